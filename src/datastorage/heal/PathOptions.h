@@ -19,6 +19,12 @@ struct alignas(8) HealPathOptions {
     // instead of one tile after the other (true in production). The same bits; tests and
     // benchmarks compare.
     bool wavefrontSmoothing : 1 = true;
+    // Whether the sweep over a whole tile of solved points away from the level's edges goes in
+    // bands of 8 rows, each band column by column with its rows staggered by one column (every
+    // point still reads its west and north neighbours updated and its east and south ones not,
+    // so the same bits; the band's 8 points of a step are independent) instead of row by row
+    // (true in production; tests and benchmarks compare).
+    bool staggeredTileSweep : 1 = true;
 };
 
 // The options in force: healPathOptions() reads them; healPathOptions.set and healPathOptions.change

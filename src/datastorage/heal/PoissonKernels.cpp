@@ -170,9 +170,29 @@ struct SmootherBuffers {
     std::vector<uint8_t> mb = std::vector<uint8_t>(kPad * kPad);
 };
 
+// The sweep over a whole tile of solved points away from the level's edges, in bands of 8 rows:
+// at step s the band's row j updates its point in column s - j, after its west neighbour (step
+// s - 1) and the north one (row j - 1 at step s - 1, or the band above), before its east and
+// south neighbours; the 8 updates of a step are independent of each other.
+void smoothInteriorTileStaggered(float* xb, const float* fb)
+{
+    constexpr int kBand = 8;
+    for (int y0 = 0; y0 < kSide; y0 += kBand) {
+        for (int s = 0; s < kSide + kBand - 1; ++s) {
+            for (int j = 0; j < kBand; ++j) {
+                const int x = s - j;
+                if (x < 0 || x >= kSide) continue;
+                float* p = xb + (y0 + j + 1) * kPad + x + 1;
+                const float f = fb[(y0 + j) * kSide + x];
+                *p = ((f + p[-kPad] + p[1] + p[kPad]) + p[-1]) * 0.25f;
+            }
+        }
+    }
+}
+
 // The sweep over one tile, in place.
 void smoothTile(DataChannel& X, const DataChannel& F, const DataChannel& M, int tx, int ty, SmootherBuffers& bufs,
-                bool edgesOnly)
+                bool edgesOnly, bool staggered)
 {
     const int w = X.width(), h = X.height();
     const int n = ty * X.tilesAcross() + tx;
@@ -186,6 +206,12 @@ void smoothTile(DataChannel& X, const DataChannel& F, const DataChannel& M, int 
     else loadFramed(X, tx, ty, xb.data(), 0.f);
     if (state == 2) loadFramed(M, tx, ty, mb.data(), uint8_t(1));
     getData(F, part, fb.data(), unsigned(kSide * sizeof(float)));
+    if (staggered && state == 1 && part.width() == kSide && part.height() == kSide && part.left > 0 &&
+        part.top > 0 && part.right < w && part.bottom < h) {
+        smoothInteriorTileStaggered(xb.data(), fb.data());
+        storePart(X, part, xb.data() + kPad + 1, kPad);
+        return;
+    }
     for (int ly = 0; ly < part.height(); ++ly) {
         const int gy = part.top + ly;
         const bool rowInside = gy > 0 && gy < h - 1;
@@ -219,6 +245,7 @@ void smoothTile(DataChannel& X, const DataChannel& F, const DataChannel& M, int 
 bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataChannel& M, ProgressData* progress)
 {
     const int across = X.tilesAcross(), down = X.tilesDown();
+    const bool staggered = healPathOptions().staggeredTileSweep;
     if (healPathOptions().wavefrontSmoothing && int64_t(across) * down >= 16) {
         // Wave d holds the tiles with tx + ty = d: the tile-by-tile sweep has finished the tiles
         // left of and above each of them (wave d - 1) and not started those right of and below
@@ -229,7 +256,7 @@ bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataCh
                 thread_local SmootherBuffers bufs;
                 const int tx = first + int(i), ty = d - tx;
                 step(progress);
-                smoothTile(X, F, M, tx, ty, bufs, true);
+                smoothTile(X, F, M, tx, ty, bufs, true, staggered);
             });
             if (stopped(progress)) return false;
         }
@@ -239,7 +266,7 @@ bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataCh
     for (int ty = 0; ty < down; ++ty)
         for (int tx = 0; tx < across; ++tx) {
             step(progress);
-            smoothTile(X, F, M, tx, ty, bufs, false);
+            smoothTile(X, F, M, tx, ty, bufs, false, staggered);
             if (stopped(progress)) return false;
         }
     return true;

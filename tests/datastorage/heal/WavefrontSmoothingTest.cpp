@@ -1,6 +1,7 @@
-// The Gauss-Seidel sweep in anti-diagonal waves on the worker pool against the tile-by-tile sweep
-// (HealPathOptions::wavefrontSmoothing off): the same bits after several sweeps, on levels of
-// 16 tiles and more with mixed, solved and fixed mask tiles and ragged edges, and for a whole
+// The Gauss-Seidel sweep in anti-diagonal waves of tiles on the worker pool and in staggered
+// bands of rows inside whole solved tiles, against the tile-by-tile, row-by-row sweep (both
+// HealPathOptions off): the same bits after several sweeps, on levels of 16 tiles and more and
+// smaller ones, with mixed, solved and fixed mask tiles and ragged edges, and for a whole
 // multigrid solve.
 #include <cstring>
 #include <vector>
@@ -19,7 +20,13 @@ using namespace Nemro::DataStorage;
 using TestSupport::Random;
 
 struct Waves {
-    explicit Waves(bool on) { healPathOptions.change([on](HealPathOptions& o) { o.wavefrontSmoothing = on; }); }
+    explicit Waves(bool on)
+    {
+        healPathOptions.change([on](HealPathOptions& o) {
+            o.wavefrontSmoothing = on;
+            o.staggeredTileSweep = on;
+        });
+    }
     ~Waves() { healPathOptions.set({}); }
 };
 
@@ -57,7 +64,8 @@ std::vector<uint32_t> sweeps(bool waves, const Flat& x, const Flat& f, const Fla
 TEST(WavefrontSmoothing, SameBitsAsTheTileByTileSweep)
 {
     Random rnd(20261228);
-    const int sizes[][2] = {{256, 256}, {257, 255}, {1025, 65}, {65, 1030}, {300, 263}, {64, 1024}};
+    const int sizes[][2] = {{256, 256}, {257, 255}, {1025, 65}, {65, 1030}, {300, 263}, {64, 1024},
+                            {1, 1}, {63, 63}, {64, 64}, {65, 65}, {200, 130}};
     for (const auto& s : sizes) {
         SCOPED_TRACE(testing::Message() << s[0] << "x" << s[1]);
         const Flat x = randomImage(rnd, s[0], s[1]);
