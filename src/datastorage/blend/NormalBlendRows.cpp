@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <cstring>
+
 #include "datastorage/blend/PathOptions.h"
 
 namespace Nemro::DataStorage {
@@ -126,74 +128,126 @@ NEMRO_BLEND_AVX2 __m256i lerp16(__m256i cb, __m256i cs, __m256i t)
 
 }  // namespace
 
-// A row of n >= 16 samples in vectors of 16; the samples after the last whole vector are those of
-// one more vector over the last 16, computed before anything is stored (so that in place it
-// reads the row's own samples) and stored last (over results equal to its own). Rows shorter
-// than 16 are left to the caller: 0.
-template <class F>
-__attribute__((target("avx2"), always_inline)) inline int rowOf(uint8_t* r, int n, F&& f)
+// Copies fewer than 32 bytes with fixed-size moves (two overlapping ones), no library call.
+inline void copySmall(void* dst, const void* src, size_t bytes)
 {
-    if (n < 16) return 0;
+    auto* d = static_cast<unsigned char*>(dst);
+    const auto* p = static_cast<const unsigned char*>(src);
+    if (bytes >= 16) {
+        unsigned char a[16], b[16];
+        std::memcpy(a, p, 16);
+        std::memcpy(b, p + bytes - 16, 16);
+        std::memcpy(d, a, 16);
+        std::memcpy(d + bytes - 16, b, 16);
+    } else if (bytes >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + bytes - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + bytes - 8, &b, 8);
+    } else if (bytes >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + bytes - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + bytes - 4, &b, 4);
+    } else {
+        for (size_t i = 0; i < bytes; ++i) d[i] = p[i];
+    }
+}
+
+// 16 samples of a short row, padded with zeros.
+template <class T>
+struct Padded {
+    alignas(32) T v[16] = {};
+    Padded(const T* p, int n) { copySmall(v, p, size_t(n) * sizeof(T)); }
+};
+
+// A row in vectors of 16: f(pointers...) gives the 16 results of the samples at the pointers.
+// From 16 samples on, the samples after the last whole vector are those of one more vector over
+// the last 16, computed before anything is stored (so that in place it reads the row's own
+// samples) and stored last (over results equal to its own); a shorter row goes through one
+// vector on padded copies, and only its own samples are stored.
+template <class F, class... P>
+__attribute__((target("avx2"), always_inline)) inline int rowOf(uint8_t* r, int n, F&& f, const P*... in)
+{
+    if (n <= 0) return 0;
+    if (n < 16) {
+        alignas(32) uint8_t out[16];
+        store16(out, f(Padded<P>(in, n).v...));
+        copySmall(r, out, size_t(n));
+        return n;
+    }
     const bool ragged = n % 16 != 0;
-    const __m256i last = ragged ? f(n - 16) : _mm256_setzero_si256();
-    for (int i = 0; i + 16 <= n; i += 16) store16(r + i, f(i));
+    const __m256i last = ragged ? f((in + (n - 16))...) : _mm256_setzero_si256();
+    for (int i = 0; i + 16 <= n; i += 16) store16(r + i, f((in + i)...));
     if (ragged) store16(r + n - 16, last);
     return n;
 }
+
+#define NEMRO_BLEND_LAMBDA __attribute__((target("avx2"), always_inline))
 
 __attribute__((target("avx2"))) int overRow(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs,
                                             const uint8_t* as, int n, uint16_t q16)
 {
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
-        return over16(load16(cb + i), load16(ab + i), load16(cs + i), mul16(times257(load16(as + i)), q));
-    });
+    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c, const uint8_t* ca) NEMRO_BLEND_LAMBDA {
+        return over16(load16(b), load16(ba), load16(c), mul16(times257(load16(ca)), q));
+    };
+    return rowOf(r, n, f, cb, ab, cs, as);
 }
 
 __attribute__((target("avx2"))) int overRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
                                                    const uint8_t* cs, const uint16_t* as, int n, uint16_t q16)
 {
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
-        const __m256i a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + i)), q);
-        return over16(load16(cb + i), load16(ab + i), load16(cs + i), a);
-    });
+    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c, const uint16_t* ca) NEMRO_BLEND_LAMBDA {
+        const __m256i a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca)), q);
+        return over16(load16(b), load16(ba), load16(c), a);
+    };
+    return rowOf(r, n, f, cb, ab, cs, as);
 }
 
 __attribute__((target("avx2"))) int overRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
                                                    const uint8_t* cs, int n, uint16_t a16)
 {
     const __m256i a = _mm256_set1_epi16(int16_t(a16));
-    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
-        return over16(load16(cb + i), load16(ab + i), load16(cs + i), a);
-    });
+    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c) NEMRO_BLEND_LAMBDA {
+        return over16(load16(b), load16(ba), load16(c), a);
+    };
+    return rowOf(r, n, f, cb, ab, cs);
 }
 
 __attribute__((target("avx2"))) int lerpRow(uint8_t* r, const uint8_t* cb, const uint8_t* cs, const uint8_t* as,
                                             int n, uint8_t q8)
 {
     const __m256i q = _mm256_set1_epi16(q8);
-    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
-        return lerp16(load16(cb + i), load16(cs + i), mul8(load16(as + i), q));
-    });
+    auto f = [&](const uint8_t* b, const uint8_t* c, const uint8_t* ca) NEMRO_BLEND_LAMBDA {
+        return lerp16(load16(b), load16(c), mul8(load16(ca), q));
+    };
+    return rowOf(r, n, f, cb, cs, as);
 }
 
 __attribute__((target("avx2"))) int lerpRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* cs,
                                                    const uint16_t* as, int n)
 {
-    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
-        return lerp16(load16(cb + i), load16(cs + i), to8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + i))));
-    });
+    auto f = [&](const uint8_t* b, const uint8_t* c, const uint16_t* ca) NEMRO_BLEND_LAMBDA {
+        return lerp16(load16(b), load16(c), to8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca))));
+    };
+    return rowOf(r, n, f, cb, cs, as);
 }
 
 __attribute__((target("avx2"))) int lerpRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* cs, int n,
                                                    uint8_t t8)
 {
     const __m256i t = _mm256_set1_epi16(t8);
-    return rowOf(r, n, [&](int i) __attribute__((target("avx2"), always_inline)) {
-        return lerp16(load16(cb + i), load16(cs + i), t);
-    });
+    auto f = [&](const uint8_t* b, const uint8_t* c) NEMRO_BLEND_LAMBDA {
+        return lerp16(load16(b), load16(c), t);
+    };
+    return rowOf(r, n, f, cb, cs);
 }
+
+#undef NEMRO_BLEND_LAMBDA
 
 }  // namespace NormalBlendRows
 

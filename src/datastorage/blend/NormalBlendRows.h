@@ -1,8 +1,8 @@
 // AVX2 rows of the Normal blend over 8-bit channels (backdrop colour and alpha, source colour and
 // result 8-bit; the source alpha 8-bit or 16-bit), each equal bit for bit to the plain block loop of NormalBlend.cpp
 // whose case it names. Internal to the blend library. A row takes n samples (in place: r may be
-// cb) and returns how many it did: all of them from 16 on, none below (the caller does those
-// with the plain loop). Call them only where normalRowsAVX2() holds.
+// cb) and returns how many it did (all of them; a caller does any rest with the plain loop).
+// Call them only where normalRowsAVX2() holds.
 #pragma once
 
 #include <cstdint>
