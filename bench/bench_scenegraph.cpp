@@ -6,7 +6,9 @@
 // 2048, 1: 6000 x 4000) and the threads of the worker pool (0: all, 1: the caller alone).
 // BM_SceneGraphOpacityChange recomposites after an opacity change of the middle layer;
 // BM_SceneGraphModeRecomposite composites 4 layers of one blend mode (the mode code the last
-// argument) for the comparison of the separable modes with Normal.
+// argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
+// the full recomposite on one thread with the plain block loops of the Normal blend (the
+// reference path of its vector rows).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 
 #include <pixman.h>
 
+#include "datastorage/blend/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -128,6 +131,21 @@ void BM_SceneGraphFullRecomposite(benchmark::State& state)
     setRate(state, size, layers);
 }
 
+void BM_SceneGraphPlainKernels(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(1);
+    blendPathOptions.change([](BlendPathOptions& o) { o.vectorNormal8 = false; });
+    {
+        Document doc(layers, size, LayerCombiner::Normal);
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, layers);
+}
+
 // The middle layer's opacity changes between 0.5 and 0.6 before each recomposite (the blend
 // dirt of that layer, the graph finding what to redo).
 void BM_SceneGraphOpacityChange(benchmark::State& state)
@@ -203,6 +221,7 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
     ->ArgsProduct({{4, 20}, {0, 1}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 // {threads, mode}: Normal and the separable modes.
