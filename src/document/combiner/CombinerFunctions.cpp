@@ -86,14 +86,15 @@ bool combineInBands(const BaseDataProcessing& op, PixelPlane& destination, const
         if (!destination.hasChannel(id) || !source.hasChannel(id)) continue;
         pairs.push_back({destination.channelReadWrite(id), source.channelReadOnly(id)});
     }
-    // Taken for writing before any walk, so that the colour channels read the channel object
-    // that the union writes.
-    DataChannel* alpha = destination.channelReadWrite(Alpha);
+    // With the union, Alpha is taken for writing before any walk, so that the colour channels
+    // read the channel object that the union writes.
+    DataChannel* united = channels.contains(Alpha) ? destination.channelReadWrite(Alpha) : nullptr;
+    const DataChannel* alpha = united ? united : destination.channelReadOnly(Alpha);
     for (const Pair& p : pairs)
         if (srcAlpha.channel == p.result || p.source == p.result || p.source == alpha) return false;
     DataProcessingPtr unite;
-    if (channels.contains(Alpha)) {
-        unite = GetDataProcessing_alpha_blend(alpha->type(), alpha->type(), srcAlpha.channel->type());
+    if (united) {
+        unite = GetDataProcessing_alpha_blend(united->type(), united->type(), srcAlpha.channel->type());
         if (unite) unite->setOpacity(opacity);
     }
     const RectT<int> rect = region.BoundsBox();
@@ -113,9 +114,9 @@ bool combineInBands(const BaseDataProcessing& op, PixelPlane& destination, const
         }
         if (unite) {
             DataProcessingResult result;
-            result.channel = alpha;
+            result.channel = united;
             result.region = band;
-            DataProcessing(*unite, result, DataProcessingArgument{alpha, {0, 0}}, srcAlpha, nullptr);
+            DataProcessing(*unite, result, DataProcessingArgument{united, {0, 0}}, srcAlpha, nullptr);
         }
     });
     return true;
