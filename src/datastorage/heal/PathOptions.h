@@ -13,12 +13,6 @@ namespace Nemro::DataStorage {
 
 // Every option true is the path production takes; false is the path before it.
 struct alignas(8) HealPathOptions {
-    // Whether the Gauss-Seidel sweep of a level of 16 tiles or more runs its tiles in anti-diagonal
-    // waves on the worker pool (the tiles of one wave at once, each reading the finished tiles left
-    // of and above it and the untouched ones right of and below it, as in the tile-by-tile sweep)
-    // instead of one tile after the other (true in production). The same bits; tests and
-    // benchmarks compare.
-    bool wavefrontSmoothing : 1 = true;
     // Whether the sweep over a whole tile of solved points away from the level's edges goes in
     // bands of 8 rows, each band column by column with its rows staggered by one column (every
     // point still reads its west and north neighbours updated and its east and south ones not,

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "datastorage/foundation/Progress.h"
-#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/heal/PathOptions.h"
 
 namespace Nemro::DataStorage {
@@ -152,19 +151,6 @@ bool PoissonCalcFreePartBack::process(DataChannel& F, const DataChannel& X, cons
 
 namespace {
 
-// Tile (tx, ty) with the four edge strips of its frame into a kPad x kPad buffer (the frame's
-// corners and samples outside the channel read `outside`): the samples a four-neighbour pass
-// reads, and none of the diagonal tiles, which another wave's thread may be writing.
-void loadEdgeFramed(const DataChannel& ch, int tx, int ty, float* buf, float outside)
-{
-    std::fill_n(buf, kPad * kPad, outside);
-    const int l = tx * kSide, t = ty * kSide, r = l + kSide, b = t + kSide;
-    const unsigned stride = unsigned(kPad * sizeof(float));
-    getData(ch, RectT<int>(l, t - 1, r, b + 1), buf + 1, stride);
-    getData(ch, RectT<int>(l - 1, t, l, b), buf + kPad, stride);
-    getData(ch, RectT<int>(r, t, r + 1, b), buf + kPad + kPad - 1, stride);
-}
-
 struct SmootherBuffers {
     std::vector<float> xb = std::vector<float>(kPad * kPad), fb = std::vector<float>(kSide * kSide);
     std::vector<uint8_t> mb = std::vector<uint8_t>(kPad * kPad);
@@ -192,7 +178,7 @@ void smoothInteriorTileStaggered(float* xb, const float* fb)
 
 // The sweep over one tile, in place.
 void smoothTile(DataChannel& X, const DataChannel& F, const DataChannel& M, int tx, int ty, SmootherBuffers& bufs,
-                bool edgesOnly, bool staggered)
+                bool staggered)
 {
     const int w = X.width(), h = X.height();
     const int n = ty * X.tilesAcross() + tx;
@@ -202,8 +188,7 @@ void smoothTile(DataChannel& X, const DataChannel& F, const DataChannel& M, int 
     std::vector<float>& fb = bufs.fb;
     std::vector<uint8_t>& mb = bufs.mb;
     const RectT<int> part = tilePart(X, tx, ty);
-    if (edgesOnly) loadEdgeFramed(X, tx, ty, xb.data(), 0.f);
-    else loadFramed(X, tx, ty, xb.data(), 0.f);
+    loadFramed(X, tx, ty, xb.data(), 0.f);
     if (state == 2) loadFramed(M, tx, ty, mb.data(), uint8_t(1));
     getData(F, part, fb.data(), unsigned(kSide * sizeof(float)));
     if (staggered && state == 1 && part.width() == kSide && part.height() == kSide && part.left > 0 &&
@@ -246,27 +231,11 @@ bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataCh
 {
     const int across = X.tilesAcross(), down = X.tilesDown();
     const bool staggered = healPathOptions().staggeredTileSweep;
-    if (healPathOptions().wavefrontSmoothing && int64_t(across) * down >= 16) {
-        // Wave d holds the tiles with tx + ty = d: the tile-by-tile sweep has finished the tiles
-        // left of and above each of them (wave d - 1) and not started those right of and below
-        // (wave d + 1), and a tile's sweep reads no other tiles, so each wave's tiles run at once.
-        for (int d = 0; d <= across + down - 2; ++d) {
-            const int first = std::max(0, d - (down - 1)), last = std::min(d, across - 1);
-            parallelFor(last - first + 1, [&](int64_t i) {
-                thread_local SmootherBuffers bufs;
-                const int tx = first + int(i), ty = d - tx;
-                step(progress);
-                smoothTile(X, F, M, tx, ty, bufs, true, staggered);
-            });
-            if (stopped(progress)) return false;
-        }
-        return true;
-    }
     SmootherBuffers bufs;
     for (int ty = 0; ty < down; ++ty)
         for (int tx = 0; tx < across; ++tx) {
             step(progress);
-            smoothTile(X, F, M, tx, ty, bufs, false, staggered);
+            smoothTile(X, F, M, tx, ty, bufs, staggered);
             if (stopped(progress)) return false;
         }
     return true;

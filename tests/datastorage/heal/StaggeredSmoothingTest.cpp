@@ -1,8 +1,7 @@
-// The Gauss-Seidel sweep in anti-diagonal waves of tiles on the worker pool and in staggered
-// bands of rows inside whole solved tiles, against the tile-by-tile, row-by-row sweep (both
-// HealPathOptions off): the same bits after several sweeps, on levels of 16 tiles and more and
-// smaller ones, with mixed, solved and fixed mask tiles and ragged edges, and for a whole
-// multigrid solve.
+// The Gauss-Seidel sweep in staggered bands of rows inside whole solved tiles against the
+// row-by-row sweep (HealPathOptions::staggeredTileSweep off): the same bits after several sweeps,
+// on levels of many tiles and small ones, with mixed, solved and fixed mask tiles and ragged
+// edges, and for a whole multigrid solve.
 #include <cstring>
 #include <vector>
 
@@ -19,15 +18,12 @@ namespace {
 using namespace Nemro::DataStorage;
 using TestSupport::Random;
 
-struct Waves {
-    explicit Waves(bool on)
+struct Staggered {
+    explicit Staggered(bool on)
     {
-        healPathOptions.change([on](HealPathOptions& o) {
-            o.wavefrontSmoothing = on;
-            o.staggeredTileSweep = on;
-        });
+        healPathOptions.change([on](HealPathOptions& o) { o.staggeredTileSweep = on; });
     }
-    ~Waves() { healPathOptions.set({}); }
+    ~Staggered() { healPathOptions.set({}); }
 };
 
 std::vector<uint32_t> bitsOf(const DataChannel& c)
@@ -52,16 +48,16 @@ FlatMask tiledMask(Random& rnd, int w, int h)
     return m;
 }
 
-std::vector<uint32_t> sweeps(bool waves, const Flat& x, const Flat& f, const FlatMask& m, int count)
+std::vector<uint32_t> sweeps(bool staggered, const Flat& x, const Flat& f, const FlatMask& m, int count)
 {
-    Waves option(waves);
+    Staggered option(staggered);
     DataChannel X = toChannel(x);
     const DataChannel F = toChannel(f), M = toChannel(m);
     for (int i = 0; i < count; ++i) EXPECT_TRUE(PoissonSmoother::process(X, F, M, nullptr));
     return bitsOf(X);
 }
 
-TEST(WavefrontSmoothing, SameBitsAsTheTileByTileSweep)
+TEST(StaggeredSmoothing, SameBitsAsTheRowByRowSweep)
 {
     Random rnd(20261228);
     const int sizes[][2] = {{256, 256}, {257, 255}, {1025, 65}, {65, 1030}, {300, 263}, {64, 1024},
@@ -75,14 +71,14 @@ TEST(WavefrontSmoothing, SameBitsAsTheTileByTileSweep)
     }
 }
 
-TEST(WavefrontSmoothing, WholeSolveSameBits)
+TEST(StaggeredSmoothing, WholeSolveSameBits)
 {
     Random rnd(77);
     const int w = 700, h = 530;
     const Flat x = randomImage(rnd, w, h);
     const FlatMask m = tiledMask(rnd, w, h);
-    auto solve = [&](bool waves) {
-        Waves option(waves);
+    auto solve = [&](bool staggered) {
+        Staggered option(staggered);
         PoissonMultigrid mg(SizeT<int>(w, h), nullptr);
         mg.levels[0].values = toChannel(x);
         mg.levels[0].mask = toChannel(m);
