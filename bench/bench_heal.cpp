@@ -4,7 +4,9 @@
 // gradient with an elliptic mask (one pixel of fixed frame at least); ours solves the three
 // channels one after the other with one solver (channel to float, full multigrid, clamp,
 // back), as the healing brush does; OpenCV's seamlessClone (NORMAL_CLONE) gets the same
-// background, patch and mask. One run each: the first is the time that matters to a user.
+// background, patch and mask. One run each: the first is the time that matters to a user. The
+// second argument of ours: 1 the production paths, 0 the row-by-row Gauss-Seidel sweep that the
+// staggered one replaced (the same bits).
 // Box filter: a 4096 x 4096 float plane, radius 16 and 2048, whole plane.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "datastorage/heal/PathOptions.h"
 #include "datastorage/heal/PoissonMultigrid.h"
 #include "datastorage/heal/SolverPixelOps.h"
 #include "datastorage/pixels/Channels.h"
@@ -73,6 +76,7 @@ void BM_Heal_Ours(benchmark::State& state)
         for (int x = 0; x < side; ++x) row[size_t(x)] = d.mask.at<uint8_t>(y, x) ? 0 : 1;
         setData(mask, RectT<int>(0, y, side, y + 1), row.data(), unsigned(side));
     }
+    healPathOptions.change([&](HealPathOptions& o) { o.staggeredTileSweep = state.range(1) != 0; });
     for (auto _ : state) {
         DataChannel work[3] = {channels[0], channels[1], channels[2]};
         PoissonMultigrid solver(SizeT<int>(side, side), nullptr);
@@ -85,6 +89,7 @@ void BM_Heal_Ours(benchmark::State& state)
         }
         benchmark::DoNotOptimize(work);
     }
+    healPathOptions.set({});
 }
 
 void BM_Heal_OpenCV(benchmark::State& state)
@@ -133,7 +138,7 @@ void BM_BoxFilter_OpenCV(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Heal_Ours)->Arg(256)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Heal_Ours)->ArgsProduct({{256, 1024, 2048}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoxFilter_Ours)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter_OpenCV)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,8 +1,14 @@
 // Full recomposite of a many-layer RGBA 8-bit document by the scene graph (every layer marked
 // dirty, then a synchronous validation at full resolution: source copies, layer caches and the
 // Normal compositing of every layer), beside pixman's OVER compositing the same layers with
-// their opacity onto one premultiplied a8r8g8b8 image in the same run. Layers are 2048 x 2048
-// with varied alpha; the argument is the number of layers.
+// their opacity onto one premultiplied a8r8g8b8 image in the same run (pixman on one thread).
+// Layers have varied alpha; the arguments are the number of layers, the document (0: 2048 x
+// 2048, 1: 6000 x 4000) and the threads of the worker pool (0: all, 1: the caller alone).
+// BM_SceneGraphOpacityChange recomposites after an opacity change of the middle layer;
+// BM_SceneGraphModeRecomposite composites 4 layers of one blend mode (the mode code the last
+// argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
+// the full recomposite on one thread with the plain block loops of the Normal blend (the
+// reference path of its vector rows).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -12,6 +18,8 @@
 
 #include <pixman.h>
 
+#include "datastorage/blend/PathOptions.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/RasterLayer.h"
@@ -25,7 +33,17 @@ using Nemro::Detail::SizeT;
 
 namespace {
 
-constexpr int kSide = 2048;
+SizeT<int> documentSize(int64_t kind) { return kind == 0 ? SizeT<int>(2048, 2048) : SizeT<int>(6000, 4000); }
+
+// The pool limited for one benchmark, restored after it.
+struct PoolThreads {
+    explicit PoolThreads(int64_t threads) : saved(WorkerPool::instance().concurrency())
+    {
+        if (threads > 0) WorkerPool::instance().setConcurrency(int(threads));
+    }
+    ~PoolThreads() { WorkerPool::instance().setConcurrency(saved); }
+    int saved;
+};
 
 QCoreApplication& app()
 {
@@ -38,10 +56,10 @@ QCoreApplication& app()
 }
 
 // Interleaved RGBA bytes of one layer (straight alpha), the same for both compositors.
-std::vector<uint8_t> layerPixels(int seed)
+std::vector<uint8_t> layerPixels(int seed, const SizeT<int>& size)
 {
     std::mt19937 rng{uint32_t(seed)};
-    std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+    std::vector<uint8_t> px(size_t(size.width) * size.height * 4);
     for (size_t i = 0; i < px.size(); i += 4) {
         const uint32_t v = rng();
         px[i] = uint8_t(v);
@@ -54,59 +72,131 @@ std::vector<uint8_t> layerPixels(int seed)
 
 float opacityOf(int i) { return 0.5f + 0.5f * float(i % 3) / 2.0f; }
 
-void BM_SceneGraphFullRecomposite(benchmark::State& state)
-{
-    app();
-    const int layers = int(state.range(0));
-    shared_ptr<DocumentData> d(new DocumentData);
-    const ChannelSet cs = ChannelSet::standardChannels(ColorSpaceRGB, true);
-    d->SetChannelSet(cs);
-    d->SetChannelType(TypeUInt8);
-    d->SetSize(SizeT<int>(kSide, kSide));
-    std::vector<unsigned> ids;
-    for (int i = 0; i < layers; ++i) {
-        auto* l = new RasterLayer;
-        PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, SizeT<int>(kSide, kSide)));
-        const std::vector<uint8_t> px = layerPixels(i + 1);
-        setData(*plane.exclusiveData(), RectT<int>(0, 0, kSide, kSide), px.data(), kSide * 4,
-                PixelFormat({int(Red), int(Green), int(Blue), int(Alpha)}, TypeUInt8));
-        l->SetPlane(plane);
-        l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, opacityOf(i))));
-        l->SetBlendChannels(cs);
-        shared_ptr<Layer> h(l);
-        ids.push_back(d->internalAddLayer(h, 0, 0, InsertAbove));
+// A document of `layers` raster layers of `size` with the given mode, and its graph validated once.
+struct Document {
+    Document(int layers, const SizeT<int>& size, LayerCombiner::eMode mode) : cs(ChannelSet::standardChannels(ColorSpaceRGB, true))
+    {
+        d = shared_ptr<DocumentData>(new DocumentData);
+        d->SetChannelSet(cs);
+        d->SetChannelType(TypeUInt8);
+        d->SetSize(size);
+        for (int i = 0; i < layers; ++i) {
+            auto* l = new RasterLayer;
+            PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, size));
+            const std::vector<uint8_t> px = layerPixels(i + 1, size);
+            setData(*plane.exclusiveData(), RectT<int>(0, 0, size.width, size.height), px.data(), size.width * 4,
+                    PixelFormat({int(Red), int(Green), int(Blue), int(Alpha)}, TypeUInt8));
+            l->SetPlane(plane);
+            combiners.push_back(
+                shared_ptr<LayerCombiner>(new LayerCombiner(i == 0 ? LayerCombiner::Normal : mode, opacityOf(i))));
+            l->SetCombiner(combiners.back());
+            l->SetBlendChannels(cs);
+            shared_ptr<Layer> h(l);
+            ids.push_back(d->internalAddLayer(h, 0, 0, InsertAbove));
+        }
+        g.BuildTree(d, 0, active, 1);
+        g.Validate(false);
     }
-    Detail::cSceneGraph g;
-    ActiveLayers active;
-    g.BuildTree(d, 0, active, 1);
-    g.Validate(false);
-    for (auto _ : state) {
+    ~Document() { g.StopJobContext(); }
+
+    void recomposite()
+    {
         for (unsigned id : ids) g.InvalidateLayer(id, cs, nullptr);
         g.Validate(false);
         benchmark::DoNotOptimize(g.Composite().level(0).plane.channelReadOnly(Red));
     }
-    state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * layers / 1e6, benchmark::Counter::kIsIterationInvariantRate);
-    g.StopJobContext();
+
+    ChannelSet cs;
+    shared_ptr<DocumentData> d;
+    std::vector<unsigned> ids;
+    std::vector<shared_ptr<LayerCombiner>> combiners;
+    Detail::cSceneGraph g;
+    ActiveLayers active;
+};
+
+void setRate(benchmark::State& state, const SizeT<int>& size, int layers)
+{
+    state.counters["Mpx/s"] = benchmark::Counter(double(size.width) * size.height * layers / 1e6,
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SceneGraphFullRecomposite(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(state.range(1));
+    PoolThreads threads(state.range(2));
+    Document doc(layers, size, LayerCombiner::Normal);
+    for (auto _ : state) doc.recomposite();
+    setRate(state, size, layers);
+}
+
+void BM_SceneGraphPlainKernels(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(1);
+    blendPathOptions.change([](BlendPathOptions& o) { o.vectorNormal8 = false; });
+    {
+        Document doc(layers, size, LayerCombiner::Normal);
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, layers);
+}
+
+// The middle layer's opacity changes between 0.5 and 0.6 before each recomposite (the blend
+// dirt of that layer, the graph finding what to redo).
+void BM_SceneGraphOpacityChange(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(state.range(1));
+    PoolThreads threads(state.range(2));
+    Document doc(layers, size, LayerCombiner::Normal);
+    const unsigned middle = doc.ids[doc.ids.size() / 2];
+    LayerCombiner& combiner = *doc.combiners[doc.ids.size() / 2];
+    int flip = 0;
+    for (auto _ : state) {
+        combiner.SetOpacityCoeff((flip++ & 1) ? 0.5f : 0.6f);
+        doc.g.InvalidateLayerEffects(middle, -1, doc.cs);
+        doc.g.Validate(false);
+        benchmark::DoNotOptimize(doc.g.Composite().level(0).plane.channelReadOnly(Red));
+    }
+    setRate(state, size, layers);
+}
+
+void BM_SceneGraphModeRecomposite(benchmark::State& state)
+{
+    app();
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(state.range(0));
+    Document doc(4, size, LayerCombiner::eMode(state.range(1)));
+    for (auto _ : state) doc.recomposite();
+    setRate(state, size, 4);
 }
 
 void BM_PixmanOverFullRecomposite(benchmark::State& state)
 {
     const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(state.range(1));
+    const int W = size.width, H = size.height;
     std::vector<std::vector<uint32_t>> srcs;
     std::vector<pixman_image_t*> images;
     for (int i = 0; i < layers; ++i) {
-        const std::vector<uint8_t> px = layerPixels(i + 1);
-        std::vector<uint32_t> pre(size_t(kSide) * kSide);
+        const std::vector<uint8_t> px = layerPixels(i + 1, size);
+        std::vector<uint32_t> pre(size_t(W) * H);
         for (size_t p = 0; p < pre.size(); ++p) {
             const uint32_t a = px[p * 4 + 3];
             auto mul = [a](uint32_t c) { return (c * a + 127) / 255; };
             pre[p] = (a << 24) | (mul(px[p * 4]) << 16) | (mul(px[p * 4 + 1]) << 8) | mul(px[p * 4 + 2]);
         }
         srcs.push_back(std::move(pre));
-        images.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, srcs.back().data(), kSide * 4));
+        images.push_back(pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, srcs.back().data(), W * 4));
     }
-    std::vector<uint32_t> dstPixels(size_t(kSide) * kSide);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSide, kSide, dstPixels.data(), kSide * 4);
+    std::vector<uint32_t> dstPixels(size_t(W) * H);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, W, H, dstPixels.data(), W * 4);
     std::vector<pixman_image_t*> masks;
     for (int i = 0; i < layers; ++i) {
         const pixman_color_t c = {0, 0, 0, uint16_t(opacityOf(i) * 65535.0f)};
@@ -115,11 +205,10 @@ void BM_PixmanOverFullRecomposite(benchmark::State& state)
     for (auto _ : state) {
         std::fill(dstPixels.begin(), dstPixels.end(), 0u);
         for (int i = 0; i < layers; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, images[size_t(i)], masks[size_t(i)], dst, 0, 0, 0, 0, 0, 0, kSide,
-                                     kSide);
+            pixman_image_composite32(PIXMAN_OP_OVER, images[size_t(i)], masks[size_t(i)], dst, 0, 0, 0, 0, 0, 0, W, H);
         benchmark::DoNotOptimize(dstPixels.data());
     }
-    state.counters["Mpx/s"] = benchmark::Counter(double(kSide) * kSide * layers / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    setRate(state, size, layers);
     for (auto* m : masks) pixman_image_unref(m);
     for (auto* im : images) pixman_image_unref(im);
     pixman_image_unref(dst);
@@ -127,5 +216,16 @@ void BM_PixmanOverFullRecomposite(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_SceneGraphFullRecomposite)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PixmanOverFullRecomposite)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// {layers, document, threads}
+BENCHMARK(BM_SceneGraphFullRecomposite)
+    ->ArgsProduct({{4, 20}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// {threads, mode}: Normal and the separable modes.
+BENCHMARK(BM_SceneGraphModeRecomposite)
+    ->ArgsProduct({{1}, {2, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

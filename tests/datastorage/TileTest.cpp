@@ -194,6 +194,23 @@ TEST(TileDescriptor, CheckMonotoneWholeTile)
     }
 }
 
+// One changed byte anywhere in a flat tile of 1, 2 or 4 bytes per element makes it not flat.
+TEST(TileDescriptor, CheckMonotoneSeesEveryChangedByte)
+{
+    for (int es : {1, 2, 4}) {
+        TilePtr t(new TileDescriptor(es));
+        for (int i = 0; i < 4096 * es; ++i) t->data()[i] = uint8_t(0x21 + i % es);
+        for (int at = 0; at < 4096 * es; ++at) {
+            t->data()[at] ^= 0x80;
+            t->markUnchecked();
+            ASSERT_FALSE(t->checkMonotone(es)) << es << " " << at;
+            t->data()[at] ^= 0x80;
+        }
+        t->markUnchecked();
+        EXPECT_TRUE(t->checkMonotone(es)) << es;
+    }
+}
+
 TEST(TileDescriptor, CheckMonotoneRectUsesTileLocalCoordinates)
 {
     TilePtr t(new TileDescriptor(1));

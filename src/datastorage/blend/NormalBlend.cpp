@@ -19,6 +19,8 @@
 
 #include "datastorage/blend/BlendFrame.h"
 #include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/NormalBlendRows.h"
+#include "datastorage/blend/PathOptions.h"
 
 namespace Nemro::DataStorage {
 
@@ -48,6 +50,8 @@ public:
         OpaqueBackdropUniformSourceAlpha = 4,
         OpaqueBackdrop = 5,
     };
+
+    DataProcessing_blend() { vectorRows = allBytes && blendPathOptions().vectorNormal8 && NormalBlendRows::normalRowsAVX2(); }
 
     int blendCase() const { return recordedCase(); }
 
@@ -94,6 +98,12 @@ public:
         const int c = this->takeRecordedCase();
         if (size.width <= 0 || size.height <= 0) return;
 
+        if constexpr (allBytes) {
+            if (vectorRows) {
+                processRows(c, r, cb, ab, cs, as, size);
+                return;
+            }
+        }
         switch (c) {
         case UniformSourceAlpha: {
             const sample_t<G> a = conv<W, G>(bmul<W>(conv<A, W>(as[0]), q));
@@ -133,6 +143,70 @@ public:
     }
 
 private:
+    static constexpr bool allBytes =
+        R == TypeUInt8 && X == TypeUInt8 && S == TypeUInt8 && (A == TypeUInt8 || A == TypeUInt16);
+    // Whether the 8-bit blocks go through the vector rows (read when the operation is made).
+    bool vectorRows = false;
+
+    // Each row of the block through the vector row of its case, the samples it leaves through
+    // the plain loop's arithmetic; the same bits as the switch of process(). The source alpha
+    // is 8-bit or 16-bit (a brush's mask track); with a 16-bit alpha the working type is 16-bit
+    // and the opaque backdrop's interpolation at an opacity below 1 runs in it, on the plain loop.
+    void processRows(int c, sample_t<R>* r, const sample_t<X>* cb, const sample_t<X>* ab, const sample_t<S>* cs,
+                     const sample_t<A>* as, const SizeT<int>& size) const
+    {
+        using namespace NormalBlendRows;
+        const sample_t<W> q = workOpacity;
+        const std::ptrdiff_t rows = size.height, n = size.width;
+        for (std::ptrdiff_t y = 0; y < rows; ++y) {
+            const std::ptrdiff_t o = y * 64;
+            uint8_t* ro = r + o;
+            const uint8_t *cbo = cb + o, *abo = ab + o, *cso = cs + o;
+            const sample_t<A>* aso = as + o;
+            std::ptrdiff_t i = 0;
+            switch (c) {
+            case UniformSourceAlpha: {
+                const sample_t<G> a = conv<W, G>(bmul<W>(conv<A, W>(as[0]), q));
+                const OverFactor f(a);
+                i = overRowUniform(ro, cbo, abo, cso, int(n), a);
+                for (; i < n; ++i) ro[i] = over(cbo[i], abo[i], cso[i], f);
+                break;
+            }
+            case GeneralFullOpacity:
+                if constexpr (A == TypeUInt8) i = overRow(ro, cbo, abo, cso, aso, int(n), 65535);
+                else i = overRowAlpha16(ro, cbo, abo, cso, aso, int(n), 65535);
+                for (; i < n; ++i) ro[i] = over(cbo[i], abo[i], cso[i], OverFactor(conv<A, G>(aso[i])));
+                break;
+            case OpaqueBackdropFullOpacity:
+                if constexpr (A == TypeUInt8) i = lerpRow(ro, cbo, cso, aso, int(n), 255);
+                else i = lerpRowAlpha16(ro, cbo, cso, aso, int(n));
+                for (; i < n; ++i)
+                    ro[i] = conv<C, R>(lerp<C>(conv<X, C>(cbo[i]), conv<S, C>(cso[i]), conv<A, C>(aso[i])));
+                break;
+            case OpaqueBackdropUniformSourceAlpha: {
+                const sample_t<C> t = conv<W, C>(bmul<W>(conv<A, W>(as[0]), q));
+                i = lerpRowUniform(ro, cbo, cso, int(n), t);
+                for (; i < n; ++i) ro[i] = conv<C, R>(lerp<C>(conv<X, C>(cbo[i]), conv<S, C>(cso[i]), t));
+                break;
+            }
+            case OpaqueBackdrop:
+                if constexpr (A == TypeUInt8) i = lerpRow(ro, cbo, cso, aso, int(n), q);
+                for (; i < n; ++i) {
+                    const sample_t<W> t = bmul<W>(conv<A, W>(aso[i]), q);
+                    ro[i] = conv<W, R>(lerp<W>(conv<X, W>(cbo[i]), conv<S, W>(cso[i]), t));
+                }
+                break;
+            default: {
+                const sample_t<G> qG = conv<W, G>(q);
+                if constexpr (A == TypeUInt8) i = overRow(ro, cbo, abo, cso, aso, int(n), qG);
+                else i = overRowAlpha16(ro, cbo, abo, cso, aso, int(n), qG);
+                for (; i < n; ++i) ro[i] = over(cbo[i], abo[i], cso[i], OverFactor(bmul<G>(conv<A, G>(aso[i]), qG)));
+                break;
+            }
+            }
+        }
+    }
+
     // The opacity-scaled source alpha of the source-over, with 1 - a for float G.
     struct OverFactor {
         explicit OverFactor(sample_t<G> v) : a(v)

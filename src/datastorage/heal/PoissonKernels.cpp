@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "datastorage/foundation/Progress.h"
+#include "datastorage/heal/PathOptions.h"
 
 namespace Nemro::DataStorage {
+
+constinit PathOptionsWord<HealPathOptions> healPathOptions;
+
 namespace {
 
 constexpr int kSide = TileDescriptor::Side;
@@ -145,48 +149,93 @@ bool PoissonCalcFreePartBack::process(DataChannel& F, const DataChannel& X, cons
     return calcFreePart<true>(F, X, M, &G, progress);
 }
 
-bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataChannel& M, ProgressData* progress)
+namespace {
+
+struct SmootherBuffers {
+    std::vector<float> xb = std::vector<float>(kPad * kPad), fb = std::vector<float>(kSide * kSide);
+    std::vector<uint8_t> mb = std::vector<uint8_t>(kPad * kPad);
+};
+
+// The sweep over a whole tile of solved points away from the level's edges, in bands of 8 rows:
+// at step s the band's row j updates its point in column s - j, after its west neighbour (step
+// s - 1) and the north one (row j - 1 at step s - 1, or the band above), before its east and
+// south neighbours; the 8 updates of a step are independent of each other.
+void smoothInteriorTileStaggered(float* xb, const float* fb)
+{
+    constexpr int kBand = 8;
+    for (int y0 = 0; y0 < kSide; y0 += kBand) {
+        for (int s = 0; s < kSide + kBand - 1; ++s) {
+            for (int j = 0; j < kBand; ++j) {
+                const int x = s - j;
+                if (x < 0 || x >= kSide) continue;
+                float* p = xb + (y0 + j + 1) * kPad + x + 1;
+                const float f = fb[(y0 + j) * kSide + x];
+                *p = ((f + p[-kPad] + p[1] + p[kPad]) + p[-1]) * 0.25f;
+            }
+        }
+    }
+}
+
+// The sweep over one tile, in place.
+void smoothTile(DataChannel& X, const DataChannel& F, const DataChannel& M, int tx, int ty, SmootherBuffers& bufs,
+                bool staggered)
 {
     const int w = X.width(), h = X.height();
-    std::vector<float> xb(kPad * kPad), fb(kSide * kSide);
-    std::vector<uint8_t> mb(kPad * kPad);
-    for (int ty = 0; ty < X.tilesDown(); ++ty)
-        for (int tx = 0; tx < X.tilesAcross(); ++tx) {
-            const int n = ty * X.tilesAcross() + tx;
-            step(progress);
-            const int state = maskTileState(M, n);
-            if (state != 0) {
-                const RectT<int> part = tilePart(X, tx, ty);
-                loadFramed(X, tx, ty, xb.data(), 0.f);
-                if (state == 2) loadFramed(M, tx, ty, mb.data(), uint8_t(1));
-                getData(F, part, fb.data(), unsigned(kSide * sizeof(float)));
-                for (int ly = 0; ly < part.height(); ++ly) {
-                    const int gy = part.top + ly;
-                    const bool rowInside = gy > 0 && gy < h - 1;
-                    for (int lx = 0; lx < part.width(); ++lx) {
-                        const int c = (ly + 1) * kPad + lx + 1;
-                        if (state == 2 && mb[c] != 0) continue;
-                        const int gx = part.left + lx;
-                        float* p = &xb[c];
-                        const float f = fb[ly * kSide + lx];
-                        if (rowInside && gx > 0 && gx < w - 1) {
-                            // The west neighbour, just updated, is added last: the rest of the
-                            // sum does not wait for the previous point.
-                            *p = ((f + p[-kPad] + p[1] + p[kPad]) + p[-1]) * 0.25f;
-                            continue;
-                        }
-                        float sum = f;
-                        int k = 0;
-                        if (gy > 0) { sum += p[-kPad]; ++k; }
-                        if (gx > 0) { sum += p[-1]; ++k; }
-                        if (gx < w - 1) { sum += p[1]; ++k; }
-                        if (gy < h - 1) { sum += p[kPad]; ++k; }
-                        // A point with no neighbour has no equation to relax: it keeps its value.
-                        if (k > 0) *p = sum / float(k);
-                    }
-                }
-                storePart(X, part, xb.data() + kPad + 1, kPad);
+    const int n = ty * X.tilesAcross() + tx;
+    const int state = maskTileState(M, n);
+    if (state == 0) return;
+    std::vector<float>& xb = bufs.xb;
+    std::vector<float>& fb = bufs.fb;
+    std::vector<uint8_t>& mb = bufs.mb;
+    const RectT<int> part = tilePart(X, tx, ty);
+    loadFramed(X, tx, ty, xb.data(), 0.f);
+    if (state == 2) loadFramed(M, tx, ty, mb.data(), uint8_t(1));
+    getData(F, part, fb.data(), unsigned(kSide * sizeof(float)));
+    if (staggered && state == 1 && part.width() == kSide && part.height() == kSide && part.left > 0 &&
+        part.top > 0 && part.right < w && part.bottom < h) {
+        smoothInteriorTileStaggered(xb.data(), fb.data());
+        storePart(X, part, xb.data() + kPad + 1, kPad);
+        return;
+    }
+    for (int ly = 0; ly < part.height(); ++ly) {
+        const int gy = part.top + ly;
+        const bool rowInside = gy > 0 && gy < h - 1;
+        for (int lx = 0; lx < part.width(); ++lx) {
+            const int c = (ly + 1) * kPad + lx + 1;
+            if (state == 2 && mb[c] != 0) continue;
+            const int gx = part.left + lx;
+            float* p = &xb[c];
+            const float f = fb[ly * kSide + lx];
+            if (rowInside && gx > 0 && gx < w - 1) {
+                // The west neighbour, just updated, is added last: the rest of the sum does not
+                // wait for the previous point.
+                *p = ((f + p[-kPad] + p[1] + p[kPad]) + p[-1]) * 0.25f;
+                continue;
             }
+            float sum = f;
+            int k = 0;
+            if (gy > 0) { sum += p[-kPad]; ++k; }
+            if (gx > 0) { sum += p[-1]; ++k; }
+            if (gx < w - 1) { sum += p[1]; ++k; }
+            if (gy < h - 1) { sum += p[kPad]; ++k; }
+            // A point with no neighbour has no equation to relax: it keeps its value.
+            if (k > 0) *p = sum / float(k);
+        }
+    }
+    storePart(X, part, xb.data() + kPad + 1, kPad);
+}
+
+}  // namespace
+
+bool PoissonSmoother::process(DataChannel& X, const DataChannel& F, const DataChannel& M, ProgressData* progress)
+{
+    const int across = X.tilesAcross(), down = X.tilesDown();
+    const bool staggered = healPathOptions().staggeredTileSweep;
+    SmootherBuffers bufs;
+    for (int ty = 0; ty < down; ++ty)
+        for (int tx = 0; tx < across; ++tx) {
+            step(progress);
+            smoothTile(X, F, M, tx, ty, bufs, staggered);
             if (stopped(progress)) return false;
         }
     return true;

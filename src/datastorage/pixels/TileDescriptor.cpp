@@ -359,9 +359,16 @@ bool TileDescriptor::allEqual() const noexcept
     if (es == 1 || es == 2 || es == 4) {
         const uint32_t first = loadWord(m_data);
         if (!wordRepeats(first, es)) return false;
+        // In runs of 16 words (a multiple of the tile's words) whose differences are gathered
+        // without a branch, so that the compiler compares a run in a few vector steps.
+        constexpr int kRun = 16;
         const int words = es * Elements / 4;
-        for (int i = 1; i < words; ++i)
-            if (loadWord(m_data + 4 * i) != first) return false;
+        static_assert(Elements % kRun == 0);
+        for (int i = 0; i < words; i += kRun) {
+            uint32_t diff = 0;
+            for (int k = 0; k < kRun; ++k) diff |= loadWord(m_data + 4 * (i + k)) ^ first;
+            if (diff != 0) return false;
+        }
         return true;
     }
     return rowEquals(m_data + es, Elements - 1, m_data, es);

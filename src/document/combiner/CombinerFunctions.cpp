@@ -1,10 +1,14 @@
 #include "document/combiner/CombinerFunctions.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QtGlobal>
 
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/foundation/WorkerPool.h"
 
 namespace Nemro::Document {
 
@@ -50,6 +54,74 @@ DataProcessingArgument sourceAlphaArgument(const DataChannel* sourceAlpha, const
     return DataProcessingArgument{sourceAlpha, alphaAtSourceOffset ? sourceOffset : PointT<int>(0, 0)};
 }
 
+// Large regions are walked on the worker pool: each result tile by one thread, so the result is
+// the serial walk's bit for bit; small ones on the caller, where waking the pool costs more.
+constexpr int64_t kParallelArea = 16 * 64 * 64;
+
+WalkMode walkFor(const tRegion<int>& region)
+{
+    return region.area() >= kParallelArea ? WalkMode::Parallel : WalkMode::Serial;
+}
+
+// One rectangle of a large area, the source another plane: the rectangle goes in bands one tile
+// row high, each band on one thread of the pool, all its colour channels and then its alpha
+// union, so that a band's alpha tiles are read from the caches for every channel. Each result
+// tile is computed by the serial walk of its own channel over the same piece of the rectangle
+// (bands follow the tile rows), and a band's alpha union writes only its own tiles after its
+// colour channels have read them: the result is the one of the channels walked one after the
+// other over the whole rectangle, bit for bit.
+bool combineInBands(const BaseDataProcessing& op, PixelPlane& destination, const tRegion<int>& region,
+                    const PixelPlane& source, const PointT<int>& sourceOffset, const ChannelSet& channels,
+                    const DataProcessingArgument& srcAlpha, float opacity)
+{
+    if (region.rectCount() != 1 || &source == &destination || srcAlpha.channel == destination.channelReadOnly(Alpha) ||
+        region.area() < kParallelArea)
+        return false;
+    struct Pair {
+        DataChannel* result;
+        const DataChannel* source;
+    };
+    std::vector<Pair> pairs;
+    for (Channel id : channels.filter(FilterColor)) {
+        if (!destination.hasChannel(id) || !source.hasChannel(id)) continue;
+        pairs.push_back({destination.channelReadWrite(id), source.channelReadOnly(id)});
+    }
+    // With the union, Alpha is taken for writing before any walk, so that the colour channels
+    // read the channel object that the union writes.
+    DataChannel* united = channels.contains(Alpha) ? destination.channelReadWrite(Alpha) : nullptr;
+    const DataChannel* alpha = united ? united : destination.channelReadOnly(Alpha);
+    for (const Pair& p : pairs)
+        if (srcAlpha.channel == p.result || p.source == p.result || p.source == alpha) return false;
+    DataProcessingPtr unite;
+    if (united) {
+        unite = GetDataProcessing_alpha_blend(united->type(), united->type(), srcAlpha.channel->type());
+        if (unite) unite->setOpacity(opacity);
+    }
+    const RectT<int> rect = region.BoundsBox();
+    constexpr int kTile = 64;
+    const int firstRow = rect.top >= 0 ? rect.top / kTile : -((kTile - 1 - rect.top) / kTile);
+    const int64_t bands = (int64_t(rect.bottom) - int64_t(firstRow) * kTile + kTile - 1) / kTile;
+    parallelFor(bands, [&](int64_t k) {
+        const int top = std::max(rect.top, int((firstRow + k) * kTile));
+        const int bottom = std::min<int64_t>(rect.bottom, (firstRow + k + 1) * kTile);
+        const tRegion<int> band(RectT<int>(rect.left, top, rect.right, bottom));
+        for (const Pair& p : pairs) {
+            DataProcessingResult result;
+            result.channel = p.result;
+            result.region = band;
+            DataProcessing(op, result, DataProcessingArgument{p.result, {0, 0}}, DataProcessingArgument{alpha, {0, 0}},
+                           DataProcessingArgument{p.source, sourceOffset}, srcAlpha, nullptr);
+        }
+        if (unite) {
+            DataProcessingResult result;
+            result.channel = united;
+            result.region = band;
+            DataProcessing(*unite, result, DataProcessingArgument{united, {0, 0}}, srcAlpha, nullptr);
+        }
+    });
+    return true;
+}
+
 // The routines need the destination's Alpha and a source alpha; without them nothing changes.
 bool hasAlphas(const PixelPlane& destination, const DataChannel* sourceAlpha)
 {
@@ -69,7 +141,7 @@ void uniteAlpha(PixelPlane& destination, const tRegion<int>& region, const DataP
     DataProcessingResult result;
     result.channel = alpha;
     result.region = region;
-    DataProcessing(*op, result, DataProcessingArgument{alpha, {0, 0}}, sourceAlpha, nullptr);
+    DataProcessing(*op, result, DataProcessingArgument{alpha, {0, 0}}, sourceAlpha, nullptr, walkFor(region));
 }
 
 void combine(const ModeRoute& route, PixelPlane& destination, const tRegion<int>& region, const PixelPlane& source,
@@ -96,6 +168,8 @@ void combine(const ModeRoute& route, PixelPlane& destination, const tRegion<int>
     if (!op) return;
     op->setOpacity(opacity);
     op->invertedSamples = cmyk && route.invertForCmyk;
+    if (combineInBands(*op, destination, region, source, sourceOffset, channels, srcAlpha, opacity)) return;
+    const WalkMode mode = walkFor(region);
 
     for (Channel id : channels.filter(FilterColor)) {
         if (!destination.hasChannel(id) || !source.hasChannel(id)) continue;
@@ -105,7 +179,7 @@ void combine(const ModeRoute& route, PixelPlane& destination, const tRegion<int>
         result.region = region;
         DataProcessing(*op, result, DataProcessingArgument{d, {0, 0}},
                        DataProcessingArgument{backdropAlpha, {0, 0}},
-                       DataProcessingArgument{source.channelReadOnly(id), sourceOffset}, srcAlpha, nullptr);
+                       DataProcessingArgument{source.channelReadOnly(id), sourceOffset}, srcAlpha, nullptr, mode);
     }
     op = {};
 

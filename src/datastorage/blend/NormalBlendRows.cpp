@@ -1,0 +1,254 @@
+// The AVX2 rows of the 8-bit Normal blend. The 16-bit products are those of mul<-2>, the
+// quotient of the source-over is found without a division: a single-precision estimate of the
+// 8-bit result, then one exact correction in 32-bit integers (see overHalf).
+#include "datastorage/blend/NormalBlendRows.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+
+#include "datastorage/blend/PathOptions.h"
+
+namespace Nemro::DataStorage {
+
+constinit PathOptionsWord<BlendPathOptions> blendPathOptions;
+
+namespace NormalBlendRows {
+
+#define NEMRO_BLEND_AVX2 __attribute__((target("avx2"), always_inline)) static inline
+
+bool normalRowsAVX2()
+{
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+namespace {
+
+// 16 bytes widened to 16-bit lanes.
+NEMRO_BLEND_AVX2 __m256i load16(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// 16-bit lanes of at most 255 back to 16 bytes (saturated), in order.
+NEMRO_BLEND_AVX2 void store16(uint8_t* p, __m256i v)
+{
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+}
+
+// v * 257 for 8-bit samples in 16-bit lanes.
+NEMRO_BLEND_AVX2 __m256i times257(__m256i v) { return _mm256_or_si256(_mm256_slli_epi16(v, 8), v); }
+
+// mul<-2>: (t + (t >> 16)) >> 16 with t = x y + 32768, carried out on the halves of t.
+NEMRO_BLEND_AVX2 __m256i mul16(__m256i x, __m256i y)
+{
+    const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+    const __m256i lo = _mm256_mullo_epi16(x, y), hi = _mm256_mulhi_epu16(x, y);
+    // t = 65536 th + tl: adding 32768 to lo carries exactly when lo >= 32768.
+    const __m256i tl = _mm256_add_epi16(lo, bias);
+    const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
+    // (t + th) >> 16 = th + (tl + th >= 65536); th <= 65534, so th + 1 never wraps.
+    const __m256i sum = _mm256_add_epi16(tl, th);
+    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(tl, bias), _mm256_xor_si256(sum, bias));
+    return _mm256_sub_epi16(th, carry);
+}
+
+// mul<-1>: (t + (t >> 8)) >> 8 with t = x y + 128, 16-bit lanes.
+NEMRO_BLEND_AVX2 __m256i mul8(__m256i x, __m256i y)
+{
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// The 8-bit result of the source-over for eight samples in 32-bit lanes: with N = num 65535 the
+// plain loop's 16-bit quotient is min(floor(N / ar), 65535), and its conversion to 8 bits
+// floor((q + 127) / 257) is min(255, k) with k = floor((N + 127 ar) / (257 ar)). num is at most
+// ar + 2 (each rounded product is off by at most a half), so k < 767. The estimate num 255 / ar +
+// 127 / 257 from the approximate reciprocal (relative error below 1.5 2^-12, an error below 0.3)
+// truncated lies within 1 of k; d = N + 127 ar - 257 ar k' tells which: d < 0 one less, d >= 257 ar
+// one more. |d| is far below 2^31, so d is exact in 32-bit lanes although N and the product may
+// wrap. Lanes with ar = 0 give garbage that the caller does not use; the clamp to 255 is the
+// packing's saturation.
+NEMRO_BLEND_AVX2 __m256i overHalf(__m256i num, __m256i ar)
+{
+    const __m256 numf = _mm256_cvtepi32_ps(num), arf = _mm256_cvtepi32_ps(ar);
+    const __m256 e = _mm256_add_ps(_mm256_mul_ps(_mm256_rcp_ps(arf), _mm256_mul_ps(numf, _mm256_set1_ps(255.0f))),
+                                   _mm256_set1_ps(127.0f / 257.0f));
+    __m256i k = _mm256_cvttps_epi32(e);
+    const __m256i n = _mm256_sub_epi32(_mm256_slli_epi32(num, 16), num);
+    const __m256i m = _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(k, 8), k), _mm256_set1_epi32(127));
+    const __m256i d = _mm256_sub_epi32(n, _mm256_mullo_epi32(ar, m));
+    const __m256i ar257 = _mm256_add_epi32(_mm256_slli_epi32(ar, 8), ar);
+    k = _mm256_add_epi32(k, _mm256_srai_epi32(d, 31));
+    k = _mm256_sub_epi32(k, _mm256_cmpgt_epi32(d, _mm256_sub_epi32(ar257, _mm256_set1_epi32(1))));
+    return k;
+}
+
+// The source-over of 16 samples with their 16-bit source alphas a (General's over()).
+NEMRO_BLEND_AVX2 __m256i over16(__m256i cb, __m256i ab, __m256i cs, __m256i a)
+{
+    const __m256i AB = times257(ab), CB = times257(cb), CS = times257(cs);
+    const __m256i ar = _mm256_sub_epi16(_mm256_add_epi16(a, AB), mul16(a, AB));
+    const __m256i t1 = mul16(mul16(AB, CB), _mm256_xor_si256(a, _mm256_set1_epi16(-1)));
+    const __m256i t2 = mul16(CS, a);
+    const __m256i t1lo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(t1));
+    const __m256i t1hi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(t1, 1));
+    const __m256i t2lo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(t2));
+    const __m256i t2hi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(t2, 1));
+    const __m256i arlo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(ar));
+    const __m256i arhi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(ar, 1));
+    const __m256i klo = overHalf(_mm256_add_epi32(t1lo, t2lo), arlo);
+    const __m256i khi = overHalf(_mm256_add_epi32(t1hi, t2hi), arhi);
+    const __m256i k = _mm256_permute4x64_epi64(_mm256_packus_epi32(klo, khi), 0xD8);
+    // A transparent source or a union alpha of 0 keeps the backdrop colour.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(ar, zero));
+    return _mm256_blendv_epi8(k, cb, keep);
+}
+
+// conv<-2, -1>: floor((v + 127) / 257), 16-bit lanes: v + 127 saturated (every v above 65408
+// gives 255 either way) times 65281 / 2^24.
+NEMRO_BLEND_AVX2 __m256i to8(__m256i v)
+{
+    return _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_adds_epu16(v, _mm256_set1_epi16(127)), _mm256_set1_epi16(int16_t(65281))), 8);
+}
+
+// lerp<-1>: (cb 255 + t (cs - cb) + 127) / 255 = floor((cb (255 - t) + cs t + 127) / 255), the
+// numerator below 65536; the floor of n / 255 as (n 32897) >> 23.
+NEMRO_BLEND_AVX2 __m256i lerp16(__m256i cb, __m256i cs, __m256i t)
+{
+    const __m256i n = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_mullo_epi16(cb, _mm256_sub_epi16(_mm256_set1_epi16(255), t)), _mm256_mullo_epi16(cs, t)),
+        _mm256_set1_epi16(127));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(int16_t(32897))), 7);
+}
+
+}  // namespace
+
+// Copies fewer than 32 bytes with fixed-size moves (two overlapping ones), no library call.
+inline void copySmall(void* dst, const void* src, size_t bytes)
+{
+    auto* d = static_cast<unsigned char*>(dst);
+    const auto* p = static_cast<const unsigned char*>(src);
+    if (bytes >= 16) {
+        unsigned char a[16], b[16];
+        std::memcpy(a, p, 16);
+        std::memcpy(b, p + bytes - 16, 16);
+        std::memcpy(d, a, 16);
+        std::memcpy(d + bytes - 16, b, 16);
+    } else if (bytes >= 8) {
+        uint64_t a, b;
+        std::memcpy(&a, p, 8);
+        std::memcpy(&b, p + bytes - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + bytes - 8, &b, 8);
+    } else if (bytes >= 4) {
+        uint32_t a, b;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + bytes - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + bytes - 4, &b, 4);
+    } else {
+        for (size_t i = 0; i < bytes; ++i) d[i] = p[i];
+    }
+}
+
+// 16 samples of a short row, padded with zeros.
+template <class T>
+struct Padded {
+    alignas(32) T v[16] = {};
+    Padded(const T* p, int n) { copySmall(v, p, size_t(n) * sizeof(T)); }
+};
+
+// A row in vectors of 16: f(pointers...) gives the 16 results of the samples at the pointers.
+// From 16 samples on, the samples after the last whole vector are those of one more vector over
+// the last 16, computed before anything is stored (so that in place it reads the row's own
+// samples) and stored last (over results equal to its own); a shorter row goes through one
+// vector on padded copies, and only its own samples are stored.
+template <class F, class... P>
+__attribute__((target("avx2"), always_inline)) inline int rowOf(uint8_t* r, int n, F&& f, const P*... in)
+{
+    if (n <= 0) return 0;
+    if (n < 16) {
+        alignas(32) uint8_t out[16];
+        store16(out, f(Padded<P>(in, n).v...));
+        copySmall(r, out, size_t(n));
+        return n;
+    }
+    const bool ragged = n % 16 != 0;
+    const __m256i last = ragged ? f((in + (n - 16))...) : _mm256_setzero_si256();
+    for (int i = 0; i + 16 <= n; i += 16) store16(r + i, f((in + i)...));
+    if (ragged) store16(r + n - 16, last);
+    return n;
+}
+
+#define NEMRO_BLEND_LAMBDA __attribute__((target("avx2"), always_inline))
+
+__attribute__((target("avx2"))) int overRow(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs,
+                                            const uint8_t* as, int n, uint16_t q16)
+{
+    const __m256i q = _mm256_set1_epi16(int16_t(q16));
+    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c, const uint8_t* ca) NEMRO_BLEND_LAMBDA {
+        return over16(load16(b), load16(ba), load16(c), mul16(times257(load16(ca)), q));
+    };
+    return rowOf(r, n, f, cb, ab, cs, as);
+}
+
+__attribute__((target("avx2"))) int overRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
+                                                   const uint8_t* cs, const uint16_t* as, int n, uint16_t q16)
+{
+    const __m256i q = _mm256_set1_epi16(int16_t(q16));
+    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c, const uint16_t* ca) NEMRO_BLEND_LAMBDA {
+        const __m256i a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca)), q);
+        return over16(load16(b), load16(ba), load16(c), a);
+    };
+    return rowOf(r, n, f, cb, ab, cs, as);
+}
+
+__attribute__((target("avx2"))) int overRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* ab,
+                                                   const uint8_t* cs, int n, uint16_t a16)
+{
+    const __m256i a = _mm256_set1_epi16(int16_t(a16));
+    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c) NEMRO_BLEND_LAMBDA {
+        return over16(load16(b), load16(ba), load16(c), a);
+    };
+    return rowOf(r, n, f, cb, ab, cs);
+}
+
+__attribute__((target("avx2"))) int lerpRow(uint8_t* r, const uint8_t* cb, const uint8_t* cs, const uint8_t* as,
+                                            int n, uint8_t q8)
+{
+    const __m256i q = _mm256_set1_epi16(q8);
+    auto f = [&](const uint8_t* b, const uint8_t* c, const uint8_t* ca) NEMRO_BLEND_LAMBDA {
+        return lerp16(load16(b), load16(c), mul8(load16(ca), q));
+    };
+    return rowOf(r, n, f, cb, cs, as);
+}
+
+__attribute__((target("avx2"))) int lerpRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* cs,
+                                                   const uint16_t* as, int n)
+{
+    auto f = [&](const uint8_t* b, const uint8_t* c, const uint16_t* ca) NEMRO_BLEND_LAMBDA {
+        return lerp16(load16(b), load16(c), to8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca))));
+    };
+    return rowOf(r, n, f, cb, cs, as);
+}
+
+__attribute__((target("avx2"))) int lerpRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* cs, int n,
+                                                   uint8_t t8)
+{
+    const __m256i t = _mm256_set1_epi16(t8);
+    auto f = [&](const uint8_t* b, const uint8_t* c) NEMRO_BLEND_LAMBDA {
+        return lerp16(load16(b), load16(c), t);
+    };
+    return rowOf(r, n, f, cb, cs);
+}
+
+#undef NEMRO_BLEND_LAMBDA
+
+}  // namespace NormalBlendRows
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,33 @@
+// AVX2 rows of the Normal blend over 8-bit channels (backdrop colour and alpha, source colour and
+// result 8-bit; the source alpha 8-bit or 16-bit), each equal bit for bit to the plain block loop of NormalBlend.cpp
+// whose case it names. Internal to the blend library. A row takes n samples (in place: r may be
+// cb) and returns how many it did (all of them; a caller does any rest with the plain loop).
+// Call them only where normalRowsAVX2() holds.
+#pragma once
+
+#include <cstdint>
+
+namespace Nemro::DataStorage::NormalBlendRows {
+
+// The processor runs AVX2.
+bool normalRowsAVX2();
+
+// The source-over in 16 bits with the opacity-scaled source alpha a = mul16(sa * 257, q16) per
+// sample (q16 = 65535: a = sa * 257): cases General and GeneralFullOpacity.
+int overRow(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs, const uint8_t* as, int n,
+            uint16_t q16);
+// The source-over in 16 bits with one source alpha a16 for the row: case UniformSourceAlpha.
+int overRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs, int n, uint16_t a16);
+// overRow with a 16-bit source alpha: a = mul16(sa, q16) (q16 = 65535: a = sa).
+int overRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs, const uint16_t* as, int n,
+                   uint16_t q16);
+// The interpolation from cb to cs by the 16-bit source alpha converted to 8 bits, t = (sa + 127) /
+// 257: case OpaqueBackdropFullOpacity with a 16-bit source alpha.
+int lerpRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* cs, const uint16_t* as, int n);
+// The interpolation from cb to cs by t = mul8(sa, q8) per sample (q8 = 255: t = sa): cases
+// OpaqueBackdropFullOpacity and OpaqueBackdrop.
+int lerpRow(uint8_t* r, const uint8_t* cb, const uint8_t* cs, const uint8_t* as, int n, uint8_t q8);
+// The interpolation by one t for the row: case OpaqueBackdropUniformSourceAlpha.
+int lerpRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* cs, int n, uint8_t t);
+
+}  // namespace Nemro::DataStorage::NormalBlendRows

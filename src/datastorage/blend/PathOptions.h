@@ -1,0 +1,26 @@
+// The reference paths of the blend families: the paths that faster ones replaced, kept so that the
+// tests can compare the two (the same bits) and the benchmarks can measure what each saves.
+// Production never changes them. One word holds them all; an operation reads them when it is made
+// (blendPathOptions()), never in its block loops.
+//
+// An internal header: only the library's own files, its tests and the benchmarks include it
+// (scripts/check_includes.py).
+#pragma once
+
+#include "datastorage/foundation/PathOptionsWord.h"
+
+namespace Nemro::DataStorage {
+
+// Every option true is the path production takes; false is the path before it.
+struct alignas(8) BlendPathOptions {
+    // Whether the Normal blend of 8-bit channels runs its blocks through the AVX2 rows
+    // (NormalBlendRows.h) where the processor has AVX2 (true in production; off, the plain block
+    // loops). The same bits; tests and benchmarks compare.
+    bool vectorNormal8 : 1 = true;
+};
+
+// The options in force: blendPathOptions() reads them; blendPathOptions.set and
+// blendPathOptions.change replace them.
+extern PathOptionsWord<BlendPathOptions> blendPathOptions;
+
+}  // namespace Nemro::DataStorage

@@ -1,0 +1,28 @@
+// The reference paths of the healing solver: the paths that faster ones replaced, kept so that the
+// tests can compare the two (the same bits) and the benchmarks can measure what each saves.
+// Production never changes them. One word holds them all; a pass reads them where it starts
+// (healPathOptions()), never in its inner loops.
+//
+// An internal header: only the library's own files, its tests and the benchmarks include it
+// (scripts/check_includes.py).
+#pragma once
+
+#include "datastorage/foundation/PathOptionsWord.h"
+
+namespace Nemro::DataStorage {
+
+// Every option true is the path production takes; false is the path before it.
+struct alignas(8) HealPathOptions {
+    // Whether the sweep over a whole tile of solved points away from the level's edges goes in
+    // bands of 8 rows, each band column by column with its rows staggered by one column (every
+    // point still reads its west and north neighbours updated and its east and south ones not,
+    // so the same bits; the band's 8 points of a step are independent) instead of row by row
+    // (true in production; tests and benchmarks compare).
+    bool staggeredTileSweep : 1 = true;
+};
+
+// The options in force: healPathOptions() reads them; healPathOptions.set and healPathOptions.change
+// replace them.
+extern PathOptionsWord<HealPathOptions> healPathOptions;
+
+}  // namespace Nemro::DataStorage
