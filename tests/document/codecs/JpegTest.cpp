@@ -259,3 +259,122 @@ TEST(TiffJpeg, AFailedBandIsNotRetried)
     EXPECT_EQ(got % (16 * 8), 0);
     EXPECT_EQ(file.ReadDecoded(rows.data(), 16), 0);
 }
+
+// The inverse DCT as the decoder first had it, both passes as plain sums over the whole basis:
+// the faster one (eight outputs at a time, zero products left out) gives its bits.
+TEST(TiffJpeg, InverseDctGivesThePlainSumsBits)
+{
+    static const int zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                   12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                   35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                   58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+    const C::TiffJpegCodec::float8X8& D = C::TiffJpegCodec::DCT();
+    std::mt19937 rng(5);
+    for (int round = 0; round < 4000; ++round) {
+        std::vector<short> quant(64);
+        for (short& q : quant) q = short(1 + rng() % (round % 2 ? 255 : 16));
+        short coefficients[64] = {};
+        // Dense, sparse (a few low frequencies, as most blocks are) and single coefficients.
+        const int kept = round % 3 == 0 ? 64 : round % 3 == 1 ? 1 + int(rng() % 10) : 1;
+        for (int i = 0; i < kept; ++i)
+            coefficients[round % 3 == 2 ? rng() % 64 : i] = short(int(rng() % 2047) - 1023);
+        float F[64];
+        for (int z = 0; z < 64; ++z) F[zigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
+        float T[64], want[64];
+        for (int u = 0; u < 8; ++u)
+            for (int x = 0; x < 8; ++x) {
+                float sum = 0;
+                for (int v = 0; v < 8; ++v) sum += F[u * 8 + v] * D[size_t(x * 8 + v)];
+                T[u * 8 + x] = sum;
+            }
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                float sum = 0;
+                for (int u = 0; u < 8; ++u) sum += D[size_t(y * 8 + u)] * T[u * 8 + x];
+                want[y * 8 + x] = sum;
+            }
+        C::TiffJpegCodec::float8X8 got;
+        C::TiffJpegCodec::DecodeDCT(got, coefficients, quant);
+        ASSERT_EQ(std::memcmp(got.data(), want, sizeof want), 0) << "round " << round;
+    }
+}
+
+// The whole decode against a model built from libjpeg's own coefficients (jpeg_read_coefficients):
+// each block through the inverse DCT, then the level shift, the YCbCr conversion with the chroma
+// sample of each pixel's MCU position and the clamp, as plain scalar code. Our rows are the model's
+// byte for byte at every sampling, width and row count around the MCU and tile edges.
+TEST(TiffJpeg, RowsAreTheScalarModelsBytes)
+{
+    struct Case {
+        int components, hs, vs;
+    };
+    for (const Case& c : {Case{1, 1, 1}, Case{3, 1, 1}, Case{3, 2, 1}, Case{3, 2, 2}, Case{3, 1, 2}})
+        for (int w : {1, 15, 63, 64, 65, 130})
+            for (int h : {1, 17, 40}) {
+                const auto pixels = smoothImage(w, h, c.components, unsigned(w * h));
+                const Encoded e = libjpegEncode(pixels, w, h, c.components, c.hs, c.vs, true, 0);
+                const auto ours = decodeStrip(e.jpeg, w, h, c.components, c.components == 3 ? 6 : 1);
+
+                jpeg_decompress_struct d{};
+                jpeg_error_mgr err{};
+                d.err = jpeg_std_error(&err);
+                jpeg_create_decompress(&d);
+                jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(e.jpeg.constData()), (unsigned long)e.jpeg.size());
+                jpeg_read_header(&d, TRUE);
+                jvirt_barray_ptr* arrays = jpeg_read_coefficients(&d);
+                const int maxH = d.max_h_samp_factor, maxV = d.max_v_samp_factor;
+                // Every component's blocks decoded whole.
+                std::vector<std::vector<float>> planes(size_t(c.components));
+                std::vector<int> planeWidth(size_t(c.components));
+                for (int k = 0; k < c.components; ++k) {
+                    jpeg_component_info& ci = d.comp_info[k];
+                    const int bw = int(ci.width_in_blocks), bh = int(ci.height_in_blocks);
+                    planeWidth[size_t(k)] = bw * 8;
+                    planes[size_t(k)].assign(size_t(bw) * 8 * size_t(bh) * 8, 0.0f);
+                    std::vector<short> quant(64);
+                    static const int zigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,
+                                                   12, 19, 26, 33, 40, 48, 41, 34, 27, 20, 13, 6,  7,  14, 21, 28,
+                                                   35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23, 30, 37, 44, 51,
+                                                   58, 59, 52, 45, 38, 31, 39, 46, 53, 60, 61, 54, 47, 55, 62, 63};
+                    for (int z = 0; z < 64; ++z) quant[size_t(z)] = short(ci.quant_table->quantval[zigzag[z]]);
+                    for (int by = 0; by < bh; ++by) {
+                        JBLOCKARRAY row = (d.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&d), arrays[k],
+                                                                     JDIMENSION(by), 1, FALSE);
+                        for (int bx = 0; bx < bw; ++bx) {
+                            short zz[64];
+                            for (int z = 0; z < 64; ++z) zz[z] = row[0][bx][zigzag[z]];
+                            C::TiffJpegCodec::float8X8 block;
+                            C::TiffJpegCodec::DecodeDCT(block, zz, quant);
+                            for (int y = 0; y < 8; ++y)
+                                for (int x = 0; x < 8; ++x)
+                                    planes[size_t(k)][(size_t(by) * 8 + size_t(y)) * size_t(bw) * 8 + size_t(bx) * 8 + size_t(x)] =
+                                        block[size_t(y * 8 + x)];
+                        }
+                    }
+                }
+                jpeg_finish_decompress(&d);
+                jpeg_destroy_decompress(&d);
+                auto q = [](float v) {
+                    const float f = v + 128.5f;
+                    const unsigned i = f <= 0 ? 0u : (f >= 65535.0f ? 65535u : unsigned(f));
+                    return static_cast<unsigned char>(std::min(i, 255u));
+                };
+                std::vector<unsigned char> model(size_t(w) * h * c.components);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        unsigned char* o = &model[(size_t(y) * w + x) * c.components];
+                        const float Y = planes[0][size_t(y) * size_t(planeWidth[0]) + size_t(x)];
+                        if (c.components == 1) {
+                            o[0] = q(Y);
+                            continue;
+                        }
+                        const size_t ci = size_t(y / maxV) * size_t(planeWidth[1]) + size_t(x / maxH);
+                        const float Cb = planes[1][ci], Cr = planes[2][ci];
+                        o[0] = q(Y + 1.402f * Cr);
+                        o[1] = q(Y - 0.34414f * Cb - 0.71414f * Cr);
+                        o[2] = q(Y + 1.772f * Cb);
+                    }
+                ASSERT_EQ(ours, model) << "components " << c.components << " sampling " << c.hs << "x" << c.vs << " size "
+                                       << w << "x" << h;
+            }
+}

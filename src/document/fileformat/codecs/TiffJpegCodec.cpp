@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <algorithm>
+#include <emmintrin.h>
 #include <cmath>
 #include <cstring>
 
@@ -564,15 +565,33 @@ void TiffJpegCodec::ReadMCU()
             const size_t chromaRow = size_t((r / int(maxVSampling)) * 8);
             const float* cb = blocks[1][0].data() + chromaRow;
             const float* cr = blocks[2][0].data() + chromaRow;
+            // Four pixels at a time in SSE2 with each value's arithmetic as q() and the scalar
+            // expressions have it (no fused products): clamping to 0..maxSample before the
+            // truncation gives q()'s value for every finite sample.
+            const __m128 offset = _mm_set1_ps(sampleOffset), top = _mm_set1_ps(float(maxSample));
+            const __m128 zero = _mm_setzero_ps();
+            auto quantise = [&](__m128 v) {
+                return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, offset), zero), top));
+            };
             for (int b = 0; b < int(maxHSampling); ++b) {
                 const float* y = blocks[0][lumaBlock + size_t(b)].data() + lumaRow;
-                for (int x = 0; x < 8; ++x) {
-                    const int px = 8 * b + x;
-                    const float Y = y[x], Cb = cb[cc[px]], Cr = cr[cc[px]];
-                    out[0] = static_cast<unsigned char>(q(Y + 1.402f * Cr));
-                    out[1] = static_cast<unsigned char>(q(Y - 0.34414f * Cb - 0.71414f * Cr));
-                    out[2] = static_cast<unsigned char>(q(Y + 1.772f * Cb));
-                    out += 3;
+                for (int x = 0; x < 8; x += 4) {
+                    const int* c4 = cc + 8 * b + x;
+                    const __m128 Y = _mm_loadu_ps(y + x);
+                    const __m128 Cb = _mm_setr_ps(cb[c4[0]], cb[c4[1]], cb[c4[2]], cb[c4[3]]);
+                    const __m128 Cr = _mm_setr_ps(cr[c4[0]], cr[c4[1]], cr[c4[2]], cr[c4[3]]);
+                    alignas(16) std::int32_t R[4], G[4], B[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(R), quantise(_mm_add_ps(Y, _mm_mul_ps(_mm_set1_ps(1.402f), Cr))));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(G),
+                                    quantise(_mm_sub_ps(_mm_sub_ps(Y, _mm_mul_ps(_mm_set1_ps(0.34414f), Cb)),
+                                                        _mm_mul_ps(_mm_set1_ps(0.71414f), Cr))));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(B), quantise(_mm_add_ps(Y, _mm_mul_ps(_mm_set1_ps(1.772f), Cb))));
+                    for (int k = 0; k < 4; ++k) {
+                        out[0] = static_cast<unsigned char>(R[k]);
+                        out[1] = static_cast<unsigned char>(G[k]);
+                        out[2] = static_cast<unsigned char>(B[k]);
+                        out += 3;
+                    }
                 }
             }
         }

@@ -58,6 +58,9 @@ public:
     void ReadACTable(int id, unsigned long long& offset);
 
     static const float8X8& DCT();
+    // One block's samples (before the level shift) from its zigzag-ordered coefficients and the
+    // quantisation table.
+    static void DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant);
 
     struct c_derived_tbl {
         std::uint32_t code[256];
@@ -85,7 +88,6 @@ private:
     void DecodeStrip();
     void ReadMCU();
     void ReadBlock(short* coefficients, int component);
-    void DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant);
     unsigned fetchByte();
     unsigned GetBits(unsigned n);
     unsigned GetHufValue(const HuffmanTree& tree);
