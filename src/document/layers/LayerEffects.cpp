@@ -7,8 +7,10 @@
 #include <QMetaClassInfo>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -333,6 +335,37 @@ void SparseBoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgD
 
 }  // namespace
 
+namespace LayerEffectsLocal {
+
+// The scratch managers of the threads after the first (the first uses the caller's own).
+struct PartScratch : RefCounted<MultiThreadedLocks> {
+    std::vector<std::unique_ptr<BufferMgr>> extra;
+};
+
+}  // namespace LayerEffectsLocal
+
+void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<void(int64_t, BufferMgr&)>& body)
+{
+    if (count <= 0) return;
+    const int users = int(std::min<int64_t>(count, std::max(1, workThreadCount())));
+    if (users == 1) {
+        for (int64_t i = 0; i < count; ++i) body(i, buffers);
+        return;
+    }
+    SmartPtr<LayerEffectsLocal::PartScratch> scratch =
+        buffers.Get<LayerEffectsLocal::PartScratch>(QStringLiteral("Part_bufs"));
+    while (int(scratch->extra.size()) < users - 1) scratch->extra.push_back(std::make_unique<BufferMgr>());
+    // One pool item per slot, each taking parts until none is left: a slot is used by one
+    // thread at a time, and the parts go to whichever threads come.
+    std::atomic<int64_t> next{0};
+    parallelFor(users, [&](int64_t slot) {
+        BufferMgr& own = slot == 0 ? buffers : *scratch->extra[size_t(slot - 1)];
+        for (int64_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            body(i, own);
+    });
+}
+
 void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
                         BufferMgr& buffers)
 {
@@ -348,12 +381,21 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const size_t count = size_t(iw) * size_t(ih);
     double* plane = reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
     const size_t longest = size_t(std::max(iw, ih));
-    double* line =
-        reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
-    double* tmp = line + longest * kLanes;
+    const int ox = o.left - in.left, oy = o.top - in.top, ow = o.width(), oh = o.height();
+    // Every line is blurred on its own, so the lines may go to any thread in any grouping: the
+    // result is the same bit for bit. Each thread has its own lines and bands.
+    auto lines = [&](BufferMgr& own) {
+        return reinterpret_cast<double*>(own.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
+    };
+    auto bandOf = [&](BufferMgr& own) {
+        return own.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, ow)) * 64);
+    };
     // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read and write.
-    float* band = buffers.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, o.width())) * 64);
-    for (int y0 = 0; y0 < ih; y0 += 64) {
+    ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
+        double* line = lines(own);
+        double* tmp = line + longest * kLanes;
+        float* band = bandOf(own);
+        const int y0 = int(part) * 64;
         const int bh = std::min(64, ih - y0);
         getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
         int y = y0;
@@ -365,8 +407,8 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             }
             SparseBoxPasses<kLanes>(line, tmp, iw, a);
             for (int j = 0; j < kLanes; ++j) {
-                double* dst = plane + size_t(y + j) * iw;
-                for (int x = 0; x < iw; ++x) dst[x] = line[size_t(x) * kLanes + j];
+                double* d = plane + size_t(y + j) * iw;
+                for (int x = 0; x < iw; ++x) d[x] = line[size_t(x) * kLanes + j];
             }
         }
         for (; y < y0 + bh; ++y) {
@@ -375,27 +417,44 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             SparseBoxPasses<1>(line, tmp, iw, a);
             std::memcpy(plane + size_t(y) * iw, line, size_t(iw) * 8);
         }
-    }
-    const int ox = o.left - in.left, oy = o.top - in.top, ow = o.width(), oh = o.height();
-    int x = ox;
-    for (; x + kLanes <= ox + ow; x += kLanes) {
-        for (int y = 0; y < ih; ++y) std::memcpy(line + size_t(y) * kLanes, plane + size_t(y) * iw + x, kLanes * 8);
-        SparseBoxPasses<kLanes>(line, tmp, ih, a);
-        for (int y = oy; y < oy + oh; ++y) std::memcpy(plane + size_t(y) * iw + x, line + size_t(y) * kLanes, kLanes * 8);
-    }
-    for (; x < ox + ow; ++x) {
-        for (int y = 0; y < ih; ++y) line[y] = plane[size_t(y) * iw + x];
-        SparseBoxPasses<1>(line, tmp, ih, a);
-        for (int y = oy; y < oy + oh; ++y) plane[size_t(y) * iw + x] = line[y];
-    }
-    for (int y0 = oy; y0 < oy + oh; y0 += 64) {
-        const int bh = std::min(64, oy + oh - y0);
-        for (int y = y0; y < y0 + bh; ++y) {
-            float* row = band + size_t(y - y0) * ow;
-            for (int i = 0; i < ow; ++i) row[i] = float(double(plane[size_t(y) * iw + ox + i]) / kFix);
+    });
+    // Columns: four groups of sixteen per part, the columns left over one by one in a last part.
+    constexpr int kGroupsPerPart = 4;
+    const int groups = ow / kLanes, rest = ow % kLanes;
+    const int groupParts = (groups + kGroupsPerPart - 1) / kGroupsPerPart;
+    ForEachEffectPart(buffers, groupParts + (rest ? 1 : 0), [&](int64_t part, BufferMgr& own) {
+        double* line = lines(own);
+        double* tmp = line + longest * kLanes;
+        if (part < groupParts) {
+            const int g1 = std::min(groups, int(part + 1) * kGroupsPerPart);
+            for (int g = int(part) * kGroupsPerPart; g < g1; ++g) {
+                const int x = ox + g * kLanes;
+                for (int y = 0; y < ih; ++y) std::memcpy(line + size_t(y) * kLanes, plane + size_t(y) * iw + x, kLanes * 8);
+                SparseBoxPasses<kLanes>(line, tmp, ih, a);
+                for (int y = oy; y < oy + oh; ++y)
+                    std::memcpy(plane + size_t(y) * iw + x, line + size_t(y) * kLanes, kLanes * 8);
+            }
+            return;
         }
-        setData(dst, RectT<int>(o.left, in.top + y0, o.right, in.top + y0 + bh), band, unsigned(ow) * 4);
-    }
+        for (int x = ox + groups * kLanes; x < ox + ow; ++x) {
+            for (int y = 0; y < ih; ++y) line[y] = plane[size_t(y) * iw + x];
+            SparseBoxPasses<1>(line, tmp, ih, a);
+            for (int y = oy; y < oy + oh; ++y) plane[size_t(y) * iw + x] = line[y];
+        }
+    });
+    // Out by rows of the destination's tiles: each part writes only tiles of its own.
+    const int firstTileRow = o.top / 64;
+    ForEachEffectPart(buffers, (o.bottom + 63) / 64 - firstTileRow, [&](int64_t part, BufferMgr& own) {
+        float* band = bandOf(own);
+        const int top = std::max(o.top, (firstTileRow + int(part)) * 64);
+        const int bottom = std::min(o.bottom, (firstTileRow + int(part) + 1) * 64);
+        for (int y = top; y < bottom; ++y) {
+            float* row = band + size_t(y - top) * ow;
+            const double* p = plane + size_t(y - in.top) * iw + ox;
+            for (int i = 0; i < ow; ++i) row[i] = float(double(p[i]) / kFix);
+        }
+        setData(dst, RectT<int>(o.left, top, o.right, bottom), band, unsigned(ow) * 4);
+    });
 }
 
 int DropShadow::Reach(int size)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -657,12 +658,22 @@ void ReferenceBlur(const DataChannel& src, DataChannel& dst, int w, int h, float
     }
 }
 
+// Restores the worker pool's thread limit when a test ends.
+struct ThreadLimitGuard {
+    int saved = workThreadCount();
+    ~ThreadLimitGuard() { setWorkThreadCount(saved); }
+};
+
+// On one thread, two and many, with one scratch manager kept across sizes and thread counts (the
+// threads' scratch grows with it): the same bits as the reference. The large size gives every
+// thread bands, column groups and tile rows of its own, with columns left over.
 TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
 {
+    ThreadLimitGuard guard;
     std::mt19937 rng(8);
     BufferMgr buffers;
     for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
-                            SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211)})
+                            SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211), SizeT<int>(1037, 643)})
         for (int scale : {255, 65535, 0})  // coverages of 8-bit, 16-bit and float layers
             for (float sigma : {0.4f, 1.0f, 3.3f, 10.0f, 33.0f}) {
                 SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << scale << " " << sigma);
@@ -674,10 +685,16 @@ TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
                 const RectT<int> outs[] = {RectT<int>(0, 0, w, h),
                                            RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2))};
                 for (const RectT<int>& out : outs) {
-                    DataChannel a(size, TypeFloat), b(size, TypeFloat);
+                    DataChannel a(size, TypeFloat);
                     ReferenceBlur(src, a, w, h, sigma, out);
-                    BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
-                    ASSERT_EQ(Dense(a), Dense(b));
+                    const std::vector<float> expected = Dense(a);
+                    for (int threads : {1, 2, 9}) {
+                        SCOPED_TRACE(threads);
+                        setWorkThreadCount(threads);
+                        DataChannel b(size, TypeFloat);
+                        BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
+                        ASSERT_EQ(expected, Dense(b));
+                    }
                 }
             }
 }
