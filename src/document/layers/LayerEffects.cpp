@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "datastorage/filters/BlurKernels.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -296,15 +299,179 @@ void BoxPassLanes(const double* in, double* out, int n, int r, double core, doub
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// RoundHalfAway of four values: the same operations, so the same bits (a kept -0.0 included).
+__attribute__((target("avx2"))) inline __m256d RoundHalfAway4(__m256d v)
+{
+    const __m256d t = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d f = _mm256_sub_pd(v, t);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d up = _mm256_cmp_pd(f, _mm256_set1_pd(0.5), _CMP_GE_OQ);
+    const __m256d down = _mm256_cmp_pd(f, _mm256_set1_pd(-0.5), _CMP_LE_OQ);
+    return _mm256_blendv_pd(_mm256_blendv_pd(t, _mm256_add_pd(t, one), up), _mm256_sub_pd(t, one), down);
+}
+
+// One output of four lines and the step of their sums.
+__attribute__((target("avx2"))) inline void BoxStep4(__m256d& s, __m256d c, __m256d w, const double* lo,
+                                                     const double* hi, const double* next, double* o)
+{
+    const __m256d h = _mm256_loadu_pd(hi);
+    const __m256d e = _mm256_add_pd(_mm256_loadu_pd(lo), h);
+    _mm256_storeu_pd(o, RoundHalfAway4(_mm256_add_pd(_mm256_mul_pd(c, s), _mm256_mul_pd(w, e))));
+    s = _mm256_add_pd(s, _mm256_sub_pd(h, _mm256_loadu_pd(next)));
+}
+
+// BoxPassLanes<16> in four vectors of four lines: each lane does the scalar operations in the
+// scalar order (no fused multiply-add), so every result is the same.
+__attribute__((target("avx2"))) void BoxPassLanes16AVX2(const double* in, double* out, int n, int r, double core,
+                                                        double outer)
+{
+    auto at = [in, n](int i) { return in + size_t(i < 0 ? 0 : (i >= n ? n - 1 : i)) * 16; };
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+    for (int d = -(r - 1); d <= r - 1; ++d) {
+        const double* p = at(d);
+        s0 = _mm256_add_pd(s0, _mm256_loadu_pd(p));
+        s1 = _mm256_add_pd(s1, _mm256_loadu_pd(p + 4));
+        s2 = _mm256_add_pd(s2, _mm256_loadu_pd(p + 8));
+        s3 = _mm256_add_pd(s3, _mm256_loadu_pd(p + 12));
+    }
+    const __m256d c = _mm256_set1_pd(core), w = _mm256_set1_pd(outer);
+    for (int x = 0; x < n; ++x) {
+        const double* lo = at(x - r);
+        const double* hi = at(x + r);
+        const double* next = at(x - r + 1);
+        double* o = out + size_t(x) * 16;
+        BoxStep4(s0, c, w, lo, hi, next, o);
+        BoxStep4(s1, c, w, lo + 4, hi + 4, next + 4, o + 4);
+        BoxStep4(s2, c, w, lo + 8, hi + 8, next + 8, o + 8);
+        BoxStep4(s3, c, w, lo + 12, hi + 12, next + 12, o + 12);
+    }
+}
+
+bool HasAVX2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return bool(__builtin_cpu_supports("avx2"));
+    }();
+    return has;
+}
+
+// The first and last of n groups of sixteen samples that hold anything but zero (a value that
+// is not a number counts), as the scalar test finds them; -1 and -1 when none does.
+__attribute__((target("avx2"))) void NonZeroReach16AVX2(const double* line, int n, int& first, int& last)
+{
+    const __m256d zero = _mm256_setzero_pd();
+    auto any = [line](int i) __attribute__((target("avx2"))) {
+        const double* p = line + size_t(i) * 16;
+        const __m256d z = _mm256_setzero_pd();
+        const __m256d m = _mm256_or_pd(
+            _mm256_or_pd(_mm256_cmp_pd(_mm256_loadu_pd(p), z, _CMP_NEQ_UQ), _mm256_cmp_pd(_mm256_loadu_pd(p + 4), z, _CMP_NEQ_UQ)),
+            _mm256_or_pd(_mm256_cmp_pd(_mm256_loadu_pd(p + 8), z, _CMP_NEQ_UQ), _mm256_cmp_pd(_mm256_loadu_pd(p + 12), z, _CMP_NEQ_UQ)));
+        return _mm256_movemask_pd(m) != 0;
+    };
+    (void)zero;
+    first = last = -1;
+    for (int i = 0; i < n; ++i)
+        if (any(i)) {
+            first = i;
+            break;
+        }
+    if (first < 0) return;
+    for (int i = n - 1; i >= first; --i)
+        if (any(i)) {
+            last = i;
+            break;
+        }
+}
+
+// Four by four doubles: rows in, columns out.
+__attribute__((target("avx2"))) inline void Transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3)
+{
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+    r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+    r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+    r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// Sixteen float rows (`stride` apart) into sixteen interleaved lines of fixed-point integers:
+// line[x * 16 + j] = RoundHalfAway(row j [x] * kFix) + 0.0, the scalar operations on four at once.
+__attribute__((target("avx2"))) void InterleaveRows16AVX2(const float* rows, size_t stride, int n, double fix,
+                                                          double* line)
+{
+    const __m256d f = _mm256_set1_pd(fix), zero = _mm256_setzero_pd();
+    int x = 0;
+    for (; x + 4 <= n; x += 4)
+        for (int j = 0; j < 16; j += 4) {
+            __m256d r[4];
+            for (int i = 0; i < 4; ++i)
+                r[i] = _mm256_add_pd(
+                    RoundHalfAway4(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(rows + size_t(j + i) * stride + x)), f)), zero);
+            Transpose4(r[0], r[1], r[2], r[3]);
+            for (int k = 0; k < 4; ++k) _mm256_storeu_pd(line + size_t(x + k) * 16 + j, r[k]);
+        }
+    for (; x < n; ++x)
+        for (int j = 0; j < 16; ++j) line[size_t(x) * 16 + j] = RoundHalfAway(double(rows[size_t(j) * stride + x]) * fix) + 0.0;
+}
+
+// row[i] = float(p[i] / fix), four at once.
+__attribute__((target("avx2"))) void ToFloatsAVX2(const double* p, int n, double fix, float* row)
+{
+    const __m256d f = _mm256_set1_pd(fix);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(row + i, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_loadu_pd(p + i), f)));
+    for (; i < n; ++i) row[i] = float(double(p[i]) / fix);
+}
+// A sixteen by sixteen transpose of doubles: out[j * 16 + i] = in[i * 16 + j].
+__attribute__((target("avx2"))) void Transpose16AVX2(const double* in, double* out)
+{
+    for (int bi = 0; bi < 16; bi += 4)
+        for (int bj = 0; bj < 16; bj += 4) {
+            __m256d r0 = _mm256_loadu_pd(in + (bi + 0) * 16 + bj), r1 = _mm256_loadu_pd(in + (bi + 1) * 16 + bj);
+            __m256d r2 = _mm256_loadu_pd(in + (bi + 2) * 16 + bj), r3 = _mm256_loadu_pd(in + (bi + 3) * 16 + bj);
+            Transpose4(r0, r1, r2, r3);
+            _mm256_storeu_pd(out + (bj + 0) * 16 + bi, r0);
+            _mm256_storeu_pd(out + (bj + 1) * 16 + bi, r1);
+            _mm256_storeu_pd(out + (bj + 2) * 16 + bi, r2);
+            _mm256_storeu_pd(out + (bj + 3) * 16 + bi, r3);
+        }
+}
+#endif
+
+inline void Transpose16(const double* in, double* out, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) {
+        Transpose16AVX2(in, out);
+        return;
+    }
+#endif
+    (void)avx2;
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) out[j * 16 + i] = in[i * 16 + j];
+}
+
 // All passes; the result ends in `line`.
 template <int L>
 void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
 {
     const int r = std::max(a.radius, 1);
+#if defined(__x86_64__) || defined(__i386__)
+    const bool vectors = L == 16 && HasAVX2();
+#else
+    const bool vectors = false;
+#endif
     for (int pass = 0; pass < a.passes; ++pass) {
-        BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
+#if defined(__x86_64__) || defined(__i386__)
+        if (vectors) BoxPassLanes16AVX2(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
+        else
+#endif
+            BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
         std::swap(line, tmp);
     }
+    (void)vectors;
     if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(double));
 }
 
@@ -317,15 +484,20 @@ template <int L>
 void SparseBoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
 {
     int first = -1, last = -1;
-    for (int i = 0; i < n; ++i) {
-        const double* p = line + size_t(i) * L;
-        bool any = false;
-        for (int j = 0; j < L; ++j) any |= p[j] != 0.0;
-        if (any) {
-            if (first < 0) first = i;
-            last = i;
+#if defined(__x86_64__) || defined(__i386__)
+    if (L == 16 && HasAVX2()) {
+        NonZeroReach16AVX2(line, n, first, last);
+    } else
+#endif
+        for (int i = 0; i < n; ++i) {
+            const double* p = line + size_t(i) * L;
+            bool any = false;
+            for (int j = 0; j < L; ++j) any |= p[j] != 0.0;
+            if (any) {
+                if (first < 0) first = i;
+                last = i;
+            }
         }
-    }
     if (first < 0) return;
     const int reach = std::max(a.radius, 1) * a.passes;
     const int lo = std::max(0, first - reach), hi = std::min(n, last + 1 + reach);
@@ -378,10 +550,21 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const RectT<int> in = RectT<int>(o.left - reach, o.top - reach, o.right + reach, o.bottom + reach) &
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
-    const size_t count = size_t(iw) * size_t(ih);
-    double* plane = reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
-    const size_t longest = size_t(std::max(iw, ih));
     const int ox = o.left - in.left, oy = o.top - in.top, ow = o.width(), oh = o.height();
+    // The row results go straight into the layout the columns are blurred in: the columns of
+    // the result in groups of sixteen, group g holding ih interleaved lines (column ox + 16 g + j
+    // of row y at [(g ih + y) 16 + j]); lanes past the box's right edge hold zero and are never
+    // read out.
+    const int groups = (ow + kLanes - 1) / kLanes;
+    const size_t groupSize = size_t(ih) * kLanes;
+    double* plane =
+        reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8));
+    const size_t longest = size_t(std::max(iw, ih));
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = HasAVX2();
+#else
+    const bool avx2 = false;
+#endif
     // Every line is blurred on its own, so the lines may go to any thread in any grouping: the
     // result is the same bit for bit. Each thread has its own lines and bands.
     auto lines = [&](BufferMgr& own) {
@@ -399,48 +582,43 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         const int bh = std::min(64, ih - y0);
         getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
         int y = y0;
-        // Sixteen rows at a time, interleaved, as the columns below.
+        // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
+        // sixteen by sixteen transpose away from the group's layout.
         for (; y + kLanes <= y0 + bh; y += kLanes) {
-            for (int j = 0; j < kLanes; ++j) {
-                const float* row = band + size_t(y + j - y0) * iw;
-                for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-            }
+#if defined(__x86_64__) || defined(__i386__)
+            if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * iw, size_t(iw), iw, kFix, line);
+            else
+#endif
+                for (int j = 0; j < kLanes; ++j) {
+                    const float* row = band + size_t(y + j - y0) * iw;
+                    for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+                }
             SparseBoxPasses<kLanes>(line, tmp, iw, a);
-            for (int j = 0; j < kLanes; ++j) {
-                double* d = plane + size_t(y + j) * iw;
-                for (int x = 0; x < iw; ++x) d[x] = line[size_t(x) * kLanes + j];
+            for (int g = 0; g < groups; ++g) {
+                double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                const int x0 = ox + g * kLanes;
+                if (x0 + kLanes <= iw) {
+                    Transpose16(line + size_t(x0) * kLanes, d, avx2);
+                    continue;
+                }
+                for (int j = 0; j < kLanes; ++j)
+                    for (int i = 0; i < kLanes; ++i) d[j * kLanes + i] = x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
             }
         }
         for (; y < y0 + bh; ++y) {
             const float* row = band + size_t(y - y0) * iw;
             for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
             SparseBoxPasses<1>(line, tmp, iw, a);
-            std::memcpy(plane + size_t(y) * iw, line, size_t(iw) * 8);
+            for (int g = 0; g < groups; ++g) {
+                double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                const int x0 = ox + g * kLanes;
+                for (int i = 0; i < kLanes; ++i) d[i] = x0 + i < iw ? line[x0 + i] : 0.0;
+            }
         }
     });
-    // Columns: four groups of sixteen per part, the columns left over one by one in a last part.
-    constexpr int kGroupsPerPart = 4;
-    const int groups = ow / kLanes, rest = ow % kLanes;
-    const int groupParts = (groups + kGroupsPerPart - 1) / kGroupsPerPart;
-    ForEachEffectPart(buffers, groupParts + (rest ? 1 : 0), [&](int64_t part, BufferMgr& own) {
-        double* line = lines(own);
-        double* tmp = line + longest * kLanes;
-        if (part < groupParts) {
-            const int g1 = std::min(groups, int(part + 1) * kGroupsPerPart);
-            for (int g = int(part) * kGroupsPerPart; g < g1; ++g) {
-                const int x = ox + g * kLanes;
-                for (int y = 0; y < ih; ++y) std::memcpy(line + size_t(y) * kLanes, plane + size_t(y) * iw + x, kLanes * 8);
-                SparseBoxPasses<kLanes>(line, tmp, ih, a);
-                for (int y = oy; y < oy + oh; ++y)
-                    std::memcpy(plane + size_t(y) * iw + x, line + size_t(y) * kLanes, kLanes * 8);
-            }
-            return;
-        }
-        for (int x = ox + groups * kLanes; x < ox + ow; ++x) {
-            for (int y = 0; y < ih; ++y) line[y] = plane[size_t(y) * iw + x];
-            SparseBoxPasses<1>(line, tmp, ih, a);
-            for (int y = oy; y < oy + oh; ++y) plane[size_t(y) * iw + x] = line[y];
-        }
+    // Columns: each group's lines blurred where they lie.
+    ForEachEffectPart(buffers, groups, [&](int64_t g, BufferMgr& own) {
+        SparseBoxPasses<kLanes>(plane + size_t(g) * groupSize, lines(own), ih, a);
     });
     // Out by rows of the destination's tiles: each part writes only tiles of its own.
     const int firstTileRow = o.top / 64;
@@ -450,11 +628,23 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         const int bottom = std::min(o.bottom, (firstTileRow + int(part) + 1) * 64);
         for (int y = top; y < bottom; ++y) {
             float* row = band + size_t(y - top) * ow;
-            const double* p = plane + size_t(y - in.top) * iw + ox;
-            for (int i = 0; i < ow; ++i) row[i] = float(double(p[i]) / kFix);
+            for (int g = 0; g < groups; ++g) {
+                const double* p = plane + size_t(g) * groupSize + size_t(y - in.top) * kLanes;
+                const int n = std::min(kLanes, ow - g * kLanes);
+                float* r = row + g * kLanes;
+#if defined(__x86_64__) || defined(__i386__)
+                if (avx2) {
+                    ToFloatsAVX2(p, n, kFix, r);
+                    continue;
+                }
+#endif
+                for (int i = 0; i < n; ++i) r[i] = float(double(p[i]) / kFix);
+            }
         }
         setData(dst, RectT<int>(o.left, top, o.right, bottom), band, unsigned(ow) * 4);
     });
+    (void)oy;
+    (void)oh;
 }
 
 int DropShadow::Reach(int size)
