@@ -1,7 +1,7 @@
 // The coverage effects on a 4000 x 3000 layer, for each sample type: drop shadow (size 50) and
 // outer glow (size 10, spread 50), beside OpenCV's Gaussian blur of the same coverage (sigma
 // size / 3), which is what such an effect costs at least; the bevel (size 20) beside the blur of
-// its softening, and the colour stroke (size 10, 100, 200) beside OpenCV's Euclidean distance
+// the same coverage with sigma 20 / 3 (OpenCV's and the effects' own), and the colour stroke (size 10, 100, 200) beside OpenCV's Euclidean distance
 // transform of the same mask. The scratch manager is kept between
 // iterations, as the scene graph keeps it between frames.
 #include <benchmark/benchmark.h>
@@ -79,6 +79,24 @@ void BM_ColorStroke(benchmark::State& state)
     RunEffect(state, e);
 }
 
+// The effects' own blur (sigma size / 3) of the same coverage, as the effects hold it: floats,
+// the result written back over the layer's box.
+void BM_EffectBlur(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    const DataChannel alpha = Coverage(type);
+    PixelPlane work(ChannelSet{Alpha}, TypeFloat, SizeT<int>(kW, kH), ProfilePtr());
+    BufferMgr buffers;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work.channelReadWrite(Alpha)->copy(alpha, RectT<int>(0, 0, kW, kH), Nemro::Detail::PointT<int>(0, 0));
+        state.ResumeTiming();
+        DataChannel& c = *work.channelReadWrite(Alpha);
+        BlurEffectCoverage(c, c, kW, kH, float(state.range(1)) / 3.0f, RectT<int>(0, 0, kW, kH), buffers);
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_OpenCVDistanceTransform(benchmark::State& state)
 {
     cv::Mat mask(kH, kW, CV_8UC1, cv::Scalar(0)), dist;
@@ -111,11 +129,18 @@ BENCHMARK(BM_ColorStroke)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVDistanceTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectBlur)
+    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50, 20}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussian)
     ->Args({TypeUInt8, 50})
     ->Args({TypeUInt16, 50})
     ->Args({TypeFloat, 50})
+    ->Args({TypeUInt8, 20})
+    ->Args({TypeUInt16, 20})
+    ->Args({TypeFloat, 20})
     ->Args({TypeUInt8, 10})
+    ->Args({TypeUInt16, 10})
     ->Args({TypeFloat, 10})
     ->Args({TypeUInt8, 5})
     ->Unit(benchmark::kMillisecond);

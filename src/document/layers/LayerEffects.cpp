@@ -357,32 +357,18 @@ bool HasAVX2()
     return has;
 }
 
-// The first and last of n groups of sixteen samples that hold anything but zero (a value that
-// is not a number counts), as the scalar test finds them; -1 and -1 when none does.
-__attribute__((target("avx2"))) void NonZeroReach16AVX2(const double* line, int n, int& first, int& last)
+// flags[i]: whether group i of sixteen samples holds anything but zero (a value that is not a
+// number counts), as the scalar test says.
+__attribute__((target("avx2"))) void NonZeroFlags16AVX2(const double* line, int n, uint8_t* flags)
 {
-    const __m256d zero = _mm256_setzero_pd();
-    auto any = [line](int i) __attribute__((target("avx2"))) {
+    const __m256d z = _mm256_setzero_pd();
+    for (int i = 0; i < n; ++i) {
         const double* p = line + size_t(i) * 16;
-        const __m256d z = _mm256_setzero_pd();
         const __m256d m = _mm256_or_pd(
             _mm256_or_pd(_mm256_cmp_pd(_mm256_loadu_pd(p), z, _CMP_NEQ_UQ), _mm256_cmp_pd(_mm256_loadu_pd(p + 4), z, _CMP_NEQ_UQ)),
             _mm256_or_pd(_mm256_cmp_pd(_mm256_loadu_pd(p + 8), z, _CMP_NEQ_UQ), _mm256_cmp_pd(_mm256_loadu_pd(p + 12), z, _CMP_NEQ_UQ)));
-        return _mm256_movemask_pd(m) != 0;
-    };
-    (void)zero;
-    first = last = -1;
-    for (int i = 0; i < n; ++i)
-        if (any(i)) {
-            first = i;
-            break;
-        }
-    if (first < 0) return;
-    for (int i = n - 1; i >= first; --i)
-        if (any(i)) {
-            last = i;
-            break;
-        }
+        flags[i] = _mm256_movemask_pd(m) != 0;
+    }
 }
 
 // Four by four doubles: rows in, columns out.
@@ -416,12 +402,13 @@ __attribute__((target("avx2"))) void InterleaveRows16AVX2(const float* rows, siz
         for (int j = 0; j < 16; ++j) line[size_t(x) * 16 + j] = RoundHalfAway(double(rows[size_t(j) * stride + x]) * fix) + 0.0;
 }
 
-// row[i] = float(p[i] / fix), four at once.
+// row[i] = float(p[i] / fix), four at once. fix is a power of two and the values are integers
+// (or zero, or not numbers), so the product with its reciprocal is the quotient exactly.
 __attribute__((target("avx2"))) void ToFloatsAVX2(const double* p, int n, double fix, float* row)
 {
-    const __m256d f = _mm256_set1_pd(fix);
+    const __m256d f = _mm256_set1_pd(1.0 / fix);
     int i = 0;
-    for (; i + 4 <= n; i += 4) _mm_storeu_ps(row + i, _mm256_cvtpd_ps(_mm256_div_pd(_mm256_loadu_pd(p + i), f)));
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(row + i, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_loadu_pd(p + i), f)));
     for (; i < n; ++i) row[i] = float(double(p[i]) / fix);
 }
 // A sixteen by sixteen transpose of doubles: out[j * 16 + i] = in[i * 16 + j].
@@ -481,28 +468,37 @@ constexpr int kLanes = 16;  // lines per pass: two cache lines of sums
 // reach from the last non-zero sample every result is zero, and so is the sample there already
 // (a cut line repeats a zero at its ends, which changes nothing within the reach either).
 template <int L>
-void SparseBoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
+void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
 {
-    int first = -1, last = -1;
 #if defined(__x86_64__) || defined(__i386__)
-    if (L == 16 && HasAVX2()) {
-        NonZeroReach16AVX2(line, n, first, last);
-    } else
+    if (L == 16 && HasAVX2()) NonZeroFlags16AVX2(line, n, flags);
+    else
 #endif
         for (int i = 0; i < n; ++i) {
             const double* p = line + size_t(i) * L;
             bool any = false;
             for (int j = 0; j < L; ++j) any |= p[j] != 0.0;
-            if (any) {
-                if (first < 0) first = i;
-                last = i;
-            }
+            flags[i] = any;
         }
-    if (first < 0) return;
+    // Stretches of the line that hold anything but zero, each grown by the reach; stretches
+    // whose grown ends would come within a sample of each other go together. Between two
+    // stretches every result is zero, and each stretch is blurred as a line cut beyond the
+    // reach of its samples (which changes none of its results), so the stretches give the bits
+    // the whole line gives.
     const int reach = std::max(a.radius, 1) * a.passes;
-    const int lo = std::max(0, first - reach), hi = std::min(n, last + 1 + reach);
-    if (lo == 0 && hi == n) BoxPasses<L>(line, tmp, n, a);
-    else BoxPasses<L>(line + size_t(lo) * L, tmp + size_t(lo) * L, hi - lo, a);
+    int i = 0;
+    for (;;) {
+        while (i < n && !flags[i]) ++i;
+        if (i >= n) return;
+        const int first = i;
+        int last = i;
+        for (++i; i < n; ++i) {
+            if (flags[i]) last = i;
+            else if (i - last > 2 * reach) break;
+        }
+        const int lo = std::max(0, first - reach), hi = std::min(n, last + 1 + reach);
+        BoxPasses<L>(line + size_t(lo) * L, tmp + size_t(lo) * L, hi - lo, a);
+    }
 }
 
 }  // namespace
@@ -568,8 +564,11 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     // Every line is blurred on its own, so the lines may go to any thread in any grouping: the
     // result is the same bit for bit. Each thread has its own lines and bands.
     auto lines = [&](BufferMgr& own) {
-        return reinterpret_cast<double*>(own.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
+        return reinterpret_cast<double*>(
+            own.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes + longest));
     };
+    // Behind a thread's two lines: one flag per sample position.
+    auto flagsOf = [&](double* line) { return reinterpret_cast<uint8_t*>(line + longest * 2 * kLanes); };
     auto bandOf = [&](BufferMgr& own) {
         return own.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, ow)) * 64);
     };
@@ -593,7 +592,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                     const float* row = band + size_t(y + j - y0) * iw;
                     for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
                 }
-            SparseBoxPasses<kLanes>(line, tmp, iw, a);
+            SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a);
             for (int g = 0; g < groups; ++g) {
                 double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                 const int x0 = ox + g * kLanes;
@@ -608,7 +607,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         for (; y < y0 + bh; ++y) {
             const float* row = band + size_t(y - y0) * iw;
             for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-            SparseBoxPasses<1>(line, tmp, iw, a);
+            SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a);
             for (int g = 0; g < groups; ++g) {
                 double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                 const int x0 = ox + g * kLanes;
@@ -618,7 +617,8 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     });
     // Columns: each group's lines blurred where they lie.
     ForEachEffectPart(buffers, groups, [&](int64_t g, BufferMgr& own) {
-        SparseBoxPasses<kLanes>(plane + size_t(g) * groupSize, lines(own), ih, a);
+        double* tmp = lines(own);
+        SparseBoxPasses<kLanes>(plane + size_t(g) * groupSize, tmp, flagsOf(tmp), ih, a);
     });
     // Out by rows of the destination's tiles: each part writes only tiles of its own.
     const int firstTileRow = o.top / 64;

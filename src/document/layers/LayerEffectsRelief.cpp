@@ -79,6 +79,16 @@ inline float Quantised(float v, float top, bool integer)
     return integer ? std::clamp(std::floor(v + 0.5f), 0.0f, top) : v;
 }
 
+// Whether the float channel holds +0.0 throughout the rectangle (checked by tiles of one value).
+bool FlatZero(const DataChannel& c, const RectT<int>& r)
+{
+    float v = 1.0f;
+    if (!c.isMonotone(r, &v)) return false;
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return bits == 0;
+}
+
 // A byte vector kept in a scratch manager between calls.
 struct ByteScratch : RefCounted<MultiThreadedLocks>, std::vector<uint8_t> {};
 
@@ -466,6 +476,9 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 if (style == 0 || style == 2) return mask[i] ? rho < r : rho < 1.0f;
                 return false;
             };
+            const int cellsAcross = (local.width() + 63) / 64;
+            const int cellsDown = (local.height() + 63) / 64;
+            uint8_t* cellWeighted = own.Get<uint8_t>(QStringLiteral("Mask_buf3"), size_t(cellsAcross) * cellsDown);
             for (int cy = local.top; cy < local.bottom; cy += 64)
                 for (int cx = local.left; cx < local.right; cx += 64) {
                     const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
@@ -476,6 +489,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                                 any = true;
                                 break;
                             }
+                    cellWeighted[size_t((cy - local.top) / 64) * cellsAcross + (cx - local.left) / 64] = any;
                     if (any) MakeGradXY(s, w, h, dist, gx, gy, cell, own);
                 }
             if (Stopped(stop)) return;
@@ -486,7 +500,17 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             for (int y = local.top; y < local.bottom; ++y) {
                 float* hl = hlAll + size_t(y - local.top) * bw;
                 float* sh = shAll + size_t(y - local.top) * bw;
+                const uint8_t* rowCells = cellWeighted + size_t((y - local.top) / 64) * cellsAcross;
                 for (int x = local.left; x < local.right; ++x) {
+                    // A cell without weight has no light anywhere (the weight test is the
+                    // band's own): zero, as the shading below would give.
+                    if (!rowCells[(x - local.left) / 64]) {
+                        const int end = std::min(local.right, local.left + ((x - local.left) / 64 + 1) * 64);
+                        std::fill(hl + (x - local.left), hl + (end - local.left), 0.0f);
+                        std::fill(sh + (x - local.left), sh + (end - local.left), 0.0f);
+                        x = end - 1;
+                        continue;
+                    }
                     const size_t i = size_t(y) * w + x;
                     const float rho = std::fabs(dist[i]);
                     float c = 0.0f;
@@ -533,8 +557,20 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             const int y0 = (firstRow + int(part)) * 64, y1 = y0 + 64;
             std::vector<uint8_t>& wscratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
             for (const RectT<int>& whole : R1.rects()) {
-                const RectT<int> rect = whole & RectT<int>(whole.left, y0, whole.right, y1);
-                if (rect.isEmpty()) continue;
+                const RectT<int> row = whole & RectT<int>(whole.left, y0, whole.right, y1);
+                if (row.isEmpty()) continue;
+                // Tile by tile: where both intensities are zero throughout (flat zero tiles, the
+                // usual case away from the edge), every pixel takes the shadow colour with alpha
+                // 0, as the loop below would give.
+                for (int x0 = row.left; x0 < row.right; x0 = (x0 / 64 + 1) * 64) {
+                const RectT<int> rect(x0, row.top, std::min(row.right, (x0 / 64 + 1) * 64), row.bottom);
+                const RectT<int> src(rect.left - bb.left, rect.top - bb.top, rect.right - bb.left, rect.bottom - bb.top);
+                if (FlatZero(*hA, src) && FlatZero(*hB, src)) {
+                    for (size_t c = 0; c < layout.ids.size(); ++c)
+                        if (DataChannel* ch = colorChannels[c]) ch->fillRect(rect, spx.data() + layout.offsets[c]);
+                    if (outAlpha) outAlpha->fillRect(rect, nullptr);
+                    continue;
+                }
                 const int rw = rect.width();
                 const size_t n = size_t(rw) * size_t(rect.height());
                 float* hrow = own.Get<float>(QStringLiteral("Float_buf4"), n * 3);
@@ -542,7 +578,6 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 float* arow = srow + n;
                 uint8_t* pick = own.Get<uint8_t>(QStringLiteral("Mask_buf2"), n);
                 uint8_t* crow = own.Get<uint8_t>(QStringLiteral("Data_buf4"), n * 4);
-                const RectT<int> src(rect.left - bb.left, rect.top - bb.top, rect.right - bb.left, rect.bottom - bb.top);
                 getData(*hA, src, hrow, unsigned(rw) * 4);
                 getData(*hB, src, srow, unsigned(rw) * 4);
                 for (size_t i = 0; i < n; ++i) {
@@ -561,7 +596,8 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     const unsigned char* hs = hpx.data() + layout.offsets[c];
                     const unsigned char* ss = spx.data() + layout.offsets[c];
                     if (sz == 1) {
-                        for (size_t i = 0; i < n; ++i) crow[i] = pick[i] ? *hs : *ss;
+                        const uint8_t hv = *hs, sv = *ss;
+                        for (size_t i = 0; i < n; ++i) crow[i] = pick[i] ? hv : sv;
                     } else if (sz == 2) {
                         uint16_t hv, sv;
                         std::memcpy(&hv, hs, 2);
@@ -575,6 +611,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     setData(*ch, rect, crow, unsigned(rw * sz));
                 }
                 if (outAlpha) WriteScaled(*outAlpha, rect, arow, wscratch);
+                }
             }
         });
         if (Stopped(stop)) return;

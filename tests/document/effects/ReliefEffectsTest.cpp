@@ -674,13 +674,18 @@ TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
     BufferMgr buffers;
     for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
                             SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211), SizeT<int>(1037, 643)})
-        for (int scale : {255, 65535, 0})  // coverages of 8-bit, 16-bit and float layers
+        // Coverages of 8-bit, 16-bit and float layers, then a sparse one (a dot in a few
+        // thousand, runs of zeros longer and shorter than the blur's reach between them).
+        for (int scale : {255, 65535, 0, -1})
             for (float sigma : {0.4f, 1.0f, 3.3f, 10.0f, 33.0f}) {
                 SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << scale << " " << sigma);
                 const int w = size.width, h = size.height;
                 DataChannel src(size, TypeFloat);
                 std::vector<float> v(size_t(w) * h);
-                for (float& f : v) f = scale ? float(rng() % unsigned(scale + 1)) : float(rng() % 100000) / 99991.0f;
+                for (float& f : v)
+                    f = scale > 0 ? float(rng() % unsigned(scale + 1))
+                        : scale == 0 ? float(rng() % 100000) / 99991.0f
+                                     : (rng() % 3000 == 0 ? float(rng() % 256) / 255.0f : 0.0f);
                 setData(src, RectT<int>(0, 0, w, h), v.data(), unsigned(w) * 4);
                 const RectT<int> outs[] = {RectT<int>(0, 0, w, h),
                                            RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2))};
