@@ -705,3 +705,40 @@ TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
 }
 
 }  // namespace ReliefEffectsTestLocal
+
+namespace ReliefEffectsTestLocal {
+
+// Every kind that splits its work over the worker pool (the blurred coverage effects through
+// their blur, the relief through its blocks and composite rows, the others as they are): one
+// thread, two and many give the same bits, at a tile-border size and at one of several relief
+// blocks, one scratch manager kept throughout as the scene graph keeps it.
+TEST(EffectThreads, EveryKindGivesTheSameBitsOnAnyNumberOfThreads)
+{
+    ThreadLimitGuard guard;
+    std::vector<Kind> kinds = Kinds();
+    kinds.push_back({"drop shadow", [] { auto* e = new DropShadow; e->rwParams().size = 30; e->rwParams().spread = 10; return shared_ptr<LayerEffect>(e); }});
+    kinds.push_back({"outer glow", [] { return shared_ptr<LayerEffect>(new OuterGlow); }});
+    kinds.push_back({"inner shadow", [] { auto* e = new InnerShadow; e->rwParams().size = 12; return shared_ptr<LayerEffect>(e); }});
+    kinds.push_back({"inner glow", [] { return shared_ptr<LayerEffect>(new InnerGlow); }});
+    kinds.push_back({"bevel 20", [] { return shared_ptr<LayerEffect>(new Bevel); }});
+    for (SizeT<int> size : {SizeT<int>(65, 63), SizeT<int>(1100, 700)})
+        for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+            DataChannel alpha(size, t);
+            Paint(alpha, 11);
+            for (const Kind& k : kinds) {
+                SCOPED_TRACE(testing::Message() << k.name << " " << size.width << " " << t);
+                const shared_ptr<LayerEffect> e = k.make();
+                BufferMgr buffers;
+                std::vector<uint8_t> first;
+                for (int threads : {1, 2, 9}) {
+                    setWorkThreadCount(threads);
+                    PixelPlane out = MakeOutput(t, size);
+                    RenderFull(*e, alpha, out, buffers);
+                    if (first.empty()) first = RawPlane(out);
+                    else ASSERT_EQ(RawPlane(out), first) << threads;
+                }
+            }
+        }
+}
+
+}  // namespace ReliefEffectsTestLocal
