@@ -626,12 +626,12 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         float* band = bandOf(own);
         const int top = std::max(o.top, (firstTileRow + int(part)) * 64);
         const int bottom = std::min(o.bottom, (firstTileRow + int(part) + 1) * 64);
-        for (int y = top; y < bottom; ++y) {
-            float* row = band + size_t(y - top) * ow;
-            for (int g = 0; g < groups; ++g) {
+        // Group by group, so that each reads its rows of the band where they lie together.
+        for (int g = 0; g < groups; ++g)
+            for (int y = top; y < bottom; ++y) {
                 const double* p = plane + size_t(g) * groupSize + size_t(y - in.top) * kLanes;
                 const int n = std::min(kLanes, ow - g * kLanes);
-                float* r = row + g * kLanes;
+                float* r = band + size_t(y - top) * ow + g * kLanes;
 #if defined(__x86_64__) || defined(__i386__)
                 if (avx2) {
                     ToFloatsAVX2(p, n, kFix, r);
@@ -640,7 +640,6 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
 #endif
                 for (int i = 0; i < n; ++i) r[i] = float(double(p[i]) / kFix);
             }
-        }
         setData(dst, RectT<int>(o.left, top, o.right, bottom), band, unsigned(ow) * 4);
     });
     (void)oy;

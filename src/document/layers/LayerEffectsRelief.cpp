@@ -166,9 +166,17 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
     };
     auto cov = [&](int x, int y) -> float { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : a[size_t(y) * w + x]; };
     for (int y = 0; y < h; ++y) {
+        // Away from the buffer's border the neighbours are read directly (the same test).
+        const bool inner = y > 0 && y < h - 1;
+        uint8_t* row = mask + size_t(y) * w;
         for (int x = 0; x < w; ++x) {
-            uint8_t& v = mask[size_t(y) * w + x];
-            if (v == 1 && (m(x - 1, y) == 0 || m(x + 1, y) == 0 || m(x, y - 1) == 0 || m(x, y + 1) == 0)) v = 2;
+            uint8_t& v = row[x];
+            if (v != 1) continue;
+            if (inner && x > 0 && x < w - 1) {
+                if (row[x - 1] == 0 || row[x + 1] == 0 || row[x - w] == 0 || row[x + w] == 0) v = 2;
+            } else if (m(x - 1, y) == 0 || m(x + 1, y) == 0 || m(x, y - 1) == 0 || m(x, y + 1) == 0) {
+                v = 2;
+            }
         }
         if (Stopped(stop)) return false;
     }
@@ -278,6 +286,18 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     auto cy = [h](int y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
     for (int y = grown.top; y < grown.bottom; ++y)
         for (int x = grown.left; x < grown.right; ++x) {
+            if (y >= K && y + K <= h && x >= K && x + K <= w) {
+                // Every tap inside the buffer: read directly (the same sums in the same order).
+                const float* d = dist + size_t(y) * w + x;
+                float v = t.w[0] * *d, u = v;
+                for (int k = 1; k < K; ++k) {
+                    v += t.w[k] * (d[size_t(k) * w] + d[-ptrdiff_t(k) * w]);
+                    u += t.w[k] * (d[k] + d[-k]);
+                }
+                f4[size_t(y) * w + x] = v / t.norm;
+                f5[size_t(y) * w + x] = u / t.norm;
+                continue;
+            }
             float v = t.w[0] * dist[size_t(y) * w + x], u = v;
             for (int k = 1; k < K; ++k) {
                 v += t.w[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
@@ -291,6 +311,16 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     for (int y = reg.top; y < reg.bottom; ++y)
         for (int x = reg.left; x < reg.right; ++x) {
             float a = 0, b = 0;
+            if (y >= K && y + K <= h && x >= K && x + K <= w) {
+                const size_t i = size_t(y) * w + x;
+                for (int k = 1; k < K; ++k) {
+                    a += t.b[k] * (f4[i - k] - f4[i + k]);
+                    b += t.b[k] * (f5[i - size_t(k) * w] - f5[i + size_t(k) * w]);
+                }
+                gx[i] = a;
+                gy[i] = b;
+                continue;
+            }
             for (int k = 1; k < K; ++k) {
                 a += t.b[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
                 b += t.b[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
