@@ -258,6 +258,17 @@ TEST(NativeEffects, RecordLayouts)
     int32_t reserved;
     std::memcpy(&reserved, pieces[0].bytes.constData() + 1 + 4 + 4 + 14 + 4, 4);
     EXPECT_EQ(reserved, 100);
+
+    // Positions out of range still write their code byte, so the block reads back: the stroke
+    // as the renderer draws it (centred), the relief with its kind's own style.
+    auto* odd = new Doc::ColorStroke;
+    odd->rwParams().position = 9;
+    auto* oddBevel = reliefOf<Doc::Bevel>(-3, 15);
+    const Effects odds{Doc::shared_ptr<Doc::LayerEffect>(odd), Doc::shared_ptr<Doc::LayerEffect>(oddBevel)};
+    const Effects back = readBack(blockOf(odds));
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(static_cast<const Doc::ColorStroke&>(*back[0]).Params().position, 1);
+    EXPECT_EQ(static_cast<const Doc::BaseEmboss&>(*back[1]).Params().position, 0);
 }
 
 // Codes as other writers may store them.

@@ -1857,11 +1857,10 @@ uint64_t writeEmboss(NemroFileStruct& f, const LayerEffect& e)
     uint64_t n = f.WriteColor(p.shColor);
     for (int32_t v : {p.hlOpacity, p.shOpacity, p.size, p.smooth, p.angle, p.altitude, p.depth, p.border, p.spare})
         n += f.WriteLong(uint32_t(v));
-    if (p.position >= 0 && p.position <= 2) {
-        f.PutChar(uint8_t(p.position + 1));
-        ++n;
-    }
-    return n;
+    // The code byte is always written, so that the record always reads back: a style out of
+    // range gets the code that the reader takes for the kind's own style.
+    f.PutChar(p.position >= 0 && p.position <= 2 ? uint8_t(p.position + 1) : uint8_t(0));
+    return n + 1;
 }
 
 // A new member of the family starts from its own relief style; a code other than 1..3 keeps it.
@@ -1986,11 +1985,10 @@ const std::vector<EffectIO>& effectKinds()
              const auto& p = static_cast<const ColorStroke&>(e).Params();
              uint64_t n = uint64_t(f.WriteLong(uint32_t(p.size)) + f.WriteLong(uint32_t(p.reserved)) +
                                    f.WriteLong(uint32_t(p.smooth)) + f.WriteLong(uint32_t(p.border)));
-             if (p.position >= 0 && p.position <= 2) {
-                 f.PutChar(uint8_t(p.position + 1));
-                 ++n;
-             }
-             return n;
+             // Always written (a record without it would not read back); a position out of
+             // range is stored as the centre, as the renderer takes it.
+             f.PutChar(uint8_t((p.position >= 0 && p.position <= 2 ? p.position : 1) + 1));
+             return n + 1;
          },
          &colourOf<ColorStroke>,
          [](BlockFileStruct& b, const DS::ColorExchange& c) {
