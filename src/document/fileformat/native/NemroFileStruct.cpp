@@ -1891,8 +1891,9 @@ const std::vector<EffectIO>& effectKinds()
          &colourOf<ColorOverlay>,
          [](BlockFileStruct&, const DS::ColorExchange& c) {
              auto* e = new ColorOverlay;
+             shared_ptr<LayerEffect> held(e);  // owned before a read can throw
              e->rwParams().color = c;
-             return shared_ptr<LayerEffect>(e);
+             return held;
          }},
         {2, TagEffectDropShadow,
          [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
@@ -1903,13 +1904,14 @@ const std::vector<EffectIO>& effectKinds()
          &colourOf<DropShadow>,
          [](BlockFileStruct& b, const DS::ColorExchange& c) {
              auto* e = new DropShadow;
+             shared_ptr<LayerEffect> held(e);  // owned before a read can throw
              auto& p = e->rwParams();
              p.color = c;
              p.distance = readInt(b);
              p.angle = readInt(b);
              p.spread = readInt(b);
              p.size = readInt(b);
-             return shared_ptr<LayerEffect>(e);
+             return held;
          }},
         {3, TagEffectInnerShadow,
          [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
@@ -1920,13 +1922,14 @@ const std::vector<EffectIO>& effectKinds()
          &colourOf<InnerShadow>,
          [](BlockFileStruct& b, const DS::ColorExchange& c) {
              auto* e = new InnerShadow;
+             shared_ptr<LayerEffect> held(e);  // owned before a read can throw
              auto& p = e->rwParams();
              p.color = c;
              p.distance = readInt(b);
              p.angle = readInt(b);
              p.choke = readInt(b);
              p.size = readInt(b);
-             return shared_ptr<LayerEffect>(e);
+             return held;
          }},
         {5, TagEffectOuterGlow,
          [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
@@ -1937,12 +1940,13 @@ const std::vector<EffectIO>& effectKinds()
          &colourOf<OuterGlow>,
          [](BlockFileStruct& b, const DS::ColorExchange& c) {
              auto* e = new OuterGlow;
+             shared_ptr<LayerEffect> held(e);  // owned before a read can throw
              auto& p = e->rwParams();
              p.color = c;
              p.spread = readInt(b);
              p.range = readInt(b);
              p.size = readInt(b);
-             return shared_ptr<LayerEffect>(e);
+             return held;
          }},
         {6, TagEffectInnerGlow,
          [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
@@ -1953,12 +1957,13 @@ const std::vector<EffectIO>& effectKinds()
          &colourOf<InnerGlow>,
          [](BlockFileStruct& b, const DS::ColorExchange& c) {
              auto* e = new InnerGlow;
+             shared_ptr<LayerEffect> held(e);  // owned before a read can throw
              auto& p = e->rwParams();
              p.color = c;
              p.choke = readInt(b);
              p.range = readInt(b);
              p.size = readInt(b);
-             return shared_ptr<LayerEffect>(e);
+             return held;
          }},
         {4, TagEffectSatin,
          [](NemroFileStruct& f, const LayerEffect& e) -> uint64_t {
