@@ -546,7 +546,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const RectT<int> in = RectT<int>(o.left - reach, o.top - reach, o.right + reach, o.bottom + reach) &
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
-    const int ox = o.left - in.left, oy = o.top - in.top, ow = o.width(), oh = o.height();
+    const int ox = o.left - in.left, ow = o.width();
     // The row results go straight into the layout the columns are blurred in: the columns of
     // the result in groups of sixteen, group g holding ih interleaved lines (column ox + 16 g + j
     // of row y at [(g ih + y) 16 + j]); lanes past the box's right edge hold zero and are never
@@ -642,8 +642,6 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             }
         setData(dst, RectT<int>(o.left, top, o.right, bottom), band, unsigned(ow) * 4);
     });
-    (void)oy;
-    (void)oh;
 }
 
 int DropShadow::Reach(int size)
