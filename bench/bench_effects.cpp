@@ -1,7 +1,7 @@
 // The coverage effects on a 4000 x 3000 layer, for each sample type: drop shadow (size 50) and
 // outer glow (size 10, spread 50), beside OpenCV's Gaussian blur of the same coverage (sigma
 // size / 3), which is what such an effect costs at least; the bevel (size 20) beside the blur of
-// its softening, and the colour stroke (size 10, 100, 200) beside OpenCV's Euclidean distance
+// the same coverage with sigma 20 / 3 (OpenCV's and the effects' own), and the colour stroke (size 10, 100, 200) beside OpenCV's Euclidean distance
 // transform of the same mask. The scratch manager is kept between
 // iterations, as the scene graph keeps it between frames.
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <atomic>
 #include <opencv2/imgproc.hpp>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/LayerEffects.h"
@@ -25,6 +26,24 @@ namespace {
 
 constexpr int kW = 4000, kH = 3000;
 
+// The threads of a run: the last argument, 1 for one thread (ours and OpenCV's alike), 0 for
+// every processor.
+struct Threads {
+    int saved = workThreadCount();
+    // `arg` < 0: every processor.
+    Threads(const benchmark::State& state, int arg)
+    {
+        const bool one = arg >= 0 && state.range(arg) == 1;
+        if (one) setWorkThreadCount(1);
+        cv::setNumThreads(one ? 1 : -1);
+    }
+    ~Threads()
+    {
+        setWorkThreadCount(saved);
+        cv::setNumThreads(-1);
+    }
+};
+
 DataChannel Coverage(int type)
 {
     DataChannel c(SizeT<int>(kW, kH), type);
@@ -37,8 +56,9 @@ DataChannel Coverage(int type)
     return c;
 }
 
-void RunEffect(benchmark::State& state, const LayerEffect& e)
+void RunEffect(benchmark::State& state, const LayerEffect& e, int threadsArg)
 {
+    const Threads threads(state, threadsArg);
     const int type = int(state.range(0));
     const DataChannel alpha = Coverage(type);
     PixelPlane out(ChannelSet{Red, Green, Blue, Alpha}, type, SizeT<int>(kW, kH), ProfilePtr());
@@ -57,26 +77,45 @@ void BM_DropShadow50(benchmark::State& state)
 {
     DropShadow e;
     e.rwParams().size = 50;
-    RunEffect(state, e);
+    RunEffect(state, e, 1);
 }
 
 void BM_OuterGlow(benchmark::State& state)
 {
     OuterGlow e;
-    RunEffect(state, e);
+    RunEffect(state, e, 1);
 }
 
 void BM_Bevel20(benchmark::State& state)
 {
     Bevel e;
-    RunEffect(state, e);
+    RunEffect(state, e, 1);
 }
 
 void BM_ColorStroke(benchmark::State& state)
 {
     ColorStroke e;
     e.rwParams().size = int(state.range(1));
-    RunEffect(state, e);
+    RunEffect(state, e, -1);
+}
+
+// The effects' own blur (sigma size / 3) of the same coverage, as the effects hold it: floats,
+// the result written back over the layer's box.
+void BM_EffectBlur(benchmark::State& state)
+{
+    const Threads threads(state, 2);
+    const int type = int(state.range(0));
+    const DataChannel alpha = Coverage(type);
+    PixelPlane work(ChannelSet{Alpha}, TypeFloat, SizeT<int>(kW, kH), ProfilePtr());
+    BufferMgr buffers;
+    for (auto _ : state) {
+        state.PauseTiming();
+        work.channelReadWrite(Alpha)->copy(alpha, RectT<int>(0, 0, kW, kH), Nemro::Detail::PointT<int>(0, 0));
+        state.ResumeTiming();
+        DataChannel& c = *work.channelReadWrite(Alpha);
+        BlurEffectCoverage(c, c, kW, kH, float(state.range(1)) / 3.0f, RectT<int>(0, 0, kW, kH), buffers);
+        benchmark::ClobberMemory();
+    }
 }
 
 void BM_OpenCVDistanceTransform(benchmark::State& state)
@@ -91,6 +130,7 @@ void BM_OpenCVDistanceTransform(benchmark::State& state)
 
 void BM_OpenCVGaussian(benchmark::State& state)
 {
+    const Threads threads(state, 2);
     const int type = int(state.range(0));
     const float sigma = float(state.range(1)) / 3.0f;
     const int cvType = type == TypeUInt8 ? CV_8UC1 : type == TypeUInt16 ? CV_16UC1 : CV_32FC1;
@@ -104,18 +144,18 @@ void BM_OpenCVGaussian(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_DropShadow50)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OuterGlow)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Bevel20)->Arg(TypeUInt8)->Arg(TypeUInt16)->Arg(TypeFloat)->Unit(benchmark::kMillisecond);
+// The last argument of the effects and blurs: 0 every processor, 1 one thread.
+BENCHMARK(BM_DropShadow50)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlow)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorStroke)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVDistanceTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectBlur)
+    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50, 20}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussian)
-    ->Args({TypeUInt8, 50})
-    ->Args({TypeUInt16, 50})
-    ->Args({TypeFloat, 50})
-    ->Args({TypeUInt8, 10})
-    ->Args({TypeFloat, 10})
-    ->Args({TypeUInt8, 5})
+    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50, 20, 10}, {0, 1}})
+    ->Args({TypeUInt8, 5, 0})
     ->Unit(benchmark::kMillisecond);

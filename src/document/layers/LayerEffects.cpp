@@ -7,8 +7,13 @@
 #include <QMetaClassInfo>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -294,15 +299,166 @@ void BoxPassLanes(const double* in, double* out, int n, int r, double core, doub
     }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// RoundHalfAway of four values: the same operations, so the same bits (a kept -0.0 included).
+__attribute__((target("avx2"))) inline __m256d RoundHalfAway4(__m256d v)
+{
+    const __m256d t = _mm256_round_pd(v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256d f = _mm256_sub_pd(v, t);
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d up = _mm256_cmp_pd(f, _mm256_set1_pd(0.5), _CMP_GE_OQ);
+    const __m256d down = _mm256_cmp_pd(f, _mm256_set1_pd(-0.5), _CMP_LE_OQ);
+    return _mm256_blendv_pd(_mm256_blendv_pd(t, _mm256_add_pd(t, one), up), _mm256_sub_pd(t, one), down);
+}
+
+// One output of four lines and the step of their sums.
+__attribute__((target("avx2"))) inline void BoxStep4(__m256d& s, __m256d c, __m256d w, const double* lo,
+                                                     const double* hi, const double* next, double* o)
+{
+    const __m256d h = _mm256_loadu_pd(hi);
+    const __m256d e = _mm256_add_pd(_mm256_loadu_pd(lo), h);
+    _mm256_storeu_pd(o, RoundHalfAway4(_mm256_add_pd(_mm256_mul_pd(c, s), _mm256_mul_pd(w, e))));
+    s = _mm256_add_pd(s, _mm256_sub_pd(h, _mm256_loadu_pd(next)));
+}
+
+// BoxPassLanes<16> in four vectors of four lines: each lane does the scalar operations in the
+// scalar order (no fused multiply-add), so every result is the same.
+__attribute__((target("avx2"))) void BoxPassLanes16AVX2(const double* in, double* out, int n, int r, double core,
+                                                        double outer)
+{
+    auto at = [in, n](int i) { return in + size_t(i < 0 ? 0 : (i >= n ? n - 1 : i)) * 16; };
+    __m256d s0 = _mm256_setzero_pd(), s1 = s0, s2 = s0, s3 = s0;
+    for (int d = -(r - 1); d <= r - 1; ++d) {
+        const double* p = at(d);
+        s0 = _mm256_add_pd(s0, _mm256_loadu_pd(p));
+        s1 = _mm256_add_pd(s1, _mm256_loadu_pd(p + 4));
+        s2 = _mm256_add_pd(s2, _mm256_loadu_pd(p + 8));
+        s3 = _mm256_add_pd(s3, _mm256_loadu_pd(p + 12));
+    }
+    const __m256d c = _mm256_set1_pd(core), w = _mm256_set1_pd(outer);
+    for (int x = 0; x < n; ++x) {
+        const double* lo = at(x - r);
+        const double* hi = at(x + r);
+        const double* next = at(x - r + 1);
+        double* o = out + size_t(x) * 16;
+        BoxStep4(s0, c, w, lo, hi, next, o);
+        BoxStep4(s1, c, w, lo + 4, hi + 4, next + 4, o + 4);
+        BoxStep4(s2, c, w, lo + 8, hi + 8, next + 8, o + 8);
+        BoxStep4(s3, c, w, lo + 12, hi + 12, next + 12, o + 12);
+    }
+}
+
+bool HasAVX2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return bool(__builtin_cpu_supports("avx2"));
+    }();
+    return has;
+}
+
+// flags[i]: whether group i of sixteen samples holds anything but zero (a value that is not a
+// number counts), as the scalar test says.
+__attribute__((target("avx2"))) void NonZeroFlags16AVX2(const double* line, int n, uint8_t* flags)
+{
+    const __m256d z = _mm256_setzero_pd();
+    for (int i = 0; i < n; ++i) {
+        const double* p = line + size_t(i) * 16;
+        const __m256d m = _mm256_or_pd(
+            _mm256_or_pd(_mm256_cmp_pd(_mm256_loadu_pd(p), z, _CMP_NEQ_UQ), _mm256_cmp_pd(_mm256_loadu_pd(p + 4), z, _CMP_NEQ_UQ)),
+            _mm256_or_pd(_mm256_cmp_pd(_mm256_loadu_pd(p + 8), z, _CMP_NEQ_UQ), _mm256_cmp_pd(_mm256_loadu_pd(p + 12), z, _CMP_NEQ_UQ)));
+        flags[i] = _mm256_movemask_pd(m) != 0;
+    }
+}
+
+// Four by four doubles: rows in, columns out.
+__attribute__((target("avx2"))) inline void Transpose4(__m256d& r0, __m256d& r1, __m256d& r2, __m256d& r3)
+{
+    const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
+    const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
+    r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
+    r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
+    r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
+    r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// Sixteen float rows (`stride` apart) into sixteen interleaved lines of fixed-point integers:
+// line[x * 16 + j] = RoundHalfAway(row j [x] * kFix) + 0.0, the scalar operations on four at once.
+__attribute__((target("avx2"))) void InterleaveRows16AVX2(const float* rows, size_t stride, int n, double fix,
+                                                          double* line)
+{
+    const __m256d f = _mm256_set1_pd(fix), zero = _mm256_setzero_pd();
+    int x = 0;
+    for (; x + 4 <= n; x += 4)
+        for (int j = 0; j < 16; j += 4) {
+            __m256d r[4];
+            for (int i = 0; i < 4; ++i)
+                r[i] = _mm256_add_pd(
+                    RoundHalfAway4(_mm256_mul_pd(_mm256_cvtps_pd(_mm_loadu_ps(rows + size_t(j + i) * stride + x)), f)), zero);
+            Transpose4(r[0], r[1], r[2], r[3]);
+            for (int k = 0; k < 4; ++k) _mm256_storeu_pd(line + size_t(x + k) * 16 + j, r[k]);
+        }
+    for (; x < n; ++x)
+        for (int j = 0; j < 16; ++j) line[size_t(x) * 16 + j] = RoundHalfAway(double(rows[size_t(j) * stride + x]) * fix) + 0.0;
+}
+
+// row[i] = float(p[i] / fix), four at once. fix is a power of two and the values are integers
+// (or zero, or not numbers), so the product with its reciprocal is the quotient exactly.
+__attribute__((target("avx2"))) void ToFloatsAVX2(const double* p, int n, double fix, float* row)
+{
+    const __m256d f = _mm256_set1_pd(1.0 / fix);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_ps(row + i, _mm256_cvtpd_ps(_mm256_mul_pd(_mm256_loadu_pd(p + i), f)));
+    for (; i < n; ++i) row[i] = float(double(p[i]) / fix);
+}
+// A sixteen by sixteen transpose of doubles: out[j * 16 + i] = in[i * 16 + j].
+__attribute__((target("avx2"))) void Transpose16AVX2(const double* in, double* out)
+{
+    for (int bi = 0; bi < 16; bi += 4)
+        for (int bj = 0; bj < 16; bj += 4) {
+            __m256d r0 = _mm256_loadu_pd(in + (bi + 0) * 16 + bj), r1 = _mm256_loadu_pd(in + (bi + 1) * 16 + bj);
+            __m256d r2 = _mm256_loadu_pd(in + (bi + 2) * 16 + bj), r3 = _mm256_loadu_pd(in + (bi + 3) * 16 + bj);
+            Transpose4(r0, r1, r2, r3);
+            _mm256_storeu_pd(out + (bj + 0) * 16 + bi, r0);
+            _mm256_storeu_pd(out + (bj + 1) * 16 + bi, r1);
+            _mm256_storeu_pd(out + (bj + 2) * 16 + bi, r2);
+            _mm256_storeu_pd(out + (bj + 3) * 16 + bi, r3);
+        }
+}
+#endif
+
+inline void Transpose16(const double* in, double* out, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) {
+        Transpose16AVX2(in, out);
+        return;
+    }
+#endif
+    (void)avx2;
+    for (int j = 0; j < 16; ++j)
+        for (int i = 0; i < 16; ++i) out[j * 16 + i] = in[i * 16 + j];
+}
+
 // All passes; the result ends in `line`.
 template <int L>
 void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
 {
     const int r = std::max(a.radius, 1);
+#if defined(__x86_64__) || defined(__i386__)
+    const bool vectors = L == 16 && HasAVX2();
+#else
+    const bool vectors = false;
+#endif
     for (int pass = 0; pass < a.passes; ++pass) {
-        BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
+#if defined(__x86_64__) || defined(__i386__)
+        if (vectors) BoxPassLanes16AVX2(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
+        else
+#endif
+            BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
         std::swap(line, tmp);
     }
+    (void)vectors;
     if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(double));
 }
 
@@ -312,26 +468,71 @@ constexpr int kLanes = 16;  // lines per pass: two cache lines of sums
 // reach from the last non-zero sample every result is zero, and so is the sample there already
 // (a cut line repeats a zero at its ends, which changes nothing within the reach either).
 template <int L>
-void SparseBoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a)
+void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
 {
-    int first = -1, last = -1;
-    for (int i = 0; i < n; ++i) {
-        const double* p = line + size_t(i) * L;
-        bool any = false;
-        for (int j = 0; j < L; ++j) any |= p[j] != 0.0;
-        if (any) {
-            if (first < 0) first = i;
-            last = i;
+#if defined(__x86_64__) || defined(__i386__)
+    if (L == 16 && HasAVX2()) NonZeroFlags16AVX2(line, n, flags);
+    else
+#endif
+        for (int i = 0; i < n; ++i) {
+            const double* p = line + size_t(i) * L;
+            bool any = false;
+            for (int j = 0; j < L; ++j) any |= p[j] != 0.0;
+            flags[i] = any;
         }
-    }
-    if (first < 0) return;
+    // Stretches of the line that hold anything but zero, each grown by the reach; stretches
+    // whose grown ends would come within a sample of each other go together. Between two
+    // stretches every result is zero, and each stretch is blurred as a line cut beyond the
+    // reach of its samples (which changes none of its results), so the stretches give the bits
+    // the whole line gives.
     const int reach = std::max(a.radius, 1) * a.passes;
-    const int lo = std::max(0, first - reach), hi = std::min(n, last + 1 + reach);
-    if (lo == 0 && hi == n) BoxPasses<L>(line, tmp, n, a);
-    else BoxPasses<L>(line + size_t(lo) * L, tmp + size_t(lo) * L, hi - lo, a);
+    int i = 0;
+    for (;;) {
+        while (i < n && !flags[i]) ++i;
+        if (i >= n) return;
+        const int first = i;
+        int last = i;
+        for (++i; i < n; ++i) {
+            if (flags[i]) last = i;
+            else if (i - last > 2 * reach) break;
+        }
+        const int lo = std::max(0, first - reach), hi = std::min(n, last + 1 + reach);
+        BoxPasses<L>(line + size_t(lo) * L, tmp + size_t(lo) * L, hi - lo, a);
+    }
 }
 
 }  // namespace
+
+namespace LayerEffectsLocal {
+
+// The scratch managers of the threads after the first (the first uses the caller's own).
+struct PartScratch : RefCounted<MultiThreadedLocks> {
+    std::vector<std::unique_ptr<BufferMgr>> extra;
+};
+
+}  // namespace LayerEffectsLocal
+
+void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<void(int64_t, BufferMgr&)>& body)
+{
+    if (count <= 0) return;
+    const int users = int(std::min<int64_t>(count, std::max(1, workThreadCount())));
+    if (users == 1) {
+        for (int64_t i = 0; i < count; ++i) body(i, buffers);
+        return;
+    }
+    SmartPtr<LayerEffectsLocal::PartScratch> scratch =
+        buffers.Get<LayerEffectsLocal::PartScratch>(QStringLiteral("Part_bufs"));
+    while (int(scratch->extra.size()) < users - 1) scratch->extra.push_back(std::make_unique<BufferMgr>());
+    // One pool item per slot, each taking parts until none is left: a slot is used by one
+    // thread at a time, and the parts go to whichever threads come.
+    std::atomic<int64_t> next{0};
+    parallelFor(users, [&](int64_t slot) {
+        BufferMgr& own = slot == 0 ? buffers : *scratch->extra[size_t(slot - 1)];
+        for (int64_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            body(i, own);
+    });
+}
 
 void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
                         BufferMgr& buffers)
@@ -345,57 +546,102 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const RectT<int> in = RectT<int>(o.left - reach, o.top - reach, o.right + reach, o.bottom + reach) &
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
-    const size_t count = size_t(iw) * size_t(ih);
-    double* plane = reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), count * 8));
+    const int ox = o.left - in.left, ow = o.width();
+    // The row results go straight into the layout the columns are blurred in: the columns of
+    // the result in groups of sixteen, group g holding ih interleaved lines (column ox + 16 g + j
+    // of row y at [(g ih + y) 16 + j]); lanes past the box's right edge hold zero and are never
+    // read out.
+    const int groups = (ow + kLanes - 1) / kLanes;
+    const size_t groupSize = size_t(ih) * kLanes;
+    double* plane =
+        reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8));
     const size_t longest = size_t(std::max(iw, ih));
-    double* line =
-        reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes));
-    double* tmp = line + longest * kLanes;
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = HasAVX2();
+#else
+    const bool avx2 = false;
+#endif
+    // Every line is blurred on its own, so the lines may go to any thread in any grouping: the
+    // result is the same bit for bit. Each thread has its own lines and bands.
+    auto lines = [&](BufferMgr& own) {
+        return reinterpret_cast<double*>(
+            own.Get<unsigned char>(QStringLiteral("Data_buf2"), longest * 16 * kLanes + longest));
+    };
+    // Behind a thread's two lines: one flag per sample position.
+    auto flagsOf = [&](double* line) { return reinterpret_cast<uint8_t*>(line + longest * 2 * kLanes); };
+    auto bandOf = [&](BufferMgr& own) {
+        return own.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, ow)) * 64);
+    };
     // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read and write.
-    float* band = buffers.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, o.width())) * 64);
-    for (int y0 = 0; y0 < ih; y0 += 64) {
+    ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
+        double* line = lines(own);
+        double* tmp = line + longest * kLanes;
+        float* band = bandOf(own);
+        const int y0 = int(part) * 64;
         const int bh = std::min(64, ih - y0);
         getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
         int y = y0;
-        // Sixteen rows at a time, interleaved, as the columns below.
+        // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
+        // sixteen by sixteen transpose away from the group's layout.
         for (; y + kLanes <= y0 + bh; y += kLanes) {
-            for (int j = 0; j < kLanes; ++j) {
-                const float* row = band + size_t(y + j - y0) * iw;
-                for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-            }
-            SparseBoxPasses<kLanes>(line, tmp, iw, a);
-            for (int j = 0; j < kLanes; ++j) {
-                double* dst = plane + size_t(y + j) * iw;
-                for (int x = 0; x < iw; ++x) dst[x] = line[size_t(x) * kLanes + j];
+#if defined(__x86_64__) || defined(__i386__)
+            if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * iw, size_t(iw), iw, kFix, line);
+            else
+#endif
+                for (int j = 0; j < kLanes; ++j) {
+                    const float* row = band + size_t(y + j - y0) * iw;
+                    for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+                }
+            SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a);
+            for (int g = 0; g < groups; ++g) {
+                double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                const int x0 = ox + g * kLanes;
+                if (x0 + kLanes <= iw) {
+                    Transpose16(line + size_t(x0) * kLanes, d, avx2);
+                    continue;
+                }
+                for (int j = 0; j < kLanes; ++j)
+                    for (int i = 0; i < kLanes; ++i) d[j * kLanes + i] = x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
             }
         }
         for (; y < y0 + bh; ++y) {
             const float* row = band + size_t(y - y0) * iw;
             for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-            SparseBoxPasses<1>(line, tmp, iw, a);
-            std::memcpy(plane + size_t(y) * iw, line, size_t(iw) * 8);
+            SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a);
+            for (int g = 0; g < groups; ++g) {
+                double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                const int x0 = ox + g * kLanes;
+                for (int i = 0; i < kLanes; ++i) d[i] = x0 + i < iw ? line[x0 + i] : 0.0;
+            }
         }
-    }
-    const int ox = o.left - in.left, oy = o.top - in.top, ow = o.width(), oh = o.height();
-    int x = ox;
-    for (; x + kLanes <= ox + ow; x += kLanes) {
-        for (int y = 0; y < ih; ++y) std::memcpy(line + size_t(y) * kLanes, plane + size_t(y) * iw + x, kLanes * 8);
-        SparseBoxPasses<kLanes>(line, tmp, ih, a);
-        for (int y = oy; y < oy + oh; ++y) std::memcpy(plane + size_t(y) * iw + x, line + size_t(y) * kLanes, kLanes * 8);
-    }
-    for (; x < ox + ow; ++x) {
-        for (int y = 0; y < ih; ++y) line[y] = plane[size_t(y) * iw + x];
-        SparseBoxPasses<1>(line, tmp, ih, a);
-        for (int y = oy; y < oy + oh; ++y) plane[size_t(y) * iw + x] = line[y];
-    }
-    for (int y0 = oy; y0 < oy + oh; y0 += 64) {
-        const int bh = std::min(64, oy + oh - y0);
-        for (int y = y0; y < y0 + bh; ++y) {
-            float* row = band + size_t(y - y0) * ow;
-            for (int i = 0; i < ow; ++i) row[i] = float(double(plane[size_t(y) * iw + ox + i]) / kFix);
-        }
-        setData(dst, RectT<int>(o.left, in.top + y0, o.right, in.top + y0 + bh), band, unsigned(ow) * 4);
-    }
+    });
+    // Columns: each group's lines blurred where they lie.
+    ForEachEffectPart(buffers, groups, [&](int64_t g, BufferMgr& own) {
+        double* tmp = lines(own);
+        SparseBoxPasses<kLanes>(plane + size_t(g) * groupSize, tmp, flagsOf(tmp), ih, a);
+    });
+    // Out by rows of the destination's tiles: each part writes only tiles of its own.
+    const int firstTileRow = o.top / 64;
+    ForEachEffectPart(buffers, (o.bottom + 63) / 64 - firstTileRow, [&](int64_t part, BufferMgr& own) {
+        float* band = bandOf(own);
+        const int top = std::max(o.top, (firstTileRow + int(part)) * 64);
+        const int bottom = std::min(o.bottom, (firstTileRow + int(part) + 1) * 64);
+        // Group by group, so that each reads its rows of the band where they lie together.
+        for (int g = 0; g < groups; ++g)
+            for (int y = top; y < bottom; ++y) {
+                const double* p = plane + size_t(g) * groupSize + size_t(y - in.top) * kLanes;
+                const int n = std::min(kLanes, ow - g * kLanes);
+                float* r = band + size_t(y - top) * ow + g * kLanes;
+#if defined(__x86_64__) || defined(__i386__)
+                if (avx2) {
+                    ToFloatsAVX2(p, n, kFix, r);
+                    continue;
+                }
+#endif
+                for (int i = 0; i < n; ++i) r[i] = float(double(p[i]) / kFix);
+            }
+        setData(dst, RectT<int>(o.left, top, o.right, bottom), band, unsigned(ow) * 4);
+    });
 }
 
 int DropShadow::Reach(int size)

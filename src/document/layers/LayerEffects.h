@@ -4,6 +4,8 @@
 // coverage).
 #pragma once
 
+#include <functional>
+
 #include "datastorage/pixels/ColorExchange.h"
 #include "document/layers/LayerEffect.h"
 
@@ -26,10 +28,17 @@ Detail::tRegion<int> GrowRegion(const Detail::tRegion<int>& r, int by);
 std::vector<unsigned char> EffectColorPixel(const DataStorage::ColorExchange& color,
                                             const DataStorage::PixelFormat& format,
                                             const DataStorage::ProfilePtr& profile);
+// Calls body(part, scratch) for every part of 0..count-1 on the worker pool (in order on this
+// thread when the pool runs one thread). Each thread taking part gets a scratch manager that no
+// other thread uses meanwhile: the first is `buffers` itself, the others live in `buffers` (the
+// object "Part_bufs") and grow like it, so a repeated call allocates nothing. The parts must
+// not depend on each other (distinct outputs; channels written by distinct tiles only).
+void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<void(int64_t, BufferMgr&)>& body);
 // The Gaussian of `sigma` (three extended boxes in exact integer sums, edges repeated) of the
 // w x h float channel `src` from (0, 0), written into `dst` over `out`. Every result depends on
-// its window alone, so a piece of an area blurs as the whole does. Uses the arrays "Data_buf",
-// "Data_buf2" and "Float_buf" of `buffers`.
+// its window alone, so a piece of an area blurs as the whole does, and the lines are split over
+// the worker pool with the same result whatever the number of threads. Uses the array
+// "Data_buf" of `buffers` and "Data_buf2" and "Float_buf" of each thread's scratch.
 void BlurEffectCoverage(const DataStorage::DataChannel& src, DataStorage::DataChannel& dst, int w, int h,
                         float sigma, const Detail::RectT<int>& out, BufferMgr& buffers);
 // How far such a blur of softness `size` (sigma size / 3) reads around a sample; 0 for size 0.

@@ -79,6 +79,34 @@ inline float Quantised(float v, float top, bool integer)
     return integer ? std::clamp(std::floor(v + 0.5f), 0.0f, top) : v;
 }
 
+// Whether the float channel holds +0.0 throughout the rectangle (checked by tiles of one value).
+bool FlatZero(const DataChannel& c, const RectT<int>& r)
+{
+    float v = 1.0f;
+    if (!c.isMonotone(r, &v)) return false;
+    uint32_t bits;
+    std::memcpy(&bits, &v, 4);
+    return bits == 0;
+}
+
+// A byte vector kept in a scratch manager between calls.
+struct ByteScratch : RefCounted<MultiThreadedLocks>, std::vector<uint8_t> {};
+
+// Cuts a box into nearly equal blocks of at most `most` x `most` whose sides, but the last ones,
+// are whole multiples of 64 (so that blocks written into a channel from the box's corner own
+// their tiles).
+std::vector<RectT<int>> TileBlocks(const RectT<int>& box, int most)
+{
+    std::vector<RectT<int>> out;
+    if (box.isEmpty()) return out;
+    const int nx = (box.width() + most - 1) / most, ny = (box.height() + most - 1) / most;
+    const int bw = ((box.width() + nx - 1) / nx + 63) / 64 * 64, bh = ((box.height() + ny - 1) / ny + 63) / 64 * 64;
+    for (int y = box.top; y < box.bottom; y += bh)
+        for (int x = box.left; x < box.right; x += bw)
+            out.emplace_back(x, y, std::min(box.right, x + bw), std::min(box.bottom, y + bh));
+    return out;
+}
+
 // Cuts a box into nearly equal blocks of at most 1024 x 1024.
 std::vector<RectT<int>> Blocks(const RectT<int>& box)
 {
@@ -138,9 +166,17 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
     };
     auto cov = [&](int x, int y) -> float { return x < 0 || y < 0 || x >= w || y >= h ? 0.0f : a[size_t(y) * w + x]; };
     for (int y = 0; y < h; ++y) {
+        // Away from the buffer's border the neighbours are read directly (the same test).
+        const bool inner = y > 0 && y < h - 1;
+        uint8_t* row = mask + size_t(y) * w;
         for (int x = 0; x < w; ++x) {
-            uint8_t& v = mask[size_t(y) * w + x];
-            if (v == 1 && (m(x - 1, y) == 0 || m(x + 1, y) == 0 || m(x, y - 1) == 0 || m(x, y + 1) == 0)) v = 2;
+            uint8_t& v = row[x];
+            if (v != 1) continue;
+            if (inner && x > 0 && x < w - 1) {
+                if (row[x - 1] == 0 || row[x + 1] == 0 || row[x - w] == 0 || row[x + w] == 0) v = 2;
+            } else if (m(x - 1, y) == 0 || m(x + 1, y) == 0 || m(x, y - 1) == 0 || m(x, y + 1) == 0) {
+                v = 2;
+            }
         }
         if (Stopped(stop)) return false;
     }
@@ -250,6 +286,18 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     auto cy = [h](int y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
     for (int y = grown.top; y < grown.bottom; ++y)
         for (int x = grown.left; x < grown.right; ++x) {
+            if (y >= K && y + K <= h && x >= K && x + K <= w) {
+                // Every tap inside the buffer: read directly (the same sums in the same order).
+                const float* d = dist + size_t(y) * w + x;
+                float v = t.w[0] * *d, u = v;
+                for (int k = 1; k < K; ++k) {
+                    v += t.w[k] * (d[size_t(k) * w] + d[-ptrdiff_t(k) * w]);
+                    u += t.w[k] * (d[k] + d[-k]);
+                }
+                f4[size_t(y) * w + x] = v / t.norm;
+                f5[size_t(y) * w + x] = u / t.norm;
+                continue;
+            }
             float v = t.w[0] * dist[size_t(y) * w + x], u = v;
             for (int k = 1; k < K; ++k) {
                 v += t.w[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
@@ -263,6 +311,16 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     for (int y = reg.top; y < reg.bottom; ++y)
         for (int x = reg.left; x < reg.right; ++x) {
             float a = 0, b = 0;
+            if (y >= K && y + K <= h && x >= K && x + K <= w) {
+                const size_t i = size_t(y) * w + x;
+                for (int k = 1; k < K; ++k) {
+                    a += t.b[k] * (f4[i - k] - f4[i + k]);
+                    b += t.b[k] * (f5[i - size_t(k) * w] - f5[i + size_t(k) * w]);
+                }
+                gx[i] = a;
+                gy[i] = b;
+                continue;
+            }
             for (int k = 1; k < K; ++k) {
                 a += t.b[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
                 b += t.b[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
@@ -417,17 +475,21 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         DataChannel* hA = P->channelReadWrite(A);
         DataChannel* hB = P->channelReadWrite(B);
         const int qm = taps.K + N + 3;  // beyond this the buffer's own border changes nothing
-        std::vector<uint8_t> scratch;
-        for (const RectT<int>& block : Blocks(bb)) {
+        // The blocks go to the worker pool, each with the scratch of its thread; each writes
+        // only the tiles of its own block into the two planes.
+        const std::vector<RectT<int>> blocks = TileBlocks(bb, 512);
+        ForEachEffectPart(buffers, int64_t(blocks.size()), [&](int64_t part, BufferMgr& own) {
+            const RectT<int>& block = blocks[size_t(part)];
             if (Stopped(stop)) return;
             const RectT<int> Q = Widened(block, qm) & K0;
             const int w = Q.width(), h = Q.height();
             const size_t n = size_t(w) * size_t(h);
-            float* cov = buffers.Get<float>(QStringLiteral("Float_buf6"), n);
-            uint8_t* mask = buffers.Get<uint8_t>(QStringLiteral("Mask_buf"), n);
-            float* dist = buffers.Get<float>(QStringLiteral("Float_buf"), n);
-            float* gx = buffers.Get<float>(QStringLiteral("Float_buf2"), n);
-            float* gy = buffers.Get<float>(QStringLiteral("Float_buf3"), n);
+            float* cov = own.Get<float>(QStringLiteral("Float_buf6"), n);
+            uint8_t* mask = own.Get<uint8_t>(QStringLiteral("Mask_buf"), n);
+            float* dist = own.Get<float>(QStringLiteral("Float_buf"), n);
+            float* gx = own.Get<float>(QStringLiteral("Float_buf2"), n);
+            float* gy = own.Get<float>(QStringLiteral("Float_buf3"), n);
+            std::vector<uint8_t>& scratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
             ReadScaled(alpha, Q, cov, scratch);
             if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop)) return;
             for (size_t i = 0; i < n; ++i) {
@@ -444,6 +506,9 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 if (style == 0 || style == 2) return mask[i] ? rho < r : rho < 1.0f;
                 return false;
             };
+            const int cellsAcross = (local.width() + 63) / 64;
+            const int cellsDown = (local.height() + 63) / 64;
+            uint8_t* cellWeighted = own.Get<uint8_t>(QStringLiteral("Mask_buf3"), size_t(cellsAcross) * cellsDown);
             for (int cy = local.top; cy < local.bottom; cy += 64)
                 for (int cx = local.left; cx < local.right; cx += 64) {
                     const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
@@ -454,17 +519,28 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                                 any = true;
                                 break;
                             }
-                    if (any) MakeGradXY(s, w, h, dist, gx, gy, cell, buffers);
+                    cellWeighted[size_t((cy - local.top) / 64) * cellsAcross + (cx - local.left) / 64] = any;
+                    if (any) MakeGradXY(s, w, h, dist, gx, gy, cell, own);
                 }
             if (Stopped(stop)) return;
             const int bw = block.width();
             const size_t bn = size_t(bw) * size_t(block.height());
-            float* hlAll = buffers.Get<float>(QStringLiteral("Data_buf3"), bn * 2);
+            float* hlAll = own.Get<float>(QStringLiteral("Data_buf3"), bn * 2);
             float* shAll = hlAll + bn;
             for (int y = local.top; y < local.bottom; ++y) {
                 float* hl = hlAll + size_t(y - local.top) * bw;
                 float* sh = shAll + size_t(y - local.top) * bw;
+                const uint8_t* rowCells = cellWeighted + size_t((y - local.top) / 64) * cellsAcross;
                 for (int x = local.left; x < local.right; ++x) {
+                    // A cell without weight has no light anywhere (the weight test is the
+                    // band's own): zero, as the shading below would give.
+                    if (!rowCells[(x - local.left) / 64]) {
+                        const int end = std::min(local.right, local.left + ((x - local.left) / 64 + 1) * 64);
+                        std::fill(hl + (x - local.left), hl + (end - local.left), 0.0f);
+                        std::fill(sh + (x - local.left), sh + (end - local.left), 0.0f);
+                        x = end - 1;
+                        continue;
+                    }
                     const size_t i = size_t(y) * w + x;
                     const float rho = std::fabs(dist[i]);
                     float c = 0.0f;
@@ -482,7 +558,8 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                                    block.bottom - bb.top);
             setData(*hA, whole, hlAll, unsigned(bw) * 4);
             setData(*hB, whole, shAll, unsigned(bw) * 4);
-        }
+        });
+        if (Stopped(stop)) return;
         const RectT<int> out1 = R1.BoundsBox();
         const RectT<int> outLocal(out1.left - bb.left, out1.top - bb.top, out1.right - bb.left, out1.bottom - bb.top);
         if (p.smooth > 0) {
@@ -492,28 +569,47 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             BlurEffectCoverage(*hB, *hB, bb.width(), bb.height(), sigma, outLocal, buffers);
             if (Stopped(stop)) return;
         }
-        // Composite: per pixel the stronger of the two colours, its alpha the difference.
+        // Composite: per pixel the stronger of the two colours, its alpha the difference. One
+        // row of the output's tiles per part (every rectangle's piece of it), so that each part
+        // writes whole tiles of its own.
         const PixelFormat colors = output.pixelFormat(FilterColor);
         const ColorLayout layout(colors);
         const std::vector<unsigned char> hpx = EffectColorPixel(p.hlColor, colors, output.profile());
         const std::vector<unsigned char> spx = EffectColorPixel(p.shColor, colors, output.profile());
         const float hop = float(p.hlOpacity) * 0.01f, sop = float(p.shOpacity) * 0.01f;
         DataChannel* outAlpha = output.channelReadWrite(Alpha);
-        std::vector<float> hrow, srow, arow;
-        std::vector<uint8_t> crow, wscratch;
-        for (const RectT<int>& rect : R1.rects()) {
-            const int rw = rect.width();
-            for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {
-                // One row of tiles at a time: whole tiles are written once.
-                const int y1 = std::min(rect.bottom, (y0 / 64 + 1) * 64);
-                const size_t n = size_t(rw) * size_t(y1 - y0);
-                hrow.resize(n);
-                srow.resize(n);
-                arow.resize(n);
-                std::vector<uint8_t> pick(n);
-                const RectT<int> src(rect.left - bb.left, y0 - bb.top, rect.right - bb.left, y1 - bb.top);
-                getData(*hA, src, hrow.data(), unsigned(rw) * 4);
-                getData(*hB, src, srow.data(), unsigned(rw) * 4);
+        std::vector<DataChannel*> colorChannels;
+        for (Channel id : layout.ids) colorChannels.push_back(output.channelReadWrite(id));
+        const RectT<int> box1 = R1.BoundsBox();
+        const int firstRow = box1.top / 64;
+        ForEachEffectPart(buffers, (box1.bottom + 63) / 64 - firstRow, [&](int64_t part, BufferMgr& own) {
+            if (Stopped(stop)) return;
+            const int y0 = (firstRow + int(part)) * 64, y1 = y0 + 64;
+            std::vector<uint8_t>& wscratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
+            for (const RectT<int>& whole : R1.rects()) {
+                const RectT<int> row = whole & RectT<int>(whole.left, y0, whole.right, y1);
+                if (row.isEmpty()) continue;
+                // Tile by tile: where both intensities are zero throughout (flat zero tiles, the
+                // usual case away from the edge), every pixel takes the shadow colour with alpha
+                // 0, as the loop below would give.
+                for (int x0 = row.left; x0 < row.right; x0 = (x0 / 64 + 1) * 64) {
+                const RectT<int> rect(x0, row.top, std::min(row.right, (x0 / 64 + 1) * 64), row.bottom);
+                const RectT<int> src(rect.left - bb.left, rect.top - bb.top, rect.right - bb.left, rect.bottom - bb.top);
+                if (FlatZero(*hA, src) && FlatZero(*hB, src)) {
+                    for (size_t c = 0; c < layout.ids.size(); ++c)
+                        if (DataChannel* ch = colorChannels[c]) ch->fillRect(rect, spx.data() + layout.offsets[c]);
+                    if (outAlpha) outAlpha->fillRect(rect, nullptr);
+                    continue;
+                }
+                const int rw = rect.width();
+                const size_t n = size_t(rw) * size_t(rect.height());
+                float* hrow = own.Get<float>(QStringLiteral("Float_buf4"), n * 3);
+                float* srow = hrow + n;
+                float* arow = srow + n;
+                uint8_t* pick = own.Get<uint8_t>(QStringLiteral("Mask_buf2"), n);
+                uint8_t* crow = own.Get<uint8_t>(QStringLiteral("Data_buf4"), n * 4);
+                getData(*hA, src, hrow, unsigned(rw) * 4);
+                getData(*hB, src, srow, unsigned(rw) * 4);
                 for (size_t i = 0; i < n; ++i) {
                     const float hv = Quantised(hrow[i], V, integer);
                     const float sv = Quantised(srow[i], V, integer);
@@ -523,21 +619,32 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     arow[i] = av;
                     pick[i] = high;
                 }
-                const RectT<int> band(rect.left, y0, rect.right, y1);
                 for (size_t c = 0; c < layout.ids.size(); ++c) {
-                    DataChannel* ch = output.channelReadWrite(layout.ids[c]);
+                    DataChannel* ch = colorChannels[c];
                     if (!ch) continue;
                     const int sz = layout.sizes[c];
-                    crow.resize(n * size_t(sz));
-                    for (size_t i = 0; i < n; ++i)
-                        std::memcpy(crow.data() + i * sz, (pick[i] ? hpx.data() : spx.data()) + layout.offsets[c],
-                                    size_t(sz));
-                    setData(*ch, band, crow.data(), unsigned(rw * sz));
+                    const unsigned char* hs = hpx.data() + layout.offsets[c];
+                    const unsigned char* ss = spx.data() + layout.offsets[c];
+                    if (sz == 1) {
+                        const uint8_t hv = *hs, sv = *ss;
+                        for (size_t i = 0; i < n; ++i) crow[i] = pick[i] ? hv : sv;
+                    } else if (sz == 2) {
+                        uint16_t hv, sv;
+                        std::memcpy(&hv, hs, 2);
+                        std::memcpy(&sv, ss, 2);
+                        uint16_t* c16 = reinterpret_cast<uint16_t*>(crow);
+                        for (size_t i = 0; i < n; ++i) c16[i] = pick[i] ? hv : sv;
+                    } else {
+                        for (size_t i = 0; i < n; ++i)
+                            std::memcpy(crow + i * size_t(sz), pick[i] ? hs : ss, size_t(sz));
+                    }
+                    setData(*ch, rect, crow, unsigned(rw * sz));
                 }
-                if (outAlpha) WriteScaled(*outAlpha, band, arow.data(), wscratch);
-                if (Stopped(stop)) return;
+                if (outAlpha) WriteScaled(*outAlpha, rect, arow, wscratch);
+                }
             }
-        }
+        });
+        if (Stopped(stop)) return;
     }
     tRegion<int> J = reach;
     if (!R1.isEmpty()) J = J ^ R1;

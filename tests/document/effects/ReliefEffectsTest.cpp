@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -657,29 +658,87 @@ void ReferenceBlur(const DataChannel& src, DataChannel& dst, int w, int h, float
     }
 }
 
+// Restores the worker pool's thread limit when a test ends.
+struct ThreadLimitGuard {
+    int saved = workThreadCount();
+    ~ThreadLimitGuard() { setWorkThreadCount(saved); }
+};
+
+// On one thread, two and many, with one scratch manager kept across sizes and thread counts (the
+// threads' scratch grows with it): the same bits as the reference. The large size gives every
+// thread bands, column groups and tile rows of its own, with columns left over.
 TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
 {
+    ThreadLimitGuard guard;
     std::mt19937 rng(8);
     BufferMgr buffers;
     for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
-                            SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211)})
-        for (int scale : {255, 65535, 0})  // coverages of 8-bit, 16-bit and float layers
+                            SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211), SizeT<int>(1037, 643)})
+        // Coverages of 8-bit, 16-bit and float layers, then a sparse one (a dot in a few
+        // thousand, runs of zeros longer and shorter than the blur's reach between them).
+        for (int scale : {255, 65535, 0, -1})
             for (float sigma : {0.4f, 1.0f, 3.3f, 10.0f, 33.0f}) {
                 SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " " << scale << " " << sigma);
                 const int w = size.width, h = size.height;
                 DataChannel src(size, TypeFloat);
                 std::vector<float> v(size_t(w) * h);
-                for (float& f : v) f = scale ? float(rng() % unsigned(scale + 1)) : float(rng() % 100000) / 99991.0f;
+                for (float& f : v)
+                    f = scale > 0 ? float(rng() % unsigned(scale + 1))
+                        : scale == 0 ? float(rng() % 100000) / 99991.0f
+                                     : (rng() % 3000 == 0 ? float(rng() % 256) / 255.0f : 0.0f);
                 setData(src, RectT<int>(0, 0, w, h), v.data(), unsigned(w) * 4);
                 const RectT<int> outs[] = {RectT<int>(0, 0, w, h),
                                            RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2))};
                 for (const RectT<int>& out : outs) {
-                    DataChannel a(size, TypeFloat), b(size, TypeFloat);
+                    DataChannel a(size, TypeFloat);
                     ReferenceBlur(src, a, w, h, sigma, out);
-                    BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
-                    ASSERT_EQ(Dense(a), Dense(b));
+                    const std::vector<float> expected = Dense(a);
+                    for (int threads : {1, 2, 9}) {
+                        SCOPED_TRACE(threads);
+                        setWorkThreadCount(threads);
+                        DataChannel b(size, TypeFloat);
+                        BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
+                        ASSERT_EQ(expected, Dense(b));
+                    }
                 }
             }
+}
+
+}  // namespace ReliefEffectsTestLocal
+
+namespace ReliefEffectsTestLocal {
+
+// Every kind that splits its work over the worker pool (the blurred coverage effects through
+// their blur, the relief through its blocks and composite rows, the others as they are): one
+// thread, two and many give the same bits, at a tile-border size and at one of several relief
+// blocks, one scratch manager kept throughout as the scene graph keeps it.
+TEST(EffectThreads, EveryKindGivesTheSameBitsOnAnyNumberOfThreads)
+{
+    ThreadLimitGuard guard;
+    std::vector<Kind> kinds = Kinds();
+    kinds.push_back({"drop shadow", [] { auto* e = new DropShadow; e->rwParams().size = 30; e->rwParams().spread = 10; return shared_ptr<LayerEffect>(e); }});
+    kinds.push_back({"outer glow", [] { return shared_ptr<LayerEffect>(new OuterGlow); }});
+    kinds.push_back({"inner shadow", [] { auto* e = new InnerShadow; e->rwParams().size = 12; return shared_ptr<LayerEffect>(e); }});
+    kinds.push_back({"inner glow", [] { return shared_ptr<LayerEffect>(new InnerGlow); }});
+    kinds.push_back({"bevel 20", [] { return shared_ptr<LayerEffect>(new Bevel); }});
+    for (SizeT<int> size : {SizeT<int>(65, 63), SizeT<int>(1100, 700)})
+        for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+            DataChannel alpha(size, t);
+            Paint(alpha, 11);
+            for (const Kind& k : kinds) {
+                SCOPED_TRACE(testing::Message() << k.name << " " << size.width << " " << t);
+                const shared_ptr<LayerEffect> e = k.make();
+                BufferMgr buffers;
+                std::vector<uint8_t> first;
+                for (int threads : {1, 2, 9}) {
+                    setWorkThreadCount(threads);
+                    PixelPlane out = MakeOutput(t, size);
+                    RenderFull(*e, alpha, out, buffers);
+                    if (first.empty()) first = RawPlane(out);
+                    else ASSERT_EQ(RawPlane(out), first) << threads;
+                }
+            }
+        }
 }
 
 }  // namespace ReliefEffectsTestLocal
