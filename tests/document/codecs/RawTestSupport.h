@@ -54,21 +54,23 @@ struct BitWriter {
     std::vector<unsigned char>& out;
     unsigned long long acc = 0;
     int bits = 0;
+    // A zero byte after every 0xFF (JPEG entropy-coded data).
+    bool stuffing = true;
     void put(unsigned value, int n)
     {
         for (int i = n - 1; i >= 0; --i) {
             acc = (acc << 1) | ((value >> i) & 1);
             if (++bits == 8) {
                 out.push_back(static_cast<unsigned char>(acc));
-                if (static_cast<unsigned char>(acc) == 0xFF) out.push_back(0);
+                if (stuffing && static_cast<unsigned char>(acc) == 0xFF) out.push_back(0);
                 acc = 0;
                 bits = 0;
             }
         }
     }
-    void flush()
+    void flush(unsigned fill = 1)
     {
-        while (bits) put(1, 1);
+        while (bits) put(fill, 1);
     }
 };
 
@@ -121,6 +123,11 @@ struct LosslessJpeg {
     bool tablePerComponent = false;
     // Category 16 followed by 16 more bits, the convention of the first DNG files.
     bool dng10 = false;
+    // Restart intervals of this many rows (0: none), with the restart markers between them;
+    // `writeDri` false leaves the DRI segment out, `driValue` overrides the interval it names.
+    unsigned restartRows = 0;
+    bool writeDri = true;
+    int driValue = -1;
     // Component-interleaved samples, width x components per row.
     std::vector<unsigned> samples;
 };
@@ -145,8 +152,10 @@ inline std::vector<unsigned char> encodeLossless(const LosslessJpeg& j)
         for (unsigned col = 0; col < W; ++col)
             for (unsigned c = 0; c < C; ++c) {
                 int pred;
-                if (r == 0 && col == 0) pred = 1 << (P - 1);
-                else if (r == 0) pred = x(r, col - 1, c);
+                // The first row of a restart interval is predicted like the first row.
+                const bool firstRow = r == 0 || (j.restartRows && r % j.restartRows == 0);
+                if (firstRow && col == 0) pred = 1 << (P - 1);
+                else if (firstRow) pred = x(r, col - 1, c);
                 else if (col == 0) pred = x(r - 1, col, c);
                 else {
                     const int ra = x(r, col - 1, c), rb = x(r - 1, col, c), rc = x(r - 1, col - 1, c);
@@ -193,6 +202,11 @@ inline std::vector<unsigned char> encodeLossless(const LosslessJpeg& j)
             code <<= 1;
         }
     }
+    if (j.restartRows && j.writeDri) {
+        word(0xFFDD);
+        word(4);
+        word(j.driValue >= 0 ? unsigned(j.driValue) : j.restartRows * W);
+    }
     word(0xFFC3);
     word(8 + 3 * C);
     out.push_back(static_cast<unsigned char>(j.precision));
@@ -215,7 +229,13 @@ inline std::vector<unsigned char> encodeLossless(const LosslessJpeg& j)
     out.push_back(0);
     out.push_back(static_cast<unsigned char>(j.pointTransform));
     BitWriter bw{out};
+    unsigned marker = 0;
     for (size_t i = 0; i < diffs.size(); ++i) {
+        if (j.restartRows && i > 0 && i % (size_t(j.restartRows) * W * C) == 0) {
+            bw.flush();
+            out.push_back(0xFF);
+            out.push_back(static_cast<unsigned char>(0xD0 + (marker++ & 7)));
+        }
         const unsigned t = j.tablePerComponent ? unsigned(i % C) : 0;
         const int d = diffs[i];
         const int s = jpegCategory(d);
