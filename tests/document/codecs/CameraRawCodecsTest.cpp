@@ -17,7 +17,10 @@
 using namespace CodecTest;
 namespace C = FF::Codecs;
 
-namespace {
+// File-local helpers and the tests in one named namespace: the test programs are also built as
+// unity batches.
+namespace CameraRawTestLocal {
+
 
 // "0101 1" -> bytes, most significant bit first, padded with `fill` bits.
 std::vector<unsigned char> bitsOf(const std::string& text, unsigned fill = 0)
@@ -75,7 +78,6 @@ void splitJpeg(const std::vector<unsigned char>& j, std::vector<unsigned char>& 
     data.assign(j.begin() + long(i), j.end());
 }
 
-}  // namespace
 
 // ---- Canon --------------------------------------------------------------------------------
 
@@ -140,7 +142,6 @@ TEST(CanonRaw, Cr2ExtraLumaUsesTheRunningLuma)
     EXPECT_EQ(std::vector<unsigned short>(row, row + 8), (std::vector<unsigned short>{129, 131, 128, 132, 130, 130, 135, 132}));
 }
 
-namespace {
 // A CRW block stream from the code set `set`: the DC category and bits of the first difference,
 // then (run, category) codes of the others and the end code 0.
 struct CrwEncoder {
@@ -172,7 +173,6 @@ struct CrwEncoder {
         if (last < 63) w.put(ac.code[0], int(ac.length[0]));
     }
 };
-}  // namespace
 
 TEST(CanonRaw, CrwBlocksWithAndWithoutLowBits)
 {
@@ -418,7 +418,6 @@ TEST(MakerRaw, PanasonicBlocksAndUnpackedWords)
     EXPECT_EQ(std::vector<unsigned short>(w, w + 5), (std::vector<unsigned short>{0x100, 0x200, 0x200, 0x400, 0x300}));
 }
 
-namespace {
 // Pentax and Samsung rows: differences from two columns left, the first two columns from the
 // same column two rows up.
 std::vector<unsigned char> encodeVerticalHorizontal(const std::vector<std::vector<int>>& rows, const Codes& codes)
@@ -444,7 +443,6 @@ std::vector<unsigned char> encodeVerticalHorizontal(const std::vector<std::vecto
     w.flush(0);
     return out;
 }
-}  // namespace
 
 TEST(MakerRaw, PentaxAndSamsungHuffmanRows)
 {
@@ -610,3 +608,5 @@ TEST(MakerRaw, SonyHuffmanOrderAndEightBitBlocks)
     EXPECT_EQ(small[0], 9);
     EXPECT_EQ(codec.DecodeRow(row.data(), 32), 0);  // no data left: no complete block
 }
+
+}  // namespace CameraRawTestLocal
