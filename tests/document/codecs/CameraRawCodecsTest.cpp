@@ -610,3 +610,59 @@ TEST(MakerRaw, SonyHuffmanOrderAndEightBitBlocks)
 }
 
 }  // namespace CameraRawTestLocal
+
+namespace CameraRawTestLocal {
+
+TEST(CanonRaw, CrwTableArgumentsAboveTwoUseTheLastSet)
+{
+    std::vector<unsigned char> data(400);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 53 + 7);
+    std::vector<std::vector<unsigned short>> rows;
+    for (unsigned table : {2u, 7u, 1u}) {
+        Stream st(data);
+        C::CRWHuffmanCodec codec(&st.s, 64, table);
+        std::vector<unsigned short> row(128);
+        EXPECT_EQ(codec.DecodeRow(row.data(), 128), 128);
+        rows.push_back(row);
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_NE(rows[0], rows[2]);
+}
+
+TEST(CameraRaw, NikonSplitRowSwitchesToTheNextTable)
+{
+    // Table 0 codes "00" as category 5; after the split row table 1 codes "00" as 0x39 (a
+    // length of 9 with 3 bits dropped). The same bits decode differently from the split on.
+    std::vector<unsigned short> curve(70000);
+    for (size_t i = 0; i < curve.size(); ++i) curve[i] = static_cast<unsigned short>(i);
+    unsigned short vp[4] = {0, 0, 1000, 1000};
+    const std::string code = "00 10101";  // table 0: +21; table 1: 6 bits 101010 with 3 dropped
+    Stream st(bitsOf(code + code + code, 0));
+    C::NikonHuffmanCodec codec(&st.s, 0, 1, vp, curve);
+    unsigned short a = 0, b = 0;
+    ASSERT_EQ(codec.DecodeRow(&a, 1), 1);
+    EXPECT_EQ(a, 1021);
+    ASSERT_EQ(codec.DecodeRow(&b, 1), 1);
+    EXPECT_EQ(b, 340);  // ((101010b x 2 + 1) << 3) >> 1 from the vertical predictor 0
+}
+
+TEST(MakerRaw, SonyCurveFromSixPoints)
+{
+    // Points 0, 4, 6, 8, 10, 12: steps of 1, 2, 4, 8 and 16 after the first entry 0.
+    std::vector<unsigned> points = {0, 4, 6, 8, 10, 12};
+    std::vector<unsigned char> bytes(32, 0);
+    // One block: max 8, min 0, imax 0, imin 1: sample 0 is curve[16] >> 1, sample 1 curve[0] >> 1;
+    // the others read 7-bit values of 0: curve[0] >> 1.
+    bytes[0] = 8;
+    bytes[3] = 1 << 2;  // imax 0 in bits 22-25, imin 1 in bits 26-29
+    Stream st(bytes);
+    C::Sony8Bit codec(&st.s, points);
+    std::vector<unsigned short> row(32, 0xFFFF);
+    ASSERT_EQ(codec.DecodeRow(row.data(), 31), 31);
+    // curve: 0,1,2,3,4, 6,8, 12,16, 24,32, 48,64; entries past the end repeat the last: 64.
+    EXPECT_EQ(row[0], 64 >> 1);
+    EXPECT_EQ(row[2], 0);
+    EXPECT_EQ(row[4], 0);
+}
+
+}  // namespace CameraRawTestLocal
