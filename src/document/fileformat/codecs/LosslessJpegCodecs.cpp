@@ -234,6 +234,22 @@ const unsigned short* JpegCodec::ReadJpegRow(int jrow)
     }
     std::uint16_t* cur = rowBuffer.data() + ((jrow & 1) ? spr : 0);
     const std::uint16_t* prev = rowBuffer.data() + ((jrow & 1) ? 0 : spr);
+    if (!extraLuma) {
+        // Without extra luma samples every sample is predicted from its own component: the
+        // first column from the first-column predictor, the first row from the left, the
+        // others by the selection, chosen once per row.
+        switch (jrow > 0 ? predictor : 1) {
+        case 1: plainRow<1>(cur, prev); break;
+        case 2: plainRow<2>(cur, prev); break;
+        case 3: plainRow<3>(cur, prev); break;
+        case 4: plainRow<4>(cur, prev); break;
+        case 5: plainRow<5>(cur, prev); break;
+        case 6: plainRow<6>(cur, prev); break;
+        case 7: plainRow<7>(cur, prev); break;
+        default: plainRow<0>(cur, prev); break;
+        }
+        return cur;
+    }
     const unsigned C = components;
     const unsigned e = extraLuma;
     const unsigned W = width;
@@ -274,6 +290,35 @@ const unsigned short* JpegCodec::ReadJpegRow(int jrow)
         }
     }
     return cur;
+}
+
+template <int Psv>
+void JpegCodec::plainRow(std::uint16_t* cur, const std::uint16_t* prev)
+{
+    const unsigned C = components;
+    const unsigned W = width;
+    for (unsigned c = 0; c < C; ++c) {
+        const int d = decodeDifference(*tableOf[c]);
+        const std::uint32_t p = firstColumn[c];
+        firstColumn[c] = p + std::uint32_t(d);
+        cur[c] = static_cast<std::uint16_t>(p + std::uint32_t(d));
+    }
+    for (unsigned i = C, c = 0; i < W * C; ++i, c = c + 1 == C ? 0 : c + 1) {
+        const int d = decodeDifference(*tableOf[c]);
+        std::int32_t p = cur[i - C];
+        if constexpr (Psv != 1) {
+            const std::int32_t rb = prev[i];
+            const std::int32_t rc = prev[i - C];
+            if constexpr (Psv == 2) p = rb;
+            else if constexpr (Psv == 3) p = rc;
+            else if constexpr (Psv == 4) p = p + rb - rc;
+            else if constexpr (Psv == 5) p = p + ((rb - rc) >> 1);
+            else if constexpr (Psv == 6) p = rb + ((p - rc) >> 1);
+            else if constexpr (Psv == 7) p = (p + rb) >> 1;
+            else p = 0;
+        }
+        cur[i] = static_cast<std::uint16_t>(std::uint32_t(p) + std::uint32_t(d));
+    }
 }
 
 template <typename T>

@@ -65,6 +65,8 @@ private:
     void fill();
     unsigned char nextByte(bool& ok);
     int decodeDifference(const Lookup& table);
+    template <int Psv>
+    void plainRow(std::uint16_t* cur, const std::uint16_t* prev);
     [[noreturn]] void damaged() const;
 
     bool dng10;
