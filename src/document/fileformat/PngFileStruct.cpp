@@ -20,6 +20,7 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/LoadArray.h"
@@ -345,7 +346,7 @@ void PngFileStruct::ReadHeader()
             const unsigned step = 255 / ((1u << bitDepth) - 1);
             for (unsigned i = 0; i < entries && ramp; ++i) {
                 const RGBstruct<uint8_t>& e = palette[i];
-                ramp = e.red == i * step && e.green == i * step && e.blue == i * step;
+                ramp = e.R == i * step && e.G == i * step && e.B == i * step;
             }
         }
         colorSpace = ramp ? DS::ColorSpaceGray : DS::ColorSpaceRGB;
@@ -716,11 +717,11 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
             static const RGBstruct<uint8_t> black = {0, 0, 0};
             const RGBstruct<uint8_t>& e = idx < paletteSize ? palette[idx] : black;
             if (N < 3) {
-                out[0] = T(e.red);
+                out[0] = T(e.R);
             } else {
-                out[0] = T(e.red);
-                out[1] = T(e.green);
-                out[2] = T(e.blue);
+                out[0] = T(e.R);
+                out[1] = T(e.G);
+                out[2] = T(e.B);
             }
             if (transparency) out[N - 1] = idx < paletteAlpha.size() ? T(paletteAlpha[idx]) : T(255);
             return;
@@ -1116,11 +1117,22 @@ void PngFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, int leve
                         unsigned(pixels.size() * sizeof(T)), format);
         };
         if (interlaceMethod == 0) {
-            for (unsigned y = 0; y < H; ++y) {
-                fetch(y);
-                for (size_t i = 0; i < line.size(); ++i) line[i] = Packer::Value(pixels[i], unsigned(i % N));
-                WriteScanline(line.data(), N * W);
-                helper.NextStep();
+            // The plane is read a band of one tile row at a time: its tiles are opened once a band.
+            const unsigned bandRows = std::min(H, unsigned(DS::TileDescriptor::Side));
+            std::vector<T> band(size_t(N) * W * bandRows);
+            for (unsigned y0 = 0; y0 < H; y0 += bandRows) {
+                const unsigned count = std::min(bandRows, H - y0);
+                if (alpha)
+                    for (size_t i = N - 1; i < band.size(); i += N) band[i] = opaque;
+                DS::getData(plane, RectT<int>(0, int(y0), int(W), int(y0 + count)), band.data(),
+                            unsigned(size_t(N) * W * sizeof(T)), format);
+                for (unsigned r = 0; r < count; ++r) {
+                    const T* src = band.data() + size_t(r) * N * W;
+                    for (size_t x = 0, i = 0; x < W; ++x)
+                        for (unsigned j = 0; j < N; ++j, ++i) line[i] = Packer::Value(src[i], j);
+                    WriteScanline(line.data(), N * W);
+                    helper.NextStep();
+                }
             }
             priorRow.clear();
         } else {

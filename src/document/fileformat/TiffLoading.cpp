@@ -202,9 +202,10 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
 
     auto openUnit = [&]() {
         if (currentChunk >= d.chunkOffsets.size()) TiffLoadingLocal::readError();
-        const std::uint32_t offset = d.chunkOffsets[currentChunk++];
-        if (!Seek(offset)) TiffLoadingLocal::readError();
+        const std::size_t chunk = currentChunk++;
+        if (!Seek(d.chunkOffsets[chunk])) TiffLoadingLocal::readError();
         GetCodec()->Reset();
+        if (chunk < d.chunkByteCounts.size()) GetCodec()->SetChunkSize(d.chunkByteCounts[chunk]);
     };
     auto readInto = [&](unsigned char* at, std::size_t byteCount) {
         int got;
@@ -272,17 +273,25 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                 const RGBstruct<unsigned short>& e = d.colorMap[std::min(index, last)];
                 T* p = out + std::size_t(x) * m;
                 if constexpr (std::is_same_v<T, unsigned char>) {
-                    p[0] = static_cast<T>(e.red >> 8), p[1] = static_cast<T>(e.green >> 8), p[2] = static_cast<T>(e.blue >> 8);
+                    p[0] = static_cast<T>(e.R >> 8), p[1] = static_cast<T>(e.G >> 8), p[2] = static_cast<T>(e.B >> 8);
                 } else if constexpr (std::is_same_v<T, unsigned short>) {
-                    p[0] = e.red, p[1] = e.green, p[2] = e.blue;
+                    p[0] = e.R, p[1] = e.G, p[2] = e.B;
                 } else {
-                    p[0] = e.red / 65535.0f, p[1] = e.green / 65535.0f, p[2] = e.blue / 65535.0f;
+                    p[0] = e.R / 65535.0f, p[1] = e.G / 65535.0f, p[2] = e.B / 65535.0f;
                 }
                 if (m == 4 && !separate) p[3] = sampleValue(x, 1);
             }
             return;
         }
         if (!predict && !signedSamples && !lab && !minIsWhite) {
+            // Whole bytes and words the plane stores as they are: the row is the block's row.
+            if constexpr ((std::is_same_v<Loader, LoadArray8> || std::is_same_v<Loader, LoadArray16>) &&
+                          std::is_same_v<T, typename Loader::ValueType>) {
+                if (separate || m == k) {
+                    std::memcpy(out, row, std::size_t(bw) * (separate ? 1 : m) * sizeof(T));
+                    return;
+                }
+            }
             // The plain case: every sample scaled by the reader, nothing rebuilt.
             if (separate) {
                 for (unsigned x = 0; x < bw; ++x) out[x] = view.Value(x, 0);

@@ -3,13 +3,10 @@
 #pragma once
 
 #include "datastorage/foundation/Matrix.h"
+#include "document/fileformat/SampleTypes.h"
 
 namespace Nemro::Document::FileFormat {
 
-template <typename T>
-struct RGBstruct {
-    T R, G, B;
-};
 template <typename T>
 struct GCMYstruct {
     T Green, Cyan, Magenta, Yellow;
