@@ -19,7 +19,19 @@ HERE="$(dirname "$0")"
 source "$HERE/../../../scripts/xvfb-common.sh"
 source "$HERE/road-shots.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
-fail() { fail_road "$1"; }
+# A failed step: the message, the editor asked to quit (Ctrl+Q), and the host ended when it has
+# not within ten seconds (an open editor or dialog can keep the window from quitting).
+fail() {
+  echo "$1" >&2
+  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  for _ in $(seq 40); do
+    kill -0 "$HOST_PID" 2>/dev/null || break
+    sleep 0.25
+  done
+  kill "$HOST_PID" 2>/dev/null
+  wait "$HOST_PID"
+  exit 2
+}
 [ -z "$WINDOW" ] && fail "The editor window did not appear"
 xdotool windowsize --sync "$WINDOW" 1200 1000
 # The panel column's upper part: the current tool's or editor's panel.
