@@ -36,6 +36,9 @@ mkdir -p "$DIR/server"
 SERVER_PID=$!
 # The service goes with the driver however it ends (a time limit's signal included).
 trap '[ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null' EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 for _ in $(seq 240); do
   [ -s "$DIR/server/port" ] && break
   kill -0 "$SERVER_PID" 2>/dev/null || fail "The stand-in service did not start"
