@@ -262,3 +262,53 @@ TEST(TextRoad, SizeAndColourSetInThePanelGiveTheInProcessRender)
     EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
+
+// The same click and typing, then Escape twice: the first undoes the typing, the second cancels
+// the editor; Apply gives the input back sample for sample (no text layer is left to merge).
+TEST(TextRoad, EscapeTwiceCancelsAndLeavesTheImage)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    HostImage input;
+    input.model = ColorModel::RGB;
+    input.bits = 8;
+    input.alpha = true;
+    input.width = 200;
+    input.height = 150;
+    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            for (int p = 0; p < 3; ++p) input.setSample(x, y, p, 230);
+            input.setSample(x, y, 3, 255);
+        }
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    ASSERT_TRUE(QDir().mkpath(box.file("shots")));
+    const std::string log = box.file("road.log").toStdString();
+    const std::string command =
+        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
+        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
+        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 240 bash '" XVFB_EXEC "' bash '" TEXT_FORMAT_DRIVER
+        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
+        box.file("shots").toStdString() + "' 230 230 230 200 10,40 cancel - > '" + log + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream f(log);
+    const std::string output((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("typing undone"), std::string::npos) << output;
+    EXPECT_NE(output.find("editor cancelled"), std::string::npos) << output;
+    ASSERT_NE(output.find("result = 0"), std::string::npos) << output;
+    HostImage result;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
+    ASSERT_EQ(result.width, input.width);
+    ASSERT_EQ(result.height, input.height);
+    long changed = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x)
+            for (int p = 0; p < result.planes(); ++p) changed += result.sample(x, y, p) != input.sample(x, y, p);
+    EXPECT_EQ(changed, 0);
+    EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}

@@ -7,6 +7,9 @@
 # Apply (Ctrl+S), confirming the merge of the layers. Each step waits for what the window shows
 # (the panel, the text, the dialog) instead of a fixed time.
 #
+# With SIZE "cancel" the typed text is dropped instead: Escape (the typing is undone, the image
+# shows no text) and Escape again (the editor is cancelled), then Apply.
+#
 # The image is found by its even colour R G B (WIDTH pixels wide at 100 %); the click is given as
 # image coordinates. Positions in the panel are those of the window at 1200 x 1000.
 # Exit status: the host's, or 2 when a step failed (the reason on standard error).
@@ -61,6 +64,19 @@ xdotool type --delay 40 "Quorvane 123"
 shot_until typed not same_region typed start $IMAGE || fail "The typed text is not shown"
 settle typed $IMAGE || fail "The typed text does not settle"
 echo "text typed"
+if [ "$SIZE" = cancel ]; then
+  xdotool key --window "$WINDOW" Escape
+  shot_until undone same_region undone start $IMAGE || fail "Escape did not undo the typing"
+  same_region undone editor 1040 468 150 26 || fail "The first Escape ended the editor"
+  echo "typing undone"
+  xdotool key --window "$WINDOW" Escape
+  shot_until closed not same_region closed editor 1040 468 150 26 || fail "Escape did not cancel the text editor"
+  echo "editor cancelled"
+  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  xdotool key --window "$WINDOW" ctrl+s
+  wait "$HOST_PID"
+  exit $?
+fi
 xdotool key --window "$WINDOW" ctrl+a
 shot_until selected not same_region selected typed $IMAGE || fail "Ctrl+A did not select the text"
 settle selected $IMAGE
