@@ -8,7 +8,11 @@
 //                       of its ticks sleeps 100 ms on purpose, the throttle of a view that cannot paint
 //   BM_KeystrokeFrame   the same with every pending event and timer run, the view's frame drawn:
 //                       needs a valid GL context and an active window (run under xvfb-run with
-//                       QT_QPA_PLATFORM=xcb; under Xvfb the frame is Mesa's software renderer)
+//                       QT_QPA_PLATFORM=xcb; under Xvfb the frame is Mesa's software renderer).
+//                       Times are per iteration, that is per two keys (a character and its
+//                       backspace). The part a hardware GL would leave: the same run with
+//                       GALLIUM_NOOP=1, Mesa's driver that takes every GL call and draws nothing
+//                       (the frame's own work and the GL state handling stay, the rasterising goes)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -38,6 +38,7 @@ TEST_PACKAGES=(
   python3-numpy python3-scipy
   clang libclang-rt-14-dev llvm-14 lld
   gnome-keyring dbus-x11 dbus openssl
+  python3-gi gir1.2-glib-2.0
 )
 PACKAGES=("${RUN_PACKAGES[@]}")
 case "${1:-}" in

@@ -24,6 +24,10 @@
 #include "settings/AppVars.h"
 #include "style/StyleManager.h"
 
+// The loader animation and the service marks (drawn by tools/make_publish_images.py), compiled
+// into this static library from publish.qrc: registered before the first dialog uses them.
+static void initPublishResources() { Q_INIT_RESOURCE(publish); }
+
 namespace Nemro::Publish {
 
 namespace PublishDialogLocal {
@@ -40,6 +44,7 @@ const PublishContext& GetPublishContext() { return PublishDialogLocal::context()
 PublishDialog::PublishDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint)
 {
+    initPublishResources();
     const PublishContext& ctx = GetPublishContext();
     settings = ctx.settings ? ctx.settings
                             : std::make_shared<PublisherSettings>(PublisherSettings::DefaultFilePath(),

@@ -5,7 +5,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QUrlQuery>
 
 #include "gui/StyledButtons.h"
 #include "publish/JsonItem.h"
@@ -25,7 +24,7 @@ bool plainHostName(const QString& host)
 }
 }  // namespace TumblrPublisherLocal
 
-TumblrPublisher::TumblrPublisher(QWidget* parent) : PublishDialog(parent)
+TumblrPublisher::TumblrPublisher(QWidget* parent) : OAuth1Publisher(parent)
 {
     serviceName = QStringLiteral("Tumblr");
     setWindowTitle(tr("%1 Publishing").arg(serviceName));
@@ -36,17 +35,30 @@ TumblrPublisher::TumblrPublisher(QWidget* parent) : PublishDialog(parent)
     defaults.cookieDomain = QStringLiteral("tumblr.com");
     endpoints = ReadEndpoints(serviceName, defaults);
     webView->setCatchPrefixes({endpoints.callbackUrl});
-    token = GetSettingValue(serviceName, QStringLiteral("auth_token"), QString());
-    tokenSecret = GetSettingValue(serviceName, QStringLiteral("auth_secret"), QString());
+    ReadStoredToken();
     lastBlog = GetSettingValue(serviceName, QStringLiteral("last_blog"), QString());
     SetState(CheckingLogin);
 }
 
-QByteArray TumblrPublisher::GetOAuthHeader(OAuthParams& params, const QString& url, const QString& method,
-                                           bool withCallback, bool withToken)
+OAuth1Publisher::OAuth1Legs TumblrPublisher::Legs() const
 {
-    OAuth1Credentials c{endpoints.clientId, endpoints.clientSecret, endpoints.callbackUrl};
-    return OAuth1Header(params, url, method, c, withCallback, withToken, token, tokenSecret);
+    OAuth1Legs legs;
+    legs.requestTokenUrl = endpoints.authUrl + QStringLiteral("/oauth/request_token/");
+    legs.authorizeUrl = endpoints.authUrl + QStringLiteral("/oauth/authorize");
+    legs.accessTokenUrl = endpoints.authUrl + QStringLiteral("/oauth/access_token");
+    legs.verifierSigned = true;
+    legs.accessTokenError = "Can't get auth token";
+    return legs;
+}
+
+void TumblrPublisher::EnterSignInStep(eSignInStep step)
+{
+    switch (step) {
+    case eSignInStep::LoginNeeded: SetState(LoginNeeded); break;
+    case eSignInStep::RequestingToken: SetState(RequestingToken); break;
+    case eSignInStep::Authorizing: SetState(Authorizing); break;
+    case eSignInStep::RequestingAccessToken: SetState(RequestingAccessToken); break;
+    }
 }
 
 void TumblrPublisher::SetState(ePublisherState s)
@@ -93,12 +105,6 @@ void TumblrPublisher::SetState(ePublisherState s)
     }
 }
 
-void TumblrPublisher::Fail(const char* text)
-{
-    errorText = QString::fromLatin1(text);
-    SetState(LoginNeeded);
-}
-
 void TumblrPublisher::OnShowBegins()
 {
     StartSaving();
@@ -109,8 +115,7 @@ void TumblrPublisher::SendUserInfo()
 {
     const QString url = endpoints.apiUrl + QStringLiteral("/v2/user/info");
     QNetworkRequest r(url);
-    OAuthParams none;
-    r.setRawHeader("Authorization", GetOAuthHeader(none, url, QStringLiteral("GET"), false, true));
+    r.setRawHeader("Authorization", GetOAuthHeader(url, QStringLiteral("GET"), false, true));
     SendRequest("GET", r);
 }
 
@@ -123,20 +128,6 @@ void TumblrPublisher::OnLoginPressed()
     }
     SendUserInfo();
     SetState(CheckingLogin);
-}
-
-bool TumblrPublisher::ParseTokenReply(const QByteArray& body)
-{
-    token.clear();
-    const int zero = body.indexOf('\0');
-    const QString text = QString::fromLatin1(zero < 0 ? body : body.left(zero));
-    for (const QString& piece : text.split(QLatin1Char('&'))) {
-        const QStringList kv = piece.split(QLatin1Char('='));
-        if (kv.size() != 2) continue;
-        if (kv[0] == QLatin1String("oauth_token")) token = kv[1];
-        if (kv[0] == QLatin1String("oauth_token_secret")) tokenSecret = kv[1];
-    }
-    return !token.isEmpty();
 }
 
 void TumblrPublisher::RetrieveUserdata(const QByteArray& body)
@@ -176,36 +167,15 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
             else
                 SetState(ReadyToPost);
         } else {
-            tokenSecret.clear();
-            token.clear();
-            const QString url = endpoints.authUrl + QStringLiteral("/oauth/request_token/");
-            QNetworkRequest r(url);
-            r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-            OAuthParams none;
-            r.setRawHeader("Authorization", GetOAuthHeader(none, url, QStringLiteral("POST"), true, false));
-            SendRequest("POST", r, QByteArray());
-            SetState(RequestingToken);
+            RequestToken();
         }
         break;
-    case RequestingToken:
-        if (status != 200 || !ParseTokenReply(body)) {
-            Fail("Can't get token");
-            break;
-        }
-        requestToken = token;
-        webView->load(QUrl(endpoints.authUrl + QStringLiteral("/oauth/authorize?oauth_token=") +
-                           QString::fromLatin1(PercentEncode(token))));
-        SetState(Authorizing);
-        break;
+    case RequestingToken: RequestTokenReply(status, body); break;
     case RequestingAccessToken:
-        if (status != 200 || !ParseTokenReply(body) || tokenSecret.isEmpty()) {
-            Fail("Can't get auth token");
-            break;
+        if (AccessTokenReply(status, body)) {
+            SendUserInfo();
+            SetState(ReadingUserInfo);
         }
-        PutSettingValue(serviceName, QStringLiteral("auth_token"), token);
-        PutSettingValue(serviceName, QStringLiteral("auth_secret"), tokenSecret);
-        SendUserInfo();
-        SetState(ReadingUserInfo);
         break;
     case ReadingUserInfo:
         if (status == 200) RetrieveUserdata(body);
@@ -234,35 +204,6 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
         break;
     default: break;
     }
-}
-
-void TumblrPublisher::OnCallbackCaught(const QUrl& url)
-{
-    if (state != Authorizing || !BeginsWithAny(url, {endpoints.callbackUrl})) return;
-    webView->stop();
-    verifier.clear();
-    QString callbackToken;
-    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-        if (item.first == QLatin1String("oauth_token")) callbackToken = item.second;
-        if (item.first == QLatin1String("oauth_verifier")) verifier = item.second;
-    }
-    // The callback must answer the request this dialog made.
-    if (verifier.isEmpty() || callbackToken.isEmpty() || callbackToken != requestToken) {
-        Fail("Can't get token");
-        return;
-    }
-    GetAccessToken();
-}
-
-void TumblrPublisher::GetAccessToken()
-{
-    const QString url = endpoints.authUrl + QStringLiteral("/oauth/access_token");
-    QNetworkRequest r(url);
-    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-    OAuthParams params{{QStringLiteral("oauth_verifier"), QString::fromLatin1(PercentEncode(verifier))}};
-    r.setRawHeader("Authorization", GetOAuthHeader(params, url, QStringLiteral("POST"), false, true));
-    SendRequest("POST", r, "oauth_verifier=" + PercentEncode(verifier));
-    SetState(RequestingAccessToken);
 }
 
 void TumblrPublisher::OnUploadPressed()
@@ -304,15 +245,5 @@ void TumblrPublisher::OnUploadPressed()
 }
 
 void TumblrPublisher::OnEditPressed() { OpenLink(postLink); }
-
-void TumblrPublisher::OnSignOut()
-{
-    token.clear();
-    tokenSecret.clear();
-    verifier.clear();
-    RemoveSettingValue(serviceName, QString());
-    PurgeCookiesForDomain(endpoints.cookieDomain);
-    SetState(LoginNeeded);
-}
 
 }  // namespace Nemro::Publish

@@ -4,12 +4,11 @@
 
 #include <QStringList>
 
-#include "publish/OAuth1.h"
-#include "publish/PublishDialog.h"
+#include "publish/OAuth1Publisher.h"
 
 namespace Nemro::Publish {
 
-class TumblrPublisher : public PublishDialog {
+class TumblrPublisher : public OAuth1Publisher {
     Q_OBJECT
 public:
     enum ePublisherState : int32_t {
@@ -28,7 +27,6 @@ public:
     explicit TumblrPublisher(QWidget* parent);
 
     ePublisherState State() const { return state; }
-    const QString& ErrorText() const { return errorText; }
     const QString& PostLink() const { return postLink; }
     const QStringList& Blogs() const { return blogs; }
 
@@ -38,25 +36,15 @@ protected slots:
     void OnUploadPressed() override;
     void OnEditPressed() override;
     void OnReplyFinished(QNetworkReply* reply) override;
-    void OnSignOut() override;
-    void OnCallbackCaught(const QUrl& url) override;
 
 private:
+    OAuth1Legs Legs() const override;
+    void EnterSignInStep(eSignInStep step) override;
+    bool AwaitingCallback() const override { return state == Authorizing; }
     void SetState(ePublisherState s);
-    void Fail(const char* text);
     void RetrieveUserdata(const QByteArray& body);
-    void GetAccessToken();
     void SendUserInfo();
-    bool ParseTokenReply(const QByteArray& body);
-    QByteArray GetOAuthHeader(OAuthParams& params, const QString& url, const QString& method, bool withCallback,
-                              bool withToken);
 
-    ServiceEndpoints endpoints;
-    QString errorText;
-    QString token;
-    QString tokenSecret;
-    QString requestToken;
-    QString verifier;
     QString postLink;
     QString lastBlog;
     QStringList blogs;

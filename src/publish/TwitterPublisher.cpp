@@ -7,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QUrlQuery>
 
 #include "publish/JsonItem.h"
 
@@ -17,7 +16,7 @@ namespace TwitterPublisherLocal {
 const QString Group = QStringLiteral("Twitter");
 }
 
-TwitterPublisher::TwitterPublisher(QWidget* parent) : PublishDialog(parent)
+TwitterPublisher::TwitterPublisher(QWidget* parent) : OAuth1Publisher(parent)
 {
     serviceName = TwitterPublisherLocal::Group;
     setWindowTitle(tr("%1 Publishing").arg(serviceName));
@@ -27,8 +26,7 @@ TwitterPublisher::TwitterPublisher(QWidget* parent) : PublishDialog(parent)
     defaults.cookieDomain = QStringLiteral("twitter.com");
     endpoints = ReadEndpoints(serviceName, defaults);
     webView->setCatchPrefixes({endpoints.callbackUrl});
-    token = GetSettingValue(serviceName, QStringLiteral("auth_token"), QString());
-    tokenSecret = GetSettingValue(serviceName, QStringLiteral("auth_secret"), QString());
+    ReadStoredToken();
     QSettings* s = GetSettings()->GetSettings();
     s->beginGroup(serviceName);
     charactersReserved = std::clamp(s->value(QStringLiteral("characters_reserved"), 25).toInt(), 0, 139);
@@ -41,11 +39,25 @@ TwitterPublisher::TwitterPublisher(QWidget* parent) : PublishDialog(parent)
 
 QNetworkRequest TwitterPublisher::Request(const QString& path) const { return QNetworkRequest(QUrl(endpoints.apiUrl + path)); }
 
-QByteArray TwitterPublisher::GetOAuthHeader(const QString& url, const QString& method, bool withCallback, bool withToken)
+OAuth1Publisher::OAuth1Legs TwitterPublisher::Legs() const
 {
-    OAuthParams params;
-    OAuth1Credentials c{endpoints.clientId, endpoints.clientSecret, endpoints.callbackUrl};
-    return OAuth1Header(params, url, method, c, withCallback, withToken, token, tokenSecret);
+    OAuth1Legs legs;
+    legs.requestTokenUrl = endpoints.apiUrl + QStringLiteral("/oauth/request_token");
+    legs.authorizeUrl = endpoints.authUrl + QStringLiteral("/oauth/authenticate");
+    legs.accessTokenUrl = endpoints.apiUrl + QStringLiteral("/oauth/access_token");
+    legs.verifierSigned = false;
+    legs.accessTokenError = "Can't get access token";
+    return legs;
+}
+
+void TwitterPublisher::EnterSignInStep(eSignInStep step)
+{
+    switch (step) {
+    case eSignInStep::LoginNeeded: SetState(LoginNeeded); break;
+    case eSignInStep::RequestingToken: SetState(RequestingToken); break;
+    case eSignInStep::Authorizing: SetState(Authorizing); break;
+    case eSignInStep::RequestingAccessToken: SetState(RequestingAccessToken); break;
+    }
 }
 
 void TwitterPublisher::SetState(ePublisherState s)
@@ -82,12 +94,6 @@ void TwitterPublisher::SetState(ePublisherState s)
     }
 }
 
-void TwitterPublisher::Fail(const char* text)
-{
-    errorText = QString::fromLatin1(text);
-    SetState(LoginNeeded);
-}
-
 void TwitterPublisher::OnShowBegins()
 {
     if (sizeLimit.width() > 0 && sizeLimit.height() > 0) StartSaving();
@@ -106,19 +112,6 @@ void TwitterPublisher::OnLoginPressed()
     r.setRawHeader("Authorization", GetOAuthHeader(url, QStringLiteral("GET"), false, true));
     SendRequest("GET", r);
     SetState(CheckingLogin);
-}
-
-bool TwitterPublisher::ParseTokenReply(const QByteArray& body)
-{
-    token.clear();
-    const QString text = QString::fromLatin1(body.left(body.indexOf('\0') < 0 ? body.size() : body.indexOf('\0')));
-    for (const QString& piece : text.split(QLatin1Char('&'))) {
-        const QStringList kv = piece.split(QLatin1Char('='));
-        if (kv.size() != 2) continue;
-        if (kv[0] == QLatin1String("oauth_token")) token = kv[1];
-        if (kv[0] == QLatin1String("oauth_token_secret")) tokenSecret = kv[1];
-    }
-    return !token.isEmpty();
 }
 
 void TwitterPublisher::RetrieveUsername(const QByteArray& body)
@@ -185,35 +178,13 @@ void TwitterPublisher::OnReplyFinished(QNetworkReply* reply)
                 SetState(ReadingConfiguration);
             }
         } else {
-            tokenSecret.clear();
-            token.clear();
-            const QString url = endpoints.apiUrl + QStringLiteral("/oauth/request_token");
-            QNetworkRequest r(url);
-            r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-            r.setRawHeader("Authorization", GetOAuthHeader(url, QStringLiteral("POST"), true, false));
-            SendRequest("POST", r, QByteArray());
-            SetState(RequestingToken);
+            RequestToken();
         }
         break;
     case ReadingConfiguration: Configuration(status, body); break;
-    case RequestingToken:
-        if (status != 200 || !ParseTokenReply(body)) {
-            Fail("Can't get token");
-            break;
-        }
-        requestToken = token;
-        webView->load(QUrl(endpoints.authUrl + QStringLiteral("/oauth/authenticate?oauth_token=") +
-                           QString::fromLatin1(PercentEncode(token))));
-        SetState(Authorizing);
-        break;
+    case RequestingToken: RequestTokenReply(status, body); break;
     case RequestingAccessToken:
-        if (status != 200 || !ParseTokenReply(body) || tokenSecret.isEmpty()) {
-            Fail("Can't get access token");
-            break;
-        }
-        PutSettingValue(serviceName, QStringLiteral("auth_token"), token);
-        PutSettingValue(serviceName, QStringLiteral("auth_secret"), tokenSecret);
-        OnLoginPressed();
+        if (AccessTokenReply(status, body)) OnLoginPressed();
         break;
     case Uploading:
         if (status != 200) {
@@ -239,34 +210,6 @@ void TwitterPublisher::OnReplyFinished(QNetworkReply* reply)
         break;
     default: break;
     }
-}
-
-void TwitterPublisher::OnCallbackCaught(const QUrl& url)
-{
-    if (state != Authorizing || !BeginsWithAny(url, {endpoints.callbackUrl})) return;
-    webView->stop();
-    verifier.clear();
-    QString callbackToken;
-    for (const auto& item : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-        if (item.first == QLatin1String("oauth_token")) callbackToken = item.second;
-        if (item.first == QLatin1String("oauth_verifier")) verifier = item.second;
-    }
-    // The callback must answer the request this dialog made.
-    if (verifier.isEmpty() || callbackToken.isEmpty() || callbackToken != requestToken) {
-        Fail("Can't get token");
-        return;
-    }
-    GetAccessToken();
-}
-
-void TwitterPublisher::GetAccessToken()
-{
-    const QString url = endpoints.apiUrl + QStringLiteral("/oauth/access_token");
-    QNetworkRequest r(url);
-    r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
-    r.setRawHeader("Authorization", GetOAuthHeader(url, QStringLiteral("POST"), true, true));
-    SendRequest("POST", r, "oauth_verifier=" + PercentEncode(verifier));
-    SetState(RequestingAccessToken);
 }
 
 QString TwitterPublisher::CutStatus(const QString& text, int limit)
@@ -313,15 +256,5 @@ void TwitterPublisher::OnUploadPressed()
 }
 
 void TwitterPublisher::OnEditPressed() { OpenLink(statusLink); }
-
-void TwitterPublisher::OnSignOut()
-{
-    token.clear();
-    tokenSecret.clear();
-    verifier.clear();
-    RemoveSettingValue(serviceName, QString());
-    PurgeCookiesForDomain(endpoints.cookieDomain);
-    SetState(LoginNeeded);
-}
 
 }  // namespace Nemro::Publish

@@ -2,12 +2,11 @@
 // and (once a day) the service's media limits, and one status update with the image.
 #pragma once
 
-#include "publish/OAuth1.h"
-#include "publish/PublishDialog.h"
+#include "publish/OAuth1Publisher.h"
 
 namespace Nemro::Publish {
 
-class TwitterPublisher : public PublishDialog {
+class TwitterPublisher : public OAuth1Publisher {
     Q_OBJECT
 public:
     enum ePublisherState : int32_t {
@@ -26,7 +25,6 @@ public:
     explicit TwitterPublisher(QWidget* parent);
 
     ePublisherState State() const { return state; }
-    const QString& ErrorText() const { return errorText; }
     const QString& StatusLink() const { return statusLink; }
     // The status text as sent: cut to the limit on a character boundary.
     static QString CutStatus(const QString& text, int limit);
@@ -37,25 +35,16 @@ protected slots:
     void OnUploadPressed() override;
     void OnEditPressed() override;
     void OnReplyFinished(QNetworkReply* reply) override;
-    void OnSignOut() override;
-    void OnCallbackCaught(const QUrl& url) override;
 
 private:
+    OAuth1Legs Legs() const override;
+    void EnterSignInStep(eSignInStep step) override;
+    bool AwaitingCallback() const override { return state == Authorizing; }
     void SetState(ePublisherState s);
-    void Fail(const char* text);
     void RetrieveUsername(const QByteArray& body);
-    void GetAccessToken();
     void Configuration(int status, const QByteArray& body);
-    bool ParseTokenReply(const QByteArray& body);
-    QByteArray GetOAuthHeader(const QString& url, const QString& method, bool withCallback, bool withToken);
     QNetworkRequest Request(const QString& path) const;
 
-    ServiceEndpoints endpoints;
-    QString errorText;
-    QString token;
-    QString tokenSecret;
-    QString requestToken;
-    QString verifier;
     QString statusLink;
     int charactersReserved = 25;
     ePublisherState state = CheckingLogin;

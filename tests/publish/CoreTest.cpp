@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QNetworkCookie>
 #include <QSettings>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,27 @@ TEST_F(KeyringTest, ScrambledValuesMoveToTheKeyringAndLeaveTheFile)
     PublisherSettings s(path, std::make_shared<KeychainSecretStore>("Quorvane Publish Test"));
     EXPECT_EQ(s.GetSettingValue("Flickr", "auth_token", "d"), "legacy-token-42");
     s.RemoveSettingValue("Flickr", QString());
+}
+
+// A keyring that takes the call and never answers (ctest publish_silent_keyring): the read gives
+// up after its wait and reports no keyring; the keyring library's late answer (its own call time
+// limit) then reaches a job that is still alive. A job destroyed at the end of the wait made that
+// answer crash the program.
+TEST(SilentKeyring, TheWaitEndsAndTheLateAnswerFindsItsJob)
+{
+    if (qEnvironmentVariableIsEmpty("QUORVANE_SILENT_KEYRING_TEST"))
+        GTEST_SKIP() << "runs inside its own session bus with a keyring that never answers (ctest publish_silent_keyring)";
+    KeychainSecretStore store("Quorvane Publish Test");
+    QString value;
+    bool found = true;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(store.Read("Dropbox/access_token", value, found));
+    EXPECT_FALSE(found);
+    EXPECT_LT(clock.elapsed(), 20000);
+    // The library's own limit on the held call (25 s) passes while events run.
+    QTest::qWait(32000);
+    EXPECT_TRUE(value.isEmpty());
 }
 
 TEST(PublishCookieJar, KeepsOnlyPersistentCookiesOwnerOnly)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QMovie>
 #include <QTest>
 #include <QTextEdit>
 #include <QUrlQuery>
@@ -165,6 +166,25 @@ protected:
     QImage source;
     DS::DataPyramid pyramid;
 };
+
+// The pictures the dialog names are compiled in: the service's mark in the logo label and the
+// loader animation over the log-in view, running.
+TEST_F(FlickrPublish, TheLogoAndTheLoaderAnimationAreThere)
+{
+    auto d = open();
+    auto* logo = d->findChild<QLabel*>("logoLabel");
+    ASSERT_NE(logo, nullptr);
+    ASSERT_NE(logo->pixmap(), nullptr);
+    EXPECT_EQ(logo->pixmap()->size(), QSize(48, 24));
+    QMovie* loader = nullptr;
+    for (QLabel* label : d->findChildren<QLabel*>())
+        if (label->movie()) loader = label->movie();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_TRUE(loader->isValid());
+    EXPECT_EQ(loader->frameCount(), 12);
+    EXPECT_EQ(loader->state(), QMovie::Running);
+    EXPECT_EQ(loader->currentImage().size(), QSize(32, 32));
+}
 
 TEST_F(FlickrPublish, SignsInWithTheFrobAndUploadsTheSignedPhoto)
 {

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Checks on binary PPM screenshots (P6, 8-bit) for the road drivers.
+
+    shot-check.py pixel SHOT.ppm X Y R G B       exit 0 when pixel X Y has that colour
+    shot-check.py same A.ppm B.ppm X Y W H        exit 0 when both shots agree in the rectangle
+    shot-check.py crop SHOT.ppm X Y W H OUT.ppm   writes that rectangle as a PPM
+"""
+import sys
+
+
+def read_ppm(path):
+    with open(path, 'rb') as f:
+        data = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b'#':
+            while data[pos:pos + 1] not in (b'\n', b''):
+                pos += 1
+            continue
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    if fields[0] != b'P6' or int(fields[3]) != 255:
+        raise SystemExit('not an 8-bit binary PPM')
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+
+
+def rows(shot, x, y, w, h):
+    width, height, pixels = shot
+    x0, y0 = max(0, x), max(0, y)
+    x1, y1 = min(width, x + w), min(height, y + h)
+    return [pixels[(r * width + x0) * 3:(r * width + x1) * 3] for r in range(y0, y1)]
+
+
+def main():
+    what = sys.argv[1]
+    if what == 'pixel':
+        width, height, pixels = read_ppm(sys.argv[2])
+        x, y, r, g, b = map(int, sys.argv[3:8])
+        if not (0 <= x < width and 0 <= y < height):
+            return 1
+        i = (y * width + x) * 3
+        return 0 if tuple(pixels[i:i + 3]) == (r, g, b) else 1
+    if what == 'same':
+        a, b = read_ppm(sys.argv[2]), read_ppm(sys.argv[3])
+        x, y, w, h = map(int, sys.argv[4:8])
+        return 0 if rows(a, x, y, w, h) == rows(b, x, y, w, h) else 1
+    if what == 'crop':
+        shot = read_ppm(sys.argv[2])
+        x, y, w, h = map(int, sys.argv[3:7])
+        body = b''.join(rows(shot, x, y, w, h))
+        with open(sys.argv[7], 'wb') as f:
+            f.write(b'P6\n%d %d\n255\n' % (w, h) + body)
+        return 0
+    raise SystemExit('unknown check ' + what)
+
+
+if __name__ == '__main__':
+    sys.exit(main())
