@@ -429,7 +429,30 @@ def text_icons(t, disabled):
                   '<path d="M11.5,6.5 L4.5,13.5 L3.5,16.5 L6.5,15.5 L13.5,8.5" fill="%s" stroke="%s" '
                   'stroke-linejoin="round"/>' % (light, c) +
                   '<path d="M7.5,10.5 L4.5,13.5 L3.5,16.5 L6.5,15.5 L9.5,12.5 Z" fill="%s"/>' % accent)
-    return {("Text/" + k): v for k, v in icons.items()}, {"white-eyedropper": svg(eyedropper)}
+    # The levels and curves droppers: the same pipette with a white, grey or black tip (the
+    # point it sets), and one with a plus for the curves panel's add-point dropper.
+    def pipette(tip, extra=""):
+        return svg('<path d="M12.5,3.5 L16.5,7.5 L14.5,9.5 L10.5,5.5 Z" fill="%s" stroke="%s" stroke-linejoin="round"/>'
+                   % (c, c) +
+                   '<path d="M11.5,6.5 L4.5,13.5 L3.5,16.5 L6.5,15.5 L13.5,8.5" fill="%s" stroke="%s" '
+                   'stroke-linejoin="round"/>' % (light, c) +
+                   '<path d="M7.5,10.5 L4.5,13.5 L3.5,16.5 L6.5,15.5 L9.5,12.5 Z" fill="%s" stroke="%s" '
+                   'stroke-width="0.6"/>' % (tip, c) + extra)
+    grey = hexc(t["dmark"]) if disabled else "#808080"
+    black = hexc(t["dmark"]) if disabled else "#000000"
+    white = light if disabled else "#ffffff"
+    plus = stroke("M14.5,13 V18 M12,15.5 H17", accent, 1.4)
+    pickers = {"white-eyedropper": svg(eyedropper), "gray-eyedropper": pipette(grey),
+               "black-eyedropper": pipette(black), "point-eyedropper": pipette(white, plus)}
+    # The curves panel's two ways of editing: a spline through points and the free-hand pen.
+    icons_curves = {
+        "Curves/spline_mode": svg(stroke("M3,16 C7,16 8,4 17,4", c, 1.3)
+                                  + '<rect x="8.5" y="8.5" width="3" height="3" fill="%s"/>' % accent),
+        "Curves/pen_mode": svg(stroke("M3,15 L5,12 L7,14 L10,8 L12,10 L15,5", c, 1.3)
+                               + stroke("M14,3.5 L16.5,6 L11,11.5 L9,12 L9.5,10 Z", accent, 1.0)),
+    }
+    pickers.update(icons_curves)
+    return {("Text/" + k): v for k, v in icons.items()}, pickers
 
 
 def main():

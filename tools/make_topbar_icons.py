@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the main window's top-bar button pictures for the light and dark styles.
 
-  topbar/<name>  newdoc, open, save, print, share, rulers, undo, redo, ok, info, help, settings
+  topbar/<name>  newdoc, open, save, print, share, rulers, undo, redo, ok, info, help, settings,
+                 and the share menu's services: facebook, twitter, flickr, tumblr, google, dropbox
 
 The top bar is dark in both styles, so the pictures are light lines with an accent. Each is an
 SVG of 32x32 pixels in the normal, hovered and disabled states, written under
@@ -81,6 +82,27 @@ ICONS = {
                 + "".join('<rect x="-1.7" y="-10.5" width="3.4" height="4" rx="0.6" transform="rotate(%d)"/>' % a
                           for a in range(0, 360, 45))
                 + '</g><circle r="6.8" fill="{L}"/><circle r="3" fill="{F}"/><circle r="1.4" fill="{A}"/></g>',
+    # The share menu's services: a rounded tile with the service's own plain mark, drawn here.
+    "facebook": '<rect x="3" y="3" width="18" height="18" rx="3.5" fill="{F}" stroke="{L}" stroke-width="1.2"/>'
+                '<path d="M15.5 7.5 Q12.5 7 12.5 10 L12.5 19 M9.5 12 L15.5 12" fill="none" stroke="{A}" '
+                'stroke-width="2.2" stroke-linecap="round"/>',
+    "twitter": '<rect x="3" y="3" width="18" height="18" rx="3.5" fill="{F}" stroke="{L}" stroke-width="1.2"/>'
+               '<path d="M6 15.5 Q9 17 12 16 Q17 14 17 8.5 L18.5 7 L16.5 7.3 Q15 6 13.2 7 Q11.6 8 12 10 '
+               'Q8.8 10 6.5 7.5 Q5.8 10.5 8.5 12 Q7.3 12.2 6.8 11.8 Q7.3 14 9.5 14.5 Q8 15.6 6 15.5 Z" '
+               'fill="{A}" stroke="{A}" stroke-width="0.6" stroke-linejoin="round"/>',
+    "flickr": '<rect x="3" y="3" width="18" height="18" rx="3.5" fill="{F}" stroke="{L}" stroke-width="1.2"/>'
+              '<circle cx="8.8" cy="12" r="3.3" fill="{A}"/><circle cx="15.2" cy="12" r="3.3" fill="{L}"/>',
+    "tumblr": '<rect x="3" y="3" width="18" height="18" rx="3.5" fill="{F}" stroke="{L}" stroke-width="1.2"/>'
+              '<path d="M11 6 L11 15.5 Q11 18 14 18 L15.5 18 M8.5 10 L14.5 10" fill="none" stroke="{A}" '
+              'stroke-width="2.2" stroke-linecap="round"/>',
+    "google": '<rect x="3" y="3" width="18" height="18" rx="3.5" fill="{F}" stroke="{L}" stroke-width="1.2"/>'
+              '<path d="M13 8.6 Q11.9 7.5 10.2 7.5 Q6.5 7.5 6.5 12 Q6.5 16.5 10.2 16.5 Q13.5 16.5 13.8 12.6 L10.5 12.6" '
+              'fill="none" stroke="{A}" stroke-width="1.8" stroke-linecap="round" stroke-linejoin="round"/>'
+              '<path d="M17 9.5 L17 14.5 M14.5 12 L19.5 12" stroke="{A}" stroke-width="1.6" stroke-linecap="round"/>',
+    "dropbox": '<rect x="3" y="3" width="18" height="18" rx="3.5" fill="{F}" stroke="{L}" stroke-width="1.2"/>'
+               '<path d="M6 9.5 L12 6.5 L18 9.5 L12 12.5 Z" fill="{A}" stroke="{A}" stroke-width="0.8" stroke-linejoin="round"/>'
+               '<path d="M6 9.5 L6 15 L12 18 L18 15 L18 9.5 M12 12.5 L12 18" fill="none" stroke="{L}" '
+               'stroke-width="1.3" stroke-linejoin="round"/>',
 }
 
 

@@ -35,6 +35,8 @@
 #include "document/adjustments/ACCOptionsDlg.h"
 #include "datastorage/foundation/Settings.h"
 #include "shell/NemroApplication.h"
+#include "style/StyleCommon.h"
+#include "style/StyleIcons.h"
 
 namespace Nemro::Document {
 
@@ -207,6 +209,14 @@ QToolButton* dropperButton(QWidget* parent, const char* name)
     b->setObjectName(QString::fromLatin1(name));
     b->setCheckable(true);
     return b;
+}
+
+// The point droppers' style icons: a pipette with a black, grey or white tip.
+void dropperIcons(QToolButton* black, QToolButton* grey, QToolButton* white)
+{
+    Style::setStyleIcon(black, "DocumentFilters/black-eyedropper", Style::nemroShapeNone);
+    Style::setStyleIcon(grey, "DocumentFilters/gray-eyedropper", Style::nemroShapeNone);
+    Style::setStyleIcon(white, "DocumentFilters/white-eyedropper", Style::nemroShapeNone);
 }
 
 bool rgbOrCmyk(const ChannelSet& colours)
@@ -1107,6 +1117,7 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     btnGrayPoint = AdjustmentPanelsDroppers::dropperButton(this, "btnGrayPoint");
     btnWhitePoint = AdjustmentPanelsDroppers::dropperButton(this, "btnWhitePoint");
     for (QToolButton* b : {btnBlackPoint, btnGrayPoint, btnWhitePoint}) buttons->addWidget(b);
+    AdjustmentPanelsDroppers::dropperIcons(btnBlackPoint, btnGrayPoint, btnWhitePoint);
     buttons->addStretch(1);
     btnAuto = new QPushButton(this);
     btnAuto->setObjectName(QStringLiteral("btnAuto"));
@@ -1609,9 +1620,11 @@ void Adj_CurvesUI::SetupUI(bool wrap)
     btnSplineMode = new QToolButton(this);
     btnSplineMode->setObjectName(QStringLiteral("btnSplineMode"));
     btnSplineMode->setCheckable(true);
+    Style::setStyleIcon(btnSplineMode, "DocumentFilters/Curves/spline_mode", Style::nemroShapeNone);
     row2->addWidget(btnSplineMode);
     btnPenMode = new QToolButton(this);
     btnPenMode->setObjectName(QStringLiteral("btnPenMode"));
+    Style::setStyleIcon(btnPenMode, "DocumentFilters/Curves/pen_mode", Style::nemroShapeNone);
     btnPenMode->setCheckable(true);
     row2->addWidget(btnPenMode);
     btnSmooth = new QPushButton(this);
@@ -1660,7 +1673,9 @@ void Adj_CurvesUI::SetupUI(bool wrap)
     btnWhitePoint = AdjustmentPanelsDroppers::dropperButton(this, "btnWhitePoint");
     for (QToolButton* b : {btnBlackPoint, btnGrayPoint, btnWhitePoint}) row4->addWidget(b);
     row4->addStretch(1);
+    AdjustmentPanelsDroppers::dropperIcons(btnBlackPoint, btnGrayPoint, btnWhitePoint);
     btnAddPoint = AdjustmentPanelsDroppers::dropperButton(this, "btnAddPoint");
+    Style::setStyleIcon(btnAddPoint, "DocumentFilters/point-eyedropper", Style::nemroShapeNone);
     btnAddPoint->setMinimumSize(24, 24);
     row4->addWidget(btnAddPoint);
     row4->addStretch(1);

@@ -165,6 +165,9 @@ TEST(LevelsEyeDroppers, ButtonsSwitchTheWindowToolOneAtATime)
 {
     LevelsRig r(0, Colours{{{204, 128, 5}, {0, 0, 0}, {255, 255, 255}, {102, 128, 153}}});
     ASSERT_TRUE(r.button("btnWhitePoint"));
+    // Each dropper shows its style icon (the pipette with the point's own tip).
+    for (const char* name : {"btnBlackPoint", "btnGrayPoint", "btnWhitePoint"})
+        EXPECT_FALSE(r.button(name)->icon().isNull()) << name;
     r.clickButton("btnWhitePoint");
     ASSERT_TRUE(r.picker());
     EXPECT_TRUE(r.button("btnWhitePoint")->isChecked());
