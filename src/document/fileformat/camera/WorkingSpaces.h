@@ -3,13 +3,11 @@
 #pragma once
 
 #include "datastorage/foundation/Matrix.h"
+#include "document/fileformat/SampleTypes.h"
 
 namespace Nemro::Document::FileFormat {
 
-template <typename T>
-struct RGBstruct {
-    T R, G, B;
-};
+// RGBstruct (red, green, blue) is the format library's record (SampleTypes.h).
 template <typename T>
 struct GCMYstruct {
     T Green, Cyan, Magenta, Yellow;
