@@ -183,6 +183,7 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
     const PContainerNode ifd0 = tree.FindContainer("/TMP/IFD0");
     bool haveLinearization = false;
     bool haveWhiteLevel = false;
+    int cfaBytes = 0;
 
     if (ifd0.HoldsAnything()) {
         PDataNode t;
@@ -382,6 +383,7 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
         if (present(t = raw.GetDataNode("CFAPattern"))) {
             const QByteArray p = t.GetValue(0).toByteArray();
             const int n = p.size();
+            cfaBytes = n;
             if (n > 0) {
                 const int size = std::max(n, 16);
                 QByteArray pattern(size, char(0));
@@ -470,10 +472,10 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
     if (SamplesPerPixel == 4 && !FourColor) return false;
     if (SamplesPerPixel == 3 && (NoColorMatrix || ColorPlanes != 3)) return false;
     if (NoColorMatrix && (SamplesPerPixel != 1 || Mosaic6x6 || MosaicEXR)) return false;
-    const bool mosaic = !linear && !NoColorMatrix && SamplesPerPixel <= 2 && !(SamplesPerPixel == 1 && MosaicEXR && false);
+    const bool mosaic = !linear && !NoColorMatrix && SamplesPerPixel <= 2;
     if (mosaic) {
         const int needed = Mosaic6x6 ? 36 : 4;
-        if (CFAPattern.size() < 16 || int(CFARepeatRows * CFARepeatCols) > CFAPattern.size()) return false;
+        if (CFAPattern.size() < 16 || uint64_t(CFARepeatRows) * CFARepeatCols > uint64_t(cfaBytes)) return false;
         if (Mosaic6x6 && CFAPattern.size() < needed) return false;
     }
     if (TileWidth != 0 && TileLength != 0 &&
