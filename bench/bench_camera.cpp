@@ -1,5 +1,6 @@
 // Bayer demosaic of a 24-megapixel float mosaic, on one thread and on all, beside LibRaw's AHD and
-// bilinear interpolation (dcraw_process with user_qual 3 and 0) of the same 16-bit mosaic.
+// bilinear interpolation (dcraw_process with user_qual 3 and 0) of the same 16-bit mosaic; the
+// SuperCCD (with its turn) and EXR demosaics of the same size.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,6 +82,59 @@ void BM_BayerDemosaic(benchmark::State& state)
     state.SetLabel(parallel ? "all threads" : "one thread");
 }
 BENCHMARK(BM_BayerDemosaic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The SuperCCD demosaic and its 45-degree turn, and the EXR demosaic, over the same samples (laid
+// out in their own patterns: the work per pixel does not depend on the values). Both stream the
+// plane on one thread.
+PixelPlane patternPlane(const QByteArray& pattern, int period, bool exr)
+{
+    const auto& raw = counts();
+    PixelPlane plane(ChannelSet{Red, Green, Blue}, -3, Detail::SizeT<int>(kW, kH));
+    const PixelFormat f(ChannelSet{Red, Green, Blue}, -3);
+    std::vector<float> row(size_t(kW) * 3);
+    for (int y = 0; y < kH; ++y) {
+        std::fill(row.begin(), row.end(), 0.0f);
+        for (int x = 0; x < kW; ++x) {
+            const int c = exr ? pattern[(y & 7) * 2 + ((x >> 1) & 1)] : pattern[(y % period) * period + x % period];
+            row[size_t(x) * 3 + size_t(c)] = raw[size_t(y) * kW + size_t(x)] / 65535.0f;
+        }
+        setData(plane, Detail::RectT<int>(0, y, kW, y + 1), row.data(), kW * 12u, f);
+    }
+    return plane;
+}
+
+void BM_SuperCCDDemosaicAndTurn(benchmark::State& state)
+{
+    const QByteArray pattern("\x01\x00\x01\x02\x01\x02\x01\x00\x01\x00\x01\x02\x01\x02\x01\x00", 16);
+    const PixelPlane source = patternPlane(pattern, 4, false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PixelPlane plane(source);
+        state.ResumeTiming();
+        CameraSensor::FujiDeMosaic(plane, pattern, nullptr);
+        if (state.range(0)) CameraSensor::Turn45(plane, nullptr);
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+    state.SetLabel(state.range(0) ? "demosaic and turn" : "demosaic");
+}
+BENCHMARK(BM_SuperCCDDemosaicAndTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExrDemosaic(benchmark::State& state)
+{
+    QByteArray pattern;
+    for (int r = 0; r < 8; ++r) pattern.append(r % 2 ? "\x02\x01" : "\x01\x00", 2);
+    const PixelPlane source = patternPlane(pattern, 0, true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PixelPlane plane(source);
+        state.ResumeTiming();
+        CameraSensor::FujiDeMosaicEXR(plane, pattern, nullptr);
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+}
+BENCHMARK(BM_ExrDemosaic)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef NEMRO_HAVE_LIBRAW
 void BM_LibRawDemosaic(benchmark::State& state)

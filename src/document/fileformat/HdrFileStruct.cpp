@@ -398,13 +398,13 @@ void HdrFileStruct::readRows(DS::PixelPlane& plane, DS::PixelPlane* reduced, uns
                 const float f = std::ldexp(1.0f, int(p.e) - 136);
                 out = {(float(p.r) + 0.5f) * f, (float(p.g) + 0.5f) * f, (float(p.b) + 0.5f) * f};
                 if (convert) {
-                    const CMM::vec3real_t v = toRgb * CMM::vec3real_t{{out.red, out.green, out.blue}};
+                    const CMM::vec3real_t v = toRgb * CMM::vec3real_t{{out.R, out.G, out.B}};
                     out = {std::max(0.0f, v[0]), std::max(0.0f, v[1]), std::max(0.0f, v[2])};
                 }
             }
-            histogram.add(out.red);
-            histogram.add(out.green);
-            histogram.add(out.blue);
+            histogram.add(out.R);
+            histogram.add(out.G);
+            histogram.add(out.B);
         }
         samples += 3ull * outWidth;
         DS::setData(plane, RectT<int>(0, int(r), int(outWidth), int(r) + 1), row.data(),
@@ -457,7 +457,7 @@ void HdrFileStruct::WriteImage(const DS::PixelPlane& plane, DS::ProgressData* pr
         DS::getData(plane, RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size() * sizeof(RGBstruct<float>)),
                     format);
         for (int x = 0; x < w; ++x) {
-            float c[3] = {row[size_t(x)].red, row[size_t(x)].green, row[size_t(x)].blue};
+            float c[3] = {row[size_t(x)].R, row[size_t(x)].G, row[size_t(x)].B};
             for (float& v : c) {
                 if (std::isnan(v)) v = 0.0f;
                 else if (v > std::numeric_limits<float>::max()) v = std::numeric_limits<float>::max();

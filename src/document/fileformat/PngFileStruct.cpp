@@ -345,7 +345,7 @@ void PngFileStruct::ReadHeader()
             const unsigned step = 255 / ((1u << bitDepth) - 1);
             for (unsigned i = 0; i < entries && ramp; ++i) {
                 const RGBstruct<uint8_t>& e = palette[i];
-                ramp = e.red == i * step && e.green == i * step && e.blue == i * step;
+                ramp = e.R == i * step && e.G == i * step && e.B == i * step;
             }
         }
         colorSpace = ramp ? DS::ColorSpaceGray : DS::ColorSpaceRGB;
@@ -716,11 +716,11 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
             static const RGBstruct<uint8_t> black = {0, 0, 0};
             const RGBstruct<uint8_t>& e = idx < paletteSize ? palette[idx] : black;
             if (N < 3) {
-                out[0] = T(e.red);
+                out[0] = T(e.R);
             } else {
-                out[0] = T(e.red);
-                out[1] = T(e.green);
-                out[2] = T(e.blue);
+                out[0] = T(e.R);
+                out[1] = T(e.G);
+                out[2] = T(e.B);
             }
             if (transparency) out[N - 1] = idx < paletteAlpha.size() ? T(paletteAlpha[idx]) : T(255);
             return;

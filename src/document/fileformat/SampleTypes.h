@@ -23,13 +23,12 @@ struct float16 {
     unsigned short bits;
 };
 
-// One palette entry: red, green, blue of one component type (8-bit PNG palettes, 16-bit TIFF
-// colour maps).
+// A red, green, blue triple of one component type: palette entries (8-bit PNG palettes, 16-bit
+// TIFF colour maps) and the interleaved float pixels of row buffers (laid out like the planes'
+// interleaved RGB format).
 template <typename T>
 struct RGBstruct {
-    T red;
-    T green;
-    T blue;
+    T R, G, B;
 };
 
 struct float24 {

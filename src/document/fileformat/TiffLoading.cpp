@@ -272,11 +272,11 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                 const RGBstruct<unsigned short>& e = d.colorMap[std::min(index, last)];
                 T* p = out + std::size_t(x) * m;
                 if constexpr (std::is_same_v<T, unsigned char>) {
-                    p[0] = static_cast<T>(e.red >> 8), p[1] = static_cast<T>(e.green >> 8), p[2] = static_cast<T>(e.blue >> 8);
+                    p[0] = static_cast<T>(e.R >> 8), p[1] = static_cast<T>(e.G >> 8), p[2] = static_cast<T>(e.B >> 8);
                 } else if constexpr (std::is_same_v<T, unsigned short>) {
-                    p[0] = e.red, p[1] = e.green, p[2] = e.blue;
+                    p[0] = e.R, p[1] = e.G, p[2] = e.B;
                 } else {
-                    p[0] = e.red / 65535.0f, p[1] = e.green / 65535.0f, p[2] = e.blue / 65535.0f;
+                    p[0] = e.R / 65535.0f, p[1] = e.G / 65535.0f, p[2] = e.B / 65535.0f;
                 }
                 if (m == 4 && !separate) p[3] = sampleValue(x, 1);
             }

@@ -162,16 +162,16 @@ TEST(WorkingSpaces, Lab)
     lab.a = lab.b = 0;
     RGBstruct<unsigned short> rgb;
     CameraSensor::LABtoRGB(rgb, lab);
-    EXPECT_EQ(rgb.red, 32770);
-    EXPECT_EQ(rgb.green, 32769);
-    EXPECT_EQ(rgb.blue, 32764);
+    EXPECT_EQ(rgb.R, 32770);
+    EXPECT_EQ(rgb.G, 32769);
+    EXPECT_EQ(rgb.B, 32764);
     // White comes back pinned to the 16-bit range.
     CameraSensor::RGBtoLAB(lab, {65535, 65535, 65535});
     lab.a = lab.b = 0;
     CameraSensor::LABtoRGB(rgb, lab);
-    EXPECT_EQ(rgb.red, 65535);
-    EXPECT_EQ(rgb.green, 65535);
-    EXPECT_GT(rgb.blue, 65000);
+    EXPECT_EQ(rgb.R, 65535);
+    EXPECT_EQ(rgb.G, 65535);
+    EXPECT_GT(rgb.B, 65000);
 }
 
 }  // namespace WorkingSpacesTestLocal

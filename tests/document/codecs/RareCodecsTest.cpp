@@ -142,13 +142,13 @@ TEST(SGILog, LogLuvBlackAndNeutral)
 {
     FF::RGBstruct<unsigned short> rgb{1, 1, 1};
     C::TiffSGILog32Codec::Luv32toRGB(0x0000'8080u, rgb);
-    EXPECT_EQ(rgb.red + rgb.green + rgb.blue, 0);
+    EXPECT_EQ(rgb.R + rgb.G + rgb.B, 0);
     C::TiffSGILog32Codec::Luv32toRGB(0xC000'8080u, rgb);
-    EXPECT_EQ(rgb.red + rgb.green + rgb.blue, 0);
+    EXPECT_EQ(rgb.R + rgb.G + rgb.B, 0);
     // Near the white point (u' 0.2105, v' 0.4737) a bright value is close to neutral.
     C::TiffSGILog32Codec::Luv32toRGB((0x3F00u << 16) | (86u << 8) | 194u, rgb);
-    EXPECT_NEAR(rgb.red, rgb.green, 0.05 * rgb.green);
-    EXPECT_NEAR(rgb.blue, rgb.green, 0.05 * rgb.green);
+    EXPECT_NEAR(rgb.R, rgb.G, 0.05 * rgb.G);
+    EXPECT_NEAR(rgb.B, rgb.G, 0.05 * rgb.G);
 }
 
 namespace {
@@ -241,9 +241,9 @@ TEST(SGILog, LogLuv24NeutralCodesAndShortData)
     FF::RGBstruct<unsigned short> rgb{0, 0, 0};
     for (unsigned code : {16289u, 16383u}) {
         C::TiffSGILog24Codec::Luv24toRGB((600u << 14) | code, rgb);
-        EXPECT_GT(rgb.green, 0);
-        EXPECT_NEAR(rgb.red, rgb.green, 0.02 * rgb.green) << code;
-        EXPECT_NEAR(rgb.blue, rgb.green, 0.02 * rgb.green) << code;
+        EXPECT_GT(rgb.G, 0);
+        EXPECT_NEAR(rgb.R, rgb.G, 0.02 * rgb.G) << code;
+        EXPECT_NEAR(rgb.B, rgb.G, 0.02 * rgb.G) << code;
     }
     // Two and a half rows of a three-pixel image: the two whole rows are delivered, nothing more.
     QByteArray raw;

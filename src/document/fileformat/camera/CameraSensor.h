@@ -217,6 +217,22 @@ public:
     static void FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteArray& pattern,
                                 DataStorage::ProgressData* progress);
 
+    // SuperCCD: demosaics a mosaic stored in the turned layout (pattern in the SensorColor2
+    // layout, 4 x 4 bytes) in place, still turned: float Red, Green and Blue written at every
+    // pixel, any alpha untouched. Turn45 then resamples a turned RGB plane onto an upright grid of
+    // square pixels (W / sqrt 2 by H x sqrt 2), a new float Red, Green, Blue, Alpha plane whose
+    // alpha is left for the caller. Planes of fewer than six rows (or narrower than four, three
+    // for the turn, columns) are left unchanged. Both throw "Canceled by user" on a stop: the
+    // demosaic's finished rows stay, the turn leaves the plane as it was.
+    static void FujiDeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                             DataStorage::ProgressData* progress);
+    static void Turn45(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // EXR: demosaics a mosaic of horizontal same-colour pairs (pattern in the SensorColorEXR
+    // layout, 8 x 2 bytes) in place, every value at least 0. Same size limits and stop as the
+    // SuperCCD demosaic.
+    static void FujiDeMosaicEXR(DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                                DataStorage::ProgressData* progress);
+
     uint16_t Orientation;
     uint32_t BitsPerSample;
     float WhiteBalance[4];

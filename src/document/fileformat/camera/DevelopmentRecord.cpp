@@ -1,20 +1,11 @@
 // The raw development record: shooting data and development values of one raw file as named
 // values of the metadata section "/TMP/FILTER_Raw".
+#include "document/fileformat/FormatSlots.h"
 #include "document/fileformat/camera/CameraSensor.h"
 
 namespace Nemro::Document::FileFormat {
 
 namespace DevelopmentRecordLocal {
-
-PContainerNode child(PContainerNode& parent, const QByteArray& name)
-{
-    PContainerNode c = parent.GetSubContainer(name);
-    if (!c.HoldsAnything()) {
-        c.SetName(name);
-        parent.AddNode(c);
-    }
-    return c;
-}
 
 bool hasValues(const MatrixDynamic<double>& m) { return m.height() > 0 && m.width() > 0; }
 
@@ -31,8 +22,8 @@ void addMatrix(PContainerNode& record, const QByteArray& name, const MatrixDynam
 void CameraSensor::SetRawMetaData(PContainerNode& root, bool development) const
 {
     using namespace DevelopmentRecordLocal;
-    PContainerNode tmp = child(root, "TMP");
-    PContainerNode record = child(tmp, "FILTER_Raw");
+    PContainerNode tmp = ChildContainer(root, "TMP");
+    PContainerNode record = ChildContainer(tmp, "FILTER_Raw");
     auto add = [&](const char* name, const QVariant& v) { record.AddNode(PDataNode(name, v)); };
     add("Type", QString("Nemro::Document::Filters::PostProcessing"));
     add("Orientation", int(Orientation));

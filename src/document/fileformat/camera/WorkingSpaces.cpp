@@ -173,7 +173,7 @@ void CameraSensor::Transform(DataStorage::PixelPlane& plane, MatrixDynamic<doubl
 void CameraSensor::RGBtoLAB(LabStruct<float>& lab, const RGBstruct<unsigned short>& rgb)
 {
     using namespace WorkingSpacesLocal;
-    const float r = srgbLinear(rgb.red / 65535.0f), g = srgbLinear(rgb.green / 65535.0f), b = srgbLinear(rgb.blue / 65535.0f);
+    const float r = srgbLinear(rgb.R / 65535.0f), g = srgbLinear(rgb.G / 65535.0f), b = srgbLinear(rgb.B / 65535.0f);
     const float X = 41.24f * r + 35.76f * g + 18.05f * b;
     const float Y = 21.26f * r + 71.52f * g + 7.22f * b;
     const float Z = 1.93f * r + 11.92f * g + 95.05f * b;
@@ -192,9 +192,9 @@ void CameraSensor::LABtoRGB(RGBstruct<unsigned short>& rgb, const LabStruct<floa
     const float X = labInverse(fx) * 95.047f / 100.0f;
     const float Y = labInverse(fy) * 100.0f / 100.0f;
     const float Z = labInverse(fz) * 108.883f / 100.0f;
-    rgb.red = encode(3.241f * X - 1.5374f * Y - 0.4986f * Z);
-    rgb.green = encode(-0.9692f * X + 1.876f * Y + 0.0416f * Z);
-    rgb.blue = encode(0.0556f * X - 0.204f * Y + 1.057f * Z);
+    rgb.R = encode(3.241f * X - 1.5374f * Y - 0.4986f * Z);
+    rgb.G = encode(-0.9692f * X + 1.876f * Y + 0.0416f * Z);
+    rgb.B = encode(0.0556f * X - 0.204f * Y + 1.057f * Z);
 }
 
 }  // namespace Nemro::Document::FileFormat

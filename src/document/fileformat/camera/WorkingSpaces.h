@@ -7,7 +7,6 @@
 
 namespace Nemro::Document::FileFormat {
 
-// RGBstruct (red, green, blue) is the format library's record (SampleTypes.h).
 template <typename T>
 struct GCMYstruct {
     T Green, Cyan, Magenta, Yellow;

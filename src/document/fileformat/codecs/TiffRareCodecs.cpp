@@ -164,9 +164,9 @@ void uvToRGB(double Y, double u, double v, RGBstruct<unsigned short>& out)
     const double s = 1.0 / (6 * u - 16 * v + 12);
     const double x = 9 * u * s, y = 4 * v * s;
     const double X = x / y * Y, Z = (1 - x - y) / y * Y;
-    out.red = display(2.690 * X - 1.276 * Y - 0.414 * Z);
-    out.green = display(-1.022 * X + 1.978 * Y + 0.044 * Z);
-    out.blue = display(0.061 * X - 0.224 * Y + 1.163 * Z);
+    out.R = display(2.690 * X - 1.276 * Y - 0.414 * Z);
+    out.G = display(-1.022 * X + 1.978 * Y + 0.044 * Z);
+    out.B = display(0.061 * X - 0.224 * Y + 1.163 * Z);
 }
 }  // namespace
 
@@ -186,9 +186,9 @@ void TiffSGILog32Codec::ReadRow(unsigned short* row, int n)
     for (int i = 0; i < n / 3 && size_t(i) < packedValues.size(); ++i) {
         RGBstruct<unsigned short> rgb;
         Luv32toRGB(packedValues[size_t(i)], rgb);
-        row[3 * i] = rgb.red;
-        row[3 * i + 1] = rgb.green;
-        row[3 * i + 2] = rgb.blue;
+        row[3 * i] = rgb.R;
+        row[3 * i + 1] = rgb.G;
+        row[3 * i + 2] = rgb.B;
     }
 }
 
@@ -258,9 +258,9 @@ int TiffSGILog24Codec::DecodeRow(unsigned short* buffer, int count)
                 const unsigned b0 = m_stream->GetChar(), b1 = m_stream->GetChar(), b2 = m_stream->GetChar();
                 RGBstruct<unsigned short> rgb;
                 Luv24toRGB((b0 << 16) | (b1 << 8) | b2, rgb);
-                buffer[done + 3 * i] = rgb.red;
-                buffer[done + 3 * i + 1] = rgb.green;
-                buffer[done + 3 * i + 2] = rgb.blue;
+                buffer[done + 3 * i] = rgb.R;
+                buffer[done + 3 * i + 1] = rgb.G;
+                buffer[done + 3 * i + 2] = rgb.B;
             }
         } catch (...) {
             return done;
