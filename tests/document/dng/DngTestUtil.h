@@ -99,6 +99,15 @@ inline std::vector<double> mosaicSamples(const DS::PixelPlane& plane)
     return out;
 }
 
+// The index of the first differing value (-1 when equal; the shorter size when the sizes differ).
+inline long firstDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return long(i);
+    return a.size() == b.size() ? -1 : long(n);
+}
+
 inline double psnr(const std::vector<double>& a, const std::vector<double>& b, double peak)
 {
     if (a.size() != b.size() || a.empty()) return 0;

@@ -164,6 +164,7 @@ private:
     template <typename Source, typename Dest>
     void dispatchRead(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     bool nextUnit();
+    bool isCompressed() const;
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;

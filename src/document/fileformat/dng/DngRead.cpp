@@ -57,8 +57,14 @@ void DngFileStruct::SetCodec()
     const bool tiled = TileWidth != 0 && TileLength != 0;
     const bool oldVersion = uint32_t(DNGVersion - 1) < 0x0100FFFFu;
     const uint32_t rowLength = uint32_t((uint64_t(tiled ? TileWidth : ImageWidth) * SamplesPerPixel * BitsPerSample + 7) / 8);
-    Codecs::PCodec codec = DngCodecSeam::Create(*this, Compression, tiled, oldVersion, Predictor, rowLength, BitsPerSample);
+    Codecs::PCodec codec =
+        DngCodecSeam::Create(*this, Compression, tiled, oldVersion, Predictor, rowLength, BitsPerSample, SamplesPerPixel);
     if (codec) SetCodec(codec);
+}
+
+bool DngFileStruct::isCompressed() const
+{
+    return Compression == 7 || Compression == 8 || Compression == 32773 || Compression == 34892;
 }
 
 bool DngFileStruct::nextUnit()
@@ -132,10 +138,24 @@ void DngFileStruct::readStrips(DataStorage::PixelPlane& plane, DataStorage::Prog
     ProgressHelper helper(progress);
     helper.setEstimate(int(Height()));
     StripIndex = 0;
+    // Uncompressed rows of packed samples start on a byte each: when a row's bits are not a
+    // whole number of bytes every row is sought to and read by a fresh codec (the packings carry
+    // their pending bits from one call to the next).
+    const bool packed = !isCompressed() && (BitsPerSample == 10 || BitsPerSample == 12 || BitsPerSample == 14) &&
+                        (uint64_t(rowSamples) * BitsPerSample) % 8 != 0;
+    const uint64_t rowBytes = (uint64_t(rowSamples) * BitsPerSample + 7) / 8;
+    const size_t ask = rowSamples;
+    uint64_t stripStart = 0;
     // A strip that cannot be read is a read error, as a tile is.
     auto readRow = [&] {
-        if (!nextUnit() || ReadDecoded(row.data(), unsigned(rowSamples)) != int(rowSamples))
-            throw FileFormatError(FormatText("Read error!"));
+        if (StripRow == RowsPerStrip && StripIndex < StripOffsets.size()) stripStart = StripOffsets[StripIndex];
+        if (!nextUnit()) throw FileFormatError(FormatText("Read error!"));
+        if (packed) {
+            if (!Seek(stripStart + uint64_t(StripRow) * rowBytes)) throw FileFormatError(FormatText("Read error!"));
+            SetCodec();
+        }
+        const int got = ReadDecoded(row.data(), unsigned(ask));
+        if (got != int(rowSamples)) throw FileFormatError(FormatText("Read error!"));
         ++StripRow;
     };
     for (uint32_t i = 0; i < MarginTop; ++i) readRow();
