@@ -236,9 +236,19 @@ bool FileFormatDng::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
             dng.ApplyOpcodes(dng.OpcodeList3, work);
             break;
         case 2:
+            helper.setComplexity(0.24);
+            CameraSensor::FujiDeMosaic(work, dng.CFAPattern, progress);
+            dng.ApplyOpcodes(dng.OpcodeList3, work);
+            helper.setComplexity(0.23);
+            CameraSensor::Turn45(work, progress);
+            break;
         case 3:
-            // The staggered and dual-sample demosaics are not part of the camera library.
-            throw FileFormatError(FormatText("Unsupported sensor layout"));
+            helper.setComplexity(0.24);
+            CameraSensor::FujiDeMosaicEXR(work, dng.CFAPattern, progress);
+            dng.ApplyOpcodes(dng.OpcodeList3, work);
+            helper.setComplexity(0.23);
+            CameraSensor::Turn45(work, progress);
+            break;
         default: break;
         }
         if (dng.MosaicType != 2 && dng.MosaicType != 3 && (dng.DefaultScaleH != 1.0f || dng.DefaultScaleV != 1.0f)) {
