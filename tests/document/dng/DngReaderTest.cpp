@@ -581,7 +581,7 @@ TEST(DngLoad, RawDataIsTheLinearisedMosaic)
     EXPECT_EQ(plane.colorChannelType(), -3);
     const std::vector<double> s = mosaicSamples(plane);
     for (size_t i = 0; i < s.size(); i += 37)
-        EXPECT_NEAR(s[i], std::max(0.0, (f.raw.samples[i] - 1000) / 65535.0), 1e-6) << i;
+        EXPECT_NEAR(s[i], std::max(0.0, (f.raw.samples[i] - 1000) / (65535.0 - 1000)), 1e-6) << i;
     EXPECT_TRUE(meta->GetSection("/TMP/FILTER_Raw")->IsExistValue("ColorMatrix1"));
 }
 

@@ -293,6 +293,15 @@ void DngFileStruct::LinearizeRaw(DataStorage::PixelPlane& plane, DataStorage::Pr
     using namespace DataStorage;
     if (plane.colorChannelType() != -3) {
         Linearize(plane, progress);
+        // Black maps to 0 and white to 1: the samples above black are spread over white - black.
+        float spread[4] = {1, 1, 1, 1};
+        bool any = false;
+        for (size_t k = 0; k < 4 && k < BlackLevel.size(); ++k)
+            if (BlackLevel[k] > 0 && BlackLevel[k] < WhiteLevel) {
+                spread[k] = float(double(WhiteLevel) / double(WhiteLevel - BlackLevel[k]));
+                any = true;
+            }
+        if (any) SetWhiteBalance(plane, spread, nullptr);
         return;
     }
     // Float samples: (v - black) / (white - black), never below 0; not-a-number reads as 0.
