@@ -586,3 +586,27 @@ TEST(DngLoad, RawDataIsTheLinearisedMosaic)
 }
 
 }  // namespace DngReaderTestLocal
+
+#ifdef QUORVANE_FILE
+namespace DngReaderTestLocal {
+
+TEST(DngTool, FileToolConvertsADngFile)
+{
+    DngWriter::File f = bayerFile(65, 33);
+    const std::string in = DngTestUtil::tempPath("tool.dng"), out = DngTestUtil::tempPath("tool.tif");
+    DngTestUtil::save(in, DngWriter::Write(f));
+    ASSERT_EQ(std::system((std::string(QUORVANE_FILE) + " convert '" + in + "' '" + out + "' >/dev/null 2>&1").c_str()), 0);
+    if (DngTestUtil::tool("tiffinfo")) {
+        const std::string info = out + ".txt";
+        ASSERT_EQ(std::system(("tiffinfo '" + out + "' > '" + info + "' 2>/dev/null").c_str()), 0);
+        QFile text(QString::fromStdString(info));
+        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(text.readAll().contains("Image Width: 65 Image Length: 33"));
+        std::remove(info.c_str());
+    }
+    std::remove(in.c_str());
+    std::remove(out.c_str());
+}
+
+}  // namespace DngReaderTestLocal
+#endif
