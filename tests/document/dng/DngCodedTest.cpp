@@ -198,6 +198,9 @@ TEST(DngCoded, EveryEncodingReadsBackExactly)
         // dcraw and LibRaw read one lossless JPEG stream for the whole striped image.
         {"ljpeg16strips", 66, 41, 16, 1, 7, 0, 16, 1, true, false},
         {"ljpegLinearTiles", 64, 48, 16, 3, 7, 32, 0, 1, false, false},
+        // Three samples of 12 bits: the packing of 16-bit samples, not bytes.
+        {"p12linear", 21, 23, 12, 3, 1, 0, 0, 1, false, false},
+        {"p10linearTiles", 32, 32, 10, 3, 1, 16, 0, 1, false, false},
         {"deflateP1", 65, 30, 16, 1, 8, 0, 0, 1, false, false},
         {"deflateP2strips", 65, 30, 16, 1, 8, 0, 8, 2, false, false},
         {"deflateP2tiles", 80, 70, 16, 1, 8, 32, 0, 2, true, false},

@@ -380,13 +380,19 @@ TEST(DngRaw, LinearAndMonochromeAndFloatSamples)
             EXPECT_EQ(plane.colorChannelType(), -3);
             EXPECT_EQ(mosaicSamples(plane), f.raw.samples) << bits << (big ? " big" : " little");
         }
-    // Float of 8 bits has no reader.
-    DngWriter::File f = bayerFile(8, 8, 8);
-    f.raw.sampleFormat = 3;
-    Open o(DngWriter::Write(f));
-    ASSERT_TRUE(o.read);
-    DS::PixelPlane plane;
-    EXPECT_EQ(messageOf([&] { o.dng->ReadImage(plane, nullptr); }), QStringLiteral("Unsupported bit depth!"));
+    // Float of 8 bits, and integers wider than 16 bits, have no reader.
+    for (std::pair<uint32_t, uint32_t> kind : {std::make_pair(8u, 3u), std::make_pair(32u, 1u), std::make_pair(24u, 1u)}) {
+        DngWriter::File f = bayerFile(8, 8, 8);
+        f.raw.bits = kind.first;
+        f.raw.sampleFormat = kind.second;
+        if (kind.second == 3) f.raw.bits = 8;
+        Open o(DngWriter::Write(f));
+        ASSERT_TRUE(o.read);
+        EXPECT_GE(o.dng->WhiteLevel, 255u);
+        DS::PixelPlane plane;
+        EXPECT_EQ(messageOf([&] { o.dng->ReadImage(plane, nullptr); }), QStringLiteral("Unsupported bit depth!"))
+            << kind.first;
+    }
 }
 
 TEST(DngRaw, CutStripsAndTilesAreReadErrors)
@@ -519,6 +525,13 @@ TEST(DngLoad, DevelopedPlaneIs16BitOpaque)
         EXPECT_EQ(std->GetValue("Width").toInt(), 65);
         EXPECT_EQ(l.meta->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("DNG"));
         EXPECT_TRUE(l.meta->GetSection("/TMP/FILTER_Raw"));
+        // The thumbnail of the raw road takes the same colour preparation.
+        FileFormatDng format;
+        QBuffer b;
+        const QByteArray bytes = DngWriter::Write(f);
+        b.setData(bytes);
+        QImage thumb;
+        EXPECT_TRUE(format.LoadThumbnail(&b, thumb, 64, nullptr)) << mono << " " << format.LastError().toStdString();
     }
 }
 

@@ -250,6 +250,12 @@ inline QByteArray packRows(const Raw& raw, const Ifd& order, bool big, size_t fi
                 order.put16(out, s);
             } else if (raw.bits == 8) {
                 out.append(char(s));
+            } else if (raw.bits == 32) {
+                order.put32(out, s);
+            } else if (raw.bits == 24) {
+                QByteArray b;
+                order.put32(b, s);
+                out += big ? b.mid(1) : b.left(3);
             } else {
                 acc = (acc << raw.bits) | (s & ((1u << raw.bits) - 1));
                 have += int(raw.bits);
