@@ -623,3 +623,23 @@ TEST(DngTool, FileToolConvertsADngFile)
 
 }  // namespace DngReaderTestLocal
 #endif
+
+namespace DngReaderTestLocal {
+
+TEST(DngRaw, ReducedReadTakesEachBlocksColours)
+{
+    // RGGB blocks: red, the mean of the two greens and blue, black samples included.
+    DngWriter::File f = bayerFile(5, 4);
+    f.raw.samples = {0, 10, 100, 20, 7, 30, 40, 50, 60, 9, 1000, 11, 3000, 13, 5, 15, 17, 19, 21, 23};
+    Open o(DngWriter::Write(f));
+    ASSERT_TRUE(o.read);
+    o.dng->SetCodec();
+    DS::PixelPlane plane;
+    o.dng->ReadReducedImage(plane, nullptr);
+    ASSERT_EQ(plane.width(), 2);
+    ASSERT_EQ(plane.height(), 2);
+    const std::vector<double> v = DngTestUtil::planeValues(plane, {DS::Red, DS::Green, DS::Blue});
+    EXPECT_EQ(v, (std::vector<double>{0, 20, 40, 100, 35, 60, 1000, 13, 17, 3000, 16, 21}));
+}
+
+}  // namespace DngReaderTestLocal

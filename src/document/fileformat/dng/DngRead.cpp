@@ -253,6 +253,16 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage
     const size_t sampleSize = isFloat ? 4 : 2;
     std::vector<unsigned char> rows(size_t(W) * size_t(n) * sampleSize * size_t(fy));
     std::vector<unsigned char> out(size_t(w) * size_t(n) * sampleSize);
+    const SensorColor rect(CFAPattern.size() >= 16 ? CFAPattern : QByteArray(16, char(0)));
+    const SensorColor2 staggered(CFAPattern.size() >= 16 ? CFAPattern : QByteArray(16, char(0)));
+    const SensorColorEXR pairs(CFAPattern.size() >= 16 ? CFAPattern : QByteArray(16, char(0)));
+    const SensorColor6x6 six(CFAPattern.size() >= 36 ? CFAPattern : QByteArray(36, char(0)));
+    auto colourAt = [&](unsigned x, unsigned y) -> unsigned char {
+        if (Mosaic6x6) return six(x, y, 0);
+        if (MosaicEXR) return pairs(x, y, 0);
+        if (CFALayout == 2) return staggered(x, y, 0);
+        return rect(x, y, 0);
+    };
     std::vector<double> sum(static_cast<size_t>(n));
     std::vector<int> count(static_cast<size_t>(n));
     for (int y = 0; y < h; ++y) {
@@ -268,8 +278,8 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage
                         const size_t at = (size_t(r) * size_t(W) + size_t(x * fx + c)) * size_t(n) + size_t(k);
                         const double v = isFloat ? double(reinterpret_cast<const float*>(rows.data())[at])
                                                  : double(reinterpret_cast<const uint16_t*>(rows.data())[at]);
-                        // A mosaic site holds its colour only; the others read 0 there.
-                        if (v != 0 || MosaicType == 0) {
+                        // A mosaic site holds the colour its pattern names; the others read 0 there.
+                        if (MosaicType == 0 || int(colourAt(unsigned(x * fx + c), unsigned(y * fy + r))) == k) {
                             sum[size_t(k)] += v;
                             ++count[size_t(k)];
                         }
