@@ -479,7 +479,7 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
         if (Mosaic6x6 && CFAPattern.size() < needed) return false;
     }
     if (TileWidth != 0 && TileLength != 0 &&
-        (TileWidth > kMaxSide || TileLength > kMaxSide || uint64_t(TileWidth) * TileLength * SamplesPerPixel > (1u << 26)))
+        (TileWidth > kMaxSide || TileLength > kMaxSide || uint64_t(TileWidth) * TileLength * SamplesPerPixel > (1u << 24)))
         return false;
     if (RowsPerStrip == 0) return false;
 

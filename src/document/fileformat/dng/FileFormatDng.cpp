@@ -83,8 +83,8 @@ bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
     info.width = int32_t(w);
     info.height = int32_t(h);
     info.bitsPerSample = int32_t(BitsPerSample);
-    // The developed image: RGB, without alpha.
-    info.samplesPerPixel = 3;
+    // The developed image: red, green and blue with its (opaque) alpha, as LoadPlane gives it.
+    info.samplesPerPixel = 4;
     info.colorSpace = DataStorage::ColorSpaceRGB;
     return true;
 }
