@@ -64,56 +64,56 @@ TEST(DngDevelopCompare, LinearDevelopmentBesideDcrawAndLibRaw)
         const char* name;
     };
     for (const Shot& shot : {Shot{{1.0, 1.0, 1.0}, 60.0, "D65"}, Shot{{0.55, 1.0, 0.75}, 28.0, "other light"}}) {
-    DngWriter::File f;
-    f.raw.width = W;
-    f.raw.height = H;
-    f.raw.samples.resize(size_t(W) * H);
-    // A smooth colour scene sampled through an RGGB mosaic, with a black level.
-    for (uint32_t y = 0; y < H; ++y)
-        for (uint32_t x = 0; x < W; ++x) {
-            const double t = double(x) / W, s = double(y) / H;
-            const double rgb[3] = {0.15 + 0.5 * t, 0.2 + 0.4 * s + 0.05 * std::sin(x / 9.0), 0.25 + 0.3 * t * s};
-            const int c = (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2);
-            const double* gain = shot.neutral;
-            f.raw.samples[size_t(y) * W + x] = std::floor(1024 + (16383 - 1024) * rgb[c] * gain[c]);
+        DngWriter::File f;
+        f.raw.width = W;
+        f.raw.height = H;
+        f.raw.samples.resize(size_t(W) * H);
+        // A smooth colour scene sampled through an RGGB mosaic, with a black level.
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                const double t = double(x) / W, s = double(y) / H;
+                const double rgb[3] = {0.15 + 0.5 * t, 0.2 + 0.4 * s + 0.05 * std::sin(x / 9.0), 0.25 + 0.3 * t * s};
+                const int c = (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2);
+                const double* gain = shot.neutral;
+                f.raw.samples[size_t(y) * W + x] = std::floor(1024 + (16383 - 1024) * rgb[c] * gain[c]);
+            }
+        f.raw.bits = 16;
+        DngWriter::SetCamera(f);
+        // XYZ (D65) to camera: the linear sRGB matrix, so the camera primaries are sRGB's.
+        f.ifd0.rationals(50721, {3.2406, -1.5372, -0.4986, -0.9689, 1.8758, 0.0415, 0.0557, -0.2040, 1.0570});
+        f.ifd0.rationals(50728, {shot.neutral[0], shot.neutral[1], shot.neutral[2]}, true);
+        f.ifd0.longs(50714, {1024});
+        f.ifd0.longs(50717, {16383});
+        const QByteArray bytes = DngWriter::Write(f);
+        std::vector<float> mul;
+        const std::vector<double> ours = developLinear(bytes, mul);
+        ASSERT_EQ(ours.size(), size_t(W) * H * 3);
+        const std::string path = DngTestUtil::tempPath("develop.dng");
+        DngTestUtil::save(path, bytes);
+        const std::string r = std::to_string(mul[0]) + " " + std::to_string(mul[1]) + " " + std::to_string(mul[2]) + " " +
+                              std::to_string(mul[1]);
+        if (DngTestUtil::tool("dcraw")) {
+            const std::string out = path + ".dcraw.ppm";
+            ASSERT_EQ(std::system(("dcraw -4 -o 1 -q 0 -r " + r + " -c '" + path + "' > '" + out + "' 2>/dev/null").c_str()), 0);
+            const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
+            ASSERT_EQ(p.w, int(W));
+            ASSERT_EQ(p.channels, 3);
+            const double q = DngTestUtil::psnr(interior(ours, W, H), interior(p.v, W, H), 65535);
+            RecordProperty(std::string("psnr_dcraw_") + (shot.floor > 40 ? "d65" : "other"), std::to_string(q));
+            EXPECT_GT(q, shot.floor) << "dcraw, " << shot.name;
+            std::remove(out.c_str());
         }
-    f.raw.bits = 16;
-    DngWriter::SetCamera(f);
-    // XYZ (D65) to camera: the linear sRGB matrix, so the camera primaries are sRGB's.
-    f.ifd0.rationals(50721, {3.2406, -1.5372, -0.4986, -0.9689, 1.8758, 0.0415, 0.0557, -0.2040, 1.0570});
-    f.ifd0.rationals(50728, {shot.neutral[0], shot.neutral[1], shot.neutral[2]}, true);
-    f.ifd0.longs(50714, {1024});
-    f.ifd0.longs(50717, {16383});
-    const QByteArray bytes = DngWriter::Write(f);
-    std::vector<float> mul;
-    const std::vector<double> ours = developLinear(bytes, mul);
-    ASSERT_EQ(ours.size(), size_t(W) * H * 3);
-    const std::string path = DngTestUtil::tempPath("develop.dng");
-    DngTestUtil::save(path, bytes);
-    const std::string r = std::to_string(mul[0]) + " " + std::to_string(mul[1]) + " " + std::to_string(mul[2]) + " " +
-                          std::to_string(mul[1]);
-    if (DngTestUtil::tool("dcraw")) {
-        const std::string out = path + ".dcraw.ppm";
-        ASSERT_EQ(std::system(("dcraw -4 -o 1 -q 0 -r " + r + " -c '" + path + "' > '" + out + "' 2>/dev/null").c_str()), 0);
-        const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
-        ASSERT_EQ(p.w, int(W));
-        ASSERT_EQ(p.channels, 3);
-        const double q = DngTestUtil::psnr(interior(ours, W, H), interior(p.v, W, H), 65535);
-        RecordProperty(std::string("psnr_dcraw_") + (shot.floor > 40 ? "d65" : "other"), std::to_string(q));
-        EXPECT_GT(q, shot.floor) << "dcraw, " << shot.name;
-        std::remove(out.c_str());
-    }
-    if (DngTestUtil::tool("dcraw_emu")) {
-        ASSERT_EQ(std::system(("dcraw_emu -4 -o 1 -q 0 -r " + r + " '" + path + "' >/dev/null 2>&1").c_str()), 0);
-        const std::string out = path + ".ppm";
-        const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
-        ASSERT_EQ(p.w, int(W));
-        const double q = DngTestUtil::psnr(interior(ours, W, H), interior(p.v, W, H), 65535);
-        RecordProperty(std::string("psnr_libraw_") + (shot.floor > 40 ? "d65" : "other"), std::to_string(q));
-        EXPECT_GT(q, shot.floor) << "LibRaw, " << shot.name;
-        std::remove(out.c_str());
-    }
-    std::remove(path.c_str());
+        if (DngTestUtil::tool("dcraw_emu")) {
+            ASSERT_EQ(std::system(("dcraw_emu -4 -o 1 -q 0 -r " + r + " '" + path + "' >/dev/null 2>&1").c_str()), 0);
+            const std::string out = path + ".ppm";
+            const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
+            ASSERT_EQ(p.w, int(W));
+            const double q = DngTestUtil::psnr(interior(ours, W, H), interior(p.v, W, H), 65535);
+            RecordProperty(std::string("psnr_libraw_") + (shot.floor > 40 ? "d65" : "other"), std::to_string(q));
+            EXPECT_GT(q, shot.floor) << "LibRaw, " << shot.name;
+            std::remove(out.c_str());
+        }
+        std::remove(path.c_str());
     }
 }
 
