@@ -221,7 +221,8 @@ protected:
         static const int near1[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         static const int diag[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
         static const int far2[4][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
-        for (const auto& [x, y] : sites) {
+        for (const auto& at : sites) {
+            const int x = at.first, y = at.second;
             if (x < 0 || y < 0 || x >= whole.right || y >= whole.bottom) continue;
             const int colour = colourAt(x, y);
             for (size_t k = 0; k < ids.size(); ++k) {
