@@ -402,3 +402,28 @@ TEST(DngColour, HueSatMapApplication)
 }
 
 }  // namespace DngDevelopTestLocal
+
+namespace DngDevelopTestLocal {
+
+TEST(DngColour, TemperaturesStayInSixteenBits)
+{
+    DngWriter::File f;
+    f.raw.width = f.raw.height = 24;
+    f.raw.samples.assign(24 * 24, 1000);
+    DngWriter::SetCamera(f);
+    f.ifd0.remove(50728);
+    // A white beyond the bluest isotemperature line: its temperature exceeds 65535 K.
+    f.ifd0.rationals(50729, {0.235, 0.215}, true);
+    QByteArray bytes = DngWriter::Write(f);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    DngFileStruct d(&buffer);
+    ASSERT_TRUE(d.ReadMetaData(PContainerNode()));
+    d.PreTransform();
+    RawTemperature t;
+    t.Set_xy_coord({0.235, 0.215});
+    EXPECT_EQ(d.ColorTempAsShot, t.Temperature > 65535 ? 65535 : uint16_t(std::lround(t.Temperature)));
+}
+
+}  // namespace DngDevelopTestLocal
