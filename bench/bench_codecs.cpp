@@ -239,3 +239,116 @@ BENCHMARK(BM_OursDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->
 BENCHMARK(BM_LibtiffDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
 BENCHMARK(BM_OursJpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
+
+// ---- lossless JPEG raw data ---------------------------------------------------------------
+// A 24 Mpx (6000 x 4000) 14-bit Bayer mosaic in 256 x 256 lossless JPEG tiles (two components
+// of 128 columns, predictor 1, as cameras write them) inside a DNG file: our tile codec over
+// every tile beside LibRaw unpacking the same file.
+#include "../tests/document/codecs/RawTestSupport.h"
+#include "document/fileformat/codecs/LosslessJpegCodecs.h"
+#ifdef NEMRO_HAVE_LIBRAW
+#include <libraw/libraw.h>
+#endif
+
+namespace {
+constexpr unsigned kRawW = 6000, kRawH = 4000, kTile = 256;
+
+struct RawFile {
+    std::vector<unsigned char> dng;
+    std::vector<std::pair<size_t, size_t>> tiles;  // offset and size of each stream in `dng`
+    std::vector<unsigned short> mosaic;
+};
+
+const RawFile& rawFile()
+{
+    static const RawFile file = [] {
+        RawFile f;
+        f.mosaic.resize(size_t(kRawW) * kRawH);
+        for (unsigned y = 0; y < kRawH; ++y)
+            for (unsigned x = 0; x < kRawW; ++x)
+                f.mosaic[size_t(y) * kRawW + x] = static_cast<unsigned short>(
+                    (2000 + 1500 * std::sin(x / 300.0) * std::cos(y / 170.0) + ((x & 1) ? 900 : 0) + ((x * 7 + y * 13) % 61)) );
+        const unsigned across = (kRawW + kTile - 1) / kTile, down = (kRawH + kTile - 1) / kTile;
+        std::vector<std::vector<unsigned char>> streams;
+        for (unsigned ty = 0; ty < down; ++ty)
+            for (unsigned tx = 0; tx < across; ++tx) {
+                RawTest::LosslessJpeg j;
+                j.width = kTile / 2;
+                j.height = kTile;
+                j.components = 2;
+                j.precision = 14;
+                j.samples.resize(size_t(kTile) * kTile);
+                // Tiles past the image edge repeat its last column and row.
+                for (unsigned y = 0; y < kTile; ++y)
+                    for (unsigned x = 0; x < kTile; ++x) {
+                        const unsigned sx = std::min(tx * kTile + x, kRawW - 1), sy = std::min(ty * kTile + y, kRawH - 1);
+                        j.samples[size_t(y) * kTile + x] = f.mosaic[size_t(sy) * kRawW + sx];
+                    }
+                streams.push_back(RawTest::encodeLossless(j));
+            }
+        f.dng = RawTest::dngAroundTiles(streams, kRawW, kRawH, true, kTile, kTile, 14);
+        size_t at = f.dng.size();
+        for (auto it = streams.rbegin(); it != streams.rend(); ++it) at -= it->size();
+        for (const auto& s : streams) {
+            f.tiles.emplace_back(at, s.size());
+            at += s.size();
+        }
+        return f;
+    }();
+    return file;
+}
+
+void decodeOurs(const RawFile& f, std::vector<unsigned short>& image)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(f.dng.data()), int(f.dng.size()));
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    FF::BaseReadWrite stream(&device, 0x4949);
+    auto codec = std::make_shared<C::TileJpegCodec>(&stream, false);
+    stream.SetCodec(codec);
+    std::vector<unsigned short> tile(size_t(kTile) * kTile);
+    const unsigned across = (kRawW + kTile - 1) / kTile;
+    for (size_t t = 0; t < f.tiles.size(); ++t) {
+        stream.Seek(f.tiles[t].first);
+        codec->Reset();
+        if (stream.ReadDecoded(tile.data(), unsigned(tile.size())) != int(tile.size())) return;
+        const unsigned x0 = unsigned(t % across) * kTile, y0 = unsigned(t / across) * kTile;
+        const unsigned w = std::min(kTile, kRawW - x0), h = std::min(kTile, kRawH - y0);
+        for (unsigned y = 0; y < h; ++y)
+            std::memcpy(image.data() + size_t(y0 + y) * kRawW + x0, tile.data() + size_t(y) * kTile, w * 2);
+    }
+}
+
+void BM_OursLosslessJpegDng(benchmark::State& state)
+{
+    const RawFile& f = rawFile();
+    std::vector<unsigned short> image(f.mosaic.size());
+    decodeOurs(f, image);
+    if (image != f.mosaic) state.SkipWithError("the decoded mosaic differs");
+    for (auto _ : state) {
+        decodeOurs(f, image);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRawW * kRawH);
+}
+
+#ifdef NEMRO_HAVE_LIBRAW
+void BM_LibRawLosslessJpegDng(benchmark::State& state)
+{
+    const RawFile& f = rawFile();
+    for (auto _ : state) {
+        LibRaw raw;
+        if (raw.open_buffer(const_cast<unsigned char*>(f.dng.data()), f.dng.size()) != LIBRAW_SUCCESS ||
+            raw.unpack() != LIBRAW_SUCCESS) {
+            state.SkipWithError("LibRaw could not read the file");
+            break;
+        }
+        benchmark::DoNotOptimize(raw.imgdata.rawdata.raw_image);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kRawW * kRawH);
+}
+BENCHMARK(BM_LibRawLosslessJpegDng)->Unit(benchmark::kMillisecond);
+#endif
+}  // namespace
+
+BENCHMARK(BM_OursLosslessJpegDng)->Unit(benchmark::kMillisecond);

@@ -20,6 +20,8 @@ if(NEMRO_UNITY)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${NEMRO_UNITY_BATCH_SIZE})
 endif()
 
+# The lossless JPEG codec test includes LibRaw's header, whose type names (decode, ...) meet the
+# helper names of its neighbours.
 # The native format's two files take their short local helper names (fail, quietly, findTag)
 # through using-directives, as the other formats' files do with theirs.
 # The src/RPC and tests/RPC files below belong to targets that are not batched at all (further
@@ -60,6 +62,7 @@ set(_nemro_unity_alone
   tests/datastorage/blend/NormalBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendReferenceTest.cpp
+  tests/document/codecs/LosslessJpegTest.cpp
   tests/document/codecs/PsdPngTest.cpp
   tests/document/codecs/RgbeTest.cpp
   tests/document/fileformat/SaveOptionsTest.cpp

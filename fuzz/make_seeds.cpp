@@ -22,7 +22,9 @@
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/SwatchesFile.h"
 #include "DngWriter.h"
-#include "RawTestSupport.h"
+
+// The lossless JPEG encoder of the raw codec tests writes the lossless JPEG seeds.
+#include "../tests/document/codecs/RawTestSupport.h"
 
 using namespace Nemro::RPC;
 
@@ -214,6 +216,63 @@ void tiffStructures()
 
 }  // namespace
 
+// Seeds of the raw and DNG decoders: [decoder, flags, row length (2 bytes), (table length,
+// table,) data].
+void rawCodecs()
+{
+    auto seed = [](int kind, int flags, unsigned length, const std::vector<unsigned char>& data,
+                   const std::vector<unsigned char>* table = nullptr) {
+        QByteArray b;
+        b.append(char(kind)).append(char(flags)).append(char(length & 0xFF)).append(char(length >> 8));
+        if (table) b.append(char(table->size())).append(reinterpret_cast<const char*>(table->data()), int(table->size()));
+        b.append(reinterpret_cast<const char*>(data.data()), int(data.size()));
+        return b;
+    };
+    RawTest::LosslessJpeg j;
+    j.width = 8;
+    j.height = 4;
+    j.components = 2;
+    j.precision = 12;
+    j.tablePerComponent = true;
+    for (unsigned i = 0; i < 64; ++i) j.samples.push_back((i * 97) & 0xFFF);
+    const auto lossless = RawTest::encodeLossless(j);
+    write("fuzz_raw_codecs", "ljpeg-tile.bin", seed(14, 2, 16, lossless));
+    write("fuzz_raw_codecs", "ljpeg-strip.bin", seed(15, 2, 5, lossless));
+    j.restartRows = 1;
+    write("fuzz_raw_codecs", "leaf.bin", seed(21, 0, 16, RawTest::encodeLossless(j)));
+    // The CR2 decoder takes the DHT payloads and the entropy-coded data apart.
+    j.restartRows = 0;
+    std::vector<unsigned char> tables, entropy;
+    size_t i = 2;
+    while (i + 4 <= lossless.size()) {
+        const unsigned marker = unsigned(lossless[i]) << 8 | lossless[i + 1];
+        const unsigned len = unsigned(lossless[i + 2]) << 8 | lossless[i + 3];
+        if (marker == 0xFFC4) tables.insert(tables.end(), lossless.begin() + long(i + 4), lossless.begin() + long(i + 2 + len));
+        i += 2 + len;
+        if (marker == 0xFFDA) break;
+    }
+    entropy.assign(lossless.begin() + long(i), lossless.end());
+    write("fuzz_raw_codecs", "cr2.bin", seed(16, 2, 8, entropy, &tables));
+    std::vector<unsigned char> pentax(tables.begin() + 1, tables.begin() + 1 + 16 + 13);
+    write("fuzz_raw_codecs", "pentax.bin", seed(27, 0, 8, entropy, &pentax));
+    std::vector<unsigned char> ramp(96);
+    for (size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<unsigned char>(k * 37 + 5);
+    for (int kind : {2, 3, 6, 9, 22, 24, 29, 31}) write("fuzz_raw_codecs", QString("packed-%1.bin").arg(kind), seed(kind, 0, 16, ramp));
+    for (int predictor = 0; predictor < 7; ++predictor) {
+        QByteArray z = qCompress(QByteArray(reinterpret_cast<const char*>(ramp.data()), int(ramp.size())));
+        z.remove(0, 4);
+        write("fuzz_raw_codecs", QString("deflate-%1.bin").arg(predictor),
+              seed(10, (predictor << 4) | (predictor & 1 ? 2 : 8), 12,
+                   std::vector<unsigned char>(z.begin(), z.end())));
+    }
+    write("fuzz_raw_codecs", "packbits.bin", seed(11, 2, 4, {0xFE, 0xAA, 0x02, 1, 2, 3, 0x80, 0x55}));
+    write("fuzz_raw_codecs", "lossy-strip.bin",
+          QByteArray::fromHex("0d001000ffd8ffe000104a46494600010100000100010000ffdb00430006040506050406060506070706080a100a0a09090a"
+                              "140e0f0c1017141818171416161a1d251f1a1b231c1616202c20232627292a29191f2d302d283025282928ffc0000b080010"
+                              "001001011100ffc400160001010100000000000000000000000000000708ffc4001710000301000000000000000000000000"
+                              "00001663a1ffda0008010100003f00ad3f5743f574c94fd5d0fd5d3fffd9"));
+}
+
 // Small TIFF images built entry by entry: 8-bit grey strips, 16-bit RGB tiles (big-endian),
 // a 4-bit palette image.
 QByteArray tiffImage(bool big, std::vector<std::pair<uint16_t, uint32_t>> tags, const QByteArray& pixels)
@@ -364,5 +423,6 @@ int main(int argc, char** argv)
     tiffStructures();
     tiffImages();
     dngFiles();
+    rawCodecs();
     return 0;
 }

@@ -16,7 +16,10 @@
 using namespace CodecTest;
 namespace C = FF::Codecs;
 
-namespace {
+// File-local helpers and the tests in one named namespace: the test programs are also built as
+// unity batches.
+namespace DngCodecsTestLocal {
+
 
 std::vector<unsigned char> deflateBytes(const std::vector<unsigned char>& in)
 {
@@ -90,7 +93,6 @@ std::vector<unsigned long long> decodeRows(C::DNGZipCodec& codec, FF::BaseReadWr
     return out;
 }
 
-}  // namespace
 
 TEST(DngDeflate, PredictorsOfEveryFormSampleCountAndWidth)
 {
@@ -329,7 +331,6 @@ TEST(DngPackBits, PacketsRowsAndSixteenBitOrder)
     }
 }
 
-namespace {
 std::vector<unsigned char> libjpegEncode(const std::vector<unsigned char>& pixels, unsigned w, unsigned h, int comps)
 {
     jpeg_compress_struct c{};
@@ -375,7 +376,6 @@ std::vector<unsigned char> libjpegDecode(const std::vector<unsigned char>& strea
     jpeg_destroy_decompress(&d);
     return out;
 }
-}  // namespace
 
 TEST(DngLossyJpeg, TilesAndStripsDecodeLikeLibjpegAndWrongGeometryIsRefused)
 {
@@ -457,3 +457,5 @@ TEST(DngLossyJpeg, DamagedStreamsThrowFromResetAndEndTilesShort)
     EXPECT_EQ(cc.DecodeRow(out.data(), 64 * 64), 64 * 64);
     EXPECT_EQ(out.back(), 0x33);
 }
+
+}  // namespace DngCodecsTestLocal

@@ -20,7 +20,10 @@
 using namespace CodecTest;
 namespace C = FF::Codecs;
 
-namespace {
+// File-local helpers and the tests in one named namespace: the test programs are also built as
+// unity batches.
+namespace LosslessJpegTestLocal {
+
 
 RawTest::LosslessJpeg randomFrame(unsigned w, unsigned h, unsigned comps, unsigned precision, unsigned predictor, unsigned seed,
                                   unsigned pt = 0)
@@ -60,7 +63,6 @@ std::vector<unsigned short> decodeTile(const std::vector<unsigned char>& stream,
 
 std::vector<unsigned> widen(const std::vector<unsigned short>& v) { return std::vector<unsigned>(v.begin(), v.end()); }
 
-}  // namespace
 
 TEST(LosslessJpeg, TilesAndStripsDecodeEveryPredictorSizeAndPrecision)
 {
@@ -370,3 +372,5 @@ TEST(LosslessJpeg, DecodesLikeLibRaw)
     }
 }
 #endif
+
+}  // namespace LosslessJpegTestLocal

@@ -13,7 +13,10 @@
 using namespace CodecTest;
 namespace C = FF::Codecs;
 
-namespace {
+// File-local helpers and the tests in one named namespace: the test programs are also built as
+// unity batches.
+namespace PackedRawTestLocal {
+
 
 using Maker = std::function<std::shared_ptr<C::BaseCodec>(FF::BaseReadWrite*)>;
 
@@ -65,7 +68,6 @@ std::vector<unsigned char> withFillers(const std::vector<unsigned char>& data)
     return out;
 }
 
-}  // namespace
 
 TEST(PackedRaw, EveryPackingMatchesAnIndependentPacker)
 {
@@ -182,3 +184,5 @@ TEST(PackedRaw, ShortDataGivesTheCompleteSamplesAndZeroRowsReadNothing)
         EXPECT_EQ(s.Position(), 0);
     }
 }
+
+}  // namespace PackedRawTestLocal

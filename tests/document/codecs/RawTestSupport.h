@@ -54,21 +54,23 @@ struct BitWriter {
     std::vector<unsigned char>& out;
     unsigned long long acc = 0;
     int bits = 0;
+    // A zero byte after every 0xFF (JPEG entropy-coded data).
+    bool stuffing = true;
     void put(unsigned value, int n)
     {
         for (int i = n - 1; i >= 0; --i) {
             acc = (acc << 1) | ((value >> i) & 1);
             if (++bits == 8) {
                 out.push_back(static_cast<unsigned char>(acc));
-                if (static_cast<unsigned char>(acc) == 0xFF) out.push_back(0);
+                if (stuffing && static_cast<unsigned char>(acc) == 0xFF) out.push_back(0);
                 acc = 0;
                 bits = 0;
             }
         }
     }
-    void flush()
+    void flush(unsigned fill = 1)
     {
-        while (bits) put(1, 1);
+        while (bits) put(fill, 1);
     }
 };
 
@@ -121,6 +123,11 @@ struct LosslessJpeg {
     bool tablePerComponent = false;
     // Category 16 followed by 16 more bits, the convention of the first DNG files.
     bool dng10 = false;
+    // Restart intervals of this many rows (0: none), with the restart markers between them;
+    // `writeDri` false leaves the DRI segment out, `driValue` overrides the interval it names.
+    unsigned restartRows = 0;
+    bool writeDri = true;
+    int driValue = -1;
     // Component-interleaved samples, width x components per row.
     std::vector<unsigned> samples;
 };
@@ -145,8 +152,10 @@ inline std::vector<unsigned char> encodeLossless(const LosslessJpeg& j)
         for (unsigned col = 0; col < W; ++col)
             for (unsigned c = 0; c < C; ++c) {
                 int pred;
-                if (r == 0 && col == 0) pred = 1 << (P - 1);
-                else if (r == 0) pred = x(r, col - 1, c);
+                // The first row of a restart interval is predicted like the first row.
+                const bool firstRow = r == 0 || (j.restartRows && r % j.restartRows == 0);
+                if (firstRow && col == 0) pred = 1 << (P - 1);
+                else if (firstRow) pred = x(r, col - 1, c);
                 else if (col == 0) pred = x(r - 1, col, c);
                 else {
                     const int ra = x(r, col - 1, c), rb = x(r - 1, col, c), rc = x(r - 1, col - 1, c);
@@ -193,6 +202,11 @@ inline std::vector<unsigned char> encodeLossless(const LosslessJpeg& j)
             code <<= 1;
         }
     }
+    if (j.restartRows && j.writeDri) {
+        word(0xFFDD);
+        word(4);
+        word(j.driValue >= 0 ? unsigned(j.driValue) : j.restartRows * W);
+    }
     word(0xFFC3);
     word(8 + 3 * C);
     out.push_back(static_cast<unsigned char>(j.precision));
@@ -215,7 +229,13 @@ inline std::vector<unsigned char> encodeLossless(const LosslessJpeg& j)
     out.push_back(0);
     out.push_back(static_cast<unsigned char>(j.pointTransform));
     BitWriter bw{out};
+    unsigned marker = 0;
     for (size_t i = 0; i < diffs.size(); ++i) {
+        if (j.restartRows && i > 0 && i % (size_t(j.restartRows) * W * C) == 0) {
+            bw.flush();
+            out.push_back(0xFF);
+            out.push_back(static_cast<unsigned char>(0xD0 + (marker++ & 7)));
+        }
         const unsigned t = j.tablePerComponent ? unsigned(i % C) : 0;
         const int d = diffs[i];
         const int s = jpegCategory(d);
@@ -228,12 +248,13 @@ inline std::vector<unsigned char> encodeLossless(const LosslessJpeg& j)
     return out;
 }
 
-// ---- minimal DNG around one lossless JPEG tile or strip -------------------------------------
+// ---- minimal DNG around lossless JPEG tiles or a strip --------------------------------------
 
-// A little-endian DNG of one 16-bit Bayer image (RGGB) of width x height stored as one
-// compression-7 tile (or strip) holding `jpeg`.
-inline std::vector<unsigned char> dngAroundJpeg(const std::vector<unsigned char>& jpeg, unsigned width, unsigned height,
-                                                bool tiled, unsigned bits = 16, unsigned version = 0x01040000)
+// A little-endian DNG of one Bayer image (RGGB) of width x height in `bits` bits, stored with
+// compression 7 as the given tiles (tileWidth x tileLength, row by row) or as one strip.
+inline std::vector<unsigned char> dngAroundTiles(const std::vector<std::vector<unsigned char>>& streams, unsigned width,
+                                                 unsigned height, bool tiled, unsigned tileWidth, unsigned tileLength,
+                                                 unsigned bits = 16, unsigned version = 0x01040000)
 {
     struct Entry {
         unsigned short tag, type;
@@ -248,97 +269,96 @@ inline std::vector<unsigned char> dngAroundJpeg(const std::vector<unsigned char>
         }
         return b;
     };
-    auto u32 = [](std::initializer_list<unsigned> v) {
+    auto u32v = [](const std::vector<unsigned>& v) {
         std::vector<unsigned char> b;
         for (unsigned x : v)
             for (int k = 0; k < 4; ++k) b.push_back(static_cast<unsigned char>(x >> (8 * k)));
         return b;
     };
-    auto text = [](const char* s) {
-        std::vector<unsigned char> b(s, s + std::strlen(s) + 1);
-        return b;
-    };
-    std::vector<Entry> e;
-    e.push_back({254, 4, 1, u32({0})});
-    e.push_back({256, 4, 1, u32({width})});
-    e.push_back({257, 4, 1, u32({height})});
-    e.push_back({258, 3, 1, u16({bits})});
-    e.push_back({259, 3, 1, u16({7})});
-    e.push_back({262, 3, 1, u16({32803})});
-    e.push_back({271, 2, 5, text("Test")});
-    e.push_back({272, 2, 6, text("Model")});
-    if (!tiled) e.push_back({273, 4, 1, u32({0})});
-    e.push_back({277, 3, 1, u16({1})});
-    if (!tiled) {
-        e.push_back({278, 4, 1, u32({height})});
-        e.push_back({279, 4, 1, u32({unsigned(jpeg.size())})});
-    } else {
-        e.push_back({322, 4, 1, u32({width})});
-        e.push_back({323, 4, 1, u32({height})});
-        e.push_back({324, 4, 1, u32({0})});
-        e.push_back({325, 4, 1, u32({unsigned(jpeg.size())})});
-    }
-    e.push_back({33421, 3, 2, u16({2, 2})});
-    e.push_back({33422, 1, 4, {0, 1, 1, 2}});
-    e.push_back({50706, 1, 4, {static_cast<unsigned char>(version >> 24), static_cast<unsigned char>(version >> 16),
-                               static_cast<unsigned char>(version >> 8), static_cast<unsigned char>(version)}});
-    e.push_back({50708, 2, 11, text("Test Model")});
-    e.push_back({50717, 4, 1, u32({(1u << bits) - 1u})});
-    e.push_back({50721, 10, 9, {}});
-    {
+    auto u32 = [&](std::initializer_list<unsigned> v) { return u32v(std::vector<unsigned>(v)); };
+    auto text = [](const char* t) { return std::vector<unsigned char>(t, t + std::strlen(t) + 1); };
+    auto rationals = [&](const std::vector<int>& v) {
         std::vector<unsigned char> m;
-        const int mat[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        for (int v : mat) {
-            auto a = u32({unsigned(v)}), b = u32({1});
+        for (int x : v) {
+            auto a = u32({unsigned(x)}), b = u32({1});
             m.insert(m.end(), a.begin(), a.end());
             m.insert(m.end(), b.begin(), b.end());
         }
-        e.back().value = m;
-    }
-    e.push_back({50728, 5, 3, {}});
-    for (int k = 0; k < 3; ++k) {
-        auto a = u32({1}), b = u32({1});
-        e.back().value.insert(e.back().value.end(), a.begin(), a.end());
-        e.back().value.insert(e.back().value.end(), b.begin(), b.end());
-    }
-    std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
-    std::vector<unsigned char> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
-    const unsigned ifdSize = 2 + 12 * unsigned(e.size()) + 4;
-    unsigned extra = 8 + ifdSize;
-    std::vector<unsigned char> ifd = u16({unsigned(e.size())}), tail;
-    const unsigned dataOffsetMark = 0xFFFFFFFFu;
-    std::vector<size_t> offsetPatches;
-    for (auto& en : e) {
-        auto t = u16({en.tag, en.type});
-        ifd.insert(ifd.end(), t.begin(), t.end());
-        auto c = u32({en.count});
-        ifd.insert(ifd.end(), c.begin(), c.end());
-        if (en.tag == 273 || en.tag == 324) {
-            offsetPatches.push_back(ifd.size());
-            auto v = u32({dataOffsetMark});
-            ifd.insert(ifd.end(), v.begin(), v.end());
-        } else if (en.value.size() <= 4) {
-            std::vector<unsigned char> v = en.value;
-            v.resize(4, 0);
-            ifd.insert(ifd.end(), v.begin(), v.end());
-        } else {
-            auto v = u32({extra + unsigned(tail.size())});
-            ifd.insert(ifd.end(), v.begin(), v.end());
-            tail.insert(tail.end(), en.value.begin(), en.value.end());
-            if (tail.size() & 1) tail.push_back(0);
+        return m;
+    };
+    const unsigned n = unsigned(streams.size());
+    std::vector<unsigned> counts;
+    for (const auto& st : streams) counts.push_back(unsigned(st.size()));
+    auto build = [&](unsigned dataOffset) {
+        std::vector<unsigned> offsets;
+        unsigned at = dataOffset;
+        for (unsigned c : counts) {
+            offsets.push_back(at);
+            at += c;
         }
-    }
-    auto z = u32({0});
-    ifd.insert(ifd.end(), z.begin(), z.end());
-    const unsigned dataOffset = extra + unsigned(tail.size());
-    for (size_t p : offsetPatches) {
-        auto v = u32({dataOffset});
-        std::copy(v.begin(), v.end(), ifd.begin() + long(p));
-    }
-    out.insert(out.end(), ifd.begin(), ifd.end());
-    out.insert(out.end(), tail.begin(), tail.end());
-    out.insert(out.end(), jpeg.begin(), jpeg.end());
-    return out;
+        std::vector<Entry> e;
+        e.push_back({254, 4, 1, u32({0})});
+        e.push_back({256, 4, 1, u32({width})});
+        e.push_back({257, 4, 1, u32({height})});
+        e.push_back({258, 3, 1, u16({bits})});
+        e.push_back({259, 3, 1, u16({7})});
+        e.push_back({262, 3, 1, u16({32803})});
+        e.push_back({271, 2, 5, text("Test")});
+        e.push_back({272, 2, 6, text("Model")});
+        e.push_back({277, 3, 1, u16({1})});
+        if (!tiled) {
+            e.push_back({273, 4, n, u32v(offsets)});
+            e.push_back({278, 4, 1, u32({height})});
+            e.push_back({279, 4, n, u32v(counts)});
+        } else {
+            e.push_back({322, 4, 1, u32({tileWidth})});
+            e.push_back({323, 4, 1, u32({tileLength})});
+            e.push_back({324, 4, n, u32v(offsets)});
+            e.push_back({325, 4, n, u32v(counts)});
+        }
+        e.push_back({33421, 3, 2, u16({2, 2})});
+        e.push_back({33422, 1, 4, {0, 1, 1, 2}});
+        e.push_back({50706, 1, 4, {static_cast<unsigned char>(version >> 24), static_cast<unsigned char>(version >> 16),
+                                   static_cast<unsigned char>(version >> 8), static_cast<unsigned char>(version)}});
+        e.push_back({50708, 2, 11, text("Test Model")});
+        e.push_back({50717, 4, 1, u32({(1u << bits) - 1u})});
+        e.push_back({50721, 10, 9, rationals({1, 0, 0, 0, 1, 0, 0, 0, 1})});
+        e.push_back({50728, 5, 3, rationals({1, 1, 1})});
+        std::sort(e.begin(), e.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
+        const unsigned extra = 8 + 2 + 12 * unsigned(e.size()) + 4;
+        std::vector<unsigned char> out = {'I', 'I', 42, 0, 8, 0, 0, 0}, tail;
+        auto c = u16({unsigned(e.size())});
+        out.insert(out.end(), c.begin(), c.end());
+        for (auto& en : e) {
+            auto t = u16({en.tag, en.type});
+            out.insert(out.end(), t.begin(), t.end());
+            auto k = u32({en.count});
+            out.insert(out.end(), k.begin(), k.end());
+            std::vector<unsigned char> v = en.value;
+            if (v.size() <= 4) {
+                v.resize(4, 0);
+            } else {
+                v = u32({extra + unsigned(tail.size())});
+                tail.insert(tail.end(), en.value.begin(), en.value.end());
+                if (tail.size() & 1) tail.push_back(0);
+            }
+            out.insert(out.end(), v.begin(), v.end());
+        }
+        out.insert(out.end(), 4, 0);
+        out.insert(out.end(), tail.begin(), tail.end());
+        return out;
+    };
+    std::vector<unsigned char> head = build(0);
+    head = build(unsigned(head.size()));
+    for (const auto& st : streams) head.insert(head.end(), st.begin(), st.end());
+    return head;
+}
+
+// One tile of the whole image, or one strip.
+inline std::vector<unsigned char> dngAroundJpeg(const std::vector<unsigned char>& jpeg, unsigned width, unsigned height,
+                                                bool tiled, unsigned bits = 16, unsigned version = 0x01040000)
+{
+    return dngAroundTiles({jpeg}, width, height, tiled, width, height, bits, version);
 }
 
 }  // namespace RawTest
