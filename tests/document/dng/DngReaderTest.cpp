@@ -643,3 +643,29 @@ TEST(DngRaw, ReducedReadTakesEachBlocksColours)
 }
 
 }  // namespace DngReaderTestLocal
+
+namespace DngReaderTestLocal {
+
+TEST(DngLoad, EachColourSpreadsFromItsOwnBlack)
+{
+    DngWriter::File f = bayerFile(40, 30);
+    f.ifd0.longs(50714, {1000, 2000, 3000});
+    FileFormatDng format;
+    QBuffer b;
+    const QByteArray bytes = DngWriter::Write(f);
+    b.setData(bytes);
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Document::shared_ptr<Document::MetaData> meta;
+    ASSERT_TRUE(format.LoadRawData(&b, plane, profile, meta, nullptr));
+    const std::vector<double> s = mosaicSamples(plane);
+    const double black[3] = {1000, 2000, 3000};
+    for (uint32_t y = 0; y < 30; ++y)
+        for (uint32_t x = 0; x < 40; ++x) {
+            const int c = (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2);
+            const size_t i = size_t(y) * 40 + x;
+            EXPECT_NEAR(s[i], std::max(0.0, (f.raw.samples[i] - black[c]) / (65535.0 - black[c])), 1e-6) << x << "," << y;
+        }
+}
+
+}  // namespace DngReaderTestLocal

@@ -91,7 +91,7 @@ public:
 
     // Linearisation of the raw plane: integer samples through the table, float samples by their
     // black and white levels.
-    void LinearizeRaw(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) const;
+    void LinearizeRaw(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
     template <int C, typename Layout, int S>
     void FindWhiteLevel(const DataStorage::PixelPlane& plane);

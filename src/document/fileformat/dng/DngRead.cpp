@@ -298,19 +298,36 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage
     plane.swap(reduced);
 }
 
-void DngFileStruct::LinearizeRaw(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress) const
+void DngFileStruct::LinearizeRaw(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
     using namespace DataStorage;
     if (plane.colorChannelType() != -3) {
-        Linearize(plane, progress);
         // Black maps to 0 and white to 1: the samples above black are spread over white - black.
+        const size_t n = std::min<size_t>(size_t(plane.channelSet(FilterColor).count()), BlackLevel.size());
         float spread[4] = {1, 1, 1, 1};
-        bool any = false;
-        for (size_t k = 0; k < 4 && k < BlackLevel.size(); ++k)
+        bool any = false, same = n > 0;
+        for (size_t k = 0; k < 4 && k < n; ++k) {
+            if (BlackLevel[k] != BlackLevel[0]) same = false;
             if (BlackLevel[k] > 0 && BlackLevel[k] < WhiteLevel) {
                 spread[k] = float(double(WhiteLevel) / double(WhiteLevel - BlackLevel[k]));
                 any = true;
             }
+        }
+        if (any && same && !LinearizationTable.empty()) {
+            // One black level for every colour: the spread goes into the table, no second pass.
+            const float black = float(BlackLevel[0]) / float(WhiteLevel);
+            std::vector<float> table = LinearizationTable;
+            for (float& t : LinearizationTable) t = (t - black) * spread[0] + black;
+            try {
+                Linearize(plane, progress);
+            } catch (...) {
+                LinearizationTable.swap(table);
+                throw;
+            }
+            LinearizationTable.swap(table);
+            return;
+        }
+        Linearize(plane, progress);
         if (any) SetWhiteBalance(plane, spread, nullptr);
         return;
     }
