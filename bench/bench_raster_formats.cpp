@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <QBuffer>
@@ -179,6 +180,9 @@ int libjpegSave(const unsigned char* rgb, unsigned char** out, unsigned long* si
     jpeg_set_defaults(&c);
     c.optimize_coding = TRUE;
     jpeg_set_quality(&c, 90, TRUE);
+    // The editor writes full-resolution chroma (4:4:4): the peer does the same work.
+    c.comp_info[0].h_samp_factor = 1;
+    c.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&c, TRUE);
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb + size_t(c.next_scanline) * kWidth * 3);
@@ -309,6 +313,18 @@ void BM_JpegLoad_Libjpeg(benchmark::State& state)
                                              (unsigned long)file.size(), out.data()));
 }
 
+// The same decode into memory obtained for each load, as every loader's result is: the first
+// touch of each page is part of the cost.
+void BM_JpegLoad_LibjpegFreshBuffer(benchmark::State& state)
+{
+    const QByteArray& file = jpegFile();
+    for (auto _ : state) {
+        std::unique_ptr<unsigned char[]> out(new unsigned char[size_t(kWidth) * kHeight * 3 + 16]);
+        benchmark::DoNotOptimize(libjpegLoad(reinterpret_cast<const unsigned char*>(file.constData()),
+                                             (unsigned long)file.size(), out.get()));
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -319,3 +335,4 @@ BENCHMARK(BM_JpegSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegLoad_LibjpegFreshBuffer)->Unit(benchmark::kMillisecond)->Iterations(3);

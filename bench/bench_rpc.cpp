@@ -7,6 +7,7 @@
 // --benchmark_enable_random_interleaving=true to alternate the variants.
 
 #include "RPC/MappedFile.h"
+#include "RPC/PathOptions.h"
 #include "RPC/RpcCopy.h"
 #include "RPC/RpcMasterBroker.h"
 #include "RPC/RpcMsgPad.h"
@@ -92,14 +93,14 @@ void configure(const benchmark::State& state)
 {
     setCopyThreads(static_cast<int>(state.range(0)));
     setAnswerSpinMicroseconds(static_cast<int>(state.range(1)));
-    streamTesting::setOverlappedCopies(state.range(2) != 0);
+    changeRpcPathOptions([&](RpcPathOptions& o) { o.overlappedCopies = state.range(2) != 0; });
 }
 
 void restoreDefaults()
 {
     setCopyThreads(0);
     setAnswerSpinMicroseconds(-1);
-    streamTesting::setOverlappedCopies(true);
+    setRpcPathOptions({});
 }
 
 void BM_Memcpy256MiB(benchmark::State& state)
@@ -183,7 +184,7 @@ void BM_RpcFirstStream(benchmark::State& state)
 {
     constexpr std::uint64_t Size = 16ull << 20;
     const std::vector<unsigned char> data(Size, 0x5A);
-    mappedFileTesting::setPopulate(state.range(0) != 0);
+    changeRpcPathOptions([&](RpcPathOptions& o) { o.populatedMappings = state.range(0) != 0; });
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -203,7 +204,7 @@ void BM_RpcFirstStream(benchmark::State& state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Size));
-    mappedFileTesting::setPopulate(true);
+    changeRpcPathOptions([](RpcPathOptions& o) { o.populatedMappings = true; });
 }
 
 } // namespace

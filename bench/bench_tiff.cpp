@@ -112,8 +112,13 @@ void oursSave(benchmark::State& state)
 
 void libtiffSave(benchmark::State& state)
 {
-    std::vector<uint16_t> row(kWidth * 3);
-    for (unsigned x = 0; x < kWidth * 3; ++x) row[x] = uint16_t(x * 11);
+    // The pixels our save writes (the fixture's), so both compress the same data.
+    std::vector<uint16_t> image(std::size_t(kWidth) * kHeight * 3);
+    for (unsigned y = 0; y < kHeight; ++y)
+        for (unsigned x = 0; x < kWidth; ++x)
+            for (unsigned c = 0; c < 3; ++c)
+                image[(std::size_t(y) * kWidth + x) * 3 + c] =
+                    uint16_t(32768 + 20000 * std::sin(x / 300.0 + c) * std::cos(y / 200.0) + ((x * 7 + y) & 63));
     const QString out = folder().path() + "/libtiff-saved.tif";
     for (auto _ : state) {
         TIFF* t = TIFFOpen(out.toLocal8Bit().constData(), "w");
@@ -125,7 +130,7 @@ void libtiffSave(benchmark::State& state)
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
         const int kind = int(state.range(0));
         TIFFSetField(t, TIFFTAG_COMPRESSION, kind == 0 ? COMPRESSION_NONE : kind == 1 ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
-        for (unsigned y = 0; y < kHeight; ++y) TIFFWriteScanline(t, row.data(), y, 0);
+        for (unsigned y = 0; y < kHeight; ++y) TIFFWriteScanline(t, image.data() + std::size_t(y) * kWidth * 3, y, 0);
         TIFFClose(t);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);

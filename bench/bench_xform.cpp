@@ -2,8 +2,9 @@
 // that runs while a drag rests, and the committed bicubic result of a 30-degree rotation,
 // beside OpenCV's warpAffine (INTER_CUBIC) of the same pixels on one thread and on all.
 //
-//   BM_Preview/<angle>/<0|1> one preview apply of the rotated state (the engine's fast path); 1: each
-//                            channel in a pool call of its own, as before the plane's one call
+//   BM_Preview/<angle>/<0|1|2> one preview apply of the rotated state (the engine's fast path); 1:
+//                            each channel makes its own offset tables (the channels' parts in one
+//                            pool call); 2: besides, each channel in a pool call of its own
 //   BM_PreviewMove           one preview apply of a whole-pixel move
 //   BM_Commit/<threads>      the final bicubic apply of the rotation (full re-render from source) on
 //                            that many threads of the worker pool (0: all)
@@ -121,8 +122,9 @@ struct Session {
 
 void BM_Preview(benchmark::State& state)
 {
-    // Arg 1: each channel's parts in a pool call of its own (the path before one call per plane).
-    DS::poolPathOptions.change([&](DS::PoolPathOptions& o) { o.gatheredRanges = state.range(1) == 0; });
+    // Arg 1: tables per channel; 2: each channel's parts in a pool call of its own as well.
+    DS::pyramidPathOptions.change([&](DS::PyramidPathOptions& o) { o.sharedNearestTables = state.range(1) == 0; });
+    DS::poolPathOptions.change([&](DS::PoolPathOptions& o) { o.gatheredRanges = state.range(1) < 2; });
     Session s;
     double angle = double(state.range(0));
     for (auto _ : state) {
@@ -135,8 +137,9 @@ void BM_Preview(benchmark::State& state)
         angle += 0.5;
     }
     DS::poolPathOptions.change([](DS::PoolPathOptions& o) { o.gatheredRanges = true; });
+    DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.sharedNearestTables = true; });
 }
-BENCHMARK(BM_Preview)->Args({30, 0})->Args({30, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Preview)->Args({30, 0})->Args({30, 1})->Args({30, 2})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PreviewMove(benchmark::State& state)
 {

@@ -31,6 +31,11 @@ set(_nemro_unity_alone
   src/RPC/RpcSemaphore.cpp
   src/RPC/RpcSlaveBroker.cpp
   src/datastorage/engine/OpsInterpolation5.cpp
+  src/cmm/Tetrahedral8RowsAVX2.cpp
+  src/cmm/Tetrahedral8RowsAVX512.cpp
+  src/datastorage/filters/BlurColumnsAVX2.cpp
+  src/datastorage/filters/BlurColumnsAVX512.cpp
+  src/datastorage/filters/BlurColumnsSSE.cpp
   src/datastorage/filters/BlurKernels.cpp
   src/datastorage/filters/BlurPasses.cpp
   src/datastorage/heal/SolverPixelOps.cpp

@@ -13,7 +13,8 @@ RUN_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
   libxcb1-dev libfontconfig-dev
-  zlib1g-dev libpng-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev
+  libfreetype-dev
+  zlib1g-dev libpng-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev libdeflate-dev
   xvfb xauth xdotool imagemagick
   qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev

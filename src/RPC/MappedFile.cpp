@@ -1,4 +1,5 @@
 #include "RPC/MappedFile.h"
+#include "RPC/PathOptions.h"
 
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMsgPad.h"
@@ -25,14 +26,12 @@ namespace {
 
 const char InheritedPrefix[] = "/proc/self/fd/";
 
-std::atomic<bool> g_populate{true};
-
 // Gives the first pages of a fresh mapping (at most the pad and one data area) their backing
 // now, in one call: touched one by one by the first data stream, each would fault on its own,
 // which costs that stream about twice as long. Where the system cannot, they fault as before.
 void populateMapping(void* address, std::uint32_t length)
 {
-    if (!g_populate.load(std::memory_order_relaxed))
+    if (!rpcPathOptions().populatedMappings)
         return;
     const std::size_t n = std::min<std::size_t>(length, RpcMsgPad::MappingSize);
 #ifdef MADV_POPULATE_WRITE
@@ -324,14 +323,5 @@ int MappedFile::removeLeftovers(const std::string& folder, const std::string& pr
     }
     return removed;
 }
-
-namespace mappedFileTesting {
-
-void setPopulate(bool on)
-{
-    g_populate.store(on, std::memory_order_relaxed);
-}
-
-} // namespace mappedFileTesting
 
 } // namespace Nemro::RPC

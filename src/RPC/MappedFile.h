@@ -84,10 +84,4 @@ private:
     std::unique_ptr<MappedFileImpl> impl_;
 };
 
-namespace mappedFileTesting {
-// Whether a new mapping gets the backing of its first pages (the pad and one data area) at
-// once; on by default. For the mappings made afterwards.
-void setPopulate(bool on);
-} // namespace mappedFileTesting
-
 } // namespace Nemro::RPC

@@ -3,6 +3,7 @@
 #include "RPC/RpcCopy.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMessages.h"
+#include "RPC/PathOptions.h"
 #include "RPC/RpcMsgPad.h"
 #include "RPC/RpcProcess.h"
 
@@ -48,7 +49,6 @@ void copyBlockOf(const StreamRows& rows, std::uint64_t position, unsigned char* 
         runCopy(length, &copyBlockPiece, &c);
 }
 
-std::atomic<bool> g_overlapped{true};
 std::atomic<void (*)()> g_stageCopyHook{nullptr};
 std::atomic<int> g_pace{static_cast<int>(streamTesting::Pace::Measured)};
 // The process's judgement of the machine (Measured pace), kept from stream to stream: the
@@ -268,7 +268,7 @@ bool parseRunQueueWait(const char* text, std::size_t length, std::uint64_t* wait
 
 bool overlappedCopies()
 {
-    return g_overlapped.load(std::memory_order_relaxed);
+    return rpcPathOptions().overlappedCopies;
 }
 
 void copyRows(const StreamRows& rows, std::uint64_t position, unsigned char* area,
@@ -449,11 +449,6 @@ bool receiveStream(const StreamSide& side, const StreamRows& rows, std::uint64_t
 } // namespace Nemro::RPC::Detail
 
 namespace Nemro::RPC::streamTesting {
-
-void setOverlappedCopies(bool on)
-{
-    Detail::g_overlapped.store(on, std::memory_order_relaxed);
-}
 
 void setPace(Pace pace)
 {

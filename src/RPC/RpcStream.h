@@ -58,8 +58,8 @@ bool receiveStream(const StreamSide& side, const StreamRows& rows, std::uint64_t
 // Streams of more than one block overlap the copies of the two sides: the sender copies the
 // next block into a block of its own (the stage) while the receiver drains the data area, and
 // the receiver moves a block from the area into its stage, answers, and then writes the stage
-// out while the sender fills the area again. The messages and their order stay the same. Off,
-// every block goes straight between the caller's bytes and the area (the earlier form).
+// out while the sender fills the area again. The messages and their order stay the same. Off
+// (RpcPathOptions::overlappedCopies), every block goes straight between the caller's bytes and the area (the earlier form).
 //
 // Overlapping, watching for the answer and the copy threads only pay while every thread of
 // the channel has a processor; where they wait for one, they take processor time from the
@@ -83,10 +83,6 @@ void copyRows(const StreamRows& rows, std::uint64_t position, unsigned char* are
 } // namespace Detail
 
 namespace streamTesting {
-// Switches the overlapped copies of a process (and the editors it forks afterwards); on by
-// default. Not while a stream runs.
-void setOverlappedCopies(bool on);
-
 // How the overlapped form judges the machine: by the run-queue wait (Measured, the default),
 // as free or busy whatever it measures, or busy every other block (a block-by-block change of
 // form in the middle of a stream).

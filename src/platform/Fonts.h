@@ -20,4 +20,11 @@ std::vector<FontFace> FacesOfPostScriptName(const QString& name);
 // when given); empty when no installed face has that family.
 QString PostScriptNameOfFamily(const QString& family, const QString& style = QString());
 
+// The low byte of the style word of a face's 'head' table (bit 0 bold, bit 1 italic), of the face
+// fontconfig matches for the family (and style, when given): -1 when no face of that family is
+// installed or the face has no readable 'head' table.
+int HeadStyleOfFamily(const QString& family, const QString& style = QString());
+// The same byte of face `index` of the font file at `path`; -1 when it cannot be read.
+int HeadStyleOfFile(const QString& path, int index = 0);
+
 } // namespace Nemro::Platform

@@ -1,6 +1,7 @@
 // Both ends of the channel: the test process is the plug-in (master broker) and a forked
 // child acts as the editor (slave broker).
 
+#include "RPC/PathOptions.h"
 #include "RPC/RpcCopy.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcMasterBroker.h"
@@ -148,7 +149,7 @@ protected:
         // The stream switches a test set, back to their defaults.
         setCopyThreads(0);
         setAnswerSpinMicroseconds(-1);
-        streamTesting::setOverlappedCopies(true);
+        setRpcPathOptions({});
         streamTesting::setPace(streamTesting::Pace::Measured);
         streamTesting::setStageCopyHook(nullptr);
         // Nothing may be left behind: no semaphore set, no file.
@@ -430,7 +431,7 @@ std::string overlapCaseName(const ::testing::TestParamInfo<OverlapCase>& info)
 // Sets both switches of the stream form in this process.
 void useForm(bool overlapped, streamTesting::Pace pace)
 {
-    streamTesting::setOverlappedCopies(overlapped);
+    changeRpcPathOptions([&](RpcPathOptions& o) { o.overlappedCopies = overlapped; });
     streamTesting::setPace(pace);
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "datastorage/engine/DataProcessing.h"
-#include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/PathOptions.h"
 #include "datastorage/engine/SampleArithmetic.h"
 #include "datastorage/engine/VectorKernels.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -28,14 +28,14 @@ namespace {
 
 // Switches the vector kernels off for the scope.
 struct PlainKernels {
-    PlainKernels() { setEngineVectorKernels(false); }
-    ~PlainKernels() { setEngineVectorKernels(true); }
+    PlainKernels() { enginePathOptions.change([](EnginePathOptions& o) { o.vectorKernels = false; }); }
+    ~PlainKernels() { enginePathOptions.change([](EnginePathOptions& o) { o.vectorKernels = true; }); }
 };
 
 // Runs the baseline (SSE2) vector kernels in place of the AVX2 ones for the scope.
 struct BaselineKernels {
-    BaselineKernels() { setEngineAVX2Kernels(false); }
-    ~BaselineKernels() { setEngineAVX2Kernels(true); }
+    BaselineKernels() { enginePathOptions.change([](EnginePathOptions& o) { o.avx2Kernels = false; }); }
+    ~BaselineKernels() { enginePathOptions.change([](EnginePathOptions& o) { o.avx2Kernels = true; }); }
 };
 
 uint8_t hashByte(uint64_t i, uint64_t salt)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "support/DenseChannel.h"
 #include "support/MessageCatcher.h"
@@ -337,9 +338,9 @@ TEST(SplitJoinPixels, MatchThePlainLoops)
                 SCOPED_TRACE(::testing::Message() << es << "-byte samples, " << n << " channels, width " << width
                                                   << (shuffles ? ", byte shuffles" : ", plain loops"));
                 const struct Restore {
-                    ~Restore() { allowPixelShufflesForTests(true); }
+                    ~Restore() { pixelPathOptions.change([](PixelPathOptions& o) { o.pixelShuffles = true; }); }
                 } restore;
-                allowPixelShufflesForTests(shuffles);
+                pixelPathOptions.change([&](PixelPathOptions& o) { o.pixelShuffles = shuffles; });
                 // Odd widths: odd addresses and strides; even widths: all aligned to the sample.
                 const size_t o = size_t(width % 2);
                 const int height = 3, pixelStride = width * n * es + (o ? 5 : 8), runStride = width * es + (o ? 3 : 4);

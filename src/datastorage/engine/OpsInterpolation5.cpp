@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/PathOptions.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/engine/VectorKernels.h"
@@ -213,6 +213,7 @@ public:
         const sample_t<M>* pm = in<M>(m);
         const float o = opacity;
         const uint32_t o16 = conv<-3, -2>(o);
+        [[maybe_unused]] const EnginePathOptions paths = enginePathOptions();
         // Row by row: the vector kernel as far as it goes, the rest of each row one by one.
         auto rows = [&](int step, auto&& kernel) {
             // A full-width block is one run of 64 * height samples (a multiple of every step).
@@ -228,21 +229,21 @@ public:
             }
         };
         if constexpr (R == -1 && A == -1 && B == -1 && M == -1) {
-            if (engineUsesAVX2()) {
+            if (paths.usesAVX2()) {
                 rows(16, [&](auto... args) { ipol5Row16_AVX2(args..., o16); });
                 return;
             }
         } else if constexpr (R == -2 && A == -2 && B == -2 && M == -2) {
-            if (engineUsesAVX2()) {
+            if (paths.usesAVX2()) {
                 rows(16, [&](auto... args) { ipol5Row16x16_AVX2(args..., o16); });
                 return;
             }
         } else if constexpr (R == -3 && A == -3 && B == -3 && M == -3) {
-            if (engineUsesAVX2()) {
+            if (paths.usesAVX2()) {
                 rows(8, [&](auto... args) { ipol5RowF_AVX2(args..., o); });
                 return;
             }
-            if (engineUsesVectorKernels()) {
+            if (paths.vectorKernels) {
                 rows(4, [&](auto... args) { ipol5RowF_SSE2(args..., o); });
                 return;
             }

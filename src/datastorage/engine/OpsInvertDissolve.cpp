@@ -2,7 +2,7 @@
 // depends only on the sample's place in its block, the result tile and a seed).
 #include <immintrin.h>
 
-#include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/PathOptions.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/engine/VectorKernels.h"
@@ -132,7 +132,7 @@ public:
         sample_t<R>* dst = out<R>(result);
         const sample_t<A>* pa = in<A>(a);
         const int w = size.width, h = size.height;
-        if (engineUsesAVX2() && w > 0 && w <= 64 * 64) {
+        if (enginePathOptions().usesAVX2() && w > 0 && w <= 64 * 64) {
             // The row's thresholds first (a block row is at most one tile long), then the samples.
             uint16_t thresholds[64 * 64];
             for (int y = 0; y < h; ++y) {

@@ -1,6 +1,6 @@
 // Three-operand operations: the product r = a b c / max^2 and the interpolation
 // r = a + (b - a) (c k).
-#include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/PathOptions.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/engine/VectorKernels.h"
@@ -152,7 +152,7 @@ public:
         const sample_t<C>* pc = in<C>(c);
         const int mode = takeRecordedCase();
         if constexpr ((R == -1 || R == -2) && R == A && R == B && R == C) {
-            if (engineUsesAVX2()) {
+            if (enginePathOptions().usesAVX2()) {
                 if (size.width <= 0 || size.height <= 0) return;
                 // The block's weight source; a constant weight as the scalar case computes it.
                 const WeightFrom from = mode == FullOpacity      ? WeightFrom::Mask

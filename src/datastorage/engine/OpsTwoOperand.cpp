@@ -1,6 +1,6 @@
 // Two-operand operations: minimum, product, inverted product, masked copy and the alpha union.
 // W is the wider of the argument types; the result type only enters the final conversion.
-#include "datastorage/engine/KernelPaths.h"
+#include "datastorage/engine/PathOptions.h"
 #include "datastorage/engine/OperationKernels.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/engine/VectorKernels.h"
@@ -203,7 +203,7 @@ public:
         const sample_t<B>* pb = in<B>(b);
         const int mode = takeRecordedCase();
         if constexpr ((R == -1 || R == -2) && R == A && R == B) {
-            if (engineUsesAVX2() && (mode == SingleB || mode == FullOpacity || mode == General)) {
+            if (enginePathOptions().usesAVX2() && (mode == SingleB || mode == FullOpacity || mode == General)) {
                 if (size.width <= 0 || size.height <= 0) return;
                 const UnionTerm term = mode == SingleB ? UnionTerm::Constant
                                        : mode == FullOpacity ? UnionTerm::Whole

@@ -2,7 +2,7 @@
 // equal bit for bit to the scalar arithmetic of SampleArithmetic.h that its comment names
 // (checked over the whole domain of its operands). Internal to the engine's operation files;
 // call them only from functions built with __attribute__((target("avx2"))) that run where
-// engineUsesAVX2() (KernelPaths.h) holds.
+// EnginePathOptions::usesAVX2() (PathOptions.h) holds.
 #pragma once
 
 #include <immintrin.h>

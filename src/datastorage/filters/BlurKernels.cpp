@@ -1,4 +1,5 @@
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/BlurColumns.h"
 #include "datastorage/filters/PathOptions.h"
 
 #include <algorithm>
@@ -82,169 +83,29 @@ void TB_ProcessTile(const float* in, float* out, float* acc, const TB_AlgData& a
 
 namespace {
 
-// Where the rows a block of one tile reads start: the output of row i adds row i + r and
-// removes row i - r - 1 (outer taps) and adds i + r - 1 and removes i - r (inner taps), all
-// limited to the strip. Row i - r - 1 of one output is row i - r of the one before, and i + r - 1
-// is i + r, so going down a column only rows i - r and i + r are new.
-struct RowOffsets {
-    std::ptrdiff_t a0;      // row i0 - r - 1
-    std::ptrdiff_t c0;      // row i0 + r - 1
-    std::ptrdiff_t b[64];   // row i - r for i = i0..i1 - 1
-    std::ptrdiff_t d[64];   // row i + r
-    // With `lazy`, a block whose rows all lie within the strip leaves b and d unfilled (interior
-    // set): row i - r is then at b0 + (i - i0) * stride and row i + r at d0 + (i - i0) * stride.
-    bool interior = false;
-    std::ptrdiff_t b0 = 0, d0 = 0, step = 0;
-    RowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride, bool lazy = false)
-    {
-        const int r = alg.radius;
-        a0 = std::ptrdiff_t(limitRow(i0 - r - 1, last)) * stride;
-        c0 = std::ptrdiff_t(limitRow(i0 + r - 1, last)) * stride;
-        if (lazy && int64_t(i0) - r - 1 >= 0 && int64_t(i1) - 1 + r <= last) {
-            interior = true;
-            b0 = std::ptrdiff_t(i0 - r) * stride;
-            d0 = std::ptrdiff_t(i0 + r) * stride;
-            step = stride;
-            return;
-        }
-        for (int i = i0; i < i1; ++i) {
-            b[i - i0] = std::ptrdiff_t(limitRow(i - r, last)) * stride;
-            d[i - i0] = std::ptrdiff_t(limitRow(i + r, last)) * stride;
-        }
-    }
-    std::ptrdiff_t rowB(int k) const { return interior ? b0 + k * step : b[k]; }
-    std::ptrdiff_t rowD(int k) const { return interior ? d0 + k * step : d[k]; }
-};
-
-// One output row of one column group: the same operations in the same order as the scalar
-// kernel; a is the running value, xa and xc the rows that leave the window next.
-#define NEMRO_BLUR_COLUMN_STEP(V, SUB, MUL, ADD, LOAD, STORE, k)          \
-    {                                                                     \
-        const V xb = LOAD(pb + (k) * kLanes);                             \
-        const V xd = LOAD(pd + (k) * kLanes);                             \
-        V t = MUL(SUB(xd, xa##k), ow);                                    \
-        t = ADD(t, a##k);                                                 \
-        const V u = MUL(SUB(xc##k, xb), iw);                              \
-        a##k = ADD(t, u);                                                 \
-        STORE(po + (k) * kLanes, a##k);                                   \
-        xa##k = xb;                                                       \
-        xc##k = xd;                                                       \
-    }
-
-// Four groups of 4 columns (or one with `one`) from column j down rows i0..i1 - 1, the running
-// values and the rows that leave the window kept in registers.
-inline void columnsSSE(bool one, const float* in, float* out, float* acc, const RowOffsets& rows, int j, int i0,
-                       int i1, int outStride, __m128 ow, __m128 iw)
+// The rows' offsets of a block (BlurColumns.h); with `lazy`, a block whose rows all lie within
+// the strip leaves b and d unfilled (interior set).
+BlurRowOffsets rowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int stride, bool lazy = false)
 {
-    constexpr int kLanes = 4;
-    const float* a0p = in + rows.a0 + j;
-    const float* c0p = in + rows.c0 + j;
-    __m128 a0 = _mm_load_ps(acc + j), xa0 = _mm_load_ps(a0p), xc0 = _mm_load_ps(c0p);
-    if (one) {
-        for (int i = i0; i < i1; ++i) {
-            const float* pb = in + rows.b[i - i0] + j;
-            const float* pd = in + rows.d[i - i0] + j;
-            float* po = out + std::ptrdiff_t(i) * outStride + j;
-            NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 0)
-        }
-        _mm_store_ps(acc + j, a0);
-        return;
+    BlurRowOffsets o;
+    const int r = alg.radius;
+    o.a0 = std::ptrdiff_t(limitRow(i0 - r - 1, last)) * stride;
+    o.c0 = std::ptrdiff_t(limitRow(i0 + r - 1, last)) * stride;
+    o.interior = false;
+    o.b0 = o.d0 = o.step = 0;
+    if (lazy && int64_t(i0) - r - 1 >= 0 && int64_t(i1) - 1 + r <= last) {
+        o.interior = true;
+        o.b0 = std::ptrdiff_t(i0 - r) * stride;
+        o.d0 = std::ptrdiff_t(i0 + r) * stride;
+        o.step = stride;
+        return o;
     }
-    __m128 a1 = _mm_load_ps(acc + j + 4), xa1 = _mm_load_ps(a0p + 4), xc1 = _mm_load_ps(c0p + 4);
-    __m128 a2 = _mm_load_ps(acc + j + 8), xa2 = _mm_load_ps(a0p + 8), xc2 = _mm_load_ps(c0p + 8);
-    __m128 a3 = _mm_load_ps(acc + j + 12), xa3 = _mm_load_ps(a0p + 12), xc3 = _mm_load_ps(c0p + 12);
     for (int i = i0; i < i1; ++i) {
-        const float* pb = in + rows.b[i - i0] + j;
-        const float* pd = in + rows.d[i - i0] + j;
-        float* po = out + std::ptrdiff_t(i) * outStride + j;
-        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 0)
-        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 1)
-        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 2)
-        NEMRO_BLUR_COLUMN_STEP(__m128, _mm_sub_ps, _mm_mul_ps, _mm_add_ps, _mm_load_ps, _mm_store_ps, 3)
+        o.b[i - i0] = std::ptrdiff_t(limitRow(i - r, last)) * stride;
+        o.d[i - i0] = std::ptrdiff_t(limitRow(i + r, last)) * stride;
     }
-    _mm_store_ps(acc + j, a0);
-    _mm_store_ps(acc + j + 4, a1);
-    _mm_store_ps(acc + j + 8, a2);
-    _mm_store_ps(acc + j + 12, a3);
+    return o;
 }
-
-// The same with 8-lane vectors: four groups of 8 columns, or one.
-__attribute__((target("avx2"))) inline void columnsAVX2(bool one, const float* in, float* out, float* acc,
-                                                        const RowOffsets& rows, int j, int i0, int i1, int outStride,
-                                                        __m256 ow, __m256 iw)
-{
-    constexpr int kLanes = 8;
-    const float* a0p = in + rows.a0 + j;
-    const float* c0p = in + rows.c0 + j;
-    __m256 a0 = _mm256_load_ps(acc + j), xa0 = _mm256_load_ps(a0p), xc0 = _mm256_load_ps(c0p);
-    if (one) {
-        for (int i = i0; i < i1; ++i) {
-            const float* pb = in + rows.b[i - i0] + j;
-            const float* pd = in + rows.d[i - i0] + j;
-            float* po = out + std::ptrdiff_t(i) * outStride + j;
-            NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps,
-                                   _mm256_store_ps, 0)
-        }
-        _mm256_store_ps(acc + j, a0);
-        return;
-    }
-    __m256 a1 = _mm256_load_ps(acc + j + 8), xa1 = _mm256_load_ps(a0p + 8), xc1 = _mm256_load_ps(c0p + 8);
-    __m256 a2 = _mm256_load_ps(acc + j + 16), xa2 = _mm256_load_ps(a0p + 16), xc2 = _mm256_load_ps(c0p + 16);
-    __m256 a3 = _mm256_load_ps(acc + j + 24), xa3 = _mm256_load_ps(a0p + 24), xc3 = _mm256_load_ps(c0p + 24);
-    for (int i = i0; i < i1; ++i) {
-        const float* pb = in + rows.b[i - i0] + j;
-        const float* pd = in + rows.d[i - i0] + j;
-        float* po = out + std::ptrdiff_t(i) * outStride + j;
-        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 0)
-        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 1)
-        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 2)
-        NEMRO_BLUR_COLUMN_STEP(__m256, _mm256_sub_ps, _mm256_mul_ps, _mm256_add_ps, _mm256_load_ps, _mm256_store_ps, 3)
-    }
-    _mm256_store_ps(acc + j, a0);
-    _mm256_store_ps(acc + j + 8, a1);
-    _mm256_store_ps(acc + j + 16, a2);
-    _mm256_store_ps(acc + j + 24, a3);
-}
-
-// The same with 16-lane vectors: four groups of 16 columns (a whole strip row), or one.
-__attribute__((target("avx512f"))) inline void columnsAVX512(bool one, const float* in, float* out, float* acc,
-                                                           const RowOffsets& rows, int j, int i0, int i1,
-                                                           int outStride, __m512 ow, __m512 iw, int outRow0 = 0)
-{
-    constexpr int kLanes = 16;
-    const float* a0p = in + rows.a0 + j;
-    const float* c0p = in + rows.c0 + j;
-    __m512 a0 = _mm512_loadu_ps(acc + j), xa0 = _mm512_loadu_ps(a0p), xc0 = _mm512_loadu_ps(c0p);
-    if (one) {
-        for (int i = i0; i < i1; ++i) {
-            const float* pb = in + rows.rowB(i - i0) + j;
-            const float* pd = in + rows.rowD(i - i0) + j;
-            float* po = out + std::ptrdiff_t(i - outRow0) * outStride + j;
-            NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps,
-                                   _mm512_storeu_ps, 0)
-        }
-        _mm512_storeu_ps(acc + j, a0);
-        return;
-    }
-    __m512 a1 = _mm512_loadu_ps(acc + j + 16), xa1 = _mm512_loadu_ps(a0p + 16), xc1 = _mm512_loadu_ps(c0p + 16);
-    __m512 a2 = _mm512_loadu_ps(acc + j + 32), xa2 = _mm512_loadu_ps(a0p + 32), xc2 = _mm512_loadu_ps(c0p + 32);
-    __m512 a3 = _mm512_loadu_ps(acc + j + 48), xa3 = _mm512_loadu_ps(a0p + 48), xc3 = _mm512_loadu_ps(c0p + 48);
-    for (int i = i0; i < i1; ++i) {
-        const float* pb = in + rows.rowB(i - i0) + j;
-        const float* pd = in + rows.rowD(i - i0) + j;
-        float* po = out + std::ptrdiff_t(i - outRow0) * outStride + j;
-        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 0)
-        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 1)
-        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 2)
-        NEMRO_BLUR_COLUMN_STEP(__m512, _mm512_sub_ps, _mm512_mul_ps, _mm512_add_ps, _mm512_loadu_ps, _mm512_storeu_ps, 3)
-    }
-    _mm512_storeu_ps(acc + j, a0);
-    _mm512_storeu_ps(acc + j + 16, a1);
-    _mm512_storeu_ps(acc + j + 32, a2);
-    _mm512_storeu_ps(acc + j + 48, a3);
-}
-
-#undef NEMRO_BLUR_COLUMN_STEP
 
 }  // namespace
 
@@ -259,16 +120,14 @@ void TB_ProcessTile_SSE(const float* in, float* out, float* acc, const TB_AlgDat
     const __m128 iw = _mm_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        const RowOffsets rows(alg, i0, i1, last, inStride);
-        int j = 0;
-        for (; j + 16 <= width; j += 16) columnsSSE(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
-        for (; j < width; j += 4) columnsSSE(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        blurColumnsSSE(in, out, acc, rowOffsets(alg, i0, i1, last, inStride), i0, i1, width, outStride, 0,
+                       alg.outerBoxWeight, alg.innerBoxWeight);
         return;
     }
 
     // Rows in groups of four: the rows leaving the window at row i + 1 are the rows entering it
     // at row i, so a group reads ten rows rather than sixteen.
-    const RowOffsets rows(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
+    const BlurRowOffsets rows = rowOffsets(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
     for (int i = i0; i < i1; i += 4) {
         const int k = i - i0;
         const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
@@ -314,14 +173,12 @@ __attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float*
     const __m256 iw = _mm256_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        const RowOffsets rows(alg, i0, i1, last, inStride);
-        int j = 0;
-        for (; j + 32 <= width; j += 32) columnsAVX2(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
-        for (; j < width; j += 8) columnsAVX2(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        blurColumnsAVX2(in, out, acc, rowOffsets(alg, i0, i1, last, inStride), i0, i1, width, outStride, 0,
+                        alg.outerBoxWeight, alg.innerBoxWeight);
         return;
     }
 
-    const RowOffsets rows(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
+    const BlurRowOffsets rows = rowOffsets(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
     for (int i = i0; i < i1; i += 4) {
         const int k = i - i0;
         const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
@@ -424,14 +281,10 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
     if (i0 >= length) return;
     const int i1 = std::min(i0 + 64, length);
     const int last = length - 1;
-    const __m512 ow = _mm512_set1_ps(alg.outerBoxWeight);
-    const __m512 iw = _mm512_set1_ps(alg.innerBoxWeight);
 
     if (!transpose) {
-        const RowOffsets rows(alg, i0, i1, last, inStride, true);
-        int j = 0;
-        for (; j + 64 <= width; j += 64) columnsAVX512(false, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
-        for (; j < width; j += 16) columnsAVX512(true, in, out, acc, rows, j, i0, i1, outStride, ow, iw);
+        blurColumnsAVX512(in, out, acc, rowOffsets(alg, i0, i1, last, inStride, true), i0, i1, width, outStride, 0,
+                          alg.outerBoxWeight, alg.innerBoxWeight);
         return;
     }
 
@@ -443,12 +296,8 @@ __attribute__((target("avx512f"))) void TB_ProcessTile_AVX512(const float* in, f
         return;
     }
     alignas(64) static thread_local float block[64 * 64];
-    const RowOffsets rows(alg, i0, i1, last, inStride, true);
-    {
-        int j = 0;
-        for (; j + 64 <= width; j += 64) columnsAVX512(false, in, block, acc, rows, j, i0, i1, 64, ow, iw, i0);
-        for (; j < width; j += 16) columnsAVX512(true, in, block, acc, rows, j, i0, i1, 64, ow, iw, i0);
-    }
+    blurColumnsAVX512(in, block, acc, rowOffsets(alg, i0, i1, last, inStride, true), i0, i1, width, 64, i0,
+                      alg.outerBoxWeight, alg.innerBoxWeight);
     const int n = i1 - i0;
     const std::ptrdiff_t s1 = outStride;
     int g = 0;

@@ -60,6 +60,9 @@ struct alignas(8) PixelPathOptions {
     // A thread's TileSampleFreeBatch gathers the blocks given back and returns them at once
     // (false: every block given back on its own).
     bool freeBatches : 1 = true;
+    // splitPixels2D and joinPixels2D take the byte shuffles where the processor has them (false:
+    // their plain loops on every processor).
+    bool pixelShuffles : 1 = true;
 };
 
 // The options in force: pixelPathOptions() reads them; pixelPathOptions.set and pixelPathOptions.change replace

@@ -1,6 +1,7 @@
 #include "datastorage/pixels/SampleConversion.h"
 
 #include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/pixels/PathOptions.h"
 
 #include <atomic>
 #include <cstddef>
@@ -361,11 +362,10 @@ __attribute__((target("ssse3"))) int joinBlocksSSSE3(Byte* d, const Byte* const*
     return i;
 }
 
-std::atomic<bool> g_shufflesAllowed{true};
-
+// Read once per call of the split or join.
 bool haveSSSE3()
 {
-    return cpuHasSSSE3() && g_shufflesAllowed.load(std::memory_order_relaxed);
+    return cpuHasSSSE3() && pixelPathOptions().pixelShuffles;
 }
 #endif
 
@@ -374,12 +374,15 @@ void splitRows(Byte* const* runs, ptrdiff_t runStride, const Byte* pixels, ptrdi
 {
     bool typed = aligned<T>(pixels, pixelStride);
     for (int c = 0; c < N; ++c) typed = typed && aligned<T>(runs[c], runStride);
+#if defined(NEMRO_SHUFFLE_ROWS)
+    const bool shuffles = haveSSSE3();
+#endif
     for (int r = 0; r < height; ++r) {
         const Byte* s = pixels + r * pixelStride;
         Byte* d[5] = {};
         for (int c = 0; c < N; ++c) d[c] = runs[c] + r * runStride;
 #if defined(NEMRO_SHUFFLE_ROWS)
-        if (haveSSSE3()) {
+        if (shuffles) {
             const int done = splitBlocksSSSE3<int(sizeof(T)), N>(d, s, width);
             if (done == width) continue;
             for (int c = 0; c < N; ++c) d[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
@@ -409,12 +412,15 @@ void joinRows(Byte* pixels, ptrdiff_t pixelStride, const Byte* const* runs, ptrd
 {
     bool typed = aligned<T>(pixels, pixelStride);
     for (int c = 0; c < N; ++c) typed = typed && aligned<T>(runs[c], runStride);
+#if defined(NEMRO_SHUFFLE_ROWS)
+    const bool shuffles = haveSSSE3();
+#endif
     for (int r = 0; r < height; ++r) {
         Byte* d = pixels + r * pixelStride;
         const Byte* s[5] = {};
         for (int c = 0; c < N; ++c) s[c] = runs[c] + r * runStride;
 #if defined(NEMRO_SHUFFLE_ROWS)
-        if (haveSSSE3()) {
+        if (shuffles) {
             const int done = joinBlocksSSSE3<int(sizeof(T)), N>(d, s, width);
             if (done == width) continue;
             for (int c = 0; c < N; ++c) s[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
@@ -475,14 +481,6 @@ bool runsPresent(P const* runs, int channels)
 
 }  // namespace
 
-void allowPixelShufflesForTests(bool allowed)
-{
-#if defined(NEMRO_SHUFFLE_ROWS)
-    g_shufflesAllowed.store(allowed, std::memory_order_relaxed);
-#else
-    (void)allowed;
-#endif
-}
 
 bool splitPixels2D(unsigned char* const* runs, int runRowStride, const void* pixels, int pixelRowStride,
                    int channels, int sampleSize, int width, int height)

@@ -38,9 +38,8 @@ bool splitPixels2D(unsigned char* const* runs, int runRowStride, const void* pix
                    int channels, int sampleSize, int width, int height);
 bool joinPixels2D(void* pixels, int pixelRowStride, const unsigned char* const* runs, int runRowStride,
                   int channels, int sampleSize, int width, int height);
-// For tests: false keeps the two functions above on their plain loops even where the processor
-// has the byte-shuffle instructions (true again restores the choice).
-void allowPixelShufflesForTests(bool allowed);
+// Both take byte shuffles where the processor has them, unless the library's reference paths
+// (PixelPathOptions::pixelShuffles) keep them on their plain loops.
 
 }  // namespace DataStorage
 

@@ -260,12 +260,53 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void gatherOffsetsAVX512(co
     }
 }
 
+// The same eight samples a step by AVX2 gathers, for the steps whose eight offsets are all
+// entries (the others sample by sample, as without it): 8-bit and 16-bit samples gathered as
+// the 32 bits at their place, as above.
+template <typename T>
+__attribute__((target("avx2"))) void gatherOffsetsAVX2(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
+{
+    const int pw = P.width();
+    const __m256i zero = _mm256_setzero_si256(), none = _mm256_set1_epi32(-1);
+    const __m256i low = _mm256_set1_epi32(sizeof(T) == 1 ? 0xFF : 0xFFFF);
+    for (int y = P.top; y < P.bottom; ++y) {
+        T* o = out + tileOffset(P.left, y);
+        const int32_t* k = idx + size_t(y - P.top) * kSide;
+        int i = 0;
+        for (; i + 8 <= pw; i += 8) {
+            const __m256i kv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + i));
+            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(kv, none)) != -1) {
+                for (int q = i; q < i + 8; ++q)
+                    if (k[q] >= 0) o[q] = block[k[q]];
+                continue;
+            }
+            if constexpr (std::is_same_v<T, float>) {
+                _mm256_storeu_ps(o + i, _mm256_i32gather_ps(block, kv, 4));
+            } else {
+                const __m256i g = _mm256_and_si256(
+                    _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(block), kv, none, int(sizeof(T))), low);
+                const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(g), _mm256_extracti128_si256(g, 1));
+                if constexpr (sizeof(T) == 1)
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(words, words));
+                else
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), words);
+            }
+        }
+        for (; i < pw; ++i)
+            if (k[i] >= 0) o[i] = block[k[i]];
+    }
+}
+
 // One channel's samples of P through the offsets (`block` with kScaledRowsRoom samples of room).
 template <typename T>
 void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
 {
     if (cpuHasAVX512BWVL() && pyramidPathOptions().wideGathers) {
         gatherOffsetsAVX512(P, idx, block, out);
+        return;
+    }
+    if (cpuHasAVX2() && pyramidPathOptions().wideGathers) {
+        gatherOffsetsAVX2(P, idx, block, out);
         return;
     }
     const int pw = P.width();

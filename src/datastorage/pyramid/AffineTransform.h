@@ -48,6 +48,14 @@ template <typename T, typename S, typename D>
 bool nearestTransform(const S& src, D& dst, const RectT<int>& rect, const tAffineTransform<double>& m,
                       ProgressData* progress, const T* fill);
 
+// `count` channels at once, src[i] into dst[i], each with the bits of its own call above (the
+// sources of one size, the destinations of one size, all of T's size, no destination among the
+// sources: the tiles' offset tables are then made once for all; otherwise, and with a progress
+// object, a call per channel).
+template <typename T>
+bool nearestTransform(const DataChannel* const* src, DataChannel* const* dst, int count, const RectT<int>& rect,
+                      const tAffineTransform<double>& m, ProgressData* progress, T fill);
+
 template <typename T>
 bool bilinearTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect,
                        const tAffineTransform<double>& m, ProgressData* progress, T fill);

@@ -42,8 +42,8 @@ struct alignas(8) PyramidPathOptions {
     // AVX2 form. The same tables either way.
     bool wideOffsets : 1 = true;
     // Turns the AVX-512 gathers of the nearest-neighbour samples through those tables off and on
-    // (on by default, where the processor has them): sixteen samples a step; off, sample by
-    // sample.
+    // (on by default, where the processor has them): sixteen samples a step (eight by AVX2
+    // gathers without AVX-512); off, sample by sample.
     bool wideGathers : 1 = true;
     // Turns off and on the nearest-neighbour samples taken straight from the source tiles (on by
     // default; the AVX-512 tables and gathers must be on too): a map that reads other channels
@@ -51,6 +51,10 @@ struct alignas(8) PyramidPathOptions {
     // 4 x 4) without copying the block first; off, the block is copied and the samples gathered
     // from it.
     bool tileTaps : 1 = true;
+    // Turns off and on the tables shared by the channels of one nearest-neighbour call over
+    // several channels (on by default): each destination tile part's offset table made once for
+    // all of them, the tiles over the pool once; off, a call per channel, each making its own.
+    bool sharedNearestTables : 1 = true;
     // Turns the fused rows of the map x -> 2x off and on (on by default; the faster paths must be
     // on too): bilinear pixels whose taps lie inside the source, computed from 2 x 2 box rows kept
     // in a small ring straight from the source tiles (HalfBilinear.h); off, they take the paths

@@ -15,7 +15,9 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QGridLayout>
+#include <QTimer>
 #include <QToolButton>
+#include <cstring>
 
 #include "datastorage/filters/Histogram.h"
 #include "document/layers/AdjustLayer.h"
@@ -28,6 +30,7 @@
 #include "gui/PostFilter.h"
 #include "gui/RangeGradientSlider.h"
 #include "gui/CurvesWidget.h"
+#include "gpu/FastViewport.h"
 #include "document/adjustments/PresetSelection.h"
 #include "document/adjustments/ACCOptionsDlg.h"
 #include "datastorage/foundation/Settings.h"
@@ -36,6 +39,7 @@
 namespace Nemro::Document {
 
 using namespace DataStorage;
+using Nemro::Detail::PointT;
 
 namespace {
 
@@ -129,6 +133,89 @@ void AdjustmentPanel::accept(bool accepted)
     else m_workspace->Commit();
     m_edited = nullptr;
 }
+
+// ---------------------------------------------------------------------------------------------
+// Eye droppers
+
+void PanelDroppers::Toggle(QWidget* panel, QToolButton* button, WorkSpace* workspace, bool ofLayer)
+{
+    DataView::ImageWindow* window = workspace ? workspace->ImageWindow() : nullptr;
+    if (!button || !window) return;
+    if (button == m_active) {
+        SwitchOff(panel, ofLayer);
+        return;
+    }
+    if (!m_active) {
+        m_savedTool = window->Tool();
+        m_window = window;
+        // Clicks into the image must not close the popup that holds the panel.
+        if (ofLayer && panel->parentWidget())
+            panel->parentWidget()->setProperty("IgnoreWidget", QVariant::fromValue<QWidget*>(window));
+    } else {
+        m_active->setChecked(false);
+    }
+    m_active = button;
+    button->setChecked(true);
+    window->SetTool(&m_tool);
+    m_tool.UpdateCursor(DataView::CursorRefresh);
+}
+
+void PanelDroppers::SwitchOff(QWidget* panel, bool ofLayer)
+{
+    if (!m_active) return;
+    m_active->setChecked(false);
+    if (ofLayer && panel && panel->parentWidget()) panel->parentWidget()->setProperty("IgnoreWidget", QVariant());
+    if (m_window && m_window->Tool() == &m_tool) m_window->SetTool(m_savedTool);
+    m_active = nullptr;
+    m_savedTool = nullptr;
+    m_window = nullptr;
+}
+
+std::map<Channel, float> PickedValues(const ColorExchange& colour, const ChannelSet& colours)
+{
+    const ChannelSet set = colours.incompleteColorSpace() == ColorSpaceLab
+                               ? ChannelSet::standardChannels(ColorSpaceLab, false)
+                               : colours;
+    std::map<Channel, float> values;
+    const PixelFormat format(set, TypeFloat);
+    if (format.count() <= 0) return values;
+    std::vector<unsigned char> pixel(size_t(format.pixelSize()) + 8, 0);
+    colour.ConvertTo(format, colour.profile, pixel.data());
+    for (Channel c : set) {
+        const int at = format.channelOffset(c);
+        float v = 0.0f;
+        if (at >= 0) std::memcpy(&v, pixel.data() + at, sizeof v);
+        values[c] = v == v ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    }
+    return values;
+}
+
+namespace AdjustmentPanelsDroppers {
+
+// The popup that holds a layer's panel comes back to the front once the click into the image
+// has been handled.
+void activatePopupLater(QWidget* panel)
+{
+    QWidget* popup = panel->parentWidget();
+    if (popup && popup->metaObject()->indexOfSlot("Activate()") >= 0)
+        QTimer::singleShot(0, popup, SLOT(Activate()));
+}
+
+QToolButton* dropperButton(QWidget* parent, const char* name)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setCheckable(true);
+    return b;
+}
+
+bool rgbOrCmyk(const ChannelSet& colours)
+{
+    const ColorSpace space = colours.colorSpace();
+    return space == ColorSpaceRGB || space == ColorSpaceCMYK;
+}
+
+}  // namespace AdjustmentPanelsDroppers
 
 // ---------------------------------------------------------------------------------------------
 // Brightness and contrast
@@ -842,6 +929,7 @@ Adj_LevelsUI::Adj_LevelsUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 0)
 
 Adj_LevelsUI::~Adj_LevelsUI()
 {
+    m_droppers.SwitchOff(this, m_layer != nullptr);
     if (m_presets) LevelsPresets::Release(m_presets);
 }
 
@@ -1013,6 +1101,12 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     l->addLayout(outRow);
     l->addWidget(AdjustmentPanelsLocal::rule(this, "line_5", false));
     auto* buttons = new QHBoxLayout();
+    buttons->setObjectName(QStringLiteral("horizontalLayout_7"));
+    buttons->setSpacing(6);
+    btnBlackPoint = AdjustmentPanelsDroppers::dropperButton(this, "btnBlackPoint");
+    btnGrayPoint = AdjustmentPanelsDroppers::dropperButton(this, "btnGrayPoint");
+    btnWhitePoint = AdjustmentPanelsDroppers::dropperButton(this, "btnWhitePoint");
+    for (QToolButton* b : {btnBlackPoint, btnGrayPoint, btnWhitePoint}) buttons->addWidget(b);
     buttons->addStretch(1);
     btnAuto = new QPushButton(this);
     btnAuto->setObjectName(QStringLiteral("btnAuto"));
@@ -1050,6 +1144,12 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     connect(sliderOut, SIGNAL(valueChanged(int,float)), this, SLOT(OnSliderChanged(int,float)));
     connect(btnAuto, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
     connect(btnAutoOptions, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
+    connect(btnWhitePoint, SIGNAL(clicked()), this, SLOT(OnEyeDropperBtns()));
+    connect(btnBlackPoint, SIGNAL(clicked()), this, SLOT(OnEyeDropperBtns()));
+    if (AdjustmentPanelsDroppers::rgbOrCmyk(colours)) connect(btnGrayPoint, SIGNAL(clicked()), this, SLOT(OnEyeDropperBtns()));
+    else btnGrayPoint->setEnabled(false);
+    connect(&m_droppers.Tool(), &DataView::EyeDropperTool::mousePress, this,
+            [this](DataStorage::ColorExchange c, IPoint) { OnGetColor(c); });
     SetupPresets();
     if (wrap) Adjustment::WrapWithGroup(this, 0, "1OnRestoreDefaults()");
 }
@@ -1246,6 +1346,79 @@ void Adj_LevelsUI::OnAutoBtns()
     emit DefferedUpdate();
 }
 
+void Adj_LevelsUI::OnEyeDropperBtns()
+{
+    m_droppers.Toggle(this, qobject_cast<QToolButton*>(sender()), m_workspace, m_layer != nullptr);
+}
+
+void Adj_LevelsUI::OnGetColor(DataStorage::ColorExchange colour)
+{
+    if (m_layer) AdjustmentPanelsDroppers::activatePopupLater(this);
+    if (!m_workspace || !m_workspace->InTransaction()) return;
+    const ChannelSet colours = WorkingColours();
+    const ColorSpace cs = colours.incompleteColorSpace();
+    const bool rgbOrCmyk = AdjustmentPanelsDroppers::rgbOrCmyk(colours);
+    const std::map<Channel, float> value = PickedValues(colour, colours);
+    auto valueOf = [&](Channel c) {
+        const auto it = value.find(c);
+        return it == value.end() ? 0.0f : it->second;
+    };
+    QToolButton* dropper = m_droppers.Active();
+    const float gap = 16.0f / 255.0f;
+    // The input range stays at least 16 levels wide; every level stays inside 0..1.
+    auto whiteOrBlack = [&](LevelsParam& p, float v) {
+        if (dropper == btnWhitePoint) {
+            p.SrcLight = std::max(v, gap);
+            p.SrcDark = p.SrcDark < 0.0f ? 0.0f : std::min(p.SrcLight - gap, p.SrcDark);
+        } else {
+            p.SrcDark = std::min(v, 239.0f / 255.0f);
+            p.SrcLight = p.SrcDark + gap > p.SrcLight ? p.SrcDark + gap : std::min(1.0f, p.SrcLight);
+        }
+        p.SrcDark = std::clamp(p.SrcDark, 0.0f, 1.0f);
+        p.SrcLight = std::clamp(p.SrcLight, 0.0f, 1.0f);
+    };
+    if (dropper && (dropper == btnBlackPoint || dropper == btnWhitePoint)) {
+        if (cs == ColorSpaceRGB) {
+            ChannelSet s0 = colours;
+            if (rgbOrCmyk) s0.addChannel(ChannelNone);
+            for (Channel c : s0) {
+                LevelsParam& p = m_params[c];
+                if (c == ChannelNone) p = LevelsParam();
+                else whiteOrBlack(p, valueOf(c));
+            }
+        } else if (cs == ColorSpaceCMYK) {
+            ChannelSet set;
+            if (m_currentChannel == Black) set.addChannel(Black);
+            else
+                for (Channel c : colours)
+                    if (c != Black) set.addChannel(c);
+            for (Channel c : set) whiteOrBlack(m_params[c], valueOf(c));
+        } else {
+            const float v = valueOf(cs == ColorSpaceLab ? L : m_currentChannel);
+            LevelsParam& p = m_params[m_currentChannel];
+            if (dropper == btnBlackPoint) p.SrcDark = v;
+            else p.SrcLight = v;
+        }
+    } else if (dropper && dropper == btnGrayPoint && rgbOrCmyk && colours.count() > 0) {
+        double sum = 0;
+        for (Channel c : colours) sum += double(valueOf(c)) * valueOf(c);
+        const double g = std::sqrt(sum / colours.count());
+        for (Channel c : colours) {
+            LevelsParam& p = m_params[c];
+            const double x = (double(valueOf(c)) - p.SrcDark) / (double(p.SrcLight) - p.SrcDark);
+            const double y = (g - p.DstDark) / (double(p.DstLight) - p.DstDark);
+            if (std::fabs(x - y) > 1e-6 && x > 0 && y > 0 && std::fabs(y - 1) > 1e-6)
+                p.Gamma = float(std::clamp(std::log(x) / std::log(y), double(LevelsParam::MinGamma),
+                                           double(LevelsParam::MaxGamma)));
+            else
+                p.Gamma = 1.0f;
+        }
+    }
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
 void Adj_LevelsUI::AfterStart()
 {
     if (m_presetRow) {
@@ -1255,8 +1428,9 @@ void Adj_LevelsUI::AfterStart()
         }
         m_presetRow->DetectCustomMode();
     }
-    PixelPlane plane;
+    PixelPlane& plane = m_droppers.Source();
     if (!CompositeBelow(m_workspace, m_layer, plane)) return;
+    m_droppers.Tool().SetDataSource(&plane);
     if (!m_statistics.empty()) return;
     ChannelSet channels = WorkingColours();
     const ColorSpace space = channels.colorSpace();
@@ -1340,6 +1514,7 @@ Adj_CurvesUI::Adj_CurvesUI(const AdjustLayer* layer) : AdjustmentPanel(layer, 1)
 
 Adj_CurvesUI::~Adj_CurvesUI()
 {
+    m_droppers.SwitchOff(this, m_layer != nullptr);
     if (m_presets) CurvesPresets::Release(m_presets);
 }
 
@@ -1477,6 +1652,17 @@ void Adj_CurvesUI::SetupUI(bool wrap)
     l->addLayout(row3);
     auto* row4 = new QHBoxLayout();
     row4->setObjectName(QStringLiteral("horizontalLayout_7"));
+    row4->setSpacing(5);
+    row4->setContentsMargins(0, 0, 0, 0);
+    btnBlackPoint = AdjustmentPanelsDroppers::dropperButton(this, "btnBlackPoint");
+    btnBlackPoint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    btnGrayPoint = AdjustmentPanelsDroppers::dropperButton(this, "btnGrayPoint");
+    btnWhitePoint = AdjustmentPanelsDroppers::dropperButton(this, "btnWhitePoint");
+    for (QToolButton* b : {btnBlackPoint, btnGrayPoint, btnWhitePoint}) row4->addWidget(b);
+    row4->addStretch(1);
+    btnAddPoint = AdjustmentPanelsDroppers::dropperButton(this, "btnAddPoint");
+    btnAddPoint->setMinimumSize(24, 24);
+    row4->addWidget(btnAddPoint);
     row4->addStretch(1);
     btnAuto = new QPushButton(this);
     btnAuto->setObjectName(QStringLiteral("btnAuto"));
@@ -1512,6 +1698,13 @@ void Adj_CurvesUI::SetupUI(bool wrap)
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{btnSplineMode, btnPenMode, btnSmooth})
         connect(b, SIGNAL(clicked()), this, SLOT(OnCurvesBoxMode()));
     connect(slRange, SIGNAL(valueChanged(int,float)), this, SLOT(OnCurvesSliderChanged(int,float)));
+    for (QToolButton* b : {btnWhitePoint, btnBlackPoint, btnAddPoint})
+        connect(b, SIGNAL(clicked()), this, SLOT(OnEyeDropperBtns()));
+    if (AdjustmentPanelsDroppers::rgbOrCmyk(colours)) connect(btnGrayPoint, SIGNAL(clicked()), this, SLOT(OnEyeDropperBtns()));
+    DataView::EyeDropperTool* picker = &m_droppers.Tool();
+    connect(picker, &DataView::EyeDropperTool::mousePress, this, &Adj_CurvesUI::OnClickColor);
+    connect(picker, &DataView::EyeDropperTool::colorSelected, this, &Adj_CurvesUI::OnSelectColor);
+    connect(picker, &DataView::EyeDropperTool::mouseRelease, this, &Adj_CurvesUI::OnReleaseColor);
     connect(btnAuto, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
     connect(btnAutoOptions, SIGNAL(clicked()), this, SLOT(OnAutoBtns()));
 }
@@ -1616,6 +1809,8 @@ void Adj_CurvesUI::ParamsToUI_ByMode()
         }
     }
     slRange->setEnabled(p.splineMode);
+    for (QToolButton* b : {btnBlackPoint, btnWhitePoint, btnAddPoint}) b->setEnabled(p.splineMode);
+    btnGrayPoint->setEnabled(p.splineMode && AdjustmentPanelsDroppers::rgbOrCmyk(WorkingColours()));
     const bool cmyk = WorkingColours().incompleteColorSpace() == ColorSpaceCMYK;
     slRange->setBrushColors(cmyk ? Qt::white : Qt::black, cmyk ? Qt::black : Qt::white);
     frame->SetReversed(cmyk);
@@ -1646,6 +1841,7 @@ void Adj_CurvesUI::OnCurvesBoxMode()
         return;
     }
     p.splineMode = !pen;
+    if (pen) m_droppers.SwitchOff(this, m_layer != nullptr);
     ParamsToUI_ByMode();
     curveBox->SetMode(index, pen ? GUI::CurvesWidget::MODE_PEN : GUI::CurvesWidget::MODE_SPLINE);
     emit DefferedUpdateIfClipped();
@@ -1740,6 +1936,131 @@ void Adj_CurvesUI::OnAutoBtns()
     emit DefferedUpdate();
 }
 
+void Adj_CurvesUI::OnEyeDropperBtns()
+{
+    m_droppers.Toggle(this, qobject_cast<QToolButton*>(sender()), m_workspace, m_layer != nullptr);
+}
+
+void Adj_CurvesUI::OnClickColor(DataStorage::ColorExchange colour, IPoint point)
+{
+    if (!m_workspace || !m_workspace->InTransaction()) return;
+    const ChannelSet colours = WorkingColours();
+    const ColorSpace cs = colours.incompleteColorSpace();
+    const bool rgbOrCmyk = AdjustmentPanelsDroppers::rgbOrCmyk(colours);
+    const std::map<Channel, float> value = PickedValues(colour, colours);
+    auto valueOf = [&](Channel c) {
+        const auto it = value.find(c);
+        return it == value.end() ? 0.0f : it->second;
+    };
+    auto setCurve = [&](Channel c, std::vector<PointT<float>> points) {
+        CurvesParam& p = m_params[c];
+        p.splineMode = true;
+        p.points = std::move(points);
+        p.curve.clear();
+    };
+    // The old curve's end points when it is a spline with points, else the identity's.
+    auto ends = [&](Channel c, PointT<float>& first, PointT<float>& last) {
+        first = PointT<float>(0.0f, 0.0f);
+        last = PointT<float>(1.0f, 1.0f);
+        const auto it = m_params.find(c);
+        if (it != m_params.end() && it->second.splineMode && !it->second.points.empty()) {
+            first = it->second.points.front();
+            last = it->second.points.back();
+        }
+    };
+    QToolButton* dropper = m_droppers.Active();
+    if (dropper && (dropper == btnBlackPoint || dropper == btnWhitePoint)) {
+        std::vector<std::pair<Channel, float>> changed;
+        if (cs == ColorSpaceCMYK) {
+            if (m_currentChannel == Black) changed.push_back({Black, 1.0f - valueOf(Black)});
+            else
+                for (Channel c : colours)
+                    if (c != Black) changed.push_back({c, 1.0f - valueOf(c)});
+        } else if (cs == ColorSpaceRGB) {
+            if (rgbOrCmyk) changed.push_back({ChannelNone, 0.0f});
+            for (Channel c : colours) changed.push_back({c, valueOf(c)});
+        } else {
+            changed.push_back({m_currentChannel, valueOf(cs == ColorSpaceLab ? L : m_currentChannel)});
+        }
+        for (const auto& [c, v] : changed) {
+            if (c == ChannelNone) {
+                setCurve(c, {{0.0f, 0.0f}, {1.0f, 1.0f}});
+                continue;
+            }
+            PointT<float> first, last;
+            ends(c, first, last);
+            float lo, hi;
+            if (dropper == btnWhitePoint) {
+                hi = std::max(v, 0.063f);
+                lo = std::min(first.x, hi - 0.063f);
+            } else {
+                lo = std::min(v, 0.937f);
+                hi = std::max(lo + 0.063f, last.x);
+            }
+            setCurve(c, {{std::clamp(lo, 0.0f, 1.0f), 0.0f}, {std::clamp(hi, 0.0f, 1.0f), 1.0f}});
+        }
+    } else if (dropper && dropper == btnGrayPoint && rgbOrCmyk && colours.count() > 0) {
+        double sum = 0;
+        for (Channel c : colours) sum += double(valueOf(c)) * valueOf(c);
+        const float g = float(std::sqrt(sum / colours.count()));
+        for (Channel c : colours) {
+            PointT<float> first, last;
+            ends(c, first, last);
+            const float span = last.x - first.x;
+            std::vector<PointT<float>> points{first};
+            if (span > 0.063f && std::fabs(g) > 1e-6f && std::fabs(g - 1.0f) > 1e-6f) {
+                // The middle point lies where a gamma curve through (v, g) reaches half the output.
+                const float v = valueOf(c);
+                const float xv = first.x + 0.0315f > v ? first.x + 0.0315f : std::min(last.x - 0.0315f, v);
+                const float r = (xv - first.x) / span;
+                const float e = std::log2(r) / -std::log2(g);
+                const double mx = double(first.x) + double(span) * std::pow(2.0, double(e));
+                const double my = (double(first.y) + double(last.y)) * 0.5;
+                points.push_back(PointT<float>(std::clamp(float(mx), 0.0f, 1.0f), float(my)));
+            }
+            points.push_back(last);
+            setCurve(c, points);
+        }
+    } else if (dropper && dropper == btnAddPoint) {
+        m_pressRow = point.y;
+        float x = 0.0f;
+        if (m_currentChannel != ChannelNone) {
+            x = valueOf(m_currentChannel);
+        } else if (cs == ColorSpaceCMYK) {
+            x = std::sqrt((valueOf(Cyan) * valueOf(Cyan) + valueOf(Magenta) * valueOf(Magenta) +
+                           valueOf(Yellow) * valueOf(Yellow)) / 3.0f);
+        } else if (cs == ColorSpaceRGB) {
+            x = std::sqrt((valueOf(Red) * valueOf(Red) + valueOf(Green) * valueOf(Green) +
+                           valueOf(Blue) * valueOf(Blue)) / 3.0f);
+        }
+        m_addX = std::clamp(x, 0.0f, 1.0f);
+        m_addY = curveBox->GetSplineValue(m_addX);
+        curveBox->SetSplineValue(m_addX, m_addY);
+    }
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnSelectColor(DataStorage::ColorExchange, IPoint point)
+{
+    if (!m_workspace || !m_workspace->InTransaction() || m_droppers.Active() != btnAddPoint || !btnAddPoint) return;
+    DataView::ImageWindow* window = m_workspace->ImageWindow();
+    GPU::FastViewport* viewport = window ? window->ActiveViewport() : nullptr;
+    if (!viewport) return;
+    const int H = std::max(viewport->height(), 1);
+    const int d = std::clamp(point.y - m_pressRow, -H, H);
+    curveBox->SetSplineValue(m_addX, m_addY - float(d) / float(H));
+    if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
+    ParamsToUI();
+    emit DefferedUpdate();
+}
+
+void Adj_CurvesUI::OnReleaseColor()
+{
+    if (m_layer) AdjustmentPanelsDroppers::activatePopupLater(this);
+}
+
 void Adj_CurvesUI::AfterStart()
 {
     if (m_presetRow) {
@@ -1749,8 +2070,10 @@ void Adj_CurvesUI::AfterStart()
         }
         m_presetRow->DetectCustomMode();
     }
-    PixelPlane plane;
-    if (!m_statistics.empty() || !CompositeBelow(m_workspace, m_layer, plane)) return;
+    PixelPlane& plane = m_droppers.Source();
+    if (!CompositeBelow(m_workspace, m_layer, plane)) return;
+    m_droppers.Tool().SetDataSource(&plane);
+    if (!m_statistics.empty()) return;
     ChannelSet channels = WorkingColours();
     const ColorSpace space = channels.colorSpace();
     if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);

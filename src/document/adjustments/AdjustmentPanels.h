@@ -5,11 +5,15 @@
 #pragma once
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <vector>
 
 #include "datastorage/filters/Histogram.h"
+#include "datastorage/pixels/ColorExchange.h"
+#include "dataview/EyeDropperTool.h"
+#include "dataview/ImageWindow.h"
 
 #include "document/adjustments/Adjustments.h"
 #include "document/adjustments/Presets.h"
@@ -219,6 +223,34 @@ bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, DataStorage:
 // `colour` on white from the bottom, scaled to the statistic's shown maximum (64-bit products).
 QImage HistogramDraw(const DataStorage::HistogramData::Statistic& statistic, QSize size, QColor colour);
 
+// The eye droppers of the levels and curves panels: one dropper button on at a time puts the
+// panel's picker on the workspace's image window (whose tool it keeps and gives back), and the
+// picker reads the composite below the layer.
+class PanelDroppers {
+public:
+    // A click on `button`: it goes on (taking over from another dropper), or off when it was
+    // on. Nothing without a button or an image window.
+    void Toggle(QWidget* panel, QToolButton* button, WorkSpace* workspace, bool ofLayer);
+    // The dropper that is on goes off and the window gets its tool back.
+    void SwitchOff(QWidget* panel, bool ofLayer);
+    QToolButton* Active() const { return m_active; }
+    DataView::EyeDropperTool& Tool() { return m_tool; }
+    // The picture the picker reads.
+    DataStorage::PixelPlane& Source() { return m_source; }
+
+private:
+    DataView::EyeDropperTool m_tool;
+    QToolButton* m_active = nullptr;
+    DataView::AbstractTool* m_savedTool = nullptr;
+    QPointer<DataView::ImageWindow> m_window;
+    DataStorage::PixelPlane m_source;
+};
+
+// A picked colour as float samples of the working colour channels (of L, A, B for Lab) in the
+// colour's own profile, each limited to 0..1 (NaN gives 0).
+std::map<DataStorage::Channel, float> PickedValues(const DataStorage::ColorExchange& colour,
+                                                   const DataStorage::ChannelSet& colours);
+
 class Adj_LevelsUI : public AdjustmentPanel {
     Q_OBJECT
 public:
@@ -237,6 +269,8 @@ private Q_SLOTS:
     void OnChannelsChanged(int index);
     void OnSliderChanged(int handle, float position);
     void OnAutoBtns();
+    void OnEyeDropperBtns();
+    void OnGetColor(Nemro::DataStorage::ColorExchange colour);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -274,6 +308,10 @@ private:
     QSpinBox* srcLight = nullptr;
     QSpinBox* dstDark = nullptr;
     QSpinBox* dstLight = nullptr;
+    QToolButton* btnBlackPoint = nullptr;
+    QToolButton* btnGrayPoint = nullptr;
+    QToolButton* btnWhitePoint = nullptr;
+    PanelDroppers m_droppers;
     QPushButton* btnAuto = nullptr;
     QPushButton* btnAutoOptions = nullptr;
     QLabel* label_2 = nullptr;
@@ -307,6 +345,10 @@ private Q_SLOTS:
     void OnCurveBoxUpdateBackground();
     void OnCurvesSliderChanged(int handle, float position);
     void OnAutoBtns();
+    void OnEyeDropperBtns();
+    void OnClickColor(Nemro::DataStorage::ColorExchange colour, Nemro::IPoint point);
+    void OnSelectColor(Nemro::DataStorage::ColorExchange colour, Nemro::IPoint point);
+    void OnReleaseColor();
 
 private:
     void SetupUI(bool wrap) override;
@@ -340,6 +382,14 @@ private:
     GUI::GradientWidget* frame = nullptr;
     GUI::CurvesWidget* curveBox = nullptr;
     GUI::RangeGradientSlider* slRange = nullptr;
+    QToolButton* btnBlackPoint = nullptr;
+    QToolButton* btnGrayPoint = nullptr;
+    QToolButton* btnWhitePoint = nullptr;
+    QToolButton* btnAddPoint = nullptr;
+    PanelDroppers m_droppers;
+    // The add-point drag: the press row, the point's input and its output at the press.
+    int m_pressRow = 0;
+    float m_addX = 0, m_addY = 0;
     QPushButton* btnAuto = nullptr;
     QPushButton* btnAutoOptions = nullptr;
     QLabel* label_3 = nullptr;

@@ -12,6 +12,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/PointProcessing.h"
 #include "document/UserCommands.h"
+#include "document/adjustments/PointTables.h"
 
 namespace Nemro::Document {
 
@@ -126,8 +127,10 @@ public:
         G = fixed(double(gain));
         O = fixed(double(offset));
         S = int64_t(scale);
-        if constexpr (std::is_same_v<T, uint8_t>)
+        if constexpr (std::is_same_v<T, uint8_t>) {
             for (int v = 0; v < 256; ++v) lut[v] = compute(uint8_t(v));
+            linearFits = PointTables::FitLinear8(lut, G, O, S, linear);
+        }
     }
     int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
     bool testEveryTile() const override { return true; }
@@ -163,11 +166,17 @@ public:
         }
     }
 
+    const uint8_t* table() const { return lut; }
+    // The table as a clamped linear function, when one gives every value.
+    const PointTables::Linear8* linearForm() const { return linearFits ? &linear : nullptr; }
+
     float gain, offset;
 
 private:
     int64_t G = 0, O = 0, S = 1;
     uint8_t lut[256] = {};
+    PointTables::Linear8 linear;
+    bool linearFits = false;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -585,10 +594,18 @@ void applyTables(const Tables& tables, const PixelPlane& source, PixelPlane& des
         result.region = dirty[c];
         result.region.ClipTo(destination.bounds());
         if (result.region.isEmpty()) continue;
-        TableProcessing<T, LUT> op(static_cast<const LUT*>(tables.at(c).get()), result.region.area() >= 65536);
-        DataProcessingArgument arg;
-        arg.channel = apart ? source.channelReadOnly(c) : result.channel;
-        DataProcessing(op, result, arg, progress);
+        const LUT* lut = static_cast<const LUT*>(tables.at(c).get());
+        const DataChannel* in = apart ? source.channelReadOnly(c) : result.channel;
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            uint8_t direct[256];
+            for (int v = 0; v < 256; ++v) direct[v] = lut->Lookup(uint8_t(v));
+            PointTables::ApplyTable8(direct, *in, *result.channel, result.region, progress);
+        } else {
+            TableProcessing<T, LUT> op(lut, result.region.area() >= 65536);
+            DataProcessingArgument arg;
+            arg.channel = in;
+            DataProcessing(op, result, arg, progress);
+        }
         if (progress && progress->isStopped()) return;
     }
 }
@@ -790,9 +807,19 @@ void Adjustment_BrightnessContrast::Apply(const PixelPlane& source, PixelPlane& 
                                   PointT<int>(0, 0));
     const tRegion<int> region = dirty.TotalDirty();
     if (region.isEmpty()) return;
+    // 8-bit samples through the kernel's table, unless the kernel passes the samples through.
+    const auto* table8 = dynamic_cast<const ProcessingBrightnessContrast<uint8_t>*>(op.get());
+    const bool tabled = table8 && table8->shortcut(nullptr) != 1;
     for (Channel c : processed) {
         if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
         if (progress) progress->setSubRange(1.0 / processed.count());
+        if (tabled && destination.channelType(c) == TypeUInt8 && source.channelType(c) == TypeUInt8) {
+            const DataChannel* in =
+                &source == &destination ? destination.channelReadWrite(c) : source.channelReadOnly(c);
+            PointTables::ApplyTable8(table8->table(), *in, *destination.channelReadWrite(c), region, progress,
+                                     table8->linearForm());
+            continue;
+        }
         DataProcessingResult result;
         result.channel = destination.channelReadWrite(c);
         result.region = region;
@@ -858,11 +885,28 @@ void Adjustment_Threshold::Apply(const PixelPlane& source, PixelPlane& destinati
         if (region.isEmpty()) return;
         const int n = int(region.rects().size());
         const ColorSpace space = destination.channelSet(FilterColor).colorSpace();
+        bool rgb8 = std::is_same_v<T, uint8_t> && space == ColorSpaceRGB;
+        const DataChannel* in[3] = {};
+        DataChannel* out[3] = {};
+        if (rgb8) {
+            const Channel ch[3] = {Red, Green, Blue};
+            for (int k = 0; k < 3; ++k) {
+                rgb8 = rgb8 && source.hasChannel(ch[k]) && destination.hasChannel(ch[k]) &&
+                       source.channelType(ch[k]) == TypeUInt8 && destination.channelType(ch[k]) == TypeUInt8;
+                if (!rgb8) break;
+                out[k] = destination.channelReadWrite(ch[k]);
+                in[k] = &source == &destination ? out[k] : source.channelReadOnly(ch[k]);
+            }
+        }
         for (const RectT<int>& r0 : region) {
             if (progress) progress->setSubRange(1.0 / n);
             const RectT<int> r = clipToPlane(r0, destination);
             if (!r.isEmpty()) {
-                if (space == ColorSpaceRGB) {
+                if (space == ColorSpaceRGB && rgb8) {
+                    // Y > t for integer t: 299 R + 587 G + 114 B >= 1000 (t + 1).
+                    const int32_t limit = int32_t(1000.0 * (Adjustment_Threshold::ComparisonValue(level, TypeUInt8) + 1.0));
+                    PointTables::ThresholdRGB8(in, out, limit, tRegion<int>(r), progress);
+                } else if (space == ColorSpaceRGB) {
                     ProcessThresholdRGB<T> k(source, destination, level);
                     k.processRectImpl(r, progress);
                 } else if (space == ColorSpaceLab) {

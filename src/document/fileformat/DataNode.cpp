@@ -99,6 +99,14 @@ void PContainerNode::AddNode(const PDataNode& node)
     list.push_back(node);
 }
 
+void PContainerNode::AppendNewNode(const PContainerNode& child)
+{
+    if (child.d == d) return;
+    d->subContainers.push_back(child);
+}
+
+void PContainerNode::AppendNewNode(const PDataNode& node) { d->dataNodes.push_back(node); }
+
 PContainerNode PContainerNode::GetSubContainer(const QByteArray& name) const
 {
     for (const PContainerNode& c : d->subContainers)

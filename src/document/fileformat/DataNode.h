@@ -78,6 +78,11 @@ public:
     // Removes the first child of the same name, then appends the child.
     void AddNode(const PContainerNode& child);
     void AddNode(const PDataNode& node);
+    // Appends without looking for a child of the same name, in constant time: for readers that
+    // know the name is new (large trees from outside data would cost time quadratic in their
+    // size through AddNode).
+    void AppendNewNode(const PContainerNode& child);
+    void AppendNewNode(const PDataNode& node);
 
     PContainerNode GetSubContainer(const QByteArray& name) const;
     PContainerNode GetSubContainer(int i) const;

@@ -10,6 +10,7 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileSaveOptions.h"
@@ -358,16 +359,29 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
         ProgressHelper helper(progress);
         helper.setEstimate(int(c->image_height));
         const DS::PixelFormat format(DS::ChannelSet::standardChannels(space, false), DS::TypeUInt8);
-        std::vector<unsigned char> row(size_t(c->image_width) * size_t(components));
+        // The plane is read a band of one tile row at a time (its tiles opened once per band), and
+        // the band goes to the compressor row by row.
+        const size_t rowBytes = size_t(c->image_width) * size_t(components);
+        const unsigned bandRows = std::min<unsigned>(c->image_height, unsigned(DS::TileDescriptor::Side));
+        std::vector<unsigned char> band(rowBytes * bandRows);
+        std::vector<unsigned char*> rows(bandRows);
         const bool invert = space == DS::ColorSpaceCMYK && c->write_Adobe_marker;
         while (c->next_scanline < c->image_height) {
-            const int y = int(c->next_scanline);
-            DS::getData(plane, Detail::RectT<int>(0, y, plane.width(), y + 1), row.data(), unsigned(row.size()), format);
+            const unsigned y = c->next_scanline;
+            const unsigned count = std::min(bandRows, c->image_height - y);
+            DS::getData(plane, Detail::RectT<int>(0, int(y), plane.width(), int(y + count)), band.data(),
+                        unsigned(rowBytes), format);
             if (invert)
-                for (unsigned char& v : row) v = 255 - v;
-            unsigned char* rows[1] = {row.data()};
-            jpeg.WriteScanlines(rows, 1);
-            helper.NextStep();
+                for (unsigned char& v : band) v = 255 - v;
+            for (unsigned i = 0; i < count; ++i) {
+                rows[i] = band.data() + size_t(i) * rowBytes;
+                helper.NextStep();
+            }
+            for (unsigned done = 0; done < count;) {
+                const unsigned written = jpeg.WriteScanlines(rows.data() + done, count - done);
+                if (written == 0) throw FileFormatError(FormatText("Write error!"));
+                done += written;
+            }
         }
         jpeg.FinishCompress();
         return true;

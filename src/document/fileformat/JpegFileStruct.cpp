@@ -13,6 +13,7 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileSaveOptions.h"
@@ -702,37 +703,53 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
     DS::PixelPlane result(DS::ChannelSet::standardChannels(space, withAlpha), DS::TypeUInt8, Detail::SizeT<int>(ow, oh));
     const DS::PixelFormat format(DS::ChannelSet::standardChannels(space, false), DS::TypeUInt8);
     const size_t rowBytes = size_t(w) * size_t(components);
-    std::vector<unsigned char> row(rowBytes, 0);
+    // Rows are decoded a band of one tile row at a time and the band is handed to the plane in one
+    // piece: the tiles of a band are opened once, not once per scanline.
+    const unsigned bandRows = std::min<unsigned>(h, unsigned(DS::TileDescriptor::Side));
     // An oriented image is gathered whole and written turned.
     std::vector<unsigned char> whole;
     if (oriented) whole.resize(rowBytes * h);
+    std::vector<unsigned char> band(oriented ? 0 : rowBytes * bandRows, 0);
+    std::vector<JSAMPROW> rows(bandRows);
 
-    unsigned y = 0;
-    while (d->output_scanline < d->output_height) {
-        JSAMPROW rows[1] = {row.data()};
-        if (ReadScanlines(rows, 1) != 1) throw FileFormatError(FormatText("Damaged file!"));
-        if (invert)
-            for (unsigned char& v : row) v = 255 - v;
-        if (oriented)
-            std::memcpy(whole.data() + size_t(y) * rowBytes, row.data(), rowBytes);
-        else
-            DS::setData(result, Detail::RectT<int>(0, int(y), int(w), int(y) + 1), row.data(), unsigned(rowBytes), format);
-        ++y;
-        helper.NextStep();
+    for (unsigned y = 0; y < h;) {
+        const unsigned count = std::min(bandRows, h - y);
+        unsigned char* base = oriented ? whole.data() + size_t(y) * rowBytes : band.data();
+        for (unsigned i = 0; i < count; ++i) rows[i] = base + size_t(i) * rowBytes;
+        for (unsigned done = 0; done < count;) {
+            const unsigned got = ReadScanlines(rows.data() + done, count - done);
+            if (got == 0) throw FileFormatError(FormatText("Damaged file!"));
+            for (unsigned i = done; i < done + got; ++i) {
+                if (invert)
+                    for (unsigned char *v = rows[i], *end = rows[i] + rowBytes; v < end; ++v) *v = 255 - *v;
+                helper.NextStep();
+            }
+            done += got;
+        }
+        if (!oriented)
+            DS::setData(result, Detail::RectT<int>(0, int(y), int(w), int(y + count)), band.data(), unsigned(rowBytes),
+                        format);
+        y += count;
     }
     // Data that ran out while the image still needed it: the rest would be the library's fill.
     if (sourceManager->hitEnd && (errorManager.num_warnings > 0 || jpeg_has_multiple_scans(d)))
         throw FileFormatError(FormatText("Damaged file!"));
     if (oriented) {
-        std::vector<unsigned char> out(size_t(ow) * size_t(components));
-        for (int oy = 0; oy < oh; ++oy) {
-            for (int ox = 0; ox < ow; ++ox) {
-                int sx = 0, sy = 0;
-                sourceOf(orient, ox, oy, int(w), int(h), sx, sy);
-                std::memcpy(out.data() + size_t(ox) * components, whole.data() + size_t(sy) * rowBytes + size_t(sx) * components,
-                            size_t(components));
+        const unsigned outBand = std::min<unsigned>(unsigned(oh), unsigned(DS::TileDescriptor::Side));
+        std::vector<unsigned char> out(size_t(ow) * size_t(components) * outBand);
+        const size_t outRow = size_t(ow) * size_t(components);
+        for (int oy0 = 0; oy0 < oh; oy0 += int(outBand)) {
+            const int n = std::min(int(outBand), oh - oy0);
+            for (int oy = oy0; oy < oy0 + n; ++oy) {
+                unsigned char* dst = out.data() + size_t(oy - oy0) * outRow;
+                for (int ox = 0; ox < ow; ++ox) {
+                    int sx = 0, sy = 0;
+                    sourceOf(orient, ox, oy, int(w), int(h), sx, sy);
+                    std::memcpy(dst + size_t(ox) * components,
+                                whole.data() + size_t(sy) * rowBytes + size_t(sx) * components, size_t(components));
+                }
             }
-            DS::setData(result, Detail::RectT<int>(0, oy, ow, oy + 1), out.data(), unsigned(out.size()), format);
+            DS::setData(result, Detail::RectT<int>(0, oy0, ow, oy0 + n), out.data(), unsigned(outRow), format);
         }
     }
     if (withAlpha) {

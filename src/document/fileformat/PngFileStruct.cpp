@@ -20,6 +20,7 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/LoadArray.h"
@@ -1116,11 +1117,22 @@ void PngFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, int leve
                         unsigned(pixels.size() * sizeof(T)), format);
         };
         if (interlaceMethod == 0) {
-            for (unsigned y = 0; y < H; ++y) {
-                fetch(y);
-                for (size_t i = 0; i < line.size(); ++i) line[i] = Packer::Value(pixels[i], unsigned(i % N));
-                WriteScanline(line.data(), N * W);
-                helper.NextStep();
+            // The plane is read a band of one tile row at a time: its tiles are opened once a band.
+            const unsigned bandRows = std::min(H, unsigned(DS::TileDescriptor::Side));
+            std::vector<T> band(size_t(N) * W * bandRows);
+            for (unsigned y0 = 0; y0 < H; y0 += bandRows) {
+                const unsigned count = std::min(bandRows, H - y0);
+                if (alpha)
+                    for (size_t i = N - 1; i < band.size(); i += N) band[i] = opaque;
+                DS::getData(plane, RectT<int>(0, int(y0), int(W), int(y0 + count)), band.data(),
+                            unsigned(size_t(N) * W * sizeof(T)), format);
+                for (unsigned r = 0; r < count; ++r) {
+                    const T* src = band.data() + size_t(r) * N * W;
+                    for (size_t x = 0, i = 0; x < W; ++x)
+                        for (unsigned j = 0; j < N; ++j, ++i) line[i] = Packer::Value(src[i], j);
+                    WriteScanline(line.data(), N * W);
+                    helper.NextStep();
+                }
             }
             priorRow.clear();
         } else {

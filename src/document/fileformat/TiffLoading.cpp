@@ -202,9 +202,10 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
 
     auto openUnit = [&]() {
         if (currentChunk >= d.chunkOffsets.size()) TiffLoadingLocal::readError();
-        const std::uint32_t offset = d.chunkOffsets[currentChunk++];
-        if (!Seek(offset)) TiffLoadingLocal::readError();
+        const std::size_t chunk = currentChunk++;
+        if (!Seek(d.chunkOffsets[chunk])) TiffLoadingLocal::readError();
         GetCodec()->Reset();
+        if (chunk < d.chunkByteCounts.size()) GetCodec()->SetChunkSize(d.chunkByteCounts[chunk]);
     };
     auto readInto = [&](unsigned char* at, std::size_t byteCount) {
         int got;
@@ -283,6 +284,14 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             return;
         }
         if (!predict && !signedSamples && !lab && !minIsWhite) {
+            // Whole bytes and words the plane stores as they are: the row is the block's row.
+            if constexpr ((std::is_same_v<Loader, LoadArray8> || std::is_same_v<Loader, LoadArray16>) &&
+                          std::is_same_v<T, typename Loader::ValueType>) {
+                if (separate || m == k) {
+                    std::memcpy(out, row, std::size_t(bw) * (separate ? 1 : m) * sizeof(T));
+                    return;
+                }
+            }
             // The plain case: every sample scaled by the reader, nothing rebuilt.
             if (separate) {
                 for (unsigned x = 0; x < bw; ++x) out[x] = view.Value(x, 0);

@@ -42,6 +42,7 @@ bool ResamplePlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rec
             DataChannel* d = dst.hasChannel(c) ? dst.channelReadWrite(c) : nullptr;
             if (s && d) pairs.emplace_back(s, d);
         }
+        if (kernel == KernelNearest && !rect.isEmpty() && ResampleNearestChannels(pairs, rect, map)) return true;
         gatherRanges(int(pairs.size()), [&](int i) {
             ResampleChannel(*pairs[size_t(i)].first, *pairs[size_t(i)].second, rect, map, kernel, nullptr);
         });

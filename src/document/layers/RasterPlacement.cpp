@@ -196,6 +196,39 @@ bool ResampleChannel(const DataChannel& src, DataChannel& dst, const RectT<int>&
     }
 }
 
+namespace RasterPlacementLocal {
+
+template <typename T>
+void nearestTogether(const std::vector<std::pair<const DataChannel*, DataChannel*>>& pairs, const RectT<int>& rect,
+                     const tAffineTransform<double>& map)
+{
+    std::vector<const DataChannel*> src;
+    std::vector<DataChannel*> dst;
+    for (const auto& p : pairs) {
+        src.push_back(p.first);
+        dst.push_back(p.second);
+    }
+    nearestTransform<T>(src.data(), dst.data(), int(pairs.size()), rect, map, nullptr, T(0));
+}
+
+}  // namespace RasterPlacementLocal
+
+bool ResampleNearestChannels(const std::vector<std::pair<const DataChannel*, DataChannel*>>& pairs, const RectT<int>& rect,
+                             const tAffineTransform<double>& map)
+{
+    if (pairs.empty()) return true;
+    const int type = pairs.front().first->type();
+    for (const auto& p : pairs)
+        if (p.first->type() != type || p.second->type() != type) return false;
+    using RasterPlacementLocal::nearestTogether;
+    switch (type) {
+    case TypeUInt8: nearestTogether<unsigned char>(pairs, rect, map); return true;
+    case TypeUInt16: nearestTogether<unsigned short>(pairs, rect, map); return true;
+    case TypeFloat: nearestTogether<float>(pairs, rect, map); return true;
+    default: return false;
+    }
+}
+
 DataChannel::shared_ptr_t ReframeChannel(const DataChannel& old, const RectT<int>& copy, const SizeT<int>& size,
                                          const PointT<int>& shift)
 {

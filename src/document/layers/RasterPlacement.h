@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QFlags>
 
@@ -84,6 +86,12 @@ eResampleKernel KernelFor(XFormStrategies strategy);
 // False when the progress object asked to stop.
 bool ResampleChannel(const DataStorage::DataChannel& src, DataStorage::DataChannel& dst, const Detail::RectT<int>& rect,
                      const tAffineTransform<double>& map, eResampleKernel kernel, DataStorage::ProgressData* progress);
+
+// Nearest neighbour of the pairs (source, destination) of one sample type at once, each as
+// ResampleChannel maps it without a progress object (the pool run once for all, the tables of
+// each tile shared); false, with nothing done, when the types differ or are none of the three.
+bool ResampleNearestChannels(const std::vector<std::pair<const DataStorage::DataChannel*, DataStorage::DataChannel*>>& pairs,
+                             const Detail::RectT<int>& rect, const tAffineTransform<double>& map);
 
 // A new zero channel (8-bit) of the size holding `copy` of `old` at `shift`.
 DataStorage::DataChannel::shared_ptr_t ReframeChannel(const DataStorage::DataChannel& old, const Detail::RectT<int>& copy,

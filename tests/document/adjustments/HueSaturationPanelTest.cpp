@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+#include <cmath>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -177,6 +180,80 @@ TEST(HueSaturationPanel, EditsTheCurrentRangeAndSwitchingChangesNothing)
     const size_t before = f.ws.History().ActiveGroup()->entries.size();
     f.panel->accept(true);
     EXPECT_EQ(f.ws.History().ActiveGroup()->entries.size(), before + 1);
+}
+
+
+// The toolkit-free HSL colour (h, s, l in 0..1) in 8-bit RGB, from the published hexcone formula.
+QColor hsl(double h, double s, double l)
+{
+    const double c = (1 - std::fabs(2 * l - 1)) * s, hp = h * 6;
+    const double x = c * (1 - std::fabs(std::fmod(hp, 2.0) - 1)), m = l - c / 2;
+    double r = 0, g = 0, b = 0;
+    if (hp < 1) r = c, g = x;
+    else if (hp < 2) r = x, g = c;
+    else if (hp < 3) g = c, b = x;
+    else if (hp < 4) g = x, b = c;
+    else if (hp < 5) r = x, b = c;
+    else r = c, b = x;
+    return QColor(int(std::lround((r + m) * 255)), int(std::lround((g + m) * 255)), int(std::lround((b + m) * 255)));
+}
+
+QImage resultBar(const Fixture& f)
+{
+    auto* l = f.panel->findChild<QLabel*>(QStringLiteral("lblResultColors"));
+    if (!l) return QImage();
+    return l->pixmap(Qt::ReturnByValue).toImage();
+}
+
+bool near(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1;
+}
+
+// The result bar keeps the plain spectrum until the first change, then shows every column
+// turned by the whole parameter set: the master's values everywhere and the Greens range's on
+// top of them inside its hues.
+TEST(HueSaturationPanel, ResultBarShowsTheTurnedSpectrum)
+{
+    app();
+    Adjustment_HueSaturation::sParams greens;
+    greens.ranges[3].saturation = 0.25f;
+    Fixture f(&greens);
+    QImage bar = resultBar(f);
+    ASSERT_EQ(bar.width(), 1025);
+    for (int x : {0, 100, 341, 700, 1024}) EXPECT_TRUE(near(bar.pixelColor(x, 4), hsl(x / 1025.0, 1.0, 0.5))) << x;
+
+    auto* combo = f.panel->findChild<QComboBox*>(QStringLiteral("cbMode"));
+    ASSERT_TRUE(combo);
+    combo->setCurrentIndex(0);
+    f.type("paramHue", 90);
+    f.type("paramSaturation", -50);
+    f.type("paramLightness", 20);
+    bar = resultBar(f);
+    ASSERT_EQ(bar.width(), 1025);
+    // Outside the Greens hues only the master acts: hue + 1/4 turn, saturation 1 - 0.5 / sqrt 2,
+    // lightness 0.6; worked out by hand for columns 0, 512 and 1024.
+    EXPECT_TRUE(near(bar.pixelColor(0, 4), QColor(153, 219, 87))) << bar.pixelColor(0, 4).name().toStdString();
+    EXPECT_TRUE(near(bar.pixelColor(512, 4), QColor(153, 87, 219))) << bar.pixelColor(512, 4).name().toStdString();
+    EXPECT_TRUE(near(bar.pixelColor(1024, 7), QColor(153, 219, 87)));
+    // Every column against the bin table of the same parameters.
+    Adjustment_HueSaturation::sPrecalcParams table;
+    table.params = f.adjustment()->params;
+    Create(table);
+    int differ = 0, greensTurned = 0;
+    for (int i = 0; i <= 1024; ++i) {
+        const auto& d = table.deltas[size_t(i)];
+        double h = d.dHue / (2 * M_PI) + i / 1024.0;
+        if (h > 1) h -= 1;
+        if (h < 0) h += 1;
+        const double s = std::clamp(1 + 0.70710677 * d.dSaturation, 0.0, 1.0);
+        const double l = std::clamp(0.5 + 0.5 * d.dLightness, 0.0, 1.0);
+        if (!near(bar.pixelColor(i, 3), hsl(h, s, l))) ++differ;
+        if (std::fabs(d.dSaturation - (-0.5f + 0.25f)) < 1e-4f) ++greensTurned;
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GE(greensTurned, 80);  // the Greens range's inner 30 degrees carry both saturations
+    f.panel->accept(false);
 }
 
 }  // namespace HueSaturationPanelTestLocal

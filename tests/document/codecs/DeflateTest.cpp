@@ -125,3 +125,81 @@ TEST(TiffDeflate, DamagedDataIsZlibsError)
     c3->Reset();
     EXPECT_EQ(empty.ReadDecoded(row, 100), 0);
 }
+
+namespace {
+// Everything a reader sees of one strip: the count and bytes of each row read (one read past
+// the strip's rows included) and the error text where a read threw.
+struct Seen {
+    std::vector<int> counts;
+    QByteArray bytes;
+    QString error;
+    bool operator==(const Seen& o) const { return counts == o.counts && bytes == o.bytes && error == o.error; }
+};
+
+Seen readStrip(const QByteArray& file, int width, int rows, long long declared)
+{
+    Memory m(file);
+    FF::TiffFileStruct tiff(&m.device, 0x4949);
+    tiff.Directory().imageWidth = unsigned(width);
+    tiff.Directory().rowsPerStrip = unsigned(rows);
+    tiff.Directory().bitsPerSample = 8;
+    tiff.Directory().samplesPerPixel = 1;
+    auto codec = std::make_shared<C::TiffZipCodec>(&tiff);
+    tiff.SetCodec(codec);
+    codec->Reset();
+    if (declared >= 0) codec->SetChunkSize(std::uint64_t(declared));
+    Seen seen;
+    std::vector<unsigned char> row(static_cast<size_t>(width));
+    try {
+        for (int r = 0; r <= rows; ++r) {
+            const int got = tiff.ReadDecoded(row.data(), unsigned(width));
+            seen.counts.push_back(got);
+            if (got > 0) seen.bytes.append(reinterpret_cast<const char*>(row.data()), got);
+        }
+    } catch (const FF::FileFormatError& e) {
+        seen.error = e.Message();
+    }
+    return seen;
+}
+}  // namespace
+
+// A strip of known size is inflated whole (libdeflate) where it can be; the rows, short rows and
+// errors are those of the zlib stream in every case, damaged and lying sizes included.
+TEST(TiffDeflate, WholeChunkReadingGivesTheStreamsRowsAndErrors)
+{
+    struct Case {
+        const char* name;
+        int width, rows, dataRows;
+        std::function<QByteArray(QByteArray)> damage;
+        std::function<long long(long long)> declared;
+    };
+    const auto same = [](QByteArray z) { return z; };
+    const auto exact = [](long long n) { return n; };
+    const std::vector<Case> cases = {
+        {"whole 1", 1, 20, 20, same, exact},
+        {"whole 63", 63, 20, 20, same, exact},
+        {"whole 64", 64, 20, 20, same, exact},
+        {"whole 65", 65, 20, 20, same, exact},
+        {"whole 5000", 5000, 20, 20, same, exact},
+        {"trailing bytes", 65, 20, 20, [](QByteArray z) { return z + QByteArray(300, '\x5a'); }, exact},
+        {"size below the data", 65, 20, 20, same, [](long long n) { return n / 2; }},
+        {"size past the file", 65, 20, 20, same, [](long long n) { return n * 4 + 1000; }},
+        {"size zero", 65, 20, 20, same, [](long long) { return 0; }},
+        {"fewer rows than the strip", 65, 20, 15, same, exact},
+        {"more rows than the strip", 65, 20, 25, same, exact},
+        {"checksum", 65, 20, 20, [](QByteArray z) { z[z.size() - 1] = char(z[z.size() - 1] ^ 1); return z; }, exact},
+        {"middle byte", 65, 20, 20, [](QByteArray z) { z[z.size() / 2] = char(z[z.size() / 2] ^ 0x40); return z; }, exact},
+        {"header", 65, 20, 20, [](QByteArray z) { z[1] = char(z[1] ^ 0x55); return z; }, exact},
+        {"cut in half", 65, 20, 20, [](QByteArray z) { return z.left(z.size() / 2); }, exact},
+        {"empty", 65, 20, 20, [](QByteArray) { return QByteArray(); }, exact},
+    };
+    for (const Case& c : cases) {
+        const auto data = randomBytes(size_t(c.width) * size_t(c.dataRows), unsigned(c.width + c.dataRows));
+        const QByteArray file = c.damage(zlibCompress(bytesOf(data)));
+        const Seen streamed = readStrip(file, c.width, c.rows, -1);
+        const Seen whole = readStrip(file, c.width, c.rows, c.declared(file.size()));
+        EXPECT_TRUE(whole == streamed) << c.name << ": " << whole.error.toStdString() << " / "
+                                       << streamed.error.toStdString();
+        if (std::string(c.name).rfind("whole", 0) == 0) EXPECT_EQ(streamed.bytes, bytesOf(data)) << c.name;
+    }
+}

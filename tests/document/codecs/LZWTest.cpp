@@ -1,5 +1,6 @@
 // The LZW strip codec: exact code streams, both code orders against an independent LZW model
 // (and libtiff), rows that split a string, and damaged strips.
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -248,4 +249,237 @@ TEST(LZW, OldStyleWhateverTheSecondCode)
     bool oldStyle = false;
     EXPECT_EQ(decodeAll(stream, 2, 1, &oldStyle), "AB");
     EXPECT_TRUE(oldStyle);
+}
+
+namespace {
+
+// The decoder this codec had before it copied strings from the strip's history: table entries
+// as prefix chains walked back byte by byte. Kept here as the reference the codec must match row
+// for row, error for error.
+class ChainLZW {
+public:
+    explicit ChainLZW(const QByteArray& data) : m_data(data)
+    {
+        const unsigned char b0 = byteAt(0), b1 = byteAt(1);
+        oldStyle = b0 == 0 && (b1 & 1);
+        earlyChange = oldStyle ? 0 : 1;
+        for (std::uint32_t i = 0; i < 258; ++i) table.push_back(Entry{-1, 1, i, i});
+    }
+    // The row's bytes, or the error text a read would throw.
+    std::string row(std::vector<unsigned char>& out)
+    {
+        try {
+            decode(out.data(), std::uint32_t(out.size()));
+        } catch (const FF::FileFormatError& e) {
+            return e.Message().toStdString();
+        }
+        return {};
+    }
+
+private:
+    struct Entry {
+        int prefix;
+        std::uint32_t length, value, first;
+    };
+    unsigned char byteAt(int i) const { return i < m_data.size() ? static_cast<unsigned char>(m_data[i]) : 0; }
+    unsigned char nextByte()
+    {
+        if (m_pos >= m_data.size()) throw FF::FileFormatError("Read error!");
+        return static_cast<unsigned char>(m_data[m_pos++]);
+    }
+    unsigned nextCode()
+    {
+        const std::uint32_t mask = (1u << width) - 1u;
+        if (oldStyle) {
+            buffer |= std::uint32_t(nextByte()) << count;
+            count += 8;
+            if (count < width) {
+                buffer |= std::uint32_t(nextByte()) << count;
+                count += 8;
+            }
+            const unsigned c = buffer & mask;
+            buffer >>= width;
+            count -= width;
+            return c;
+        }
+        buffer = (buffer << 8) | nextByte();
+        count += 8;
+        if (count < width) {
+            buffer = (buffer << 8) | nextByte();
+            count += 8;
+        }
+        count -= width;
+        return (buffer >> count) & mask;
+    }
+    void copyString(int e, std::uint32_t from, std::uint32_t n, unsigned char* out) const
+    {
+        std::uint32_t index = table[size_t(e)].length;
+        const std::uint32_t end = from + n;
+        while (e >= 0 && index > from) {
+            --index;
+            if (index < end) out[index - from] = static_cast<unsigned char>(table[size_t(e)].value);
+            e = table[size_t(e)].prefix;
+        }
+    }
+    void decode(unsigned char* out, std::uint32_t r)
+    {
+        if (ended) {
+            std::memset(out, 0, r);
+            return;
+        }
+        if (pendingDone > 0) {
+            const std::uint32_t left = table[size_t(pending)].length - pendingDone;
+            if (left > r) {
+                copyString(pending, pendingDone, r, out);
+                pendingDone += r;
+                return;
+            }
+            copyString(pending, pendingDone, left, out);
+            out += left;
+            r -= left;
+            pendingDone = 0;
+        }
+        while (r > 0) {
+            const unsigned c = nextCode();
+            if (c == 256) {
+                table.resize(258);
+                width = 9;
+                const unsigned c2 = nextCode();
+                if (c2 == 257) {
+                    ended = true;
+                    break;
+                }
+                if (c2 >= 256) throw FF::FileFormatError("Damaged file!");
+                *out++ = static_cast<unsigned char>(c2);
+                --r;
+                prev = int(c2);
+                continue;
+            }
+            if (c == 257) {
+                ended = true;
+                break;
+            }
+            if (prev < 0) throw FF::FileFormatError("Read error!");
+            const std::uint32_t size = std::uint32_t(table.size());
+            if (c > size || size >= 4096) throw FF::FileFormatError("Damaged file!");
+            const Entry& p = table[size_t(prev)];
+            const std::uint32_t last = c < size ? table[c].first : p.first;
+            table.push_back(Entry{prev, p.length + 1, last, p.first});
+            const int current = c < size ? int(c) : int(size);
+            width = std::min<std::uint32_t>(12, bitsOf(std::uint32_t(table.size()) + earlyChange));
+            const std::uint32_t length = table[size_t(current)].length;
+            if (length <= r) {
+                copyString(current, 0, length, out);
+                out += length;
+                r -= length;
+            } else {
+                copyString(current, 0, r, out);
+                pending = current;
+                pendingDone = r;
+                r = 0;
+            }
+            prev = current;
+        }
+        if (ended && r > 0) std::memset(out, 0, r);
+    }
+
+    QByteArray m_data;
+    int m_pos = 0;
+    std::vector<Entry> table;
+    std::uint32_t buffer = 0, count = 0, width = 9, earlyChange = 1, pendingDone = 0;
+    int pending = -1, prev = -1;
+    bool oldStyle = false, ended = false;
+};
+
+}  // namespace
+
+// Rows of every length over strips of both code orders, with and without Clears, cut short and
+// damaged: the codec gives what the chain decoder gives, row for row and error for error.
+TEST(LZW, HistoryDecoderGivesTheChainDecodersRowsAndErrors)
+{
+    std::mt19937 rng(17);
+    struct Source {
+        std::vector<unsigned char> data;
+        unsigned limit;
+    };
+    std::vector<Source> sources;
+    for (size_t n : {size_t(1), size_t(63), size_t(64), size_t(65), size_t(5000), size_t(70000)}) {
+        std::vector<unsigned char> runs(n), noise = randomBytes(n, unsigned(n));
+        for (size_t i = 0; i < n; ++i) runs[i] = static_cast<unsigned char>((i / 7) % 5 + (i % 3));
+        sources.push_back({runs, 4094});
+        sources.push_back({noise, 4094});
+        sources.push_back({runs, 600});  // Clears often
+    }
+    int cases = 0;
+    for (const Source& src : sources)
+        for (bool oldStyle : {false, true}) {
+            const QByteArray good = modelLZW(src.data, oldStyle, src.limit);
+            std::vector<QByteArray> variants = {good, good.left(good.size() / 2), good.left(good.size() - 1)};
+            QByteArray flipped = good;
+            if (flipped.size() > 3) flipped[flipped.size() / 2 + 1] = char(flipped[flipped.size() / 2 + 1] ^ 0x5A);
+            variants.push_back(flipped);
+            for (const QByteArray& bytes : variants)
+                for (int rowLength : {1, 7, 64, 1000}) {
+                    Memory m(bytes);
+                    FF::TiffFileStruct tiff(&m.device, 0x4949);
+                    auto codec = std::make_shared<C::TiffLZWCodec>(&tiff);
+                    tiff.SetCodec(codec);
+                    codec->Reset();
+                    ChainLZW reference(bytes);
+                    const size_t rows = src.data.size() / size_t(rowLength) + 2;
+                    for (size_t r = 0; r < rows; ++r) {
+                        std::vector<unsigned char> want(static_cast<size_t>(rowLength)), got(want.size());
+                        const std::string error = reference.row(want);
+                        std::string gotError;
+                        try {
+                            ASSERT_EQ(tiff.ReadDecoded(got.data(), unsigned(rowLength)), rowLength);
+                        } catch (const FF::FileFormatError& e) {
+                            gotError = e.Message().toStdString();
+                        }
+                        ASSERT_EQ(gotError, error) << src.data.size() << " row " << r << " of " << rowLength;
+                        if (!error.empty()) break;
+                        ASSERT_EQ(got, want) << src.data.size() << " row " << r << " of " << rowLength;
+                    }
+                    ++cases;
+                }
+        }
+    EXPECT_EQ(cases, 6 * 3 * 2 * 4 * 4);
+}
+
+// Our coder follows libtiff's (its hash, its ratio checkpoints and table resets): the strips are
+// libtiff's byte for byte, however the rows cut the strip.
+TEST(LZW, EncodedStripsAreLibtiffsBytes)
+{
+    QTemporaryDir dir;
+    for (int levels : {2, 17, 256})
+        for (int width : {1, 63, 64, 65, 3000}) {
+            const int rows = std::max(3, 200000 / width / (levels == 256 ? 4 : 1));
+            const auto data = randomBytes(size_t(width) * size_t(rows), unsigned(levels * 31 + width), levels);
+            Memory m;
+            FF::TiffFileStruct file(&m.device, 0x4949);
+            auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+            file.SetCodec(codec);
+            for (int r = 0; r < rows; ++r) file.WriteEncoded(data.data() + size_t(r) * size_t(width), unsigned(width));
+            codec->FlushData();
+
+            const QString path = dir.filePath("libtiff.tif");
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "wl");
+            ASSERT_TRUE(t);
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFWriteEncodedStrip(t, 0, const_cast<unsigned char*>(data.data()), tmsize_t(data.size()));
+            TIFFClose(t);
+            t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            const tmsize_t size = TIFFRawStripSize(t, 0);
+            QByteArray raw(int(size), '\0');
+            ASSERT_EQ(TIFFReadRawStrip(t, 0, raw.data(), size), size);
+            TIFFClose(t);
+            EXPECT_EQ(m.data, raw) << levels << " levels, width " << width;
+        }
 }

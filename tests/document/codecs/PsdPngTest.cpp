@@ -48,6 +48,11 @@ TEST(PackBits, EncodedLayouts)
     EXPECT_EQ(packBits(hex("414242")), hex("0041FF42"));
     EXPECT_EQ(packBits(hex("4142434444")), hex("02414243FF44"));
     EXPECT_EQ(packBits(hex("41")), hex("0041"));
+    // Single literals between pairs: the most a row can grow (four bytes for every three).
+    EXPECT_EQ(packBits(hex("41424243444545")), hex("0041FF42014344FF45"));
+    QByteArray growing;
+    for (int i = 0; i < 3000; ++i) growing.append(char(i % 3 == 0 ? 0x10 + (i / 3) % 7 : 0x60 + (i / 3) % 5));
+    EXPECT_EQ(packBits(growing).size(), 4000);
     EXPECT_EQ(packBits(QByteArray(300, 'v')), hex("8176") + hex("8176") + hex("D576"));
     QByteArray distinct;
     for (int i = 0; i < 200; ++i) distinct.append(char(i));

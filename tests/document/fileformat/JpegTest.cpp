@@ -234,7 +234,7 @@ TEST_F(JpegFiles, DecodesLikeDjpeg)
         {"grey input", {}, true},
         {"arithmetic", {"-arithmetic"}, false},
     };
-    const std::vector<SizeT<int>> sizes = {{1, 1}, {63, 65}, {64, 64}, {65, 63}, {130, 17}};
+    const std::vector<SizeT<int>> sizes = {{1, 1}, {63, 65}, {64, 64}, {65, 63}, {130, 17}, {17, 130}};
     for (const Case& c : cases) {
         for (const SizeT<int>& s : sizes) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
@@ -564,7 +564,7 @@ Nemro::Document::shared_ptr<MetaData> documentMetadata()
 // What we write decodes in djpeg to the source within the quality's error, in every space.
 TEST_F(JpegFiles, SavedPixelsDecodeInDjpegAndImageMagick)
 {
-    for (const SizeT<int>& s : std::vector<SizeT<int>>{{1, 1}, {63, 64}, {65, 65}, {300, 200}}) {
+    for (const SizeT<int>& s : std::vector<SizeT<int>>{{1, 1}, {63, 64}, {65, 65}, {300, 200}, {70, 150}}) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height));
         const Pnm rgb = parsePnm(makePpm(s.width, s.height, 3, 11));
         const Saved color = save(planeFrom(rgb.samples, s.width, s.height, DS::ColorSpaceRGB), DS::ColorSpaceRGB,

@@ -4,7 +4,9 @@
 // and pixel for pixel at the tile-border sizes, for 8-bit, 16-bit and float in Gray, RGB, CMYK
 // and Lab, with and without alpha. Damaged files (flipped bytes, cut files, counts past the end)
 // are refused with an error and never crash.
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
 
 #include <QBuffer>
@@ -274,6 +276,17 @@ Built buildDocument(DS::ColorSpace space, int type, bool alpha, SizeT<int> size)
     // Adjustment layers of every kind, and one without an adjustment.
     std::vector<Doc::shared_ptr<Doc::Adjustment>> adjustments;
     {
+        auto* lv = new Doc::Adjustment_Levels;
+        lv->params = {{DS::ChannelNone, {0.05f, 0.9f, 1.2f, 0.0f, 1.0f}}, {DS::Channel(3), {0.1f, 0.3f, 9.99f, 0.2f, 0.8f}}};
+        adjustments.emplace_back(lv);
+        auto* cv = new Doc::Adjustment_Curves;
+        DS::CurvesParam spline;
+        spline.points = {{0.0f, 0.1f}, {0.35f, 0.6f}, {1.0f, 0.9f}};
+        DS::CurvesParam pen;
+        pen.splineMode = false;
+        pen.curve = {0.0f, 0.25f, 0.5f, 1.0f};
+        cv->params = {{DS::ChannelNone, spline}, {DS::Channel(2), pen}};
+        adjustments.emplace_back(cv);
         auto* bc = new Doc::Adjustment_BrightnessContrast;
         bc->brightness = 12.5;
         bc->contrast = -30;
@@ -894,6 +907,107 @@ TEST(NativeFormat, LossyCodecStaysCloseOnSmoothImages)
     const double mean = sum / (3.0 * size.width * size.height);
     EXPECT_LE(worst, 6);
     EXPECT_LE(mean, 1.5);
+}
+
+}  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Levels and curves records: every field back bit for bit (the record's layout: a count, then
+// per entry the channel and five floats, or the channel, spline flag, two counts, the points
+// and the free-hand values), and damaged records refused.
+TEST(NativeRecords, LevelsAndCurvesComeBackBitForBit)
+{
+    Doc::Adjustment_Levels levels;
+    levels.params = {{DS::ChannelNone, {0.047f, 0.951f, 9.96f, 0.0f, 1.0f}},
+                     {DS::Channel(2), {1e-7f, 0.5f, 0.1f, 0.25f, 0.75f}},
+                     {DS::Channel(24), {0.1f, 0.2f, 1.0f, 1.0f, 0.0f}}};
+    const QByteArray lr = written([&](FF::NemroFileStruct& f) { EXPECT_EQ(f.WriteLevelsParams(levels), 4u + 3u * 24u); });
+    ASSERT_EQ(lr.size(), 4 + 3 * 24);
+    Doc::Adjustment_Levels lback;
+    Reader rl(lr);
+    rl.block->ReadLevelsParams(lback);
+    ASSERT_EQ(lback.params.size(), levels.params.size());
+    for (const auto& [c, p] : levels.params) {
+        const DS::LevelsParam& q = lback.params.at(c);
+        EXPECT_TRUE(sameBits(p.SrcDark, q.SrcDark) && sameBits(p.SrcLight, q.SrcLight) && sameBits(p.Gamma, q.Gamma) &&
+                    sameBits(p.DstDark, q.DstDark) && sameBits(p.DstLight, q.DstLight))
+            << int(c);
+    }
+
+    Doc::Adjustment_Curves curves;
+    DS::CurvesParam spline;
+    spline.points = {{0.0f, 0.0f}, {0.05f, 0.3f}, {0.1f, 0.35f}, {1.0f, 1.0f}};
+    DS::CurvesParam pen;
+    pen.splineMode = false;
+    pen.points = {{0.2f, 0.4f}};
+    pen.curve.resize(300);
+    for (size_t i = 0; i < pen.curve.size(); ++i) pen.curve[i] = float(i) / 299.0f;
+    curves.params = {{DS::ChannelNone, spline}, {DS::Channel(3), pen}, {DS::Channel(4), DS::CurvesParam()}};
+    const QByteArray cr = written([&](FF::NemroFileStruct& f) { f.WriteCurvesParams(curves); });
+    ASSERT_EQ(cr.size(), 4 + 3 * 13 + 4 * 8 + 1 * 8 + 300 * 4);
+    Doc::Adjustment_Curves cback;
+    Reader rc(cr);
+    rc.block->ReadCurvesParams(cback);
+    ASSERT_EQ(cback.params.size(), curves.params.size());
+    for (const auto& [c, p] : curves.params) {
+        const DS::CurvesParam& q = cback.params.at(c);
+        EXPECT_EQ(p.splineMode, q.splineMode);
+        ASSERT_EQ(p.points.size(), q.points.size());
+        ASSERT_EQ(p.curve.size(), q.curve.size());
+        for (size_t i = 0; i < p.points.size(); ++i)
+            EXPECT_TRUE(sameBits(p.points[i].x, q.points[i].x) && sameBits(p.points[i].y, q.points[i].y));
+        for (size_t i = 0; i < p.curve.size(); ++i) EXPECT_TRUE(sameBits(p.curve[i], q.curve[i]));
+    }
+    // Written again, the same bytes.
+    EXPECT_EQ(written([&](FF::NemroFileStruct& f) { f.WriteCurvesParams(cback); }), cr);
+    EXPECT_EQ(written([&](FF::NemroFileStruct& f) { f.WriteLevelsParams(lback); }), lr);
+
+    // Damaged records, each built field by field.
+    using Build = std::function<void(FF::NemroFileStruct&)>;
+    auto levelsEntry = [](FF::NemroFileStruct& f, uint32_t id, float v) {
+        f.WriteLong(id);
+        for (int k = 0; k < 5; ++k) f.WriteFloat(v);
+    };
+    const std::pair<const char*, Build> badLevels[] = {
+        {"count past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(1000000); levelsEntry(f, 0, 0.5f); }},
+        {"huge count", [&](FF::NemroFileStruct& f) { f.WriteLong(0xFFFFFFFFu); }},
+        {"cut entry", [&](FF::NemroFileStruct& f) { f.WriteLong(1); f.WriteLong(0); f.WriteFloat(0.5f); }},
+        {"channel id out of range", [&](FF::NemroFileStruct& f) { f.WriteLong(1); levelsEntry(f, 25, 0.5f); }},
+        {"channels not ascending", [&](FF::NemroFileStruct& f) { f.WriteLong(2); levelsEntry(f, 3, 0.5f); levelsEntry(f, 3, 0.5f); }},
+        {"not a number", [&](FF::NemroFileStruct& f) { f.WriteLong(1); levelsEntry(f, 2, std::nanf("")); }},
+        {"infinite", [&](FF::NemroFileStruct& f) { f.WriteLong(1); levelsEntry(f, 2, INFINITY); }},
+    };
+    for (const auto& [what, build] : badLevels) {
+        Reader r(written(build));
+        Doc::Adjustment_Levels target;
+        target.params = {{DS::Channel(2), {0.1f, 0.9f, 1.0f, 0.0f, 1.0f}}};
+        EXPECT_FALSE(errorOf([&] { r.block->ReadLevelsParams(target); }).isEmpty()) << what;
+        EXPECT_EQ(target.params.size(), 1u) << what;  // untouched
+    }
+    auto curvesHead = [](FF::NemroFileStruct& f, uint32_t id, unsigned char flag, uint32_t points, uint32_t values) {
+        f.WriteLong(id);
+        f.PutChar(flag);
+        f.WriteLong(points);
+        f.WriteLong(values);
+    };
+    const std::pair<const char*, Build> badCurves[] = {
+        {"count past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(70000); curvesHead(f, 0, 1, 0, 0); }},
+        {"points past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 1, 0x40000000u, 0); }},
+        {"values past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 0, 0, 0xFFFFFFFFu); }},
+        {"spline flag 2", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 2, 0, 0); }},
+        {"channel id out of range", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 200, 1, 0, 0); }},
+        {"channels not ascending", [&](FF::NemroFileStruct& f) { f.WriteLong(2); curvesHead(f, 4, 1, 0, 0); curvesHead(f, 2, 1, 0, 0); }},
+        {"not a number", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 1, 1, 0); f.WriteFloat(0.5f); f.WriteFloat(std::nanf("")); }},
+    };
+    for (const auto& [what, build] : badCurves) {
+        Reader r(written(build));
+        Doc::Adjustment_Curves target;
+        EXPECT_FALSE(errorOf([&] { r.block->ReadCurvesParams(target); }).isEmpty()) << what;
+        EXPECT_TRUE(target.params.empty()) << what;
+    }
 }
 
 }  // namespace NativeTestLocal

@@ -747,7 +747,7 @@ TEST(Png, WrittenFilesPassPngcheckAndDecodeInLibpngToTheSource)
                           {DS::ColorSpaceGray, DS::TypeUInt16, false}, {DS::ColorSpaceRGB, DS::TypeUInt16, true}};
     int file = 0;
     for (const Case& c : cases)
-        for (int size : {1, 63, 64, 65})
+        for (int size : {1, 63, 64, 65, 130})
             for (bool interlaced : {false, true}) {
                 const DS::PixelPlane plane = testPlane(c.space, c.type, size, size == 1 ? 1 : size + 3, c.alpha);
                 const Saved s = save(plane, [&](FF::FileSaveOptionsPNG& o) {

@@ -1061,7 +1061,8 @@ QByteArray psString(const QString& s)
     return out + ")";
 }
 
-QByteArray engineData(const QString& text, const QByteArray& paragraphLengths, const QByteArray& styleLengths)
+QByteArray engineData(const QString& text, const QByteArray& paragraphLengths, const QByteArray& styleLengths,
+                      const QByteArray& styleExtra = QByteArray())
 {
     QByteArray e = "\n\n<<\n/EngineDict\n<<\n/Editor\n<<\n/Text " + psString(text) + "\n>>\n";
     e += "/ParagraphRun\n<<\n/RunArray [\n";
@@ -1070,7 +1071,7 @@ QByteArray engineData(const QString& text, const QByteArray& paragraphLengths, c
     e += "]\n/RunLengthArray [ " + paragraphLengths + " ]\n>>\n";
     e += "/StyleRun\n<<\n/RunArray [\n";
     for (int i = 0; i < styleLengths.count(' ') + 1; ++i)
-        e += "<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n/Font 0\n/FontSize 24.0\n/FillColor\n<<\n/Type 1\n/Values [ 1.0 1.0 0.0 0.0 ]\n>>\n>>\n>>\n>>\n";
+        e += "<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n" + styleExtra + "/Font 0\n/FontSize 24.0\n/FillColor\n<<\n/Type 1\n/Values [ 1.0 1.0 0.0 0.0 ]\n>>\n>>\n>>\n>>\n";
     e += "]\n/RunLengthArray [ " + styleLengths + " ]\n>>\n";
     e += "/AntiAlias 1\n/Rendered\n<<\n/Shapes\n<<\n/Children [\n<<\n/Cookie\n<<\n/Photoshop\n<<\n/PointBase [ 0.0 0.0 ]\n>>\n>>\n>>\n]\n>>\n>>\n>>\n";
     e += "/ResourceDict\n<<\n/FontSet [\n<<\n/Name " + psString(QStringLiteral("DejaVuSans")) + "\n>>\n]\n>>\n>>";
@@ -1135,6 +1136,44 @@ TEST(PsdText, TypeToolDataBecomesATextLayer)
     const Loaded raster = loadData(build(layered({l}, 100, 80)));
     ASSERT_TRUE(raster.ok);
     EXPECT_EQ(children(rootOf(raster)).at(0)->Type(), Doc::LayerTypeRaster);
+}
+
+TEST(PsdText, TransformsDecomposeIntoRotationScaleAndShear)
+{
+    // Rotation x shear x scale of the text's axes, as the text layer composes them.
+    struct Case { double angle, sx, sy, shear; };
+    const Case cases[] = {{30, 2.0, 0.5, 0}, {-20, 1.5, 1.5, 0.25}, {0, -1, 1, 0}, {90, 1, 1, 0}, {10, 0.75, -2, 0.5}};
+    for (const Case& c : cases) {
+        const double a = c.angle * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+        const std::array<double, 6> m = {c.sx * cs, c.sx * sn, c.sy * (c.shear * cs - sn), c.sy * (c.shear * sn + cs), 40, 50};
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool(m, engineData(QStringLiteral("Hi\r"), "3", "3"));
+        const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok);
+        const auto layer = children(rootOf(loaded)).at(0);
+        ASSERT_EQ(layer->Type(), Doc::LayerTypeText) << c.angle;
+        const auto& h = *layer.dynamicCast<Doc::TextLayer>()->DataHolder();
+        EXPECT_NEAR(h.angle, c.angle, 1e-4) << c.angle;
+        EXPECT_NEAR(h.scale.x, c.sx, 1e-9) << c.angle;
+        EXPECT_NEAR(h.scale.y, c.sy, 1e-9) << c.angle;
+        EXPECT_NEAR(h.shear.x, c.shear, 1e-9) << c.angle;
+        EXPECT_EQ(h.shear.y, 0.0);
+    }
+}
+
+TEST(PsdText, FakedBoldAndItalicRenderInTheirStyle)
+{
+    Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+    l.blocks += typeTool({1, 0, 0, 1, 20, 40},
+                         engineData(QStringLiteral("Hi\r"), "3", "3", "/FauxBold true\n/FauxItalic true\n"));
+    const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(loaded.ok);
+    const auto layer = children(rootOf(loaded)).at(0);
+    ASSERT_EQ(layer->Type(), Doc::LayerTypeText);
+    const QFont font = layer.dynamicCast<Doc::TextLayer>()->DataHolder()->document->begin().begin().fragment().charFormat().font();
+    if (QFontInfo(font).family() != QLatin1String("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    // The face drawn is the bold oblique one, not the regular face the name gave.
+    EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Bold Oblique");
 }
 
 TEST(PsdText, ResolutionZeroFallsBackToPixels)

@@ -7,6 +7,8 @@
 // of rows (a strip, a tile); FlushData ends a run of encoded rows and returns the bytes it wrote.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 
 #include "document/fileformat/SampleTypes.h"
@@ -25,6 +27,10 @@ public:
     virtual ~BaseCodec();
 
     virtual void Reset() {}
+    // After Reset: the stored size of the strip or tile the next rows come from, where the
+    // container records it. A codec may then take the chunk in one piece; the rows it gives are
+    // the same either way.
+    virtual void SetChunkSize(std::uint64_t /*storedBytes*/) {}
     virtual int FlushData() { return 0; }
 
     virtual int DecodeRow(unsigned char* row, int n);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
@@ -34,8 +35,11 @@ int PackBitsDecode(BaseReadWrite& stream, unsigned char* row, int n)
 int PackBitsEncode(BaseReadWrite& stream, const unsigned char* row, int n)
 {
     if (n < 1) return 0;
+    // The row's runs are gathered and written in one piece. No input byte gives more than two
+    // (a literal of L bytes takes L + 1, a repeat of two or more takes two).
+    std::vector<unsigned char> out(2 * std::size_t(n) + 2);
+    unsigned char* o = out.data();
     int i = 0;
-    int written = 0;
     while (i < n - 1) {
         if (row[i] != row[i + 1]) {
             int length = 1;
@@ -48,23 +52,26 @@ int PackBitsEncode(BaseReadWrite& stream, const unsigned char* row, int n)
                 ++length;
                 if (length >= 128) break;
             }
-            stream.PutChar(static_cast<unsigned char>(length - 1));
-            stream.WriteBuffer(row + i, length);
+            *o++ = static_cast<unsigned char>(length - 1);
+            std::memcpy(o, row + i, std::size_t(length));
+            o += length;
             i += length;
-            written += length + 1;
         } else {
             int count = 2;
             while (count < 128 && i + count < n && row[i + count] == row[i]) ++count;
-            stream.PutChar(static_cast<unsigned char>(1 - count));
-            stream.PutChar(row[i]);
+            *o++ = static_cast<unsigned char>(1 - count);
+            *o++ = row[i];
             i += count;
-            written += 2;
         }
-        if (i >= n) return written;
+        if (i >= n) break;
     }
-    stream.PutChar(0);
-    stream.PutChar(row[i]);
-    return written + 2;
+    if (i < n) {
+        *o++ = 0;
+        *o++ = row[i];
+    }
+    const long long written = o - out.data();
+    stream.WriteBuffer(out.data(), written);
+    return int(written);
 }
 
 namespace {

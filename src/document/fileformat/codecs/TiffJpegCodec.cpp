@@ -321,6 +321,7 @@ void TiffJpegCodec::Reset()
     InitBuffer();
     bitCount = 0;
     bitBuffer = 0;
+    inputPos = inputLen = 0;
     dcPredictor.assign(hSampling.size(), 0);
     restartCounter = 0;
     currentRow = 0;
@@ -389,12 +390,23 @@ void TiffJpegCodec::DecodeStrip()
     }
 }
 
+void TiffJpegCodec::refillInput()
+{
+    // The entropy-coded data is read 4 KiB at a time; the end of the data is the read error a
+    // single byte's read gives there.
+    if (input.size() != 4096) input.resize(4096);
+    const long long got = m_stream->ReadBuffer(input.data(), static_cast<long long>(input.size()));
+    if (got <= 0) throw FileFormatError(FormatText("Read error!"));
+    inputPos = 0;
+    inputLen = std::size_t(got);
+}
+
 unsigned TiffJpegCodec::fetchByte()
 {
     for (;;) {
-        const unsigned b = fillOrderTable[m_stream->GetChar()];
+        const unsigned b = fillOrderTable[nextInput()];
         if (b != 0xFF) return b;
-        const unsigned b2 = fillOrderTable[m_stream->GetChar()];
+        const unsigned b2 = fillOrderTable[nextInput()];
         if (b2 == 0xD9) return 0;
         if (b2 >= 0xD0 && b2 <= 0xD7) continue;
         return 0xFF;
@@ -469,25 +481,39 @@ void TiffJpegCodec::ReadBlock(short* coefficients, int c)
 
 void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant)
 {
+    // Both passes sum their eight products in frequency order from 0 for every output, eight
+    // outputs side by side. Zero products are left out: adding a zero to a sum that started at
+    // +0 never changes its bits, and most rows of a block's coefficients are zero.
     float F[64];
     for (int z = 0; z < 64; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
     float T[64];
     const float* D = kTables.dct.data();
-    for (int u = 0; u < 8; ++u)
-        for (int x = 0; x < 8; ++x) {
-            float sum = 0;
-            for (int v = 0; v < 8; ++v) sum += F[u * 8 + v] * D[x * 8 + v];
-            T[u * 8 + x] = sum;
+    const float* Dt = kTables.odct.data();
+    bool rowUsed[8];
+    for (int u = 0; u < 8; ++u) {
+        float acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        bool any = false;
+        for (int v = 0; v < 8; ++v) {
+            const float f = F[u * 8 + v];
+            if (f == 0.0f) continue;
+            any = true;
+            for (int x = 0; x < 8; ++x) acc[x] += f * Dt[v * 8 + x];
         }
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            float sum = 0;
-            for (int u = 0; u < 8; ++u) sum += D[y * 8 + u] * T[u * 8 + x];
-            out[size_t(y * 8 + x)] = sum;
+        rowUsed[u] = any;
+        for (int x = 0; x < 8; ++x) T[u * 8 + x] = acc[x];
+    }
+    for (int y = 0; y < 8; ++y) {
+        float acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int u = 0; u < 8; ++u) {
+            if (!rowUsed[u]) continue;
+            const float d = D[y * 8 + u];
+            for (int x = 0; x < 8; ++x) acc[x] += d * T[u * 8 + x];
         }
+        for (int x = 0; x < 8; ++x) out[size_t(y * 8 + x)] = acc[x];
+    }
 }
 
-unsigned TiffJpegCodec::q(float v) const
+inline unsigned TiffJpegCodec::q(float v) const
 {
     const float f = v + sampleOffset;
     const unsigned i = f <= 0 ? 0u : (f >= 65535.0f ? 65535u : unsigned(f));
@@ -515,6 +541,43 @@ void TiffJpegCodec::ReadMCU()
     const bool ycck = nc == 4 && adobeSeen && adobeTransform == 2 && !cmyk;
     const int rows = int(8 * maxVSampling);
     const int columns = int(8 * maxHSampling);
+    if (bitsPerSample != 12 && (nc == 1 || (nc == 3 && ycc))) {
+        // The common layouts, 8-bit gray and YCbCr: each row walks its luma blocks eight pixels
+        // at a time, and the chroma position of every column comes from a table made once per
+        // sampling.
+        if (chromaColumn.size() != size_t(columns)) {
+            chromaColumn.resize(size_t(columns));
+            for (int px = 0; px < columns; ++px) chromaColumn[size_t(px)] = px / int(maxHSampling);
+        }
+        const int* cc = chromaColumn.data();
+        for (int r = 0; r < rows; ++r) {
+            unsigned char* out = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
+            const size_t lumaRow = size_t((r % 8) * 8);
+            const size_t lumaBlock = size_t(int(maxHSampling) * (r / 8));
+            if (nc == 1) {
+                for (int b = 0; b < int(maxHSampling); ++b) {
+                    const float* y = blocks[0][lumaBlock + size_t(b)].data() + lumaRow;
+                    for (int x = 0; x < 8; ++x) *out++ = static_cast<unsigned char>(q(y[x]));
+                }
+                continue;
+            }
+            const size_t chromaRow = size_t((r / int(maxVSampling)) * 8);
+            const float* cb = blocks[1][0].data() + chromaRow;
+            const float* cr = blocks[2][0].data() + chromaRow;
+            for (int b = 0; b < int(maxHSampling); ++b) {
+                const float* y = blocks[0][lumaBlock + size_t(b)].data() + lumaRow;
+                for (int x = 0; x < 8; ++x) {
+                    const int px = 8 * b + x;
+                    const float Y = y[x], Cb = cb[cc[px]], Cr = cr[cc[px]];
+                    out[0] = static_cast<unsigned char>(q(Y + 1.402f * Cr));
+                    out[1] = static_cast<unsigned char>(q(Y - 0.34414f * Cb - 0.71414f * Cr));
+                    out[2] = static_cast<unsigned char>(q(Y + 1.772f * Cb));
+                    out += 3;
+                }
+            }
+        }
+        return;
+    }
     unsigned values[4];
     for (int r = 0; r < rows; ++r) {
         unsigned char* out = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;

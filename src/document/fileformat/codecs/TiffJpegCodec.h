@@ -102,10 +102,21 @@ private:
     bool jfifSeen = false, adobeSeen = false, rgbComponentIds = false, cmyk = false;
     bool frameInvalid = false, failed = false;
     std::uint32_t bitBuffer = 0, bitCount = 0;
+    // Entropy-coded bytes read ahead of the decoder (dropped at Reset, which reads the headers
+    // from the stream's position).
+    std::vector<unsigned char> input;
+    std::size_t inputPos = 0, inputLen = 0;
+    void refillInput();
+    unsigned char nextInput()
+    {
+        if (inputPos == inputLen) refillInput();
+        return input[inputPos++];
+    }
     std::vector<short> dcPredictor;
     std::vector<unsigned char> bandBuffer;
     std::size_t paddedRowBytes = 0;
     std::vector<std::vector<float8X8>> blocks;
+    std::vector<int> chromaColumn;  // chroma column of each pixel column of an MCU
     std::size_t mcuOffset = 0;
     int currentRow = 0, bandLastRow = -1;
     bool rowsPending = false;

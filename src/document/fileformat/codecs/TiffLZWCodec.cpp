@@ -1,6 +1,7 @@
 #include "document/fileformat/codecs/TiffLZWCodec.h"
 
 #include <cstring>
+#include <memory>
 
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
@@ -36,17 +37,19 @@ void TiffLZWCodec::Reset()
     // first: 00, then a byte whose lowest bit is set whatever the next code.
     oldStyle = b0 == 0 && (b1 & 1);
     earlyChange = oldStyle ? 0 : 1;
-    if (table.empty()) {
-        table.reserve(kMaxEntries);
-        for (std::uint32_t i = 0; i < std::uint32_t(kFirstFree); ++i) table.push_back(LZWEntry{-1, 1, i, i});
+    if (entryOffset.empty()) {
+        entryOffset.assign(kMaxEntries, 0);
+        entryLength.assign(kMaxEntries, 1);
     }
-    table.resize(kFirstFree);
+    entries = kFirstFree;
+    started = true;
     // A new strip starts where the stream stands (the caller has sought it): nothing read ahead
     // of the previous one counts.
     inPos = inLen = 0;
-    pendingDone = 0;
-    pendingEntry = -1;
+    // The history's memory stays for the next strip.
+    historyEnd = consumed = 0;
     prevEntry = -1;
+    prevAt = 0;
 }
 
 void TiffLZWCodec::refill()
@@ -58,51 +61,145 @@ void TiffLZWCodec::refill()
     inLen = std::size_t(got);
 }
 
-inline unsigned TiffLZWCodec::nextCode()
+// Codes until the history holds `want` bytes past what the rows took, or the end of
+// information (false). Every code's string is appended to the strip's history (the bytes decoded
+// since the last Clear), where every table entry is a run of earlier output: the string of the
+// previous code and the first byte of the next one. The state lives in locals inside the loop
+// and goes back to the members on every way out, the throws included.
+bool TiffLZWCodec::fill(std::size_t want)
 {
-    const std::uint32_t mask = (1u << codeWidth) - 1u;
-    if (oldStyle) {
-        bitBuffer |= std::uint32_t(nextByte()) << bitCount;
-        bitCount += 8;
-        if (bitCount < codeWidth) {
-            bitBuffer |= std::uint32_t(nextByte()) << bitCount;
-            bitCount += 8;
+    std::uint32_t buffer = bitBuffer, count = bitCount, width = codeWidth, size = entries;
+    std::size_t end = historyEnd, at = prevAt;
+    int prev = prevEntry;
+    std::uint32_t* offsets = entryOffset.data();
+    std::uint32_t* lengths = entryLength.data();
+    auto store = [&] {
+        bitBuffer = buffer, bitCount = count, codeWidth = width, entries = size;
+        historyEnd = end, prevAt = at, prevEntry = prev;
+    };
+    // Room for one more string of any length (at most 4096 bytes) and the word copies' slack.
+    constexpr std::size_t kRoom = kMaxEntries + 16;
+    if (historyCapacity < end + kRoom) growHistory(end + kRoom + 65536);
+    unsigned char* h = history.get();
+    std::size_t limit = historyCapacity - kRoom;
+    auto byte = [&]() __attribute__((always_inline)) -> std::uint32_t {
+        if (inPos == inLen) {
+            store();
+            refill();
         }
-        const unsigned code = bitBuffer & mask;
-        bitBuffer >>= codeWidth;
-        bitCount -= codeWidth;
-        return code;
+        return inBuffer[inPos++];
+    };
+    auto code = [&]() __attribute__((always_inline)) -> unsigned {
+        const std::uint32_t mask = (1u << width) - 1u;
+        if (oldStyle) {
+            buffer |= byte() << count;
+            count += 8;
+            if (count < width) {
+                buffer |= byte() << count;
+                count += 8;
+            }
+            const unsigned c = buffer & mask;
+            buffer >>= width;
+            count -= width;
+            return c;
+        }
+        buffer = (buffer << 8) | byte();
+        count += 8;
+        if (count < width) {
+            buffer = (buffer << 8) | byte();
+            count += 8;
+        }
+        count -= width;
+        return (buffer >> count) & mask;
+    };
+    // The string lies wholly before the end, so a 16-byte piece loaded before its store never
+    // needs a byte this copy has yet to write.
+    auto copy = [&](std::size_t from, std::uint32_t length) __attribute__((always_inline)) {
+        struct Chunk {
+            unsigned char b[16];
+        };
+        for (std::uint32_t i = 0; i < length; i += 16) {
+            Chunk chunk;
+            std::memcpy(&chunk, h + from + i, 16);
+            std::memcpy(h + end + i, &chunk, 16);
+        }
+        end += length;
+    };
+    bool more = true;
+    while (end - consumed < want) {
+        if (end > limit) {
+            store();
+            growHistory(historyCapacity * 2);
+            h = history.get();
+            limit = historyCapacity - kRoom;
+        }
+        const unsigned c = code();
+        if (c == unsigned(kClear)) {
+            size = kFirstFree;
+            width = 9;
+            // The entries that pointed into the history are gone: only what the rows have not
+            // yet taken stays.
+            if (consumed > 0) {
+                std::memmove(h, h + consumed, end - consumed);
+                end -= consumed;
+                consumed = 0;
+            }
+            const unsigned c2 = code();
+            if (c2 == unsigned(kEnd)) {
+                more = false;
+                break;
+            }
+            if (c2 >= 256) {
+                store();
+                damaged();
+            }
+            at = end;
+            h[end++] = static_cast<unsigned char>(c2);
+            prev = int(c2);
+            continue;
+        }
+        if (c == unsigned(kEnd)) {
+            more = false;
+            break;
+        }
+        if (prev < 0) {
+            store();
+            throw FileFormatError(FormatText("Read error!"));
+        }
+        if (c > size || size >= std::uint32_t(kMaxEntries)) {
+            store();
+            damaged();
+        }
+        const std::uint32_t prevLength = lengths[prev];
+        offsets[size] = std::uint32_t(at);
+        lengths[size] = prevLength + 1;
+        ++size;
+        width = std::min<std::uint32_t>(12, bitsOf(size + earlyChange));
+        const std::size_t start = end;
+        if (c < 256) {
+            h[end++] = static_cast<unsigned char>(c);
+        } else if (c < size - 1) {
+            copy(offsets[c], lengths[c]);
+        } else {
+            // The code being defined: the previous string and its own first byte.
+            copy(at, prevLength);
+            h[end] = h[at];
+            ++end;
+        }
+        at = start;
+        prev = int(c < size - 1 ? c : size - 1);
     }
-    bitBuffer = (bitBuffer << 8) | nextByte();
-    bitCount += 8;
-    if (bitCount < codeWidth) {
-        bitBuffer = (bitBuffer << 8) | nextByte();
-        bitCount += 8;
-    }
-    bitCount -= codeWidth;
-    return (bitBuffer >> bitCount) & mask;
+    store();
+    return more;
 }
 
-void TiffLZWCodec::copyString(int e, std::uint32_t from, std::uint32_t count, unsigned char* out) const
+void TiffLZWCodec::growHistory(std::size_t capacity)
 {
-    // Walk back from the last byte; write only the bytes inside [from, from + count).
-    std::uint32_t index = table[size_t(e)].length;
-    if (from == 0 && count == index) {
-        // The whole string, the common case: no bounds to test.
-        const LZWEntry* entries = table.data();
-        unsigned char* p = out + count;
-        while (e >= 0) {
-            *--p = static_cast<unsigned char>(entries[e].value);
-            e = entries[e].prefix;
-        }
-        return;
-    }
-    const std::uint32_t end = from + count;
-    while (e >= 0 && index > from) {
-        --index;
-        if (index < end) out[index - from] = static_cast<unsigned char>(table[size_t(e)].value);
-        e = table[size_t(e)].prefix;
-    }
+    // Not zero-filled: only bytes below historyEnd are ever read.
+    std::unique_ptr<unsigned char[]> bigger(new unsigned char[capacity]);
+    if (historyEnd > 0) std::memcpy(bigger.get(), history.get(), historyEnd);
+    history = std::move(bigger);
+    historyCapacity = capacity;
 }
 
 int TiffLZWCodec::DecodeRow(unsigned char* row, int n) { return decodeLZW(row, n); }
@@ -110,80 +207,21 @@ int TiffLZWCodec::DecodeRow(unsigned char* row, int n) { return decodeLZW(row, n
 int TiffLZWCodec::decodeLZW(unsigned char* row, int n)
 {
     if (n <= 0) return 0;
-    if (table.empty()) Reset();
+    if (!started) Reset();
+    const std::size_t want = std::size_t(n);
     if (endOfInformation) {
-        std::memset(row, 0, size_t(n));
+        std::memset(row, 0, want);
         return n;
     }
-    std::uint32_t r = std::uint32_t(n);
-    unsigned char* out = row;
-    if (pendingDone > 0) {
-        const std::uint32_t length = table[size_t(pendingEntry)].length;
-        const std::uint32_t left = length - pendingDone;
-        if (left > r) {
-            copyString(pendingEntry, pendingDone, r, out);
-            pendingDone += r;
-            return n;
-        }
-        copyString(pendingEntry, pendingDone, left, out);
-        out += left;
-        r -= left;
-        pendingDone = 0;
-    }
-    while (r > 0) {
-        unsigned c = nextCode();
-        if (c == kClear) {
-            table.resize(kFirstFree);
-            codeWidth = 9;
-            const unsigned c2 = nextCode();
-            if (c2 == kEnd) {
-                endOfInformation = true;
-                break;
-            }
-            if (c2 >= 256) damaged();
-            *out++ = static_cast<unsigned char>(c2);
-            --r;
-            prevEntry = int(c2);
-            continue;
-        }
-        if (c == kEnd) {
-            endOfInformation = true;
-            break;
-        }
-        if (prevEntry < 0) throw FileFormatError(FormatText("Read error!"));
-        const std::uint32_t size = std::uint32_t(table.size());
-        if (c > size) damaged();
-        if (size >= std::uint32_t(kMaxEntries)) damaged();
-        const LZWEntry& prev = table[size_t(prevEntry)];
-        const std::uint32_t last = c < size ? table[c].first : prev.first;
-        table.push_back(LZWEntry{prevEntry, prev.length + 1, last, prev.first});
-        const int current = c < size ? int(c) : int(size);
-        codeWidth = std::min<std::uint32_t>(12, bitsOf(std::uint32_t(table.size()) + earlyChange));
-        if (c < 256) {
-            *out++ = static_cast<unsigned char>(c);
-            --r;
-        } else {
-            const std::uint32_t length = table[size_t(current)].length;
-            if (length <= r) {
-                copyString(current, 0, length, out);
-                out += length;
-                r -= length;
-            } else {
-                copyString(current, 0, r, out);
-                pendingEntry = current;
-                pendingDone = r;
-                r = 0;
-                prevEntry = current;
-                break;
-            }
-        }
-        prevEntry = current;
-    }
+    if (historyEnd - consumed < want && !fill(want)) endOfInformation = true;
+    const std::size_t have = std::min(want, historyEnd - consumed);
+    std::memcpy(row, history.get() + consumed, have);
+    consumed += have;
     if (endOfInformation) {
         // The stream stands right after the compressed data again.
         if (inLen > inPos) m_stream->Skip(-static_cast<long long>(inLen - inPos));
         inPos = inLen = 0;
-        if (r > 0) std::memset(out, 0, r);
+        if (have < want) std::memset(row + have, 0, want - have);
     }
     return n;
 }
@@ -239,50 +277,89 @@ int TiffLZWCodec::EncodeRow(const unsigned char* row, int n)
         inCount += 1;
         i = 1;
     }
+    // The coder's state in locals for the byte loop; the members are brought up to date before
+    // a table reset (which goes through the members) and at the end.
+    std::uint32_t prefix = prefixCode, width = codeWidth, buffer = bitBuffer, count = bitCount;
+    std::int32_t free = nextFree, top = maxCode, in = inCount, out = outCount, next = checkpoint;
+    LZWHashSlot* const slots = hashTable.data();
+    constexpr std::size_t kLocal = 4096;
+    unsigned char bytes[kLocal + 8];
+    std::size_t used = 0;
+    auto drain = [&] {
+        outBuffer.insert(outBuffer.end(), bytes, bytes + used);
+        used = 0;
+        if (outBuffer.size() >= kOutputChunk) writeOut();
+    };
+    auto store = [&] {
+        drain();
+        prefixCode = std::uint16_t(prefix), codeWidth = width, bitBuffer = buffer, bitCount = count;
+        nextFree = std::uint16_t(free), maxCode = top, inCount = in, outCount = out, checkpoint = next;
+    };
+    auto load = [&] {
+        width = codeWidth, buffer = bitBuffer, count = bitCount;
+        free = nextFree, top = maxCode, in = inCount, out = outCount, next = checkpoint;
+    };
     for (; i < n; ++i) {
         const unsigned b = row[i];
-        inCount += 1;
-        const std::int32_t key = std::int32_t((b << 12) + prefixCode);
-        int h = int((b << 5) ^ prefixCode);
+        in += 1;
+        const std::int32_t key = std::int32_t((b << 12) + prefix);
+        int h = int((b << 5) ^ prefix);
         if (h > kHashSize - 1) h -= kHashSize;
         bool found = false;
-        if (hashTable[size_t(h)].key == key) {
+        if (slots[h].key == key) {
             found = true;
-        } else if (hashTable[size_t(h)].key >= 0) {
+        } else if (slots[h].key >= 0) {
             const int d = h == 0 ? 1 : kHashSize - h;
             for (;;) {
                 h -= d;
                 if (h < 0) h += kHashSize;
-                if (hashTable[size_t(h)].key == key) {
+                if (slots[h].key == key) {
                     found = true;
                     break;
                 }
-                if (hashTable[size_t(h)].key < 0) break;
+                if (slots[h].key < 0) break;
             }
         }
         if (found) {
-            prefixCode = hashTable[size_t(h)].code;
+            prefix = slots[h].code;
             continue;
         }
-        putCode(prefixCode);
-        hashTable[size_t(h)] = LZWHashSlot{key, nextFree};
-        prefixCode = static_cast<std::uint16_t>(b);
-        const int assigned = nextFree;
-        nextFree = static_cast<std::uint16_t>(nextFree + 1);
-        if (nextFree >= 4094) {
+        // The prefix's code, most significant bit first.
+        buffer = (buffer << width) | prefix;
+        count += width - 8;
+        bytes[used++] = static_cast<unsigned char>(buffer >> count);
+        if (count >= 8) {
+            count -= 8;
+            bytes[used++] = static_cast<unsigned char>(buffer >> count);
+        }
+        out += std::int32_t(width);
+        if (used >= kLocal) drain();
+        slots[h] = LZWHashSlot{key, std::uint16_t(free)};
+        prefix = b;
+        const int assigned = free;
+        free += 1;
+        if (free >= 4094) {
+            store();
             resetTable();
-        } else if (assigned >= maxCode) {
-            codeWidth += 1;
-            maxCode = (1 << codeWidth) - 1;
-        } else if (inCount >= checkpoint) {
-            checkpoint = inCount + 10000;
+            load();
+        } else if (assigned >= top) {
+            width += 1;
+            top = (1 << width) - 1;
+        } else if (in >= next) {
+            next = in + 10000;
             std::int32_t rat;
-            if (inCount < 0x800000) rat = outCount ? std::int32_t((std::int64_t(inCount) * 256) / outCount) : 0x7FFFFFFF;
-            else rat = (outCount / 256) ? inCount / (outCount / 256) : 0x7FFFFFFF;
-            if (rat <= ratio) resetTable();
-            else ratio = rat;
+            if (in < 0x800000) rat = out ? std::int32_t((std::int64_t(in) * 256) / out) : 0x7FFFFFFF;
+            else rat = (out / 256) ? in / (out / 256) : 0x7FFFFFFF;
+            if (rat <= ratio) {
+                store();
+                resetTable();
+                load();
+            } else {
+                ratio = rat;
+            }
         }
     }
+    store();
     return n;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/fileformat/codecs/TiffCodec.h"
@@ -35,18 +36,11 @@ protected:
     int decodeLZW(unsigned char* row, int n);
 
 private:
-    struct LZWEntry {
-        int prefix;  // -1 for single bytes
-        std::uint32_t length;
-        std::uint32_t value;
-        std::uint32_t first;
-    };
     struct LZWHashSlot {
         std::int32_t key;
         std::uint16_t code;
     };
 
-    [[gnu::always_inline]] inline unsigned nextCode();
     // The next byte of the compressed data, from a buffer refilled 4 KiB at a time.
     unsigned char nextByte()
     {
@@ -54,17 +48,22 @@ private:
         return inBuffer[inPos++];
     }
     void refill();
-    // Bytes [from, from + count) of the string of entry e, into out.
-    void copyString(int e, std::uint32_t from, std::uint32_t count, unsigned char* out) const;
+    bool fill(std::size_t want);
+    void growHistory(std::size_t capacity);
     void putCode(unsigned code);
     void writeOut();
     void clearHash();
     void resetTable();
 
-    int pendingEntry = -1;
+    // Decoding: entry i's string is entryLength[i] bytes of the history from entryOffset[i]
+    // (single bytes have length 1); the history holds what the strip decoded since its last
+    // Clear, the rows taking it from `consumed`.
+    std::vector<std::uint32_t> entryOffset, entryLength;
+    std::uint32_t entries = kFirstFree;
+    std::unique_ptr<unsigned char[]> history;
+    std::size_t historyCapacity = 0, historyEnd = 0, consumed = 0, prevAt = 0;
     int prevEntry = -1;
-    std::uint32_t pendingDone = 0;
-    std::vector<LZWEntry> table;
+    bool started = false;
     std::uint32_t bitBuffer = 0;
     std::uint32_t bitCount = 0;
     std::uint32_t codeWidth = 9;

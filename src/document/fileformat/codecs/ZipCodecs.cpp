@@ -1,6 +1,10 @@
 #include "document/fileformat/codecs/ZipCodecs.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QString>
+#include <libdeflate.h>
 #include <QtDebug>
 
 #include "document/fileformat/BaseReadWrite.h"
@@ -314,11 +318,57 @@ int PngZipCodec::EncodeRow(const unsigned char* row, int n) { return m_zlib.Defl
 
 // ---- TiffZipCodec
 
-TiffZipCodec::~TiffZipCodec() { finishQuietly(m_zlib, *m_stream, "TiffZipCodec"); }
+TiffZipCodec::~TiffZipCodec()
+{
+    finishQuietly(m_zlib, *m_stream, "TiffZipCodec");
+    if (m_inflater) libdeflate_free_decompressor(m_inflater);
+}
 
-void TiffZipCodec::Reset() { m_zlib.Abandon(); }
+void TiffZipCodec::Reset()
+{
+    m_zlib.Abandon();
+    m_fromWhole = false;
+    m_wholeSize = m_served = 0;
+}
+
+void TiffZipCodec::SetChunkSize(std::uint64_t storedBytes)
+{
+    // Bounds of the whole-chunk buffers: larger chunks stream through zlib with a row of memory.
+    // Deflate expands at most about 1032 to 1, so a small chunk never claims a large buffer.
+    constexpr std::uint64_t kMaxStored = std::uint64_t(16) << 20, kMaxRows = std::uint64_t(32) << 20;
+    if (storedBytes < 2 || storedBytes > kMaxStored) return;
+    const std::uint64_t rows = std::min<std::uint64_t>(std::uint64_t(rowsPerStrip) * rowBytes, kMaxRows);
+    const std::uint64_t capacity = std::min<std::uint64_t>(rows, storedBytes * 1032 + 64);
+    if (capacity == 0) return;
+    if (!m_inflater && !(m_inflater = libdeflate_alloc_decompressor())) return;
+    m_compressed.resize(std::size_t(storedBytes));
+    const long long got = m_stream->ReadBuffer(m_compressed.data(), static_cast<long long>(storedBytes));
+    if (got <= 0) return;
+    if (m_whole.size() < capacity) m_whole.resize(std::size_t(capacity));
+    std::size_t used = 0, produced = 0;
+    const libdeflate_result rc = libdeflate_zlib_decompress_ex(m_inflater, m_compressed.data(), std::size_t(got),
+                                                               m_whole.data(), std::size_t(capacity), &used, &produced);
+    if (rc == LIBDEFLATE_SUCCESS) {
+        m_fromWhole = true;
+        m_wholeSize = produced;
+        m_served = 0;
+        return;
+    }
+    // Back to the chunk's start for the zlib stream.
+    m_stream->Skip(-got);
+}
+
 int TiffZipCodec::FlushData() { return m_zlib.Finish(*m_stream); }
-int TiffZipCodec::DecodeRow(unsigned char* row, int n) { return m_zlib.Inflate(*m_stream, row, n); }
+
+int TiffZipCodec::DecodeRow(unsigned char* row, int n)
+{
+    if (!m_fromWhole) return m_zlib.Inflate(*m_stream, row, n);
+    if (n <= 0) return 0;
+    const std::size_t count = std::min(std::size_t(n), m_wholeSize - m_served);
+    std::memcpy(row, m_whole.data() + m_served, count);
+    m_served += count;
+    return int(count);
+}
 int TiffZipCodec::EncodeRow(const unsigned char* row, int n) { return m_zlib.Deflate(*m_stream, row, n); }
 
 }  // namespace Nemro::Document::FileFormat::Codecs

@@ -17,6 +17,8 @@
 
 #include "document/fileformat/codecs/TiffCodec.h"
 
+struct libdeflate_decompressor;
+
 namespace Nemro::Document::FileFormat::Codecs {
 
 // One zlib stream over a byte stream, in one direction at a time.
@@ -118,6 +120,11 @@ public:
     ~TiffZipCodec() override;
 
     void Reset() override;
+    // A chunk of known size whose rows fit a bounded buffer is inflated whole by libdeflate
+    // (about twice zlib's speed) and its rows served from memory. Data libdeflate refuses
+    // (damaged, a checksum mismatch, more than the chunk's rows) goes back to the zlib stream
+    // from the chunk's start, so every file gives the rows and errors it gives through zlib.
+    void SetChunkSize(std::uint64_t storedBytes) override;
     int FlushData() override;
     using TiffCodec::DecodeRow;
     using TiffCodec::EncodeRow;
@@ -126,6 +133,10 @@ public:
 
 private:
     ZlibStream m_zlib;
+    std::vector<unsigned char> m_compressed, m_whole;
+    std::size_t m_wholeSize = 0, m_served = 0;
+    bool m_fromWhole = false;
+    ::libdeflate_decompressor* m_inflater = nullptr;
 };
 
 }  // namespace Nemro::Document::FileFormat::Codecs

@@ -1,6 +1,7 @@
 #include "document/fileformat/native/NemroFileStruct.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <QBuffer>
@@ -13,6 +14,7 @@
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/Profile.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
@@ -836,56 +838,74 @@ void TilesDump::Charge(int64_t tiles)
     budget -= tiles;
 }
 
-void TilesDump::ReadTile(DS::DataChannel& channel, int n, unsigned index)
+QByteArray TilesDump::StoredTile(unsigned index, eCodecType& codec)
 {
-    const int t = channel.type();
-    const int e = channel.elementSize();
-    const auto key = std::make_pair(index, e);
-    const auto it = loaded.find(key);
-    if (it != loaded.end()) {
-        channel.tileCopy(n, it->second, 0);
-        return;
-    }
     if (index >= entries.size()) fail("Read error!");
     const Entry& entry = entries[index];
     if (!reader->Seek(uint64_t(entry.offset))) fail("Read error!");
     const unsigned w = reader->ReadWord();
     const long long end = reader->Size();
     if (reader->Position() + (long long)w > end) fail("Read beyond of file!");
-    {
-        DS::DataChannel::TileReadWrite tile(&channel, n, DS::DataChannel::TileReadWrite::LazyCheck,
-                                            DS::DataChannel::TileReadWrite::OverwriteAll);
-        if (int(w) == e) {
-            unsigned char value[8] = {};
-            switch (t) {
-            case DS::TypeDouble: { const double v = reader->ReadDouble(); std::memcpy(value, &v, 8); break; }
-            case DS::TypeFloat: { const float v = reader->ReadFloat(); std::memcpy(value, &v, 4); break; }
-            case DS::TypeUInt16: { const uint16_t v = reader->ReadWord(); std::memcpy(value, &v, 2); break; }
-            case DS::TypeUInt8: value[0] = reader->GetChar(); break;
-            default: fail("Damaged file!");
-            }
-            unsigned char* d = static_cast<unsigned char*>(tile.data());
-            for (int i = 0; i < kTileSamples; ++i) std::memcpy(d + size_t(i) * e, value, size_t(e));
-        } else {
-            MemoryStream memory(reader->Read(w));
-            if (memory.data.size() != int(w)) fail("Read error!");
-            Codecs::PCodec codec = makeCodec(entry.codec, memory.stream.get());
-            if (!codec) fail("Damaged file!");
-            memory.stream->SetCodec(codec);
-            int got = 0;
-            switch (t) {
-            case DS::TypeDouble: got = memory.stream->ReadDecoded(tile.dataT<double>(), kTileSamples); break;
-            case DS::TypeFloat: got = memory.stream->ReadDecoded(tile.dataT<float>(), kTileSamples); break;
-            case DS::TypeUInt16: got = memory.stream->ReadDecoded(tile.dataT<unsigned short>(), kTileSamples); break;
-            case DS::TypeUInt8: got = memory.stream->ReadDecoded(tile.dataT<unsigned char>(), kTileSamples); break;
-            default: fail("Damaged file!");
-            }
-            if (got != kTileSamples) fail("Read error!");
+    QByteArray bytes = reader->Read(w);
+    if (bytes.size() != int(w)) fail("Read error!");
+    codec = entry.codec;
+    return bytes;
+}
+
+void TilesDump::DecodeTile(DS::DataChannel& channel, int n, const QByteArray& bytes, eCodecType kind)
+{
+    const int t = channel.type();
+    const int e = channel.elementSize();
+    DS::DataChannel::TileReadWrite tile(&channel, n, DS::DataChannel::TileReadWrite::LazyCheck,
+                                        DS::DataChannel::TileReadWrite::OverwriteAll);
+    if (bytes.size() == e) {
+        // One sample: the whole tile holds it (stored in the file's byte order).
+        MemoryStream memory(bytes);
+        unsigned char value[8] = {};
+        switch (t) {
+        case DS::TypeDouble: { const double v = memory.stream->ReadDouble(); std::memcpy(value, &v, 8); break; }
+        case DS::TypeFloat: { const float v = memory.stream->ReadFloat(); std::memcpy(value, &v, 4); break; }
+        case DS::TypeUInt16: { const uint16_t v = memory.stream->ReadWord(); std::memcpy(value, &v, 2); break; }
+        case DS::TypeUInt8: value[0] = memory.stream->GetChar(); break;
+        default: fail("Damaged file!");
         }
+        unsigned char* d = static_cast<unsigned char*>(tile.data());
+        for (int i = 0; i < kTileSamples; ++i) std::memcpy(d + size_t(i) * e, value, size_t(e));
+        return;
     }
-    DS::DataChannel holder(SizeT<int>(64, 64), t);
+    MemoryStream memory(bytes);
+    Codecs::PCodec codec = makeCodec(kind, memory.stream.get());
+    if (!codec) fail("Damaged file!");
+    memory.stream->SetCodec(codec);
+    int got = 0;
+    switch (t) {
+    case DS::TypeDouble: got = memory.stream->ReadDecoded(tile.dataT<double>(), kTileSamples); break;
+    case DS::TypeFloat: got = memory.stream->ReadDecoded(tile.dataT<float>(), kTileSamples); break;
+    case DS::TypeUInt16: got = memory.stream->ReadDecoded(tile.dataT<unsigned short>(), kTileSamples); break;
+    case DS::TypeUInt8: got = memory.stream->ReadDecoded(tile.dataT<unsigned char>(), kTileSamples); break;
+    default: fail("Damaged file!");
+    }
+    if (got != kTileSamples) fail("Read error!");
+}
+
+void TilesDump::Keep(DS::DataChannel& channel, int n, unsigned index)
+{
+    DS::DataChannel holder(SizeT<int>(64, 64), channel.type());
     holder.tileCopy(0, channel, n);
-    loaded.emplace(key, std::move(holder));
+    loaded.emplace(std::make_pair(index, channel.elementSize()), std::move(holder));
+}
+
+void TilesDump::ReadTile(DS::DataChannel& channel, int n, unsigned index)
+{
+    const auto it = loaded.find(std::make_pair(index, channel.elementSize()));
+    if (it != loaded.end()) {
+        channel.tileCopy(n, it->second, 0);
+        return;
+    }
+    eCodecType kind = CodecZipPrediction;
+    const QByteArray bytes = StoredTile(index, kind);
+    DecodeTile(channel, n, bytes, kind);
+    Keep(channel, n, index);
 }
 
 void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel, DS::ProgressData* progress, bool old)
@@ -925,9 +945,8 @@ void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel,
         helper.NextStep();
     } else {
         helper.setEstimate(int(count));
-        long long p = Position();
+        std::vector<uint32_t> indices(static_cast<size_t>(count));
         for (int64_t n = 0; n < count; ++n) {
-            if (!Seek(uint64_t(p))) fail("Read beyond of file!");
             uint32_t index = 0;
             for (int shift = 0;; shift += 7) {
                 if (shift > 28) fail("Damaged file!");
@@ -935,8 +954,37 @@ void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel,
                 index |= uint32_t(b & 0x7F) << shift;
                 if (!(b & 0x80)) break;
             }
-            p = Position();
-            dump.ReadTile(fresh, int(n), index);
+            indices[size_t(n)] = index;
+        }
+        // The stored bytes of each tile not read before, in the channel's order; then their
+        // decoding, each tile by one worker (every item writes only its own tile, so the result
+        // is the one-by-one read's); then the tiles that repeat one already read share it.
+        struct Job {
+            int tile;
+            unsigned index;
+            eCodecType codec;
+            QByteArray bytes;
+        };
+        std::vector<Job> jobs;
+        std::vector<char> first(static_cast<size_t>(count), 0);
+        {
+            std::map<unsigned, int> seen;
+            for (int64_t n = 0; n < count; ++n) {
+                const unsigned index = indices[size_t(n)];
+                if (dump.loaded.count(std::make_pair(index, e)) || !seen.emplace(index, int(n)).second) continue;
+                first[size_t(n)] = 1;
+                Job job{int(n), index, CodecZipPrediction, QByteArray()};
+                job.bytes = dump.StoredTile(index, job.codec);
+                jobs.push_back(std::move(job));
+            }
+        }
+        DS::WorkerPool::instance().forEach(int64_t(jobs.size()), [&](int64_t i) {
+            const Job& job = jobs[size_t(i)];
+            TilesDump::DecodeTile(fresh, job.tile, job.bytes, job.codec);
+        });
+        for (const Job& job : jobs) dump.Keep(fresh, job.tile, job.index);
+        for (int64_t n = 0; n < count; ++n) {
+            if (!first[size_t(n)]) dump.ReadTile(fresh, int(n), indices[size_t(n)]);
             helper.NextStep();
         }
     }
@@ -1633,6 +1681,8 @@ constexpr int kKindToCode[9] = {1, 2, 4, 5, 3, 6, 7, 8, 9};
 shared_ptr<Adjustment> makeAdjustment(unsigned code)
 {
     switch (code) {
+    case 1: return shared_ptr<Adjustment>(new Adjustment_Levels);
+    case 2: return shared_ptr<Adjustment>(new Adjustment_Curves);
     case 4: return shared_ptr<Adjustment>(new Adjustment_BrightnessContrast);
     case 5: return shared_ptr<Adjustment>(new Adjustment_HueSaturation);
     case 6: return shared_ptr<Adjustment>(new Adjustment_Invert);
@@ -1670,6 +1720,8 @@ uint64_t NemroFileStruct::WriteAdjustmentParams(const shared_ptr<Adjustment>& ad
     if (!a) return 0;
     uint64_t total = 0;
     switch (a->Type()) {
+    case 0: total += WriteLevelsParams(*static_cast<const Adjustment_Levels*>(a)); break;
+    case 1: total += WriteCurvesParams(*static_cast<const Adjustment_Curves*>(a)); break;
     case 2: {
         const auto* b = static_cast<const Adjustment_BrightnessContrast*>(a);
         total += WriteDouble(b->brightness);
@@ -1706,12 +1758,106 @@ uint64_t NemroFileStruct::WriteAdjustmentParams(const shared_ptr<Adjustment>& ad
     return total;
 }
 
+uint64_t NemroFileStruct::WriteLevelsParams(const Adjustment_Levels& levels)
+{
+    uint64_t total = WriteLong(uint32_t(levels.params.size()));
+    for (const auto& [c, p] : levels.params) {  // the map keeps ascending channel order
+        total += WriteLong(uint32_t(c));
+        for (float v : {p.SrcDark, p.SrcLight, p.Gamma, p.DstDark, p.DstLight}) total += WriteFloat(v);
+    }
+    return total;
+}
+
+uint64_t NemroFileStruct::WriteCurvesParams(const Adjustment_Curves& curves)
+{
+    uint64_t total = WriteLong(uint32_t(curves.params.size()));
+    for (const auto& [c, p] : curves.params) {
+        total += WriteLong(uint32_t(c));
+        total += PutChar(p.splineMode ? 1 : 0) ? 1 : 0;
+        total += WriteLong(uint32_t(p.points.size()));
+        total += WriteLong(uint32_t(p.curve.size()));
+        for (const auto& pt : p.points) {
+            total += WriteFloat(pt.x);
+            total += WriteFloat(pt.y);
+        }
+        for (float v : p.curve) total += WriteFloat(v);
+    }
+    return total;
+}
+
+namespace NemroFileStructLocal {
+
+// The channel id of the next entry of a levels or curves record: below the id range's end and
+// above the previous entry's.
+DS::Channel nextChannel(uint32_t id, int64_t& previous)
+{
+    if (id >= uint32_t(DS::ChannelIdCount) || int64_t(id) <= previous) fail("Damaged file!");
+    previous = int64_t(id);
+    return DS::Channel(id);
+}
+
+float finite(float v)
+{
+    if (!std::isfinite(v)) fail("Damaged file!");
+    return v;
+}
+
+}  // namespace NemroFileStructLocal
+
+void BlockFileStruct::ReadLevelsParams(Adjustment_Levels& levels)
+{
+    const uint32_t n = ReadLong();
+    // Each entry takes 24 bytes: a count beyond the piece is refused before anything is made.
+    if (uint64_t(n) * 24u > uint64_t(Size() - Position())) fail("Damaged file!");
+    DS::LevelsParams params;
+    int64_t previous = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        const DS::Channel c = nextChannel(ReadLong(), previous);
+        DS::LevelsParam p;
+        p.SrcDark = finite(ReadFloat());
+        p.SrcLight = finite(ReadFloat());
+        p.Gamma = finite(ReadFloat());
+        p.DstDark = finite(ReadFloat());
+        p.DstLight = finite(ReadFloat());
+        params[c] = p;
+    }
+    levels.params = std::move(params);
+}
+
+void BlockFileStruct::ReadCurvesParams(Adjustment_Curves& curves)
+{
+    const uint32_t n = ReadLong();
+    if (uint64_t(n) * 13u > uint64_t(Size() - Position())) fail("Damaged file!");
+    DS::CurvesParams params;
+    int64_t previous = -1;
+    for (uint32_t i = 0; i < n; ++i) {
+        const DS::Channel c = nextChannel(ReadLong(), previous);
+        DS::CurvesParam p;
+        const unsigned char spline = GetChar();
+        if (spline > 1) fail("Damaged file!");
+        p.splineMode = spline == 1;
+        const uint32_t points = ReadLong(), values = ReadLong();
+        if (uint64_t(points) * 8u + uint64_t(values) * 4u > uint64_t(Size() - Position())) fail("Damaged file!");
+        p.points.resize(points);
+        for (auto& pt : p.points) {
+            pt.x = finite(ReadFloat());
+            pt.y = finite(ReadFloat());
+        }
+        p.curve.resize(values);
+        for (float& v : p.curve) v = finite(ReadFloat());
+        params[c] = std::move(p);
+    }
+    curves.params = std::move(params);
+}
+
 void BlockFileStruct::ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment)
 {
     if (!adjustment) return;
     adjustment.ExclusiveData();
     Adjustment* a = adjustment.get();
     switch (a->Type()) {
+    case 0: ReadLevelsParams(*static_cast<Adjustment_Levels*>(a)); break;
+    case 1: ReadCurvesParams(*static_cast<Adjustment_Curves*>(a)); break;
     case 2: {
         auto* b = static_cast<Adjustment_BrightnessContrast*>(a);
         b->brightness = ReadDouble();

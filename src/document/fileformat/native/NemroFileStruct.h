@@ -32,6 +32,11 @@
 #include "document/layers/MetaData.h"
 #include "document/workspace/DocumentData.h"
 
+namespace Nemro::Document {
+class Adjustment_Levels;
+class Adjustment_Curves;
+}  // namespace Nemro::Document
+
 namespace Nemro::Document::FileFormat {
 
 namespace DS = Nemro::DataStorage;
@@ -170,6 +175,8 @@ public:
     uint64_t WriteArtisticLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteAdjustLayerHeader(const PNemroLayerStruct& record);
     uint64_t WriteAdjustmentParams(const shared_ptr<Adjustment>& adjustment);
+    uint64_t WriteLevelsParams(const Adjustment_Levels& levels);
+    uint64_t WriteCurvesParams(const Adjustment_Curves& curves);
     uint64_t WriteSelection(const shared_ptr<Selection>& selection);
     uint64_t WriteFont(const QFont& font);
     uint64_t WriteShapesLayerHeader(const PNemroLayerStruct& record);
@@ -198,6 +205,13 @@ public:
     // Collects the tile entries of the root block's TagTiles and TagTilesOld pieces.
     void Collect(class BlockFileStruct& root, const std::vector<struct TableElement>& table, int64_t headerEnd);
     void ReadTile(DS::DataChannel& channel, int tileNumber, unsigned index);
+    // The stored bytes of tile entry `index` and its codec (read through the root reader).
+    QByteArray StoredTile(unsigned index, eCodecType& codec);
+    // Tile n of `channel` decoded from stored bytes; touches nothing else, so tiles of one
+    // channel may be decoded on several threads at once.
+    static void DecodeTile(DS::DataChannel& channel, int tileNumber, const QByteArray& bytes, eCodecType codec);
+    // Tile n of `channel`, just read, kept as entry `index` for the tiles that share it.
+    void Keep(DS::DataChannel& channel, int tileNumber, unsigned index);
     // Counts tiles of the channels and planes a read makes against the budget of one file, so
     // that a small file cannot make huge rasters of shared tiles; past it: "Damaged file!".
     void Charge(int64_t tiles);
@@ -273,6 +287,10 @@ public:
     PNemroLayerStruct ReadAdjustLayerHeader();
     DS::ColorExchange ReadColor();
     void ReadAdjustmentParams(shared_ptr<Adjustment>& adjustment);
+    // Damaged records (counts beyond the piece, channel ids out of range or not ascending,
+    // a spline flag other than 0 or 1, values that are not finite) fail "Damaged file!".
+    void ReadLevelsParams(Adjustment_Levels& levels);
+    void ReadCurvesParams(Adjustment_Curves& curves);
     void ReadLayerEffects(std::vector<shared_ptr<LayerEffect>>& effects);
     QFont ReadFont();
     PNemroLayerStruct ReadShapesLayerHeader();

@@ -1,5 +1,7 @@
 #include "document/fileformat/psd/PsdEngineData.h"
 
+#include <QSet>
+
 #include "document/fileformat/FileFormatError.h"
 
 namespace Nemro::Document::FileFormat {
@@ -121,6 +123,17 @@ void EPSParser::GetTree(const QByteArray& name, PContainerNode parent)
 void EPSParser::parseDictionary(PContainerNode container, int depth)
 {
     if (depth > MaxDepth) cutShort();
+    // A key met again replaces its earlier value; new keys are appended without a search, so
+    // that a dictionary of many keys costs time in proportion to its size.
+    QSet<QByteArray> dataNames, containerNames;
+    const auto add = [&](const auto& node, QSet<QByteArray>& names) {
+        if (names.contains(node.Name())) {
+            container.AddNode(node);
+        } else {
+            names.insert(node.Name());
+            container.AppendNewNode(node);
+        }
+    };
     QByteArray key = container.Name();
     while (m_pos < m_data.size()) {
         const Token t = next();
@@ -129,38 +142,41 @@ void EPSParser::parseDictionary(PContainerNode container, int depth)
         case DictOpen: {
             PContainerNode child(key);
             parseDictionary(child, depth + 1);
-            container.AddNode(child);
+            add(child, containerNames);
             break;
         }
         case DictClose: return;
-        case ArrayOpen: parseValue(key, t, container, depth + 1); break;
+        case ArrayOpen: {
+            PContainerNode array(key);
+            PDataNode values(key);
+            if (!parseValue(array, values, depth + 1)) break;
+            if (array.HoldsAnything()) add(array, containerNames);
+            if (values.Count() > 0) add(values, dataNames);
+            break;
+        }
         case String:
         case Number:
-        case Boolean: container.AddNode(PDataNode(key, t.value)); break;
+        case Boolean: add(PDataNode(key, t.value), dataNames); break;
         default: break;
         }
     }
 }
 
-void EPSParser::parseValue(const QByteArray& key, const Token&, PContainerNode container, int depth)
+bool EPSParser::parseValue(PContainerNode array, PDataNode values, int depth)
 {
     if (depth > MaxDepth) cutShort();
-    PContainerNode array(key);
-    PDataNode values(key);
     int index = 0;
     while (m_pos < m_data.size()) {
         const Token t = next();
         switch (t.kind) {
         case DictOpen: {
+            // Elements are named by their index, new by construction.
             PContainerNode child("[" + QByteArray::number(index++) + "]");
             parseDictionary(child, depth + 1);
-            array.AddNode(child);
+            array.AppendNewNode(child);
             break;
         }
-        case ArrayClose:
-            if (array.HoldsAnything()) container.AddNode(array);
-            if (values.Count() > 0) container.AddNode(values);
-            return;
+        case ArrayClose: return true;
         case String:
         case Number:
         case Boolean: values.AddValue(t.value); break;
@@ -169,6 +185,7 @@ void EPSParser::parseValue(const QByteArray& key, const Token&, PContainerNode c
         }
     }
     // Cut off inside the array: the array is dropped.
+    return false;
 }
 
 // ---- writing ---------------------------------------------------------------------------------

@@ -29,9 +29,9 @@ private:
     };
     Token next();
     void parseDictionary(PContainerNode container, int depth);
-    // The value that follows a key (or an array item): a container for dictionaries and
-    // arrays of dictionaries, else the values of a node.
-    void parseValue(const QByteArray& key, const Token& first, PContainerNode container, int depth);
+    // The items of an array up to its closing bracket: dictionaries into `array`, other items
+    // into `values`; false when the data ends inside the array.
+    bool parseValue(PContainerNode array, PDataNode values, int depth);
     void skipSpace();
     QString readString();
 

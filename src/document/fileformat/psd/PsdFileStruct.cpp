@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <QBuffer>
+#include <QSet>
 #include <QCoreApplication>
 #include <QIODevice>
 
@@ -578,14 +579,22 @@ void PsdFileStruct::ReadDescriptor(PContainerNode parent, uint64_t end, int dept
     const uint32_t count = ReadLong();
     // Every item takes at least a key of one byte with its length and a type.
     if (uint64_t(count) * 9 > end - uint64_t(Position())) damaged();
+    QSet<QByteArray> keys;
     for (uint32_t i = 0; i < count; ++i) {
         const QByteArray key = readId(end);
-        ReadKey(key, container, end, depth);
+        // A key met again replaces its earlier item.
+        const bool fresh = !keys.contains(key);
+        keys.insert(key);
+        ReadKey(key, container, end, depth, fresh);
     }
 }
 
-void PsdFileStruct::ReadKey(const QByteArray& key, PContainerNode& container, uint64_t end, int depth)
+void PsdFileStruct::ReadKey(const QByteArray& key, PContainerNode& container, uint64_t end, int depth, bool fresh)
 {
+    const auto add = [&](const auto& node) {
+        if (fresh) container.AppendNewNode(node);
+        else container.AddNode(node);
+    };
     if (depth > MaxDescriptorDepth) damaged();
     need(4, end);
     const uint32_t type = ReadLong();
@@ -593,7 +602,7 @@ void PsdFileStruct::ReadKey(const QByteArray& key, PContainerNode& container, ui
     case PsdKey("Objc"): {
         PContainerNode child(key);
         ReadDescriptor(child, end, depth + 1);
-        container.AddNode(child);
+        add(child);
         break;
     }
     case PsdKey("GlbO"): {
@@ -601,14 +610,14 @@ void PsdFileStruct::ReadKey(const QByteArray& key, PContainerNode& container, ui
         ReadDescriptor(dropped, end, depth + 1);
         break;
     }
-    case PsdKey("TEXT"): container.AddNode(PDataNode(key, readUnicode(end))); break;
+    case PsdKey("TEXT"): add(PDataNode(key, readUnicode(end))); break;
     case PsdKey("UntF"): {
         need(12, end);
         const QByteArray unit = Read(4);
         const double value = ReadDouble();
         PContainerNode child(key);
         child.AddNode(PDataNode(unit, value));
-        container.AddNode(child);
+        add(child);
         break;
     }
     case PsdKey("UnFl"): {
@@ -624,29 +633,29 @@ void PsdFileStruct::ReadKey(const QByteArray& key, PContainerNode& container, ui
         const uint32_t count = ReadLong();
         if (uint64_t(count) * 4 > end - uint64_t(Position())) damaged();
         PContainerNode child(key);
-        for (uint32_t i = 0; i < count; ++i) ReadKey(QByteArray::number(i, 10), child, end, depth + 1);
-        container.AddNode(child);
+        for (uint32_t i = 0; i < count; ++i) ReadKey(QByteArray::number(i, 10), child, end, depth + 1, true);
+        add(child);
         break;
     }
     case PsdKey("bool"):
         need(1, end);
-        container.AddNode(PDataNode(key, int(GetChar())));
+        add(PDataNode(key, int(GetChar())));
         break;
     case PsdKey("doub"):
         need(8, end);
-        container.AddNode(PDataNode(key, ReadDouble()));
+        add(PDataNode(key, ReadDouble()));
         break;
     case PsdKey("enum"): {
         const QByteArray typeId = readId(end);
         const QByteArray valueId = readId(end);
         PContainerNode child(key);
         child.AddNode(PDataNode(typeId, valueId));
-        container.AddNode(child);
+        add(child);
         break;
     }
     case PsdKey("long"):
         need(4, end);
-        container.AddNode(PDataNode(key, unsigned(ReadLong())));
+        add(PDataNode(key, unsigned(ReadLong())));
         break;
     case PsdKey("comp"):
         need(8, end);

@@ -122,7 +122,9 @@ public:
 
     // ---- descriptors (bounded by `end`, the end of the enclosing block) ----------------
     void ReadDescriptor(PContainerNode parent, uint64_t end, int depth = 0);
-    void ReadKey(const QByteArray& key, PContainerNode& container, uint64_t end, int depth);
+    // `fresh`: no child of the container has the key's name yet, so the item is appended without
+    // a search (long descriptors and lists then read in time proportional to their size).
+    void ReadKey(const QByteArray& key, PContainerNode& container, uint64_t end, int depth, bool fresh = false);
 
     // ---- merged image and thumbnail ----------------------------------------------------
     // The reduction (1, 2, 4 ... 32) for a preview of about `side`.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 
 #include "datastorage/pixels/Bounds.h"
+#include "document/fileformat/psd/PsdText.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerCombiner.h"
@@ -181,6 +182,8 @@ void PsdLayerVisitor::visitPixels(const Layer* layer, const DS::PixelPlane& plan
         record.nameSource = PsdKey("shap");
         record.shapesData = static_cast<const ShapesLayer*>(layer)->DataHolder();
     }
+    // Beside its pixels a text layer keeps its text, for readers that edit it.
+    if (kind == LayerTypeText && writeTypeData) MakeTypeToolDescriptor(record, static_cast<const TextLayer*>(layer)->DataHolder());
     append(record, selected);
 }
 

@@ -2,6 +2,7 @@
 // character runs and fonts into a rich-text document, placed by the type tool's transform.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -91,6 +92,15 @@ QFont resolveFont(const QString& name)
     return font;
 }
 
+// Element `i` of an array of dictionaries, the child "[i]": found at its place first, so that long
+// arrays are read in time proportional to their length.
+PContainerNode element(const PContainerNode& array, int i)
+{
+    const QByteArray name = "[" + QByteArray::number(i) + "]";
+    const PContainerNode atPlace = array.GetSubContainer(i);
+    return atPlace.Name() == name ? atPlace : array.GetSubContainer(name);
+}
+
 // The run of character formats in force at `index`: runs past the last one keep the last.
 int clampRun(int index, int count) { return std::clamp(index, 0, std::max(0, count - 1)); }
 
@@ -153,10 +163,16 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     h->SetDPI(PointT<double>(xResolution, yResolution));
 
     std::vector<QFont> fonts;
+    // A name is looked up once however often the list repeats it.
+    std::map<QString, QFont> resolved;
     const PContainerNode fontSet = engine.FindContainer("ResourceDict/FontSet");
     for (int i = 0; i < fontSet.SubContainerCount(); ++i) {
-        const PDataNode name = fontSet.GetSubContainer("[" + QByteArray::number(i) + "]").GetDataNode("Name");
-        if (hasNode(name)) fonts.push_back(resolveFont(name.GetValue(0).toString()));
+        const PDataNode name = element(fontSet, i).GetDataNode("Name");
+        if (!hasNode(name)) continue;
+        const QString postScriptName = name.GetValue(0).toString();
+        auto it = resolved.find(postScriptName);
+        if (it == resolved.end()) it = resolved.emplace(postScriptName, resolveFont(postScriptName)).first;
+        fonts.push_back(it->second);
     }
     if (fonts.empty()) return false;
     QFont defaultFont = fonts.front();
@@ -170,13 +186,14 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     // Paragraph runs.
     const PContainerNode paragraphRun = dict.GetSubContainer("ParagraphRun");
     const PDataNode paragraphLengths = paragraphRun.GetDataNode("RunLengthArray");
+    const PContainerNode paragraphRuns = paragraphRun.GetSubContainer("RunArray");
     std::vector<int> plen;
     std::vector<QTextBlockFormat> blocks;
     int firstJustification = 0;
     for (int i = 0; i < paragraphLengths.Count(); ++i) {
         plen.push_back(std::max(0, integer(paragraphLengths.GetValue(i))));
         const PContainerNode props =
-            paragraphRun.FindContainer("RunArray/[" + QByteArray::number(i) + "]/ParagraphSheet/Properties");
+            element(paragraphRuns, i).FindContainer("ParagraphSheet/Properties");
         if (!hasNode(props)) return false;
         QTextBlockFormat format;
         const PDataNode j = props.GetDataNode("Justification");
@@ -229,6 +246,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     // Style runs.
     const PContainerNode styleRun = dict.GetSubContainer("StyleRun");
     const PDataNode styleLengths = styleRun.GetDataNode("RunLengthArray");
+    const PContainerNode styleRuns = styleRun.GetSubContainer("RunArray");
     std::vector<int> slen;
     std::vector<QTextCharFormat> chars;
     bool haveShift = false;
@@ -236,7 +254,7 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     for (int i = 0; i < styleLengths.Count(); ++i) {
         slen.push_back(std::max(0, integer(styleLengths.GetValue(i))));
         const PContainerNode data =
-            styleRun.FindContainer("RunArray/[" + QByteArray::number(i) + "]/StyleSheet/StyleSheetData");
+            element(styleRuns, i).FindContainer("StyleSheet/StyleSheetData");
         if (!hasNode(data)) return false;
         const PDataNode autoLeading = data.GetDataNode("AutoLeading");
         if (hasNode(autoLeading) && !autoLeading.GetValue(0).toBool()) return false;
@@ -251,9 +269,14 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
         double size = hasNode(data.GetDataNode("FontSize")) ? sizeOf(data.GetDataNode("FontSize")) : defaultSize;
         if (!(size > 0.0) || !std::isfinite(size)) size = defaultSize > 0 ? defaultSize : 12.0;
         font.setPointSizeF(std::min(size, 10000.0));
+        const int faceWeight = font.weight();
+        const QFont::Style faceStyle = font.style();
         if (boolOf(data, "FauxBold", false) || defaultBold) font.setWeight(75);
         const bool italic = boolOf(data, "FauxItalic", false) || defaultItalic || font.style() != QFont::StyleNormal;
         font.setStyle(italic ? QFont::StyleItalic : QFont::StyleNormal);
+        // The face's style name would win over the weight and style asked for: a faked bold or
+        // italic run is matched by weight and style alone.
+        if (font.weight() != faceWeight || font.style() != faceStyle) font.setStyleName(QString());
         format.setFont(font);
         format.setProperty(QTextFormat::TextUnderlineStyle,
                            (boolOf(data, "Underline", false) || defaultUnderline) ? 1 : 0);
@@ -339,28 +362,23 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
             minY = std::min(minY, c.y);
         }
         offset = PointT<double>(std::round(tx + minX), std::round(ty + minY));
-        const double sx = xx < 0 ? -1 : 1, sy = yy < 0 ? -1 : 1;
+        // The transform is rotation x shear x scale of the text's own axes: the x axis of the text
+        // is the first column, its direction the rotation; the second column seen in the rotated
+        // frame gives the vertical scale and the shear.
+        const double sx = xx < 0 ? -1 : 1;
         const auto dist = [](PointT<double> a, PointT<double> b) { return std::hypot(a.x - b.x, a.y - b.y); };
         const PointT<double> P0 = L(0, 0), P1 = L(0, 1), P2 = L(1, 1), P3 = L(1, 0);
-        double scaleX = 0, scaleY = 0, k = 0;
-        if (std::fabs(dist(P0, P2) - dist(P1, P3)) < 0.00001) {
-            scaleX = std::sqrt(xx * xx + yx * yx);
-            scaleY = sy * std::sqrt(xy * xy + yy * yy);
-        } else {
-            const double e = dist(P0, P1), f = dist(P0, P3), g = dist(P1, P3);
-            const double cosT = (e * e + f * f - g * g) / (2 * e * f);
-            const double sinT = std::sqrt(std::max(0.0, 1 - cosT * cosT));
-            if (!(sinT > 1e-9)) return false;
-            k = cosT / sinT;
-            scaleX = f;
-            scaleY = e * sy * sinT;
-        }
-        if (!(std::fabs(scaleX) > 1e-9) || !(std::fabs(scaleY) > 1e-9)) return false;
         double rotation = 0;
         if (xx == 0)
             rotation = xy < 0 ? -90.0 : 90.0;
         else
-            rotation = std::atan((xy / std::fabs(scaleY)) / (xx / scaleX)) * 180.0 / M_PI;
+            rotation = std::atan(xy / xx) * 180.0 / M_PI;
+        const double radians = rotation * M_PI / 180.0, cosA = std::cos(radians), sinA = std::sin(radians);
+        const double scaleX = std::hypot(xx, xy);
+        const double scaleY = cosA * yy - sinA * yx;
+        double k = 0;
+        if (!(std::fabs(dist(P0, P2) - dist(P1, P3)) < 0.00001)) k = (cosA * yx + sinA * yy) / scaleY;
+        if (!(scaleX > 1e-9) || !(std::fabs(scaleY) > 1e-9) || !std::isfinite(k)) return false;
         h->angle = float(rotation);
         h->scale = PointT<double>(sx * scaleX, scaleY);
         h->shear = PointT<double>(k, 0);
