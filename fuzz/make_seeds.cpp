@@ -21,6 +21,7 @@
 #include "datastorage/foundation/Settings.h"
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/SwatchesFile.h"
+#include "DngWriter.h"
 
 // The lossless JPEG encoder of the raw codec tests writes the lossless JPEG seeds.
 #include "../tests/document/codecs/RawTestSupport.h"
@@ -315,6 +316,97 @@ void tiffImages()
                     QByteArray(1, char(7)) + packed));
 }
 
+// DNG files of each reader family: 16-bit strips with margins and an opcode list, 12-bit packed,
+// lossless JPEG tiles, linear RGB tiles, float strips, monochrome, and a preview in IFD0.
+void dngFiles()
+{
+    auto mosaic = [](uint32_t w, uint32_t h, uint32_t bits) {
+        DngWriter::File f;
+        f.raw.width = w;
+        f.raw.height = h;
+        f.raw.bits = bits;
+        for (uint32_t i = 0; i < w * h; ++i) f.raw.samples.push_back(double((i * 37u) % (1u << bits)));
+        DngWriter::SetCamera(f);
+        return f;
+    };
+    {
+        DngWriter::File f = mosaic(24, 18, 16);
+        f.raw.rowsPerStrip = 5;
+        f.ifd0.longs(50829, {1, 2, 17, 22});
+        DngWriter::Opcodes o;
+        o.begin(8);
+        for (uint32_t v : {0u, 0u, 8u, 8u, 0u, 3u, 1u, 1u, 1u}) o.u32(v);
+        o.f64(0.0);
+        o.f64(1.5);
+        o.begin(4);
+        o.u32(0);
+        o.u32(0);
+        f.ifd0.bytes(51008, 7, o.bytes());
+        write("fuzz_dng_reader", "bayer16-strips.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(33, 9, 12);
+        write("fuzz_dng_reader", "bayer12-packed.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(32, 32, 14);
+        f.raw.tileWidth = f.raw.tileLength = 16;
+        f.raw.compression = 7;
+        for (uint32_t ty = 0; ty < 32; ty += 16)
+            for (uint32_t tx = 0; tx < 32; tx += 16) {
+                RawTest::LosslessJpeg j;
+                j.width = 8;
+                j.height = 16;
+                j.components = 2;
+                j.precision = 14;
+                for (uint32_t r = 0; r < 16; ++r)
+                    for (uint32_t c = 0; c < 16; ++c) j.samples.push_back(unsigned(f.raw.samples[(ty + r) * 32 + tx + c]));
+                const std::vector<unsigned char> s = RawTest::encodeLossless(j);
+                f.raw.chunks.push_back(QByteArray(reinterpret_cast<const char*>(s.data()), int(s.size())));
+            }
+        write("fuzz_dng_reader", "bayer14-ljpeg-tiles.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f;
+        f.raw.width = 20;
+        f.raw.height = 20;
+        f.raw.spp = 3;
+        f.raw.tileWidth = f.raw.tileLength = 16;
+        for (uint32_t i = 0; i < 20 * 20 * 3; ++i) f.raw.samples.push_back(double(i * 97 % 65536));
+        f.ifd0.rationals(50721, {1, 0, 0, 0, 1, 0, 0, 0, 1});
+        f.ifd0.longs(50937, {2, 2, 1});
+        f.ifd0.floats(50938, std::vector<float>{0, 1, 1, 10, 1, 1, 0, 1, 1, -10, 1, 1});
+        write("fuzz_dng_reader", "linear-rgb-tiles.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(16, 8, 16);
+        f.raw.bits = 32;
+        f.raw.sampleFormat = 3;
+        for (double& v : f.raw.samples) v /= 65535.0;
+        write("fuzz_dng_reader", "bayer-float32.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f;
+        f.raw.width = 12;
+        f.raw.height = 7;
+        f.raw.bits = 8;
+        for (uint32_t i = 0; i < 12 * 7; ++i) f.raw.samples.push_back(double(i * 3 % 256));
+        f.ifd0.shorts(262, {34892});
+        write("fuzz_dng_reader", "mono8.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f;
+        f.rawInSubIfd = true;
+        f.previewWidth = 6;
+        f.previewHeight = 4;
+        f.raw.width = 24;
+        f.raw.height = 16;
+        for (uint32_t i = 0; i < 24 * 16; ++i) f.raw.samples.push_back(double(i * 171 % 65536));
+        DngWriter::SetCamera(f);
+        write("fuzz_dng_reader", "preview-subifd.dng", DngWriter::Write(f));
+    }
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -330,6 +422,7 @@ int main(int argc, char** argv)
     swatchesFiles();
     tiffStructures();
     tiffImages();
+    dngFiles();
     rawCodecs();
     return 0;
 }

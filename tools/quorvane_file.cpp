@@ -24,6 +24,7 @@
 #include "cmm/Profile.h"
 #include "document/fileformat/FileFormatManager.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/dng/FileFormatDng.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
@@ -221,6 +222,8 @@ int convert(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The camera raw readers live above the format library; the tool enters them itself.
+    FF::RegisterFileFormatDng();
     const QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args[0] == QLatin1String("info") && args.size() == 2) return info(args[1]);
     if (args.size() >= 3 && args[0] == QLatin1String("convert")) return convert(args.mid(1));

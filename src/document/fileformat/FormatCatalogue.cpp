@@ -1,5 +1,8 @@
 #include "document/fileformat/FormatCatalogue.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "document/fileformat/FileFormatBMP.h"
 #include "document/fileformat/FileFormatHDR.h"
 #include "document/fileformat/FileFormatJpeg.h"
@@ -17,12 +20,36 @@ namespace Nemro::Document::FileFormat {
 //   images: PNG, BMP, Jpeg, Tiff
 //   HDR:    HDR
 // Each format adds its factory here when it lands.
+namespace FormatCatalogueLocal {
+
+std::vector<std::pair<FormatGroup, FormatFactory>>& added()
+{
+    static std::vector<std::pair<FormatGroup, FormatFactory>> list;
+    return list;
+}
+
+std::vector<FormatFactory> withAdded(FormatGroup group, std::vector<FormatFactory> own)
+{
+    for (const auto& entry : added())
+        if (entry.first == group) own.push_back(entry.second);
+    return own;
+}
+
+}  // namespace FormatCatalogueLocal
+
+void AddGroupFormat(FormatGroup group, FormatFactory factory)
+{
+    auto& list = FormatCatalogueLocal::added();
+    if (!factory || std::find(list.begin(), list.end(), std::make_pair(group, factory)) != list.end()) return;
+    list.emplace_back(group, factory);
+}
+
 std::vector<FormatFactory> GroupFormats(FormatGroup group)
 {
     switch (group) {
     case FormatGroup::Nemro: return {&CreateFileFormatNemro};
     case FormatGroup::PSD: return {&CreateFileFormatPSD, &CreateFileFormatPSB};
-    case FormatGroup::Raw: return {};
+    case FormatGroup::Raw: return FormatCatalogueLocal::withAdded(group, {});
     case FormatGroup::Images:
         return {&CreateFileFormatPNG, &CreateFileFormatBMP, &CreateFileFormatJpeg, &CreateFileFormatTiff};
     case FormatGroup::HDR: return {&CreateFileFormatHDR};

@@ -16,4 +16,8 @@ using FormatFactory = FileFormatBase* (*)();
 // The factories of one group, in the order the registry enters them.
 std::vector<FormatFactory> GroupFormats(FormatGroup group);
 
+// Formats built in libraries above this one (the camera raw readers) join their group here; they
+// follow the group's own list, in the order they were added. Adding a factory twice keeps one.
+void AddGroupFormat(FormatGroup group, FormatFactory factory);
+
 }  // namespace Nemro::Document::FileFormat

@@ -1,0 +1,542 @@
+// DNG opcode lists: parsing of the big-endian opcode records and their application to planes
+// (MapPolynomial, GainMap, FixBadPixelsConstant, FixBadPixelsList, WarpRectilinear,
+// FixVignetteRadial). A required opcode the reader does not know stays in the list as a record
+// that refuses the image when it is applied.
+#include <algorithm>
+#include <cmath>
+
+#include <QBuffer>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/dng/DngFileStruct.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace DngOpcodesLocal {
+
+using DataStorage::Channel;
+using DataStorage::PixelPlane;
+
+// The plane's colour channel ids in id order.
+std::vector<Channel> colourIds(const PixelPlane& plane)
+{
+    std::vector<Channel> ids;
+    for (Channel id : plane.channelSet(DataStorage::FilterColor)) ids.push_back(id);
+    return ids;
+}
+
+// The channels of planes first .. first + count - 1 (four-colour files exchange planes 1 and 2).
+std::vector<Channel> selectPlanes(const PixelPlane& plane, uint32_t first, uint32_t count, bool fourColour)
+{
+    const std::vector<Channel> ids = colourIds(plane);
+    std::vector<Channel> out;
+    static const uint32_t table[4] = {0, 2, 1, 3};
+    for (uint64_t p = first; p < uint64_t(first) + count && p < 64; ++p) {
+        uint64_t pos = p;
+        if (fourColour) {
+            if (p >= 4) continue;
+            pos = table[p];
+        }
+        if (pos < ids.size()) out.push_back(ids[size_t(pos)]);
+    }
+    return out;
+}
+
+// A rectangle of one channel as doubles, and back (16-bit results truncated into 0..65535, float
+// results kept, limited to at most `floatMax`).
+struct Block {
+    Detail::RectT<int> rect;
+    int type = 0;
+    std::vector<double> v;
+    int w() const { return rect.right - rect.left; }
+    int h() const { return rect.bottom - rect.top; }
+    double& at(int x, int y) { return v[size_t(y - rect.top) * size_t(w()) + size_t(x - rect.left)]; }
+};
+
+bool clip(Detail::RectT<int>& r, const PixelPlane& plane)
+{
+    r.left = std::max(r.left, 0);
+    r.top = std::max(r.top, 0);
+    r.right = std::min(r.right, plane.width());
+    r.bottom = std::min(r.bottom, plane.height());
+    return r.right > r.left && r.bottom > r.top;
+}
+
+Block load(PixelPlane& plane, Channel id, const Detail::RectT<int>& rect)
+{
+    Block b;
+    b.rect = rect;
+    const DataStorage::DataChannel* ch = plane.channelReadOnly(id);
+    b.type = ch->type();
+    const size_t n = size_t(b.w()) * size_t(b.h());
+    b.v.resize(n);
+    if (b.type == -2) {
+        std::vector<uint16_t> raw(n);
+        DataStorage::getData(*ch, rect, raw.data(), unsigned(b.w() * 2));
+        for (size_t i = 0; i < n; ++i) b.v[i] = raw[i];
+    } else {
+        std::vector<float> raw(n);
+        DataStorage::getData(*ch, rect, raw.data(), unsigned(b.w() * 4));
+        for (size_t i = 0; i < n; ++i) b.v[i] = raw[i];
+    }
+    return b;
+}
+
+void store(PixelPlane& plane, Channel id, const Block& b, bool limitFloat)
+{
+    DataStorage::DataChannel* ch = plane.channelReadWrite(id);
+    const size_t n = b.v.size();
+    if (b.type == -2) {
+        std::vector<uint16_t> raw(n);
+        for (size_t i = 0; i < n; ++i) {
+            const double r = b.v[i];
+            raw[i] = r >= 65535.0 ? 65535 : r > 0 ? uint16_t(r) : 0;  // NaN and negatives give 0
+        }
+        DataStorage::setData(*ch, b.rect, raw.data(), unsigned(b.w() * 2));
+    } else {
+        std::vector<float> raw(n);
+        for (size_t i = 0; i < n; ++i) {
+            float f = float(b.v[i]);
+            if (limitFloat && f > 1.0f) f = 1.0f;
+            raw[i] = f;
+        }
+        DataStorage::setData(*ch, b.rect, raw.data(), unsigned(b.w() * 4));
+    }
+}
+
+bool sampleTypeOk(const PixelPlane& plane)
+{
+    const int t = plane.channelType(DataStorage::ChannelNone);
+    return t == -2 || t == -3;
+}
+
+class MapPolynomial : public OpcodeData {
+public:
+    Detail::RectT<int> Area;
+    uint32_t Plane = 0, Planes = 0, RowPitch = 1, ColPitch = 1;
+    std::vector<double> Coefficients;
+    bool FourColorCFA = false;
+
+    void Apply(PixelPlane& plane, unsigned short whiteLevel) override
+    {
+        if (!sampleTypeOk(plane) || RowPitch == 0 || ColPitch == 0) return;
+        Detail::RectT<int> r = Area;
+        if (!clip(r, plane)) return;
+        const double scale = plane.channelType(DataStorage::ChannelNone) == -3 ? 1.0 : double(whiteLevel);
+        for (Channel id : selectPlanes(plane, Plane, Planes, FourColorCFA)) {
+            Block b = load(plane, id, r);
+            for (int y = r.top; y < r.bottom; ++y) {
+                if (uint32_t(y) % RowPitch) continue;
+                for (int x = r.left; x < r.right; ++x) {
+                    if (uint32_t(x) % ColPitch) continue;
+                    double& v = b.at(x, y);
+                    const double u = v / scale;
+                    double y0 = Coefficients[0], p = 1;
+                    for (size_t k = 1; k < Coefficients.size(); ++k) {
+                        p *= u;
+                        y0 += Coefficients[k] * p;
+                    }
+                    v = y0 * scale;
+                }
+            }
+            store(plane, id, b, true);
+        }
+    }
+};
+
+class GainMap : public OpcodeData {
+public:
+    Detail::RectT<int> Area;
+    uint32_t Plane = 0, Planes = 0, RowPitch = 1, ColPitch = 1;
+    uint32_t PointsV = 0, PointsH = 0, MapPlanes = 1;
+    double SpacingV = 0, SpacingH = 0, OriginV = 0, OriginH = 0;
+    std::vector<float> Gains;  // [row][column][plane]
+    bool FourColorCFA = false;
+
+    double gainAt(uint32_t mapPlane, double rowRel, double colRel) const
+    {
+        auto coordinate = [](double rel, double origin, double spacing, uint32_t points, uint32_t& i0, double& f) {
+            double pos = spacing > 0 ? (rel - origin) / spacing : 0.0;
+            if (!(pos > 0)) pos = 0;
+            const double last = double(points - 1);
+            if (pos >= last) pos = last;
+            i0 = uint32_t(pos);
+            if (i0 >= points - 1) i0 = points >= 2 ? points - 2 : 0;
+            f = points >= 2 ? pos - i0 : 0.0;
+        };
+        uint32_t r0, c0;
+        double fr, fc;
+        coordinate(rowRel, OriginV, SpacingV, PointsV, r0, fr);
+        coordinate(colRel, OriginH, SpacingH, PointsH, c0, fc);
+        const uint32_t r1 = std::min(r0 + 1, PointsV - 1), c1 = std::min(c0 + 1, PointsH - 1);
+        auto g = [&](uint32_t r, uint32_t c) { return double(Gains[(size_t(r) * PointsH + c) * MapPlanes + mapPlane]); };
+        const double top = g(r0, c0) * (1 - fc) + g(r0, c1) * fc;
+        const double bottom = g(r1, c0) * (1 - fc) + g(r1, c1) * fc;
+        return top * (1 - fr) + bottom * fr;
+    }
+
+    void Apply(PixelPlane& plane, unsigned short) override
+    {
+        if (!sampleTypeOk(plane) || RowPitch == 0 || ColPitch == 0) return;
+        Detail::RectT<int> r = Area;
+        if (!clip(r, plane)) return;
+        const std::vector<Channel> ids = selectPlanes(plane, Plane, Planes, FourColorCFA);
+        const double H = plane.height(), W = plane.width();
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const uint32_t mapPlane = std::min<uint32_t>(uint32_t(i), MapPlanes - 1);
+            Block b = load(plane, ids[i], r);
+            for (int y = r.top; y < r.bottom; ++y) {
+                if (uint32_t(y - Area.top) % RowPitch) continue;
+                for (int x = r.left; x < r.right; ++x) {
+                    if (uint32_t(x - Area.left) % ColPitch) continue;
+                    b.at(x, y) *= gainAt(mapPlane, double(y) / H, double(x) / W);
+                }
+            }
+            store(plane, ids[i], b, false);
+        }
+    }
+};
+
+// Replacement of bad sites by the mean of the nearest good sites of the same colour: in a mosaic
+// the sites two columns or rows away (and, for a colour that also fills the diagonals, the
+// diagonal neighbours); in non-mosaic planes the four direct neighbours.
+class BadPixelRepair : public OpcodeData {
+public:
+    QByteArray Pattern;  // SensorColor layout of the plane's mosaic; empty for non-mosaic data
+    bool Mosaic = false;
+
+protected:
+    // bad(x, y) marks the sites to repair; all colour channels are repaired.
+    template <typename IsBad>
+    void repair(PixelPlane& plane, IsBad&& bad, const std::vector<std::pair<int, int>>& sites)
+    {
+        if (!sampleTypeOk(plane) || sites.empty()) return;
+        const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
+        const std::vector<Channel> ids = colourIds(plane);
+        std::vector<Block> blocks;
+        for (Channel id : ids) blocks.push_back(load(plane, id, whole));
+        const SensorColor layout(Pattern.size() >= 16 ? Pattern : QByteArray(16, char(0)));
+        auto colourAt = [&](int x, int y) { return Mosaic ? int(layout(unsigned(x), unsigned(y), 0)) : -1; };
+        static const int near1[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+        static const int diag[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        static const int far2[4][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
+        for (const auto& at : sites) {
+            const int x = at.first, y = at.second;
+            if (x < 0 || y < 0 || x >= whole.right || y >= whole.bottom) continue;
+            const int colour = colourAt(x, y);
+            for (size_t k = 0; k < ids.size(); ++k) {
+                if (Mosaic && int(k) != colour) continue;
+                double sum = 0;
+                int count = 0;
+                auto take = [&](const int (*offsets)[2]) {
+                    for (int i = 0; i < 4; ++i) {
+                        const int nx = x + offsets[i][0], ny = y + offsets[i][1];
+                        if (nx < 0 || ny < 0 || nx >= whole.right || ny >= whole.bottom || bad(nx, ny)) continue;
+                        if (Mosaic && colourAt(nx, ny) != colour) continue;
+                        sum += blocks[k].at(nx, ny);
+                        ++count;
+                    }
+                };
+                if (!Mosaic) {
+                    take(near1);
+                } else {
+                    take(diag);
+                    take(far2);
+                }
+                if (count) blocks[k].at(x, y) = sum / count;
+            }
+        }
+        for (size_t k = 0; k < ids.size(); ++k) store(plane, ids[k], blocks[k], false);
+    }
+};
+
+class FixBadPixelsConstant : public BadPixelRepair {
+public:
+    uint32_t Constant = 0;
+
+    void Apply(PixelPlane& plane, unsigned short whiteLevel) override
+    {
+        if (!sampleTypeOk(plane)) return;
+        const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
+        const std::vector<Channel> ids = colourIds(plane);
+        if (ids.empty()) return;
+        // The site's own sample: the sum over the channels (a mosaic site fills one of them).
+        std::vector<Block> blocks;
+        for (Channel id : ids) blocks.push_back(load(plane, id, whole));
+        const double target = plane.channelType(DataStorage::ChannelNone) == -3 ? double(Constant) / whiteLevel : Constant;
+        const int W = whole.right;
+        std::vector<char> mask(size_t(W) * size_t(whole.bottom), 0);
+        std::vector<std::pair<int, int>> sites;
+        const SensorColor layout(Pattern.size() >= 16 ? Pattern : QByteArray(16, char(0)));
+        for (int y = 0; y < whole.bottom; ++y)
+            for (int x = 0; x < W; ++x) {
+                const double v = Mosaic ? blocks[std::min<size_t>(layout(unsigned(x), unsigned(y), 0), ids.size() - 1)].at(x, y)
+                                        : blocks[0].at(x, y);
+                if (v == target) {
+                    mask[size_t(y) * size_t(W) + size_t(x)] = 1;
+                    sites.emplace_back(x, y);
+                }
+            }
+        repair(plane, [&](int x, int y) { return mask[size_t(y) * size_t(W) + size_t(x)] != 0; }, sites);
+    }
+};
+
+class FixBadPixelsList : public BadPixelRepair {
+public:
+    std::vector<std::pair<int, int>> Points;  // (column, row)
+    std::vector<Detail::RectT<int>> Rects;
+
+    void Apply(PixelPlane& plane, unsigned short) override
+    {
+        if (!sampleTypeOk(plane)) return;
+        const int W = plane.width(), H = plane.height();
+        std::vector<char> mask(size_t(W) * size_t(H), 0);
+        std::vector<std::pair<int, int>> sites;
+        auto mark = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= W || y >= H) return;
+            char& m = mask[size_t(y) * size_t(W) + size_t(x)];
+            if (!m) sites.emplace_back(x, y);
+            m = 1;
+        };
+        for (const auto& [x, y] : Points) mark(x, y);
+        for (Detail::RectT<int> r : Rects) {
+            if (!clip(r, plane)) continue;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) mark(x, y);
+        }
+        repair(plane, [&](int x, int y) { return mask[size_t(y) * size_t(W) + size_t(x)] != 0; }, sites);
+    }
+};
+
+// Distances are normalised by the largest distance from the optical centre to a corner.
+struct RadialFrame {
+    double cx, cy, m;
+    RadialFrame(const PixelPlane& plane, double ncx, double ncy)
+    {
+        const double W = plane.width(), H = plane.height();
+        cx = ncx * (W - 1);
+        cy = ncy * (H - 1);
+        m = 0;
+        for (double x : {0.0, W - 1})
+            for (double y : {0.0, H - 1}) m = std::max(m, std::hypot(x - cx, y - cy));
+        if (!(m > 0)) m = 1;
+    }
+};
+
+class FixVignetteRadial : public OpcodeData {
+public:
+    double K[5] = {0, 0, 0, 0, 0};
+    double Cx = 0.5, Cy = 0.5;
+
+    void Apply(PixelPlane& plane, unsigned short) override
+    {
+        if (!sampleTypeOk(plane)) return;
+        const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
+        if (whole.right <= 0 || whole.bottom <= 0) return;
+        const RadialFrame f(plane, Cx, Cy);
+        for (Channel id : colourIds(plane)) {
+            Block b = load(plane, id, whole);
+            for (int y = 0; y < whole.bottom; ++y)
+                for (int x = 0; x < whole.right; ++x) {
+                    const double dx = (x - f.cx) / f.m, dy = (y - f.cy) / f.m;
+                    const double r2 = dx * dx + dy * dy;
+                    double g = 1, p = 1;
+                    for (double k : K) {
+                        p *= r2;
+                        g += k * p;
+                    }
+                    b.at(x, y) *= g;
+                }
+            store(plane, id, b, false);
+        }
+    }
+};
+
+class WarpRectilinear : public OpcodeData {
+public:
+    struct Coefficients {
+        double kr[4];
+        double kt[2];
+    };
+    std::vector<Coefficients> PerPlane;
+    double Cx = 0.5, Cy = 0.5;
+
+    void Apply(PixelPlane& plane, unsigned short) override
+    {
+        if (!sampleTypeOk(plane) || PerPlane.empty()) return;
+        const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
+        if (whole.right <= 0 || whole.bottom <= 0) return;
+        const RadialFrame f(plane, Cx, Cy);
+        const std::vector<Channel> ids = colourIds(plane);
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const Coefficients& c = PerPlane[std::min(i, PerPlane.size() - 1)];
+            const Block src = load(plane, ids[i], whole);
+            Block dst = src;
+            const int W = whole.right, H = whole.bottom;
+            auto sample = [&](int x, int y) {
+                x = std::clamp(x, 0, W - 1);
+                y = std::clamp(y, 0, H - 1);
+                return src.v[size_t(y) * size_t(W) + size_t(x)];
+            };
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const double dx = (x - f.cx) / f.m, dy = (y - f.cy) / f.m;
+                    const double r2 = dx * dx + dy * dy;
+                    const double radial = c.kr[0] + r2 * (c.kr[1] + r2 * (c.kr[2] + r2 * c.kr[3]));
+                    const double tx = c.kt[0] * 2 * dx * dy + c.kt[1] * (r2 + 2 * dx * dx);
+                    const double ty = c.kt[1] * 2 * dx * dy + c.kt[0] * (r2 + 2 * dy * dy);
+                    const double sx = f.cx + f.m * (dx * radial + tx);
+                    const double sy = f.cy + f.m * (dy * radial + ty);
+                    if (!std::isfinite(sx) || !std::isfinite(sy)) continue;
+                    const double fx = std::floor(sx), fy = std::floor(sy);
+                    const double ax = sx - fx, ay = sy - fy;
+                    const int ix = int(std::clamp(fx, -2.0, double(W) + 1)), iy = int(std::clamp(fy, -2.0, double(H) + 1));
+                    const double top = sample(ix, iy) * (1 - ax) + sample(ix + 1, iy) * ax;
+                    const double bottom = sample(ix, iy + 1) * (1 - ax) + sample(ix + 1, iy + 1) * ax;
+                    dst.v[size_t(y) * size_t(W) + size_t(x)] = top * (1 - ay) + bottom * ay;
+                }
+            store(plane, ids[i], dst, false);
+        }
+    }
+};
+
+// A required opcode of a kind this reader does not apply: the image cannot be developed as the
+// file asks.
+class UnsupportedOpcode : public OpcodeData {
+public:
+    explicit UnsupportedOpcode(uint32_t id) : m_id(id) {}
+    void Apply(PixelPlane&, unsigned short) override
+    {
+        throw FileFormatError(FormatText("Unsupported opcode: %1").arg(m_id));
+    }
+
+private:
+    uint32_t m_id;
+};
+
+}  // namespace DngOpcodesLocal
+
+OpcodeList DngFileStruct::CreateOpcodeList(QByteArray data)
+{
+    using namespace DngOpcodesLocal;
+    OpcodeList list;
+    // Opcode lists are parsed while the tags are read, before the mosaic kind is settled.
+    const bool mosaic = PhotometricInterpretation != 34892 && !NoColorMatrix && SamplesPerPixel <= 2;
+    try {
+        QBuffer buffer(&data);
+        if (!buffer.open(QIODevice::ReadOnly)) return list;
+        TagsFileStruct in(&buffer, 0x4D4D);
+        const long long size = data.size();
+        auto remaining = [&] { return size - in.Position(); };
+        const uint32_t count = in.ReadLong();
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t id = in.ReadLong();
+            const uint32_t version = in.ReadLong();
+            const uint32_t flags = in.ReadLong();
+            const uint32_t bytes = in.ReadLong();
+            if (bytes > remaining()) break;
+            const long long end = in.Position() + bytes;
+            const bool optional = flags & 1u;
+            auto rect = [&] {
+                const uint32_t top = in.ReadLong(), left = in.ReadLong(), bottom = in.ReadLong(), right = in.ReadLong();
+                return Detail::RectT<int>(int(std::min(left, 0x7FFFFFFFu)), int(std::min(top, 0x7FFFFFFFu)),
+                                          int(std::min(right, 0x7FFFFFFFu)), int(std::min(bottom, 0x7FFFFFFFu)));
+            };
+            auto finite = [](double v) { return std::isnan(v) ? 0.0 : v; };
+            std::shared_ptr<OpcodeData> record;
+            if (version >= 17039361u && optional) {
+                // A newer optional step: leave it out.
+            } else if (id == 8) {
+                auto m = std::make_shared<MapPolynomial>();
+                m->Area = rect();
+                m->Plane = in.ReadLong();
+                m->Planes = in.ReadLong();
+                m->RowPitch = in.ReadLong();
+                m->ColPitch = in.ReadLong();
+                const uint32_t degree = in.ReadLong();
+                if (degree > 8) break;
+                for (uint32_t k = 0; k <= degree; ++k) m->Coefficients.push_back(finite(in.ReadDouble()));
+                m->FourColorCFA = FourColor;
+                record = m;
+                // The polynomial reads exactly its own parameters.
+                list.push_back(Opcode{record});
+                continue;
+            } else if (id == 9) {
+                auto g = std::make_shared<GainMap>();
+                g->Area = rect();
+                g->Plane = in.ReadLong();
+                g->Planes = in.ReadLong();
+                g->RowPitch = in.ReadLong();
+                g->ColPitch = in.ReadLong();
+                g->PointsV = in.ReadLong();
+                g->PointsH = in.ReadLong();
+                g->SpacingV = finite(in.ReadDouble());
+                g->SpacingH = finite(in.ReadDouble());
+                g->OriginV = finite(in.ReadDouble());
+                g->OriginH = finite(in.ReadDouble());
+                g->MapPlanes = in.ReadLong();
+                const uint64_t n = uint64_t(g->PointsV) * g->PointsH * g->MapPlanes;
+                if (g->PointsV == 0 || g->PointsH == 0 || g->MapPlanes == 0 || n * 4 > uint64_t(remaining())) break;
+                g->Gains.resize(size_t(n));
+                for (float& v : g->Gains) v = in.ReadFloat();
+                g->FourColorCFA = FourColor;
+                record = g;
+            } else if (id == 4) {
+                auto b = std::make_shared<FixBadPixelsConstant>();
+                b->Constant = in.ReadLong();
+                in.ReadLong();  // Bayer phase: the plane's pattern says where each colour lies
+                b->Pattern = CFAPattern;
+                b->Mosaic = mosaic;
+                record = b;
+            } else if (id == 5) {
+                auto b = std::make_shared<FixBadPixelsList>();
+                in.ReadLong();  // Bayer phase
+                const uint32_t points = in.ReadLong(), rects = in.ReadLong();
+                if (uint64_t(points) * 8 + uint64_t(rects) * 16 > uint64_t(remaining())) break;
+                for (uint32_t k = 0; k < points; ++k) {
+                    const uint32_t row = in.ReadLong(), col = in.ReadLong();
+                    b->Points.emplace_back(int(std::min(col, 0x7FFFFFFFu)), int(std::min(row, 0x7FFFFFFFu)));
+                }
+                for (uint32_t k = 0; k < rects; ++k) b->Rects.push_back(rect());
+                b->Pattern = CFAPattern;
+                b->Mosaic = mosaic;
+                record = b;
+            } else if (id == 1) {
+                auto w = std::make_shared<WarpRectilinear>();
+                const uint32_t planes = in.ReadLong();
+                if (planes == 0 || planes > 4) break;
+                for (uint32_t k = 0; k < planes; ++k) {
+                    WarpRectilinear::Coefficients c;
+                    for (double& v : c.kr) v = finite(in.ReadDouble());
+                    for (double& v : c.kt) v = finite(in.ReadDouble());
+                    w->PerPlane.push_back(c);
+                }
+                w->Cx = finite(in.ReadDouble());
+                w->Cy = finite(in.ReadDouble());
+                record = w;
+            } else if (id == 3) {
+                auto v = std::make_shared<FixVignetteRadial>();
+                for (double& k : v->K) k = finite(in.ReadDouble());
+                v->Cx = finite(in.ReadDouble());
+                v->Cy = finite(in.ReadDouble());
+                record = v;
+            } else if (!optional) {
+                record = std::make_shared<UnsupportedOpcode>(id);
+            }
+            if (in.Position() > end) break;  // the parameters overran their block
+            if (!in.Seek(static_cast<unsigned long long>(end))) break;
+            if (record) list.push_back(Opcode{record});
+        }
+    } catch (...) {
+    }
+    return list;
+}
+
+void DngFileStruct::ApplyOpcodes(const OpcodeList& list, DataStorage::PixelPlane& plane)
+{
+    for (const Opcode& op : list)
+        if (op.Data) op.Data->Apply(plane, static_cast<unsigned short>(WhiteLevel & 0xFFFFu));
+}
+
+}  // namespace Nemro::Document::FileFormat

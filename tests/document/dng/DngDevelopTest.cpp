@@ -1,0 +1,429 @@
+// Development steps of the DNG reader: opcode lists (parsing, MapPolynomial's worked values, and
+// GainMap, FixBadPixelsConstant, FixBadPixelsList, WarpRectilinear and FixVignetteRadial by their
+// published definitions), the two-illuminant blend of the hue/saturation maps and the map itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <QBuffer>
+
+#include "DngTestUtil.h"
+#include "DngWriter.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/dng/DngFileStruct.h"
+#include "document/fileformat/dng/FileFormatDng.h"
+
+using namespace Nemro;
+using namespace Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+
+namespace DngDevelopTestLocal {
+
+struct Bare {
+    QBuffer buffer;
+    std::unique_ptr<DngFileStruct> dng;
+    Bare()
+    {
+        buffer.setData(QByteArray("II*\0\0\0\0\0", 8));
+        buffer.open(QIODevice::ReadOnly);
+        dng = std::make_unique<DngFileStruct>(&buffer);
+        dng->CFAPattern = QByteArray("\0\1\1\2\0\1\1\2\0\1\1\2\0\1\1\2", 16);
+        dng->PhotometricInterpretation = 32803;
+    }
+};
+
+DS::PixelPlane planeOf(int w, int h, int type, int channels, const std::function<double(int, int, int)>& value)
+{
+    const DS::ChannelSet set = channels == 1 ? DS::ChannelSet{DS::Gray} : DS::ChannelSet{DS::Red, DS::Green, DS::Blue};
+    DS::PixelPlane p(set, type, Detail::SizeT<int>(w, h));
+    DS::PixelFormat f;
+    for (DS::Channel id : set) f.addChannel(id, type);
+    std::vector<float> fv;
+    std::vector<uint16_t> iv;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const double v = value(x, y, c);
+                fv.push_back(float(v));
+                iv.push_back(uint16_t(v));
+            }
+    if (type == -3)
+        DS::setData(p, Detail::RectT<int>(0, 0, w, h), fv.data(), unsigned(w * channels * 4), f);
+    else
+        DS::setData(p, Detail::RectT<int>(0, 0, w, h), iv.data(), unsigned(w * channels * 2), f);
+    return p;
+}
+
+std::vector<double> values(const DS::PixelPlane& p, int channel = DS::Red)
+{
+    return DngTestUtil::planeValues(p, {channel});
+}
+
+void polynomial(DngWriter::Opcodes& o, std::vector<uint32_t> rect, uint32_t plane, uint32_t planes, uint32_t rowPitch,
+                uint32_t colPitch, const std::vector<double>& c)
+{
+    o.begin(8);
+    for (uint32_t v : rect) o.u32(v);
+    o.u32(plane);
+    o.u32(planes);
+    o.u32(rowPitch);
+    o.u32(colPitch);
+    o.u32(uint32_t(c.size() - 1));
+    for (double v : c) o.f64(v);
+}
+
+// ---- parsing -------------------------------------------------------------------------------
+
+TEST(DngOpcodes, ParsingKeepsWhatWasComplete)
+{
+    Bare b;
+    EXPECT_TRUE(b.dng->CreateOpcodeList(QByteArray()).empty());
+    EXPECT_TRUE(b.dng->CreateOpcodeList(QByteArray("\0\0", 2)).empty());
+    {
+        DngWriter::Opcodes o;
+        polynomial(o, {0, 0, 4, 4}, 0, 1, 1, 1, {0, 1});
+        o.begin(20, 1);  // unknown, optional: left out
+        o.u32(1);
+        o.u32(2);
+        polynomial(o, {0, 0, 4, 4}, 0, 1, 1, 1, {0, 2});
+        QByteArray bytes = o.bytes();
+        bytes[3] = char(7);  // a count larger than the opcodes present
+        EXPECT_EQ(b.dng->CreateOpcodeList(bytes).size(), 2u);
+        // Cut inside the last polynomial's coefficients: the first one stays.
+        EXPECT_EQ(b.dng->CreateOpcodeList(bytes.left(bytes.size() - 4)).size(), 1u);
+    }
+    {
+        // A polynomial reads exactly its own parameters whatever its header says.
+        DngWriter::Opcodes o;
+        polynomial(o, {0, 0, 4, 4}, 0, 1, 1, 1, {0, 1, 0});
+        QByteArray bytes = o.bytes();
+        bytes[4 + 12 + 3] = char(100);
+        DngWriter::Opcodes second;
+        polynomial(second, {0, 0, 4, 4}, 0, 1, 1, 1, {1});
+        QByteArray two = second.bytes();
+        bytes += two.mid(4);
+        bytes[3] = char(2);
+        EXPECT_EQ(b.dng->CreateOpcodeList(bytes).size(), 2u);
+    }
+    {
+        // A required opcode this reader does not apply refuses the image when it is applied.
+        DngWriter::Opcodes o;
+        o.begin(7, 0);  // MapTable, required
+        o.u32(0);
+        OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+        ASSERT_EQ(list.size(), 1u);
+        DS::PixelPlane p = planeOf(4, 4, -2, 3, [](int, int, int) { return 5; });
+        QString message;
+        try {
+            b.dng->ApplyOpcodes(list, p);
+        } catch (const FileFormatError& e) {
+            message = e.Message();
+        }
+        EXPECT_EQ(message, QStringLiteral("Unsupported opcode: 7"));
+    }
+}
+
+TEST(DngOpcodes, RequiredUnknownOpcodeFailsTheLoad)
+{
+    DngWriter::File f;
+    f.raw.width = f.raw.height = 32;
+    f.raw.samples.assign(32 * 32, 1000);
+    DngWriter::SetCamera(f);
+    DngWriter::Opcodes o;
+    o.begin(13, 0);  // ScalePerColumn, required
+    o.u32(0);
+    f.ifd0.bytes(51008, 7, o.bytes());
+    QByteArray bytes = DngWriter::Write(f);
+    FileFormatDng format;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Document::shared_ptr<Document::MetaData> meta;
+    EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported opcode: 13"));
+    // Optional, the same opcode is left out and the file loads.
+    DngWriter::Opcodes optional;
+    optional.begin(13, 1);
+    optional.u32(0);
+    f.ifd0.bytes(51008, 7, optional.bytes());
+    buffer.close();
+    buffer.setData(DngWriter::Write(f));
+    EXPECT_TRUE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) << format.LastError().toStdString();
+}
+
+// ---- MapPolynomial ---------------------------------------------------------------------------
+
+TEST(DngOpcodes, MapPolynomialWorkedValues)
+{
+    Bare b;
+    auto apply = [&](DS::PixelPlane& p, const std::vector<double>& c, unsigned white, std::vector<uint32_t> rect = {0, 0, 1000, 1000},
+                     uint32_t pitch = 1) {
+        DngWriter::Opcodes o;
+        polynomial(o, rect, 0, 3, pitch, pitch, c);
+        OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+        ASSERT_EQ(list.size(), 1u);
+        list.front().Data->Apply(p, static_cast<unsigned short>(white));
+    };
+    {
+        const double in[3] = {0.25, 0.75, -0.5};
+        DS::PixelPlane p = planeOf(3, 1, -3, 3, [&](int x, int, int) { return in[x]; });
+        apply(p, {0, 2}, 4095);
+        EXPECT_EQ(values(p), (std::vector<double>{0.5, 1.0, -1.0}));
+    }
+    {
+        const double in[2] = {400, 40000};
+        DS::PixelPlane p = planeOf(2, 1, -2, 3, [&](int x, int, int) { return in[x]; });
+        apply(p, {0, 2}, 1000);
+        EXPECT_EQ(values(p), (std::vector<double>{800, 65535}));
+        DS::PixelPlane q = planeOf(1, 1, -2, 3, [](int, int, int) { return 1001; });
+        apply(q, {0, 1}, 1000);
+        EXPECT_EQ(values(q)[0], 1000);
+        DS::PixelPlane r = planeOf(2, 2, -2, 3, [](int x, int y, int) { return 100 * x + y; });
+        apply(r, {0.5}, 4095);
+        EXPECT_EQ(values(r), (std::vector<double>(4, 2047)));
+        // A NaN coefficient acts as 0.
+        DS::PixelPlane s = planeOf(1, 1, -2, 3, [](int, int, int) { return 300; });
+        apply(s, {std::nan(""), 1}, 4095);
+        EXPECT_EQ(values(s)[0], 300);
+    }
+    for (bool uniform : {false, true}) {
+        // Pitch 2: the grid counts from the plane's origin.
+        DS::PixelPlane p = planeOf(5, 5, -2, 3, [&](int x, int y, int) { return uniform ? 10 : 10 + x + 10 * y; });
+        apply(p, {0, 2}, 4095, {0, 0, 4, 4}, 2);
+        DS::PixelPlane q = planeOf(5, 5, -2, 3, [&](int x, int y, int) { return uniform ? 10 : 10 + x + 10 * y; });
+        apply(q, {0, 2}, 4095, {1, 1, 4, 4}, 2);
+        const std::vector<double> vp = values(p), vq = values(q);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const double v = uniform ? 10 : 10 + x + 10 * y;
+                const bool inP = x < 4 && y < 4 && x % 2 == 0 && y % 2 == 0;
+                const bool inQ = x == 2 && y == 2;
+                EXPECT_EQ(vp[size_t(y) * 5 + x], inP ? 2 * v : v) << x << "," << y;
+                EXPECT_EQ(vq[size_t(y) * 5 + x], inQ ? 2 * v : v) << x << "," << y;
+            }
+    }
+}
+
+// ---- GainMap ---------------------------------------------------------------------------------
+
+TEST(DngOpcodes, GainMapInterpolatesItsGrid)
+{
+    Bare b;
+    const int W = 65, H = 9;
+    DngWriter::Opcodes o;
+    o.begin(9);
+    for (uint32_t v : {0u, 0u, uint32_t(H), uint32_t(W)}) o.u32(v);
+    o.u32(0);   // plane
+    o.u32(3);   // planes
+    o.u32(1);
+    o.u32(1);
+    o.u32(1);   // points V
+    o.u32(2);   // points H
+    o.f64(1.0); // spacing V
+    o.f64(1.0); // spacing H
+    o.f64(0.0);
+    o.f64(0.0);
+    o.u32(1);   // map planes
+    o.f32(1.0f);
+    o.f32(3.0f);
+    OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+    ASSERT_EQ(list.size(), 1u);
+    DS::PixelPlane p = planeOf(W, H, -3, 3, [](int, int, int) { return 0.25; });
+    list.front().Data->Apply(p, 65535);
+    for (int c : {int(DS::Red), int(DS::Blue)}) {
+        const std::vector<double> v = values(p, c);
+        for (int x : {0, 13, 32, 64}) EXPECT_NEAR(v[size_t(4) * W + x], 0.25 * (1.0 + 2.0 * x / W), 1e-6) << x;
+    }
+}
+
+// ---- bad pixels ------------------------------------------------------------------------------
+
+TEST(DngOpcodes, BadPixelsTakeTheirColourNeighbours)
+{
+    Bare b;
+    // A Bayer mosaic (RGGB) in the three channels, one sample per site.
+    const int W = 12, H = 10;
+    auto site = [](int x, int y) { return (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2); };
+    auto mosaic = [&](int x, int y, int c) { return c == site(x, y) ? 1000.0 + 10 * x + 100 * y : 0.0; };
+    auto sampleAt = [&](const DS::PixelPlane& p, int x, int y) { return DngTestUtil::mosaicSamples(p)[size_t(y) * W + x]; };
+    {
+        DngWriter::Opcodes o;
+        o.begin(4);
+        o.u32(0);  // constant
+        o.u32(0);  // Bayer phase
+        OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+        ASSERT_EQ(list.size(), 1u);
+        DS::PixelPlane p = planeOf(W, H, -2, 3, [&](int x, int y, int c) {
+            return (x == 4 && y == 4) || (x == 5 && y == 4) ? 0.0 : mosaic(x, y, c);
+        });
+        list.front().Data->Apply(p, 65535);
+        // Red at (4, 4): the reds two sites away; green at (5, 4): diagonal and two-away greens.
+        EXPECT_EQ(sampleAt(p, 4, 4), 1000 + 40 + 400);
+        EXPECT_EQ(sampleAt(p, 5, 4), 1000 + 50 + 400);
+        EXPECT_EQ(sampleAt(p, 6, 4), 1000 + 60 + 400);
+    }
+    {
+        DngWriter::Opcodes o;
+        o.begin(5);
+        o.u32(0);  // phase
+        o.u32(1);  // points
+        o.u32(1);  // rects
+        o.u32(3);  // row
+        o.u32(3);  // column
+        for (uint32_t v : {6u, 6u, 8u, 8u}) o.u32(v);  // rows 6..7, columns 6..7
+        OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+        ASSERT_EQ(list.size(), 1u);
+        DS::PixelPlane p = planeOf(W, H, -2, 3, [&](int x, int y, int c) {
+            // Each colour constant: any mean of good neighbours of a colour gives that colour's value.
+            const bool bad = (x == 3 && y == 3) || (x >= 6 && x < 8 && y >= 6 && y < 8);
+            return c == site(x, y) ? (bad ? 9999.0 : 1000.0 * (c + 1)) : 0.0;
+        });
+        list.front().Data->Apply(p, 65535);
+        EXPECT_EQ(sampleAt(p, 3, 3), 3000);  // blue
+        for (int y = 6; y < 8; ++y)
+            for (int x = 6; x < 8; ++x) EXPECT_EQ(sampleAt(p, x, y), 1000.0 * (site(x, y) + 1)) << x << "," << y;
+    }
+}
+
+// ---- lens corrections ------------------------------------------------------------------------
+
+TEST(DngOpcodes, WarpAndVignetteFollowTheRadialModel)
+{
+    Bare b;
+    const int W = 41, H = 31;
+    auto ramp = [](int x, int, int) { return double(x); };
+    {
+        // Identity warp leaves the plane; kr0 = 0.5 samples halfway to the centre.
+        for (double kr0 : {1.0, 0.5}) {
+            DngWriter::Opcodes o;
+            o.begin(1);
+            o.u32(1);
+            for (double v : {kr0, 0.0, 0.0, 0.0, 0.0, 0.0}) o.f64(v);
+            o.f64(0.5);
+            o.f64(0.5);
+            OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+            ASSERT_EQ(list.size(), 1u);
+            DS::PixelPlane p = planeOf(W, H, -3, 3, ramp);
+            list.front().Data->Apply(p, 65535);
+            const std::vector<double> v = values(p);
+            for (int x : {0, 7, 20, 33, 40}) EXPECT_NEAR(v[size_t(15) * W + x], 20 + kr0 * (x - 20), 1e-4) << kr0 << " " << x;
+        }
+    }
+    {
+        DngWriter::Opcodes o;
+        o.begin(3);
+        for (double k : {1.0, 0.0, 0.0, 0.0, 0.0}) o.f64(k);
+        o.f64(0.5);
+        o.f64(0.5);
+        OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+        ASSERT_EQ(list.size(), 1u);
+        DS::PixelPlane p = planeOf(W, H, -3, 3, [](int, int, int) { return 0.25; });
+        list.front().Data->Apply(p, 65535);
+        const std::vector<double> v = values(p, DS::Green);
+        EXPECT_NEAR(v[size_t(15) * W + 20], 0.25, 1e-7);   // the centre
+        EXPECT_NEAR(v[0], 0.5, 1e-6);                        // a corner: r = 1
+        EXPECT_NEAR(v[size_t(15) * W + 0], 0.25 * (1 + 400.0 / (400 + 225)), 1e-6);
+    }
+}
+
+// ---- camera colour ---------------------------------------------------------------------------
+
+TEST(DngColour, HueSatMapsBlendByInverseTemperature)
+{
+    auto blended = [](uint32_t illuminant1, uint32_t illuminant2, std::pair<double, double> white) {
+        DngWriter::File f;
+        f.raw.width = f.raw.height = 24;
+        f.raw.samples.assign(24 * 24, 1000);
+        DngWriter::SetCamera(f);
+        f.ifd0.remove(50728);
+        f.ifd0.rationals(50729, {white.first, white.second}, true);
+        f.ifd0.shorts(50778, {illuminant1});
+        f.ifd0.shorts(50779, {illuminant2});
+        f.ifd0.rationals(50722, {1.0, 0, 0, 0, 1.0, 0, 0, 0, 1.0});
+        f.ifd0.longs(50937, {2, 2, 1});
+        f.ifd0.floats(50938, std::vector<float>(12, 0.0f));
+        std::vector<float> second(12);
+        for (int i = 0; i < 12; i += 3) second[i] = 10.0f, second[i + 1] = 1.0f, second[i + 2] = 1.0f;
+        f.ifd0.floats(50939, second);
+        QByteArray bytes = DngWriter::Write(f);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        DngFileStruct d(&buffer);
+        d.ReadMetaData(PContainerNode());
+        d.PreTransform();
+        RawTemperature t;
+        t.Set_xy_coord(white);
+        return std::make_pair(double(d.HueSatMap.at(1).hueShift), t.Temperature);
+    };
+    // Illuminant 17 (2850 K) and 21 (6500 K); the first table has hue shift 0, the second 10.
+    for (auto white : {std::make_pair(0.3804, 0.3768), std::make_pair(0.33, 0.34)}) {
+        const auto [shift, T] = blended(17, 21, white);
+        const double w = T <= 2850 ? 1 : T >= 6500 ? 0 : (1 / T - 1 / 6500.0) / (1 / 2850.0 - 1 / 6500.0);
+        EXPECT_NEAR(shift, 10 * (1 - w), 1e-4) << T;
+        // The illuminants in the other order weight the table now named first by 1 - w.
+        const auto [swapped, T2] = blended(21, 17, white);
+        EXPECT_NEAR(swapped, 10 * w, 1e-4) << T2;
+    }
+    // A scene at or beyond the calibration temperatures takes one table unblended.
+    EXPECT_NEAR(blended(17, 21, {0.50, 0.41}).first, 0.0, 1e-6);  // below 2850 K
+    EXPECT_NEAR(blended(17, 21, {0.28, 0.29}).first, 10.0, 1e-6);       // above 6500 K
+}
+
+TEST(DngColour, HueSatMapApplication)
+{
+    const uint32_t dims[3] = {2, 2, 1};
+    auto pixelAfter = [&](const std::vector<DngFileStruct::HSBModify>& table, float r, float g, float b,
+                          const uint32_t* d = nullptr) {
+        DS::PixelPlane p = planeOf(1, 1, -3, 3, [&](int, int, int c) { return c == 0 ? r : c == 1 ? g : b; });
+        DngFileStruct::ApplyHueSatMap(p, d ? d : dims, table);
+        return DngTestUtil::planeValues(p, {DS::Red, DS::Green, DS::Blue});
+    };
+    const std::vector<DngFileStruct::HSBModify> identity(4, {0, 1, 1});
+    EXPECT_EQ(pixelAfter(identity, 0.5f, 0.25f, 0.25f), (std::vector<double>{0.5, 0.25, 0.25}));
+    // Negative components count as 0.
+    const std::vector<double> neg = pixelAfter(identity, -0.1f, 0.2f, 0.2f);
+    EXPECT_NEAR(neg[0], 0.0, 1e-7);
+    EXPECT_NEAR(neg[1], 0.2, 1e-7);
+    // A shift of 120 degrees turns red into green; a value scale of 0.5 halves grey.
+    const std::vector<DngFileStruct::HSBModify> turn(4, {120, 1, 1});
+    const std::vector<double> green = pixelAfter(turn, 0.8f, 0.1f, 0.1f);
+    EXPECT_NEAR(green[0], 0.1, 1e-6);
+    EXPECT_NEAR(green[1], 0.8, 1e-6);
+    EXPECT_NEAR(green[2], 0.1, 1e-6);
+    const std::vector<DngFileStruct::HSBModify> half(4, {0, 1, 0.5f});
+    EXPECT_EQ(pixelAfter(half, 0.6f, 0.6f, 0.6f), (std::vector<double>(3, double(0.3f))));
+    // Divisions that do not index the table leave the pixel.
+    const uint32_t bad[3] = {2, 1, 1};
+    EXPECT_EQ(pixelAfter(half, 0.6f, 0.6f, 0.6f, bad), (std::vector<double>(3, double(0.6f))));
+    const uint32_t wrongSize[3] = {3, 2, 1};
+    EXPECT_EQ(pixelAfter(half, 0.6f, 0.6f, 0.6f, wrongSize), (std::vector<double>(3, double(0.6f))));
+}
+
+}  // namespace DngDevelopTestLocal
+
+namespace DngDevelopTestLocal {
+
+TEST(DngColour, TemperaturesStayInSixteenBits)
+{
+    DngWriter::File f;
+    f.raw.width = f.raw.height = 24;
+    f.raw.samples.assign(24 * 24, 1000);
+    DngWriter::SetCamera(f);
+    f.ifd0.remove(50728);
+    // A white beyond the bluest isotemperature line: its temperature exceeds 65535 K.
+    f.ifd0.rationals(50729, {0.235, 0.215}, true);
+    QByteArray bytes = DngWriter::Write(f);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    DngFileStruct d(&buffer);
+    ASSERT_TRUE(d.ReadMetaData(PContainerNode()));
+    d.PreTransform();
+    RawTemperature t;
+    t.Set_xy_coord({0.235, 0.215});
+    EXPECT_EQ(d.ColorTempAsShot, t.Temperature > 65535 ? 65535 : uint16_t(std::lround(t.Temperature)));
+}
+
+}  // namespace DngDevelopTestLocal
