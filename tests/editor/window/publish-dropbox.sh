@@ -76,12 +76,16 @@ shot_until start steady || fail "The image is not shown"
 echo "image shown"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 # The share button, first of the top bar's file buttons; its menu opens below it, one button a
-# service: Twitter, Flickr, Google+, Dropbox.
-MENU="55 70 30 80"
+# service stacked in a column: Twitter, Flickr, Google+, Dropbox. Where the menu lies and how tall
+# its buttons are (they carry the services' icons) is read off the screen.
+MENU="40 70 200 420"
 xdotool mousemove --window "$WINDOW" 72 53 click 1
 shot_until menu not same_region menu start $MENU || fail "The share menu did not open"
 settle menu $MENU || fail "The share menu does not settle"
-xdotool mousemove --window "$WINDOW" 69 135 click 1
+read -r MX MY MW MH < <(/usr/bin/python3 "$HERE/shot-check.py" changed "$DIR/start.ppm" "$DIR/menu.ppm" $MENU) ||
+  fail "The share menu is not on the screen"
+echo "share menu at $MX $MY ${MW}x$MH"
+xdotool mousemove --window "$WINDOW" $((MX + MW / 2)) $((MY + MH * 7 / 8)) click 1
 DIALOG=""
 for _ in $(seq 240); do
   DIALOG=$(xdotool search --onlyvisible --name "^Dropbox Publishing$" 2>/dev/null | head -1)

@@ -4,6 +4,8 @@
     shot-check.py pixel SHOT.ppm X Y R G B       exit 0 when pixel X Y has that colour
     shot-check.py same A.ppm B.ppm X Y W H        exit 0 when both shots agree in the rectangle
     shot-check.py crop SHOT.ppm X Y W H OUT.ppm   writes that rectangle as a PPM
+    shot-check.py changed A.ppm B.ppm X Y W H     prints "X Y W H", the box of the pixels that
+                                                  differ inside the rectangle; exit 1 when none
 """
 import sys
 
@@ -56,6 +58,22 @@ def main():
         body = b''.join(rows(shot, x, y, w, h))
         with open(sys.argv[7], 'wb') as f:
             f.write(b'P6\n%d %d\n255\n' % (w, h) + body)
+        return 0
+    if what == 'changed':
+        a, b = read_ppm(sys.argv[2]), read_ppm(sys.argv[3])
+        x, y, w, h = map(int, sys.argv[4:8])
+        x0, y0 = max(0, x), max(0, y)
+        ra, rb = rows(a, x, y, w, h), rows(b, x, y, w, h)
+        box = None
+        for r, (la, lb) in enumerate(zip(ra, rb)):
+            if la == lb:
+                continue
+            cols = [i // 3 for i in range(0, min(len(la), len(lb)), 3) if la[i:i + 3] != lb[i:i + 3]]
+            left, right = x0 + cols[0], x0 + cols[-1]
+            box = (left, y0 + r, right, y0 + r) if box is None else (min(box[0], left), box[1], max(box[2], right), y0 + r)
+        if box is None:
+            return 1
+        print(box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1)
         return 0
     raise SystemExit('unknown check ' + what)
 
