@@ -14,6 +14,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/camera/CameraSensor.h"
+#include "document/fileformat/camera/NineSum.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -153,21 +154,6 @@ struct Demosaic {
         }
     }
 
-    // The nine gradients around (x, r): the column's neighbours above and below, five along the
-    // row, and two of the row an even column leans up to and an odd one down to.
-    static float sum(const float* up, const float* row, const float* down, int x)
-    {
-        const float* q = (x & 1) == 0 ? up : down;
-        const size_t i = size_t(x + 2);
-        float t = up[i] + down[i];
-        t += row[i - 2];
-        t += row[i - 1];
-        t += row[i];
-        t += row[i + 1];
-        t += row[i + 2];
-        return t + (q[i - 1] + q[i + 1]);
-    }
-
     void stage5(int r, Row& out)
     {
         const float *hu = hg[mod(r - 1, 3)].data(), *hr = hg[mod(r, 3)].data(), *hn = hg[mod(r + 1, 3)].data();
@@ -175,11 +161,11 @@ struct Demosaic {
         const Px* hrow = &h(0, r);
         const Px* vrow = &vv(0, r);
         for (int x = 0; x < W; ++x) {
-            const float sh = sum(hu, hr, hn, x), sv = sum(vu, vr, vn, x);
+            const float sh = DemosaicDetail::nineSum(hu, hr, hn, x), sv = DemosaicDetail::nineSum(vu, vr, vn, x);
             const Px& d = (sh <= sv || !(sh > sv)) ? hrow[x] : vrow[x];
             const float s = v(x, r);
-            auto pos = [](float f) { return f < 0.0f ? 0.0f : f; };  // a NaN stays
-            out[size_t(x)] = {pos(s - d.R), pos(s - d.G), pos(s - d.B)};
+            using DemosaicDetail::nonNegative;
+            out[size_t(x)] = {nonNegative(s - d.R), nonNegative(s - d.G), nonNegative(s - d.B)};
         }
     }
 };

@@ -16,6 +16,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/camera/CameraSensor.h"
+#include "document/fileformat/camera/NineSum.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -26,7 +27,7 @@ using namespace DataStorage;
 // One working row: W + 4 entries, entry i standing for column i - 2.
 using Row = std::vector<RGBstruct<float>>;
 
-float nonNegative(float v) { return v < 0.0f ? 0.0f : v; }  // a NaN stays
+using DemosaicDetail::nonNegative;
 
 float& channel(RGBstruct<float>& p, int k) { return k == 0 ? p.R : k == 1 ? p.G : p.B; }
 float channel(const RGBstruct<float>& p, int k) { return k == 0 ? p.R : k == 1 ? p.G : p.B; }
@@ -211,27 +212,12 @@ struct Demosaic {
         }
     }
 
-    // The nine variations around (x, y): the column's neighbours above and below, five along the
-    // row, and two of the row the pixel's odd column leans to.
-    static float sum(const float* up, const float* row, const float* down, int x)
-    {
-        const float* s = (x & 1) == 0 ? up : down;
-        const size_t i = size_t(x + 2);
-        float t = down[i] + up[i];
-        t += row[i - 2];
-        t += row[i - 1];
-        t += row[i];
-        t += row[i + 1];
-        t += row[i + 2];
-        return t + (s[i + 1] + s[i - 1]);
-    }
-
     void choose(int y, std::vector<RGBstruct<float>>& out)
     {
         const float *upA = &vA(-2, y - 1), *rowA = &vA(-2, y), *downA = &vA(-2, y + 1);
         const float *upB = &vB(-2, y - 1), *rowB = &vB(-2, y), *downB = &vB(-2, y + 1);
         for (int x = 0; x < W; ++x) {
-            const float sA = sum(upA, rowA, downA, x), sB = sum(upB, rowB, downB, x);
+            const float sA = DemosaicDetail::nineSum(upA, rowA, downA, x), sB = DemosaicDetail::nineSum(upB, rowB, downB, x);
             const RGBstruct<float>& d = (sA <= sB || !(sA > sB)) ? a(x, y) : b(x, y);
             const float s = v(x, y);
             out[size_t(x)] = {nonNegative(s - d.R), nonNegative(s - d.G), nonNegative(s - d.B)};
