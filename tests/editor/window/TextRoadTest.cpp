@@ -16,12 +16,20 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The in-process reference render lays out text through fontconfig, which keeps its pattern
+// caches for the life of the process (not freed at exit); LeakSanitizer ignores exactly those.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif
 
 using namespace PluginTest;
 using Nemro::HostApp::ColorModel;
