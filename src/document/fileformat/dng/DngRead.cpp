@@ -7,7 +7,9 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/ProgressHelper.h"
-#include "document/fileformat/dng/DngCodecSeam.h"
+#include "document/fileformat/codecs/DngCodecs.h"
+#include "document/fileformat/codecs/LosslessJpegCodecs.h"
+#include "document/fileformat/codecs/RawPackedCodecs.h"
 #include "document/fileformat/dng/DngFileStruct.h"
 
 namespace Nemro::Document::FileFormat {
@@ -57,8 +59,30 @@ void DngFileStruct::SetCodec()
     const bool tiled = TileWidth != 0 && TileLength != 0;
     const bool oldVersion = uint32_t(DNGVersion - 1) < 0x0100FFFFu;
     const uint32_t rowLength = uint32_t((uint64_t(tiled ? TileWidth : ImageWidth) * SamplesPerPixel * BitsPerSample + 7) / 8);
-    Codecs::PCodec codec =
-        DngCodecSeam::Create(*this, Compression, tiled, oldVersion, Predictor, rowLength, BitsPerSample, SamplesPerPixel);
+    using namespace Codecs;
+    // Uncompressed 16-bit and float samples, and depths no packing exists for, keep the
+    // structure's pass-through codec.
+    PCodec codec;
+    switch (Compression) {
+    case 7:
+        if (tiled) codec = std::make_shared<TileJpegCodec>(this, oldVersion);
+        else codec = std::make_shared<StripJpegCodec>(this, oldVersion);
+        break;
+    case 8: codec = std::make_shared<DNGZipCodec>(this, Predictor, rowLength, SamplesPerPixel); break;
+    case 32773: codec = std::make_shared<DNGPackBitsCodec>(this); break;
+    case 34892:
+        if (tiled) codec = std::make_shared<TileLossyJpegCodec>(this);
+        else codec = std::make_shared<StripLossyJpegCodec>(this);
+        break;
+    default:
+        switch (BitsPerSample) {
+        case 8: codec = std::make_shared<Dng8Bit>(this); break;
+        case 10: codec = std::make_shared<Dng10Bit>(this); break;
+        case 12: codec = std::make_shared<Raw12Bit>(this); break;
+        case 14: codec = std::make_shared<Dng14Bit>(this); break;
+        default: break;
+        }
+    }
     if (codec) SetCodec(codec);
 }
 
