@@ -43,9 +43,11 @@ int main(int argc, char** argv)
     std::printf("  plugin       QuorvanePlugin (lib/quorvane/QuorvanePlugin/libQuorvanePlugin.so)\n");
     std::printf("  host         quorvane-host, a command-line host that runs the plug-in on an image\n");
     std::printf("  editor       Quorvane: the main window with Apply and Cancel, the image window and its view,\n"
-                "               layers, masks, selections, channels, brushes, tools and panels\n");
-    std::printf("Not yet built: layer effect and adjustment kinds, the crop, text and transform editors,\n"
-                "               file formats of its own, publishing.\n");
+                "               layers, masks, selections, channels, brushes, tools and panels, layer effects\n"
+                "               and adjustments, the transform, crop and text editors, publishing\n");
+    std::printf("  formats      JPEG, PNG, BMP, TIFF; Radiance HDR, PSD / PSB, the native format and DNG in\n"
+                "               groups the editor leaves off (quorvane-file reads and writes them all)\n");
+    std::printf("Not yet built: the PEF, RAF, RW2 and SRW camera raw readers, reduced-resolution raw reading.\n");
     Nemro::IRect r(0, 0, 10, 10), out[4];
     const int n = r.subtract(Nemro::IRect(3, 3, 6, 6), out);
     std::printf("Self-check: rectangle subtraction gives %d pieces (expected 4)\n", n);
