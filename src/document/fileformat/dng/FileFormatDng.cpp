@@ -104,7 +104,7 @@ QList<Detail::SizeT<int>> DngFileStruct::GetSizesOfImages(PContainerNode tree)
         return f > 0 && f < 2147483520.0f ? int(f) : 0;
     };
     int w = scaled(Width(), DefaultScaleH), h = scaled(Height(), DefaultScaleV);
-    w /= CFALayout == 2 ? 4 : 2;
+    w /= int(ReducedFactor());
     h /= 2;
     sizes.push_front(Orientation < 5 ? Detail::SizeT<int>(w, h) : Detail::SizeT<int>(h, w));
     return sizes;
