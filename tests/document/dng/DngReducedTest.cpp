@@ -554,4 +554,24 @@ TEST(ReducedFaults, DamagedStripsAndTiles)
     }
 }
 
+// Tags stored as doubles that no integer holds (infinity, not-a-number, 1e300) read as 0 instead
+// of an undefined conversion (UBSan build).
+TEST(ReducedFaults, HugeDoubleTagValuesReadAsZero)
+{
+    for (double v : {std::numeric_limits<double>::infinity(), std::nan(""), 1e300}) {
+        DngWriter::File f;
+        f.raw.width = 16;
+        f.raw.height = 16;
+        f.raw.samples.assign(256, 100);
+        DngWriter::SetCamera(f);
+        f.ifd0.doubles(50829, {v, 0, 16, 16});
+        f.ifd0.doubles(322, {v});
+        Open o(DngWriter::Write(f));
+        if (!o.read) continue;
+        DS::PixelPlane plane;
+        o.dng->ReadReducedImage(plane, nullptr);
+        EXPECT_EQ(plane.width(), 8);
+    }
+}
+
 }  // namespace DngReducedTestLocal
