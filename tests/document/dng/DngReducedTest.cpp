@@ -332,8 +332,9 @@ TEST_P(Reduced, EqualsTheBlockRuleOfTheWrittenSamples)
     const bool ok = format.LoadThumbnail(&b, thumb, 1u << 20, nullptr);
     if (m.rw > 0 && m.rh > 0) {
         EXPECT_TRUE(ok) << c.name << " " << format.LastError().toStdString();
-        EXPECT_FALSE(thumb.isNull());
     }
+    // A file too small for one reduced pixel gives no thumbnail, never an empty success.
+    EXPECT_EQ(ok, !thumb.isNull()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Reduced, testing::ValuesIn(cases()),

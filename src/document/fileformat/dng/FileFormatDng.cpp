@@ -141,6 +141,8 @@ bool DngFileStruct::LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& 
     SetCodec();
     DataStorage::PixelPlane raw;
     ReadReducedImage(raw, progress);
+    // An active area too small for one reduced pixel has no thumbnail.
+    if (raw.width() == 0 || raw.height() == 0) return false;
     ApplyOpcodes(OpcodeList1, raw);
     LinearizeRaw(raw, progress);
     ApplyOpcodes(OpcodeList2, raw);
