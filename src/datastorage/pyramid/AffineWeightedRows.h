@@ -101,7 +101,7 @@ weightedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, 
 }
 
 // The destination rows i < count of a tile part whose row table entry maps inside with both taps
-// in the block, as scaledRowsAVX512 picks them, for n <= kWeightedChannels channel blocks (states
+// in the block, as scaledRows picks them, for n <= kWeightedChannels channel blocks (states
 // one per channel) and the alpha block (`alphaState`), all `stride` samples a row; row i of
 // channel c starts at outs[c] + at + i * kSide (of alpha at alpha + at + i * kSide).
 template <typename T>
