@@ -201,16 +201,19 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m51
 
 // The taps of source row r (the block's row, with kScaledRowsRoom samples readable after it), the
 // weights of row fraction fv (gv = 1 - fv), and the taps kept in one of the two slots of `state`
-// (`keep` names the row whose slot must stay), for the weighted rows.
+// (`keep` names the row whose slot must stay), in the form the column tables were set up for,
+// for the weighted rows.
 template <typename T>
-inline void scaledTapsAVX512(const ScaledRows& s, const T* r, float* a, float* b)
+inline void scaledTapsOf(const ScaledRows& s, const T* r, float* a, float* b)
 {
-    AffineRows::scaledTapsAVX512(s, r, a, b);
+    if (s.wide) AffineRows::scaledTapsAVX512(s, r, a, b);
+    else AffineRows::scaledTapsAVX2(s, r, a, b);
 }
 
-inline void scaledWeightsAVX512(const ScaledRows& s, float fv, float gv, ScaledState::Weights& w)
+inline void scaledWeightsOf(const ScaledRows& s, float fv, float gv, ScaledState::Weights& w)
 {
-    AffineRows::scaledWeightsAVX512(s, fv, gv, w);
+    if (s.wide) AffineRows::scaledWeightsAVX512(s, fv, gv, w);
+    else AffineRows::scaledWeightsAVX2(s, fv, gv, w);
 }
 
 template <typename T>
@@ -218,7 +221,7 @@ inline const ScaledState::Slot& scaledTaps(const ScaledRows& s, ScaledState& sta
 {
     bool fresh;
     ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+    if (fresh) scaledTapsOf<T>(s, r, slot.a, slot.b);
     return slot;
 }
 #if defined(__GNUC__) && !defined(__clang__)

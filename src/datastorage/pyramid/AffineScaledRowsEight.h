@@ -11,28 +11,6 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-// The scaled rows' taps, weights and kept taps in the eight-column form (AffineScaledKernel.inc),
-// for the weighted rows below.
-template <typename T>
-inline void scaledTapsAVX2(const ScaledRows& s, const T* r, float* a, float* b)
-{
-    AffineRows::scaledTapsAVX2(s, r, a, b);
-}
-
-inline void scaledWeightsAVX2(const ScaledRows& s, float fv, float gv, ScaledState::Weights& w)
-{
-    AffineRows::scaledWeightsAVX2(s, fv, gv, w);
-}
-
-template <typename T>
-inline const ScaledState::Slot& scaledTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
-{
-    bool fresh;
-    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) scaledTapsAVX2<T>(s, r, slot.a, slot.b);
-    return slot;
-}
-
 // The weighted rows eight columns a step with AVX2 (the scaled rows' eight-column tables), the
 // same lanes' arithmetic as weightedRowsAVX512.
 template <typename T>
@@ -55,7 +33,7 @@ weightedAlphaTapsEight(const ScaledRows& s, ScaledState& state, int row, const T
     bool fresh;
     ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
     if (fresh) {
-        scaledTapsAVX2<T>(s, r, slot.a, slot.b);
+        scaledTapsOf<T>(s, r, slot.a, slot.b);
         if constexpr (!std::is_same_v<T, float>) {
             const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
             for (int k = 0; k < 8 * s.groups; k += 8) {
@@ -88,10 +66,10 @@ __attribute__((target("avx2"))) void weightedRowsAVX2(const ScaledRows& s, Scale
         const ScaledState::Slot& alpha1 = weightedAlphaTapsEight<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
         bool fresh;
         ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
-        if (fresh) scaledWeightsAVX2(s, fv, 1 - fv, w);
+        if (fresh) scaledWeightsOf(s, fv, 1 - fv, w);
         for (int c = 0; c < n; ++c) {
-            const ScaledState::Slot& t0 = scaledTapsEight<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
-            const ScaledState::Slot& t1 = scaledTapsEight<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
+            const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
+            const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
             a0[c] = t0.a, b0[c] = t0.b, a1[c] = t1.a, b1[c] = t1.b;
         }
         const int row = at + i * kSide;

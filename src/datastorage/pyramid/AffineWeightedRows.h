@@ -88,7 +88,7 @@ weightedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, 
     bool fresh;
     ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
     if (fresh) {
-        scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+        scaledTapsOf<T>(s, r, slot.a, slot.b);
         if constexpr (!std::is_same_v<T, float>) {
             const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
             for (int k = 0; k < 16 * s.groups; k += 16) {
@@ -126,7 +126,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowsAVX512(con
         const ScaledState::Slot& alpha1 = weightedAlphaTaps<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
         bool fresh;
         ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
-        if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, w);
+        if (fresh) scaledWeightsOf(s, fv, 1 - fv, w);
         for (int c = 0; c < n; ++c) {
             const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
             const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
@@ -197,7 +197,7 @@ pairedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, in
             _mm512_store_ps(slot.b + 16 * q, _mm512_permutexvar_ps(_mm512_load_si512(s.idx1 + 16 * q), lo));
         }
     } else if (fresh) {
-        scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+        scaledTapsOf<T>(s, r, slot.a, slot.b);
         if constexpr (!std::is_same_v<T, float>)
             for (int k = 0; k < 16 * s.groups; k += 16) {
                 _mm512_store_ps(slot.a + k, reciprocalAlphaWeights<T>(_mm512_load_ps(slot.a + k)));
@@ -403,7 +403,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowPairsAVX512
         bool fresh;
         const float fv = rows.f[i];
         ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
-        if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, w);
+        if (fresh) scaledWeightsOf(s, fv, 1 - fv, w);
         for (int c = 0; c < NC; ++c) {
             const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
             const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
@@ -413,7 +413,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowPairsAVX512
         if (two) {
             const float fv2 = rows.f[i + 1];
             ScaledState::Weights& w2 = alphaState.weightsFor(fv2, fresh, &w);
-            if (fresh) scaledWeightsAVX512(s, fv2, 1 - fv2, w2);
+            if (fresh) scaledWeightsOf(s, fv2, 1 - fv2, w2);
             if (fills) pairedGroups<T, NC, true, true>(s, ch, alpha0, alpha1, w, w2, row);
             else pairedGroups<T, NC, true, false>(s, ch, alpha0, alpha1, w, w2, row);
             i += 2;
