@@ -130,12 +130,20 @@ inline ScaledStateData::Weights& fractionWeights(ScaledStateData& state, float f
 //   samples apart) with fraction fv[i], row i at out + i * kRowsSide;
 // - rows: the destination rows i < n whose row table entry maps inside with both taps in the
 //   block (rows.ok[i], 0 <= rows.i[i] < rh - 1), the others left alone.
+// - weightedRows: the alpha-weighted rows, rows as `rows` picks, of n <= kWeightedRowChannels
+//   channel blocks (states[c] the state of channel c) and the alpha block (`alphaState`), all
+//   `stride` samples a row; row i of channel c at outs[c] + at + i * kRowsSide (of alpha at
+//   alpha + at + i * kRowsSide, when given), blended with fills[c] by the weight sum when given.
+constexpr int kWeightedRowChannels = 16;
 #define NEMRO_AFFINE_SCALED_KERNELS(ISA, T)                                                                                   \
     void scaledTaps##ISA(const ScaledColumns& s, const T* r, float* a, float* b);                                           \
     void scaledRowList##ISA(const ScaledColumns& s, ScaledStateData& state, const T* block, int stride, const int* iv,         \
                             const int* iv1, const float* fv, int n, T* out);                                                  \
     void scaledRows##ISA(const ScaledColumns& s, ScaledStateData& state, const T* block, int stride, const AxisTable& rows,  \
-                         int n, int rh, T* out);
+                         int n, int rh, T* out);                                                                          \
+    void weightedRows##ISA(const ScaledColumns& s, ScaledStateData* const* states, ScaledStateData& alphaState,               \
+                           const T* const* blocks, const T* alphaBlock, int n, int stride, const AxisTable& rows, int count,  \
+                           int rh, T* const* outs, int at, const T* fills, T* alpha);
 NEMRO_AFFINE_SCALED_KERNELS(AVX512, uint8_t)
 NEMRO_AFFINE_SCALED_KERNELS(AVX512, uint16_t)
 NEMRO_AFFINE_SCALED_KERNELS(AVX512, float)

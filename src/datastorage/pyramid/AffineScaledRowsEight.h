@@ -1,5 +1,5 @@
-// The scaled and weighted rows eight columns a step with AVX2, and the drivers that pick the
-// form of a tile's rows.
+// The drivers that pick the form of a tile's rows (sixteen or eight columns a step) and the
+// checks of the quarter rows.
 //
 // An internal header of the affine maps (the AffineTransform, Affine*Frame and AffineBoxes
 // files): only they include it. Its helpers are file-local to each of those translation units.
@@ -10,93 +10,6 @@
 namespace Nemro::DataStorage {
 
 namespace {
-
-// The weighted rows eight columns a step with AVX2 (the scaled rows' eight-column tables), the
-// same lanes' arithmetic as weightedRowsAVX512.
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void storeRoundedAVX2(__m256 v, unsigned use, T* o)
-{
-    if (use == 0xFF) {
-        storeEight<T>(v, o);
-        return;
-    }
-    alignas(32) T values[8];
-    storeEight<T>(v, values);
-    for (int j = 0; j < 8; ++j)
-        if ((use >> j) & 1) o[j] = values[j];
-}
-
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
-weightedAlphaTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
-{
-    bool fresh;
-    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) {
-        scaledTapsOf<T>(s, r, slot.a, slot.b);
-        if constexpr (!std::is_same_v<T, float>) {
-            const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
-            for (int k = 0; k < 8 * s.groups; k += 8) {
-                _mm256_store_ps(slot.a + k, _mm256_div_ps(_mm256_load_ps(slot.a + k), full));
-                _mm256_store_ps(slot.b + k, _mm256_div_ps(_mm256_load_ps(slot.b + k), full));
-            }
-        }
-    }
-    return slot;
-}
-
-template <typename T>
-__attribute__((target("avx2"))) void weightedRowsAVX2(const ScaledRows& s, ScaledState* states, ScaledState& alphaState,
-                                                     const T* const* blocks, const T* alphaBlock, int n, int stride,
-                                                     const AxisTable& rows, int count, int rh, T* const* outs, int at,
-                                                     const T* fills, T* alpha)
-{
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), least = _mm256_set1_ps(1e-5f);
-    const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
-    const float* a0[kWeightedChannels];
-    const float* b0[kWeightedChannels];
-    const float* a1[kWeightedChannels];
-    const float* b1[kWeightedChannels];
-    for (int i = 0; i < count; ++i) {
-        const int iv = rows.i[i];
-        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
-        const float fv = rows.f[i];
-        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
-        const ScaledState::Slot& alpha0 = weightedAlphaTapsEight<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
-        const ScaledState::Slot& alpha1 = weightedAlphaTapsEight<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
-        bool fresh;
-        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
-        if (fresh) scaledWeightsOf(s, fv, 1 - fv, w);
-        for (int c = 0; c < n; ++c) {
-            const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
-            const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
-            a0[c] = t0.a, b0[c] = t0.b, a1[c] = t1.a, b1[c] = t1.b;
-        }
-        const int row = at + i * kSide;
-        for (int q = 0; q < s.groups; ++q) {
-            const int k = 8 * q;
-            const __m256 w00 = _mm256_mul_ps(_mm256_load_ps(w.w00 + k), _mm256_load_ps(alpha0.a + k));
-            const __m256 w10 = _mm256_mul_ps(_mm256_load_ps(w.w10 + k), _mm256_load_ps(alpha0.b + k));
-            const __m256 w01 = _mm256_mul_ps(_mm256_load_ps(w.w01 + k), _mm256_load_ps(alpha1.a + k));
-            const __m256 w11 = _mm256_mul_ps(_mm256_load_ps(w.w11 + k), _mm256_load_ps(alpha1.b + k));
-            const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_add_ps(w00, zero), w10), w01), w11);
-            const unsigned use = s.use[q] & unsigned(_mm256_movemask_ps(_mm256_cmp_ps(sum, least, _CMP_NLE_UQ)));
-            if (!use) continue;
-            for (int c = 0; c < n; ++c) {
-                __m256 v = _mm256_mul_ps(w00, _mm256_load_ps(a0[c] + k));
-                // Integer samples and weights are never negative: there 0 + p is p.
-                if constexpr (std::is_same_v<T, float>) v = _mm256_add_ps(zero, v);
-                v = _mm256_add_ps(v, _mm256_mul_ps(w10, _mm256_load_ps(b0[c] + k)));
-                v = _mm256_add_ps(v, _mm256_mul_ps(w01, _mm256_load_ps(a1[c] + k)));
-                v = _mm256_add_ps(v, _mm256_mul_ps(w11, _mm256_load_ps(b1[c] + k)));
-                v = _mm256_div_ps(v, sum);
-                if (fills) v = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(float(fills[c])), _mm256_sub_ps(one, sum)), _mm256_mul_ps(v, sum));
-                storeRoundedAVX2<T>(v, use, outs[c] + row + k);
-            }
-            if (alpha) storeRoundedAVX2<T>(std::is_same_v<T, float> ? sum : _mm256_mul_ps(sum, full), use, alpha + row + k);
-        }
-    }
-}
 
 // The sixteen- or eight-pixel form the column tables were set up for.
 template <typename T>
