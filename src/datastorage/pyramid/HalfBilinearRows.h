@@ -17,7 +17,8 @@ constexpr int kRowsAhead = 4;
 // the destination tile's samples: `tiles[j]` holds tiles A, B, C of source tile row ty0 + j, and
 // tiles D and E to the right of C, whose rows are only fetched (null: none; E only with D).
 // `stream` (float samples, `out` on a 64-byte line): every row but the first by non-temporal
-// stores, a fence at the end; the other sample sizes take ordinary stores whatever it says.
+// stores, a fence at the end; the other sample sizes, and the AVX2 rows, take ordinary stores
+// whatever it says.
 void wideRowsAVX512(const uint8_t* const (*tiles)[5], int ty0, int top, int bottom, uint8_t* out, bool stream);
 void wideRowsAVX512(const uint16_t* const (*tiles)[5], int ty0, int top, int bottom, uint16_t* out, bool stream);
 void wideRowsAVX512(const float* const (*tiles)[5], int ty0, int top, int bottom, float* out, bool stream);
