@@ -1,0 +1,59 @@
+// The shared raw services: model keys, the preview reduction rule and the test file writer read
+// back through the TIFF tag reader.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <zlib.h>
+
+#include "RawTiffWriter.h"
+#include "document/fileformat/TagsFileStruct.h"
+#include "document/fileformat/raw/RawFileStruct.h"
+
+namespace FF = Nemro::Document::FileFormat;
+using namespace RawTiffWriter;
+
+TEST(RawFramework, ModelKeyIsCrc32OfTheTrimmedLatin1Text)
+{
+    const QByteArray text = "PENTAX K10D";
+    const uint32_t crc = uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.constData()), uInt(text.size())));
+    EXPECT_EQ(crc, 2831007031u);
+    EXPECT_EQ(FF::RawFileStruct::ModelKey(QStringLiteral("  PENTAX K10D \t")), 2831007031u);
+    EXPECT_EQ(FF::RawFileStruct::ModelKey(QString()), 0u);
+    EXPECT_EQ(FF::RawFileStruct::ModelKey(QStringLiteral("   ")), 0u);
+}
+
+TEST(RawFramework, ReductionFactorTakesTheLargestThatStillCoversTheSize)
+{
+    struct Case {
+        unsigned w, h, size, factor;
+    } cases[] = {{640, 480, 100, 4}, {640, 480, 400, 1}, {640, 480, 80, 8}, {640, 480, 320, 2},
+                 {160, 120, 160, 1}, {100, 1600, 200, 8}, {0, 0, 1, 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FF::RawFileStruct::ReductionFactor(c.w, c.h, c.size), c.factor) << c.w << "x" << c.h << " " << c.size;
+}
+
+TEST(RawFramework, WriterDirectoriesReadBackThroughTheTagReader)
+{
+    for (bool big : {false, true}) {
+        File f;
+        f.big = big;
+        const int strip = f.AddBlob(QByteArray(12, '\x07'));
+        const int exif = f.AddDirectory({Rational(0x829A, {1, 250}), Undefined(0x927C, QByteArray("note"))});
+        f.chain.push_back({Long(256, {3}), Short(257, {2}), Ascii(0x110, "PENTAX K-5"), BlobOffset(273, strip),
+                           SubDirectory(0x8769, exif)});
+        f.chain.push_back({Long(256, {1})});
+        QBuffer buffer;
+        buffer.setData(f.Write());
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        FF::TagsFileStruct tags(&buffer, 0x4949);
+        FF::PContainerNode root;
+        ASSERT_TRUE(tags.ReadMetaData(root));
+        const FF::PContainerNode ifd0 = root.FindContainer("/TMP/IFD0");
+        EXPECT_EQ(ifd0.GetDataNode("ImageWidth").GetValue(0).toUInt(), 3u);
+        EXPECT_EQ(ifd0.GetDataNode("ImageLength").GetValue(0).toUInt(), 2u);
+        EXPECT_EQ(ifd0.GetDataNode("Model").GetValue(0).toString(), QStringLiteral("PENTAX K-5"));
+        EXPECT_EQ(ifd0.GetDataNode("StripOffsets").GetValue(0).toUInt(), 8u);
+        EXPECT_EQ(root.FindContainer("/TMP/IFD1").GetDataNode("ImageWidth").GetValue(0).toUInt(), 1u);
+        EXPECT_NEAR(root.GetSubContainer("EXIF").GetDataNode("ExposureTime").GetValue(0).toDouble(), 0.004, 1e-9);
+    }
+}
