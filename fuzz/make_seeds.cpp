@@ -22,6 +22,15 @@
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/SwatchesFile.h"
 #include "DngWriter.h"
+#include "RawTiffWriter.h"
+
+// PEF seed includes
+
+// RAF seed includes
+
+// RW2 seed includes
+
+// SRW seed includes
 
 // The lossless JPEG encoder of the raw codec tests writes the lossless JPEG seeds.
 #include "../tests/document/codecs/RawTestSupport.h"
@@ -407,6 +416,19 @@ void dngFiles()
     }
 }
 
+// Camera raw files (fuzz_raw_readers), written by the raw tests' file writers; each format
+// adds its seeds below its marker.
+void rawFiles()
+{
+    // PEF seeds
+
+    // RAF seeds
+
+    // RW2 seeds
+
+    // SRW seeds
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -423,6 +445,7 @@ int main(int argc, char** argv)
     tiffStructures();
     tiffImages();
     dngFiles();
+    rawFiles();
     rawCodecs();
     return 0;
 }
