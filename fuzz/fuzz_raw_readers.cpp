@@ -14,6 +14,7 @@
 // RAF include
 
 // RW2 include
+#include "document/fileformat/raw/FileFormatRw2.h"
 
 // SRW include
 
@@ -46,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // RAF
 
     // RW2
+    everySlot<FF::FileFormatRw2>(data, size);
 
     // SRW
     return 0;

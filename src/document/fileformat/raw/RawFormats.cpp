@@ -9,6 +9,7 @@
 // RAF includes
 
 // RW2 includes
+#include "document/fileformat/raw/FileFormatRw2.h"
 
 // SRW includes
 
@@ -32,6 +33,7 @@ void RegisterRawFormats()
     // RAF
 
     // RW2
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatRw2>);
 
     // SRW
 }
