@@ -9,6 +9,9 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
 #include <random>
 
 #include "Rw2Writer.h"
@@ -397,6 +400,446 @@ TEST(Rw2Raw, StoredFormsDecodeAsDcrawAndLibRawDo)
         }
         if (!std::getenv("RW2_KEEP")) std::remove(path.c_str());
     }
+}
+
+// ---- margins, patterns and the half-size read ----------------------------------------------
+
+// The plane's three colour channels at every pixel.
+std::vector<double> Rgb(const DS::PixelPlane& plane)
+{
+    return DngTestUtil::planeValues(plane, {DS::Red, DS::Green, DS::Blue});
+}
+
+TEST(Rw2Raw, MarginsAndPatternsPutEachSampleInItsColour)
+{
+    struct Case {
+        uint32_t filters, w, h, top, left, imageWidth, imageHeight;
+    };
+    // Odd and even margins, widths of 1, 63, 64, 65 and one without a right margin.
+    const Case cases[] = {{2, 16, 8, 0, 0, 16, 8},   {1, 70, 20, 3, 5, 63, 15},  {3, 66, 9, 1, 1, 64, 7},
+                          {4, 67, 70, 2, 1, 65, 66}, {2, 8, 6, 1, 3, 1, 4},      {1, 65, 5, 0, 1, 64, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.filters << " " << c.w << "x" << c.h << " +" << c.left << "+" << c.top);
+        Options o;
+        o.filters = c.filters;
+        o.width = c.w;
+        o.height = c.h;
+        o.top = c.top;
+        o.left = c.left;
+        o.imageWidth = c.imageWidth;
+        o.imageHeight = c.imageHeight;
+        o.model = QByteArray("DMC-UNLISTED");
+        const std::vector<uint16_t> scene = Scene(c.w, c.h, 3);
+        Opened f(Rw2Writer::Write(o, scene));
+        ASSERT_TRUE(f.read);
+        f.rw2->SetCodec();
+        DS::PixelPlane plane;
+        f.rw2->ReadImage(plane, nullptr);
+        ASSERT_EQ(plane.width(), int(c.imageWidth));
+        ASSERT_EQ(plane.height(), int(c.imageHeight));
+        EXPECT_TRUE(plane.hasChannel(DS::Alpha));
+        const std::vector<double> rgb = Rgb(plane);
+        // The sensor colour of (sx, sy) from the filter code: the pattern words of the format.
+        const uint32_t words[5] = {0, 0x94949494u, 0x61616161u, 0x49494949u, 0x16161616u};
+        std::vector<uint32_t> counts(3, 0);
+        for (uint32_t y = 0; y < c.imageHeight; ++y)
+            for (uint32_t x = 0; x < c.imageWidth; ++x) {
+                const uint32_t sx = x + c.left, sy = y + c.top;
+                const unsigned colour = (words[c.filters] >> (2 * ((sy & 7) * 2 + (sx & 1)))) & 3u;
+                const double v = scene[size_t(sy) * c.w + sx];
+                for (unsigned k = 0; k < 3; ++k)
+                    ASSERT_EQ(rgb[(size_t(y) * c.imageWidth + x) * 3 + k], k == colour ? v : 0.0) << x << "," << y;
+                ++counts[colour];
+            }
+        // The histograms count every sample of the image area by colour.
+        for (unsigned k = 0; k < 3; ++k) {
+            uint64_t sum = 0;
+            for (uint32_t n : f.rw2->RawHistograms[k]) sum += n;
+            EXPECT_EQ(sum, counts[k]);
+        }
+        EXPECT_EQ(f.rw2->BlackLevel.size(), 3u);
+        EXPECT_EQ(f.rw2->AutoNeutral.size(), 3u);
+    }
+}
+
+TEST(Rw2Raw, HalfSizeReadTakesOnePixelPerCell)
+{
+    for (uint32_t filters : {1u, 2u, 3u, 4u}) {
+        for (auto [w, h] : {std::pair<uint32_t, uint32_t>{16, 8}, {65, 63}, {3, 3}}) {
+            SCOPED_TRACE(testing::Message() << filters << " " << w << "x" << h);
+            Options o;
+            o.filters = filters;
+            o.width = w;
+            o.height = h;
+            o.top = 1;
+            o.left = 0;
+            o.imageHeight = h - 1;
+            o.black = {0, 0, 0};
+            const std::vector<uint16_t> scene = Scene(w, h, 5);
+            Opened f(Rw2Writer::Write(o, scene));
+            ASSERT_TRUE(f.read);
+            f.rw2->SetCodec();
+            DS::PixelPlane plane;
+            const uint32_t rows = f.rw2->ReadScaledImage(plane, nullptr);
+            const uint32_t W = w / 2, H = (h - 1) / 2;
+            ASSERT_EQ(plane.width(), int(W));
+            ASSERT_EQ(plane.height(), int(H));
+            EXPECT_EQ(rows, H);
+            EXPECT_FALSE(plane.hasChannel(DS::Alpha));
+            const std::vector<double> rgb = Rgb(plane);
+            const uint32_t words[5] = {0, 0x94949494u, 0x61616161u, 0x49494949u, 0x16161616u};
+            auto colour = [&](uint32_t sx, uint32_t sy) { return (words[filters] >> (2 * ((sy & 7) * 2 + (sx & 1)))) & 3u; };
+            for (uint32_t Y = 0; Y < H; ++Y)
+                for (uint32_t X = 0; X < W; ++X) {
+                    double expected[3] = {0, 0, 0};
+                    double greens = 0;
+                    for (uint32_t dy = 0; dy < 2; ++dy)
+                        for (uint32_t dx = 0; dx < 2; ++dx) {
+                            const uint32_t sx = 2 * X + dx, sy = 1 + 2 * Y + dy;
+                            const double v = scene[size_t(sy) * w + sx];
+                            if (colour(sx, sy) == 1) greens += v;
+                            else expected[colour(sx, sy)] = v;
+                        }
+                    expected[1] = std::floor(greens / 2);
+                    for (int k = 0; k < 3; ++k) ASSERT_EQ(rgb[(size_t(Y) * W + X) * 3 + size_t(k)], expected[k]) << X << "," << Y;
+                }
+            uint64_t sums[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k)
+                for (uint32_t n : f.rw2->RawHistograms[size_t(k)]) sums[k] += n;
+            EXPECT_EQ(sums[0], uint64_t(W) * H);
+            EXPECT_EQ(sums[1], uint64_t(W) * H);
+            EXPECT_EQ(sums[2], uint64_t(W) * H);
+        }
+    }
+    // Greens of 100 and 101 give 100.
+    Options o;
+    o.width = 2;
+    o.height = 2;
+    o.filters = 2;
+    Opened f(Rw2Writer::Write(o, {100, 300, 400, 101}));
+    ASSERT_TRUE(f.read);
+    f.rw2->SetCodec();
+    DS::PixelPlane plane;
+    ASSERT_EQ(f.rw2->ReadScaledImage(plane, nullptr), 1u);
+    EXPECT_EQ(Rgb(plane), (std::vector<double>{300, 100, 400}));
+}
+
+// ---- damaged files --------------------------------------------------------------------------
+
+TEST(Rw2Damaged, RefusedOrReadAsFarAsTheDataGo)
+{
+    // Margins that leave no image inside the sensor: refused, not wrapped into a huge plane.
+    for (auto set : std::vector<std::function<void(Options&)>>{
+             [](Options& o) { o.model = QByteArray("DMC-FZ18"); o.width = 32; },  // crop 9 + 31 > 32
+             [](Options& o) { o.left = 64; },                                    // the whole width
+             [](Options& o) { o.top = 100; },
+             [](Options& o) { o.width = 60000; o.height = 60000; },              // more than the file holds
+             [](Options& o) { o.width = 0; }}) {
+        Options o;
+        set(o);
+        const QByteArray bytes = Rw2Writer::Write(o, std::vector<uint16_t>(64 * 48, 700));
+        QBuffer b;
+        b.setData(bytes);
+        b.open(QIODevice::ReadOnly);
+        FF::Rw2FileStruct rw2(&b);
+        FF::PContainerNode root;
+        try {
+            EXPECT_FALSE(rw2.ReadMetaData(root));
+        } catch (const FF::FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Damaged file!"));
+        }
+        FF::FileFormatRw2 format;
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+        QBuffer again;
+        again.setData(bytes);
+        EXPECT_FALSE(format.LoadPlane(&again, plane, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
+    }
+
+    // Strips that run out: the rows they hold, the rest 0, no error.
+    {
+        Options o;
+        o.width = 64;
+        o.height = 63;
+        o.rowsPerStrip = 16;
+        const std::vector<uint16_t> scene = Scene(64, 63, 9);
+        QByteArray bytes = Rw2Writer::Write(o, scene);
+        Opened f(bytes);
+        ASSERT_TRUE(f.read);
+        f.rw2->stripOffsets.resize(2);
+        f.rw2->SetCodec();
+        DS::PixelPlane plane;
+        f.rw2->ReadImage(plane, nullptr);
+        const std::vector<double> v = DngTestUtil::mosaicSamples(plane);
+        for (uint32_t i = 0; i < 64u * 63u; ++i) ASSERT_EQ(v[i], i < 64u * 32u ? double(scene[i]) : 0.0) << i;
+    }
+
+    // Compressed data cut after its first block: the rows it holds, then nothing from padding.
+    {
+        Options o;
+        o.storage = Storage::Compressed;
+        o.compressionParam = 4;
+        o.width = 140;
+        o.height = 200;
+        const std::vector<uint16_t> scene = Scene(140, 200, 11);
+        QByteArray bytes = Rw2Writer::Write(o, scene);
+        // The first block of the data again at the end of the file, where the data then end:
+        // 16384 bytes hold 1024 groups of 14, 102 whole rows of 140 and part of the next.
+        const uint32_t end = uint32_t(bytes.size());
+        bytes.append(Rw2Writer::CompressPanasonic(scene, 140, 8200).left(16384));
+        Opened f(bytes);
+        ASSERT_TRUE(f.read);
+        f.rw2->stripOffsets = {end};
+        f.rw2->SetCodec();
+        DS::PixelPlane plane;
+        f.rw2->ReadImage(plane, nullptr);
+        const std::vector<double> v = DngTestUtil::mosaicSamples(plane);
+        for (uint32_t i = 0; i < 140u * 200u; ++i) ASSERT_EQ(v[i], i < 140u * 102u ? double(scene[i]) : 0.0) << i;
+    }
+
+    // Raw data past the end of the file: no row at all, so the half-size thumbnail is refused
+    // instead of developing an empty plane.
+    {
+        Options o;
+        const std::vector<uint16_t> scene = Scene(64, 48, 2);
+        QByteArray bytes = Rw2Writer::Write(o, scene);
+        Opened f(bytes);
+        ASSERT_TRUE(f.read);
+        f.rw2->stripOffsets = {uint32_t(bytes.size()) + 100};
+        DS::PixelPlane plane;
+        EXPECT_FALSE(f.rw2->LoadThumbnail(f.root, plane, 160, nullptr));
+        // The top rows cannot be read: the plane keeps its size and nothing else happens.
+        Opened g(bytes);
+        g.rw2->MarginTop = 1;
+        g.rw2->imageHeight = 47;
+        g.rw2->stripOffsets = {uint32_t(bytes.size())};
+        g.rw2->SetCodec();
+        g.rw2->ReadImage(plane, nullptr);
+        EXPECT_EQ(plane.height(), 47);
+        EXPECT_TRUE(g.rw2->BlackLevel.empty());
+    }
+
+    // Not a file of this format, and files cut short in the header.
+    FF::FileFormatRw2 format;
+    for (const QByteArray& bytes : {QByteArray("II*\0\x08\0\0\0", 8), QByteArray("IIU\0", 4), QByteArray("MM\0U\0\0", 6),
+                                    QByteArray()}) {
+        QBuffer b;
+        b.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr));
+    }
+}
+
+// ---- the format object ----------------------------------------------------------------------
+
+QByteArray Jpeg(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) image.setPixel(x, y, qRgb(x * 255 / w, y * 255 / h, 128));
+    QByteArray bytes;
+    QBuffer b(&bytes);
+    b.open(QIODevice::WriteOnly);
+    image.save(&b, "JPG", 90);
+    return bytes;
+}
+
+TEST(Rw2Format, ProbePreviewsAndMetadata)
+{
+    FF::FileFormatRw2 format;
+    EXPECT_EQ(format.GetFormatId(), 16);
+    EXPECT_EQ(format.GetExtension(), QByteArray("rw2"));
+    EXPECT_EQ(format.GetFilter(), QStringLiteral("Panasonic raw format(*.rw2 *.raw)"));
+    EXPECT_EQ(uint32_t(format.GetBaseCaps()), 8u);
+    for (bool big : {false, true}) {
+        Options o;
+        o.big = big;
+        o.orientation = 6;
+        o.wbLevels = {400, 256, 300};
+        QBuffer b;
+        b.setData(Rw2Writer::Write(o, Scene(64, 48, 4)));
+        EXPECT_TRUE(format.CanLoadFile(&b)) << big;
+        // Without a preview: one size, half the image, and a thumbnail developed at half size,
+        // turned by the orientation.
+        const QList<Nemro::Detail::SizeT<int>> sizes = format.GetThumbnailSizes(&b);
+        ASSERT_EQ(sizes.size(), 1);
+        EXPECT_EQ(sizes[0], Nemro::Detail::SizeT<int>(32, 24));
+        QImage thumb;
+        ASSERT_TRUE(format.LoadThumbnail(&b, thumb, 1000, nullptr));
+        EXPECT_EQ(thumb.width(), 24);
+        EXPECT_EQ(thumb.height(), 32);
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+        ASSERT_TRUE(format.LoadMetaInfo(&b, meta));
+        EXPECT_EQ(meta->GetSection("STD")->GetValue("Width").toUInt(), 48u);
+        EXPECT_EQ(meta->GetSection("STD")->GetValue("Height").toUInt(), 64u);
+        EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("RW2"));
+        FF::ImageInfoStruct info{};
+        ASSERT_TRUE(format.GetImageInfo(&b, info));
+        EXPECT_EQ(info.width, 48);
+        EXPECT_EQ(info.height, 64);
+        EXPECT_EQ(info.bitsPerSample, 12);
+    }
+    QBuffer tiff;
+    tiff.setData(QByteArray("II*\0\x08\0\0\0\0\0", 10));
+    EXPECT_FALSE(format.CanLoadFile(&tiff));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format"));
+
+    // With a preview: its size, and the thumbnail from it at the reduction for the size asked.
+    Options o;
+    o.preview = Jpeg(640, 480);
+    ASSERT_FALSE(o.preview.isEmpty());
+    QBuffer b;
+    b.setData(Rw2Writer::Write(o, Scene(64, 48, 4)));
+    const QList<Nemro::Detail::SizeT<int>> sizes = format.GetThumbnailSizes(&b);
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_EQ(sizes[0], Nemro::Detail::SizeT<int>(640, 480));
+    QImage thumb;
+    ASSERT_TRUE(format.LoadThumbnail(&b, thumb, 100, nullptr));
+    EXPECT_EQ(thumb.width(), 100);
+    EXPECT_EQ(thumb.height(), 75);
+    // The developed image and its thumbnail from the preview.
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+    QImage small;
+    ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, &small, nullptr)) << format.LastError().toStdString();
+    EXPECT_EQ(plane.width(), 64);
+    EXPECT_EQ(plane.height(), 48);
+    EXPECT_EQ(plane.channelType(DS::Red), -2);
+    EXPECT_EQ(small.width(), 160);
+}
+
+TEST(Rw2Tables, KeysAreTheCrcOfTheirModelsAndMatricesAreSet)
+{
+    auto crc = [](const char* text) {
+        return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text), uInt(std::strlen(text))));
+    };
+    size_t n = 0, names = 0;
+    const FF::RawCameraMatrix* m = FF::Rw2FileStruct::Matrices(n);
+    const char* const* models = FF::Rw2FileStruct::MatrixModels(names);
+    ASSERT_EQ(n, 53u);
+    ASSERT_EQ(names, n);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(m[i].key, crc(models[i])) << models[i];
+    const FF::Rw2FileStruct::CropRow* crops = FF::Rw2FileStruct::Crops(n);
+    models = FF::Rw2FileStruct::CropModels(names);
+    ASSERT_EQ(n, 51u);
+    ASSERT_EQ(names, n);
+    for (size_t i = 0; i < n; ++i) EXPECT_EQ(crops[i].key, crc(models[i])) << models[i];
+
+    auto matrices = [](const QByteArray& model) {
+        Options o;
+        o.model = model;
+        o.width = 400;
+        Opened f(Rw2Writer::Write(o, std::vector<uint16_t>(400 * 48, 500)));
+        f.rw2->SetMatrix();
+        std::vector<double> v;
+        for (int i = 0; i < 9; ++i) v.push_back(f.rw2->ColorMatrix1.data()[i]);
+        for (int i = 0; i < 9; ++i) v.push_back(f.rw2->ColorMatrix2.data()[i]);
+        return v;
+    };
+    const std::vector<double> gh4 = matrices("DMC-GH4");
+    const double gh4Expected[18] = {7726, -2915, 118, -4213, 12198, 2259, -476, 1114, 6346,
+                                    7122, -2108, -512, -3155, 11201, 2231, -541, 1423, 5045};
+    for (int i = 0; i < 18; ++i) EXPECT_DOUBLE_EQ(gh4[size_t(i)], gh4Expected[i] / 10000.0);
+    EXPECT_EQ(matrices("DMC-G7"), matrices("DMC-GX7"));
+    const std::vector<double> other = matrices("DMC-UNKNOWN");
+    const double def[9] = {19627, -6108, -3414, -9788, 19161, 335, 287, -1407, 13492};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_DOUBLE_EQ(other[size_t(i)], def[i] / 10000.0);
+        EXPECT_DOUBLE_EQ(other[size_t(i) + 9], def[i] / 10000.0);
+    }
+}
+
+// ---- the development beside dcraw and LibRaw -------------------------------------------------
+
+// Our linear sRGB development (0..65535) without the tone curve, and the multipliers it used.
+std::vector<double> DevelopLinear(const QByteArray& bytes, std::vector<float>& multipliers)
+{
+    Opened f(bytes);
+    EXPECT_TRUE(f.read);
+    FF::Rw2FileStruct& d = *f.rw2;
+    d.SetCodec();
+    DS::PixelPlane p;
+    d.ReadImage(p, nullptr);
+    d.BuildLinearizationTable();
+    d.Linearize(p, nullptr);
+    d.SetMatrix();
+    d.PreTransform();
+    multipliers.assign(d.WhiteBalance, d.WhiteBalance + 3);
+    FF::CameraSensor::SetWhiteBalance(p, d.WhiteBalance, nullptr);
+    FF::CameraSensor::DeMosaic(p, d.CFAPattern, nullptr);
+    FF::CameraSensor::Transform(p, d.CameraToPCS);
+    std::vector<double> v = DngTestUtil::planeValues(p, {DS::Red, DS::Green, DS::Blue});
+    for (double& x : v) x = std::clamp(x * 65535.0, 0.0, 65535.0);
+    return v;
+}
+
+std::vector<double> Interior(const std::vector<double>& v, int w, int h)
+{
+    std::vector<double> out;
+    for (int y = 4; y < h - 4; ++y)
+        for (int x = 4; x < w - 4; ++x)
+            for (int c = 0; c < 3; ++c) out.push_back(v[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)]);
+    return out;
+}
+
+TEST(Rw2Develop, LinearDevelopmentBesideDcrawAndLibRaw)
+{
+    constexpr uint32_t W = 168, H = 120;
+    // A smooth colour scene through the DMC-GM1's RGGB mosaic (filters 1), compressed, with the
+    // white balance of the tags; black 15 + 0.
+    Options o;
+    o.width = W;
+    o.height = H;
+    o.model = QByteArray("DMC-GM1");
+    o.storage = Storage::Compressed;
+    o.compressionParam = 4;
+    o.black = {0, 0, 0};
+    o.wbLevels = {512, 256, 384};
+    std::vector<uint16_t> scene(size_t(W) * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const double t = double(x) / W, s = double(y) / H;
+            const double rgb[3] = {0.15 + 0.3 * t, 0.2 + 0.4 * s + 0.02 * std::sin(x / 9.0), 0.25 + 0.2 * t * s};
+            const int c = (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2);
+            const double gain[3] = {0.5, 1.0, 0.67};
+            scene[size_t(y) * W + x] = uint16_t(std::floor(200 + 3600 * rgb[c] * gain[c]));
+        }
+    const QByteArray bytes = Rw2Writer::Write(o, scene);
+    std::vector<float> mul;
+    const std::vector<double> ours = DevelopLinear(bytes, mul);
+    ASSERT_EQ(ours.size(), size_t(W) * H * 3);
+    const std::string path = DngTestUtil::tempPath("develop.rw2");
+    DngTestUtil::save(path, bytes);
+    const std::string r = std::to_string(mul[0]) + " " + std::to_string(mul[1]) + " " + std::to_string(mul[2]) + " " +
+                          std::to_string(mul[1]);
+    const std::string common = " -4 -o 1 -q 0 -k 15 -S 4095 -r " + r;
+    const double floor = 40.0;
+    if (DngTestUtil::tool("dcraw")) {
+        const std::string out = path + ".dcraw.ppm";
+        ASSERT_EQ(std::system(("dcraw" + common + " -c '" + path + "' > '" + out + "' 2>/dev/null").c_str()), 0);
+        const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
+        ASSERT_EQ(p.w, int(W));
+        const double q = DngTestUtil::psnr(Interior(ours, W, H), Interior(p.v, W, H), 65535);
+        RecordProperty("psnr_dcraw", std::to_string(q));
+        EXPECT_GT(q, floor) << "dcraw";
+        std::remove(out.c_str());
+    }
+    if (DngTestUtil::tool("dcraw_emu")) {
+        ASSERT_EQ(std::system(("dcraw_emu" + common + " '" + path + "' >/dev/null 2>&1").c_str()), 0);
+        const std::string out = path + ".ppm";
+        const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
+        ASSERT_EQ(p.w, int(W));
+        const double q = DngTestUtil::psnr(Interior(ours, W, H), Interior(p.v, W, H), 65535);
+        RecordProperty("psnr_libraw", std::to_string(q));
+        EXPECT_GT(q, floor) << "LibRaw";
+        std::remove(out.c_str());
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace Rw2TestLocal
