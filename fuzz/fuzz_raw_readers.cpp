@@ -17,6 +17,7 @@
 #include "document/fileformat/raw/FileFormatRw2.h"
 
 // SRW include
+#include "document/fileformat/raw/FileFormatSrw.h"
 
 namespace FF = Nemro::Document::FileFormat;
 
@@ -50,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     everySlot<FF::FileFormatRw2>(data, size);
 
     // SRW
+    everySlot<FF::FileFormatSRW>(data, size);
     return 0;
 }

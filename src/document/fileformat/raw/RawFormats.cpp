@@ -12,6 +12,7 @@
 #include "document/fileformat/raw/FileFormatRw2.h"
 
 // SRW includes
+#include "document/fileformat/raw/FileFormatSrw.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -36,6 +37,7 @@ void RegisterRawFormats()
     AddGroupFormat(FormatGroup::Raw, &create<FileFormatRw2>);
 
     // SRW
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatSRW>);
 }
 
 }  // namespace Nemro::Document::FileFormat
