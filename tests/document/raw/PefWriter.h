@@ -129,7 +129,7 @@ inline QByteArray MakerNote(const Pef& p, uint32_t pos)
 {
     Directory d;
     if (p.modelId >= 0) d.push_back(Long(0x0005, {uint32_t(p.modelId)}));
-    if (!p.lensType.empty()) d.push_back(Byte(0x003F, p.lensType));
+    if (!p.lensType.empty()) d.push_back(RawTiffWriter::Byte(0x003F, p.lensType));
     if (!p.blackLevel.empty()) d.push_back(Short(0x0200, p.blackLevel));
     if (!p.whitePoint.empty()) d.push_back(Short(0x0201, p.whitePoint));
     if (p.compression == 65535 && p.huffmanTable)
