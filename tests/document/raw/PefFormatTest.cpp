@@ -99,7 +99,13 @@ TEST(PefFormat, Constants)
 
 TEST(PefFormat, ProbeNeedsAPentaxModelAndAMakerNote)
 {
-    using namespace RawTiffWriter;
+    using RawTiffWriter::Ascii;
+    using RawTiffWriter::BlobEntry;
+    using RawTiffWriter::Directory;
+    using RawTiffWriter::File;
+    using RawTiffWriter::Long;
+    using RawTiffWriter::Short;
+    using RawTiffWriter::SubDirectory;
     struct Case {
         const char* name;
         QByteArray model;
