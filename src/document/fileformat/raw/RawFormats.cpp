@@ -5,6 +5,7 @@
 #include "document/fileformat/FormatCatalogue.h"
 
 // PEF includes
+#include "document/fileformat/raw/FileFormatPef.h"
 
 // RAF includes
 
@@ -30,6 +31,7 @@ void RegisterRawFormats()
 {
     using RawFormatsLocal::create;
     // PEF
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatPef>);
 
     // RAF
 
