@@ -356,6 +356,7 @@ uint32_t Rw2FileStruct::ReadScaledImage(DataStorage::PixelPlane& plane, DataStor
     }
     const SensorColor layout(CFAPattern);
     ResetHistograms();
+    BufferedReads ahead(*this);
     ProgressHelper helper(progress);
     helper.setEstimate(int(h));
     Rw2Local::Row a(ImageWidth), b(ImageWidth);

@@ -418,6 +418,7 @@ void SrwFileStruct::readMosaic(DataStorage::PixelPlane& plane, DataStorage::Prog
     const SensorColor layout(CFAPattern);
     ResetHistograms();
     SrwLocal::ByteOrderScope order(*this, 0x4949);
+    BufferedReads ahead(*this);
     ProgressHelper helper(progress);
     helper.setEstimate(int(imageHeight));
     // One sample past the row: the partner of a last even column of a row without right margin
