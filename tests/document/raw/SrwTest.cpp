@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <zlib.h>
 
@@ -512,6 +513,122 @@ TEST(SrwTables, KeysAreTheCrcOfTheirModelsAndMatricesAreSet)
     EXPECT_EQ(matrices("NX1000"), matrices("NX200"));
     const std::vector<double> other = matrices("NX-UNKNOWN");
     for (int i = 0; i < 9; ++i) EXPECT_DOUBLE_EQ(other[size_t(i)], other[size_t(i) + 9]);
+}
+
+TEST(SrwFormat, PreviewOfTheFirstSubDirectory)
+{
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(qRgb(200, 100, 50));
+    QByteArray jpeg;
+    {
+        QBuffer out(&jpeg);
+        out.open(QIODevice::WriteOnly);
+        image.save(&out, "JPG", 90);
+    }
+    ASSERT_FALSE(jpeg.isEmpty());
+    Options o;
+    o.preview = jpeg;
+    o.orientation = 6;
+    QBuffer b;
+    b.setData(SrwWriter::Write(o, SrwWriter::Words(std::vector<uint16_t>(64 * 48, 900))));
+    FF::FileFormatSRW format;
+    const QList<Nemro::Detail::SizeT<int>> sizes = format.GetThumbnailSizes(&b);
+    ASSERT_EQ(sizes.size(), 1);
+    EXPECT_EQ(sizes[0], Nemro::Detail::SizeT<int>(320, 240));  // as stored, not turned
+    QImage thumb;
+    ASSERT_TRUE(format.LoadThumbnail(&b, thumb, 100, nullptr));
+    EXPECT_EQ(thumb.width(), 75);  // turned by the orientation
+    EXPECT_EQ(thumb.height(), 100);
+}
+
+// Our linear sRGB development (0..65535) without the tone curve, with a black level set before
+// the read, and the multipliers it used.
+std::vector<double> DevelopLinear(const QByteArray& bytes, uint16_t black, std::vector<float>& multipliers, int& w, int& h)
+{
+    Opened f(bytes);
+    EXPECT_TRUE(f.read);
+    FF::SrwFileStruct& d = *f.srw;
+    d.BlackLevel = {black, black, black};
+    d.SetCodec();
+    DS::PixelPlane p;
+    d.ReadRawImage(p, nullptr);
+    d.BuildLinearizationTable();
+    d.Linearize(p, nullptr);
+    d.SetMatrix();
+    d.PreTransform();
+    multipliers.assign(d.WhiteBalance, d.WhiteBalance + 3);
+    FF::CameraSensor::SetWhiteBalance(p, d.WhiteBalance, nullptr);
+    FF::CameraSensor::DeMosaic(p, d.CFAPattern, nullptr);
+    FF::CameraSensor::Transform(p, d.CameraToPCS);
+    w = p.width();
+    h = p.height();
+    std::vector<double> v = DngTestUtil::planeValues(p, {DS::Red, DS::Green, DS::Blue});
+    for (double& x : v) x = std::clamp(x * 65535.0, 0.0, 65535.0);
+    return v;
+}
+
+std::vector<double> Interior(const std::vector<double>& v, int w, int h)
+{
+    std::vector<double> out;
+    for (int y = 4; y < h - 4; ++y)
+        for (int x = 4; x < w - 4; ++x)
+            for (int c = 0; c < 3; ++c) out.push_back(v[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)]);
+    return out;
+}
+
+TEST(SrwDevelop, LinearDevelopmentBesideDcrawAndLibRaw)
+{
+    constexpr uint32_t W = 160, H = 122;
+    // A smooth colour scene through the NX1's RGGB mosaic, 12-bit packed, with the maker note's
+    // white balance; the first two rows are outside the image (ours) and dropped from the tools'.
+    Options o;
+    o.width = W;
+    o.height = H;
+    o.model = QByteArray("NX1");
+    o.compression = 32770;
+    o.wbLevels = {2048, 1024, 1024, 1536};
+    std::vector<uint16_t> scene(size_t(W) * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const double t = double(x) / W, s = double(y) / H;
+            const double rgb[3] = {0.15 + 0.3 * t, 0.2 + 0.4 * s + 0.02 * std::sin(x / 9.0), 0.25 + 0.2 * t * s};
+            const int c = (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2);
+            const double gain[3] = {0.5, 1.0, 0.67};
+            scene[size_t(y) * W + x] = uint16_t(std::floor(64 + 3600 * rgb[c] * gain[c]));
+        }
+    const QByteArray bytes = SrwWriter::Write(o, RawTiffWriter::Pack12(scene));
+    std::vector<float> mul;
+    int w = 0, h = 0;
+    const std::vector<double> ours = DevelopLinear(bytes, 64, mul, w, h);
+    ASSERT_EQ(w, int(W));
+    ASSERT_EQ(h, int(H) - 2);
+    const std::string path = DngTestUtil::tempPath("develop.srw");
+    DngTestUtil::save(path, bytes);
+    const std::string r = std::to_string(mul[0]) + " " + std::to_string(mul[1]) + " " + std::to_string(mul[2]) + " " +
+                          std::to_string(mul[1]);
+    const std::string common = " -4 -o 1 -q 0 -k 64 -S 4095 -r " + r;
+    const double floor = 40.0;
+    auto compare = [&](const DngTestUtil::Pnm& p, const char* name) {
+        ASSERT_EQ(p.w, int(W)) << name;
+        ASSERT_EQ(p.h, int(H)) << name;
+        const std::vector<double> tool(p.v.begin() + 2 * p.w * 3, p.v.end());
+        const double q = DngTestUtil::psnr(Interior(ours, w, h), Interior(tool, w, h), 65535);
+        RecordProperty(std::string("psnr_") + name, std::to_string(q));
+        EXPECT_GT(q, floor) << name;
+    };
+    if (DngTestUtil::tool("dcraw")) {
+        const std::string out = path + ".dcraw.ppm";
+        ASSERT_EQ(std::system(("dcraw" + common + " -c '" + path + "' > '" + out + "' 2>/dev/null").c_str()), 0);
+        compare(DngTestUtil::readPnm(out), "dcraw");
+        std::remove(out.c_str());
+    }
+    if (DngTestUtil::tool("dcraw_emu")) {
+        ASSERT_EQ(std::system(("dcraw_emu" + common + " '" + path + "' >/dev/null 2>&1").c_str()), 0);
+        const std::string out = path + ".ppm";
+        compare(DngTestUtil::readPnm(out), "libraw");
+        std::remove(out.c_str());
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace SrwTestLocal
