@@ -376,7 +376,9 @@ TEST(Rw2Raw, StoredFormsDecodeAsDcrawAndLibRawDo)
         const QByteArray bytes = Rw2Writer::Write(o, scene);
         const std::vector<double> ours = RawOf(bytes);
         const std::vector<double> expected(scene.begin(), scene.end());
-        if (c.exact) EXPECT_EQ(DngTestUtil::firstDifference(ours, expected), -1);
+        if (c.exact) {
+            EXPECT_EQ(DngTestUtil::firstDifference(ours, expected), -1);
+        }
         ASSERT_EQ(ours.size(), expected.size());
         const std::string path = DngTestUtil::tempPath(std::string(c.name) + ".rw2");
         DngTestUtil::save(path, bytes);

@@ -145,9 +145,9 @@ inline QByteArray Write(const Options& o, const std::vector<uint16_t>& samples)
     int preview = -1;
     if (!o.preview.isEmpty()) preview = f.AddBlob(o.preview);
     Directory exif;
-    if (o.exposure) exif.push_back(Rational(0x829A, {o.exposure->first, o.exposure->second}));
-    exif.push_back(Rational(0x829D, {28, 10}));
-    exif.push_back(Rational(0x920A, {250, 10}));
+    if (o.exposure) exif.push_back(RawTiffWriter::Rational(0x829A, {o.exposure->first, o.exposure->second}));
+    exif.push_back(RawTiffWriter::Rational(0x829D, {28, 10}));
+    exif.push_back(RawTiffWriter::Rational(0x920A, {250, 10}));
     const int exifDir = f.AddDirectory(exif);
 
     Directory ifd;

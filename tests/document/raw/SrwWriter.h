@@ -97,11 +97,11 @@ inline QByteArray Write(const Options& o, const QByteArray& raw)
     const int previewId = f.AddDirectory(previewDir);
     const int rawId = f.AddDirectory(rawDir);
     Directory exif;
-    exif.push_back(Rational(0x829A, {1, 125}));
-    exif.push_back(Rational(0x829D, {40, 10}));
+    exif.push_back(RawTiffWriter::Rational(0x829A, {1, 125}));
+    exif.push_back(RawTiffWriter::Rational(0x829D, {40, 10}));
     exif.push_back(Short(0x8827, {800}));
     if (note >= 0) exif.push_back(BlobEntry(0x927C, note));
-    exif.push_back(Rational(0x920A, {300, 10}));
+    exif.push_back(RawTiffWriter::Rational(0x920A, {300, 10}));
     const int exifId = f.AddDirectory(exif);
 
     Directory ifd0;
