@@ -350,6 +350,52 @@ TEST(SrwRaw, StoredFormsDecodeAsDcrawAndLibRawDo)
     }
 }
 
+TEST(SrwRaw, CompressedRowsWithRowOffsetsAsDcrawAndLibRaw)
+{
+    constexpr uint32_t W = 64, H = 34;
+    const std::vector<uint16_t> scene = Scene(W, H, 21);
+    std::vector<uint32_t> offsets;
+    const QByteArray data = SrwWriter::CompressSamsung(scene, W, offsets);
+    Options o;
+    o.width = W;
+    o.height = H;
+    o.compression = 32770;  // the number the tools expect beside the row-offset table
+    o.rowOffsets = offsets;
+    o.model = QByteArray("NX-NONE");
+    const QByteArray bytes = SrwWriter::Write(o, data);
+    Opened f(bytes);
+    ASSERT_TRUE(f.read);
+    EXPECT_EQ(f.srw->compression, 32768u);
+    f.srw->SetCodec();
+    DS::PixelPlane plane;
+    f.srw->ReadRawImage(plane, nullptr);
+    const std::vector<double> ours = DngTestUtil::mosaicSamples(plane);
+    EXPECT_EQ(DngTestUtil::firstDifference(ours, Crop(scene, W, 0, 2, W, H - 2)), -1);
+    const std::string path = DngTestUtil::tempPath("rows.srw");
+    DngTestUtil::save(path, bytes);
+    if (DngTestUtil::tool("dcraw")) {
+        const std::string out = runTool("dcraw -D -4 -t 0 -c '" + path + "' > '" + path + ".d.pgm'", path + ".d.pgm");
+        EXPECT_FALSE(out.empty()) << "dcraw refused the file";
+        if (!out.empty()) {
+            const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
+            ASSERT_EQ(p.w, int(W));
+            EXPECT_EQ(DngTestUtil::firstDifference(std::vector<double>(p.v.begin() + 2 * W, p.v.end()), ours), -1) << "dcraw";
+        }
+        std::remove((path + ".d.pgm").c_str());
+    }
+    if (DngTestUtil::tool("unprocessed_raw")) {
+        const std::string out = runTool("unprocessed_raw -q '" + path + "'", path + ".pgm");
+        EXPECT_FALSE(out.empty()) << "LibRaw refused the file";
+        if (!out.empty()) {
+            const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
+            ASSERT_EQ(p.w, int(W));
+            EXPECT_EQ(DngTestUtil::firstDifference(std::vector<double>(p.v.begin() + 2 * W, p.v.end()), ours), -1) << "LibRaw";
+        }
+        std::remove((path + ".pgm").c_str());
+    }
+    std::remove(path.c_str());
+}
+
 TEST(SrwRaw, PairedRowsTradeTheCornersOfEachCell)
 {
     // Raw rows A = 10, 11, 12, 13 and B = 20, 21, 22, 23 (after the two top rows).

@@ -133,4 +133,47 @@ inline QByteArray Pack12Low(const std::vector<uint16_t>& s)
     return out;
 }
 
+// Samsung's compressed rows (the form of the row-offset table): per row, blocks of 16 samples with
+// a direction bit (0: from the block before), four length codes (3: a new 4-bit length, here 13)
+// and the 16 differences, even positions first, each from the sample two (even) or one (odd)
+// places before the block (128 in the first block); bits most significant first in 32-bit
+// little-endian words, each row on a word of its own. `offsets` receives each row's offset.
+// The rows are stored with the top-right and bottom-left samples of every 2 x 2 cell traded.
+inline QByteArray CompressSamsung(const std::vector<uint16_t>& scene, uint32_t width, std::vector<uint32_t>& offsets)
+{
+    const size_t height = width ? scene.size() / width : 0;
+    std::vector<uint16_t> s = scene;
+    for (size_t y = 0; y + 1 < height; y += 2)
+        for (size_t x = 0; x + 1 < width; x += 2) std::swap(s[y * width + x + 1], s[(y + 1) * width + x]);
+    QByteArray out;
+    offsets.clear();
+    for (size_t y = 0; y < height; ++y) {
+        offsets.push_back(uint32_t(out.size()));
+        uint64_t acc = 0;
+        int bits = 0;
+        auto put = [&](uint32_t v, int n) {
+            acc = (acc << n) | (v & ((1u << n) - 1u));
+            bits += n;
+            while (bits >= 32) {
+                const uint32_t w = uint32_t(acc >> (bits - 32));
+                for (int k = 0; k < 4; ++k) out.append(char((w >> (8 * k)) & 0xFF));
+                bits -= 32;
+            }
+        };
+        const uint16_t* row = s.data() + y * width;
+        for (uint32_t b = 0; b < width; b += 16) {
+            put(0, 1);
+            for (int c = 0; c < 4; ++c) put(3, 2);
+            for (int c = 0; c < 4; ++c) put(13, 4);
+            for (int step = 0; step < 16; ++step) {
+                const uint32_t k = step < 8 ? 2 * step : 2 * (step - 8) + 1;
+                const int pred = b > 0 ? row[b - ((k & 1) ? 1 : 2)] : 128;
+                put(uint32_t(int(row[b + k]) - pred) & 0x1FFFu, 13);
+            }
+        }
+        if (bits > 0) put(0, 32 - bits);
+    }
+    return out;
+}
+
 }  // namespace SrwWriter
