@@ -495,6 +495,33 @@ TEST(SrwDamaged, RefusedOrReadAsFarAsTheDataGo)
     EXPECT_TRUE(format.CanLoadFile(&d));
 }
 
+TEST(SrwDamaged, MakerNoteEntriesCannotHoldMoreThanTheFile)
+{
+    // 300 entries of distinct ids, each naming the same 8000 bytes after the directory.
+    RawTiffWriter::Bytes b{false, {}};
+    const uint32_t n = 300, data = 2 + 12 * n + 4;
+    b.u16(uint16_t(n));
+    for (uint32_t i = 0; i < n; ++i) {
+        b.u16(uint16_t(5000 + i));
+        b.u16(7);
+        b.u32(8000);
+        b.u32(data);
+    }
+    b.u32(0);
+    b.data.append(QByteArray(8000, '\x11'));
+    Options o;
+    o.rawMakerNote = b.data;
+    const QByteArray bytes = SrwWriter::Write(o, SrwWriter::Words(std::vector<uint16_t>(64 * 48, 900)));
+    Opened f(bytes);
+    ASSERT_TRUE(f.read);
+    const FF::PContainerNode note = f.root.FindContainer("/TMP/MakerNote");
+    ASSERT_TRUE(note.HoldsAnything());
+    long long kept = 0;
+    for (const FF::PDataNode& e : note.DataNodes()) kept += e.GetValue(0).toByteArray().size();
+    EXPECT_GT(kept, 0);
+    EXPECT_LE(kept, bytes.size());
+}
+
 TEST(SrwFormat, DevelopsAndDescribes)
 {
     FF::FileFormatSRW format;

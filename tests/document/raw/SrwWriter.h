@@ -32,6 +32,7 @@ struct Options {
     std::optional<uint32_t> lensType;
     std::vector<uint16_t> extraIds;
     bool makerNote = true;
+    QByteArray rawMakerNote;  // the maker note's bytes as given, instead of the entries above
     QByteArray preview;  // JPEG of the preview directory SubIFD0
 };
 
@@ -62,7 +63,7 @@ inline QByteArray Write(const Options& o, const QByteArray& raw)
         for (uint32_t v : *o.rowOffsets) b.u32(v);
         table = f.AddBlob(b.data);
     }
-    const int note = o.makerNote ? f.AddBlob(MakerNote(o)) : -1;
+    const int note = o.makerNote ? f.AddBlob(o.rawMakerNote.isEmpty() ? MakerNote(o) : o.rawMakerNote) : -1;
     int jpeg = -1;
     if (!o.preview.isEmpty()) jpeg = f.AddBlob(o.preview);
 

@@ -218,7 +218,24 @@ void SrwFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned
         const unsigned n = ReadWord();
         if (n != 0) {
             PContainerNode note = ChildContainer(ChildContainer(root, "TMP"), "MakerNote");
+            // The values of all entries together cannot be more than the file holds: entries that
+            // would pass that (many entries pointing at one large block) are left out.
+            static const unsigned kSize[14] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+            const unsigned long long budget = static_cast<unsigned long long>(std::max<long long>(0, Size()));
+            unsigned long long used = 0;
             for (unsigned i = 0; i < n; ++i) {
+                const long long at = Position();
+                unsigned long long pos = static_cast<unsigned long long>(at) + 2;
+                const unsigned type = ReadWord(pos);
+                const unsigned long long count = ReadLong(pos);
+                const unsigned long long bytes = count * (type < 14 ? kSize[type] : 1u);
+                if (bytes > 4) {
+                    if (used + bytes > budget) {
+                        Seek(static_cast<unsigned long long>(at) + 12);
+                        continue;
+                    }
+                    used += bytes;
+                }
                 PDataNode entry;
                 GetTiffTag(entry, int(offset));
                 SetMakerNoteDescription(entry);
