@@ -12,6 +12,7 @@
 // PEF include
 
 // RAF include
+#include "document/fileformat/raw/FileFormatRaf.h"
 
 // RW2 include
 
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // PEF
 
     // RAF
+    everySlot<FF::FileFormatRaf>(data, size);
 
     // RW2
 

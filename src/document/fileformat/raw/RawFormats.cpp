@@ -7,6 +7,7 @@
 // PEF includes
 
 // RAF includes
+#include "document/fileformat/raw/FileFormatRaf.h"
 
 // RW2 includes
 
@@ -30,6 +31,7 @@ void RegisterRawFormats()
     // PEF
 
     // RAF
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatRaf>);
 
     // RW2
 

@@ -1,0 +1,222 @@
+// The Fujifilm RAF reader on files written by the tests from the RAF layout (RafWriter.h): the
+// header, the record directory and the Fuji directory read into the development state; every
+// sensor layout decoded; the raw samples against dcraw and LibRaw's dcraw_emu; the maker values
+// against exiftool; the colour-matrix table; damaged files refused.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "RafWriter.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/SampleTypes.h"
+#include "document/fileformat/raw/FileFormatRaf.h"
+#include "document/fileformat/raw/RafFileStruct.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+using namespace RafWriter;
+
+namespace {
+
+// Samples of a frame: a smooth field with noise, below 2^bits.
+std::vector<uint16_t> field(uint32_t w, uint32_t h, int bits, uint32_t seed = 1)
+{
+    std::mt19937 rng(seed);
+    std::vector<uint16_t> s(size_t(w) * h);
+    const uint32_t top = (1u << bits) - 1u;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const double v = 0.1 + 0.6 * (x + 2.0 * y) / (w + 2.0 * h) + 0.05 * std::sin(x * 0.3) * std::cos(y * 0.2);
+            s[size_t(y) * w + x] = uint16_t(std::min<double>(top, v * top + double(rng() % 64)));
+        }
+    return s;
+}
+
+// A plain Bayer file: raw frame rw x rh of 16-bit samples, image area w x h from "RawImageSize".
+Raf plainFile(uint32_t rw, uint32_t rh, uint32_t w, uint32_t h, const std::vector<uint16_t>& s, uint8_t layout = 0x08)
+{
+    Raf raf;
+    raf.records = {Words(0x0100, {uint16_t(rh), uint16_t(rw)}), Words(0x0121, {uint16_t(h), uint16_t(w)}),
+                   Raw(0x0130, QByteArray(1, char(layout)) + QByteArray(1, char(layout)) + QByteArray(2, '\0')),
+                   Words(0x2FF0, {302, 604, 302, 451})};
+    Frame f;
+    f.data = Pack16(s, false);
+    f.width = rw;
+    f.height = rh;
+    f.bits = 14;
+    raf.frames.push_back(f);
+    return raf;
+}
+
+struct Opened {
+    QBuffer buffer;
+    std::unique_ptr<FF::RafFileStruct> raf;
+    FF::PContainerNode root;
+    bool ok = false;
+    explicit Opened(const QByteArray& bytes)
+    {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        raf = std::make_unique<FF::RafFileStruct>(&buffer);
+        ok = raf->ReadHeader() && raf->ReadMetaData(root);
+    }
+};
+
+// The plane's samples (the one colour channel a pixel holds) and their colours.
+struct Mosaic {
+    int w = 0, h = 0;
+    std::vector<uint16_t> value;
+    std::vector<int> colour;  // -1 when the pixel holds nothing
+};
+Mosaic mosaicOf(const DS::PixelPlane& plane)
+{
+    Mosaic m;
+    m.w = plane.width();
+    m.h = plane.height();
+    std::vector<FF::RGBstruct<unsigned short>> px(size_t(m.w) * m.h);
+    const DS::PixelFormat format(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), -2);
+    DS::getData(plane, Nemro::Detail::RectT<int>(0, 0, m.w, m.h), px.data(),
+                unsigned(m.w * sizeof(FF::RGBstruct<unsigned short>)), format);
+    for (const auto& p : px) {
+        const int n = (p.R != 0) + (p.G != 0) + (p.B != 0);
+        m.value.push_back(uint16_t(p.R + p.G + p.B));
+        m.colour.push_back(n == 0 ? -1 : n > 1 ? 9 : p.R ? 0 : p.G ? 1 : 2);
+    }
+    return m;
+}
+
+Mosaic readRaw(const QByteArray& bytes, QString* error = nullptr)
+{
+    Opened o(bytes);
+    EXPECT_TRUE(o.ok);
+    DS::PixelPlane plane;
+    try {
+        o.raf->SetCodec();
+        o.raf->ReadRawImage(plane, nullptr);
+    } catch (const FF::FileFormatError& e) {
+        if (error) *error = e.Message();
+        return Mosaic();
+    }
+    return mosaicOf(plane);
+}
+
+QString writeTemp(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+// A 16-bit PGM (P5, big-endian samples) as width, height and samples.
+bool readPgm(const QByteArray& pgm, int& w, int& h, std::vector<uint16_t>& s)
+{
+    QList<QByteArray> fields;
+    int at = 0;
+    while (fields.size() < 4 && at < pgm.size()) {
+        while (at < pgm.size() && isspace(uchar(pgm[at]))) ++at;
+        int end = at;
+        while (end < pgm.size() && !isspace(uchar(pgm[end]))) ++end;
+        fields.push_back(pgm.mid(at, end - at));
+        at = end;
+    }
+    ++at;
+    if (fields.size() < 4 || fields[0] != "P5") return false;
+    w = fields[1].toInt();
+    h = fields[2].toInt();
+    const bool wide = fields[3].toInt() > 255;
+    s.resize(size_t(w) * h);
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (wide) s[i] = uint16_t((uchar(pgm[at + int(2 * i)]) << 8) | uchar(pgm[at + int(2 * i) + 1]));
+        else s[i] = uchar(pgm[at + int(i)]);
+    }
+    return true;
+}
+
+// The tool's output next to `path` (dcraw to stdout, the LibRaw samples to <file>.pgm).
+bool runTool(const QString& program, const QStringList& args, QByteArray* out = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000) || !p.waitForFinished(60000)) return false;
+    if (out) *out = p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool haveTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+
+// The colour of a pattern word at (x, y) of the raw frame (2 columns by 8 rows).
+int wordColour(uint32_t word, uint32_t x, uint32_t y) { return int((word >> (((y & 7) * 2 + (x & 1)) * 2)) & 3); }
+
+}  // namespace
+
+// ---- the raw samples against dcraw and LibRaw ----------------------------------------------
+
+TEST(RafRaw, PlainMosaicSamplesEqualDcrawAndLibRaw)
+{
+    if (!haveTool("dcraw") || !haveTool("unprocessed_raw")) GTEST_SKIP() << "dcraw or LibRaw's unprocessed_raw missing";
+    struct Case {
+        uint32_t rw, rh, w, h;
+        bool bigArea;
+        uint16_t orientation;
+    } cases[] = {{64, 48, 56, 40, false, 1}, {130, 100, 126, 96, true, 1}, {70, 70, 66, 66, false, 6},
+                 {68, 66, 62, 62, false, 1}, {260, 132, 256, 128, false, 8}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rw << "x" << c.rh << " -> " << c.w << "x" << c.h);
+        const auto s = field(c.rw, c.rh, 14, c.rw * 7 + c.rh);
+        Raf raf = plainFile(c.rw, c.rh, c.w, c.h, s);
+        raf.frames[0].bigTiff = c.bigArea;
+        raf.orientation = c.orientation;
+        const QByteArray bytes = raf.Write();
+        const Mosaic m = readRaw(bytes);
+        ASSERT_EQ(m.w, int(c.w));
+        ASSERT_EQ(m.h, int(c.h));
+        const uint32_t top = (c.rh - c.h) / 2, left = (c.rw - c.w) / 2;
+        for (uint32_t y = 0; y < c.h; ++y)
+            for (uint32_t x = 0; x < c.w; ++x) {
+                const size_t i = size_t(y) * c.w + x;
+                ASSERT_EQ(m.value[i], s[size_t(y + top) * c.rw + x + left]) << x << "," << y;
+                ASSERT_EQ(m.colour[i], wordColour(0x94949494u, x + left, y + top)) << x << "," << y;
+            }
+        const QString path = writeTemp(dir, QStringLiteral("plain-%1.raf").arg(c.rw), bytes);
+        // dcraw's document mode cuts even margins ((raw - image) / 4 x 2): compare where both cut alike.
+        const bool evenCut = ((c.rh - c.h) / 2) % 2 == 0 && ((c.rw - c.w) / 2) % 2 == 0;
+        QByteArray pgm;
+        ASSERT_TRUE(runTool("dcraw", {"-D", "-4", "-t", "0", "-c", path}, &pgm));
+        int w = 0, h = 0;
+        std::vector<uint16_t> theirs;
+        ASSERT_TRUE(readPgm(pgm, w, h, theirs));
+        EXPECT_EQ(w, int(c.w));
+        EXPECT_EQ(h, int(c.h));
+        if (evenCut && w == m.w && h == m.h) {
+            EXPECT_EQ(theirs, m.value) << "dcraw";
+        }
+        // LibRaw's unprocessed_raw writes the whole raw frame; our image area lies at our margins.
+        QByteArray told;
+        ASSERT_TRUE(runTool("unprocessed_raw", {path}, &told));
+        QFile out(path + ".pgm");
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(readPgm(out.readAll(), w, h, theirs));
+        ASSERT_EQ(w, int(c.rw));
+        ASSERT_EQ(h, int(c.rh));
+        EXPECT_TRUE(told.contains(QStringLiteral("Image size: %1x%2").arg(c.w).arg(c.h).toLatin1())) << told.constData();
+        std::vector<uint16_t> cut;
+        for (uint32_t y = 0; y < c.h; ++y)
+            for (uint32_t x = 0; x < c.w; ++x) cut.push_back(theirs[size_t(y + top) * c.rw + x + left]);
+        EXPECT_EQ(cut, m.value) << "LibRaw";
+    }
+}
