@@ -220,3 +220,236 @@ TEST(RafRaw, PlainMosaicSamplesEqualDcrawAndLibRaw)
         EXPECT_EQ(cut, m.value) << "LibRaw";
     }
 }
+
+// ---- the sensor layouts ----------------------------------------------------------------------
+
+namespace {
+
+// The 36-byte X-Trans record as the cameras store it (last position first).
+QByteArray xtransRecord()
+{
+    static const char rows[] = "GGRGGB" "GGBGGR" "BRGRBG" "GGBGGR" "GGRGGB" "RBGBRG";
+    QByteArray record(36, '\0');
+    for (int i = 0; i < 36; ++i) {
+        const char c = rows[35 - i];
+        record[i] = char(c == 'R' ? 0 : c == 'G' ? 1 : 2);
+    }
+    return record;
+}
+int xtransColour(uint32_t x, uint32_t y)
+{
+    static const char rows[] = "GGRGGB" "GGBGGR" "BRGRBG" "GGBGGR" "GGRGGB" "RBGBRG";
+    const char c = rows[(y % 6) * 6 + x % 6];
+    return c == 'R' ? 0 : c == 'G' ? 1 : 2;
+}
+
+}  // namespace
+
+TEST(RafRaw, XTransSamplesAndPatternEqualDcrawAndLibRaw)
+{
+    if (!haveTool("dcraw") || !haveTool("unprocessed_raw")) GTEST_SKIP() << "dcraw or LibRaw missing";
+    QTemporaryDir dir;
+    for (uint32_t margin : {0u, 4u, 8u}) {
+        SCOPED_TRACE(margin);
+        const uint32_t rw = 96 + 2 * margin, rh = 72 + 2 * margin;
+        const auto s = field(rw, rh, 14, 5 + margin);
+        Raf raf = plainFile(rw, rh, 96, 72, s, 0x0C);
+        raf.records.push_back(Raw(0x0131, xtransRecord()));
+        const QByteArray bytes = raf.Write();
+        Opened o(bytes);
+        ASSERT_TRUE(o.ok);
+        EXPECT_TRUE(o.raf->Mosaic6x6);
+        EXPECT_FALSE(o.raf->superCcdLayout);
+        EXPECT_EQ(o.raf->MosaicType, 4u);
+        EXPECT_EQ(o.raf->CFARepeatRows, 6u);
+        const Mosaic m = readRaw(bytes);
+        ASSERT_EQ(m.w, 96);
+        ASSERT_EQ(m.h, 72);
+        const uint32_t edge = margin;
+        for (uint32_t y = 0; y < 72; ++y)
+            for (uint32_t x = 0; x < 96; ++x) {
+                ASSERT_EQ(m.value[size_t(y) * 96 + x], s[size_t(y + edge) * rw + x + edge]);
+                ASSERT_EQ(m.colour[size_t(y) * 96 + x], xtransColour(x + edge, y + edge)) << x << "," << y;
+            }
+        const QString path = writeTemp(dir, QStringLiteral("xtrans-%1.raf").arg(margin), bytes);
+        QByteArray pgm, info;
+        ASSERT_TRUE(runTool("dcraw", {"-D", "-4", "-t", "0", "-c", path}, &pgm));
+        int w = 0, h = 0;
+        std::vector<uint16_t> theirs;
+        ASSERT_TRUE(readPgm(pgm, w, h, theirs));
+        EXPECT_EQ(theirs, m.value) << "dcraw";
+        ASSERT_TRUE(runTool("dcraw", {"-i", "-v", path}, &info));
+        EXPECT_TRUE(info.contains("Filter pattern: ")) << info.constData();
+        ASSERT_TRUE(runTool("unprocessed_raw", {path}));
+        QFile out(path + ".pgm");
+        ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(readPgm(out.readAll(), w, h, theirs));
+        std::vector<uint16_t> cut;
+        for (uint32_t y = 0; y < 72; ++y)
+            for (uint32_t x = 0; x < 96; ++x) cut.push_back(theirs[size_t(y + edge) * rw + x + edge]);
+        EXPECT_EQ(cut, m.value) << "LibRaw";
+    }
+}
+
+TEST(RafRaw, SuperCcdAndExrLayoutsPlaceEachRawSample)
+{
+    struct Case {
+        const char* name;
+        uint8_t layout;  // first FujiLayout byte
+        bool twoFrames;
+        int packed;      // the "Packed" entry, -1 none
+    } cases[] = {{"SuperCCD two rows", 0x80, false, -1},
+                 {"SuperCCD one row", 0x00, false, -1},
+                 {"EXR, first frame odd columns", 0x08, true, -1},
+                 {"EXR, first frame even columns", 0x08, true, 0}};
+    const uint32_t rw = 40, rh = 36;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s1 = field(rw, rh, 14, 11), s2 = field(rw, rh, 14, 12);
+        // "RawImageSize": for the two-row layout the stored values are the halved height and doubled width.
+        const bool pairs = c.layout == 0x80;
+        Raf raf = plainFile(rw, rh, 36, 32, s1, c.layout);
+        raf.records[1] = pairs ? Words(0x0121, {16, 72}) : Words(0x0121, {32, 36});
+        raf.frames[0].packed = c.packed;
+        if (c.twoFrames) {
+            Frame second = raf.frames[0];
+            second.data = Pack16(s2, false);
+            raf.frames.push_back(second);
+        }
+        const QByteArray bytes = raf.Write();
+        Opened o(bytes);
+        ASSERT_TRUE(o.ok);
+        const uint32_t t = 2, l = 2;
+        EXPECT_EQ(o.raf->MarginTop, t);
+        EXPECT_EQ(o.raf->MarginLeft, l);
+        const Mosaic m = readRaw(bytes);
+        const uint32_t W = pairs || c.twoFrames ? 72 : 36, H = pairs ? 16 : 32;
+        ASSERT_EQ(m.w, int(W));
+        ASSERT_EQ(m.h, int(H));
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                uint16_t want = 0;
+                if (pairs) want = s1[size_t(t + 2 * y + (x & 1)) * rw + l + x / 2];
+                else if (c.twoFrames) {
+                    const bool firstFrameOdd = c.packed != 0;
+                    const bool fromFirst = (x & 1) == (firstFrameOdd ? 1u : 0u);
+                    want = (fromFirst ? s1 : s2)[size_t(t + y) * rw + l + x / 2];
+                } else {
+                    want = s1[size_t(t + y) * rw + l + x];
+                }
+                ASSERT_EQ(m.value[size_t(y) * W + x], want) << x << "," << y;
+                ASSERT_GE(m.colour[size_t(y) * W + x], 0);
+            }
+        if (c.layout == 0x00) {
+            // The 4 x 4 SuperCCD pattern 0x46644664, moved by the margins.
+            EXPECT_EQ(o.raf->CFALayout, 2u);
+            for (uint32_t y = 0; y < H; ++y)
+                for (uint32_t x = 0; x < W; ++x) {
+                    const uint32_t i = ((y + t) & 3) * 4 + ((x + l) & 3);
+                    ASSERT_EQ(m.colour[size_t(y) * W + x], int((0x46644664u >> (2 * i)) & 3)) << x << "," << y;
+                }
+        }
+    }
+}
+
+TEST(RafRaw, StoragesDecodeToTheSamples)
+{
+    struct Case {
+        const char* name;
+        int bits;
+        int packed;
+        bool sums;  // two 16-bit values a sample (SuperCCD row pairs with a second frame described)
+    } cases[] = {{"14-bit packed", 14, -1, false},
+                 {"12-bit packed, most significant first", 12, -1, false},
+                 {"12-bit packed, Packed true", 12, 1, false},
+                 {"12-bit packed, least significant first", 12, 0, false},
+                 {"summed 16-bit pairs", 14, -1, true}};
+    const uint32_t rw = 48, rh = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = field(rw, rh, c.bits, 21);
+        Raf raf = plainFile(rw, rh, 44, 36, s, c.sums ? 0x80 : 0x08);
+        if (c.sums) {
+            raf.records[1] = Words(0x0121, {18, 88});
+            raf.secondFrameHeader = 1;
+            std::vector<uint16_t> stored;
+            for (uint32_t y = 0; y < rh; ++y) {
+                for (uint32_t x = 0; x < rw; ++x) stored.push_back(uint16_t(s[size_t(y) * rw + x] * 3 + 40000));
+                for (uint32_t x = 0; x < rw; ++x)
+                    stored.push_back(uint16_t(s[size_t(y) * rw + x] - uint16_t(s[size_t(y) * rw + x] * 3 + 40000)));
+            }
+            raf.frames[0].data = Pack16(stored, false);
+        } else {
+            raf.frames[0].data = PackWords(s, c.bits, c.packed != 0, false);
+        }
+        raf.frames[0].bits = uint32_t(c.bits);
+        raf.frames[0].packed = c.packed;
+        const QByteArray bytes = raf.Write();
+        Opened o(bytes);
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(o.raf->packedData, !c.sums);
+        EXPECT_EQ(o.raf->WhiteLevel, (1u << c.bits) - 1);
+        const Mosaic m = readRaw(bytes);
+        const uint32_t W = c.sums ? 88 : 44, H = c.sums ? 18 : 36;
+        ASSERT_EQ(m.w, int(W));
+        ASSERT_EQ(m.h, int(H));
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                const uint16_t want =
+                    c.sums ? s[size_t(2 + 2 * y + (x & 1)) * rw + 2 + x / 2] : s[size_t(y + 2) * rw + x + 2];
+                ASSERT_EQ(m.value[size_t(y) * W + x], want) << x << "," << y;
+            }
+    }
+}
+
+TEST(RafRaw, CompressedDataAreRefusedWithANeutralMessage)
+{
+    const auto s = field(64, 48, 14);
+    Raf raf = plainFile(64, 48, 56, 40, s);
+    raf.frames[0].declaredLength = 64 * 48 - 1;
+    const QByteArray bytes = raf.Write();
+    QString error;
+    const Mosaic m = readRaw(bytes, &error);
+    EXPECT_EQ(error, QStringLiteral("Unsupported compression: Fujifilm compressed RAF"));
+    FF::FileFormatRaf format;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+    EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported compression: Fujifilm compressed RAF"));
+    // The metadata of a compressed file still read.
+    EXPECT_TRUE(format.LoadMetaInfo(&buffer, meta));
+}
+
+TEST(RafRaw, ACutFileKeepsTheRowsReadAndEstimatesFromThem)
+{
+    const uint32_t rw = 64, rh = 48;
+    const auto s = field(rw, rh, 14);
+    // Without a TIFF structure in the raw area the samples start at the header's raw offset.
+    Raf raf = plainFile(rw, rh, 56, 40, s);
+    raf.frames[0].bare = true;
+    const QByteArray whole = raf.Write();
+    Opened full(whole);
+    ASSERT_TRUE(full.ok);
+    const uint32_t samplesAt = full.raf->rawOffset;
+    for (uint32_t rows : {2u, 3u, 20u}) {
+        SCOPED_TRACE(rows);
+        const QByteArray cut = whole.left(int(samplesAt + rows * rw * 2));
+        Opened o(cut);
+        ASSERT_TRUE(o.ok);
+        DS::PixelPlane plane;
+        o.raf->SetCodec();
+        o.raf->ReadRawImage(plane, nullptr);
+        const Mosaic m = mosaicOf(plane);
+        ASSERT_EQ(m.w, 56);
+        const uint32_t read = rows > 4 ? rows - 4 : 0;
+        for (uint32_t y = 0; y < 40; ++y)
+            for (uint32_t x = 0; x < 56; ++x)
+                ASSERT_EQ(m.value[size_t(y) * 56 + x], y < read ? s[size_t(y + 4) * rw + x + 4] : 0) << x << "," << y;
+        // Estimates only when image rows were read; a cut in the top margin leaves them as they were.
+        EXPECT_EQ(o.raf->BlackLevel.empty(), read == 0);
+        EXPECT_EQ(o.raf->AutoNeutral.empty(), read == 0);
+    }
+}

@@ -85,6 +85,7 @@ struct Frame {
     std::vector<uint32_t> black;   // "BlackLevel" (empty: none)
     std::vector<uint32_t> wb;      // "WhiteBalance" G, R, B (empty: none)
     uint32_t declaredLength = 0;   // "ImageLength" (0: the data's size)
+    bool bare = false;             // the samples alone, without a TIFF structure
 };
 
 struct Raf {
@@ -95,6 +96,7 @@ struct Raf {
     int previewWidth = 320, previewHeight = 240;
     // EXIF thumbnail in IFD1 (0: none).
     int thumbWidth = 0, thumbHeight = 0;
+    QByteArray thumbBytes;  // the EXIF thumbnail's bytes as they are (a damaged one)
     std::vector<Record> records;
     std::vector<Frame> frames;
     uint32_t secondFrameHeader = 0;
@@ -115,8 +117,8 @@ struct Raf {
         if (!copyright.isEmpty()) ifd0.push_back(Ascii(0x8298, copyright));
         ifd0.push_back(SubDirectory(0x8769, exif));
         t.chain.push_back(ifd0);
-        if (thumbWidth > 0) {
-            const int thumb = t.AddBlob(Jpeg(thumbWidth, thumbHeight));
+        if (thumbWidth > 0 || !thumbBytes.isEmpty()) {
+            const int thumb = t.AddBlob(thumbBytes.isEmpty() ? Jpeg(thumbWidth, thumbHeight) : thumbBytes);
             t.chain.push_back({BlobOffset(0x0201, thumb), BlobLength(0x0202, thumb)});
         }
         return QByteArray("Exif\0\0", 6) + t.Write();
@@ -124,6 +126,7 @@ struct Raf {
 
     QByteArray Area(const Frame& f, uint32_t at) const
     {
+        if (f.bare) return f.data;
         File t;
         t.big = f.bigTiff;
         t.base = at;
