@@ -7,12 +7,17 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <set>
+#include <string>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -452,4 +457,301 @@ TEST(RafRaw, ACutFileKeepsTheRowsReadAndEstimatesFromThem)
         EXPECT_EQ(o.raf->BlackLevel.empty(), read == 0);
         EXPECT_EQ(o.raf->AutoNeutral.empty(), read == 0);
     }
+}
+
+// ---- structure and metadata ------------------------------------------------------------------
+
+TEST(RafMeta, HeaderRecordsAndDirectoriesSetTheDevelopmentState)
+{
+    const auto s = field(64, 48, 14);
+    Raf raf = plainFile(64, 48, 56, 40, s);
+    raf.model = "  X-T2 ";
+    raf.orientation = 6;
+    raf.artist = "Ann";
+    raf.copyright = "(c) Ann";
+    raf.frames[0].black = {1024, 1025, 1026};
+    raf.frames[0].wb = {300, 600, 450};
+    Opened o(raf.Write());
+    ASSERT_TRUE(o.ok);
+    const FF::RafFileStruct& r = *o.raf;
+    EXPECT_EQ(r.Model, QStringLiteral("X-T2"));
+    EXPECT_EQ(r.Make, QStringLiteral("FUJIFILM"));
+    EXPECT_EQ(r.ModelCrc, 0x0968E432u);
+    EXPECT_EQ(r.Orientation, 6);
+    EXPECT_EQ(r.Artist, QStringLiteral("Ann"));
+    EXPECT_EQ(r.Copyright, QStringLiteral("(c) Ann"));
+    EXPECT_DOUBLE_EQ(r.xResolution, 300.0);
+    EXPECT_DOUBLE_EQ(r.yResolution, 240.0);
+    EXPECT_EQ(r.ImageWidth, 64u);
+    EXPECT_EQ(r.ImageLength, 48u);
+    EXPECT_EQ(r.imageWidth, 56u);
+    EXPECT_EQ(r.imageHeight, 40u);
+    EXPECT_EQ(r.MarginTop, 4u);
+    EXPECT_EQ(r.MarginBottom, 4u);
+    EXPECT_EQ(r.MarginLeft, 4u);
+    EXPECT_EQ(r.MarginRight, 4u);
+    EXPECT_EQ(r.BitsPerSample, 14u);
+    EXPECT_EQ(r.WhiteLevel, 16383u);
+    EXPECT_EQ(r.BlackLevel, (std::vector<uint16_t>{1024, 1025, 1026}));
+    // WB_GRGBLevels (302, 604, 302, 451) comes after the Fuji directory's balance and wins.
+    EXPECT_FLOAT_EQ(r.WhiteBalance[0], 2.0f);
+    EXPECT_FLOAT_EQ(r.WhiteBalance[2], 451.0f / 302.0f);
+    EXPECT_DOUBLE_EQ(r.AsShotNeutral[0], 0.5);
+    EXPECT_DOUBLE_EQ(r.Temperature1, 2850.0);
+    EXPECT_DOUBLE_EQ(r.Temperature2, 6500.0);
+    EXPECT_FLOAT_EQ(r.ExposureTime, 1.0f / 125.0f);
+    EXPECT_FLOAT_EQ(r.FNumber, 5.6f);
+    EXPECT_EQ(r.ISO, 400u);
+    EXPECT_FLOAT_EQ(r.ApertureValue, 5.0f);
+    EXPECT_FLOAT_EQ(r.FocalLength, 23.0f);
+    EXPECT_EQ(r.MosaicType, 5u);
+    EXPECT_FALSE(r.superCcdLayout);
+    EXPECT_FALSE(r.MosaicEXR);
+    EXPECT_FALSE(r.packedData);
+    EXPECT_FALSE(r.compressedData);
+    EXPECT_EQ(r.rawByteOrder, 0x4949);
+    EXPECT_EQ(r.stripOffsets.size(), 1u);
+    EXPECT_EQ(r.rowsPerStrip, 48u);
+    EXPECT_EQ(r.rowInStrip, 48u);
+    const FF::PContainerNode notes = o.root.FindContainer("/TMP/MakerNote");
+    EXPECT_EQ(notes.GetDataNode("RawImageFullSize").GetValue(1).toUInt(), 64u);
+    EXPECT_EQ(notes.GetDataNode("WB_GRGBLevels").GetValue(3).toUInt(), 451u);
+    EXPECT_EQ(o.root.FindContainer("/TMP/IFD0/SubIFD0").GetDataNode("BitsPerSample").GetValue(0).toUInt(), 14u);
+    EXPECT_EQ(o.root.FindContainer("/TMP/IFD0").GetDataNode("Model").GetValue(0).toString().trimmed(),
+              QStringLiteral("X-T2"));
+}
+
+TEST(RafMeta, RecordCases)
+{
+    struct Case {
+        const char* name;
+        std::vector<Record> extra;  // replaces the records of the same id, or is added
+        const char* model;
+        std::function<void(const FF::RafFileStruct&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"X-Trans layout byte 0x0C", {Raw(0x0130, QByteArray("\x0c\x0c", 2))}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_TRUE(r.Mosaic6x6);
+             EXPECT_FALSE(r.superCcdLayout);
+             EXPECT_EQ(r.MosaicType, 4u);
+             EXPECT_EQ(r.CFARepeatCols, 6u);
+         }},
+        {"SuperCCD with row pairs (0x80)", {Raw(0x0130, QByteArray("\x80\x00", 2))}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_TRUE(r.superCcdLayout);
+             EXPECT_TRUE(r.interleavedRows);
+             EXPECT_EQ(r.CFALayout, 1u);
+             EXPECT_EQ(r.MosaicType, 2u);
+             EXPECT_EQ(r.CFARepeatRows, 2u);
+             EXPECT_EQ(r.CFARepeatCols, 4u);
+             EXPECT_FLOAT_EQ(r.DefaultScaleH, 0.70710677f);
+         }},
+        {"SuperCCD one row (0x00)", {Raw(0x0130, QByteArray("\x00\x00", 2))}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_TRUE(r.superCcdLayout);
+             EXPECT_FALSE(r.interleavedRows);
+             EXPECT_EQ(r.CFALayout, 2u);
+         }},
+        {"36-byte pattern, last byte first, 3 as green",
+         {Raw(0x0130, QByteArray("\x0c\x0c", 2)), Raw(0x0131, QByteArray(35, '\x02') + QByteArray(1, '\x03'))}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             ASSERT_EQ(r.CFAPattern.size(), 36);
+             // Margins of 4 moved the pattern: the former first byte (3 -> green) is now at (2, 2).
+             EXPECT_EQ(int(r.CFAPattern[2 * 6 + 2]), 1);
+             EXPECT_EQ(int(r.CFAPattern[0]), 2);
+         }},
+        {"4-byte pattern repeated reversed", {Raw(0x0131, QByteArray("\x00\x01\x01\x02", 4))}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_EQ(r.CFAPattern.left(16), QByteArray::fromHex("02010100020101000201010002010100"));
+         }},
+        {"empty pattern record: the pattern word", {Raw(0x0131, QByteArray())}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_EQ(r.CFAPattern.left(16), QByteArray::fromHex("00010102000101020001010200010102"));
+         }},
+        {"RawImageSize2 with a leading marker", {Words(0x0100, {4160, 6240}), LittleLongs(0xC000, {12000, 6160, 4140, 0})},
+         "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_EQ(r.MarginTop, 10u);
+             EXPECT_EQ(r.MarginBottom, 10u);
+             EXPECT_EQ(r.MarginRight, 80u);
+             EXPECT_EQ(r.MarginLeft, 0u);
+             EXPECT_TRUE(r.compressedData);
+         }},
+        {"RawImageSize wins over RawImageSize2", {LittleLongs(0xC000, {12000, 20, 20, 0})}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_EQ(r.MarginLeft, 4u);
+             EXPECT_EQ(r.MarginTop, 4u);
+         }},
+        {"WB_GRGBLevels with a zero green is ignored", {Words(0x2FF0, {0, 604, 302, 451})}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_FLOAT_EQ(r.WhiteBalance[0], 1.0f);
+             EXPECT_FLOAT_EQ(r.WhiteBalance[2], 1.0f);
+         }},
+        {"a directory of 256 records is ignored", {}, "X-T2",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_EQ(r.MarginLeft, 0u);
+             EXPECT_FLOAT_EQ(r.WhiteBalance[0], 1.0f);
+         }},
+        {"X-A3: no margins", {}, "X-A3", [](const FF::RafFileStruct& r) { EXPECT_EQ(r.imageWidth, 64u); }},
+        {"X10: pattern word 0x16161616", {}, "X10",
+         [](const FF::RafFileStruct& r) {
+             EXPECT_EQ(r.CFAPattern.left(4), QByteArray::fromHex("02010100"));
+         }},
+        {"FinePix S5000: balance scaled", {}, "FinePix S5000",
+         [](const FF::RafFileStruct& r) { EXPECT_FLOAT_EQ(r.WhiteBalance[0], 2.0f * 0.9009f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = field(64, 48, 14);
+        Raf raf = plainFile(64, 48, 56, 40, s);
+        raf.model = c.model;
+        for (const Record& e : c.extra) {
+            auto same = std::find_if(raf.records.begin(), raf.records.end(), [&](const Record& x) { return x.id == e.id; });
+            if (same != raf.records.end()) *same = e;
+            else raf.records.push_back(e);
+        }
+        if (std::string(c.name).find("256") != std::string::npos) raf.recordCount = 256;
+        if (std::string(c.name).find("RawImageSize2 with") != std::string::npos)
+            raf.records.erase(std::remove_if(raf.records.begin(), raf.records.end(),
+                                             [](const Record& x) { return x.id == 0x0121; }),
+                              raf.records.end());
+        Opened o(raf.Write());
+        ASSERT_TRUE(o.ok);
+        c.check(*o.raf);
+    }
+}
+
+TEST(RafMeta, HeaderWordsAndByteOrder)
+{
+    const auto s = field(64, 48, 14);
+    {
+        // A preview at offset 120 or earlier: the second-frame words are not read.
+        Raf raf = plainFile(64, 48, 56, 40, s);
+        raf.writeSecondArea = false;
+        Opened o(raf.Write());
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(o.raf->jpegOffset, 112u);
+        EXPECT_EQ(o.raf->secondFrameHeader, 0u);
+        EXPECT_EQ(o.raf->secondRawOffset, 0u);
+        EXPECT_FALSE(o.raf->MosaicEXR);
+    }
+    for (bool tiff : {false, true}) {
+        // A big-endian EXIF block right after SOI: big-endian samples, unless the raw area is a TIFF structure.
+        Raf raf = plainFile(64, 48, 56, 40, s);
+        raf.bigExif = true;
+        raf.frames[0].bare = !tiff;
+        if (!tiff) raf.frames[0].data = Pack16(s, true);
+        const QByteArray bytes = raf.Write();
+        Opened o(bytes);
+        ASSERT_TRUE(o.ok);
+        EXPECT_EQ(o.raf->rawByteOrder, tiff ? 0x4949 : 0x4D4D);
+        const Mosaic m = readRaw(bytes);
+        ASSERT_EQ(m.w, 56);
+        EXPECT_EQ(m.value[0], s[4 * 64 + 4]);
+    }
+    {
+        // A header cut before the raw words.
+        QBuffer buffer;
+        buffer.setData(plainFile(64, 48, 56, 40, s).Write().left(100));
+        buffer.open(QIODevice::ReadOnly);
+        FF::RafFileStruct raf(&buffer);
+        EXPECT_FALSE(raf.ReadHeader());
+        EXPECT_EQ(buffer.pos(), 0);
+    }
+    EXPECT_THROW(FF::RafFileStruct(nullptr), FF::FileFormatError);
+    try {
+        FF::RafFileStruct raf(nullptr);
+    } catch (const FF::FileFormatError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Can not create RafFileStruct!"));
+    }
+}
+
+TEST(RafMeta, ExiftoolReadsTheValuesWeParse)
+{
+    if (!haveTool("exiftool")) GTEST_SKIP() << "exiftool missing";
+    const auto s = field(64, 48, 14);
+    Raf raf = plainFile(64, 48, 56, 40, s);
+    raf.frames[0].black = {512, 513, 514};
+    const QByteArray bytes = raf.Write();
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, "meta.raf", bytes);
+    QByteArray out;
+    ASSERT_TRUE(runTool("exiftool", {"-RAF:all", "-n", "-s", "-s", "-G1", "-a", path}, &out));
+    QMap<QString, QString> tags;
+    for (const QByteArray& line : out.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon < 0) continue;
+        tags.insert(QString::fromLatin1(line.left(colon)).simplified().remove(' '),
+                    QString::fromLatin1(line.mid(colon + 1)).trimmed());
+    }
+    Opened o(bytes);
+    ASSERT_TRUE(o.ok);
+    const FF::PContainerNode notes = o.root.FindContainer("/TMP/MakerNote");
+    auto pair = [&](const char* name) {
+        const FF::PDataNode n = notes.GetDataNode(name);
+        // Stored height, width; exiftool prints width x height.
+        return QStringLiteral("%1 %2").arg(n.GetValue(1).toUInt()).arg(n.GetValue(0).toUInt());
+    };
+    EXPECT_EQ(tags.value("[RAF]RawImageFullSize"), pair("RawImageFullSize"));
+    EXPECT_EQ(tags.value("[RAF]RawImageSize"), pair("RawImageSize"));
+    QStringList wb;
+    for (int i = 0; i < 4; ++i) wb << QString::number(notes.GetDataNode("WB_GRGBLevels").GetValue(i).toUInt());
+    EXPECT_EQ(tags.value("[RAF]WB_GRGBLevels"), wb.join(' '));
+    QStringList layout;
+    for (char c : notes.GetDataNode("FujiLayout").GetValue(0).toByteArray()) layout << QString::number(uchar(c));
+    EXPECT_EQ(tags.value("[RAF]FujiLayout"), layout.join(' '));
+    EXPECT_EQ(tags.value("[FujiIFD]RawImageFullWidth").toUInt(), o.raf->ImageWidth);
+    EXPECT_EQ(tags.value("[FujiIFD]RawImageFullHeight").toUInt(), o.raf->ImageLength);
+    EXPECT_EQ(tags.value("[FujiIFD]BitsPerSample").toUInt(), o.raf->BitsPerSample);
+    EXPECT_EQ(tags.value("[FujiIFD]StripOffsets").toUInt(), o.raf->rawOffset);
+    EXPECT_EQ(tags.value("[FujiIFD]StripByteCounts").toUInt(), o.raf->rawLength);
+    EXPECT_EQ(tags.value("[FujiIFD]BlackLevel"), QStringLiteral("512 513 514"));
+}
+
+// ---- colour matrices -------------------------------------------------------------------------
+
+TEST(RafMatrices, EveryKeyIsTheCrcOfItsModelAndGroupsShareTheirPair)
+{
+    size_t count = 0;
+    const FF::RafFileStruct::MatrixRow* rows = FF::RafFileStruct::MatrixTable(count);
+    ASSERT_EQ(count, 51u);
+    std::set<std::vector<int>> pairs;
+    for (size_t i = 0; i < count; ++i) {
+        const QByteArray text(rows[i].model);
+        EXPECT_EQ(uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(text.constData()), uInt(text.size()))),
+                  rows[i].matrix.key)
+            << rows[i].model;
+        std::vector<int> pair(rows[i].matrix.matrix1, rows[i].matrix.matrix1 + 9);
+        pair.insert(pair.end(), rows[i].matrix.matrix2, rows[i].matrix.matrix2 + 9);
+        pairs.insert(pair);
+    }
+    // 33 groups; the published values of the X10, the XF1 and the X-S1 are the same numbers.
+    EXPECT_EQ(pairs.size(), 31u);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadOnly);
+    FF::RafFileStruct raf(&buffer);
+    raf.ColorPlanes = 3;
+    auto matrices = [&](uint32_t key) {
+        raf.ModelCrc = key;
+        raf.SetMatrix();
+        std::vector<double> v(raf.ColorMatrix1.data(), raf.ColorMatrix1.data() + 9);
+        v.insert(v.end(), raf.ColorMatrix2.data(), raf.ColorMatrix2.data() + 9);
+        return v;
+    };
+    const std::vector<double> fallback = matrices(0);
+    EXPECT_DOUBLE_EQ(fallback[0], 1.9627);
+    EXPECT_DOUBLE_EQ(fallback[5], 0.0335);
+    EXPECT_EQ(std::vector<double>(fallback.begin(), fallback.begin() + 9),
+              std::vector<double>(fallback.begin() + 9, fallback.end()));
+    EXPECT_EQ(matrices(0x12345678u), fallback);
+    EXPECT_EQ(matrices(0x0968E432u), matrices(0xDE8455F8u));  // X-T2, X-Pro2
+    const std::vector<double> xe1 = matrices(0xC3B89698u);
+    EXPECT_DOUBLE_EQ(xe1[0], 1.2049);
+    EXPECT_DOUBLE_EQ(xe1[9 + 8], 0.6011);
+    const std::vector<double> s2pro = matrices(0x7398358Au);
+    EXPECT_DOUBLE_EQ(s2pro[4], 1.3590);
+    EXPECT_DOUBLE_EQ(s2pro[9 + 6], -0.1507);
+    EXPECT_EQ(matrices(0x9B58AC89u), matrices(0xE99E1A5Du));  // F600EXR, HS20EXR
 }
