@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <cstdint>
@@ -754,4 +756,160 @@ TEST(RafMatrices, EveryKeyIsTheCrcOfItsModelAndGroupsShareTheirPair)
     EXPECT_DOUBLE_EQ(s2pro[4], 1.3590);
     EXPECT_DOUBLE_EQ(s2pro[9 + 6], -0.1507);
     EXPECT_EQ(matrices(0x9B58AC89u), matrices(0xE99E1A5Du));  // F600EXR, HS20EXR
+}
+
+// ---- the format object -----------------------------------------------------------------------
+
+namespace {
+
+struct Loaded {
+    bool ok = false;
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata{new Nemro::Document::MetaData()};
+    QImage thumbnail;
+    QString error;
+};
+
+Loaded develop(const QByteArray& bytes, uint32_t flags = 0, bool thumbnail = true)
+{
+    Loaded l;
+    FF::FileFormatRaf format;
+    format.SetOptionFlags(flags);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    l.ok = format.LoadPlane(&buffer, l.plane, l.profile, l.metadata, thumbnail ? &l.thumbnail : nullptr, nullptr);
+    l.error = format.LastError();
+    return l;
+}
+
+QVariant metaValue(const Loaded& l, const char* section, const char* name)
+{
+    const auto& s = l.metadata->GetSection(section);
+    return s ? s->GetValue(name) : QVariant();
+}
+
+}  // namespace
+
+TEST(RafFormat, ProbeImageFactsAndPreviews)
+{
+    const auto s = field(64, 48, 14);
+    Raf raf = plainFile(64, 48, 56, 40, s);
+    raf.thumbWidth = 160;
+    raf.thumbHeight = 120;
+    const QByteArray bytes = raf.Write();
+    FF::FileFormatRaf format;
+    EXPECT_EQ(format.GetFormatId(), 15);
+    EXPECT_EQ(format.GetExtension(), QByteArray("raf"));
+    EXPECT_EQ(format.GetFilter(), QStringLiteral("Fujifilm raw format(*.raf)"));
+    {
+        QBuffer other;
+        other.setData(QByteArray("FUJIFILX") + bytes.mid(8));
+        EXPECT_FALSE(format.CanLoadFile(&other));
+        EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format"));
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    EXPECT_TRUE(format.CanLoadFile(&buffer));
+    FF::ImageInfoStruct info;
+    ASSERT_TRUE(format.GetImageInfo(&buffer, info));
+    EXPECT_EQ(info.width, 56);
+    EXPECT_EQ(info.height, 40);
+    EXPECT_EQ(info.bitsPerSample, 14);
+    EXPECT_EQ(info.samplesPerPixel, 1);
+    const auto sizes = format.GetThumbnailSizes(&buffer);
+    ASSERT_EQ(sizes.size(), 2);
+    EXPECT_EQ(sizes[0].width, 320);
+    EXPECT_EQ(sizes[0].height, 240);
+    EXPECT_EQ(sizes[1].width, 160);
+    EXPECT_EQ(sizes[1].height, 120);
+    for (unsigned size : {100u, 200u}) {
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&buffer, image, size, nullptr)) << size;
+        EXPECT_LE(std::max(image.width(), image.height()), int(size));
+        EXPECT_GE(std::max(image.width(), image.height()), int(size) / 2);
+    }
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+    ASSERT_TRUE(format.LoadMetaInfo(&buffer, meta));
+    EXPECT_EQ(meta->GetSection("TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("RAF"));
+    EXPECT_EQ(meta->GetSection("STD")->GetValue("Width").toUInt(), 56u);
+    EXPECT_EQ(meta->GetSection("STD")->GetValue("Model").toString(), QStringLiteral("X-T2"));
+}
+
+TEST(RafFormat, SuperCcdSizesAreScaledAndTheS2ProExchanged)
+{
+    for (const char* model : {"X-T2", "FinePixS2Pro"}) {
+        SCOPED_TRACE(model);
+        // Row pairs: 2128 samples a raw row make a plane 4256 wide.
+        const uint32_t rw = 2128, rh = 8;
+        const auto s = field(rw, rh, 12);
+        Raf raf = plainFile(rw, rh, rw, rh, s, 0x80);
+        raf.model = model;
+        // The S2Pro's RawImageSize holds (width / 2, height) the other way round.
+        raf.records[1] = std::string(model) == "X-T2" ? Words(0x0121, {4, 4256}) : Words(0x0121, {2128, 16});
+        const QByteArray bytes = raf.Write();
+        FF::FileFormatRaf format;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        FF::ImageInfoStruct info;
+        ASSERT_TRUE(format.GetImageInfo(&buffer, info));
+        const bool s2 = std::string(model) != "X-T2";
+        EXPECT_EQ(info.width, s2 ? 6 : 3009);
+        EXPECT_EQ(info.height, s2 ? 3009 : 6);
+    }
+}
+
+TEST(RafFormat, EveryLayoutDevelopsIntoAnOpaqueImage)
+{
+    struct Case {
+        const char* name;
+        uint8_t layout;
+        bool xtrans, twoFrames;
+        uint16_t orientation;
+        int w, h;
+    } cases[] = {{"plain", 0x08, false, false, 1, 56, 40},  {"plain turned", 0x08, false, false, 6, 40, 56},
+                 {"X-Trans", 0x0C, true, false, 1, 56, 40}, {"SuperCCD pairs", 0x80, false, false, 1, 0, 0},
+                 {"SuperCCD", 0x00, false, false, 1, 0, 0}, {"EXR", 0x08, false, true, 1, 0, 0}};
+    // The mosaic planes of the turned layouts: 112 x 20, 56 x 40, 112 x 40.
+    const std::map<std::string, std::pair<int, int>> mosaic = {
+        {"SuperCCD pairs", {112, 20}}, {"SuperCCD", {56, 40}}, {"EXR", {112, 40}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = field(64, 48, 14);
+        Raf raf = plainFile(64, 48, 56, 40, s, c.layout);
+        raf.orientation = c.orientation;
+        if (c.layout == 0x80) raf.records[1] = Words(0x0121, {20, 112});
+        if (c.xtrans) raf.records.push_back(Raw(0x0131, xtransRecord()));
+        if (c.twoFrames) raf.frames.push_back(raf.frames[0]);
+        const Loaded l = develop(raf.Write());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_EQ(l.plane.colorChannelType(), -2);
+        if (c.w) {
+            EXPECT_EQ(l.plane.width(), c.w);
+            EXPECT_EQ(l.plane.height(), c.h);
+        } else {
+            // Turned by 45 degrees: W / sqrt 2 by H x sqrt 2 of the mosaic plane.
+            const auto [mw, mh] = mosaic.at(c.name);
+            EXPECT_NEAR(l.plane.width(), mw / std::sqrt(2.0), 1.0);
+            EXPECT_NEAR(l.plane.height(), mh * std::sqrt(2.0), 1.0);
+        }
+        EXPECT_EQ(metaValue(l, "STD", "Width").toInt(), l.plane.width());
+        EXPECT_EQ(metaValue(l, "TMP/FileHints", "FileFormat").toString(), QStringLiteral("RAF"));
+        EXPECT_FALSE(l.thumbnail.isNull());
+        std::vector<uint16_t> alpha(size_t(l.plane.width()) * l.plane.height());
+        const DS::PixelFormat a(DS::ChannelSet{DS::Alpha}, -2);
+        DS::getData(l.plane, Nemro::Detail::RectT<int>(0, 0, l.plane.width(), l.plane.height()), alpha.data(),
+                    unsigned(l.plane.width() * 2), a);
+        EXPECT_EQ(*std::min_element(alpha.begin(), alpha.end()), 65535);
+    }
+}
+
+TEST(RafFormat, ADamagedEmbeddedThumbnailCostsOnlyTheThumbnail)
+{
+    const auto s = field(64, 48, 14);
+    Raf raf = plainFile(64, 48, 56, 40, s);
+    raf.thumbBytes = QByteArray("\xFF\xD8\xFF\xC0\x00\x04\x01\x02garbage", 14);
+    const Loaded l = develop(raf.Write());
+    EXPECT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(l.plane.width(), 56);
 }
