@@ -913,3 +913,131 @@ TEST(RafFormat, ADamagedEmbeddedThumbnailCostsOnlyTheThumbnail)
     EXPECT_TRUE(l.ok) << l.error.toStdString();
     EXPECT_EQ(l.plane.width(), 56);
 }
+
+// ---- damaged files ---------------------------------------------------------------------------
+
+namespace {
+
+// Every reading slot of the format object over the bytes; none may throw or crash.
+void everySlot(const QByteArray& bytes, bool* developed = nullptr, QString* error = nullptr)
+{
+    FF::FileFormatRaf format;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    FF::ImageInfoStruct info;
+    format.GetImageInfo(&buffer, info);
+    format.GetThumbnailSizes(&buffer);
+    QImage image;
+    format.LoadThumbnail(&buffer, image, 64, nullptr);
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+    format.LoadMetaInfo(&buffer, meta);
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    format.LoadRawData(&buffer, plane, profile, meta, nullptr);
+    QImage thumb;
+    const bool ok = format.LoadPlane(&buffer, plane, profile, meta, &thumb, nullptr);
+    if (developed) *developed = ok;
+    if (error) *error = format.LastError();
+}
+
+}  // namespace
+
+TEST(RafDamage, SizesTheDataCannotHoldAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Raf&)> damage;
+        const char* error;  // nullptr: the file still develops
+    };
+    const std::vector<Case> cases = {
+        {"per-model margins wider than the raw frame",
+         [](Raf& r) {
+             r.model = "X100S";
+             r.records[0] = Words(0x0100, {48, 40});
+             r.frames[0].width = 40;
+         },
+         "Damaged file!"},
+        {"a raw frame far larger than the file",
+         [](Raf& r) {
+             r.records[0] = Words(0x0100, {60000, 60000});
+             r.frames[0].width = r.frames[0].height = 60000;
+             r.frames[0].declaredLength = 0xF0000000u;
+         },
+         "Damaged file!"},
+        {"a raw side above the largest accepted",
+         [](Raf& r) {
+             r.frames[0].width = 70000;
+             r.records.erase(r.records.begin());
+             r.frames[0].declaredLength = 0xF0000000u;
+         },
+         "Damaged file!"},
+        {"a row-pair crop that leaves no row",
+         [](Raf& r) {
+             r.records[2] = Raw(0x0130, QByteArray("\x80\x00", 2));
+             r.records[1] = Words(0x0121, {0, 112});
+             r.records[0] = Words(0x0100, {1, 64});
+             r.frames[0].height = 1;
+         },
+         "Damaged file!"},
+        {"an X-Trans layout without a pattern", [](Raf& r) { r.records[2] = Raw(0x0130, QByteArray("\x0c\x0c", 2)); },
+         "Damaged file!"},
+        {"an X-Trans layout with a 10-byte pattern",
+         [](Raf& r) {
+             r.records[2] = Raw(0x0130, QByteArray("\x0c\x0c", 2));
+             r.records.push_back(Raw(0x0131, QByteArray(10, '\x01')));
+         },
+         "Damaged file!"},
+        {"40 bits per sample are taken as 16", [](Raf& r) { r.frames[0].bits = 40; }, nullptr},
+        {"a record directory of 256 records is ignored", [](Raf& r) { r.recordCount = 256; }, nullptr},
+        {"a record longer than the file", [](Raf& r) { r.records.push_back(Raw(0x0131, QByteArray(3, '\x01'))); r.recordCount = 9; },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = field(64, 48, 14);
+        Raf raf = plainFile(64, 48, 56, 40, s);
+        c.damage(raf);
+        bool developed = false;
+        QString error;
+        everySlot(raf.Write(), &developed, &error);
+        if (c.error) {
+            EXPECT_FALSE(developed);
+            EXPECT_EQ(error, QString::fromLatin1(c.error));
+        } else {
+            EXPECT_TRUE(developed) << error.toStdString();
+        }
+    }
+}
+
+TEST(RafDamage, CutAndFlippedFilesNeverCrash)
+{
+    const auto s = field(48, 40, 14);
+    std::vector<QByteArray> files;
+    Raf plain = plainFile(48, 40, 44, 36, s);
+    plain.thumbWidth = 32;
+    plain.thumbHeight = 24;
+    files.push_back(plain.Write());
+    Raf xtrans = plainFile(48, 40, 44, 36, s, 0x0C);
+    xtrans.records.push_back(Raw(0x0131, xtransRecord()));
+    files.push_back(xtrans.Write());
+    Raf exr = plainFile(48, 40, 44, 36, s);
+    exr.frames.push_back(exr.frames[0]);
+    files.push_back(exr.Write());
+    Raf pairs = plainFile(48, 40, 44, 36, s, 0x80);
+    pairs.secondFrameHeader = 1;
+    files.push_back(pairs.Write());
+    std::mt19937 rng(7);
+    // The decoders' complaints about the damage are expected here.
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    for (const QByteArray& whole : files) {
+        for (int cut = 0; cut < whole.size(); cut += 1 + whole.size() / 97) everySlot(whole.left(cut));
+        for (int round = 0; round < 60; ++round) {
+            QByteArray flipped = whole;
+            for (int k = 0; k < 4; ++k) flipped[int(rng() % uint32_t(whole.size()))] = char(rng());
+            // Flips in the header and the directories matter most.
+            flipped[int(rng() % 200u)] = char(rng());
+            everySlot(flipped);
+        }
+    }
+    qInstallMessageHandler(previous);
+}
