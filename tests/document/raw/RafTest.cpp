@@ -1041,3 +1041,76 @@ TEST(RafDamage, CutAndFlippedFilesNeverCrash)
     }
     qInstallMessageHandler(previous);
 }
+
+// ---- development against dcraw ---------------------------------------------------------------
+
+Q_DECLARE_METATYPE(Nemro::DataStorage::PixelPlane)
+
+TEST(RafDevelop, LinearDevelopmentMatchesDcrawWithTheCameraBalance)
+{
+    if (!haveTool("dcraw")) GTEST_SKIP() << "dcraw missing";
+    // A colour scene seen through the Bayer filter: smooth red, green and blue fields, each
+    // divided by the camera's balance so that the as-shot white is neutral.
+    const uint32_t W = 256, H = 192;
+    for (bool xtrans : {false, true}) {
+    SCOPED_TRACE(xtrans ? "X-Trans" : "Bayer");
+    const double gain[3] = {1.0 / 2.0, 1.0, 302.0 / 451.0};
+    std::vector<uint16_t> s(size_t(W) * H);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const double u = double(x) / W, v = double(y) / H;
+            const double rgb[3] = {0.15 + 0.5 * u, 0.2 + 0.3 * v + 0.1 * std::sin(6 * u), 0.1 + 0.4 * (1 - u) * v};
+            const int c = xtrans ? xtransColour(x, y) : wordColour(0x94949494u, x, y);
+            s[size_t(y) * W + x] = uint16_t(std::lround(rgb[c] * gain[c] * 16383.0));
+        }
+    Raf raf = plainFile(W, H, W, H, s, xtrans ? 0x0C : 0x08);
+    if (xtrans) raf.records.push_back(Raw(0x0131, xtransRecord()));
+    raf.frames[0].black = {0, 0, 0};
+    const QByteArray bytes = raf.Write();
+    const Loaded l = develop(bytes, FF::RawFormatBase::KeepRawData);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const QVariant kept = metaValue(l, "TMP/FILTER_Raw", "rawData");
+    ASSERT_TRUE(kept.canConvert<DS::PixelPlane>());
+    const DS::PixelPlane linear = kept.value<DS::PixelPlane>();
+    ASSERT_EQ(linear.width(), int(W));
+    std::vector<float> ours(size_t(W) * H * 3);
+    DS::getData(linear, Nemro::Detail::RectT<int>(0, 0, int(W), int(H)), ours.data(), unsigned(W * 3 * sizeof(float)),
+                DS::PixelFormat(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), -3));
+
+    QTemporaryDir dir;
+    const QString path = writeTemp(dir, "develop.raf", bytes);
+    QByteArray ppm;
+    ASSERT_TRUE(runTool("dcraw", {"-w", "-o", "1", "-4", "-W", "-t", "0", "-c", path}, &ppm));
+    ASSERT_TRUE(ppm.startsWith("P6"));
+    const int at = ppm.indexOf("65535\n") + 6;
+    ASSERT_EQ(ppm.size() - at, int(W * H * 6));
+    std::vector<double> theirs(size_t(W) * H * 3);
+    for (size_t i = 0; i < theirs.size(); ++i)
+        theirs[i] = ((uchar(ppm[at + int(2 * i)]) << 8) | uchar(ppm[at + int(2 * i) + 1])) / 65535.0;
+    // One gain takes up the two programs' different scaling to the white point; the border,
+    // where the demosaicing rules differ, is left out.
+    double ab = 0, bb = 0;
+    auto inside = [&](size_t i) {
+        const size_t p = i / 3, x = p % W, y = p / W;
+        return x >= 8 && x < W - 8 && y >= 8 && y < H - 8;
+    };
+    for (size_t i = 0; i < theirs.size(); ++i)
+        if (inside(i)) {
+            ab += theirs[i] * ours[i];
+            bb += double(ours[i]) * ours[i];
+        }
+    const double g = ab / bb;
+    double se = 0;
+    size_t n = 0;
+    for (size_t i = 0; i < theirs.size(); ++i)
+        if (inside(i)) {
+            const double d = theirs[i] - g * ours[i];
+            se += d * d;
+            ++n;
+        }
+    const double psnr = 10.0 * std::log10(1.0 / (se / double(n)));
+    std::printf("%s linear development against dcraw: PSNR %.2f dB (gain %.4f)\n", xtrans ? "X-Trans" : "Bayer",
+                psnr, g);
+    EXPECT_GT(psnr, xtrans ? 30.0 : 33.0);
+    }
+}
