@@ -31,11 +31,13 @@
 #include "document/fileformat/raw/FileFormatRaf.h"
 #include "document/fileformat/raw/RafFileStruct.h"
 
+Q_DECLARE_METATYPE(Nemro::DataStorage::PixelPlane)
+
+namespace RafTestLocal {
+
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
 using namespace RafWriter;
-
-namespace {
 
 // Samples of a frame: a smooth field with noise, below 2^bits.
 std::vector<uint16_t> field(uint32_t w, uint32_t h, int bits, uint32_t seed = 1)
@@ -168,7 +170,6 @@ bool haveTool(const char* name) { return !QStandardPaths::findExecutable(QString
 // The colour of a pattern word at (x, y) of the raw frame (2 columns by 8 rows).
 int wordColour(uint32_t word, uint32_t x, uint32_t y) { return int((word >> (((y & 7) * 2 + (x & 1)) * 2)) & 3); }
 
-}  // namespace
 
 // ---- the raw samples against dcraw and LibRaw ----------------------------------------------
 
@@ -230,7 +231,6 @@ TEST(RafRaw, PlainMosaicSamplesEqualDcrawAndLibRaw)
 
 // ---- the sensor layouts ----------------------------------------------------------------------
 
-namespace {
 
 // The 36-byte X-Trans record as the cameras store it (last position first).
 QByteArray xtransRecord()
@@ -250,7 +250,6 @@ int xtransColour(uint32_t x, uint32_t y)
     return c == 'R' ? 0 : c == 'G' ? 1 : 2;
 }
 
-}  // namespace
 
 TEST(RafRaw, XTransSamplesAndPatternEqualDcrawAndLibRaw)
 {
@@ -760,7 +759,6 @@ TEST(RafMatrices, EveryKeyIsTheCrcOfItsModelAndGroupsShareTheirPair)
 
 // ---- the format object -----------------------------------------------------------------------
 
-namespace {
 
 struct Loaded {
     bool ok = false;
@@ -789,7 +787,6 @@ QVariant metaValue(const Loaded& l, const char* section, const char* name)
     return s ? s->GetValue(name) : QVariant();
 }
 
-}  // namespace
 
 TEST(RafFormat, ProbeImageFactsAndPreviews)
 {
@@ -916,7 +913,6 @@ TEST(RafFormat, ADamagedEmbeddedThumbnailCostsOnlyTheThumbnail)
 
 // ---- damaged files ---------------------------------------------------------------------------
 
-namespace {
 
 // Every reading slot of the format object over the bytes; none may throw or crash.
 void everySlot(const QByteArray& bytes, bool* developed = nullptr, QString* error = nullptr)
@@ -940,7 +936,6 @@ void everySlot(const QByteArray& bytes, bool* developed = nullptr, QString* erro
     if (error) *error = format.LastError();
 }
 
-}  // namespace
 
 TEST(RafDamage, SizesTheDataCannotHoldAreRefused)
 {
@@ -1044,7 +1039,6 @@ TEST(RafDamage, CutAndFlippedFilesNeverCrash)
 
 // ---- development against dcraw ---------------------------------------------------------------
 
-Q_DECLARE_METATYPE(Nemro::DataStorage::PixelPlane)
 
 TEST(RafDevelop, LinearDevelopmentMatchesDcrawWithTheCameraBalance)
 {
@@ -1114,3 +1108,5 @@ TEST(RafDevelop, LinearDevelopmentMatchesDcrawWithTheCameraBalance)
     EXPECT_GT(psnr, xtrans ? 30.0 : 33.0);
     }
 }
+
+}  // namespace RafTestLocal

@@ -76,8 +76,6 @@ uint32_t number(const PDataNode& node, int i = 0) { return node.GetValue(i).toUI
 
 }  // namespace RafFileStructLocal
 
-using namespace RafFileStructLocal;
-
 QString RafFileStruct::CompressedMessage()
 {
     return FormatText("Unsupported compression: %1").arg(QStringLiteral("Fujifilm compressed RAF"));
@@ -130,6 +128,7 @@ bool RafFileStruct::ReadHeader()
 
 void RafFileStruct::GetTag(PDataNode node, int)
 {
+    using namespace RafFileStructLocal;
     const unsigned id = ReadWord();
     const unsigned size = ReadWord();
     node.SetAttribute("Id", QVariant::fromValue<uint>(id));
@@ -224,6 +223,7 @@ void RafFileStruct::ReadMakerNote(PContainerNode root, unsigned offset, unsigned
 
 void RafFileStruct::readRawArea(PContainerNode root, uint32_t offset)
 {
+    using namespace RafFileStructLocal;
     if (!Seek(offset)) throw FileFormatError(FormatText("Seek error!"));
     const unsigned short mark = ReadWord();
     if (mark != 0x4949 && mark != 0x4D4D) return;
@@ -238,6 +238,7 @@ void RafFileStruct::readRawArea(PContainerNode root, uint32_t offset)
 
 bool RafFileStruct::ReadMetaData(PContainerNode root)
 {
+    using namespace RafFileStructLocal;
     const QString damaged = FormatText("Damaged file!");
     BitsPerSample = 14;
     ColorPlanes = 3;

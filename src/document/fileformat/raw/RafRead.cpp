@@ -73,12 +73,11 @@ void writeRow(DataStorage::PixelPlane& plane, uint32_t y, const std::vector<Pixe
 
 }  // namespace RafReadLocal
 
-using namespace RafReadLocal;
-
 // ---- codec ---------------------------------------------------------------------------------
 
 void RafFileStruct::SetCodec()
 {
+    using namespace RafReadLocal;
     if (compressedData) {
         SetCodec(std::make_shared<RefusedCodec>(this));
     } else if (packedData && BitsPerSample == 14) {
@@ -118,6 +117,7 @@ void RafFileStruct::finishStatistics(uint32_t total)
 template <class Layout>
 void RafFileStruct::readMosaic(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
+    using namespace RafReadLocal;
     checkReadable();
     newPlane(plane, imageWidth, imageHeight);
     const Layout layout(CFAPattern);
@@ -157,6 +157,7 @@ void RafFileStruct::ReadFujiImage6x6(DataStorage::PixelPlane& plane, DataStorage
 
 void RafFileStruct::ReadFujiImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
+    using namespace RafReadLocal;
     checkReadable();
     newPlane(plane, imageWidth, imageHeight);
     const SensorColor2 layout(CFAPattern);
@@ -189,6 +190,7 @@ void RafFileStruct::ReadFujiImage(DataStorage::PixelPlane& plane, DataStorage::P
 
 void RafFileStruct::ReadFujiImageEXR(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
+    using namespace RafReadLocal;
     checkReadable();
     newPlane(plane, imageWidth, imageHeight);
     const SensorColorEXR layout(CFAPattern);
