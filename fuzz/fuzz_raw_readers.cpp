@@ -10,6 +10,7 @@
 #include "FuzzFormat.h"
 
 // PEF include
+#include "document/fileformat/raw/FileFormatPef.h"
 
 // RAF include
 #include "document/fileformat/raw/FileFormatRaf.h"
@@ -40,9 +41,8 @@ void everySlot(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    (void)data;
-    (void)size;
     // PEF
+    everySlot<FF::FileFormatPef>(data, size);
 
     // RAF
     everySlot<FF::FileFormatRaf>(data, size);

@@ -25,6 +25,7 @@
 #include "RawTiffWriter.h"
 
 // PEF seed includes
+#include "PefWriter.h"
 
 // RAF seed includes
 #include "RafWriter.h"
@@ -422,6 +423,35 @@ void dngFiles()
 void rawFiles()
 {
     // PEF seeds
+    {
+        struct Seed {
+            const char* name;
+            uint32_t compression, bits, w, h, rowsPerStrip, orientation;
+            bool big, formA;
+        } seeds[] = {{"huffman-aoc-mm.pef", 65535, 12, 32, 24, 0, 1, true, true},
+                     {"huffman-pentax-ii.pef", 65535, 14, 30, 20, 0, 6, false, false},
+                     {"packed12-strips.pef", 32773, 12, 33, 21, 4, 1, true, true},
+                     {"plain16-strips.pef", 1, 14, 24, 16, 5, 8, false, true}};
+        for (const Seed& s : seeds) {
+            PefWriter::Pef p;
+            p.compression = s.compression;
+            p.bits = s.bits;
+            p.width = s.w;
+            p.height = s.h;
+            p.rowsPerStrip = s.rowsPerStrip;
+            p.orientation = s.orientation;
+            p.big = s.big;
+            p.noteBig = s.big;
+            p.formA = s.formA;
+            p.samples.resize(size_t(s.w) * s.h);
+            for (size_t i = 0; i < p.samples.size(); ++i) p.samples[i] = uint16_t((i * 97) % ((1u << s.bits) - 1));
+            p.whitePoint = {2000, 1000, 1000, 1500};
+            p.blackLevel = {64, 64, 64, 64};
+            p.modelId = 77860;
+            p.lensType = {3, 17};
+            write("fuzz_raw_readers", s.name, PefWriter::Write(p));
+        }
+    }
 
     // RAF seeds
     {

@@ -5,6 +5,9 @@
 #include <QBuffer>
 #include <zlib.h>
 
+#include <memory>
+#include <vector>
+
 #include "RawTiffWriter.h"
 #include "document/fileformat/TagsFileStruct.h"
 #include "document/fileformat/raw/RawFileStruct.h"
@@ -56,4 +59,56 @@ TEST(RawFramework, WriterDirectoriesReadBackThroughTheTagReader)
         EXPECT_EQ(root.FindContainer("/TMP/IFD1").GetDataNode("ImageWidth").GetValue(0).toUInt(), 1u);
         EXPECT_NEAR(root.GetSubContainer("EXIF").GetDataNode("ExposureTime").GetValue(0).toDouble(), 0.004, 1e-9);
     }
+}
+
+// The read-ahead of the byte-wise codecs changes no read: a sequence of mixed reads, seeks and
+// position queries gives the same values with and without it.
+TEST(RawFramework, ReadAheadGivesTheSameBytesAsDirectReads)
+{
+    QByteArray bytes("II", 2);
+    uint32_t r = 7;
+    for (int i = 0; i < 300000; ++i) {
+        r = r * 1103515245u + 12345u;
+        bytes.append(char(r >> 24));
+    }
+    struct Pef : FF::RawFileStruct {
+        explicit Pef(QIODevice* d) : RawFileStruct(d, "Test", true) {}
+        void SetCodec() override {}
+        void SetMatrix() override {}
+    };
+    auto run = [&](bool buffered) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Pef s(&buffer);
+        std::unique_ptr<FF::RawFileStruct::BufferedReads> ahead;
+        if (buffered) ahead = std::make_unique<FF::RawFileStruct::BufferedReads>(s);
+        std::vector<uint64_t> seen;
+        uint32_t q = 11;
+        for (int step = 0; step < 4000; ++step) {
+            q = q * 1664525u + 1013904223u;
+            switch ((q >> 28) % 8) {
+            case 0: seen.push_back(s.ReadWord()); break;
+            case 1: seen.push_back(s.ReadLong()); break;
+            case 2: {
+                unsigned short w[5] = {};
+                seen.push_back(uint64_t(s.ReadBuffer(w, 5)) + w[0] + w[4]);
+                break;
+            }
+            case 3: {
+                unsigned long long at = (q >> 8) % 290000;
+                seen.push_back(s.ReadLong(at) + at);
+                break;
+            }
+            case 4: seen.push_back(uint64_t(s.Position())); break;
+            case 5: seen.push_back(s.Seek((q >> 4) % 290000)); break;
+            default:
+                for (int k = 0; k < int((q >> 12) % 200); ++k) seen.push_back(s.GetChar());
+            }
+        }
+        ahead.reset();
+        seen.push_back(uint64_t(buffer.pos()));
+        return seen;
+    };
+    EXPECT_EQ(run(true), run(false));
 }

@@ -167,7 +167,8 @@ inline QByteArray WriteDirectory(const Directory& dir, bool big, uint32_t at, ui
             continue;
         }
         if (e.blob >= 0 || e.blobLength >= 0 || e.directory >= 0) {
-            head.u32(1);
+            // A blob holding a list of values (count > 1) is pointed to like any outside value.
+            head.u32(e.blob >= 0 ? e.count : 1);
             const uint32_t v = e.blob >= 0 ? blobPos[size_t(e.blob)] - base
                                : e.blobLength >= 0 ? blobSize[size_t(e.blobLength)]
                                                    : dirPos[size_t(e.directory)] - base;

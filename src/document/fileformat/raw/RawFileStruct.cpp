@@ -195,6 +195,7 @@ void RawFileStruct::ReadMosaicImage(DataStorage::PixelPlane& plane, DataStorage:
     }
     const SensorColor layout(CFAPattern);
     ResetHistograms();
+    BufferedReads ahead(*this);
     ProgressHelper helper(progress);
     helper.setEstimate(int(imageHeight));
     std::vector<unsigned short> row(ImageWidth);
@@ -222,6 +223,90 @@ void RawFileStruct::ReadMosaicImage(DataStorage::PixelPlane& plane, DataStorage:
     }
     FinishStatistics();
 }
+
+// ---- read-ahead ------------------------------------------------------------------------------
+
+RawFileStruct::BufferedReads::BufferedReads(RawFileStruct& stream) : m_stream(stream), m_outer(!stream.m_buffered)
+{
+    m_stream.m_buffered = true;
+}
+
+RawFileStruct::BufferedReads::~BufferedReads()
+{
+    if (!m_outer) return;
+    try {
+        m_stream.dropReadAhead();
+    } catch (...) {
+    }
+    m_stream.m_buffered = false;
+}
+
+void RawFileStruct::dropReadAhead()
+{
+    if (m_aheadLen == 0) return;
+    const unsigned long long logical = m_aheadStart + m_aheadPos;
+    m_aheadPos = m_aheadLen = 0;
+    BaseReadWrite::Seek(logical);
+}
+
+long long RawFileStruct::Position() const
+{
+    if (m_aheadLen) return static_cast<long long>(m_aheadStart + m_aheadPos);
+    return BaseReadWrite::Position();
+}
+
+bool RawFileStruct::Seek(unsigned long long pos)
+{
+    m_aheadPos = m_aheadLen = 0;
+    return BaseReadWrite::Seek(pos);
+}
+
+unsigned char RawFileStruct::GetChar()
+{
+    if (!m_buffered) return BaseReadWrite::GetChar();
+    if (m_aheadPos == m_aheadLen) {
+        constexpr size_t kAhead = 1 << 16;
+        if (m_ahead.size() != kAhead) m_ahead.resize(kAhead);
+        const long long start = BaseReadWrite::Position();
+        const long long got = BaseReadWrite::ReadBuffer(m_ahead.data(), static_cast<long long>(kAhead));
+        m_aheadPos = m_aheadLen = 0;
+        if (got <= 0 || start < 0) throw FileFormatError(FormatText("Read error!"));
+        m_aheadStart = static_cast<unsigned long long>(start);
+        m_aheadLen = static_cast<size_t>(got);
+    }
+    return m_ahead[m_aheadPos++];
+}
+
+// Every other read first puts the device at the logical position.
+#define NEMRO_RAW_SYNCED(type, call, ...)                                                                    \
+    type RawFileStruct::call                                                                                 \
+    {                                                                                                        \
+        dropReadAhead();                                                                                     \
+        return BaseReadWrite::__VA_ARGS__;                                                                   \
+    }
+NEMRO_RAW_SYNCED(unsigned char, GetChar(unsigned long long& pos), GetChar(pos))
+NEMRO_RAW_SYNCED(void, ungetChar(unsigned char c), ungetChar(c))
+NEMRO_RAW_SYNCED(unsigned short, ReadWord(), ReadWord())
+NEMRO_RAW_SYNCED(unsigned short, ReadWord(unsigned long long& pos), ReadWord(pos))
+NEMRO_RAW_SYNCED(unsigned int, ReadLong(), ReadLong())
+NEMRO_RAW_SYNCED(unsigned int, ReadLong(unsigned long long& pos), ReadLong(pos))
+NEMRO_RAW_SYNCED(unsigned long long, ReadLongLong(), ReadLongLong())
+NEMRO_RAW_SYNCED(unsigned long long, ReadLongLong(unsigned long long& pos), ReadLongLong(pos))
+NEMRO_RAW_SYNCED(float, ReadFloat(), ReadFloat())
+NEMRO_RAW_SYNCED(float, ReadFloat(unsigned long long& pos), ReadFloat(pos))
+NEMRO_RAW_SYNCED(double, ReadDouble(), ReadDouble())
+NEMRO_RAW_SYNCED(double, ReadDouble(unsigned long long& pos), ReadDouble(pos))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(unsigned char* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(unsigned short* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(uint24* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(unsigned int* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(unsigned long long* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(float16* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(float24* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(float* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(double* out, long long n), ReadBuffer(out, n))
+NEMRO_RAW_SYNCED(long long, ReadBuffer(unsigned char* out, long long n, unsigned long long& pos), ReadBuffer(out, n, pos))
+#undef NEMRO_RAW_SYNCED
 
 // ---- embedded JPEG previews ------------------------------------------------------------------
 

@@ -165,6 +165,50 @@ public:
     // The JPEG of a directory container ("JPEGInterchangeFormatArray"); an empty node when absent.
     static PDataNode PreviewNode(PContainerNode root, const QByteArray& path);
 
+    // ---- read-ahead for byte-wise codecs --------------------------------------------------
+
+    // While a guard lives, GetChar() is served from a read-ahead buffer of the device (the raw
+    // codecs read their data a byte at a time); every other read, every seek and Position() see
+    // the stream exactly as without it, and the guard's end puts the device at the logical
+    // position. ReadMosaicImage reads under one.
+    class BufferedReads {
+    public:
+        explicit BufferedReads(RawFileStruct& stream);
+        ~BufferedReads();
+        BufferedReads(const BufferedReads&) = delete;
+        BufferedReads& operator=(const BufferedReads&) = delete;
+
+    private:
+        RawFileStruct& m_stream;
+        bool m_outer;
+    };
+
+    long long Position() const override;
+    bool Seek(unsigned long long pos) override;
+    unsigned char GetChar() override;
+    unsigned char GetChar(unsigned long long& pos) override;
+    void ungetChar(unsigned char c) override;
+    unsigned short ReadWord() override;
+    unsigned short ReadWord(unsigned long long& pos) override;
+    unsigned int ReadLong() override;
+    unsigned int ReadLong(unsigned long long& pos) override;
+    unsigned long long ReadLongLong() override;
+    unsigned long long ReadLongLong(unsigned long long& pos) override;
+    float ReadFloat() override;
+    float ReadFloat(unsigned long long& pos) override;
+    double ReadDouble() override;
+    double ReadDouble(unsigned long long& pos) override;
+    long long ReadBuffer(unsigned char* out, long long n) override;
+    long long ReadBuffer(unsigned short* out, long long n) override;
+    long long ReadBuffer(uint24* out, long long n) override;
+    long long ReadBuffer(unsigned int* out, long long n) override;
+    long long ReadBuffer(unsigned long long* out, long long n) override;
+    long long ReadBuffer(float16* out, long long n) override;
+    long long ReadBuffer(float24* out, long long n) override;
+    long long ReadBuffer(float* out, long long n) override;
+    long long ReadBuffer(double* out, long long n) override;
+    long long ReadBuffer(unsigned char* out, long long n, unsigned long long& pos) override;
+
     // ---- fields the four formats share ----------------------------------------------------
 
     uint32_t imageWidth = 0;
@@ -178,6 +222,16 @@ public:
     uint32_t stripIndex = 0;
     uint32_t rowsPerStrip = 0;
     uint32_t rowInStrip = 0;
+
+private:
+    // Puts the device back at the logical position and empties the read-ahead.
+    void dropReadAhead();
+
+    bool m_buffered = false;
+    std::vector<unsigned char> m_ahead;
+    size_t m_aheadPos = 0;
+    size_t m_aheadLen = 0;
+    unsigned long long m_aheadStart = 0;
 };
 
 // The decoder of one embedded JPEG and the memory device it may read from.

@@ -5,6 +5,7 @@
 #include "document/fileformat/FormatCatalogue.h"
 
 // PEF includes
+#include "document/fileformat/raw/FileFormatPef.h"
 
 // RAF includes
 #include "document/fileformat/raw/FileFormatRaf.h"
@@ -29,6 +30,7 @@ void RegisterRawFormats()
 {
     using RawFormatsLocal::create;
     // PEF
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatPef>);
 
     // RAF
     AddGroupFormat(FormatGroup::Raw, &create<FileFormatRaf>);
