@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QMetaType>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -30,8 +31,6 @@
 #include "document/fileformat/SampleTypes.h"
 #include "document/fileformat/raw/FileFormatRaf.h"
 #include "document/fileformat/raw/RafFileStruct.h"
-
-Q_DECLARE_METATYPE(Nemro::DataStorage::PixelPlane)
 
 namespace RafTestLocal {
 
@@ -1064,8 +1063,11 @@ TEST(RafDevelop, LinearDevelopmentMatchesDcrawWithTheCameraBalance)
     const Loaded l = develop(bytes, FF::RawFormatBase::KeepRawData);
     ASSERT_TRUE(l.ok) << l.error.toStdString();
     const QVariant kept = metaValue(l, "TMP/FILTER_Raw", "rawData");
-    ASSERT_TRUE(kept.canConvert<DS::PixelPlane>());
-    const DS::PixelPlane linear = kept.value<DS::PixelPlane>();
+    // The plane's meta type is registered by the reader under its name.
+    const int planeType = QMetaType::type("Nemro::DataStorage::PixelPlane");
+    ASSERT_NE(planeType, int(QMetaType::UnknownType));
+    ASSERT_EQ(kept.userType(), planeType);
+    const DS::PixelPlane linear = *static_cast<const DS::PixelPlane*>(kept.constData());
     ASSERT_EQ(linear.width(), int(W));
     std::vector<float> ours(size_t(W) * H * 3);
     DS::getData(linear, Nemro::Detail::RectT<int>(0, 0, int(W), int(H)), ours.data(), unsigned(W * 3 * sizeof(float)),
