@@ -36,7 +36,14 @@ namespace RafTestLocal {
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
-using namespace RafWriter;
+using RafWriter::Frame;
+using RafWriter::LittleLongs;
+using RafWriter::Pack16;
+using RafWriter::PackWords;
+using RafWriter::Raf;
+using RafWriter::Raw;
+using RafWriter::Record;
+using RafWriter::Words;
 
 // Samples of a frame: a smooth field with noise, below 2^bits.
 std::vector<uint16_t> field(uint32_t w, uint32_t h, int bits, uint32_t seed = 1)

@@ -16,7 +16,19 @@
 
 namespace RafWriter {
 
-using namespace RawTiffWriter;
+// The TIFF writer's names, declared here so that they win over any other namespace in view.
+using RawTiffWriter::Ascii;
+using RawTiffWriter::BlobLength;
+using RawTiffWriter::BlobOffset;
+using RawTiffWriter::Bytes;
+using RawTiffWriter::Directory;
+using RawTiffWriter::File;
+using RawTiffWriter::IFD;
+using RawTiffWriter::Long;
+using RawTiffWriter::Pack16;
+using RawTiffWriter::Rational;
+using RawTiffWriter::Short;
+using RawTiffWriter::SubDirectory;
 
 // A baseline JPEG of a w x h colour gradient, with `app1` (an Exif payload without its marker)
 // as the first segment after SOI when given.
