@@ -1119,3 +1119,37 @@ TEST(RafDevelop, LinearDevelopmentMatchesDcrawWithTheCameraBalance)
 }
 
 }  // namespace RafTestLocal
+
+namespace RafTestLocal {
+
+#ifdef QUORVANE_FILE
+TEST(RafFormat, FileToolConvertsARafFileToTheDevelopedImage)
+{
+    QTemporaryDir dir;
+    const auto s = field(64, 48, 14);
+    const QByteArray bytes = plainFile(64, 48, 56, 40, s).Write();
+    const QString in = writeTemp(dir, "tool.raf", bytes);
+    const QString out = dir.filePath("tool.png");
+    ASSERT_TRUE(runTool(QStringLiteral(QUORVANE_FILE), {"convert", in, out}));
+    QImage image(out);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), 56);
+    EXPECT_EQ(image.height(), 40);
+    // The same pixels as the format object develops.
+    const Loaded l = develop(bytes);
+    ASSERT_TRUE(l.ok);
+    std::vector<uint16_t> ours(size_t(56) * 40 * 3);
+    DS::getData(l.plane, Nemro::Detail::RectT<int>(0, 0, 56, 40), ours.data(), 56 * 3 * 2,
+                DS::PixelFormat(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), -2));
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    int worst = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 56; ++x)
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(rgb.constScanLine(y)[x * 3 + c]) -
+                                                 int(std::lround(ours[(size_t(y) * 56 + x) * 3 + c] / 257.0))));
+    EXPECT_LE(worst, 1);
+}
+#endif
+
+}  // namespace RafTestLocal
