@@ -1153,3 +1153,43 @@ TEST(RafFormat, FileToolConvertsARafFileToTheDevelopedImage)
 #endif
 
 }  // namespace RafTestLocal
+
+namespace RafTestLocal {
+
+TEST(RafRaw, AStoppedProgressCancelsEveryLayoutReader)
+{
+    struct Case {
+        const char* name;
+        uint8_t layout;
+        bool xtrans, twoFrames;
+    } cases[] = {{"plain", 0x08, false, false}, {"X-Trans", 0x0C, true, false}, {"SuperCCD pairs", 0x80, false, false},
+                 {"SuperCCD", 0x00, false, false}, {"EXR", 0x08, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = field(64, 48, 14);
+        Raf raf = plainFile(64, 48, 56, 40, s, c.layout);
+        if (c.layout == 0x80) raf.records[1] = Words(0x0121, {20, 112});
+        if (c.xtrans) raf.records.push_back(Raw(0x0131, xtransRecord()));
+        if (c.twoFrames) raf.frames.push_back(raf.frames[0]);
+        const QByteArray bytes = raf.Write();
+        DS::ProgressData progress;
+        progress.setStop(true);
+        FF::FileFormatRaf format;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+        EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, &progress));
+        EXPECT_EQ(format.LastError(), QStringLiteral("Canceled by user"));
+        Opened o(bytes);
+        ASSERT_TRUE(o.ok);
+        o.raf->SetCodec();
+        DS::ProgressData stopped;
+        stopped.setStop(true);
+        DS::PixelPlane raw;
+        EXPECT_THROW(o.raf->ReadRawImage(raw, &stopped), FF::FileFormatError);
+    }
+}
+
+}  // namespace RafTestLocal
