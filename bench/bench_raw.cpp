@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <chrono>
 #include <cmath>
+
+#include "document/fileformat/ProgressHelper.h"
 
 #include "PefWriter.h"
 #include "document/fileformat/raw/FileFormatPef.h"
@@ -77,6 +80,54 @@ void BM_PefLoadRawData(benchmark::State& state)
     state.SetLabel("ours: decoded and linearised");
 }
 BENCHMARK(BM_PefLoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The development's steps one by one (milliseconds per step as counters), for finding where the
+// time of the full load goes.
+void BM_PefSteps(benchmark::State& state)
+{
+    const QByteArray& bytes = pefFile();
+    using Clock = std::chrono::steady_clock;
+    double t[8] = {};
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PefFileStruct pef(&buffer);
+        FF::PContainerNode root;
+        pef.ReadMetaData(root);
+        pef.SetCodec();
+        DS::PixelPlane plane;
+        auto mark = Clock::now();
+        auto lap = [&](int i) {
+            const auto now = Clock::now();
+            t[i] += std::chrono::duration<double, std::milli>(now - mark).count();
+            mark = now;
+        };
+        pef.ReadImage(plane, nullptr);
+        lap(0);
+        pef.BuildLinearizationTable();
+        pef.Linearize(plane, nullptr);
+        lap(1);
+        pef.SetMatrix();
+        pef.PreTransform();
+        FF::CameraSensor::SetWhiteBalance(plane, pef.WhiteBalance, nullptr);
+        lap(2);
+        FF::CameraSensor::DeMosaic(plane, pef.CFAPattern, nullptr);
+        lap(3);
+        FF::CameraSensor::Rotate(plane, pef.Orientation);
+        FF::CameraSensor::Transform(plane, pef.CameraToPCS);
+        lap(4);
+        FF::CameraSensor::SetToneCurve(plane, pef.ToneCurve, nullptr);
+        lap(5);
+        FF::CheckMonotone(plane);
+        lap(6);
+        benchmark::DoNotOptimize(plane.width());
+    }
+    const char* names[] = {"read", "linearize", "balance", "demosaic", "transform", "tone", "monotone"};
+    for (int i = 0; i < 7; ++i) state.counters[names[i]] = t[i] / double(state.iterations());
+    state.SetLabel("ours: steps (ms)");
+}
+BENCHMARK(BM_PefSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #ifdef NEMRO_HAVE_LIBRAW
 // quality < 0: unpack only; otherwise LibRaw's development at that interpolation quality.

@@ -328,7 +328,9 @@ void tiffImages()
 }
 
 // DNG files of each reader family: 16-bit strips with margins and an opcode list, 12-bit packed,
-// lossless JPEG tiles, linear RGB tiles, float strips, monochrome, and a preview in IFD0.
+// lossless JPEG tiles, linear RGB tiles, float strips, monochrome, a preview in IFD0, and the
+// layouts of the reduced thumbnail readers (six-by-six tiles, four colours in staggered strips,
+// four-by-four strips, two samples per stored pixel).
 void dngFiles()
 {
     auto mosaic = [](uint32_t w, uint32_t h, uint32_t bits) {
@@ -415,6 +417,39 @@ void dngFiles()
         for (uint32_t i = 0; i < 24 * 16; ++i) f.raw.samples.push_back(double(i * 171 % 65536));
         DngWriter::SetCamera(f);
         write("fuzz_dng_reader", "preview-subifd.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(26, 20, 16);
+        f.raw.tileWidth = f.raw.tileLength = 16;
+        f.ifd0.shorts(33421, {6, 6});
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 1, 0, 1, 1, 2, 1, 1, 2, 1, 1, 0, 2, 0, 1, 0, 2, 1,
+                                                    1, 1, 2, 1, 1, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 2, 0, 1});
+        f.ifd0.longs(50829, {1, 1, 20, 25});
+        write("fuzz_dng_reader", "xtrans-tiles.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(21, 10, 16);
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 4, 5, 3});
+        f.ifd0.rationals(50721, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.5, 0});
+        f.ifd0.rationals(50728, {1, 1, 1, 1}, true);
+        f.ifd0.shorts(50711, {2});
+        f.ifd0.rationals(50715, {-3, 4, 5});
+        write("fuzz_dng_reader", "gcmy-staggered.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(18, 8, 12);
+        f.ifd0.shorts(33421, {4, 4});
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{0, 1, 2, 1, 1, 2, 1, 0, 2, 1, 0, 1, 1, 0, 1, 2});
+        f.ifd0.shorts(50711, {2});
+        f.raw.rowsPerStrip = 3;
+        write("fuzz_dng_reader", "staggered-4x4.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(10, 6, 16);
+        f.raw.spp = 2;
+        f.raw.samples.resize(10 * 6 * 2, 300.0);
+        f.ifd0.shorts(50711, {1});
+        write("fuzz_dng_reader", "two-sample-packing.dng", DngWriter::Write(f));
     }
 }
 

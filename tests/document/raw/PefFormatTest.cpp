@@ -99,7 +99,13 @@ TEST(PefFormat, Constants)
 
 TEST(PefFormat, ProbeNeedsAPentaxModelAndAMakerNote)
 {
-    using namespace RawTiffWriter;
+    using RawTiffWriter::Ascii;
+    using RawTiffWriter::BlobEntry;
+    using RawTiffWriter::Directory;
+    using RawTiffWriter::File;
+    using RawTiffWriter::Long;
+    using RawTiffWriter::Short;
+    using RawTiffWriter::SubDirectory;
     struct Case {
         const char* name;
         QByteArray model;
@@ -553,6 +559,9 @@ TEST(PefFormat, LinearDevelopmentBesideDcrawAndLibRaw)
         const std::string r = std::to_string(mul[0]) + " " + std::to_string(mul[1]) + " " + std::to_string(mul[2]) + " " +
                               std::to_string(mul[1]);
         // Measured: about 41 dB with 12-bit samples, 54 dB with 14-bit ones (both tools alike).
+        // Most of the gap is the levels: the linearisation scales by the white level and then
+        // takes the black away ((s - black) / white), the tools scale by white - black, so ours
+        // is darker by black / white (3 % at 12 bits, 0.8 % at 14).
         const double floor = p.bits == 12 ? 38.0 : 50.0;
         if (DngTestUtil::tool("dcraw")) {
             const std::string out = path + ".dcraw.ppm";

@@ -13,7 +13,25 @@
 
 namespace PefWriter {
 
-using namespace RawTiffWriter;
+// Named one by one: test files that also use the reader's namespace see no two of a name.
+using RawTiffWriter::Ascii;
+using RawTiffWriter::BitWriter;
+using RawTiffWriter::BlobEntry;
+using RawTiffWriter::BlobLength;
+using RawTiffWriter::BlobOffset;
+using RawTiffWriter::Bytes;
+using RawTiffWriter::Directory;
+using RawTiffWriter::Entry;
+using RawTiffWriter::File;
+using RawTiffWriter::Long;
+using RawTiffWriter::Pack12;
+using RawTiffWriter::Pack16;
+using RawTiffWriter::Rational;
+using RawTiffWriter::Short;
+using RawTiffWriter::SubDirectory;
+using RawTiffWriter::Undefined;
+using RawTiffWriter::WriteDirectory;
+using RawTiffWriter::LONG;
 
 // The Huffman table of the tests: code counts per length 1..16 and the difference lengths in
 // code order (a canonical code, as the camera writes).

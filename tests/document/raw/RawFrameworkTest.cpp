@@ -13,7 +13,6 @@
 #include "document/fileformat/raw/RawFileStruct.h"
 
 namespace FF = Nemro::Document::FileFormat;
-using namespace RawTiffWriter;
 
 TEST(RawFramework, ModelKeyIsCrc32OfTheTrimmedLatin1Text)
 {
@@ -34,6 +33,26 @@ TEST(RawFramework, ReductionFactorTakesTheLargestThatStillCoversTheSize)
     for (const Case& c : cases)
         EXPECT_EQ(FF::RawFileStruct::ReductionFactor(c.w, c.h, c.size), c.factor) << c.w << "x" << c.h << " " << c.size;
 }
+
+namespace RawFrameworkTestLocal {
+using RawTiffWriter::Ascii;
+using RawTiffWriter::BitWriter;
+using RawTiffWriter::BlobEntry;
+using RawTiffWriter::BlobLength;
+using RawTiffWriter::BlobOffset;
+using RawTiffWriter::Bytes;
+using RawTiffWriter::Directory;
+using RawTiffWriter::Entry;
+using RawTiffWriter::File;
+using RawTiffWriter::Long;
+using RawTiffWriter::Pack12;
+using RawTiffWriter::Pack16;
+using RawTiffWriter::Rational;
+using RawTiffWriter::Short;
+using RawTiffWriter::SubDirectory;
+using RawTiffWriter::Undefined;
+using RawTiffWriter::WriteDirectory;
+using RawTiffWriter::LONG;
 
 TEST(RawFramework, WriterDirectoriesReadBackThroughTheTagReader)
 {
@@ -60,6 +79,8 @@ TEST(RawFramework, WriterDirectoriesReadBackThroughTheTagReader)
         EXPECT_NEAR(root.GetSubContainer("EXIF").GetDataNode("ExposureTime").GetValue(0).toDouble(), 0.004, 1e-9);
     }
 }
+
+}  // namespace RawFrameworkTestLocal
 
 // The read-ahead of the byte-wise codecs changes no read: a sequence of mixed reads, seeks and
 // position queries gives the same values with and without it.

@@ -271,9 +271,7 @@ bool RawFormatBase::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
                 DS::PixelPlane small;
                 if (raw->LoadThumbnail(root, small, RawThumbnailSize, nullptr))
                     DS::ThumbnailToQImage(*thumbnail, small, RawThumbnailSize);
-            } catch (const FileFormatError& e) {
-                qWarning("%s::LoadPlane() : preview skipped: %s\n", m_row.className,
-                         e.Message().toLocal8Bit().constData());
+            } catch (const FileFormatError&) {
             }
         }
         if (metadata) NodeContainerToMetaData(metadata, root);
