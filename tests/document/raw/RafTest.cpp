@@ -684,7 +684,7 @@ TEST(RafMeta, ExiftoolReadsTheValuesWeParse)
     QTemporaryDir dir;
     const QString path = writeTemp(dir, "meta.raf", bytes);
     QByteArray out;
-    ASSERT_TRUE(runTool("exiftool", {"-RAF:all", "-n", "-s", "-s", "-G1", "-a", path}, &out));
+    ASSERT_TRUE(runTool("exiftool", {"-RAF:all", "-EXIF:all", "-n", "-s", "-s", "-G1", "-a", path}, &out));
     QMap<QString, QString> tags;
     for (const QByteArray& line : out.split('\n')) {
         const int colon = line.indexOf(':');
@@ -714,6 +714,16 @@ TEST(RafMeta, ExiftoolReadsTheValuesWeParse)
     EXPECT_EQ(tags.value("[FujiIFD]StripOffsets").toUInt(), o.raf->rawOffset);
     EXPECT_EQ(tags.value("[FujiIFD]StripByteCounts").toUInt(), o.raf->rawLength);
     EXPECT_EQ(tags.value("[FujiIFD]BlackLevel"), QStringLiteral("512 513 514"));
+    // The preview's EXIF data.
+    const FF::RafFileStruct& r = *o.raf;
+    EXPECT_EQ(tags.value("[IFD0]Model"), r.Model);
+    EXPECT_EQ(tags.value("[IFD0]Make"), r.Make);
+    EXPECT_EQ(tags.value("[IFD0]Orientation").toUInt(), r.Orientation);
+    EXPECT_FLOAT_EQ(tags.value("[ExifIFD]ExposureTime").toFloat(), r.ExposureTime);
+    EXPECT_FLOAT_EQ(tags.value("[ExifIFD]FNumber").toFloat(), r.FNumber);
+    EXPECT_EQ(tags.value("[ExifIFD]ISO").toUInt(), r.ISO);
+    EXPECT_FLOAT_EQ(tags.value("[ExifIFD]FocalLength").toFloat(), r.FocalLength);
+    EXPECT_DOUBLE_EQ(tags.value("[IFD0]XResolution").toDouble(), r.xResolution);
 }
 
 // ---- colour matrices -------------------------------------------------------------------------
