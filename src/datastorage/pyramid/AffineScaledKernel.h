@@ -125,8 +125,6 @@ inline ScaledStateData::Weights& fractionWeights(ScaledStateData& state, float f
 // The rows sixteen columns a step (AVX-512, tables set up `wide`) and eight (AVX2), each lane
 // with the per-pixel weights and sum in their order, stored as roundStore does:
 // - taps: the taps of source row r (kScaledRowsRoom samples readable after it) into a and b;
-// - keptTaps: those taps kept in one of the two slots of `state` (`keep` names the row whose slot
-//   must stay);
 // - weights: the column weights of row fraction fv (gv = 1 - fv);
 // - rowList: rows i < n of a tile part of one channel from block rows iv[i] and iv1[i] (`stride`
 //   samples apart) with fraction fv[i], row i at out + i * kRowsSide;
@@ -139,8 +137,6 @@ inline ScaledStateData::Weights& fractionWeights(ScaledStateData& state, float f
 constexpr int kWeightedRowChannels = 16;
 #define NEMRO_AFFINE_SCALED_KERNELS(ISA, T)                                                                                   \
     void scaledTaps##ISA(const ScaledColumns& s, const T* r, float* a, float* b);                                           \
-    const ScaledStateData::Slot& scaledKeptTaps##ISA(const ScaledColumns& s, ScaledStateData& state, int row, const T* r,     \
-                                                     int keep);                                                               \
     void scaledRowList##ISA(const ScaledColumns& s, ScaledStateData& state, const T* block, int stride, const int* iv,         \
                             const int* iv1, const float* fv, int n, T* out);                                                  \
     void scaledRows##ISA(const ScaledColumns& s, ScaledStateData& state, const T* block, int stride, const AxisTable& rows,  \

@@ -219,8 +219,10 @@ inline void scaledWeightsOf(const ScaledRows& s, float fv, float gv, ScaledState
 template <typename T>
 inline const ScaledState::Slot& scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
 {
-    if (s.wide) return AffineRows::scaledKeptTapsAVX512(s, state, row, r, keep);
-    return AffineRows::scaledKeptTapsAVX2(s, state, row, r, keep);
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh) scaledTapsOf<T>(s, r, slot.a, slot.b);
+    return slot;
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
