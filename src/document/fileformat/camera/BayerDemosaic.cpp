@@ -370,9 +370,17 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
     }
     const int bandRows = std::max(16, options.bandRows);
     const int64_t bands = (int64_t(H) + bandRows - 1) / bandRows;
-    // Bands read the untouched mosaic around them, so the developed rows are written back once
-    // every band is done (a stop before then leaves the plane as it was).
-    std::vector<std::vector<float>> finished(static_cast<size_t>(bands));
+    DataStorage::PixelFormat format(DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue},
+                                    -3);
+    // Bands read the untouched mosaic around them, so the developed rows go into a copy of the
+    // plane that replaces it once every band is done (a stop before then leaves the plane as it
+    // was). Bands of whole tile rows write their own tiles of the copy at once, on their thread;
+    // other bands keep their rows until every band is done.
+    DataStorage::PixelPlane result(plane);
+    for (DataStorage::Channel id : DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue})
+        result.channelReadWrite(id);
+    const bool direct = bandRows % 64 == 0;
+    std::vector<std::vector<float>> finished(direct ? 0 : static_cast<size_t>(bands));
     std::atomic<bool> stopped{false};
     auto body = [&](int64_t b) {
         if (stopped.load(std::memory_order_relaxed)) return;
@@ -384,6 +392,11 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
         const int y1 = std::min(H, y0 + bandRows);
         Band band(plane, pat, y0, y1);
         band.run();
+        if (direct) {
+            DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), band.P(0, y0),
+                                 unsigned(W + 4) * 12u, format);
+            return;
+        }
         std::vector<float>& keep = finished[size_t(b)];
         keep.resize(size_t(y1 - y0) * size_t(W) * 3);
         for (int y = y0; y < y1; ++y)
@@ -394,16 +407,17 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
     else
         for (int64_t b = 0; b < bands; ++b) body(b);
     if (stopped) throw FileFormatError(FormatText("Canceled by user"));
-    DataStorage::PixelFormat format(DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue},
-                                    -3);
     for (int64_t b = 0; b < bands; ++b) {
         const int y0 = int(b * bandRows);
         const int y1 = std::min(H, y0 + bandRows);
-        DataStorage::setData(plane, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
-                             unsigned(W) * 12u, format);
-        std::vector<float>().swap(finished[size_t(b)]);
+        if (!direct) {
+            DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
+                                 unsigned(W) * 12u, format);
+            std::vector<float>().swap(finished[size_t(b)]);
+        }
         for (int y = y0; y < y1; ++y) helper.NextStep();
     }
+    plane.swap(result);
 }
 
 }  // namespace Nemro::Document::FileFormat
