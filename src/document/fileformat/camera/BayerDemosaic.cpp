@@ -71,7 +71,13 @@ public:
         rows = top - base;
         stride = W + 4;
         dstride = W + 2;
-        pix.assign(size_t(rows) * size_t(stride) * 3, 0.0f);
+        // load() writes every sample of the window when the plane has all three colours; a
+        // missing colour reads 0.
+        if (plane.hasChannel(DataStorage::Red) && plane.hasChannel(DataStorage::Green) &&
+            plane.hasChannel(DataStorage::Blue))
+            pix.resize(size_t(rows) * size_t(stride) * 3);
+        else
+            pix.assign(size_t(rows) * size_t(stride) * 3, 0.0f);
         hd.assign(size_t(rows) * size_t(dstride) * 3, 0.0f);
         vd.assign(size_t(rows) * size_t(dstride) * 3, 0.0f);
         ah.assign(size_t(rows) * size_t(W), 0.0f);
