@@ -13,6 +13,7 @@
 #include "document/fileformat/raw/FileFormatPef.h"
 
 // RAF include
+#include "document/fileformat/raw/FileFormatRaf.h"
 
 // RW2 include
 
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     everySlot<FF::FileFormatPef>(data, size);
 
     // RAF
+    everySlot<FF::FileFormatRaf>(data, size);
 
     // RW2
 

@@ -28,6 +28,7 @@
 #include "PefWriter.h"
 
 // RAF seed includes
+#include "RafWriter.h"
 
 // RW2 seed includes
 
@@ -488,6 +489,44 @@ void rawFiles()
     }
 
     // RAF seeds
+    {
+        using namespace RafWriter;
+        std::vector<uint16_t> samples(48 * 40);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t((i * 37) & 0x3FFF);
+        auto base = [&](uint8_t layout) {
+            Raf r;
+            r.previewWidth = 32;
+            r.previewHeight = 24;
+            r.records = {Words(0x0100, {40, 48}), Words(0x0121, {36, 44}),
+                         Raw(0x0130, QByteArray(1, char(layout)) + QByteArray(1, char(layout))),
+                         Words(0x2FF0, {302, 604, 302, 451})};
+            Frame f;
+            f.data = Pack16(samples, false);
+            f.width = 48;
+            f.height = 40;
+            r.frames.push_back(f);
+            return r;
+        };
+        Raf plain = base(0x08);
+        plain.thumbWidth = 16;
+        plain.thumbHeight = 12;
+        write("fuzz_raw_readers", "plain.raf", plain.Write());
+        Raf xtrans = base(0x0C);
+        QByteArray pattern(36, '\0');
+        for (int i = 0; i < 36; ++i) pattern[i] = char((i * 7) % 3);
+        xtrans.records.push_back(Raw(0x0131, pattern));
+        write("fuzz_raw_readers", "xtrans.raf", xtrans.Write());
+        Raf pairs = base(0x80);
+        pairs.secondFrameHeader = 1;
+        write("fuzz_raw_readers", "superccd-pairs.raf", pairs.Write());
+        Raf exr = base(0x08);
+        exr.frames.push_back(exr.frames[0]);
+        write("fuzz_raw_readers", "exr.raf", exr.Write());
+        Raf packed = base(0x00);
+        packed.frames[0].data = PackWords(samples, 12, true, false);
+        packed.frames[0].bits = 12;
+        write("fuzz_raw_readers", "superccd-packed12.raf", packed.Write());
+    }
 
     // RW2 seeds
 

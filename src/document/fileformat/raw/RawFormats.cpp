@@ -8,6 +8,7 @@
 #include "document/fileformat/raw/FileFormatPef.h"
 
 // RAF includes
+#include "document/fileformat/raw/FileFormatRaf.h"
 
 // RW2 includes
 
@@ -32,6 +33,7 @@ void RegisterRawFormats()
     AddGroupFormat(FormatGroup::Raw, &create<FileFormatPef>);
 
     // RAF
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatRaf>);
 
     // RW2
 
