@@ -4,20 +4,30 @@
 // recomposite at the view's level, the image pyramid's update and the view's frame drawn with the
 // changed textures uploaded.
 //
-//   BM_DragFrame/<zoom>  one drag step, at 100 % (zoom 100) or at fit zoom (zoom 0). Counters:
-//                        apply_ms the preview apply alone, graph_ms until the scene graph is idle
-//                        again, frame_ms until the view drew its next frame (the three add up to
-//                        the step's time); first_change_ms until the image pyramid's first change
-//                        of the step (the job renders the visible part first); frames the view's
-//                        frames per step
+//   BM_DragFrame/<zoom>  one drag step, at 100 % (zoom 100) or at fit zoom (zoom 0). Counters, in
+//                        ms from the step's start unless named a span:
+//                        apply_ms      the preview apply (span)
+//                        graph_ms      from the apply until the scene graph is idle again (span;
+//                                      the event loop runs meanwhile, so frames drawn before the
+//                                      graph's job ends fall in it)
+//                        frame_ms      from then until the view drew a frame after the pyramid's
+//                                      last change (span; apply + graph + frame = the step)
+//                        first_change_ms  the image pyramid's first change (the job renders the
+//                                      visible part first)
+//                        shown_ms      the first frame swapped after that change: the new state
+//                                      on the screen, the figure to hold against 16 ms
+//                        frames        the view's frames per step
 //
 // Needs a valid GL context and an active window: run under
-// `xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bench_xform_frame`
-// (under Xvfb the frame is Mesa's software renderer; GALLIUM_NOOP=1 leaves the GL calls out).
+// `xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bench_xform_frame`.
+// Under Xvfb the frame is Mesa's software renderer; with GALLIUM_NOOP=1 Mesa takes every GL call
+// and draws nothing, which leaves the frame's own work (texture fills, uploads, state) without
+// the rasterising a hardware GL would do.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QOpenGLWidget>
 #include <memory>
 #include <random>
 #include <vector>
@@ -148,12 +158,17 @@ void BM_DragFrame(benchmark::State& state)
     };
     QObject::connect(graph->ImagePyramid(), &DS::DataPyramid::Updated, view, changed);
     QObject::connect(graph->ImagePyramid(), &DS::DataPyramid::Recreated, view, changed);
-    double angle = 30, applyMs = 0, graphMs = 0, frameMs = 0, firstMs = 0;
+    // The first frame swapped after the first change: the new state on the screen.
+    qint64 firstFrame = -1;
+    QObject::connect(view, &QOpenGLWidget::frameSwapped, view, [&] {
+        if (firstChange >= 0 && firstFrame < 0) firstFrame = clock.nsecsElapsed();
+    });
+    double angle = 30, applyMs = 0, graphMs = 0, frameMs = 0, firstMs = 0, shownMs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         const int before = view->FrameCount();
         changedAt = before;
-        firstChange = -1;
+        firstChange = firstFrame = -1;
         clock.start();
         // A new angle each step, as a rotating drag gives: the preview renders anew.
         engine->mode = XF_Rotate;
@@ -174,6 +189,7 @@ void BM_DragFrame(benchmark::State& state)
         graphMs += double(composed - applied) / 1e6;
         frameMs += double(done - composed) / 1e6;
         firstMs += double(firstChange) / 1e6;
+        shownMs += double(firstFrame) / 1e6;
         frames += view->FrameCount() - before;
         angle += 0.5;
     }
@@ -182,6 +198,7 @@ void BM_DragFrame(benchmark::State& state)
     state.counters["graph_ms"] = graphMs / n;
     state.counters["frame_ms"] = frameMs / n;
     state.counters["first_change_ms"] = firstMs / n;
+    state.counters["shown_ms"] = shownMs / n;
     state.counters["frames"] = double(frames) / n;
     editor->OnCancel();
     finish();
