@@ -24,6 +24,7 @@
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/LoadArray.h"
+#include "document/fileformat/PlaneBandWriter.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/SaveArray.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
@@ -78,6 +79,54 @@ inline int paeth(int a, int b, int c)
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     if (pa <= pb && pa <= pc) return a;
     return pb <= pc ? b : c;
+}
+
+// The Sub and Average filters over whole pixels of B bytes, a pixel's bytes side by side in one
+// 64-bit word and summed byte by byte without carries between them (the filters' sums are modulo
+// 256 in every byte): `row` holds the previous row on entry and the reconstructed row on return.
+constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+
+inline uint64_t addBytes(uint64_t a, uint64_t b) { return ((a & kLow7) + (b & kLow7)) ^ ((a ^ b) & kHigh); }
+// floor((a + b) / 2) in every byte.
+inline uint64_t averageBytes(uint64_t a, uint64_t b) { return (a & b) + (((a ^ b) >> 1) & kLow7); }
+
+template <unsigned B>
+void subPixels(uint8_t* row, const uint8_t* x, unsigned n)
+{
+    uint64_t a = 0;
+    for (unsigned i = 0; i < n; i += B) {
+        uint64_t xx = 0;
+        std::memcpy(&xx, x + i, B);
+        a = addBytes(xx, a);
+        std::memcpy(row + i, &a, B);
+    }
+}
+
+template <unsigned B>
+void averagePixels(uint8_t* row, const uint8_t* x, unsigned n)
+{
+    uint64_t a = 0;
+    for (unsigned i = 0; i < n; i += B) {
+        uint64_t xx = 0, bb = 0;
+        std::memcpy(&xx, x + i, B);
+        std::memcpy(&bb, row + i, B);
+        a = addBytes(xx, averageBytes(a, bb));
+        std::memcpy(row + i, &a, B);
+    }
+}
+
+// Sub (average false) or Average over a row of whole pixels of 1 to 8 bytes; false for other
+// pixel sizes.
+bool unfilterPixels(bool average, uint8_t* row, const uint8_t* x, unsigned n, unsigned bpp)
+{
+    if (bpp == 0 || bpp > 8 || n % bpp != 0) return false;
+    using Fn = void (*)(uint8_t*, const uint8_t*, unsigned);
+    static constexpr Fn sub[8] = {subPixels<1>, subPixels<2>, subPixels<3>, subPixels<4>,
+                                  subPixels<5>, subPixels<6>, subPixels<7>, subPixels<8>};
+    static constexpr Fn avg[8] = {averagePixels<1>, averagePixels<2>, averagePixels<3>, averagePixels<4>,
+                                  averagePixels<5>, averagePixels<6>, averagePixels<7>, averagePixels<8>};
+    (average ? avg : sub)[bpp - 1](row, x, n);
+    return true;
 }
 
 #if defined(__SSE2__)
@@ -622,6 +671,7 @@ void PngFileStruct::unfilter(uint8_t* row, unsigned n, unsigned bpp)
     const unsigned first = std::min(bpp, n);
     switch (scanline[0]) {
     case 1:
+        if (PngFileStructLocal::unfilterPixels(false, row, x, n, bpp)) break;
         for (unsigned i = 0; i < first; ++i) row[i] = x[i];
         for (unsigned i = first; i < n; ++i) row[i] = uint8_t(x[i] + row[i - bpp]);
         break;
@@ -629,6 +679,7 @@ void PngFileStruct::unfilter(uint8_t* row, unsigned n, unsigned bpp)
         for (unsigned i = 0; i < n; ++i) row[i] = uint8_t(x[i] + row[i]);
         break;
     case 3:
+        if (PngFileStructLocal::unfilterPixels(true, row, x, n, bpp)) break;
         for (unsigned i = 0; i < first; ++i) row[i] = uint8_t(x[i] + (row[i] >> 1));
         for (unsigned i = first; i < n; ++i) row[i] = uint8_t(x[i] + ((unsigned(row[i - bpp]) + row[i]) >> 1));
         break;
@@ -760,18 +811,20 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
     const bool plain = !isPalette && !keyed && N == C && d >= 8 && (!scaled || k == 1);
     const T* line = reinterpret_cast<const T*>(lineStore.data());
     if (interlaceMethod == 0 && plain) {
-        // Rows gather into bands of one tile row, which go into the tiles in one transfer.
+        // Rows gather into bands of one tile row, which go into the tiles in one transfer (for a
+        // large image on a helper thread, while the next band is inflated).
         const size_t rowBytes = size_t(W) * N * sizeof(T);
         const unsigned bandRows = unsigned(std::clamp<size_t>((size_t(64) << 20) / rowBytes, 1, std::min(64u, H)));
-        std::vector<uint8_t> band(rowBytes * bandRows);
+        PlaneBandWriter writer(plane, format, rowBytes, bandRows,
+                               PlaneBandWriter::worthThreading((unsigned long long)rowBytes * H,
+                                                               (unsigned long long)rowBytes * bandRows));
         unsigned bandStart = 0;
         helper.setEstimate(int(H));
         for (unsigned y = 0; y < H; ++y) {
             readLine(W);
-            std::memcpy(band.data() + size_t(y - bandStart) * rowBytes, line, rowBytes);
+            std::memcpy(writer.band() + size_t(y - bandStart) * rowBytes, line, rowBytes);
             if (y + 1 - bandStart == bandRows || y + 1 == H) {
-                DS::setData(plane, RectT<int>(0, int(bandStart), int(W), int(y) + 1), band.data(), unsigned(rowBytes),
-                            format);
+                writer.write(int(bandStart), y + 1 - bandStart);
                 bandStart = y + 1;
             }
             if (reduced && y % k == 0) {
@@ -781,6 +834,7 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
             }
             helper.NextStep();
         }
+        writer.finish();
     } else if (interlaceMethod == 0) {
         if (scaled) {
             const unsigned RH = (H + k - 1) / k;
