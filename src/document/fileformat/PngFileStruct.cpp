@@ -81,44 +81,55 @@ inline int paeth(int a, int b, int c)
     return pb <= pc ? b : c;
 }
 
+#if defined(__SSE2__)
 // The Sub and Average filters over whole pixels of B bytes, a pixel's bytes side by side in one
-// 64-bit word and summed byte by byte without carries between them (the filters' sums are modulo
-// 256 in every byte): `row` holds the previous row on entry and the reconstructed row on return.
-constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+// SSE register: `row` holds the previous row on entry and the reconstructed row on return. The
+// chain from one pixel to the next is a single add (Sub) or four operations (Average: the
+// rounded-up mean less the lost half) instead of a byte loop's one pass per byte.
+template <unsigned B>
+inline __m128i loadPixel(const uint8_t* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, B);
+    return _mm_cvtsi64_si128(static_cast<long long>(v));
+}
 
-inline uint64_t addBytes(uint64_t a, uint64_t b) { return ((a & kLow7) + (b & kLow7)) ^ ((a ^ b) & kHigh); }
-// floor((a + b) / 2) in every byte.
-inline uint64_t averageBytes(uint64_t a, uint64_t b) { return (a & b) + (((a ^ b) >> 1) & kLow7); }
+template <unsigned B>
+inline void storePixel(uint8_t* p, __m128i v)
+{
+    const uint64_t w = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    std::memcpy(p, &w, B);
+}
 
 template <unsigned B>
 void subPixels(uint8_t* row, const uint8_t* x, unsigned n)
 {
-    uint64_t a = 0;
+    __m128i a = _mm_setzero_si128();
     for (unsigned i = 0; i < n; i += B) {
-        uint64_t xx = 0;
-        std::memcpy(&xx, x + i, B);
-        a = addBytes(xx, a);
-        std::memcpy(row + i, &a, B);
+        a = _mm_add_epi8(loadPixel<B>(x + i), a);
+        storePixel<B>(row + i, a);
     }
 }
 
 template <unsigned B>
 void averagePixels(uint8_t* row, const uint8_t* x, unsigned n)
 {
-    uint64_t a = 0;
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i a = _mm_setzero_si128();
     for (unsigned i = 0; i < n; i += B) {
-        uint64_t xx = 0, bb = 0;
-        std::memcpy(&xx, x + i, B);
-        std::memcpy(&bb, row + i, B);
-        a = addBytes(xx, averageBytes(a, bb));
-        std::memcpy(row + i, &a, B);
+        const __m128i b = loadPixel<B>(row + i);
+        const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+        a = _mm_add_epi8(loadPixel<B>(x + i), mean);
+        storePixel<B>(row + i, a);
     }
 }
+#endif
 
-// Sub (average false) or Average over a row of whole pixels of 1 to 8 bytes; false for other
-// pixel sizes.
+// Sub (average false) or Average over a row of whole pixels of 1 to 8 bytes; false where it does
+// not apply (other pixel sizes, no SSE), for the byte loop.
 bool unfilterPixels(bool average, uint8_t* row, const uint8_t* x, unsigned n, unsigned bpp)
 {
+#if defined(__SSE2__)
     if (bpp == 0 || bpp > 8 || n % bpp != 0) return false;
     using Fn = void (*)(uint8_t*, const uint8_t*, unsigned);
     static constexpr Fn sub[8] = {subPixels<1>, subPixels<2>, subPixels<3>, subPixels<4>,
@@ -127,6 +138,10 @@ bool unfilterPixels(bool average, uint8_t* row, const uint8_t* x, unsigned n, un
                                   averagePixels<5>, averagePixels<6>, averagePixels<7>, averagePixels<8>};
     (average ? avg : sub)[bpp - 1](row, x, n);
     return true;
+#else
+    (void)average, (void)row, (void)x, (void)n, (void)bpp;
+    return false;
+#endif
 }
 
 #if defined(__SSE2__)
