@@ -491,7 +491,7 @@ TEST(TiffFormat, RecognisesFilesByNameAndSignature)
 
 QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
                unsigned short order, const Nemro::Document::shared_ptr<Nemro::Document::MetaData>& metadata = {},
-               bool exif = true)
+               bool exif = true, unsigned rowsPerStrip = 7)
 {
     FF::FileFormatTiff format;
     QFile file(path);
@@ -509,7 +509,7 @@ QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compre
     options.division = division;
     options.planar = uint16_t(planar);
     options.byteOrder = order;
-    options.rowsPerStrip = 7;
+    options.rowsPerStrip = rowsPerStrip;
     options.tileWidth = options.tileHeight = 16;
     const bool ok = format.Save(held, nullptr);
     file.close();
@@ -590,6 +590,43 @@ TEST(TiffWriting, FilesReadBackInLibtiffAndHereWithTheSamePixels)
             TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
             EXPECT_NE(compression, 7) << "JPEG must not hold 16-bit samples";
             EXPECT_EQ(TIFFNumberOfDirectories(t), 2);
+            TIFFClose(t);
+        }
+    }
+}
+
+// Strips that start, end or cross tile rows (1, 7, 64, 100 and all 200 rows; the plane is read
+// in bands) hold every row: libtiff reads each scanline back as the plane's samples.
+TEST(TiffWriting, StripsAcrossTileRowsHoldEveryRow)
+{
+    QTemporaryDir dir;
+    std::mt19937 rng(5);
+    const int w = 65, h = 200;
+    for (unsigned planar : {1u, 2u}) {
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt16, {w, h});
+        const DS::PixelFormat format = plane.pixelFormat(1);
+        std::vector<uint16_t> samples(std::size_t(w) * h * 3);
+        for (auto& v : samples) v = uint16_t(rng());
+        DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
+        for (unsigned rps : {1u, 7u, 64u, 100u, 200u}) {
+            SCOPED_TRACE("planar " + std::to_string(planar) + ", " + std::to_string(rps) + " rows a strip");
+            const QString path = dir.path() + QString("/s%1-%2.tif").arg(planar).arg(rps);
+            ASSERT_EQ(saveTo(path, plane, 8, 1, planar, 0x4949, {}, true, rps).toStdString(), "");
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            uint32_t stored = 0;
+            TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &stored);
+            EXPECT_EQ(stored, std::min<unsigned>(rps, h));
+            std::vector<uint16_t> line(std::size_t(w) * 3);
+            for (unsigned s = 0; s < (planar == 2 ? 3u : 1u); ++s)
+                for (int y = 0; y < h; ++y) {
+                    ASSERT_EQ(TIFFReadScanline(t, line.data(), uint32_t(y), uint16_t(s)), 1);
+                    for (int x = 0; x < w; ++x)
+                        for (unsigned c = 0; c < (planar == 2 ? 1u : 3u); ++c) {
+                            const uint16_t got = planar == 2 ? line[std::size_t(x)] : line[std::size_t(x) * 3 + c];
+                            ASSERT_EQ(got, samples[(std::size_t(y) * w + x) * 3 + (planar == 2 ? s : c)]) << x << "," << y;
+                        }
+                }
             TIFFClose(t);
         }
     }
