@@ -461,6 +461,35 @@ TEST(TiffDirectory, HugeImagesAreRefusedBeforeAnyPlaneIsMade)
     }
 }
 
+// A few bytes that declare rows of thousands of samples a pixel (the plane would hold one grey
+// channel) are refused before the row buffer is made.
+TEST(TiffDirectory, RowsOfHugeSampleCountsAreRefusedBeforeTheirBuffers)
+{
+    const uint32_t data = 8 + 2 + 12 * 7 + 4;
+    struct Case {
+        uint32_t samples, bits, width;
+    };
+    for (const Case& c : {Case{0xFFFF0001u, 1, 4}, Case{60000, 16, 600}}) {
+        const uint32_t samples = c.samples;
+        QBuffer buffer;
+        buffer.setData(tiffBytes({{256, c.width}, {257, 32773}, {258, c.bits}, {262, 0}, {273, data}, {277, samples},
+                                  {279, 0x97979709u}}));
+        buffer.open(QIODevice::ReadOnly);
+        QString error;
+        try {
+            FF::TiffFileStruct tiff(&buffer);
+            tiff.SetMemoryLimit(64u << 20);
+            FF::PContainerNode root;
+            ASSERT_TRUE(tiff.ReadMetaData(root));
+            DS::PixelPlane plane, preview;
+            tiff.ReadImage(plane, preview, 64, nullptr);
+        } catch (const FF::FileFormatError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error.toStdString(), "Image too large") << samples;
+    }
+}
+
 TEST(TiffFormat, RecognisesFilesByNameAndSignature)
 {
     QTemporaryDir dir;
