@@ -65,7 +65,7 @@ size_t floatIndex(float v, size_t tableSize)
     return v > 0 ? (v < 4294967296.0f ? size_t(v) : tableSize) : 0;
 }
 
-double cap(float v) { return v < 1.0f ? double(v) : 1.0; }
+double capped(float v) { return v < 1.0f ? double(v) : 1.0; }
 
 // Float samples with the hostile values mixed into a random spread around 0..1.
 std::vector<float> floatSamples(size_t n, unsigned seed, float scale = 1.0f)
@@ -89,7 +89,7 @@ PixelPlane floatPlane(const ChannelSet& set, Detail::SizeT<int> size, const std:
 }
 
 template <typename T>
-std::vector<T> read(const PixelPlane& plane, const ChannelSet& set, int type)
+std::vector<T> samplesOf(const PixelPlane& plane, const ChannelSet& set, int type)
 {
     std::vector<T> out(size_t(plane.width()) * size_t(plane.height()) * size_t(set.count()));
     getData(plane, Detail::RectT<int>(0, 0, plane.width(), plane.height()), out.data(),
@@ -99,9 +99,6 @@ std::vector<T> read(const PixelPlane& plane, const ChannelSet& set, int type)
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-}  // namespace ParallelStepsTestLocal
-
-using namespace ParallelStepsTestLocal;
 
 TEST(ParallelSteps, ToneCurveEqualsThePerSampleRule)
 {
@@ -121,7 +118,7 @@ TEST(ParallelSteps, ToneCurveEqualsThePerSampleRule)
                 PixelPlane plane = floatPlane(set, size, in);
                 CameraSensor::SetToneCurve(plane, table, nullptr);
                 ASSERT_EQ(plane.channelType(Red), -2);
-                const auto out = read<uint16_t>(plane, set, -2);
+                const auto out = samplesOf<uint16_t>(plane, set, -2);
                 for (size_t i = 0; i < out.size(); ++i) {
                     const uint16_t want = i % 4 == 3 ? 65535 : referenceTone(table, in[i]);
                     ASSERT_EQ(out[i], want) << size.width << "x" << size.height << " threads " << threads << " at " << i
@@ -159,8 +156,8 @@ TEST(ParallelSteps, LinearizeEqualsTheTableRule)
                 sensor.Linearize(words, nullptr);
                 PixelPlane reals = floatPlane(set, size, floats);
                 sensor.Linearize(reals, nullptr);
-                const auto a = read<float>(words, set, -3);
-                const auto b = read<float>(reals, set, -3);
+                const auto a = samplesOf<float>(words, set, -3);
+                const auto b = samplesOf<float>(reals, set, -3);
                 for (size_t i = 0; i < n; ++i) {
                     const float black = float(sensor.BlackLevel[i % 3]) / float(white);
                     ASSERT_TRUE(sameBits(a[i], referenceLinear(table, black, counts[i])))
@@ -191,7 +188,7 @@ TEST(ParallelSteps, WhiteBalanceAndMatrixEqualThePerPixelRule)
             std::vector<float> want(n * 3);
             for (size_t p = 0; p < n; ++p) {
                 double c[4];
-                for (int j = 0; j < k; ++j) c[j] = cap(samples[p * size_t(k) + size_t(j)] * factors[j]);
+                for (int j = 0; j < k; ++j) c[j] = capped(samples[p * size_t(k) + size_t(j)] * factors[j]);
                 for (int r = 0; r < 3; ++r) {
                     double s = t(r, 0) * c[0];
                     for (int j = 1; j < k; ++j) s += t(r, j) * c[j];
@@ -203,7 +200,7 @@ TEST(ParallelSteps, WhiteBalanceAndMatrixEqualThePerPixelRule)
                 PixelPlane plane = floatPlane(in, size, samples);
                 CameraSensor::SetWhiteBalance(plane, factors, nullptr);
                 CameraSensor::ConvertToRGB(plane, k == 4 ? m4 : m3, nullptr);
-                const auto got = read<float>(plane, ChannelSet{Red, Green, Blue}, -3);
+                const auto got = samplesOf<float>(plane, ChannelSet{Red, Green, Blue}, -3);
                 for (size_t i = 0; i < got.size(); ++i)
                     ASSERT_TRUE(sameBits(got[i], want[i]) || (std::isnan(got[i]) && std::isnan(want[i])))
                         << size.width << "x" << size.height << " k " << k << " threads " << threads << " at " << i
@@ -254,7 +251,7 @@ TEST(ParallelSteps, BayerBandsEqualOneBand)
             one.bandRows = 1 << 20;
             one.parallel = false;
             CameraSensor::DeMosaic(reference, pattern, nullptr, one);
-            const auto want = read<float>(reference, rgb, -3);
+            const auto want = samplesOf<float>(reference, rgb, -3);
             for (int bandRows : {16, 64, 100, 128, 192})
                 for (int threads : kThreads) {
                     Threads t(threads);
@@ -262,7 +259,7 @@ TEST(ParallelSteps, BayerBandsEqualOneBand)
                     DemosaicOptions o;
                     o.bandRows = bandRows;
                     CameraSensor::DeMosaic(plane, pattern, nullptr, o);
-                    const auto got = read<float>(plane, rgb, -3);
+                    const auto got = samplesOf<float>(plane, rgb, -3);
                     for (size_t i = 0; i < got.size(); ++i)
                         ASSERT_TRUE(sameBits(got[i], want[i]))
                             << "phase " << phase << " " << size.width << "x" << size.height << " band " << bandRows
@@ -274,3 +271,5 @@ TEST(ParallelSteps, BayerBandsEqualOneBand)
         }
     }
 }
+
+}  // namespace ParallelStepsTestLocal
