@@ -546,12 +546,14 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const RectT<int> in = RectT<int>(o.left - reach, o.top - reach, o.right + reach, o.bottom + reach) &
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
-    const int ox = o.left - in.left, ow = o.width();
-    // The row results go straight into the layout the columns are blurred in: the columns of
-    // the result in groups of sixteen, group g holding ih interleaved lines (column ox + 16 g + j
-    // of row y at [(g ih + y) 16 + j]); lanes past the box's right edge hold zero and are never
-    // read out.
-    const int groups = (ow + kLanes - 1) / kLanes;
+    // The row results go straight into the layout the columns are blurred in: columns in groups
+    // of sixteen from gx, the result's left edge rounded down to the tile grid (so that four
+    // groups make one column of the destination's tiles); group g holds ih interleaved lines
+    // (column gx + 16 g + j of row y at [(g ih + y) 16 + j]). Lanes outside the row hold zero;
+    // lanes outside the result are never read out.
+    const int gx = (o.left / 64) * 64;
+    const int ox = gx - in.left;
+    const int groups = (o.right - gx + kLanes - 1) / kLanes;
     const size_t groupSize = size_t(ih) * kLanes;
     double* plane =
         reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8));
@@ -569,10 +571,8 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     };
     // Behind a thread's two lines: one flag per sample position.
     auto flagsOf = [&](double* line) { return reinterpret_cast<uint8_t*>(line + longest * 2 * kLanes); };
-    auto bandOf = [&](BufferMgr& own) {
-        return own.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, ow)) * 64);
-    };
-    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read and write.
+    auto bandOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Float_buf"), size_t(iw) * 64); };
+    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read.
     ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
         double* line = lines(own);
         double* tmp = line + longest * kLanes;
@@ -596,12 +596,13 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             for (int g = 0; g < groups; ++g) {
                 double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                 const int x0 = ox + g * kLanes;
-                if (x0 + kLanes <= iw) {
+                if (x0 >= 0 && x0 + kLanes <= iw) {
                     Transpose16(line + size_t(x0) * kLanes, d, avx2);
                     continue;
                 }
                 for (int j = 0; j < kLanes; ++j)
-                    for (int i = 0; i < kLanes; ++i) d[j * kLanes + i] = x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
+                    for (int i = 0; i < kLanes; ++i)
+                        d[j * kLanes + i] = x0 + i >= 0 && x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
             }
         }
         for (; y < y0 + bh; ++y) {
@@ -611,36 +612,53 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             for (int g = 0; g < groups; ++g) {
                 double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                 const int x0 = ox + g * kLanes;
-                for (int i = 0; i < kLanes; ++i) d[i] = x0 + i < iw ? line[x0 + i] : 0.0;
+                for (int i = 0; i < kLanes; ++i) d[i] = x0 + i >= 0 && x0 + i < iw ? line[x0 + i] : 0.0;
             }
         }
     });
-    // Columns: each group's lines blurred where they lie.
-    ForEachEffectPart(buffers, groups, [&](int64_t g, BufferMgr& own) {
-        double* tmp = lines(own);
-        SparseBoxPasses<kLanes>(plane + size_t(g) * groupSize, tmp, flagsOf(tmp), ih, a);
-    });
-    // Out by rows of the destination's tiles: each part writes only tiles of its own.
-    const int firstTileRow = o.top / 64;
-    ForEachEffectPart(buffers, (o.bottom + 63) / 64 - firstTileRow, [&](int64_t part, BufferMgr& own) {
-        float* band = bandOf(own);
-        const int top = std::max(o.top, (firstTileRow + int(part)) * 64);
-        const int bottom = std::min(o.bottom, (firstTileRow + int(part) + 1) * 64);
-        // Group by group, so that each reads its rows of the band where they lie together.
-        for (int g = 0; g < groups; ++g)
-            for (int y = top; y < bottom; ++y) {
-                const double* p = plane + size_t(g) * groupSize + size_t(y - in.top) * kLanes;
-                const int n = std::min(kLanes, ow - g * kLanes);
-                float* r = band + size_t(y - top) * ow + g * kLanes;
+    // Columns, one column of the destination's tiles (four groups) per part: each group's lines
+    // blurred where they lie and turned into floats in a strip 64 wide while they are at hand;
+    // the strip goes into the part's own tiles (each checked for a single value, as setData
+    // checks the tiles it writes).
+    const int oh = o.height();
+    auto stripOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Strip_buf"), size_t(oh) * 64); };
+    ForEachEffectPart(buffers, (groups + 3) / 4, [&](int64_t part, BufferMgr& own) {
+        double* line = lines(own);
+        double* tmp = line + longest * kLanes;
+        float* strip = stripOf(own);
+        const int g0 = int(part) * 4, g1 = std::min(groups, g0 + 4);
+        for (int g = g0; g < g1; ++g) {
+            double* lanes = plane + size_t(g) * groupSize;
+            SparseBoxPasses<kLanes>(lanes, tmp, flagsOf(line), ih, a);
+            for (int y = o.top; y < o.bottom; ++y) {
+                const double* p = lanes + size_t(y - in.top) * kLanes;
+                float* r = strip + size_t(y - o.top) * 64 + (g - g0) * kLanes;
 #if defined(__x86_64__) || defined(__i386__)
                 if (avx2) {
-                    ToFloatsAVX2(p, n, kFix, r);
+                    ToFloatsAVX2(p, kLanes, kFix, r);
                     continue;
                 }
 #endif
-                for (int i = 0; i < n; ++i) r[i] = float(double(p[i]) / kFix);
+                for (int i = 0; i < kLanes; ++i) r[i] = float(double(p[i]) / kFix);
             }
-        setData(dst, RectT<int>(o.left, top, o.right, bottom), band, unsigned(ow) * 4);
+        }
+        // The strip's columns are gx + 64 part + 0..63; its part of the result goes out tile by tile.
+        const int sx = gx + int(part) * 64;
+        const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
+        if (left >= right) return;
+        const int tx = sx / 64;
+        for (int ty = o.top / 64; ty * 64 < o.bottom; ++ty) {
+            const int top = std::max(o.top, ty * 64), bottom = std::min(o.bottom, ty * 64 + 64);
+            const bool full = left == sx && right == sx + 64 && top == ty * 64 && bottom == ty * 64 + 64;
+            DataChannel::TileReadWrite wr(&dst, ty * dst.tilesAcross() + tx, DataChannel::TileReadWrite::CheckAtOnce,
+                                          full ? DataChannel::TileReadWrite::OverwriteAll
+                                               : DataChannel::TileReadWrite::KeepSamples);
+            float* t = wr.dataT<float>();
+            if (!t) continue;
+            for (int y = top; y < bottom; ++y)
+                std::memcpy(t + size_t(y - ty * 64) * 64 + (left - sx), strip + size_t(y - o.top) * 64 + (left - sx),
+                            size_t(right - left) * sizeof(float));
+        }
     });
 }
 
