@@ -456,6 +456,23 @@ __attribute__((target("avx2"))) void ToDoublesAVX2(const float* v, size_t n, dou
 }
 #endif
 
+// Whether the n 32-bit words from p are all the first one, bit for bit.
+inline bool SameWords(const float* p, int n)
+{
+    uint32_t first;
+    std::memcpy(&first, p, 4);
+    for (int i = 0; i < n; i += 16) {
+        uint32_t diff = 0;
+        for (int k = 0; k < 16; ++k) {
+            uint32_t w;
+            std::memcpy(&w, p + i + k, 4);
+            diff |= w ^ first;
+        }
+        if (diff != 0) return false;
+    }
+    return true;
+}
+
 // The row results are whole numbers (RoundHalfAway's), so within 2^24 a float holds them.
 inline bool ToExactFloats(const double* v, int n, float* out, bool avx2)
 {
@@ -740,10 +757,25 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         const int tx = sx / 64;
         for (int ty = o.top / 64; ty * 64 < o.bottom; ++ty) {
             const int top = std::max(o.top, ty * 64), bottom = std::min(o.bottom, ty * 64 + 64);
-            const bool full = left == sx && right == sx + 64 && top == ty * 64 && bottom == ty * 64 + 64;
-            DataChannel::TileReadWrite wr(&dst, ty * dst.tilesAcross() + tx, DataChannel::TileReadWrite::CheckAtOnce,
-                                          full ? DataChannel::TileReadWrite::OverwriteAll
-                                               : DataChannel::TileReadWrite::KeepSamples);
+            const bool full = left == sx && right == sx + 64 && top == ty * 64 && bottom == ty * 64 + 64 &&
+                              sx + 64 <= dst.width() && ty * 64 + 64 <= dst.height();
+            const int n = ty * dst.tilesAcross() + tx;
+            if (full) {
+                // A whole tile: one value throughout becomes the flat tile of it (as the
+                // single-value check would make it), any other is known to be no flat tile.
+                const float* first = strip + size_t(top - o.top) * 64;
+                if (SameWords(first, 64 * 64)) {
+                    dst.tileFill(n, first);
+                    continue;
+                }
+                DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+                if (float* t = wr.dataT<float>()) std::memcpy(t, first, 64 * 64 * sizeof(float));
+                wr.finishChecked(false);
+                continue;
+            }
+            DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                          DataChannel::TileReadWrite::KeepSamples);
             float* t = wr.dataT<float>();
             if (!t) continue;
             for (int y = top; y < bottom; ++y)
