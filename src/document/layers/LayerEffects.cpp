@@ -583,6 +583,11 @@ struct PartScratch : RefCounted<MultiThreadedLocks> {
     std::vector<std::unique_ptr<BufferMgr>> extra;
 };
 
+// Whether the effect blur's last rows through a scratch manager needed a plane of doubles.
+struct BlurPlaneChoice : RefCounted<MultiThreadedLocks> {
+    bool doubles = false;
+};
+
 }  // namespace LayerEffectsLocal
 
 void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<void(int64_t, BufferMgr&)>& body)
@@ -654,15 +659,20 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         std::atomic<bool> fits{true};
         ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
             if constexpr (std::is_same_v<P, float>) {
-                if (!fits.load(std::memory_order_relaxed)) return;
+                if (!fits.load(std::memory_order_relaxed)) return;  // done again into doubles
             }
             double* line = lines(own);
             double* tmp = line + longest * kLanes;
             float* band = bandOf(own);
             bool ok = true;
+            alignas(32) float unused[kLanes * kLanes];
             auto put = [&](P* d, const double* v, int n) {
-                if constexpr (std::is_same_v<P, float>) ok = ok && ToExactFloats(v, n, d, avx2);
-                else std::memcpy(d, v, size_t(n) * sizeof(double));
+                if constexpr (std::is_same_v<P, float>) {
+                    ok = ok && ToExactFloats(v, n, d, avx2);
+                } else {
+                    std::memcpy(d, v, size_t(n) * sizeof(double));
+                    ok = ok && ToExactFloats(v, n, unused, avx2);  // would floats have held them?
+                }
             };
             const int y0 = int(part) * 64;
             const int bh = std::min(64, ih - y0);
@@ -713,10 +723,16 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         });
         return fits.load();
     };
-    bool floats = rows(reinterpret_cast<float*>(planeBytes));
+    // The choice of the last blur through this scratch manager (the scene graph keeps it from
+    // frame to frame, and an effect's blurs see alike values each time): doubles when its row
+    // results would not all have fitted, so that such blurs do not do their rows twice.
+    SmartPtr<LayerEffectsLocal::BlurPlaneChoice> choice =
+        buffers.Get<LayerEffectsLocal::BlurPlaneChoice>(QStringLiteral("Blur_plane"));
+    bool floats = false;
+    if (!choice->doubles) floats = rows(reinterpret_cast<float*>(planeBytes));
     if (!floats) {
         planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8);
-        rows(reinterpret_cast<double*>(planeBytes));
+        choice->doubles = !rows(reinterpret_cast<double*>(planeBytes));
     }
     // Columns, one column of the destination's tiles (four groups) per part: each group's lines
     // blurred (from a float plane in the thread's own lines, else where they lie) and turned

@@ -483,9 +483,8 @@ void compare(ColorSpace space, const Apply& ours, const Apply& theirs, uint64_t 
             }
 }
 
-}  // namespace PointKernelsTestLocal
-
-using namespace PointKernelsTestLocal;
+// The tests stay inside the namespace (no using-directive at file scope), so that its helpers
+// meet no other test file's in a unity build.
 
 TEST(PointKernels, BlackAndWhiteEqualsThePerPixelKernel)
 {
@@ -592,3 +591,5 @@ TEST(PointKernels, GrayAndLabThresholdEqualThePerPixelKernels)
                 seed++);
         }
 }
+
+}  // namespace PointKernelsTestLocal
