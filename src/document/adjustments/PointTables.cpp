@@ -406,6 +406,17 @@ __attribute__((target("avx2"))) void thresholdRun16AVX2(uint16_t* d, const uint1
     for (; i < n; ++i) d[i] = s[i] >= first ? 65535 : 0;
 }
 
+__attribute__((target("avx2"))) void thresholdRun8AVX2(uint8_t* d, const uint8_t* s, unsigned n, uint8_t first)
+{
+    const __m256i f = _mm256_set1_epi8(int8_t(first));
+    unsigned i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_cmpeq_epi8(_mm256_max_epu8(v, f), v));
+    }
+    for (; i < n; ++i) d[i] = s[i] >= first ? 255 : 0;
+}
+
 __attribute__((target("avx2"))) void thresholdRunFloatAVX2(float* d, const float* s, unsigned n, float t)
 {
     const __m256 tv = _mm256_set1_ps(t), one = _mm256_set1_ps(1.0f);
@@ -755,18 +766,16 @@ void ThresholdChannel(const DataChannel& src, DataChannel& dst, double limit, co
     using namespace PointTablesLocal;
     const ThresholdLimit<T> L(limit);
     auto flat = [&](T v) { return L.value(v); };
-    if constexpr (std::is_same_v<T, uint8_t>) {
-        uint8_t table[256];
-        for (int v = 0; v < 256; ++v) table[v] = L.value(uint8_t(v));
-        walkOne<T>(src, dst, region, progress, [&](T* d, const T* s, unsigned n) { TableRun8(d, s, n, table); }, flat);
-    } else if constexpr (std::is_same_v<T, uint16_t>) {
+    if constexpr (!std::is_same_v<T, float>) {
+        // v > limit as v >= first: the larger of v and first is v.
         walkOne<T>(src, dst, region, progress,
                    [&](T* d, const T* s, unsigned n) {
-                       if (L.first == 0) std::fill(d, d + n, uint16_t(65535));
-                       else if (L.first > 65535) std::fill(d, d + n, uint16_t(0));
-                       else if (hasAVX2()) thresholdRun16AVX2(d, s, n, uint16_t(L.first));
-                       else
+                       if (L.first == 0) std::fill(d, d + n, maxSample<T>());
+                       else if (L.first > int64_t(maxSample<T>())) std::fill(d, d + n, T(0));
+                       else if (!hasAVX2())
                            for (unsigned i = 0; i < n; ++i) d[i] = L.value(s[i]);
+                       else if constexpr (std::is_same_v<T, uint8_t>) thresholdRun8AVX2(d, s, n, uint8_t(L.first));
+                       else thresholdRun16AVX2(d, s, n, uint16_t(L.first));
                    },
                    flat);
     } else {
