@@ -8,6 +8,8 @@
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "document/brushes/PathOptions.h"
+#include "document/brushes/SpotRows.h"
 
 namespace Nemro::Document::Tool {
 
@@ -328,6 +330,12 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
     if (tipKind != MaskPen && combiningMode == 2 && full && !noisy && r0 >= 1 && c0 >= 1 && r1 + 1 < H && c1 + 1 < W) {
         const ptrdiff_t dr = ptrdiff_t(sy) * W;
         const uint32_t a00 = uint32_t(w00), a01 = uint32_t(w01), a10 = uint32_t(w10), a11 = uint32_t(w11);
+        if (brushPathOptions().vectorSoftSpots && SpotRows::softRowsAVX2()) {
+            uint16_t* first = window.samples + size_t(rect.top - window.rect.top) * size_t(window.stride) +
+                              (rect.left - window.rect.left);
+            SpotRows::softRowsCombine(first, window.stride, M + ptrdiff_t(rect.top - iy + H / 2) * W + c0, W,
+                                      rect.width(), rect.height(), sx, dr, {a00, a01, a10, a11});
+        } else
         for (int py = rect.top; py < rect.bottom; ++py) {
             uint16_t* row = window.samples + size_t(py - window.rect.top) * size_t(window.stride) + (rect.left - window.rect.left);
             const uint16_t* m = M + ptrdiff_t(py - iy + H / 2) * W + c0;
