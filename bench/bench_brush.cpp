@@ -5,7 +5,7 @@
 // moves one spacing per event would. The latency benchmark measures one pass of the stroke
 // pipeline from a move node to the pixels copied into the document. The dab benchmark's third
 // argument: 1 the production paths, 0 the soft spots laid by the plain loop instead of the AVX2
-// rows (the same bits).
+// rows and the track window written back through setData (the same bits).
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -90,7 +90,10 @@ void BM_BrushDabs(benchmark::State& state)
 {
     const int diameter = int(state.range(0));
     const int type = -int(state.range(1));
-    brushPathOptions.change([&](BrushPathOptions& o) { o.vectorSoftSpots = state.range(2) != 0; });
+    brushPathOptions.change([&](BrushPathOptions& o) { 
+        o.vectorSoftSpots = state.range(2) != 0;
+        o.variedTrackWrites = state.range(2) != 0;
+    });
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);
     stroke.setDocument(&doc);

@@ -390,6 +390,42 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
     else strokeBounds |= rect;
 }
 
+void MaskBrushStroke::storeTrackWindow(const RectT<int>& rect)
+{
+    const unsigned stride = unsigned(rect.width()) * 2u;
+    if (!brushPathOptions().variedTrackWrites) {
+        setData(maskTrack, rect, m_trackBuffer.data(), stride);
+        return;
+    }
+    const RectT<int> clip = rect & maskTrack.bounds();
+    if (clip.isEmpty()) return;
+    const int across = maskTrack.tilesAcross();
+    const int lastColumn = across - 1, lastRow = maskTrack.tilesDown() - 1;
+    const bool ragged = maskTrack.width() % 64 != 0 || maskTrack.height() % 64 != 0;
+    for (int ty = clip.top / 64; ty <= (clip.bottom - 1) / 64; ++ty)
+        for (int tx = clip.left / 64; tx <= (clip.right - 1) / 64; ++tx) {
+            const RectT<int> part = RectT<int>(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64) & clip;
+            DataChannel::TileReadWrite writer(&maskTrack, ty * across + tx);
+            uint16_t* tile = writer.dataT<uint16_t>();
+            if (!tile) continue;
+            const uint16_t first = tile[0];
+            uint16_t diff = 0;
+            for (int y = part.top; y < part.bottom; ++y) {
+                uint16_t* dst = tile + (y - ty * 64) * 64 + (part.left - tx * 64);
+                const uint16_t* src = m_trackBuffer.data() + size_t(y - rect.top) * size_t(rect.width()) + (part.left - rect.left);
+                for (int x = 0, n = part.width(); x < n; ++x) {
+                    dst[x] = src[x];
+                    diff |= uint16_t(src[x] ^ first);
+                }
+            }
+            // A sample unlike the tile's first: not flat, nothing to check. The quick check's
+            // shortcut is only for tiles wholly inside the track; the others, and tiles that may
+            // be flat, finish with the writer's own check.
+            const bool inside = !ragged || (tx != lastColumn && ty != lastRow);
+            if (diff != 0 && inside) writer.finishChecked(false);
+        }
+}
+
 bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& node)
 {
     if (fadedOut()) return false;
@@ -403,7 +439,7 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& node)
     getData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
     TrackWindow window{rect, m_trackBuffer.data(), rect.width()};
     layPreparedSpot(node, rect, window);
-    setData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
+    storeTrackWindow(rect);
     return true;
 }
 
@@ -469,7 +505,7 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& previous, const NodeIn
     }
     spots.remainder = R;
     if (!laid) return false;
-    setData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    storeTrackWindow(box);
     return true;
 }
 

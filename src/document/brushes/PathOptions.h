@@ -17,6 +17,11 @@ struct alignas(8) BrushPathOptions {
     // AVX2 rows (SpotRows.h) where the processor has AVX2 (true in production; off, the plain
     // loop). The same bits; tests and benchmarks compare.
     bool vectorSoftSpots : 1 = true;
+    // Whether the track window goes back into the mask track tile by tile with the quick
+    // single-value check, a tile whose written samples differ from its first one finishing
+    // without any (it is not flat), instead of through setData and its full check of each tile
+    // (true in production; the same samples and the same flat tiles once read).
+    bool variedTrackWrites : 1 = true;
 };
 
 // The options in force: brushPathOptions() reads them; brushPathOptions.set and

@@ -1,8 +1,9 @@
-// The AVX2 rows of soft spots against the plain loop (BrushPathOptions::vectorSoftSpots off): the
-// rows alone on extreme and random samples at every width up to a few vectors, and whole strokes
-// of soft tips (sizes, hardness, shapes, fractional positions, spots piling up to full coverage)
-// on layers of 1, 63, 64, 65 pixels and larger, clipped at the layer's edges: the same track bits
-// and the same pixels.
+// The AVX2 rows of soft spots against the plain loop (BrushPathOptions::vectorSoftSpots off), and
+// the track window written back tile by tile against setData (variedTrackWrites off): the rows
+// alone on extreme and random samples at every width up to a few vectors, and whole strokes of
+// soft tips (sizes, hardness, shapes, fractional positions, spots piling up to full coverage) on
+// layers of 1, 63, 64, 65 pixels and larger, clipped at the layer's edges: the same track bits,
+// the same flat track tiles and the same pixels.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -83,9 +84,12 @@ struct StrokeCase {
 
 // One stroke: a press, moves and repeats over the layer (some spots off its edges), with the
 // vector rows on or off; the mask track's samples and the target's.
-std::vector<double> stroke(const StrokeCase& c, bool vector, int type)
+std::vector<double> stroke(const StrokeCase& c, bool vector, bool trackWrites, int type)
 {
-    brushPathOptions.change([vector](BrushPathOptions& o) { o.vectorSoftSpots = vector; });
+    brushPathOptions.change([&](BrushPathOptions& o) {
+        o.vectorSoftSpots = vector;
+        o.variedTrackWrites = trackWrites;
+    });
     FakeBrushDocument doc;
     const ChannelSet working{Red, Green, Blue, Alpha};
     doc.working = working;
@@ -129,6 +133,7 @@ std::vector<double> stroke(const StrokeCase& c, bool vector, int type)
     }
     s.step2_makeMaskApply();
     std::vector<double> out;
+    for (int n = 0; n < s.maskTrack.tileCount(); ++n) out.push_back(s.maskTrack.isTileMonotone(n) ? 1.0 : 0.0);
     for (int y = 0; y < c.size.height; ++y)
         for (int x = 0; x < c.size.width; ++x) out.push_back(sampleAt(s.maskTrack, x, y));
     for (Channel id : {Red, Green, Blue, Alpha})
@@ -140,23 +145,36 @@ std::vector<double> stroke(const StrokeCase& c, bool vector, int type)
 
 TEST(SoftSpotRows, StrokesGiveTheBitsOfThePlainLoop)
 {
-    if (!SpotRows::softRowsAVX2()) GTEST_SKIP() << "no AVX2";
+    const bool avx2 = SpotRows::softRowsAVX2();
     const StrokeCase cases[] = {{20, 50, 1.0f, 0, {300, 200}},  {20, 0, 1.0f, 0, {65, 65}},  {3, 50, 1.0f, 0, {64, 64}},
-                                {9, 100, 1.0f, 0, {63, 63}},    {33, 20, 0.5f, 30, {130, 129}}, {200, 50, 1.0f, 0, {260, 250}},
+                                {9, 100, 1.0f, 0, {63, 63}},    {33, 20, 0.5f, 30, {130, 129}}, {200, 50, 1.0f, 0, {260, 250}}, {200, 100, 1.0f, 0, {300, 300}},
                                 {2, 0, 1.0f, 0, {1, 1}},        {20, 70, 0.3f, 75, {1, 1}},  {12, 40, 1.0f, 0, {65, 1}}};
     for (const StrokeCase& c : cases)
-        for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+            for (int paths : {1, 2, 3}) {
+            if (!avx2 && (paths & 1)) continue;
             SCOPED_TRACE(testing::Message() << "diameter " << c.diameter << " hardness " << c.hardness << " on "
-                                            << c.size.width << "x" << c.size.height << " type " << type);
-            const std::vector<double> want = stroke(c, false, type);
-            const std::vector<double> got = stroke(c, true, type);
+                                            << c.size.width << "x" << c.size.height << " type " << type << " paths " << paths);
+            const std::vector<double> want = stroke(c, false, false, type);
+            const std::vector<double> got = stroke(c, paths & 1, paths & 2, type);
             ASSERT_EQ(got.size(), want.size());
+            const size_t tiles = size_t((c.size.width + 63) / 64) * size_t((c.size.height + 63) / 64);
             const size_t pixels = size_t(c.size.width) * size_t(c.size.height);
             size_t covered = 0, full = 0;
-            for (size_t i = 0; i < pixels; ++i) covered += want[i] > 0, full += want[i] == 65535;
+            for (size_t i = tiles; i < tiles + pixels; ++i) covered += want[i] > 0, full += want[i] == 65535;
             if (pixels > 1000) {
                 EXPECT_GT(covered, pixels / 20);
                 EXPECT_GT(full, 0u);
+            }
+            if (c.diameter >= 200) {
+                // Some track tile was covered in full: flat at 65535.
+                size_t flatFull = 0;
+                const int across = (c.size.width + 63) / 64;
+                for (size_t n = 0; n < tiles; ++n) {
+                    const size_t first = tiles + size_t(n / across) * 64 * c.size.width + (n % across) * 64;
+                    flatFull += want[n] == 1.0 && want[first] == 65535;
+                }
+                EXPECT_GT(flatFull, 0u);
             }
             size_t differing = 0;
             for (size_t i = 0; i < got.size(); ++i) differing += std::memcmp(&got[i], &want[i], sizeof(double)) != 0;
