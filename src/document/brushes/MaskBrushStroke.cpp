@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/engine/DataProcessing.h"
@@ -409,20 +410,19 @@ void MaskBrushStroke::storeTrackWindow(const RectT<int>& rect)
             uint16_t* tile = writer.dataT<uint16_t>();
             if (!tile) continue;
             const uint16_t first = tile[0];
-            uint16_t diff = 0;
+            bool diff = false;
             for (int y = part.top; y < part.bottom; ++y) {
                 uint16_t* dst = tile + (y - ty * 64) * 64 + (part.left - tx * 64);
                 const uint16_t* src = m_trackBuffer.data() + size_t(y - rect.top) * size_t(rect.width()) + (part.left - rect.left);
-                for (int x = 0, n = part.width(); x < n; ++x) {
-                    dst[x] = src[x];
-                    diff |= uint16_t(src[x] ^ first);
-                }
+                const int n = part.width();
+                std::memcpy(dst, src, size_t(n) * sizeof(uint16_t));
+                for (int x = 0; x < n && !diff; ++x) diff = src[x] != first;
             }
             // A sample unlike the tile's first: not flat, nothing to check. The quick check's
             // shortcut is only for tiles wholly inside the track; the others, and tiles that may
             // be flat, finish with the writer's own check.
             const bool inside = !ragged || (tx != lastColumn && ty != lastRow);
-            if (diff != 0 && inside) writer.finishChecked(false);
+            if (diff && inside) writer.finishChecked(false);
         }
 }
 
