@@ -15,7 +15,7 @@
 #include "datastorage/heal/PoissonMultigrid.h"
 
 namespace Nemro::HealTest {
-namespace {
+namespace ParallelSolvesTestLocal {
 
 using namespace Nemro::DataStorage;
 using TestSupport::Random;
@@ -142,5 +142,5 @@ TEST(ParallelSolves, StopEndsEverySolveEarly)
     }
 }
 
-}  // namespace
+}  // namespace ParallelSolvesTestLocal
 }  // namespace Nemro::HealTest
