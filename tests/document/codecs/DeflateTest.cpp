@@ -200,7 +200,9 @@ TEST(TiffDeflate, WholeChunkReadingGivesTheStreamsRowsAndErrors)
         const Seen whole = readStrip(file, c.width, c.rows, c.declared(file.size()));
         EXPECT_TRUE(whole == streamed) << c.name << ": " << whole.error.toStdString() << " / "
                                        << streamed.error.toStdString();
-        if (std::string(c.name).rfind("whole", 0) == 0) EXPECT_EQ(streamed.bytes, bytesOf(data)) << c.name;
+        if (std::string(c.name).rfind("whole", 0) == 0) {
+            EXPECT_EQ(streamed.bytes, bytesOf(data)) << c.name;
+        }
     }
 }
 
