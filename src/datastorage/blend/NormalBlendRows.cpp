@@ -126,6 +126,64 @@ NEMRO_BLEND_AVX2 __m256i lerp16(__m256i cb, __m256i cs, __m256i t)
     return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(int16_t(32897))), 7);
 }
 
+// The terms of the source-over that depend on the alphas alone, for 16 samples: shared by the
+// colour channels of a pixel.
+struct OverTerms {
+    __m256i a, AB, ar, na, keep;
+    __m256i arLo, arHi, ar257Lo, ar257Hi;  // ar and 257 ar - 1 in 32-bit lanes
+    __m256 rcpLo, rcpHi;                   // the approximate reciprocal of ar
+};
+
+NEMRO_BLEND_AVX2 OverTerms overTerms(__m256i ab, __m256i a)
+{
+    OverTerms t;
+    t.a = a;
+    t.AB = times257(ab);
+    t.ar = _mm256_sub_epi16(_mm256_add_epi16(a, t.AB), mul16(a, t.AB));
+    t.na = _mm256_xor_si256(a, _mm256_set1_epi16(-1));
+    const __m256i zero = _mm256_setzero_si256();
+    t.keep = _mm256_or_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(t.ar, zero));
+    t.arLo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(t.ar));
+    t.arHi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(t.ar, 1));
+    const __m256i one = _mm256_set1_epi32(1);
+    t.ar257Lo = _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(t.arLo, 8), t.arLo), one);
+    t.ar257Hi = _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(t.arHi, 8), t.arHi), one);
+    t.rcpLo = _mm256_rcp_ps(_mm256_cvtepi32_ps(t.arLo));
+    t.rcpHi = _mm256_rcp_ps(_mm256_cvtepi32_ps(t.arHi));
+    return t;
+}
+
+// overHalf with the reciprocal and 257 ar - 1 of the terms: the same estimate, the same correction.
+NEMRO_BLEND_AVX2 __m256i overHalfWith(__m256i num, __m256i ar, __m256 rcp, __m256i ar257m1)
+{
+    const __m256 numf = _mm256_cvtepi32_ps(num);
+    const __m256 e = _mm256_add_ps(_mm256_mul_ps(rcp, _mm256_mul_ps(numf, _mm256_set1_ps(255.0f))),
+                                   _mm256_set1_ps(127.0f / 257.0f));
+    __m256i k = _mm256_cvttps_epi32(e);
+    const __m256i n = _mm256_sub_epi32(_mm256_slli_epi32(num, 16), num);
+    const __m256i m = _mm256_sub_epi32(_mm256_add_epi32(_mm256_slli_epi32(k, 8), k), _mm256_set1_epi32(127));
+    const __m256i d = _mm256_sub_epi32(n, _mm256_mullo_epi32(ar, m));
+    k = _mm256_add_epi32(k, _mm256_srai_epi32(d, 31));
+    k = _mm256_sub_epi32(k, _mm256_cmpgt_epi32(d, ar257m1));
+    return k;
+}
+
+// over16 for one colour channel with the alpha terms given.
+NEMRO_BLEND_AVX2 __m256i overWith(const OverTerms& t, __m256i cb, __m256i cs)
+{
+    const __m256i CB = times257(cb), CS = times257(cs);
+    const __m256i t1 = mul16(mul16(t.AB, CB), t.na);
+    const __m256i t2 = mul16(CS, t.a);
+    const __m256i numLo = _mm256_add_epi32(_mm256_cvtepu16_epi32(_mm256_castsi256_si128(t1)),
+                                           _mm256_cvtepu16_epi32(_mm256_castsi256_si128(t2)));
+    const __m256i numHi = _mm256_add_epi32(_mm256_cvtepu16_epi32(_mm256_extracti128_si256(t1, 1)),
+                                           _mm256_cvtepu16_epi32(_mm256_extracti128_si256(t2, 1)));
+    const __m256i kLo = overHalfWith(numLo, t.arLo, t.rcpLo, t.ar257Lo);
+    const __m256i kHi = overHalfWith(numHi, t.arHi, t.rcpHi, t.ar257Hi);
+    const __m256i k = _mm256_permute4x64_epi64(_mm256_packus_epi32(kLo, kHi), 0xD8);
+    return _mm256_blendv_epi8(k, cb, t.keep);
+}
+
 }  // namespace
 
 // Copies fewer than 32 bytes with fixed-size moves (two overlapping ones), no library call.
@@ -245,6 +303,45 @@ __attribute__((target("avx2"))) int lerpRowUniform(uint8_t* r, const uint8_t* cb
         return lerp16(load16(b), load16(c), t);
     };
     return rowOf(r, n, f, cb, cs);
+}
+
+// Each vector reads all its samples before it stores any, so that r[c] may be cb[c] and unite ab.
+template <int Channels, bool Alpha16>
+__attribute__((target("avx2"))) void overChannelsOf(const OverChannels& j, int n)
+{
+    const __m256i q = _mm256_set1_epi16(int16_t(j.q16));
+    uint8_t* r[Channels];
+    const uint8_t *cb[Channels], *cs[Channels];
+    for (int c = 0; c < Channels; ++c) {
+        r[c] = j.r[c];
+        cb[c] = j.cb[c];
+        cs[c] = j.cs[c];
+    }
+    const uint8_t* ab = j.ab;
+    const uint8_t* as8 = j.as8;
+    const uint16_t* as16 = j.as16;
+    uint8_t* unite = j.unite;
+    for (int i = 0; i + 16 <= n; i += 16) {
+        __m256i a;
+        if constexpr (Alpha16) a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as16 + i)), q);
+        else a = mul16(times257(load16(as8 + i)), q);
+        const OverTerms t = overTerms(load16(ab + i), a);
+        __m256i out[Channels];
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) out[c] = overWith(t, load16(cb[c] + i), load16(cs[c] + i));
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) store16(r[c] + i, out[c]);
+        if (unite) store16(unite + i, to8(t.ar));
+    }
+}
+
+void overChannels(const OverChannels& j, int n)
+{
+    static constexpr void (*kinds[2][4])(const OverChannels&, int) = {
+        {&overChannelsOf<1, false>, &overChannelsOf<2, false>, &overChannelsOf<3, false>, &overChannelsOf<4, false>},
+        {&overChannelsOf<1, true>, &overChannelsOf<2, true>, &overChannelsOf<3, true>, &overChannelsOf<4, true>}};
+    if (j.channels < 1 || j.channels > 4 || (!j.as8) == (!j.as16)) return;
+    kinds[j.as16 ? 1 : 0][j.channels - 1](j, n);
 }
 
 #undef NEMRO_BLEND_LAMBDA
