@@ -45,7 +45,12 @@ struct OverChannels {
     const uint16_t* as16 = nullptr;  // the 16-bit source alpha, or null
     uint8_t* unite = nullptr;
     uint16_t q16 = 65535;
+    // Whether the rows may use the EVEX encodings of the same instructions where the processor
+    // has them (normalRowsEVEX); the same bits either way.
+    bool wide = true;
 };
 void overChannels(const OverChannels& job, int n);
+// The processor has AVX-512 F, VL and BW.
+bool normalRowsEVEX();
 
 }  // namespace Nemro::DataStorage::NormalBlendRows

@@ -22,6 +22,9 @@ struct alignas(8) BlendPathOptions {
     // once for all channels); off, each channel and then the union walk the tiles alone. The same
     // bits and the same flat and shared tiles.
     bool fusedNormal8 : 1 = true;
+    // Whether that pass uses the EVEX encodings of its AVX2 instructions where the processor has
+    // AVX-512 F, VL and BW (32 vector registers); off, the AVX2 ones. The same bits.
+    bool wideNormal8 : 1 = true;
 };
 
 // The options in force: blendPathOptions() reads them; blendPathOptions.set and
