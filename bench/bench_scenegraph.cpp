@@ -9,7 +9,7 @@
 // argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
 // the full recomposite on one thread with the plain block loops of the Normal blend (the
 // reference path of its vector rows), BM_SceneGraphEarlierPaths with the paths its one pass per
-// tile replaced.
+// tile replaced, BM_SceneGraphModePlainFrame the separable modes with their per-pixel frame.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -200,6 +200,22 @@ void BM_SceneGraphModeRecomposite(benchmark::State& state)
     setRate(state, size, 4);
 }
 
+// BM_SceneGraphModeRecomposite with the per-pixel frame of the separable modes (the reference
+// path of their vector rows).
+void BM_SceneGraphModePlainFrame(benchmark::State& state)
+{
+    app();
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(state.range(0));
+    blendPathOptions.change([](BlendPathOptions& o) { o.vectorSeparable8 = false; });
+    {
+        Document doc(4, size, LayerCombiner::eMode(state.range(1)));
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, 4);
+}
+
 void BM_PixmanOverFullRecomposite(benchmark::State& state)
 {
     const int layers = int(state.range(0));
@@ -252,5 +268,9 @@ BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit
 // {threads, mode}: Normal and the separable modes.
 BENCHMARK(BM_SceneGraphModeRecomposite)
     ->ArgsProduct({{1}, {2, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphModePlainFrame)
+    ->ArgsProduct({{1}, {10, 11, 20, 21, 23, 30, 32, 40, 41, 42, 43}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,10 +1,12 @@
-// The Normal compositing of 8-bit planes with every colour channel and the alpha union in one
-// pass per tile, against the channel-by-channel walk it replaced (the blend library's path option
-// off): the same samples and the same flat tiles, for one to four colour channels, 8-bit and
-// 16-bit source alphas, with and without the union, at opacities 1, between and near 0, tile
-// borders, small and large planes, offsets on and off the tile grid, and documents with flat
-// tiles among varied ones (0, the maximum or any value) where the tile shortcuts take over.
+// The faster compositing paths of 8-bit planes against the paths they replaced (the blend
+// library's path options off): the same samples and the same flat tiles. The Normal blend with
+// every colour channel and the alpha union in one pass per tile, for one to four colour
+// channels, 8-bit and 16-bit source alphas, with and without the union; the vector rows of the
+// separable modes, also over CMYK (swapped and inverted families). At opacities 1, between and
+// near 0, tile borders, small and large planes, offsets on and off the tile grid, and documents
+// with flat tiles among varied ones (0, the maximum or any value) where the shortcuts take over.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@ namespace {
 using Nemro::Detail::PointT;
 using Nemro::Detail::RectT;
 using Nemro::Detail::tRegion;
+using Nemro::Document::CombinerFunction;
 
 // Tile by tile: one in `flatEvery` tiles a single value (0, the maximum or any), the others
 // varied; a varied tile is one of uniform samples or of samples mostly 0 and the maximum (the
@@ -120,6 +123,42 @@ TEST(CombinerFusedTiles, SameSamplesAndTilesAsTheChannelWalk)
                                 ASSERT_EQ(stateOf(ours), stateOf(theirs));
                             }
                 }
+}
+
+TEST(CombinerFusedTiles, SeparableRowsGiveTheFramesBytes)
+{
+    Random rng(77);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {7, 130}, {520, 300}};
+    const CombinerFunction modes[] = {&Document::CombineMultiply,  &Document::CombineScreen,
+                                      &Document::CombineDifference, &Document::CombineExclusion,
+                                      &Document::CombineDarken,    &Document::CombineLighten,
+                                      &Document::CombineOverlay,   &Document::CombineHardLight,
+                                      &Document::CombineSubtract,  &Document::CombineLinearDodge,
+                                      &Document::CombineDivide};
+    for (const SizeT<int>& size : sizes)
+        for (ColorSpace space : {ColorSpaceRGB, ColorSpaceCMYK})
+            for (int flatEvery : {2, 12}) {
+                const PixelPlane base = randomPlane(rng, space, size, flatEvery);
+                const PixelPlane src = randomPlane(rng, space, size, flatEvery);
+                ChannelSet channels = src.channelSet(FilterColor);
+                channels.addChannel(Alpha);
+                const tRegion<int> regions[] = {tRegion<int>(RectT<int>(0, 0, size.width, size.height)),
+                                                tRegion<int>(RectT<int>(size.width / 7, size.height / 5 + 1,
+                                                                        size.width - size.width / 9, size.height))};
+                for (size_t m = 0; m < std::size(modes); ++m)
+                    for (const tRegion<int>& region : regions)
+                        for (float q : {1.0f, 0.6f, 0.003f}) {
+                            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space "
+                                                            << int(space) << " mode " << m << " flat 1/" << flatEvery
+                                                            << " opacity " << q);
+                            PixelPlane ours = base, theirs = base;
+                            modes[m](ours, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
+                            blendPathOptions.change([](BlendPathOptions& o) { o.vectorSeparable8 = false; });
+                            modes[m](theirs, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
+                            blendPathOptions.set({});
+                            ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                        }
+            }
 }
 
 }  // namespace
