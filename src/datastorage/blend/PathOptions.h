@@ -25,9 +25,9 @@ struct alignas(8) BlendPathOptions {
     // Whether that pass uses the EVEX encodings of its AVX2 instructions where the processor has
     // AVX-512 F, VL and BW (32 vector registers); off, the AVX2 ones. The same bits.
     bool wideNormal8 : 1 = true;
-    // Whether the separable blends of 8-bit channels but Soft Light and the colour burn and dodge (samples
-    // not inverted) run their blocks through the AVX2 rows (SeparableRows.h) where the processor
-    // has AVX2; off, the per-pixel frame. The same bits.
+    // Whether the separable blends of 8-bit channels (samples not inverted) run their blocks
+    // through the AVX2 rows (SeparableRows.h) where the processor has AVX2; off,
+    // the per-pixel frame. The same bits.
     bool vectorSeparable8 : 1 = true;
 };
 

@@ -364,4 +364,18 @@ struct VectorRowsOf<DivideComposite> {
     static constexpr int value = int(SeparableRows::Family::Divide);
 };
 
+template <>
+struct VectorRowsOf<ColorBurnComposite> {
+    static constexpr int value = int(SeparableRows::Family::ColorBurn);
+};
+template <>
+struct VectorRowsOf<ColorDodgeComposite> {
+    static constexpr int value = int(SeparableRows::Family::ColorDodge);
+};
+
+template <>
+struct VectorRowsOf<SoftLightComposite> {
+    static constexpr int value = int(SeparableRows::Family::SoftLight);
+};
+
 }  // namespace Nemro::DataStorage::Blend

@@ -115,6 +115,57 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
         const __m256i highSum = _mm256_sub_epi32(_mm256_add_epi32(t, mul8(a1, a2e)), _mm256_add_epi32(high, high));
         const __m256i isLow = _mm256_cmpgt_epi32(_mm256_add_epi32(a, _mm256_set1_epi32(1)), _mm256_add_epi32(c, c));
         return _mm256_blendv_epi8(highSum, lowSum, isLow);
+    } else if constexpr (F == Family::ColorBurn) {
+        // p2 != 0 (so x2 >= 1): q = (x2 / 2 + (255 - x1) 255) / x2, c = min(q, 255), the cross terms
+        // + m - mul8(c, m); p2 = 0: mul8(255 - a2e, p1), + m where p1 = a1.
+        const __m256i m = mul8(a1, a2e), p1 = mul8(x1, a1), p2 = mul8(x2, a2e);
+        const __m256i M = _mm256_set1_epi32(255);
+        const __m256 d = _mm256_cvtepi32_ps(_mm256_max_epu32(x2, _mm256_set1_epi32(1)));
+        const __m256i q = quotient(_mm256_add_epi32(_mm256_srli_epi32(x2, 1), _mm256_mullo_epi32(_mm256_sub_epi32(M, x1), M)), d);
+        const __m256i c = _mm256_min_epu32(q, M);
+        const __m256i some = _mm256_sub_epi32(_mm256_add_epi32(cross(a1, p1, a2e, p2), m), mul8(c, m));
+        const __m256i co0 = mul8(_mm256_sub_epi32(M, a2e), p1);
+        const __m256i none = _mm256_blendv_epi8(co0, _mm256_add_epi32(co0, m), _mm256_cmpeq_epi32(p1, a1));
+        return _mm256_blendv_epi8(some, none, _mm256_cmpeq_epi32(p2, _mm256_setzero_si256()));
+    } else if constexpr (F == Family::ColorDodge) {
+        // p2 < a2e (so x2 < 255): d = 255 - x2, q = (x1 255 + d / 2) / d, b = min(q, 255), the
+        // cross terms + (b a2e a1) rounded by 65025; otherwise the cross terms, + mul8(a2e, a1)
+        // where p1 != 0.
+        const __m256i p1 = mul8(x1, a1), p2 = mul8(x2, a2e);
+        const __m256i M = _mm256_set1_epi32(255);
+        const __m256i s = cross(a1, p1, a2e, p2);
+        const __m256i d = _mm256_max_epu32(_mm256_sub_epi32(M, x2), _mm256_set1_epi32(1));
+        const __m256i q = quotient(_mm256_add_epi32(_mm256_mullo_epi32(x1, M), _mm256_srli_epi32(d, 1)), _mm256_cvtepi32_ps(d));
+        const __m256i b = _mm256_min_epu32(q, M);
+        const __m256i below = _mm256_add_epi32(s, divRound65025(_mm256_mullo_epi32(_mm256_mullo_epi32(b, a2e), a1)));
+        const __m256i full = _mm256_blendv_epi8(_mm256_add_epi32(s, mul8(a2e, a1)), s,
+                                                _mm256_cmpeq_epi32(p1, _mm256_setzero_si256()));
+        return _mm256_blendv_epi8(full, below, _mm256_cmpgt_epi32(a2e, p2));
+    } else if constexpr (F == Family::SoftLight) {
+        // The single-precision operator of SoftLightComposite, step for step (no contraction: the
+        // same roundings), its three cases computed and chosen; then c 255 rounded half away
+        // from zero and saturated to 0..255 as roundSaturate does.
+        const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
+        const __m256 m = _mm256_mul_ps(_mm256_cvtepi32_ps(x1), k), da = _mm256_mul_ps(_mm256_cvtepi32_ps(a1), k);
+        const __m256 sc = _mm256_mul_ps(_mm256_cvtepi32_ps(x2), k), sa = _mm256_mul_ps(_mm256_cvtepi32_ps(a2e), k);
+        const __m256 dca = _mm256_mul_ps(m, da), sca = _mm256_mul_ps(sc, sa), s2 = _mm256_add_ps(sca, sca);
+        const __m256 s2sa = _mm256_sub_ps(s2, sa);
+        const __m256 tA = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, m), s2sa), sa), dca);
+        const __m256 p = _mm256_mul_ps(dca, sa), u = _mm256_mul_ps(s2sa, da);
+        const __m256 n = _mm256_mul_ps(m, _mm256_set1_ps(4.0f));
+        const __m256 poly = _mm256_add_ps(_mm256_mul_ps(m, _mm256_set1_ps(7.0f)),
+                                          _mm256_mul_ps(_mm256_sub_ps(m, one), _mm256_mul_ps(_mm256_add_ps(n, one), n)));
+        const __m256 tB = _mm256_add_ps(p, _mm256_mul_ps(poly, u));
+        const __m256 tC = _mm256_add_ps(p, _mm256_mul_ps(u, _mm256_sub_ps(_mm256_sqrt_ps(m), m)));
+        const __m256 lowCase = _mm256_cmp_ps(da, _mm256_mul_ps(dca, _mm256_set1_ps(4.0f)), _CMP_GE_OQ);
+        const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
+        const __m256 t = _mm256_blendv_ps(_mm256_blendv_ps(tC, tB, lowCase), tA, firstCase);
+        const __m256 c = _mm256_add_ps(
+            _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, da), sca), _mm256_mul_ps(dca, _mm256_sub_ps(one, sa))), t);
+        const __m256 x = _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+        __m256i r = _mm256_cvttps_epi32(_mm256_min_ps(x, _mm256_set1_ps(255.0f)));
+        r = _mm256_blendv_epi8(r, _mm256_set1_epi32(255), _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_set1_ps(255.0f), _CMP_GE_OQ)));
+        return _mm256_andnot_si256(_mm256_castps_si256(_mm256_cmp_ps(x, one, _CMP_NGE_UQ)), r);
     } else {
         // The blend value families: t + (b a2e a1) rounded once by 65025.
         __m256i b;
@@ -192,7 +243,10 @@ int row8(Family family, uint8_t* r, const uint8_t* cb, const uint8_t* ab, const 
         {&rowOf<Family::HardLight, false>, &rowOf<Family::HardLight, true>},
         {&rowOf<Family::Subtract, false>, &rowOf<Family::Subtract, true>},
         {&rowOf<Family::Plus, false>, &rowOf<Family::Plus, true>},
-        {&rowOf<Family::Divide, false>, &rowOf<Family::Divide, true>}};
+        {&rowOf<Family::Divide, false>, &rowOf<Family::Divide, true>},
+        {&rowOf<Family::ColorBurn, false>, &rowOf<Family::ColorBurn, true>},
+        {&rowOf<Family::ColorDodge, false>, &rowOf<Family::ColorDodge, true>},
+        {&rowOf<Family::SoftLight, false>, &rowOf<Family::SoftLight, true>}};
     const int f = int(family);
     if (f < 0 || f >= kFamilies) return 0;
     return rows[f][full ? 1 : 0](r, cb, ab, cs, as, n, q8);

@@ -22,8 +22,11 @@ enum class Family : int {
     Subtract,
     Plus,
     Divide,
+    ColorBurn,
+    ColorDodge,
+    SoftLight,
 };
-constexpr int kFamilies = 11;
+constexpr int kFamilies = 14;
 
 // The processor runs AVX2.
 bool rowsAVX2();

@@ -134,7 +134,8 @@ TEST(CombinerFusedTiles, SeparableRowsGiveTheFramesBytes)
                                       &Document::CombineDarken,    &Document::CombineLighten,
                                       &Document::CombineOverlay,   &Document::CombineHardLight,
                                       &Document::CombineSubtract,  &Document::CombineLinearDodge,
-                                      &Document::CombineDivide};
+                                      &Document::CombineDivide,    &Document::CombineColorBurn,
+                                      &Document::CombineColorDodge, &Document::CombineSoftLight};
     for (const SizeT<int>& size : sizes)
         for (ColorSpace space : {ColorSpaceRGB, ColorSpaceCMYK})
             for (int flatEvery : {2, 12}) {
