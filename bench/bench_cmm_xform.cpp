@@ -15,6 +15,7 @@
 #include "XFormTestSupport.h"
 #include "cmm/ColorFormat.h"
 #include "cmm/InternalProcessing.h"
+#include "cmm/PathOptions.h"
 #include "cmm/ColorTransfer.h"
 #include "cmm/ProcessingCMM.h"
 #include "cmm/XForm.h"
@@ -108,11 +109,11 @@ void Run(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, bool
 // at most AVX2, or the two-pixel SSE2 kernel the others are held to).
 void RunKernel(benchmark::State& state, ePair pair, unsigned bytes, bool precalc, cIpol3D::eRow8Kernel kernel)
 {
-    cIpol3D::SetRow8Kernel(kernel);
+    cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = kernel; });
     const auto used = cIpol3D::Row8KernelInUse();
     state.SetLabel(used == cIpol3D::eRow8Kernel::AVX512 ? "AVX-512" : used == cIpol3D::eRow8Kernel::AVX2 ? "AVX2" : "SSE2");
     Run(state, pair, bytes, precalc, false);
-    cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best);
+    cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = cIpol3D::eRow8Kernel::Best; });
 }
 
 #define NEMRO_XFORM_BENCH(name, pair, bytes, precalc)                                                          \

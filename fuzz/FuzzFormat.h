@@ -21,6 +21,10 @@ namespace FuzzFormat {
 
 inline void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// The largest image the targets load whole: 64 Mpx, 512 MiB as 16-bit RGBA, within the 2 GiB the
+// fuzz stage allows a process.
+constexpr unsigned long long kMaxLoadedPixels = 1ull << 26;
+
 // Runs `format`'s reading slots over the bytes. `layered` adds the layered load (LoadData),
 // for formats that keep layers.
 inline int EveryReadingSlot(const Nemro::Document::FileFormat::FileFormatBase& format, const uint8_t* data,
@@ -35,12 +39,20 @@ inline int EveryReadingSlot(const Nemro::Document::FileFormat::FileFormatBase& f
     if (!buffer.open(QIODevice::ReadOnly)) return 0;
     if (!format.CanLoadFile(&buffer)) return 0;
     FF::ImageInfoStruct info;
-    format.GetImageInfo(&buffer, info);
+    const bool known = format.GetImageInfo(&buffer, info);
+    // A few bytes can declare an image of billions of pixels that is valid all the same (an RLE
+    // bitmap whose rows end early, a layered file of empty layers): loading it takes the memory a
+    // real image of that size takes, which is the user's to give, not a fault. As the fuzzers of
+    // the libraries do, such images are probed, described and thumbnailed but not loaded whole.
+    const bool loadable = !known || static_cast<unsigned long long>(info.width < 0 ? 0 : info.width) *
+                                            static_cast<unsigned long long>(info.height < 0 ? 0 : info.height) <=
+                                        kMaxLoadedPixels;
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata(new Nemro::Document::MetaData());
     format.LoadMetaInfo(&buffer, metadata);
     format.GetThumbnailSizes(&buffer);
     QImage thumbnail;
     format.LoadThumbnail(&buffer, thumbnail, 64, nullptr);
+    if (!loadable) return 0;
     DS::PixelPlane plane;
     DS::ProfilePtr profile;
     QImage preview;

@@ -22,6 +22,17 @@
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/SwatchesFile.h"
 #include "DngWriter.h"
+#include "RawTiffWriter.h"
+
+// PEF seed includes
+#include "PefWriter.h"
+
+// RAF seed includes
+#include "RafWriter.h"
+
+// RW2 seed includes
+
+// SRW seed includes
 
 // The lossless JPEG encoder of the raw codec tests writes the lossless JPEG seeds.
 #include "../tests/document/codecs/RawTestSupport.h"
@@ -317,7 +328,9 @@ void tiffImages()
 }
 
 // DNG files of each reader family: 16-bit strips with margins and an opcode list, 12-bit packed,
-// lossless JPEG tiles, linear RGB tiles, float strips, monochrome, and a preview in IFD0.
+// lossless JPEG tiles, linear RGB tiles, float strips, monochrome, a preview in IFD0, and the
+// layouts of the reduced thumbnail readers (six-by-six tiles, four colours in staggered strips,
+// four-by-four strips, two samples per stored pixel).
 void dngFiles()
 {
     auto mosaic = [](uint32_t w, uint32_t h, uint32_t bits) {
@@ -405,6 +418,119 @@ void dngFiles()
         DngWriter::SetCamera(f);
         write("fuzz_dng_reader", "preview-subifd.dng", DngWriter::Write(f));
     }
+    {
+        DngWriter::File f = mosaic(26, 20, 16);
+        f.raw.tileWidth = f.raw.tileLength = 16;
+        f.ifd0.shorts(33421, {6, 6});
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 1, 0, 1, 1, 2, 1, 1, 2, 1, 1, 0, 2, 0, 1, 0, 2, 1,
+                                                    1, 1, 2, 1, 1, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 2, 0, 1});
+        f.ifd0.longs(50829, {1, 1, 20, 25});
+        write("fuzz_dng_reader", "xtrans-tiles.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(21, 10, 16);
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 4, 5, 3});
+        f.ifd0.rationals(50721, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.5, 0});
+        f.ifd0.rationals(50728, {1, 1, 1, 1}, true);
+        f.ifd0.shorts(50711, {2});
+        f.ifd0.rationals(50715, {-3, 4, 5});
+        write("fuzz_dng_reader", "gcmy-staggered.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(18, 8, 12);
+        f.ifd0.shorts(33421, {4, 4});
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{0, 1, 2, 1, 1, 2, 1, 0, 2, 1, 0, 1, 1, 0, 1, 2});
+        f.ifd0.shorts(50711, {2});
+        f.raw.rowsPerStrip = 3;
+        write("fuzz_dng_reader", "staggered-4x4.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(10, 6, 16);
+        f.raw.spp = 2;
+        f.raw.samples.resize(10 * 6 * 2, 300.0);
+        f.ifd0.shorts(50711, {1});
+        write("fuzz_dng_reader", "two-sample-packing.dng", DngWriter::Write(f));
+    }
+}
+
+// Camera raw files (fuzz_raw_readers), written by the raw tests' file writers; each format
+// adds its seeds below its marker.
+void rawFiles()
+{
+    // PEF seeds
+    {
+        struct Seed {
+            const char* name;
+            uint32_t compression, bits, w, h, rowsPerStrip, orientation;
+            bool big, formA;
+        } seeds[] = {{"huffman-aoc-mm.pef", 65535, 12, 32, 24, 0, 1, true, true},
+                     {"huffman-pentax-ii.pef", 65535, 14, 30, 20, 0, 6, false, false},
+                     {"packed12-strips.pef", 32773, 12, 33, 21, 4, 1, true, true},
+                     {"plain16-strips.pef", 1, 14, 24, 16, 5, 8, false, true}};
+        for (const Seed& s : seeds) {
+            PefWriter::Pef p;
+            p.compression = s.compression;
+            p.bits = s.bits;
+            p.width = s.w;
+            p.height = s.h;
+            p.rowsPerStrip = s.rowsPerStrip;
+            p.orientation = s.orientation;
+            p.big = s.big;
+            p.noteBig = s.big;
+            p.formA = s.formA;
+            p.samples.resize(size_t(s.w) * s.h);
+            for (size_t i = 0; i < p.samples.size(); ++i) p.samples[i] = uint16_t((i * 97) % ((1u << s.bits) - 1));
+            p.whitePoint = {2000, 1000, 1000, 1500};
+            p.blackLevel = {64, 64, 64, 64};
+            p.modelId = 77860;
+            p.lensType = {3, 17};
+            write("fuzz_raw_readers", s.name, PefWriter::Write(p));
+        }
+    }
+
+    // RAF seeds
+    {
+        using namespace RafWriter;
+        std::vector<uint16_t> samples(48 * 40);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t((i * 37) & 0x3FFF);
+        auto base = [&](uint8_t layout) {
+            Raf r;
+            r.previewWidth = 32;
+            r.previewHeight = 24;
+            r.records = {Words(0x0100, {40, 48}), Words(0x0121, {36, 44}),
+                         Raw(0x0130, QByteArray(1, char(layout)) + QByteArray(1, char(layout))),
+                         Words(0x2FF0, {302, 604, 302, 451})};
+            Frame f;
+            f.data = Pack16(samples, false);
+            f.width = 48;
+            f.height = 40;
+            r.frames.push_back(f);
+            return r;
+        };
+        Raf plain = base(0x08);
+        plain.thumbWidth = 16;
+        plain.thumbHeight = 12;
+        write("fuzz_raw_readers", "plain.raf", plain.Write());
+        Raf xtrans = base(0x0C);
+        QByteArray pattern(36, '\0');
+        for (int i = 0; i < 36; ++i) pattern[i] = char((i * 7) % 3);
+        xtrans.records.push_back(Raw(0x0131, pattern));
+        write("fuzz_raw_readers", "xtrans.raf", xtrans.Write());
+        Raf pairs = base(0x80);
+        pairs.secondFrameHeader = 1;
+        write("fuzz_raw_readers", "superccd-pairs.raf", pairs.Write());
+        Raf exr = base(0x08);
+        exr.frames.push_back(exr.frames[0]);
+        write("fuzz_raw_readers", "exr.raf", exr.Write());
+        Raf packed = base(0x00);
+        packed.frames[0].data = PackWords(samples, 12, true, false);
+        packed.frames[0].bits = 12;
+        write("fuzz_raw_readers", "superccd-packed12.raf", packed.Write());
+    }
+
+    // RW2 seeds
+
+    // SRW seeds
 }
 
 int main(int argc, char** argv)
@@ -423,6 +549,7 @@ int main(int argc, char** argv)
     tiffStructures();
     tiffImages();
     dngFiles();
+    rawFiles();
     rawCodecs();
     return 0;
 }

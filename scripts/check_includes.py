@@ -6,8 +6,8 @@ For every source file under src/ each
 folder its row may use; each Qt header (<QWidget>, <QtGui/QImage>) must belong to a Qt module
 of the row. Every folder whose CMakeLists.txt calls nemro_add_library needs a row, its DEPS
 and PRIVATE_DEPS (nemro_* targets) and QT modules must be allowed by the row, and the rows
-must not form a cycle. A library's internal headers (PathOptions.h and KernelPaths.h: the reference
-paths its tests compare against; the affine maps' stage headers) may be included only by the files of its own folder (and by tests and
+must not form a cycle. A library's internal headers (PathOptions.h: the reference paths its tests
+compare against; the affine maps' stage headers) may be included only by the files of its own folder (and by tests and
 benchmarks, which are not checked here). Prints one line per fault and exits 1 when there is any.
 
 usage: check_includes.py [--root <repository>] [--qt-headers <Qt include folder>]
@@ -19,7 +19,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 ADD_LIBRARY = re.compile(r'nemro_add_library\s*\(([^)]*)\)', re.S)
 KEYWORDS = ("DEPS", "PRIVATE_DEPS", "QT")
-INTERNAL_HEADERS = ("PathOptions.h", "KernelPaths.h",
+INTERNAL_HEADERS = ("PathOptions.h",
                     # the stages of the affine maps, file-local to each Affine*.cpp translation unit
                     "AffinePlan.h", "AffineNearestTables.h", "AffineGatheredRows.h", "AffineScaledRows.h",
                     "AffineWeightedRows.h", "AffineScaledRowsEight.h", "AffineSteppedRows.h",

@@ -25,6 +25,7 @@
 #include "document/fileformat/FileFormatManager.h"
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/dng/FileFormatDng.h"
+#include "document/fileformat/raw/RawFormats.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
@@ -224,6 +225,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     // The camera raw readers live above the format library; the tool enters them itself.
     FF::RegisterFileFormatDng();
+    FF::RegisterRawFormats();
     const QStringList args = app.arguments().mid(1);
     if (args.size() >= 2 && args[0] == QLatin1String("info") && args.size() == 2) return info(args[1]);
     if (args.size() >= 3 && args[0] == QLatin1String("convert")) return convert(args.mid(1));

@@ -35,4 +35,19 @@ void changeRpcPathOptions(Change&& change)
     setRpcPathOptions(options);
 }
 
+// The overlapped stream's judgement of the machine and a hook into its copies, for the tests
+// that drive every form of a stream (RpcStream.h, overlappedCopies). Set while no stream runs.
+namespace streamTesting {
+// How the overlapped form judges the machine: by the run-queue wait (Measured, the default),
+// as free or busy whatever it measures, or busy every other block (a block-by-block change of
+// form in the middle of a stream).
+enum class Pace { Measured, Free, Busy, Alternate };
+void setPace(Pace pace);
+// Whether the process last found the machine busy (a Measured pace).
+bool machineLooksBusy();
+// Called before each copy between the caller's bytes and the stage, that is while the peer
+// handles the message just sent; null for none.
+void setStageCopyHook(void (*hook)());
+} // namespace streamTesting
+
 }  // namespace Nemro::RPC

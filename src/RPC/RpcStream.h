@@ -82,17 +82,4 @@ void copyRows(const StreamRows& rows, std::uint64_t position, unsigned char* are
 
 } // namespace Detail
 
-namespace streamTesting {
-// How the overlapped form judges the machine: by the run-queue wait (Measured, the default),
-// as free or busy whatever it measures, or busy every other block (a block-by-block change of
-// form in the middle of a stream).
-enum class Pace { Measured, Free, Busy, Alternate };
-void setPace(Pace pace);
-// Whether the process last found the machine busy (a Measured pace).
-bool machineLooksBusy();
-// Called before each copy between the caller's bytes and the stage, that is while the peer
-// handles the message just sent; null for none.
-void setStageCopyHook(void (*hook)());
-} // namespace streamTesting
-
 } // namespace Nemro::RPC

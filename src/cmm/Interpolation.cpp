@@ -1,4 +1,5 @@
 #include "cmm/Interpolation.h"
+#include "cmm/PathOptions.h"
 
 #include <algorithm>
 #include <atomic>
@@ -327,17 +328,11 @@ void cIpol3D::MakeAxes8(uint16_t const* const words[3], uint16_t const* grid, sA
         std::memcpy(&axes.nodes4[n * 4], grid + n * 3, 3 * sizeof(uint16_t));
 }
 
-namespace {
-
-std::atomic<cIpol3D::eRow8Kernel> g_row8Kernel{cIpol3D::eRow8Kernel::Best};
-
-} // namespace
-
-void cIpol3D::SetRow8Kernel(eRow8Kernel kernel) { g_row8Kernel.store(kernel, std::memory_order_relaxed); }
+constinit DataStorage::PathOptionsWord<CmmPathOptions> cmmPathOptions;
 
 cIpol3D::eRow8Kernel cIpol3D::Row8KernelInUse()
 {
-    const eRow8Kernel k = g_row8Kernel.load(std::memory_order_relaxed);
+    const eRow8Kernel k = cmmPathOptions().row8Kernel;
 #if defined(__SSE2__)
     if (k == eRow8Kernel::Plain || k == eRow8Kernel::SSE2) return k;
     if ((k == eRow8Kernel::Best || k == eRow8Kernel::AVX512) && Detail::Tetra8HaveAVX512()) return eRow8Kernel::AVX512;

@@ -130,13 +130,10 @@ public:
     void EvalTetrahedral8Row(sAxes8 const& axes, uint16_t const* grid, uint8_t const* src, int srcStep,
                              int const srcPos[3], uint8_t* dst, int dstStep, int const dstPos[3], int count) const;
 
-    // For tests and benchmarks: the row kernels EvalTetrahedral8Row may use. Best: the widest
-    // the processor has (the default); AVX512, AVX2: at most that; SSE2: the two-pixel kernel
-    // only; Plain: one pixel at a time. A kernel the processor lacks falls back to the next
-    // narrower. Process-wide; set it while no conversion runs.
+    // The row kernels EvalTetrahedral8Row may use; the tests and benchmarks choose among them
+    // through CmmPathOptions (cmm/PathOptions.h).
     enum class eRow8Kernel { Best, AVX512, AVX2, SSE2, Plain };
-    static void SetRow8Kernel(eRow8Kernel kernel);
-    // The widest kernel rows of three or four samples run under the current setting (never Best).
+    // The widest kernel rows of three or four samples run under the options in force (never Best).
     static eRow8Kernel Row8KernelInUse();
 
     // Index of the first value of the node at `at` (1, 3 or 4 components), or -1 when the

@@ -9,6 +9,7 @@
 
 #include "cmm/ColorMath.h"
 #include "cmm/Interpolation.h"
+#include "cmm/PathOptions.h"
 #include "MessageCapture.h"
 #include "support/Random.h"
 
@@ -456,21 +457,21 @@ std::vector<cIpol3D::eRow8Kernel> Row8Kernels()
     std::vector<cIpol3D::eRow8Kernel> seen;
     for (auto k : {cIpol3D::eRow8Kernel::AVX512, cIpol3D::eRow8Kernel::AVX2, cIpol3D::eRow8Kernel::SSE2,
                    cIpol3D::eRow8Kernel::Plain}) {
-        cIpol3D::SetRow8Kernel(k);
+        cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = k; });
         const auto used = cIpol3D::Row8KernelInUse();
         if (std::find(seen.begin(), seen.end(), used) == seen.end()) {
             seen.push_back(used);
             kernels.push_back(k);
         }
     }
-    cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best);
+    cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = cIpol3D::eRow8Kernel::Best; });
     return kernels;
 }
 
 // Holds the row kernel to one choice for a scope.
 struct Row8KernelScope {
-    explicit Row8KernelScope(cIpol3D::eRow8Kernel k) { cIpol3D::SetRow8Kernel(k); }
-    ~Row8KernelScope() { cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best); }
+    explicit Row8KernelScope(cIpol3D::eRow8Kernel k) { cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = k; }); }
+    ~Row8KernelScope() { cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = cIpol3D::eRow8Kernel::Best; }); }
 };
 
 // Words of the 256 samples of each axis: identity (s * 257), or a mix of 0, 65535, words that
@@ -636,7 +637,7 @@ TEST(Grid, Tetrahedral8RowKernelsAgreeOnEveryLayout)
                             ip.EvalTetrahedral8Row(*axes, grid.data(), src.data() + offset, l.srcStep, l.srcPos,
                                                    rowWant.data() + offset, l.dstStep, l.dstPos, count);
                         }
-                        cIpol3D::SetRow8Kernel(kernel);
+                        cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = kernel; });
                         ip.EvalTetrahedral8Row(*axes, grid.data(), row.data() + offset, l.srcStep, l.srcPos,
                                                row.data() + offset, l.dstStep, l.dstPos, count);
                         ASSERT_EQ(row, rowWant) << g.points << " points in place, step " << l.srcStep << ", " << count

@@ -11,6 +11,7 @@
 #include "XFormTestSupport.h"
 #include "cmm/ColorFormat.h"
 #include "cmm/InternalProcessing.h"
+#include "cmm/PathOptions.h"
 #include "cmm/XForm.h"
 #include "cmm/XFormProcessing.h"
 
@@ -94,8 +95,8 @@ const cIpol3D::eRow8Kernel kKernels[] = {cIpol3D::eRow8Kernel::AVX512, cIpol3D::
                                          cIpol3D::eRow8Kernel::SSE2, cIpol3D::eRow8Kernel::Plain};
 
 struct KernelScope {
-    explicit KernelScope(cIpol3D::eRow8Kernel k) { cIpol3D::SetRow8Kernel(k); }
-    ~KernelScope() { cIpol3D::SetRow8Kernel(cIpol3D::eRow8Kernel::Best); }
+    explicit KernelScope(cIpol3D::eRow8Kernel k) { cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = k; }); }
+    ~KernelScope() { cmmPathOptions.change([&](CmmPathOptions& o) { o.row8Kernel = cIpol3D::eRow8Kernel::Best; }); }
 };
 
 // RGB, RGBA, BGR, BGRA.

@@ -98,7 +98,7 @@ void BmpFileStruct::GetInfoHeader()
         }
     }
     const unsigned long long w = static_cast<unsigned long long>(width < 0 ? 0 : width), h = Height();
-    if (width <= 0 || h == 0 || h > 0x7FFFFFFFull || w * h > kBmpMaxPixels || BmpFileStructLocal::storedRowBytes(bitCount, w) * 2 + 1 > 0x7FFFFFFFull ||
+    if (width <= 0 || h == 0 || w > kBmpMaxSide || h > kBmpMaxSide || w * h > kBmpMaxPixels || BmpFileStructLocal::storedRowBytes(bitCount, w) * 2 + 1 > 0x7FFFFFFFull ||
         w * 4 > 0x7FFFFFFFull)
         throw FileFormatError(FormatText("Damaged file!"));
     GetPalette();

@@ -3,7 +3,9 @@
 // RLE8, RLE4, bit fields), the row loaders into 8-bit Gray or RGB planes with alpha, the sRGB
 // or embedded profile, and the headers of a save.
 //
-// What the file declares is bounded before use: sizes within kBmpMaxPixels with rows that fit 31
+// What the file declares is bounded before use: sizes within kBmpMaxPixels and sides within
+// kBmpMaxSide (the largest side a document has; a wider row would cost its width in memory per
+// row buffer even for a thumbnail, whatever few bytes an RLE stream holds) with rows that fit 31
 // bits, colours used at most 2^bitcount and at most what lies before the pixels, an embedded
 // profile at most what the file holds. Indices beyond the colour table give black.
 #pragma once
@@ -20,6 +22,7 @@ class QIODevice;
 namespace Nemro::Document::FileFormat {
 
 constexpr unsigned long long kBmpMaxPixels = 1ull << 31;
+constexpr unsigned long long kBmpMaxSide = 300000;
 
 namespace Private {
 struct RGBQUAD {

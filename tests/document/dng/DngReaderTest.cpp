@@ -107,7 +107,9 @@ TEST(DngFormat, RecognisesDngOnlyByTheFirstDirectory)
         QBuffer buffer;
         buffer.setData(c.bytes);
         EXPECT_EQ(format.CanLoadFile(&buffer), c.accepted) << c.name;
-        if (!c.accepted) EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format")) << c.name;
+        if (!c.accepted) {
+            EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format")) << c.name;
+        }
         EXPECT_TRUE(buffer.isOpen()) << c.name;
     }
     EXPECT_FALSE(format.CanLoadFile(nullptr));
@@ -628,7 +630,8 @@ namespace DngReaderTestLocal {
 
 TEST(DngRaw, ReducedReadTakesEachBlocksColours)
 {
-    // RGGB blocks: red, the mean of the two greens and blue, black samples included.
+    // RGGB blocks: red, the green of the second row and blue of each block; the fifth column
+    // and nothing else is left out.
     DngWriter::File f = bayerFile(5, 4);
     f.raw.samples = {0, 10, 100, 20, 7, 30, 40, 50, 60, 9, 1000, 11, 3000, 13, 5, 15, 17, 19, 21, 23};
     Open o(DngWriter::Write(f));
@@ -639,7 +642,7 @@ TEST(DngRaw, ReducedReadTakesEachBlocksColours)
     ASSERT_EQ(plane.width(), 2);
     ASSERT_EQ(plane.height(), 2);
     const std::vector<double> v = DngTestUtil::planeValues(plane, {DS::Red, DS::Green, DS::Blue});
-    EXPECT_EQ(v, (std::vector<double>{0, 20, 40, 100, 35, 60, 1000, 13, 17, 3000, 16, 21}));
+    EXPECT_EQ(v, (std::vector<double>{0, 30, 40, 100, 50, 60, 1000, 15, 17, 3000, 19, 21}));
 }
 
 }  // namespace DngReaderTestLocal

@@ -347,8 +347,9 @@ TEST(Bmp, DeclaredCountsAreBounded)
     const Loaded c = load(eight.bytes());
     ASSERT_TRUE(c.ok);
     EXPECT_EQ(rgbaOf(c.plane), QByteArray("\x30\x20\x10\xff\x60\x50\x40\xff\0\0\0\xff\0\0\0\xff", 16));
-    // Sizes: no width, beyond the pixel limit.
-    for (const auto& [w, h] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{70000, 70000}, std::pair{1, int(0x80000000u)}}) {
+    // Sizes: no width, beyond the pixel limit, a side beyond the largest document side.
+    for (const auto& [w, h] : {std::pair{0, 1}, std::pair{-5, 1}, std::pair{70000, 70000}, std::pair{1, int(0x80000000u)},
+                               std::pair{300001, 1}, std::pair{1, 300001}, std::pair{1, -300001}}) {
         Bmp big;
         big.width = w;
         big.height = h;

@@ -85,9 +85,21 @@ public:
     template <typename Source, typename Dest, int n, typename Layout>
     void ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
 
-    // The raw plane reduced by 2 x 2 blocks (4 x 2 for the staggered layout): each output channel is
-    // the mean of the block's samples of that colour.
+    // The raw plane reduced by blocks of two rows and two columns (four columns for staggered
+    // four-by-four mosaics and under the packing of two samples per stored pixel), read straight
+    // from the strips or tiles: each colour of a result pixel is the value of the block's last site
+    // of that colour, less the black-level deltas (DngReduced.cpp). Picks the reader by the sample
+    // type, samples per pixel and layout; needs SetCodec first.
     void ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    // One reduced reader: stored sample type T, plane sample type U, N colour planes, layout SC,
+    // columns per result pixel F. Replaces `out` by a plane of `channels` (N colour channels, or
+    // "Damaged file!") of the reduced size. A tile that cannot be read is "Read error!"; a strip
+    // that cannot be read ends the plane with the rows read so far.
+    template <typename T, typename U, int N, typename SC, int F>
+    void ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::ChannelSet channels,
+                          DataStorage::ProgressData* progress);
+    // Active columns per column of the reduced plane (2 or 4).
+    uint32_t ReducedFactor() const;
 
     // Linearisation of the raw plane: integer samples through the table, float samples by their
     // black and white levels.
@@ -161,6 +173,8 @@ private:
     void readTiles(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     template <typename Source, typename Dest, int n, typename Layout>
     void readStrips(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
+    template <typename T, typename U>
+    void dispatchReduced(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     template <typename Source, typename Dest>
     void dispatchRead(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     bool nextUnit();

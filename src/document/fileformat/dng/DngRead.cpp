@@ -1,5 +1,6 @@
 // The raw image of a DNG file: codec choice, the dispatch to the reader of the sample type and
-// layout, the full-size and reduced readers, linearisation and the white level estimate.
+// layout, the full-size readers, linearisation and the white level estimate (the reduced readers
+// are DngReduced.cpp).
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -259,67 +260,6 @@ void DngFileStruct::ReadImage(DataStorage::PixelPlane& plane, DataStorage::Progr
     } else {
         dispatchRead<float, float>(plane, progress);
     }
-}
-
-void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
-{
-    using namespace DataStorage;
-    PixelPlane full;
-    ReadImage(full, progress);
-    const int fx = CFALayout == 2 ? 4 : 2, fy = 2;
-    const int W = full.width(), H = full.height();
-    const int w = std::max(1, W / fx), h = std::max(1, H / fy);
-    const int type = full.colorChannelType();
-    PixelPlane reduced(full.channelSet(FilterAll), type, Detail::SizeT<int>(w, h));
-    const PixelFormat fmt = full.pixelFormat(FilterColor);
-    const int n = full.channelSet(FilterColor).count();
-    const bool isFloat = type == -3;
-    const size_t sampleSize = isFloat ? 4 : 2;
-    std::vector<unsigned char> rows(size_t(W) * size_t(n) * sampleSize * size_t(fy));
-    std::vector<unsigned char> out(size_t(w) * size_t(n) * sampleSize);
-    const SensorColor rect(CFAPattern.size() >= 16 ? CFAPattern : QByteArray(16, char(0)));
-    const SensorColor2 staggered(CFAPattern.size() >= 16 ? CFAPattern : QByteArray(16, char(0)));
-    const SensorColorEXR pairs(CFAPattern.size() >= 16 ? CFAPattern : QByteArray(16, char(0)));
-    const SensorColor6x6 six(CFAPattern.size() >= 36 ? CFAPattern : QByteArray(36, char(0)));
-    auto colourAt = [&](unsigned x, unsigned y) -> unsigned char {
-        if (Mosaic6x6) return six(x, y, 0);
-        if (MosaicEXR) return pairs(x, y, 0);
-        if (CFALayout == 2) return staggered(x, y, 0);
-        return rect(x, y, 0);
-    };
-    std::vector<double> sum(static_cast<size_t>(n));
-    std::vector<int> count(static_cast<size_t>(n));
-    for (int y = 0; y < h; ++y) {
-        const int rowsHere = std::min(fy, H - y * fy);
-        getData(full, Detail::RectT<int>(0, y * fy, W, y * fy + rowsHere), rows.data(),
-                unsigned(size_t(W) * size_t(n) * sampleSize), fmt);
-        for (int x = 0; x < w; ++x) {
-            std::fill(sum.begin(), sum.end(), 0.0);
-            std::fill(count.begin(), count.end(), 0);
-            for (int r = 0; r < rowsHere; ++r)
-                for (int c = 0; c < fx && x * fx + c < W; ++c)
-                    for (int k = 0; k < n; ++k) {
-                        const size_t at = (size_t(r) * size_t(W) + size_t(x * fx + c)) * size_t(n) + size_t(k);
-                        const double v = isFloat ? double(reinterpret_cast<const float*>(rows.data())[at])
-                                                 : double(reinterpret_cast<const uint16_t*>(rows.data())[at]);
-                        // A mosaic site holds the colour its pattern names; the others read 0 there.
-                        if (MosaicType == 0 || int(colourAt(unsigned(x * fx + c), unsigned(y * fy + r))) == k) {
-                            sum[size_t(k)] += v;
-                            ++count[size_t(k)];
-                        }
-                    }
-            for (int k = 0; k < n; ++k) {
-                const double mean = count[size_t(k)] ? sum[size_t(k)] / count[size_t(k)] : 0.0;
-                const size_t at = size_t(x) * size_t(n) + size_t(k);
-                if (isFloat)
-                    reinterpret_cast<float*>(out.data())[at] = float(mean);
-                else
-                    reinterpret_cast<uint16_t*>(out.data())[at] = uint16_t(std::min(mean + 0.5, 65535.0));
-            }
-        }
-        setData(reduced, Detail::RectT<int>(0, y, w, y + 1), out.data(), unsigned(out.size()), fmt);
-    }
-    plane.swap(reduced);
 }
 
 void DngFileStruct::LinearizeRaw(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)

@@ -18,7 +18,11 @@ double dbl(const PDataNode& node, int i) { return node.GetValue(i).toDouble(); }
 uint32_t u32(const PDataNode& node, int i)
 {
     const QVariant v = node.GetValue(i);
-    if (v.type() == QVariant::Double) return uint32_t(int64_t(v.toDouble()));
+    if (v.type() == QVariant::Double) {
+        // Values beyond 64 bits (infinities, not-a-number) read as 0.
+        const double d = v.toDouble();
+        return std::isfinite(d) && std::fabs(d) < 9.2e18 ? uint32_t(int64_t(d)) : 0u;
+    }
     return v.toUInt();
 }
 int32_t s32(const PDataNode& node, int i) { return node.GetValue(i).toInt(); }

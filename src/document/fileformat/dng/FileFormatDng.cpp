@@ -104,7 +104,7 @@ QList<Detail::SizeT<int>> DngFileStruct::GetSizesOfImages(PContainerNode tree)
         return f > 0 && f < 2147483520.0f ? int(f) : 0;
     };
     int w = scaled(Width(), DefaultScaleH), h = scaled(Height(), DefaultScaleV);
-    w /= CFALayout == 2 ? 4 : 2;
+    w /= int(ReducedFactor());
     h /= 2;
     sizes.push_front(Orientation < 5 ? Detail::SizeT<int>(w, h) : Detail::SizeT<int>(h, w));
     return sizes;
@@ -141,6 +141,8 @@ bool DngFileStruct::LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& 
     SetCodec();
     DataStorage::PixelPlane raw;
     ReadReducedImage(raw, progress);
+    // An active area too small for one reduced pixel has no thumbnail.
+    if (raw.width() == 0 || raw.height() == 0) return false;
     ApplyOpcodes(OpcodeList1, raw);
     LinearizeRaw(raw, progress);
     ApplyOpcodes(OpcodeList2, raw);

@@ -1,0 +1,161 @@
+// Full load of a 24-megapixel Pentax PEF (6000 x 4000, 12-bit Pentax Huffman-coded Bayer data)
+// beside LibRaw on the same bytes: the developed image (our road; LibRaw's unpack, bilinear and
+// AHD development) and the raw road alone (our linearised raw data; LibRaw's unpack).
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <chrono>
+#include <cmath>
+
+#include "document/fileformat/ProgressHelper.h"
+
+#include "PefWriter.h"
+#include "document/fileformat/raw/FileFormatPef.h"
+
+#ifdef NEMRO_HAVE_LIBRAW
+#include <libraw/libraw.h>
+#endif
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+
+namespace {
+
+constexpr uint32_t W = 6000, H = 4000;
+
+const QByteArray& pefFile()
+{
+    static const QByteArray bytes = [] {
+        PefWriter::Pef p;
+        p.width = W;
+        p.height = H;
+        p.bits = 12;
+        p.compression = 65535;
+        p.model = "PENTAX K-S2";
+        p.whitePoint = {2100, 1000, 1000, 1450};
+        p.blackLevel = {128, 128, 128, 128};
+        p.samples.resize(size_t(W) * H);
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                const double t = 0.5 + 0.4 * std::sin(x * 0.013 + y * 0.002) * std::cos(y * 0.011);
+                p.samples[size_t(y) * W + x] = uint16_t(128 + t * 3800 + ((x * 7 + y * 13) % 23));
+            }
+        return PefWriter::Write(p);
+    }();
+    return bytes;
+}
+
+void BM_PefLoadPlane(benchmark::State& state)
+{
+    const QByteArray& bytes = pefFile();
+    FF::FileFormatPef format;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
+        if (!format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetLabel("ours: developed");
+}
+BENCHMARK(BM_PefLoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_PefLoadRawData(benchmark::State& state)
+{
+    const QByteArray& bytes = pefFile();
+    FF::FileFormatPef format;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
+        if (!format.LoadRawData(&buffer, plane, profile, meta, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetLabel("ours: decoded and linearised");
+}
+BENCHMARK(BM_PefLoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The development's steps one by one (milliseconds per step as counters), for finding where the
+// time of the full load goes.
+void BM_PefSteps(benchmark::State& state)
+{
+    const QByteArray& bytes = pefFile();
+    using Clock = std::chrono::steady_clock;
+    double t[8] = {};
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PefFileStruct pef(&buffer);
+        FF::PContainerNode root;
+        pef.ReadMetaData(root);
+        pef.SetCodec();
+        DS::PixelPlane plane;
+        auto mark = Clock::now();
+        auto lap = [&](int i) {
+            const auto now = Clock::now();
+            t[i] += std::chrono::duration<double, std::milli>(now - mark).count();
+            mark = now;
+        };
+        pef.ReadImage(plane, nullptr);
+        lap(0);
+        pef.BuildLinearizationTable();
+        pef.Linearize(plane, nullptr);
+        lap(1);
+        pef.SetMatrix();
+        pef.PreTransform();
+        FF::CameraSensor::SetWhiteBalance(plane, pef.WhiteBalance, nullptr);
+        lap(2);
+        FF::CameraSensor::DeMosaic(plane, pef.CFAPattern, nullptr);
+        lap(3);
+        FF::CameraSensor::Rotate(plane, pef.Orientation);
+        FF::CameraSensor::Transform(plane, pef.CameraToPCS);
+        lap(4);
+        FF::CameraSensor::SetToneCurve(plane, pef.ToneCurve, nullptr);
+        lap(5);
+        FF::CheckMonotone(plane);
+        lap(6);
+        benchmark::DoNotOptimize(plane.width());
+    }
+    const char* names[] = {"read", "linearize", "balance", "demosaic", "transform", "tone", "monotone"};
+    for (int i = 0; i < 7; ++i) state.counters[names[i]] = t[i] / double(state.iterations());
+    state.SetLabel("ours: steps (ms)");
+}
+BENCHMARK(BM_PefSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+#ifdef NEMRO_HAVE_LIBRAW
+// quality < 0: unpack only; otherwise LibRaw's development at that interpolation quality.
+void BM_LibRawPef(benchmark::State& state)
+{
+    const QByteArray& bytes = pefFile();
+    const int quality = int(state.range(0));
+    for (auto _ : state) {
+        LibRaw proc;
+        proc.imgdata.params.output_bps = 16;
+        proc.imgdata.params.user_qual = quality;
+        proc.imgdata.params.use_camera_wb = 1;
+        if (proc.open_buffer(const_cast<char*>(bytes.constData()), size_t(bytes.size())) != LIBRAW_SUCCESS ||
+            proc.unpack() != LIBRAW_SUCCESS) {
+            state.SkipWithError("LibRaw failed");
+            break;
+        }
+        if (quality >= 0) {
+            proc.dcraw_process();
+            int err = 0;
+            libraw_processed_image_t* image = proc.dcraw_make_mem_image(&err);
+            benchmark::DoNotOptimize(image);
+            LibRaw::dcraw_clear_mem(image);
+        }
+    }
+    state.SetLabel(quality < 0 ? "LibRaw: unpack" : quality == 0 ? "LibRaw: developed, bilinear" : "LibRaw: developed, AHD");
+}
+BENCHMARK(BM_LibRawPef)->Arg(-1)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The camera raw formats of this folder, entered into the camera raw group in format-id order.
+// Each format adds its include and its line after its own marker.
+#include "document/fileformat/raw/RawFormats.h"
+
+#include "document/fileformat/FormatCatalogue.h"
+
+// PEF includes
+#include "document/fileformat/raw/FileFormatPef.h"
+
+// RAF includes
+#include "document/fileformat/raw/FileFormatRaf.h"
+
+// RW2 includes
+
+// SRW includes
+
+namespace Nemro::Document::FileFormat {
+
+namespace RawFormatsLocal {
+
+template <class Format>
+FileFormatBase* create()
+{
+    return new Format;
+}
+
+}  // namespace RawFormatsLocal
+
+void RegisterRawFormats()
+{
+    using RawFormatsLocal::create;
+    // PEF
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatPef>);
+
+    // RAF
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatRaf>);
+
+    // RW2
+
+    // SRW
+}
+
+}  // namespace Nemro::Document::FileFormat
