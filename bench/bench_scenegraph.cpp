@@ -271,6 +271,6 @@ BENCHMARK(BM_SceneGraphModeRecomposite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphModePlainFrame)
-    ->ArgsProduct({{1}, {10, 11, 20, 21, 23, 30, 32, 40, 41, 42, 43}})
+    ->ArgsProduct({{1}, {10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
