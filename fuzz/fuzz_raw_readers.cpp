@@ -16,8 +16,10 @@
 #include "document/fileformat/raw/FileFormatRaf.h"
 
 // RW2 include
+#include "document/fileformat/raw/FileFormatRw2.h"
 
 // SRW include
+#include "document/fileformat/raw/FileFormatSrw.h"
 
 namespace FF = Nemro::Document::FileFormat;
 
@@ -48,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     everySlot<FF::FileFormatRaf>(data, size);
 
     // RW2
+    everySlot<FF::FileFormatRw2>(data, size);
 
     // SRW
+    everySlot<FF::FileFormatSRW>(data, size);
     return 0;
 }

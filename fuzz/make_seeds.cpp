@@ -31,8 +31,10 @@
 #include "RafWriter.h"
 
 // RW2 seed includes
+#include "Rw2Writer.h"
 
 // SRW seed includes
+#include "SrwWriter.h"
 
 // The lossless JPEG encoder of the raw codec tests writes the lossless JPEG seeds.
 #include "../tests/document/codecs/RawTestSupport.h"
@@ -529,8 +531,45 @@ void rawFiles()
     }
 
     // RW2 seeds
+    {
+        std::vector<uint16_t> scene(size_t(28) * 12);
+        for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint16_t(600 + (i * 7) % 90);
+        Rw2Writer::Options o;
+        o.width = 28;
+        o.height = 12;
+        o.top = 1;
+        o.left = 1;
+        o.imageWidth = 26;
+        o.imageHeight = 10;
+        o.black = {10, 11, 12};
+        o.wbLevels = {400, 256, 300};
+        write("fuzz_raw_readers", "unpacked.rw2", Rw2Writer::Write(o, scene));
+        o.storage = Rw2Writer::Storage::Packed12;
+        o.compressionParam = 2;
+        write("fuzz_raw_readers", "packed.rw2", Rw2Writer::Write(o, scene));
+        o.storage = Rw2Writer::Storage::Compressed;
+        o.compressionParam = 3;
+        o.big = true;
+        write("fuzz_raw_readers", "compressed.rw2", Rw2Writer::Write(o, scene));
+    }
 
     // SRW seeds
+    {
+        std::vector<uint16_t> scene(size_t(24) * 10);
+        for (size_t i = 0; i < scene.size(); ++i) scene[i] = uint16_t((i * 37) % 4096);
+        SrwWriter::Options o;
+        o.width = 24;
+        o.height = 10;
+        o.wbLevels = {2048, 1024, 1024, 1600};
+        o.lensType = 2;
+        write("fuzz_raw_readers", "words.srw", SrwWriter::Write(o, SrwWriter::Words(scene)));
+        o.compression = 32770;
+        o.big = true;
+        write("fuzz_raw_readers", "packed.srw", SrwWriter::Write(o, RawTiffWriter::Pack12(scene)));
+        o.compression = 32770;
+        o.rowOffsets = std::vector<uint32_t>{0, 36, 72, 108};
+        write("fuzz_raw_readers", "rows.srw", SrwWriter::Write(o, RawTiffWriter::Pack12(scene)));
+    }
 }
 
 int main(int argc, char** argv)

@@ -45,9 +45,9 @@ int main(int argc, char** argv)
     std::printf("  editor       Quorvane: the main window with Apply and Cancel, the image window and its view,\n"
                 "               layers, masks, selections, channels, brushes, tools and panels, layer effects\n"
                 "               and adjustments, the transform, crop and text editors, publishing\n");
-    std::printf("  formats      JPEG, PNG, BMP, TIFF; Radiance HDR, PSD / PSB, the native format and DNG in\n"
-                "               groups the editor leaves off (quorvane-file reads and writes them all)\n");
-    std::printf("Not yet built: the PEF, RAF, RW2 and SRW camera raw readers, reduced-resolution raw reading.\n");
+    std::printf("  formats      JPEG, PNG, BMP, TIFF; Radiance HDR, PSD / PSB, the native format and the camera\n"
+                "               raw readers (DNG, PEF, RAF, RW2, SRW) in groups the editor leaves off\n"
+                "               (quorvane-file reads them all and writes all but the raw ones)\n");
     Nemro::IRect r(0, 0, 10, 10), out[4];
     const int n = r.subtract(Nemro::IRect(3, 3, 6, 6), out);
     std::printf("Self-check: rectangle subtraction gives %d pieces (expected 4)\n", n);

@@ -408,8 +408,16 @@ TEST(MakerRaw, PanasonicBlocksAndUnpackedWords)
     std::vector<unsigned short> row(28);
     Stream st2(std::vector<unsigned char>(100, 0));
     C::PanasonicCodec rows(&st2.s, 8200);
-    EXPECT_EQ(rows.DecodeRow(row.data(), 28), 28);  // a short block is padded with zeros
+    // The 100 bytes fill the block's part after the split; its first chunk, before the split, is
+    // past the end of the data: the row ends at once instead of decoding padding.
+    EXPECT_EQ(rows.DecodeRow(row.data(), 28), 0);
+    // Without a split the same bytes are the first chunks: 100 bytes hold six whole groups of 14.
+    Stream st3(std::vector<unsigned char>(100, 0));
+    C::PanasonicCodec unsplit(&st3.s, 0);
+    EXPECT_EQ(unsplit.DecodeRow(row.data(), 28), 28);
     EXPECT_EQ(row[0], 0);
+    std::vector<unsigned short> rest(100);
+    EXPECT_EQ(unsplit.DecodeRow(rest.data(), 100), 14 * 4);
 
     Stream su({0x00, 0x10, 0x00, 0x20, 0, 0, 0x00, 0x40, 0x00, 0x30});
     C::PanasonicUnpacked unpacked(&su.s, 12);

@@ -32,14 +32,21 @@ unsigned PanasonicCodec::GetBits(unsigned n)
     }
     if (n > 16) MakerRawLocal::damaged();
     if (bitPosition == 0) {
-        // A short last block keeps zeros where the data ended.
         std::fill(block, block + 16384, 0);
         const long long first = m_stream->ReadBuffer(block + loadFlags, 16384 - loadFlags);
         if (first <= 0) MakerRawLocal::readError();
-        if (loadFlags > 0 && m_stream->ReadBuffer(block, loadFlags) < 0) MakerRawLocal::readError();
+        firstPart = std::uint32_t(first);
+        secondPart = 0;
+        if (loadFlags > 0 && firstPart == 16384 - loadFlags) {
+            const long long second = m_stream->ReadBuffer(block, loadFlags);
+            if (second < 0) MakerRawLocal::readError();
+            secondPart = std::uint32_t(second);
+        }
     }
     bitPosition = (bitPosition - n) & 0x1FFFF;
     const unsigned byte = (bitPosition >> 3) ^ 0x3FF0;
+    // A short last block: the bytes past the end of the data are no samples.
+    if (!((byte >= loadFlags && byte < loadFlags + firstPart) || byte < secondPart)) MakerRawLocal::readError();
     return ((unsigned(block[byte + 1]) << 8 | block[byte]) >> (bitPosition & 7)) & ((1u << n) - 1u);
 }
 

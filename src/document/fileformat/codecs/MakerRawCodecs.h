@@ -16,7 +16,8 @@
 namespace Nemro::Document::FileFormat::Codecs {
 
 // Groups of 14 samples of 8-bit deltas from 16 KiB blocks read back to front; `loadFlags`
-// (8200 or 0) bytes of each block come first in the file.
+// (8200 or 0) bytes of each block come first in the file. A code that would come from past the
+// end of the data ends the row there.
 class PanasonicCodec : public BaseCodec {
 public:
     PanasonicCodec(BaseReadWrite* stream, unsigned loadFlags);
@@ -32,6 +33,9 @@ private:
     std::uint32_t shift = 0;
     std::uint32_t pred[2] = {};
     std::uint32_t nonzero[2] = {};
+    // Bytes of the block that hold data: [loadFlags, loadFlags + firstPart) and [0, secondPart).
+    std::uint32_t firstPart = 0;
+    std::uint32_t secondPart = 0;
 };
 
 // 16-bit words shifted down to `bits`, zero samples filled in from their neighbours.

@@ -11,8 +11,10 @@
 #include "document/fileformat/raw/FileFormatRaf.h"
 
 // RW2 includes
+#include "document/fileformat/raw/FileFormatRw2.h"
 
 // SRW includes
+#include "document/fileformat/raw/FileFormatSrw.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -36,8 +38,10 @@ void RegisterRawFormats()
     AddGroupFormat(FormatGroup::Raw, &create<FileFormatRaf>);
 
     // RW2
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatRw2>);
 
     // SRW
+    AddGroupFormat(FormatGroup::Raw, &create<FileFormatSRW>);
 }
 
 }  // namespace Nemro::Document::FileFormat

@@ -1,0 +1,111 @@
+// Full load of a 24-megapixel Panasonic RW2 (12-bit, Panasonic's compressed form) beside LibRaw on
+// the same bytes: the developed image (our road; LibRaw's unpack, bilinear and AHD development, as
+// dcraw_emu runs them) and the raw road alone (our linearised raw data; LibRaw's unpack).
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QByteArray>
+
+#include <cmath>
+
+#include "Rw2Writer.h"
+#include "document/fileformat/raw/FileFormatRw2.h"
+
+#ifdef NEMRO_HAVE_LIBRAW
+#include <libraw/libraw.h>
+#endif
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+
+namespace {
+
+constexpr uint32_t W = 6006, H = 4000;  // a width of whole groups of 14
+
+const QByteArray& file()
+{
+    static const QByteArray bytes = [] {
+        std::vector<uint16_t> samples(size_t(W) * H);
+        for (uint32_t y = 0; y < H; ++y)
+            for (uint32_t x = 0; x < W; ++x) {
+                const double t = 0.5 + 0.4 * std::sin(x * 0.013 + y * 0.002) * std::cos(y * 0.011);
+                const double gain = (x & 1) == (y & 1) ? 1.0 : ((y & 1) ? 0.7 : 0.55);
+                samples[size_t(y) * W + x] = uint16_t(200 + t * 3400 * gain + ((x * 7 + y * 13) % 23));
+            }
+        Rw2Writer::Options o;
+        o.width = W;
+        o.height = H;
+        o.model = QByteArray("DMC-GH4");  // its crop: 192 columns on the right
+        o.storage = Rw2Writer::Storage::Compressed;
+        o.compressionParam = 4;
+        o.black = {128, 128, 128};
+        o.wbLevels = {520, 256, 420};
+        return Rw2Writer::Write(o, samples);
+    }();
+    return bytes;
+}
+
+void BM_Rw2LoadPlane(benchmark::State& state)
+{
+    const QByteArray& bytes = file();
+    FF::FileFormatRw2 format;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
+        if (!format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetLabel("ours: developed");
+}
+BENCHMARK(BM_Rw2LoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_Rw2LoadRawData(benchmark::State& state)
+{
+    const QByteArray& bytes = file();
+    FF::FileFormatRw2 format;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
+        if (!format.LoadRawData(&buffer, plane, profile, meta, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetLabel("ours: decoded and linearised");
+}
+BENCHMARK(BM_Rw2LoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+#ifdef NEMRO_HAVE_LIBRAW
+// quality < 0: unpack only; otherwise LibRaw's development at that interpolation quality.
+void BM_Rw2LibRaw(benchmark::State& state)
+{
+    const QByteArray& bytes = file();
+    const int quality = int(state.range(0));
+    for (auto _ : state) {
+        LibRaw proc;
+        proc.imgdata.params.output_bps = 16;
+        proc.imgdata.params.user_qual = quality;
+        proc.imgdata.params.use_camera_wb = 1;
+        if (proc.open_buffer(const_cast<char*>(bytes.constData()), size_t(bytes.size())) != LIBRAW_SUCCESS ||
+            proc.unpack() != LIBRAW_SUCCESS) {
+            state.SkipWithError("LibRaw failed");
+            break;
+        }
+        if (quality >= 0) {
+            proc.dcraw_process();
+            int err = 0;
+            libraw_processed_image_t* image = proc.dcraw_make_mem_image(&err);
+            benchmark::DoNotOptimize(image);
+            LibRaw::dcraw_clear_mem(image);
+        }
+    }
+    state.SetLabel(quality < 0 ? "LibRaw: unpack" : quality == 0 ? "LibRaw: developed, bilinear" : "LibRaw: developed, AHD");
+}
+BENCHMARK(BM_Rw2LibRaw)->Arg(-1)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+#endif
+
+}  // namespace
