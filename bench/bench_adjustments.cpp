@@ -1,7 +1,7 @@
 // The adjustments over a 4000 x 3000 RGB plane in 8-bit, 16-bit and float, one thread, in
 // place as the compositor applies them; the hue/saturation kernel beside a plain float loop of
 // the same colour model over interleaved pixels; levels and curves beside OpenCV's cv::LUT over
-// the same 8-bit samples.
+// the same 8-bit samples; the threshold of Gray and Lab planes.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -26,13 +26,13 @@ namespace {
 
 const SizeT<int> kSize(4000, 3000);
 
-PixelPlane makePlane(int type)
+PixelPlane makePlane(int type, ColorSpace space = ColorSpaceRGB)
 {
-    PixelPlane p(ChannelSet::standardChannels(ColorSpaceRGB, false), type, kSize);
+    PixelPlane p(ChannelSet::standardChannels(space, false), type, kSize);
     std::mt19937 rng(7);
     const int es = type == TypeUInt8 ? 1 : (type == TypeUInt16 ? 2 : 4);
     std::vector<unsigned char> row(size_t(kSize.width) * es);
-    for (Channel c : {Red, Green, Blue})
+    for (Channel c : p.channelSet(7))
         for (int y = 0; y < kSize.height; ++y) {
             for (size_t i = 0; i < row.size(); i += size_t(es)) {
                 if (type == TypeFloat) {
@@ -156,5 +156,25 @@ void BM_OpenCV_LUT(benchmark::State& state)
 }
 
 BENCHMARK(BM_OpenCV_LUT)->Unit(benchmark::kMillisecond);
+
+// The threshold of Gray and Lab images (the colour space as the first argument: 0 Gray, 1 Lab).
+void BM_ThresholdGrayLab(benchmark::State& state)
+{
+    const ColorSpace space = state.range(0) == 0 ? ColorSpaceGray : ColorSpaceLab;
+    Adjustment_Threshold adj;
+    const PixelPlane source = makePlane(int(state.range(1)), space);
+    const ChannelsDirty dirty(source.channelSet(7), tRegion<int>(source.bounds()));
+    BufferMgr buffers;
+    for (auto _ : state) {
+        PixelPlane p = source;
+        adj.Apply(p, p, dirty, 0, nullptr, buffers);
+        benchmark::DoNotOptimize(p.channelReadOnly(space == ColorSpaceGray ? Gray : L));
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
+}
+
+BENCHMARK(BM_ThresholdGrayLab)
+    ->ArgsProduct({{0, 1}, {TypeUInt8, TypeUInt16, TypeFloat}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 // 8-bit, 16-bit and float, beside libmypaint drawing dabs of the same size and hardness into its
 // fixed tiled surface (16-bit premultiplied RGBA), one dab per atomic section as a pointer that
 // moves one spacing per event would. The latency benchmark measures one pass of the stroke
-// pipeline from a move node to the pixels copied into the document.
+// pipeline from a move node to the pixels copied into the document. The dab benchmark's third
+// argument: 1 the production paths, 0 the soft spots laid by the plain loop instead of the AVX2
+// rows and the track window written back through setData (the same bits).
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -12,6 +14,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/brushes/ColorBrushStroke.h"
+#include "document/brushes/PathOptions.h"
 
 extern "C" {
 #include <mypaint-fixed-tiled-surface.h>
@@ -87,6 +90,10 @@ void BM_BrushDabs(benchmark::State& state)
 {
     const int diameter = int(state.range(0));
     const int type = -int(state.range(1));
+    brushPathOptions.change([&](BrushPathOptions& o) { 
+        o.vectorSoftSpots = state.range(2) != 0;
+        o.variedTrackWrites = state.range(2) != 0;
+    });
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);
     stroke.setDocument(&doc);
@@ -110,6 +117,7 @@ void BM_BrushDabs(benchmark::State& state)
         }
         w.next();
     }
+    brushPathOptions.set({});
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("dabs");
 }
@@ -162,6 +170,14 @@ void BM_BrushInputToDocument(benchmark::State& state)
     state.SetLabel("passes");
 }
 
+void dabPathArgs(benchmark::internal::Benchmark* b)
+{
+    for (int d : {20, 200, 1000})
+        for (int t : {1, 2, 3})
+            for (int path : {1, 0}) b->Args({d, t, path});
+    b->ArgNames({"diameter", "type", "path"});
+}
+
 void dabArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
@@ -174,6 +190,6 @@ const bool kOneOpenMpThread = [] { return setenv("OMP_NUM_THREADS", "1", 0) == 0
 
 }  // namespace
 
-BENCHMARK(BM_BrushDabs)->Apply(dabArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushDabs)->Apply(dabPathArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MyPaintDabs)->Arg(20)->Arg(200)->Arg(1000)->ArgName("diameter")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BrushInputToDocument)->Apply(dabArgs)->Unit(benchmark::kMicrosecond);

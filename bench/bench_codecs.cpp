@@ -1,5 +1,6 @@
 // Strip codecs beside libtiff on the same strips: LZW, Deflate and PackBits encoding and
-// decoding of 8-bit rows (libtiff through an in-memory client), and the TIFF JPEG decoder beside
+// decoding of 8-bit rows (libtiff through an in-memory client; ours decoding our strips and
+// libtiff's, told the strip's size as the TIFF loader tells it), and the TIFF JPEG decoder beside
 // libjpeg on a 4:2:0 YCbCr stream.
 #include <benchmark/benchmark.h>
 
@@ -115,8 +116,23 @@ void writeLibtiff(MemoryFile& m, int compression)
 
 void BM_OursEncode(benchmark::State& state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(encodeOurs(int(state.range(0))));
+    size_t bytes = 0;
+    for (auto _ : state) bytes = size_t(encodeOurs(int(state.range(0))).size());
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
+    state.counters["out"] = double(bytes);
+}
+
+// libtiff's strip of the same rows (its encoder's bytes, without the file around them).
+QByteArray libtiffStrip(int compression)
+{
+    MemoryFile m;
+    writeLibtiff(m, compression);
+    TIFF* t = openMemory(m, "r");
+    const tmsize_t size = TIFFRawStripSize(t, 0);
+    QByteArray raw(int(size), '\0');
+    TIFFReadRawStrip(t, 0, raw.data(), size);
+    TIFFClose(t);
+    return raw;
 }
 
 void BM_LibtiffEncode(benchmark::State& state)
@@ -124,12 +140,13 @@ void BM_LibtiffEncode(benchmark::State& state)
     MemoryFile m;
     for (auto _ : state) writeLibtiff(m, int(state.range(0)));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
+    state.counters["out"] = double(libtiffStrip(int(state.range(0))).size());
 }
 
-void BM_OursDecode(benchmark::State& state)
+// Our decoder over `data`, the strip of kRows rows of kWidth bytes, told the strip's stored size
+// as the TIFF loader tells it (`whole`; Deflate then inflates the strip in one piece) or not.
+void decodeOurs(benchmark::State& state, int compression, QByteArray data, bool whole = true)
 {
-    const int compression = int(state.range(0));
-    QByteArray data = encodeOurs(compression);
     std::vector<unsigned char> row(kWidth);
     for (auto _ : state) {
         QBuffer device(&data);
@@ -137,12 +154,28 @@ void BM_OursDecode(benchmark::State& state)
         FF::TiffFileStruct file(&device, 0x4949);
         file.Directory().imageWidth = kWidth;
         file.Directory().bitsPerSample = 8;
+        file.Directory().rowsPerStrip = kRows;
         auto codec = ours(compression, &file);
         file.SetCodec(codec);
         codec->Reset();
+        if (whole) codec->SetChunkSize(std::uint64_t(data.size()));
         for (int r = 0; r < kRows; ++r) benchmark::DoNotOptimize(file.ReadDecoded(row.data(), kWidth));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
+}
+
+void BM_OursDecode(benchmark::State& state) { decodeOurs(state, int(state.range(0)), encodeOurs(int(state.range(0)))); }
+
+// Deflate through the zlib stream, as a strip of unknown size is read.
+void BM_OursDecodeStreamed(benchmark::State& state)
+{
+    decodeOurs(state, int(state.range(0)), encodeOurs(int(state.range(0))), false);
+}
+
+// The strips libtiff decodes below, so that both decode the same bytes.
+void BM_OursDecodeLibtiffStrip(benchmark::State& state)
+{
+    decodeOurs(state, int(state.range(0)), libtiffStrip(int(state.range(0))));
 }
 
 void BM_LibtiffDecode(benchmark::State& state)
@@ -236,6 +269,8 @@ void BM_LibjpegDecode(benchmark::State& state)
 BENCHMARK(BM_OursEncode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
 BENCHMARK(BM_LibtiffEncode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
 BENCHMARK(BM_OursDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
+BENCHMARK(BM_OursDecodeStreamed)->Arg(COMPRESSION_ADOBE_DEFLATE);
+BENCHMARK(BM_OursDecodeLibtiffStrip)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
 BENCHMARK(BM_LibtiffDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
 BENCHMARK(BM_OursJpegDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);

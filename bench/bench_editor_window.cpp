@@ -3,7 +3,9 @@
 // construction, the host image read into the document, the window shown) to the first frame of
 // the image window, and from Apply to the host holding the result. Beside them, a memcpy of the
 // image's bytes. The counters give the editor's resident memory for the opened image beside the
-// image's raw size. Needs an X server: run under `xvfb-run -a`.
+// image's raw size: editor_MiB the most over the runs, first_open_MiB after the first (later
+// windows of the one process find memory the earlier ones gave back to the allocators still
+// resident). Needs an X server: run under `xvfb-run -a`.
 
 #include "app/LocalHost.h"
 #include "app/PluginUI.h"
@@ -61,8 +63,10 @@ struct Setup {
 
 Setup& setup()
 {
-    static Setup s;
-    return s;
+    // Never destroyed: the application's end at the process's exit would run Qt WebEngine's
+    // post routines after Qt's thread storage is gone (a crash in QOpenGLContext::destroy).
+    static Setup* s = new Setup;
+    return *s;
 }
 
 // Shows the window and runs the event loop until the image window has drawn a frame.
@@ -80,7 +84,7 @@ bool waitForFirstFrame(PluginUI& window)
 void BM_StartToFirstFrame(benchmark::State& state)
 {
     Setup& s = setup();
-    double editorBytes = 0;
+    double editorBytes = 0, firstBytes = 0;
     for (auto _ : state) {
         std::int16_t result = -128;
         auto window = std::make_unique<PluginUI>(nullptr, &s.host.record, &result);
@@ -89,12 +93,14 @@ void BM_StartToFirstFrame(benchmark::State& state)
             break;
         }
         state.PauseTiming();
+        if (firstBytes == 0) firstBytes = residentBytes() - s.baseline;
         editorBytes = std::max(editorBytes, residentBytes() - s.baseline);
         window.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
     state.counters["editor_MiB"] = editorBytes / 1048576.0;
+    state.counters["first_open_MiB"] = firstBytes / 1048576.0;
     state.counters["raw_MiB"] = RawBytes / 1048576.0;
 }
 

@@ -2,11 +2,12 @@
 //
 // Heal: an 8-bit RGB square of 256, 1024 or 2048 pixels, a textured patch pasted into a smooth
 // gradient with an elliptic mask (one pixel of fixed frame at least); ours solves the three
-// channels one after the other with one solver (channel to float, full multigrid, clamp,
-// back), as the healing brush does; OpenCV's seamlessClone (NORMAL_CLONE) gets the same
-// background, patch and mask. One run each: the first is the time that matters to a user. The
-// second argument of ours: 1 the production paths, 0 the row-by-row Gauss-Seidel sweep that the
-// staggered one replaced (the same bits).
+// channels as the healing brush does (PoissonMultigrid::solveEach: channel to float, full
+// multigrid, clamp, back); OpenCV's seamlessClone (NORMAL_CLONE) gets the same background,
+// patch and mask. One run each: the first is the time that matters to a user. The second
+// argument of ours: 2 the production paths (the channels solved at once over the worker pool),
+// 1 the channels one after the other on one solver, 0 that and the row-by-row Gauss-Seidel
+// sweep that the staggered one replaced (the same bits every way).
 // Box filter: a 4096 x 4096 float plane, radius 16 and 2048, whole plane.
 #include <benchmark/benchmark.h>
 
@@ -76,17 +77,21 @@ void BM_Heal_Ours(benchmark::State& state)
         for (int x = 0; x < side; ++x) row[size_t(x)] = d.mask.at<uint8_t>(y, x) ? 0 : 1;
         setData(mask, RectT<int>(0, y, side, y + 1), row.data(), unsigned(side));
     }
-    healPathOptions.change([&](HealPathOptions& o) { o.staggeredTileSweep = state.range(1) != 0; });
+    healPathOptions.change([&](HealPathOptions& o) {
+        o.staggeredTileSweep = state.range(1) >= 1;
+        o.parallelSolves = state.range(1) >= 2;
+    });
     for (auto _ : state) {
         DataChannel work[3] = {channels[0], channels[1], channels[2]};
-        PoissonMultigrid solver(SizeT<int>(side, side), nullptr);
-        solver.levels[0].mask = mask;
-        for (DataChannel& ch : work) {
+        PoissonMultigrid::solveEach(SizeT<int>(side, side), 3, nullptr, [&](int i, PoissonMultigrid& solver) {
+            DataChannel& ch = work[i];
+            solver.levels[0].mask = mask;
             solver.levels[0].values.copy(ch, ch.bounds(), PointT<int>(0, 0));
             solver.solveFMG(nullptr);
             Clamp_PP(solver.levels[0].values, 0.f, 1.f, ch.bounds());
             ch.copy(solver.levels[0].values, ch.bounds(), PointT<int>(0, 0));
-        }
+            return true;
+        });
         benchmark::DoNotOptimize(work);
     }
     healPathOptions.set({});
@@ -138,7 +143,7 @@ void BM_BoxFilter_OpenCV(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Heal_Ours)->ArgsProduct({{256, 1024, 2048}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Heal_Ours)->ArgsProduct({{256, 1024, 2048}, {0, 1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BoxFilter_Ours)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter_OpenCV)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -45,6 +45,8 @@ TSAN_TESTS=(
   "test_RPC:"
   "test_plugin:"
   "test_document_brushes:BrushThreads.*"
+  "test_datastorage_heal:ParallelSolves.SharedProgressCountsEverySolveAndEndsFull:ParallelSolves.StopEndsEverySolveEarly"
+  "test_document_heal:Heal.ChannelsSolvedAtOnceGiveTheBitsOfOneAfterTheOther"
 )
 # The files that hold those tests (and what they need), for the programs that run only some of
 # theirs: build-tsan/ compiles these programs from them alone (NEMRO_TEST_SOURCES) instead of
@@ -54,6 +56,8 @@ declare -A TSAN_SOURCES=(
   [test_datastorage]="ChannelConcurrencyTest.cpp,ParallelWalkTest.cpp,EngineReference.cpp,ProgressTest.cpp,RefCountedTest.cpp,PyramidPPTest.cpp,BlurStripOrderTest.cpp,BlurSweepTest.cpp,ThreadCountTest.cpp,TileMemoryTest.cpp,BoxHalvingTest.cpp,AreaSummingTest.cpp,AffineTransformTest.cpp,WorkerPoolTest.cpp,BicubicKernelsTest.cpp,PyramidBlockBuildTest.cpp,ReductionFetchTest.cpp,UnalignedCopyTest.cpp,WholeTileWriterTest.cpp,NearestGatherTest.cpp,ChannelDropsTest.cpp,HalfStreamedTilesTest.cpp"
   [test_cmm]="IccFormatTest.cpp,ProcessingCMMTest.cpp,XFormCacheTest.cpp"
   [test_document_brushes]="BrushThreadTest.cpp"
+  [test_datastorage_heal]="ParallelSolvesTest.cpp,HealReference.cpp"
+  [test_document_heal]="HealingStrokeTest.cpp"
 )
 
 for sanitizer in $SANITIZERS; do

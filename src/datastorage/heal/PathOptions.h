@@ -19,6 +19,10 @@ struct alignas(8) HealPathOptions {
     // so the same bits; the band's 8 points of a step are independent) instead of row by row
     // (true in production; tests and benchmarks compare).
     bool staggeredTileSweep : 1 = true;
+    // Whether PoissonMultigrid::solveEach runs its solves on solvers of their own over the worker
+    // pool (each solve gives the bits it gives alone) instead of one after the other on one
+    // solver (true in production; tests and benchmarks compare).
+    bool parallelSolves : 1 = true;
 };
 
 // The options in force: healPathOptions() reads them; healPathOptions.set and healPathOptions.change

@@ -1,8 +1,12 @@
 #include "datastorage/heal/PoissonMultigrid.h"
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 
 #include "datastorage/foundation/Progress.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/heal/PathOptions.h"
 #include "datastorage/heal/PoissonKernels.h"
 #include "datastorage/heal/SolverPixelOps.h"
 #include "datastorage/pixels/Channels.h"
@@ -16,6 +20,90 @@ int64_t tileCount(const SizeT<int>& s)
 }
 
 }  // namespace
+
+namespace PoissonMultigridLocal {
+
+// The memory that the solvers of solveEach may hold at once beyond the first one's: a solver
+// holds about 12 bytes a pixel (mask, values and right-hand side over the pyramid, the residual
+// of the finest level) and its caller about as much again around each solve.
+constexpr int64_t kParallelSolveBytes = int64_t(512) << 20;
+constexpr int64_t kSolveBytesPerPixel = 24;
+
+// PoissonMultigrid::estimateProgress of a solver of `size`.
+int64_t stepsOfOneSolve(const SizeT<int>& size)
+{
+    const std::vector<SizeT<int>> sizes = PoissonMultigrid::levelSizes(size);
+    const size_t n = sizes.size();
+    int64_t total = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const int64_t t = tileCount(sizes[i]);
+        total += t + (i + 1 < n ? 4 * t : 0);
+        for (size_t j = i; j < n; ++j) {
+            const int64_t tj = tileCount(sizes[j]);
+            total += 28 * tj + (j + 1 < n ? 12 * tj : 0);
+        }
+    }
+    return total;
+}
+
+// The progress record of one solver of solveEach: every step goes to the shared record through
+// `steps` (one at a time), and a step that finds the shared stop flag set sets this record's own,
+// which the solver polls.
+class SolveProgress final : public ProgressData {
+public:
+    explicit SolveProgress(ProgressSteps& steps) : m_steps(steps)
+    {
+        if (m_steps.stopped()) setStop(true);
+    }
+    void done() override { forward(-1); }
+    void done(int64_t count) override { forward(count); }
+
+private:
+    void forward(int64_t count)
+    {
+        if (!m_steps.doneThenTest(count)) setStop(true);
+    }
+    ProgressSteps& m_steps;
+};
+
+}  // namespace PoissonMultigridLocal
+
+bool PoissonMultigrid::solveEach(const SizeT<int>& size, int count, ProgressData* progress,
+                                 const std::function<bool(int, PoissonMultigrid&)>& solve)
+{
+    using namespace PoissonMultigridLocal;
+    if (count <= 0) return true;
+    if (!healPathOptions().parallelSolves) {
+        PoissonMultigrid solver(size, progress);
+        for (int i = 0; i < count; ++i) {
+            if (progress != nullptr) progress->setSubRange(1.0 / count);
+            if (!solve(i, solver)) return false;
+        }
+        return true;
+    }
+    const int64_t pixels = std::max<int64_t>(1, int64_t(std::max(size.width, 0)) * std::max(size.height, 0));
+    const int64_t extra = kParallelSolveBytes / (pixels * kSolveBytesPerPixel);
+    // Solver k takes the solves k, k + parts, ...: at most `parts` solvers exist at once.
+    const int parts = int(std::clamp<int64_t>(extra + 1, 1, count));
+    if (progress != nullptr) progress->setSubRange(1.0);
+    ProgressDataIsolation isolation(progress);
+    if (progress != nullptr) progress->setEstimate(int64_t(count) * stepsOfOneSolve(size));
+    ProgressSteps steps(progress);
+    std::atomic<bool> failed{false};
+    parallelFor(parts, [&](int64_t k) {
+        std::optional<SolveProgress> record;
+        if (progress != nullptr) record.emplace(steps);
+        PoissonMultigrid solver(size, record ? &*record : nullptr);
+        for (int64_t i = k; i < count; i += parts) {
+            if (failed.load(std::memory_order_relaxed)) return;
+            if (!solve(int(i), solver)) {
+                failed.store(true, std::memory_order_relaxed);
+                return;
+            }
+        }
+    });
+    return !failed.load(std::memory_order_relaxed) && !steps.found();
+}
 
 std::vector<SizeT<int>> PoissonMultigrid::levelSizes(const SizeT<int>& size)
 {
@@ -44,18 +132,7 @@ bool PoissonMultigrid::isStopped() const { return m_progress != nullptr && m_pro
 
 int64_t PoissonMultigrid::estimateProgress() const
 {
-    const std::vector<SizeT<int>> sizes = levelSizes(levels.empty() ? SizeT<int>() : levels[0].values.size());
-    const size_t n = sizes.size();
-    int64_t total = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const int64_t t = tileCount(sizes[i]);
-        total += t + (i + 1 < n ? 4 * t : 0);
-        for (size_t j = i; j < n; ++j) {
-            const int64_t tj = tileCount(sizes[j]);
-            total += 28 * tj + (j + 1 < n ? 12 * tj : 0);
-        }
-    }
-    return total;
+    return PoissonMultigridLocal::stepsOfOneSolve(levels.empty() ? SizeT<int>() : levels[0].values.size());
 }
 
 bool PoissonMultigrid::preparePyramid(DataChannel* guide)

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
@@ -48,6 +49,16 @@ public:
 
     // The number of progress steps (tiles walked) of one solveFMG.
     int64_t estimateProgress() const;
+
+    // Runs `count` independent solves of equations of `size`: solve(i, solver) fills the solver's
+    // level 0 (mask and values), calls solveFMG and takes the result, returning false when it
+    // stopped. The solves go over the worker pool, each on a solver of its own that reports to
+    // `progress` (may be null) through a record of its own; their steps are counted together,
+    // and once one of them finds the stop flag set every other one stops at its next step.
+    // solve() must write only what solve i owns. Returns false when a solve returned false (the
+    // others may have ended early). An exception of a solve reaches the caller.
+    static bool solveEach(const SizeT<int>& size, int count, ProgressData* progress,
+                          const std::function<bool(int, PoissonMultigrid&)>& solve);
 
     std::vector<PoissonEquation> levels;
 

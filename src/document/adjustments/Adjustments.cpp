@@ -221,206 +221,8 @@ private:
     RWDataChannelPositionHolder w[3];
 };
 
-template <typename T>
-class ProcessThresholdLAB : public SimplePointProcessingT<ProcessThresholdLAB<T>, ProgressIsolation> {
-public:
-    ProcessThresholdLAB(const PixelPlane& src, PixelPlane& dst, int level)
-        : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
-    {
-        const Channel ch[3] = {L, A, B};
-        for (int k = 0; k < 3; ++k) w[k].setChannel(dst.channelReadWrite(ch[k]));
-        r.setChannel(&src == &dst ? w[0].channel() : src.channelReadOnly(L));
-    }
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        for (int k = 0; k < 3; ++k) w[k].prepare(tile);
-        r.prepare(tile);
-    }
-    void processPoint(unsigned i)
-    {
-        // a = b = 0 lies at 128 of 255 (8-bit) and 32768 of 65535 (16-bit) in pixel storage.
-        const T neutral = std::is_same_v<T, uint8_t> ? T(128) : (std::is_same_v<T, uint16_t> ? T(32768) : T(0.5f));
-        w[0].template elementT<T>(i) = double(r.template elementT<T>(i)) > t ? T(maxOf<T>()) : T(0);
-        w[1].template elementT<T>(i) = neutral;
-        w[2].template elementT<T>(i) = neutral;
-    }
-
-private:
-    double t;
-    RODataChannelPositionHolder r;
-    RWDataChannelPositionHolder w[3];
-};
-
-template <typename T>
-class ProcessThresholdDC : public SimplePointProcessingT<ProcessThresholdDC<T>, ProgressIsolation> {
-public:
-    ProcessThresholdDC(const PixelPlane& src, PixelPlane& dst, Channel c, int level)
-        : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
-    {
-        w.setChannel(dst.channelReadWrite(c));
-        r.setChannel(&src == &dst ? w.channel() : src.channelReadOnly(c));
-    }
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        w.prepare(tile);
-        r.prepare(tile);
-    }
-    void processPoint(unsigned i)
-    {
-        w.template elementT<T>(i) = double(r.template elementT<T>(i)) > t ? T(maxOf<T>()) : T(0);
-    }
-
-private:
-    double t;
-    RODataChannelPositionHolder r;
-    RWDataChannelPositionHolder w;
-};
-
 // ---------------------------------------------------------------------------------------------
 // Posterize
-
-template <typename T>
-class Posterize_Step1 : public BaseDataProcessing {
-public:
-    explicit Posterize_Step1(int p)
-    {
-        if constexpr (std::is_same_v<T, float>) fs = float(p) / 255.0f;
-        else s = uint64_t(p) * uint64_t(maxOf<T>()) / 255u;
-        if (s == 0) s = 1;
-    }
-    int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
-    T compute(T v) const
-    {
-        if constexpr (std::is_same_v<T, float>) {
-            const float q = std::trunc((2.0f * v + fs) / (2.0f * fs));
-            const float r = q * fs;
-            return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : (r == r ? r : 0.0f));
-        } else {
-            const uint64_t q = (2u * uint64_t(v) + s) / (2u * s);
-            const uint64_t r = q * s;
-            return r > uint64_t(maxOf<T>()) ? T(maxOf<T>()) : T(r);
-        }
-    }
-    void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
-    {
-        T* d = static_cast<T*>(result);
-        const T* src = static_cast<const T*>(a1);
-        for (int y = 0; y < size.height; ++y, d += 64, src += 64)
-            for (int x = 0; x < size.width; ++x) d[x] = compute(src[x]);
-    }
-
-private:
-    uint64_t s = 1;
-    float fs = 1.0f;
-};
-
-// One simplification pass: reads the previous pass's samples from one channel and writes the
-// new ones into another, so each pass is a function of the previous pass alone.
-template <typename T>
-class Posterize_Step2 : public PointProcessingWithNeighborsT<Posterize_Step2<T>, ProgressIsolation> {
-public:
-    Posterize_Step2(const DataChannel* from, DataChannel* to) : r(from), w(to) {}
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        w.prepare(tile);
-        r.prepare(tile);
-    }
-    template <bool Border>
-    void processPoint(unsigned i, Flags<PositionOnBorder> f)
-    {
-        if constexpr (Border) {
-            if (f.testAny(this->m_tileBorder)) return;
-        }
-        const T ll = r.template elementSW_T<T, Border>(i, f), ur = r.template elementNE_T<T, Border>(i, f);
-        if (ll == ur) { w.template elementT<T>(i) = ll; return; }
-        const T le = r.template elementW_T<T, Border>(i, f), ri = r.template elementE_T<T, Border>(i, f);
-        if (le == ri) { w.template elementT<T>(i) = le; return; }
-        const T ul = r.template elementNW_T<T, Border>(i, f), lr = r.template elementSE_T<T, Border>(i, f);
-        if (ul == lr) { w.template elementT<T>(i) = ul; return; }
-        const T ab = r.template elementN_T<T, Border>(i, f), be = r.template elementS_T<T, Border>(i, f);
-        if (ab == be) { w.template elementT<T>(i) = ab; return; }
-    }
-
-private:
-    RODataChannelPosHolderWithNeighbors r;
-    RWDataChannelPositionHolder w;
-};
-
-// ---------------------------------------------------------------------------------------------
-// Black and white
-
-template <typename T>
-class BlackAndWhiteProcessing : public SimplePointProcessingT<BlackAndWhiteProcessing<T>, ProgressIsolation> {
-public:
-    BlackAndWhiteProcessing(const PixelPlane& src, PixelPlane& dst, float tintHue, float tintSaturation,
-                            const float* grayMix, float coloration, bool tint)
-        : m_coloration(coloration), m_hue(tintHue), m_sat(tintSaturation), m_tint(tint)
-    {
-        const int order[7] = {0, 5, 1, 3, 2, 4, 0};
-        for (int k = 0; k < 7; ++k) m_table[k] = grayMix[order[k]];
-        const Channel ch[3] = {Red, Green, Blue};
-        for (int k = 0; k < 3; ++k) {
-            w[k].setChannel(dst.channelReadWrite(ch[k]));
-            r[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
-        }
-    }
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        for (int k = 0; k < 3; ++k) {
-            w[k].prepare(tile);
-            r[k].prepare(tile);
-        }
-    }
-    static float component(float p, float q, float t)
-    {
-        if (t < 0.0f) t += 1.0f;
-        if (t > 1.0f) t -= 1.0f;
-        if (t < 0.16666667f) return p + (q - p) * 6.0f * t;
-        if (t < 0.5f) return q;
-        if (t < 0.6666667f) return p + (q - p) * (4.0f - 6.0f * t);
-        return p;
-    }
-    void processPoint(unsigned i)
-    {
-        const float R = float(r[0].template elementT<T>(i)), G = float(r[1].template elementT<T>(i)),
-                    B = float(r[2].template elementT<T>(i));
-        const float mx = std::max(R, std::max(G, B)), mn = std::min(R, std::min(G, B)), d = mx - mn;
-        float h = 0.0f;
-        if (d > 0.0f) {
-            if (R == mx) h = ((mx - B) / d + 3.0f) - ((mx - G) / d + 3.0f);
-            else if (G == mx) h = ((mx - R) / d + 3.0f) + 2.0f - ((mx - B) / d + 3.0f);
-            else h = ((mx - G) / d + 3.0f) + 4.0f - ((mx - R) / d + 3.0f);
-            if (h < 0.0f) h += 6.0f;
-            else if (h > 6.0f) h -= 6.0f;
-        }
-        int k = int(h);
-        if (k > 5) k = 5;
-        if (k < 0) k = 0;
-        const float f = h - float(k);
-        const float lo = m_table[k] * d + mn, hi = m_table[k + 1] * d + mn;
-        const float grey = lo + (hi - lo) * f;
-        if (!m_tint) {
-            const T v = toSample<T>(grey);
-            for (int c = 0; c < 3; ++c) w[c].template elementT<T>(i) = v;
-            return;
-        }
-        const float max = float(maxOf<T>());
-        const float Lf = std::is_same_v<T, float> ? grey : grey / max;
-        const float S = m_sat, H = m_hue;
-        const float q = Lf < 0.5f ? Lf * (1.0f + S) : Lf + S - S * Lf;
-        const float p = 2.0f * Lf - q;
-        const float out[3] = {component(p, q, H + 0.33333334f), component(p, q, H), component(p, q, H - 0.33333334f)};
-        for (int c = 0; c < 3; ++c)
-            w[c].template elementT<T>(i) = toSample<T>(std::is_same_v<T, float> ? out[c] : out[c] * max);
-    }
-
-private:
-    float m_table[7];
-    float m_coloration, m_hue, m_sat;
-    bool m_tint;
-    RODataChannelPositionHolder r[3];
-    RWDataChannelPositionHolder w[3];
-};
 
 // ---------------------------------------------------------------------------------------------
 // Hue and saturation
@@ -885,6 +687,7 @@ void Adjustment_Threshold::Apply(const PixelPlane& source, PixelPlane& destinati
         if (region.isEmpty()) return;
         const int n = int(region.rects().size());
         const ColorSpace space = destination.channelSet(FilterColor).colorSpace();
+        const double limitT = Adjustment_Threshold::ComparisonValue(level, typeCode<T>());
         bool rgb8 = std::is_same_v<T, uint8_t> && space == ColorSpaceRGB;
         const DataChannel* in[3] = {};
         DataChannel* out[3] = {};
@@ -910,15 +713,23 @@ void Adjustment_Threshold::Apply(const PixelPlane& source, PixelPlane& destinati
                     ProcessThresholdRGB<T> k(source, destination, level);
                     k.processRectImpl(r, progress);
                 } else if (space == ColorSpaceLab) {
-                    ProcessThresholdLAB<T> k(source, destination, level);
-                    k.processRectImpl(r, progress);
+                    // L against the limit; a = b = 0, at 128 of 255 (8-bit) and 32768 of 65535
+                    // (16-bit) in pixel storage.
+                    DataChannel* l = destination.channelReadWrite(L);
+                    const DataChannel* lIn = &source == &destination ? l : source.channelReadOnly(L);
+                    PointTables::ThresholdChannel<T>(*lIn, *l, limitT, tRegion<int>(r), progress);
+                    const T neutral =
+                        std::is_same_v<T, uint8_t> ? T(128) : (std::is_same_v<T, uint16_t> ? T(32768) : T(0.5f));
+                    destination.channelReadWrite(A)->fillRect(r, &neutral);
+                    destination.channelReadWrite(B)->fillRect(r, &neutral);
                 } else {
                     for (Channel c : set) {
                         if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
                         if (destination.channelType(c) != typeCode<T>() || source.channelType(c) != typeCode<T>())
                             continue;
-                        ProcessThresholdDC<T> k(source, destination, c, level);
-                        k.processRectImpl(r, progress);
+                        DataChannel* out1 = destination.channelReadWrite(c);
+                        const DataChannel* in1 = &source == &destination ? out1 : source.channelReadOnly(c);
+                        PointTables::ThresholdChannel<T>(*in1, *out1, limitT, tRegion<int>(r), progress);
                     }
                 }
             }
@@ -949,7 +760,7 @@ bool Adjustment_Posterize::MakeOriginDataFormat(ChannelSet& channels, ChannelTyp
 }
 
 void Adjustment_Posterize::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int,
-                                 ProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
+                                 ProgressData* progress, tBufferMgr<PixelPlane>&) const
 {
     ProgressDataIsolation isolation(progress);
     const int P = Passes();
@@ -962,52 +773,21 @@ void Adjustment_Posterize::Apply(const PixelPlane& source, PixelPlane& destinati
         if (colours.isEmpty() || region.isEmpty()) return;
         const int n = colours.count();
         const double area = double(region.area());
-        Posterize_Step1<T> op(step);
+        const PointTables::PosterizeStep rounding(step, maxOf<T>());
+        const RectT<int> bounds = destination.bounds();
         for (Channel c : colours) {
             if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
             if (destination.channelType(c) != typeCode<T>() || source.channelType(c) != typeCode<T>()) continue;
             const DataChannel* in = &source == &destination ? destination.channelReadOnly(c) : source.channelReadOnly(c);
-            if (P == 0) {
-                if (progress) progress->setSubRange(1.0 / n);
-                DataProcessingResult result;
-                result.channel = destination.channelReadWrite(c);
-                result.region = region;
-                DataProcessingArgument arg;
-                arg.channel = &source == &destination ? result.channel : in;
-                DataProcessing(op, result, arg, progress);
-                continue;
-            }
             // Each result pixel depends on the source within P pixels: every dirty rectangle is
-            // computed over itself grown by P (inside the plane) in two scratch channels, one
-            // pass reading the other, and only the rectangle itself is written back. The outer
-            // edge of the plane keeps the rounded values.
-            PixelPlane* scratch = buffers.Get(QStringLiteral("Posterize"), typeCode<T>(), source.size(),
-                                              ChannelSet{int(Red), int(Green)}, false);
-            DataChannel* bufA = scratch->channelReadWrite(Red);
-            DataChannel* bufB = scratch->channelReadWrite(Green);
-            const RectT<int> bounds = destination.bounds();
+            // computed over itself grown by P (inside the plane) and only the rectangle itself is
+            // written back. The outer edge of the plane keeps the rounded values.
             for (const RectT<int>& r0 : region) {
                 const RectT<int> r = clipToPlane(r0, destination);
                 if (r.isEmpty()) continue;
                 if (progress) progress->setSubRange(double(r.width()) * r.height() / (area * n));
-                ProgressDataIsolation inner(progress);
                 const RectT<int> g = RectT<int>(r.left - P, r.top - P, r.right + P, r.bottom + P) & bounds;
-                DataProcessingResult result;
-                result.channel = bufA;
-                result.region = tRegion<int>(g);
-                DataProcessingArgument arg;
-                arg.channel = in;
-                DataProcessing(op, result, arg, nullptr);
-                DataChannel* from = bufA;
-                DataChannel* to = bufB;
-                for (int pass = 0; pass < P; ++pass) {
-                    DataStorage::copy(*to, *from, tRegion<int>(g), PointT<int>(0, 0));
-                    Posterize_Step2<T> k(from, to);
-                    k.processRectImpl(g, nullptr);
-                    std::swap(from, to);
-                    if (progress && progress->isStopped()) return;
-                }
-                DataStorage::copy(*destination.channelReadWrite(c), *from, tRegion<int>(r), PointT<int>(0, 0));
+                PointTables::PosterizeRect<T>(*in, *destination.channelReadWrite(c), r, g, P, rounding);
                 if (progress && progress->isStopped()) return;
             }
         }
@@ -1057,9 +837,28 @@ void Adjustment_BlackAndWhite::Apply(const PixelPlane& source, PixelPlane& desti
                 source.channelType(c) != typeCode<T>())
                 return;
         const tRegion<int> region = dirty.TotalDirty();
-        BlackAndWhiteProcessing<T> k(source, destination, params.tintHue, params.tintSaturation, params.grayMix,
-                                     params.coloration, std::fabs(params.tintSaturation) > 1e-6f);
-        runOverRegion(k, region, source, progress);
+        // The hue table [red, yellow, green, cyan, blue, magenta, red] from the weights' order.
+        PointTables::GreyMix mix;
+        const int order[7] = {0, 5, 1, 3, 2, 4, 0};
+        for (int k = 0; k < 7; ++k) mix.table[k] = params.grayMix[order[k]];
+        mix.tint = std::fabs(params.tintSaturation) > 1e-6f;
+        mix.hue = params.tintHue;
+        mix.saturation = params.tintSaturation;
+        const Channel ch[3] = {Red, Green, Blue};
+        const DataChannel* in[3];
+        DataChannel* out[3];
+        for (int k = 0; k < 3; ++k) {
+            out[k] = destination.channelReadWrite(ch[k]);
+            in[k] = &source == &destination ? out[k] : source.channelReadOnly(ch[k]);
+        }
+        const double total = double(region.area());
+        for (const RectT<int>& r0 : region) {
+            const RectT<int> r = clipToPlane(r0, source);
+            if (progress)
+                progress->setSubRange(total > 0 && !r.isEmpty() ? double(r.width()) * r.height() / total : 0.0);
+            if (!r.isEmpty()) PointTables::BlackAndWhite<T>(in, out, mix, tRegion<int>(r), progress);
+            if (progress && progress->isStopped()) return;
+        }
     });
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -265,5 +267,633 @@ void ThresholdRGB8(const DataChannel* const src[3], DataChannel* const dst[3], i
         }
     });
 }
+
+namespace PointTablesLocal {
+
+template <typename T>
+constexpr T maxSample()
+{
+    if constexpr (std::is_same_v<T, uint8_t>) return 255;
+    else if constexpr (std::is_same_v<T, uint16_t>) return 65535;
+    else return 1.0f;
+}
+
+// Integer samples: round half away from zero, then limit; float samples: limit to 0..1.
+template <typename T>
+inline T toSample(float v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : (v == v ? v : 0.0f));
+    } else {
+        if (!(v == v)) return T(0);
+        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+        if (r <= 0.0f) return T(0);
+        if (r >= float(maxSample<T>())) return T(maxSample<T>());
+        return T(r);
+    }
+}
+
+// One tile of three channels at a time, as ThresholdRGB8 walks them: run(d, s, n) over runs of
+// samples; a full tile whose three sources are flat is computed once through `flat`.
+template <typename T, typename Run, typename Flat>
+void walkRGB(const DataChannel* const src[3], DataChannel* const dst[3], const tRegion<int>& region,
+             BaseProgressData* progress, Run&& run, Flat&& flat)
+{
+    if (progress && progress->isStopped()) return;
+    RectT<int> bounds = boundsOf(*src[0]);
+    for (int k = 0; k < 3; ++k) bounds = bounds & boundsOf(*src[k]) & boundsOf(*dst[k]);
+    walk(region, bounds, progress, [&](const RectT<int>& c, int tx, int ty) {
+        const bool full = c.width() == kSide && c.height() == kSide;
+        auto at = [&](const DataChannel* ch) { return ty * ch->tilesAcross() + tx; };
+        DataChannel::TileReadOnly in[3] = {{src[0], at(src[0])}, {src[1], at(src[1])}, {src[2], at(src[2])}};
+        const T* s[3];
+        for (int k = 0; k < 3; ++k)
+            if (!(s[k] = in[k].template dataT<T>())) return;
+        if (full && in[0].tile() && in[1].tile() && in[2].tile() && in[0].tile()->monotoneState() != 0 &&
+            in[1].tile()->monotoneState() != 0 && in[2].tile()->monotoneState() != 0) {
+            T v[3], o[3];
+            for (int k = 0; k < 3; ++k) in[k].getMonotoneValue(&v[k]);
+            flat(o, v);
+            for (int k = 0; k < 3; ++k) in[k].switchTo(-1);
+            for (int k = 0; k < 3; ++k) dst[k]->tileFill(at(dst[k]), &o[k]);
+            return;
+        }
+        const auto mode = full ? DataChannel::TileReadWrite::OverwriteAll : DataChannel::TileReadWrite::KeepSamples;
+        const auto lazy = DataChannel::TileReadWrite::LazyCheck;
+        DataChannel::TileReadWrite w[3] = {
+            {dst[0], at(dst[0]), lazy, mode}, {dst[1], at(dst[1]), lazy, mode}, {dst[2], at(dst[2]), lazy, mode}};
+        T* d[3];
+        for (int k = 0; k < 3; ++k)
+            if (!(d[k] = w[k].template dataT<T>())) return;
+        if (full) {
+            run(d, s, unsigned(kSide * kSide));
+            return;
+        }
+        const unsigned x0 = unsigned(c.left % kSide), y0 = unsigned(c.top % kSide);
+        for (unsigned y = y0; y < y0 + unsigned(c.height()); ++y) {
+            const unsigned o = y * kSide + x0;
+            const T* so[3] = {s[0] + o, s[1] + o, s[2] + o};
+            T* dO[3] = {d[0] + o, d[1] + o, d[2] + o};
+            run(dO, so, unsigned(c.width()));
+        }
+    });
+}
+
+// The same for one channel: run(d, s, n); a full flat tile through `flat`.
+template <typename T, typename Run, typename Flat>
+void walkOne(const DataChannel& src, DataChannel& dst, const tRegion<int>& region, BaseProgressData* progress,
+             Run&& run, Flat&& flat)
+{
+    if (progress && progress->isStopped()) return;
+    const RectT<int> bounds = boundsOf(src) & boundsOf(dst);
+    walk(region, bounds, progress, [&](const RectT<int>& c, int tx, int ty) {
+        const bool full = c.width() == kSide && c.height() == kSide;
+        DataChannel::TileReadOnly in(&src, ty * src.tilesAcross() + tx);
+        const int n = ty * dst.tilesAcross() + tx;
+        if (!in.data()) return;
+        if (full && in.tile() && in.tile()->monotoneState() != 0) {
+            T v{};
+            in.getMonotoneValue(&v);
+            const T out = flat(v);
+            in.switchTo(-1);
+            dst.tileFill(n, &out);
+            return;
+        }
+        DataChannel::TileReadWrite w(&dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                     full ? DataChannel::TileReadWrite::OverwriteAll
+                                          : DataChannel::TileReadWrite::KeepSamples);
+        T* d = w.dataT<T>();
+        const T* s = in.dataT<T>();
+        if (!d) return;
+        if (full) {
+            run(d, s, unsigned(kSide * kSide));
+            return;
+        }
+        const unsigned x0 = unsigned(c.left % kSide), y0 = unsigned(c.top % kSide);
+        for (unsigned y = y0; y < y0 + unsigned(c.height()); ++y)
+            run(d + y * kSide + x0, s + y * kSide + x0, unsigned(c.width()));
+    });
+}
+
+// ---- threshold of one channel
+
+template <typename T>
+struct ThresholdLimit {
+    // v > limit for the integer types as v >= first (0: every sample, above the maximum: none).
+    explicit ThresholdLimit(double limit) : t(limit), tf(float(limit))
+    {
+        if constexpr (!std::is_same_v<T, float>) {
+            if (!(limit >= 0.0)) first = 0;  // NaN never compares greater: no sample
+            else if (limit >= double(maxSample<T>())) first = int64_t(maxSample<T>()) + 1;
+            else first = int64_t(std::floor(limit)) + 1;
+            if (limit != limit) first = int64_t(maxSample<T>()) + 1;
+        }
+    }
+    T value(T v) const { return double(v) > t ? maxSample<T>() : T(0); }
+    double t;
+    float tf;
+    int64_t first = 0;
+};
+
+__attribute__((target("avx2"))) void thresholdRun16AVX2(uint16_t* d, const uint16_t* s, unsigned n, uint16_t first)
+{
+    const __m256i f = _mm256_set1_epi16(int16_t(first));
+    unsigned i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_cmpeq_epi16(_mm256_max_epu16(v, f), v));
+    }
+    for (; i < n; ++i) d[i] = s[i] >= first ? 65535 : 0;
+}
+
+__attribute__((target("avx2"))) void thresholdRun8AVX2(uint8_t* d, const uint8_t* s, unsigned n, uint8_t first)
+{
+    const __m256i f = _mm256_set1_epi8(int8_t(first));
+    unsigned i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_cmpeq_epi8(_mm256_max_epu8(v, f), v));
+    }
+    for (; i < n; ++i) d[i] = s[i] >= first ? 255 : 0;
+}
+
+__attribute__((target("avx2"))) void thresholdRunFloatAVX2(float* d, const float* s, unsigned n, float t)
+{
+    const __m256 tv = _mm256_set1_ps(t), one = _mm256_set1_ps(1.0f);
+    unsigned i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(s + i);
+        _mm256_storeu_ps(d + i, _mm256_and_ps(_mm256_cmp_ps(v, tv, _CMP_GT_OQ), one));
+    }
+    for (; i < n; ++i) d[i] = s[i] > t ? 1.0f : 0.0f;
+}
+
+// ---- black and white
+
+// The uniform branch of the tint's component(t) for one t: 0: p + (q - p) 6 t; 1: q;
+// 2: p + (q - p) (4 - 6 t); 3: p.
+struct TintComponent {
+    int kind = 3;
+    float t = 0.0f, c = 0.0f;
+    explicit TintComponent(float t0)
+    {
+        if (t0 < 0.0f) t0 += 1.0f;
+        if (t0 > 1.0f) t0 -= 1.0f;
+        t = t0;
+        if (t0 < 0.16666667f) kind = 0;
+        else if (t0 < 0.5f) kind = 1;
+        else if (t0 < 0.6666667f) kind = 2;
+        else kind = 3;
+        c = 4.0f - 6.0f * t0;
+    }
+    float operator()(float p, float q) const
+    {
+        switch (kind) {
+        case 0: return p + (q - p) * 6.0f * t;
+        case 1: return q;
+        case 2: return p + (q - p) * c;
+        default: return p;
+        }
+    }
+};
+
+template <typename T>
+inline void greyPixel(const GreyMix& m, const TintComponent (&tc)[3], const T* in, T* out)
+{
+    const float R = float(in[0]), G = float(in[1]), B = float(in[2]);
+    const float mx = std::max(R, std::max(G, B)), mn = std::min(R, std::min(G, B)), d = mx - mn;
+    float h = 0.0f;
+    if (d > 0.0f) {
+        if (R == mx) h = ((mx - B) / d + 3.0f) - ((mx - G) / d + 3.0f);
+        else if (G == mx) h = ((mx - R) / d + 3.0f) + 2.0f - ((mx - B) / d + 3.0f);
+        else h = ((mx - G) / d + 3.0f) + 4.0f - ((mx - R) / d + 3.0f);
+        if (h < 0.0f) h += 6.0f;
+        else if (h > 6.0f) h -= 6.0f;
+    }
+    int k = int(h);
+    if (k > 5) k = 5;
+    if (k < 0) k = 0;
+    const float f = h - float(k);
+    const float lo = m.table[k] * d + mn, hi = m.table[k + 1] * d + mn;
+    const float grey = lo + (hi - lo) * f;
+    if (!m.tint) {
+        out[0] = out[1] = out[2] = toSample<T>(grey);
+        return;
+    }
+    const float max = float(maxSample<T>());
+    const float Lf = std::is_same_v<T, float> ? grey : grey / max;
+    const float S = m.saturation;
+    const float q = Lf < 0.5f ? Lf * (1.0f + S) : Lf + S - S * Lf;
+    const float p = 2.0f * Lf - q;
+    for (int c = 0; c < 3; ++c) {
+        const float v = tc[c](p, q);
+        out[c] = toSample<T>(std::is_same_v<T, float> ? v : v * max);
+    }
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 loadLanes(const T* s)
+{
+    if constexpr (std::is_same_v<T, uint8_t>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s))));
+    else if constexpr (std::is_same_v<T, uint16_t>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))));
+    else
+        return _mm256_loadu_ps(s);
+}
+
+// toSample over 8 lanes: integers as max(v + 0.5, 0) (NaN and every negative v give 0) limited
+// to the maximum and truncated; floats limited to 0..1 with NaN 0 and -0 kept.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 sampleLanes(__m256 v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+        const __m256 low = _mm256_or_ps(_mm256_cmp_ps(v, zero, _CMP_LT_OQ), _mm256_cmp_ps(v, v, _CMP_UNORD_Q));
+        v = _mm256_blendv_ps(v, zero, low);
+        return _mm256_blendv_ps(v, one, _mm256_cmp_ps(v, one, _CMP_GT_OQ));
+    } else {
+        const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
+                                       _mm256_set1_ps(float(maxSample<T>())));
+        return _mm256_castsi256_ps(_mm256_cvttps_epi32(r));
+    }
+}
+
+// The 8 lanes of sampleLanes as samples: 8 bytes, 16 bytes or 32 bytes.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void storeSamples(T* d, __m256 v)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        _mm256_storeu_ps(d, v);
+    } else {
+        const __m256i i = _mm256_castps_si256(v);
+        const __m256i p16 = _mm256_packus_epi32(i, i);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const __m256i p8 = _mm256_packus_epi16(p16, p16);
+            const __m256i o = _mm256_permutevar8x32_epi32(p8, _mm256_setr_epi32(0, 4, 0, 4, 0, 4, 0, 4));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(o));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(_mm256_permute4x64_epi64(p16, 0x08)));
+        }
+    }
+}
+
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline __m256 tintLanes(const TintComponent& c, __m256 p, __m256 q)
+{
+    switch (c.kind) {
+    case 0:
+        return _mm256_add_ps(p, _mm256_mul_ps(_mm256_mul_ps(_mm256_sub_ps(q, p), _mm256_set1_ps(6.0f)),
+                                              _mm256_set1_ps(c.t)));
+    case 1: return q;
+    case 2: return _mm256_add_ps(p, _mm256_mul_ps(_mm256_sub_ps(q, p), _mm256_set1_ps(c.c)));
+    default: return p;
+    }
+}
+
+// Eight pixels per step: the sextant's three quotients computed for every lane and the case of
+// the largest component chosen by masks; std::max(a, b) is max_ps(b, a) and std::min(a, b)
+// min_ps(b, a) (NaN lanes take the same operand).
+template <typename T>
+__attribute__((target("avx2"))) void greyAVX2(T* const d[3], const T* const s[3], unsigned n, const GreyMix& m,
+                                               const TintComponent (&tc)[3])
+{
+    const __m256 tab = _mm256_setr_ps(m.table[0], m.table[1], m.table[2], m.table[3], m.table[4], m.table[5],
+                                      m.table[6], 0.0f);
+    const __m256 zero = _mm256_setzero_ps(), two = _mm256_set1_ps(2.0f), three = _mm256_set1_ps(3.0f),
+                 four = _mm256_set1_ps(4.0f), six = _mm256_set1_ps(6.0f), half = _mm256_set1_ps(0.5f);
+    const __m256i five = _mm256_set1_epi32(5), onei = _mm256_set1_epi32(1), zeroi = _mm256_setzero_si256();
+    const __m256 maxv = _mm256_set1_ps(float(maxSample<T>()));
+    const __m256 S = _mm256_set1_ps(m.saturation), S1 = _mm256_set1_ps(1.0f + m.saturation);
+    const T* const s0 = s[0];
+    const T* const s1 = s[1];
+    const T* const s2 = s[2];
+    T* const d0 = d[0];
+    T* const d1 = d[1];
+    T* const d2 = d[2];
+    unsigned i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 R = loadLanes(s0 + i), G = loadLanes(s1 + i), B = loadLanes(s2 + i);
+        const __m256 mx = _mm256_max_ps(_mm256_max_ps(B, G), R);
+        const __m256 mn = _mm256_min_ps(_mm256_min_ps(B, G), R);
+        const __m256 dd = _mm256_sub_ps(mx, mn);
+        // The case's two components chosen before the divisions: (mx - a) / d + 3 + c - ((mx - b) / d + 3).
+        const __m256 isR = _mm256_cmp_ps(R, mx, _CMP_EQ_OQ), isG = _mm256_cmp_ps(G, mx, _CMP_EQ_OQ);
+        const __m256 a = _mm256_blendv_ps(_mm256_blendv_ps(G, R, isG), B, isR);
+        const __m256 b = _mm256_blendv_ps(_mm256_blendv_ps(R, B, isG), G, isR);
+        const __m256 first = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(mx, a), dd), three);
+        const __m256 second = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(mx, b), dd), three);
+        const __m256 c = _mm256_blendv_ps(_mm256_blendv_ps(four, two, isG), zero, isR);
+        __m256 h = _mm256_sub_ps(_mm256_add_ps(first, c), second);
+        const __m256 lt = _mm256_cmp_ps(h, zero, _CMP_LT_OQ), gt = _mm256_cmp_ps(h, six, _CMP_GT_OQ);
+        h = _mm256_blendv_ps(_mm256_blendv_ps(h, _mm256_sub_ps(h, six), gt), _mm256_add_ps(h, six), lt);
+        h = _mm256_and_ps(h, _mm256_cmp_ps(dd, zero, _CMP_GT_OQ));
+        const __m256i k = _mm256_max_epi32(_mm256_min_epi32(_mm256_cvttps_epi32(h), five), zeroi);
+        const __m256 f = _mm256_sub_ps(h, _mm256_cvtepi32_ps(k));
+        const __m256 t0 = _mm256_permutevar8x32_ps(tab, k), t1 = _mm256_permutevar8x32_ps(tab, _mm256_add_epi32(k, onei));
+        const __m256 lo = _mm256_add_ps(_mm256_mul_ps(t0, dd), mn), hi = _mm256_add_ps(_mm256_mul_ps(t1, dd), mn);
+        const __m256 grey = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+        if (!m.tint) {
+            const __m256 v = sampleLanes<T>(grey);
+            storeSamples(d0 + i, v);
+            storeSamples(d1 + i, v);
+            storeSamples(d2 + i, v);
+            continue;
+        }
+        const __m256 L = std::is_same_v<T, float> ? grey : _mm256_div_ps(grey, maxv);
+        const __m256 q = _mm256_blendv_ps(_mm256_sub_ps(_mm256_add_ps(L, S), _mm256_mul_ps(S, L)), _mm256_mul_ps(L, S1),
+                                          _mm256_cmp_ps(L, half, _CMP_LT_OQ));
+        const __m256 p = _mm256_sub_ps(_mm256_mul_ps(two, L), q);
+        T* const dd3[3] = {d0, d1, d2};
+        for (int ch = 0; ch < 3; ++ch) {
+            const __m256 v = tintLanes<T>(tc[ch], p, q);
+            storeSamples(dd3[ch] + i, sampleLanes<T>(std::is_same_v<T, float> ? v : _mm256_mul_ps(v, maxv)));
+        }
+    }
+    for (; i < n; ++i) {
+        const T in[3] = {s[0][i], s[1][i], s[2][i]};
+        T out[3];
+        greyPixel(m, tc, in, out);
+        for (int ch = 0; ch < 3; ++ch) d[ch][i] = out[ch];
+    }
+}
+
+struct TintComponents {
+    explicit TintComponents(const GreyMix& m)
+        : c{TintComponent(m.hue + 0.33333334f), TintComponent(m.hue), TintComponent(m.hue - 0.33333334f)}
+    {
+    }
+    TintComponent c[3];
+};
+
+template <typename T>
+void greyRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& m, const TintComponent (&tc)[3])
+{
+    if (hasAVX2()) {
+        greyAVX2<T>(d, s, n, m, tc);
+        return;
+    }
+    for (unsigned i = 0; i < n; ++i) {
+        const T in[3] = {s[0][i], s[1][i], s[2][i]};
+        T out[3];
+        greyPixel(m, tc, in, out);
+        for (int ch = 0; ch < 3; ++ch) d[ch][i] = out[ch];
+    }
+}
+
+// ---- posterize
+
+// One simplification pass over a block of `rows` rows of `w` samples: the edge samples are
+// copied, every other takes the first equal pair of SW-NE, W-E, NW-SE, N-S or keeps its own.
+__attribute__((target("avx2"), always_inline)) inline __m256i ld(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+template <typename T>
+inline T simplifySample(const T* n, const T* c, const T* s, unsigned x)
+{
+    if (s[x - 1] == n[x + 1]) return s[x - 1];
+    if (c[x - 1] == c[x + 1]) return c[x - 1];
+    if (n[x - 1] == s[x + 1]) return n[x - 1];
+    if (n[x] == s[x]) return n[x];
+    return c[x];
+}
+
+__attribute__((target("avx2"))) unsigned simplifyRowAVX2(uint8_t* o, const uint8_t* n, const uint8_t* c,
+                                                        const uint8_t* s, unsigned w)
+{
+    unsigned x = 1;
+    for (; x + 33 <= w; x += 32) {
+        __m256i v = ld(c + x);
+        const __m256i N = ld(n + x), Sd = ld(s + x);
+        v = _mm256_blendv_epi8(v, N, _mm256_cmpeq_epi8(N, Sd));
+        const __m256i NW = ld(n + x - 1), SE = ld(s + x + 1);
+        v = _mm256_blendv_epi8(v, NW, _mm256_cmpeq_epi8(NW, SE));
+        const __m256i W = ld(c + x - 1), E = ld(c + x + 1);
+        v = _mm256_blendv_epi8(v, W, _mm256_cmpeq_epi8(W, E));
+        const __m256i SW = ld(s + x - 1), NE = ld(n + x + 1);
+        v = _mm256_blendv_epi8(v, SW, _mm256_cmpeq_epi8(SW, NE));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + x), v);
+    }
+    return x;
+}
+
+__attribute__((target("avx2"))) unsigned simplifyRowAVX2(uint16_t* o, const uint16_t* n, const uint16_t* c,
+                                                        const uint16_t* s, unsigned w)
+{
+    unsigned x = 1;
+    for (; x + 17 <= w; x += 16) {
+        __m256i v = ld(c + x);
+        const __m256i N = ld(n + x), Sd = ld(s + x);
+        v = _mm256_blendv_epi8(v, N, _mm256_cmpeq_epi16(N, Sd));
+        const __m256i NW = ld(n + x - 1), SE = ld(s + x + 1);
+        v = _mm256_blendv_epi8(v, NW, _mm256_cmpeq_epi16(NW, SE));
+        const __m256i W = ld(c + x - 1), E = ld(c + x + 1);
+        v = _mm256_blendv_epi8(v, W, _mm256_cmpeq_epi16(W, E));
+        const __m256i SW = ld(s + x - 1), NE = ld(n + x + 1);
+        v = _mm256_blendv_epi8(v, SW, _mm256_cmpeq_epi16(SW, NE));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + x), v);
+    }
+    return x;
+}
+
+// Floats compare as floats (NaN never equal, -0 equal to 0), as the scalar pass does.
+__attribute__((target("avx2"))) unsigned simplifyRowAVX2(float* o, const float* n, const float* c, const float* s,
+                                                        unsigned w)
+{
+    unsigned x = 1;
+    for (; x + 9 <= w; x += 8) {
+        __m256 v = _mm256_loadu_ps(c + x);
+        const __m256 N = _mm256_loadu_ps(n + x), Sd = _mm256_loadu_ps(s + x);
+        v = _mm256_blendv_ps(v, N, _mm256_cmp_ps(N, Sd, _CMP_EQ_OQ));
+        const __m256 NW = _mm256_loadu_ps(n + x - 1), SE = _mm256_loadu_ps(s + x + 1);
+        v = _mm256_blendv_ps(v, NW, _mm256_cmp_ps(NW, SE, _CMP_EQ_OQ));
+        const __m256 W = _mm256_loadu_ps(c + x - 1), E = _mm256_loadu_ps(c + x + 1);
+        v = _mm256_blendv_ps(v, W, _mm256_cmp_ps(W, E, _CMP_EQ_OQ));
+        const __m256 SW = _mm256_loadu_ps(s + x - 1), NE = _mm256_loadu_ps(n + x + 1);
+        v = _mm256_blendv_ps(v, SW, _mm256_cmp_ps(SW, NE, _CMP_EQ_OQ));
+        _mm256_storeu_ps(o + x, v);
+    }
+    return x;
+}
+
+// Posterize's float rounding 8 samples at a time: trunc((2 v + fs) / (2 fs)) fs limited to 0..1
+// (NaN 0, -0 kept). Returns the samples done.
+__attribute__((target("avx2"))) size_t roundFloatAVX2(float* p, size_t n, float fs)
+{
+    const __m256 f = _mm256_set1_ps(fs), f2 = _mm256_set1_ps(2.0f * fs), two = _mm256_set1_ps(2.0f);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 v = _mm256_loadu_ps(p + i);
+        const __m256 q = _mm256_round_ps(_mm256_div_ps(_mm256_add_ps(_mm256_mul_ps(two, v), f), f2),
+                                         _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        __m256 r = _mm256_mul_ps(q, f);
+        r = _mm256_blendv_ps(r, zero, _mm256_or_ps(_mm256_cmp_ps(r, zero, _CMP_LT_OQ), _mm256_cmp_ps(r, r, _CMP_UNORD_Q)));
+        r = _mm256_blendv_ps(r, one, _mm256_cmp_ps(r, one, _CMP_GT_OQ));
+        _mm256_storeu_ps(p + i, r);
+    }
+    return i;
+}
+
+template <typename T>
+void simplifyBlock(T* out, const T* in, unsigned w, unsigned rows)
+{
+    if (rows == 0) return;
+    std::memcpy(out, in, sizeof(T) * w);
+    if (rows > 1) std::memcpy(out + size_t(rows - 1) * w, in + size_t(rows - 1) * w, sizeof(T) * w);
+    for (unsigned y = 1; y + 1 < rows; ++y) {
+        const T* n = in + size_t(y - 1) * w;
+        const T* c = n + w;
+        const T* s = c + w;
+        T* o = out + size_t(y) * w;
+        o[0] = c[0];
+        if (w == 1) continue;
+        o[w - 1] = c[w - 1];
+        unsigned x = 1;
+        if (hasAVX2()) x = simplifyRowAVX2(o, n, c, s, w);
+        for (; x + 1 < w; ++x) o[x] = simplifySample(n, c, s, x);
+    }
+}
+
+}  // namespace PointTablesLocal
+
+template <typename T>
+void ThresholdChannel(const DataChannel& src, DataChannel& dst, double limit, const tRegion<int>& region,
+                      BaseProgressData* progress)
+{
+    using namespace PointTablesLocal;
+    const ThresholdLimit<T> L(limit);
+    auto flat = [&](T v) { return L.value(v); };
+    if constexpr (!std::is_same_v<T, float>) {
+        // v > limit as v >= first: the larger of v and first is v.
+        walkOne<T>(src, dst, region, progress,
+                   [&](T* d, const T* s, unsigned n) {
+                       if (L.first == 0) std::fill(d, d + n, maxSample<T>());
+                       else if (L.first > int64_t(maxSample<T>())) std::fill(d, d + n, T(0));
+                       else if (!hasAVX2())
+                           for (unsigned i = 0; i < n; ++i) d[i] = L.value(s[i]);
+                       else if constexpr (std::is_same_v<T, uint8_t>) thresholdRun8AVX2(d, s, n, uint8_t(L.first));
+                       else thresholdRun16AVX2(d, s, n, uint16_t(L.first));
+                   },
+                   flat);
+    } else {
+        walkOne<T>(src, dst, region, progress,
+                   [&](T* d, const T* s, unsigned n) {
+                       if (hasAVX2()) thresholdRunFloatAVX2(d, s, n, L.tf);
+                       else
+                           for (unsigned i = 0; i < n; ++i) d[i] = L.value(s[i]);
+                   },
+                   flat);
+    }
+}
+
+template <typename T>
+void BlackAndWhiteRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& mix)
+{
+    const PointTablesLocal::TintComponents tc(mix);
+    PointTablesLocal::greyRun<T>(d, s, n, mix, tc.c);
+}
+
+template <typename T>
+void BlackAndWhite(const DataChannel* const src[3], DataChannel* const dst[3], const GreyMix& mix,
+                   const tRegion<int>& region, BaseProgressData* progress)
+{
+    using namespace PointTablesLocal;
+    const TintComponents tc(mix);
+    walkRGB<T>(
+        src, dst, region, progress, [&](T* const d[3], const T* const s[3], unsigned n) { greyRun<T>(d, s, n, mix, tc.c); },
+        [&](T* out, const T* in) { greyPixel<T>(mix, tc.c, in, out); });
+}
+
+template <typename T>
+void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r, const RectT<int>& grown, int passes,
+                   const PosterizeStep& step)
+{
+    using namespace PointTablesLocal;
+    if (r.isEmpty() || grown.isEmpty()) return;
+    const unsigned w = unsigned(grown.width());
+    const int P = std::max(passes, 0);
+    // The rounding: through a table for the integer types (16-bit only for large areas).
+    std::vector<T> table;
+    const bool tabled = !std::is_same_v<T, float> &&
+                        (std::is_same_v<T, uint8_t> || int64_t(w) * grown.height() >= 65536 * 4);
+    if constexpr (!std::is_same_v<T, float>) {
+        if (tabled) {
+            table.resize(size_t(maxSample<T>()) + 1);
+            for (size_t v = 0; v < table.size(); ++v) table[v] = step.value(T(v));
+        }
+    }
+    auto round = [&](T* p, size_t n) {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            TableRun8(p, p, unsigned(n), table.data());
+        } else {
+            if constexpr (std::is_same_v<T, float>) {
+                size_t i = 0;
+                if (hasAVX2()) i = roundFloatAVX2(p, n, step.fs);
+                for (; i < n; ++i) p[i] = step.value(p[i]);
+            } else if (tabled) {
+                for (size_t i = 0; i < n; ++i) p[i] = table[size_t(p[i])];
+            } else {
+                for (size_t i = 0; i < n; ++i) p[i] = step.value(p[i]);
+            }
+        }
+    };
+    // Bands of output rows on the tile grid; each reads its rows grown by P (inside `grown`),
+    // keeping the 2 P rows it shares with the next band, so that every source row is read once
+    // and before the band that covers it is written.
+    const int band = kSide;
+    const size_t cap = size_t(band + 2 * P) * w;
+    std::vector<T> S(cap), A(P > 0 ? cap : 0), B(P > 1 ? cap : 0);
+    int sTop = 0, sRows = 0;
+    for (int y0 = r.top; y0 < r.bottom;) {
+        const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
+        const int need0 = std::max(grown.top, y0 - P), need1 = std::min(grown.bottom, y1 + P);
+        if (sRows > 0 && sTop + sRows > need0) {
+            const int keep = sTop + sRows - need0;
+            std::memmove(S.data(), S.data() + size_t(need0 - sTop) * w, sizeof(T) * size_t(keep) * w);
+            sRows = keep;
+        } else {
+            sRows = 0;
+        }
+        sTop = need0;
+        if (need1 > sTop + sRows) {
+            const RectT<int> rows(grown.left, sTop + sRows, grown.right, need1);
+            T* at = S.data() + size_t(sRows) * w;
+            getData(src, rows, at, unsigned(sizeof(T) * w));
+            round(at, size_t(rows.height()) * w);
+            sRows = need1 - sTop;
+        }
+        const T* from = S.data();
+        for (int pass = 0; pass < P; ++pass) {
+            T* to = (pass % 2 == 0) ? A.data() : B.data();
+            simplifyBlock(to, from, w, unsigned(sRows));
+            from = to;
+        }
+        setData(dst, RectT<int>(r.left, y0, r.right, y1), from + size_t(y0 - sTop) * w + unsigned(r.left - grown.left),
+                unsigned(sizeof(T) * w));
+        y0 = y1;
+    }
+}
+
+template void ThresholdChannel<uint8_t>(const DataChannel&, DataChannel&, double, const tRegion<int>&, BaseProgressData*);
+template void ThresholdChannel<uint16_t>(const DataChannel&, DataChannel&, double, const tRegion<int>&, BaseProgressData*);
+template void ThresholdChannel<float>(const DataChannel&, DataChannel&, double, const tRegion<int>&, BaseProgressData*);
+template void BlackAndWhite<uint8_t>(const DataChannel* const[3], DataChannel* const[3], const GreyMix&,
+                                     const tRegion<int>&, BaseProgressData*);
+template void BlackAndWhite<uint16_t>(const DataChannel* const[3], DataChannel* const[3], const GreyMix&,
+                                      const tRegion<int>&, BaseProgressData*);
+template void BlackAndWhite<float>(const DataChannel* const[3], DataChannel* const[3], const GreyMix&,
+                                   const tRegion<int>&, BaseProgressData*);
+template void BlackAndWhiteRun<uint8_t>(uint8_t* const[3], const uint8_t* const[3], unsigned, const GreyMix&);
+template void BlackAndWhiteRun<uint16_t>(uint16_t* const[3], const uint16_t* const[3], unsigned, const GreyMix&);
+template void BlackAndWhiteRun<float>(float* const[3], const float* const[3], unsigned, const GreyMix&);
+template void PosterizeRect<uint8_t>(const DataChannel&, DataChannel&, const RectT<int>&, const RectT<int>&, int,
+                                     const PosterizeStep&);
+template void PosterizeRect<uint16_t>(const DataChannel&, DataChannel&, const RectT<int>&, const RectT<int>&, int,
+                                      const PosterizeStep&);
+template void PosterizeRect<float>(const DataChannel&, DataChannel&, const RectT<int>&, const RectT<int>&, int,
+                                   const PosterizeStep&);
 
 }  // namespace Nemro::Document::PointTables

@@ -1,11 +1,15 @@
-// Tile loops of the 8-bit point adjustments that need no per-sample arithmetic beyond a table or
-// a weighted sum: one 256-entry table applied to a channel, and the RGB threshold. They walk the
-// region's rectangles tile by tile, as the engine's drivers do, and write whole tiles into fresh
-// tiles (no copy of a shared tile that is about to be overwritten); results equal the per-sample
-// loops bit for bit. An internal header of the adjustments library.
+// Tile loops of the point adjustments: one 256-entry table applied to a channel, the RGB
+// threshold, the one-channel threshold, black and white (8 pixels at a time in float lanes, the
+// per-pixel operations in their order) and posterize (rounding and its simplification passes over
+// bands of rows). They walk the region's rectangles tile by tile, as the engine's drivers do, and
+// write whole tiles into fresh tiles (no copy of a shared tile that is about to be overwritten);
+// results equal the per-sample loops bit for bit. An internal header of the adjustments library.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 
 #include "datastorage/foundation/Region.h"
 
@@ -39,6 +43,65 @@ void ApplyTable8(const uint8_t table[256], const DataStorage::DataChannel& src, 
 // `region` (clipped to every channel); sources may be the destinations.
 void ThresholdRGB8(const DataStorage::DataChannel* const src[3], DataStorage::DataChannel* const dst[3], int32_t limit,
                    const Nemro::Detail::tRegion<int>& region, DataStorage::BaseProgressData* progress);
+
+// Each destination sample = the channel's maximum where the source sample > `limit`, else 0,
+// over `region` (clipped to both channels); `src` may be `dst`. T: uint8_t, uint16_t, float.
+template <typename T>
+void ThresholdChannel(const DataStorage::DataChannel& src, DataStorage::DataChannel& dst, double limit,
+                      const Nemro::Detail::tRegion<int>& region, DataStorage::BaseProgressData* progress);
+
+// The black-and-white mix: the weights at hue sextants 0..6 (the last closes the circle) and the
+// tint as a hue and saturation in HSL.
+struct GreyMix {
+    float table[7] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    bool tint = false;
+    float hue = 0.0f, saturation = 0.0f;
+};
+
+// The three destination channels = the grey (or tinted grey) of the source's R, G, B over
+// `region` (clipped to every channel); sources may be the destinations.
+template <typename T>
+void BlackAndWhite(const DataStorage::DataChannel* const src[3], DataStorage::DataChannel* const dst[3],
+                   const GreyMix& mix, const Nemro::Detail::tRegion<int>& region,
+                   DataStorage::BaseProgressData* progress);
+// n pixels of one run (d may be s).
+template <typename T>
+void BlackAndWhiteRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& mix);
+
+// Posterize's rounding of one sample to the nearest multiple of its step.
+struct PosterizeStep {
+    explicit PosterizeStep(int p, double max)
+    {
+        fs = float(p) / 255.0f;
+        s = uint64_t(p) * uint64_t(max) / 255u;
+        if (s == 0) s = 1;
+    }
+    template <typename T>
+    T value(T v) const
+    {
+        if constexpr (std::is_same_v<T, float>) {
+            const float q = std::trunc((2.0f * v + fs) / (2.0f * fs));
+            const float r = q * fs;
+            return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : (r == r ? r : 0.0f));
+        } else {
+            constexpr uint64_t max = std::is_same_v<T, uint8_t> ? 255u : 65535u;
+            const uint64_t q = (2u * uint64_t(v) + s) / (2u * s);
+            const uint64_t r = q * s;
+            return r > max ? T(max) : T(r);
+        }
+    }
+    uint64_t s = 1;
+    float fs = 1.0f;
+};
+
+// Posterize of one rectangle `r` of a channel: every sample of `grown` (r grown by `passes`
+// inside the plane) rounded, then `passes` simplification passes (a sample takes the value of
+// the first of its neighbour pairs SW-NE, W-E, NW-SE, N-S whose two samples are equal; the
+// samples on the edge of `grown` keep theirs), and r written to `dst`. Rows are read from `src`
+// before any row they reach is written, so `src` may be `dst`. T: uint8_t, uint16_t, float.
+template <typename T>
+void PosterizeRect(const DataStorage::DataChannel& src, DataStorage::DataChannel& dst, const Nemro::Detail::RectT<int>& r,
+                   const Nemro::Detail::RectT<int>& grown, int passes, const PosterizeStep& step);
 
 // n samples of one row or run: d[i] = table[s[i]] (d may be s).
 void TableRun8(uint8_t* d, const uint8_t* s, unsigned n, const uint8_t table[256]);

@@ -4,10 +4,13 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "document/brushes/PathOptions.h"
+#include "document/brushes/SpotRows.h"
 
 namespace Nemro::Document::Tool {
 
@@ -328,6 +331,12 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
     if (tipKind != MaskPen && combiningMode == 2 && full && !noisy && r0 >= 1 && c0 >= 1 && r1 + 1 < H && c1 + 1 < W) {
         const ptrdiff_t dr = ptrdiff_t(sy) * W;
         const uint32_t a00 = uint32_t(w00), a01 = uint32_t(w01), a10 = uint32_t(w10), a11 = uint32_t(w11);
+        if (brushPathOptions().vectorSoftSpots && SpotRows::softRowsAVX2()) {
+            uint16_t* first = window.samples + size_t(rect.top - window.rect.top) * size_t(window.stride) +
+                              (rect.left - window.rect.left);
+            SpotRows::softRowsCombine(first, window.stride, M + ptrdiff_t(rect.top - iy + H / 2) * W + c0, W,
+                                      rect.width(), rect.height(), sx, dr, {a00, a01, a10, a11});
+        } else
         for (int py = rect.top; py < rect.bottom; ++py) {
             uint16_t* row = window.samples + size_t(py - window.rect.top) * size_t(window.stride) + (rect.left - window.rect.left);
             const uint16_t* m = M + ptrdiff_t(py - iy + H / 2) * W + c0;
@@ -382,6 +391,41 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
     else strokeBounds |= rect;
 }
 
+void MaskBrushStroke::storeTrackWindow(const RectT<int>& rect)
+{
+    const unsigned stride = unsigned(rect.width()) * 2u;
+    if (!brushPathOptions().variedTrackWrites) {
+        setData(maskTrack, rect, m_trackBuffer.data(), stride);
+        return;
+    }
+    const RectT<int> clip = rect & maskTrack.bounds();
+    if (clip.isEmpty()) return;
+    const int across = maskTrack.tilesAcross();
+    const int lastColumn = across - 1, lastRow = maskTrack.tilesDown() - 1;
+    const bool ragged = maskTrack.width() % 64 != 0 || maskTrack.height() % 64 != 0;
+    for (int ty = clip.top / 64; ty <= (clip.bottom - 1) / 64; ++ty)
+        for (int tx = clip.left / 64; tx <= (clip.right - 1) / 64; ++tx) {
+            const RectT<int> part = RectT<int>(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64) & clip;
+            DataChannel::TileReadWrite writer(&maskTrack, ty * across + tx);
+            uint16_t* tile = writer.dataT<uint16_t>();
+            if (!tile) continue;
+            const uint16_t first = tile[0];
+            bool diff = false;
+            for (int y = part.top; y < part.bottom; ++y) {
+                uint16_t* dst = tile + (y - ty * 64) * 64 + (part.left - tx * 64);
+                const uint16_t* src = m_trackBuffer.data() + size_t(y - rect.top) * size_t(rect.width()) + (part.left - rect.left);
+                const int n = part.width();
+                std::memcpy(dst, src, size_t(n) * sizeof(uint16_t));
+                for (int x = 0; x < n && !diff; ++x) diff = src[x] != first;
+            }
+            // A sample unlike the tile's first: not flat, nothing to check. The quick check's
+            // shortcut is only for tiles wholly inside the track; the others, and tiles that may
+            // be flat, finish with the writer's own check.
+            const bool inside = !ragged || (tx != lastColumn && ty != lastRow);
+            if (diff && inside) writer.finishChecked(false);
+        }
+}
+
 bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& node)
 {
     if (fadedOut()) return false;
@@ -395,7 +439,7 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& node)
     getData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
     TrackWindow window{rect, m_trackBuffer.data(), rect.width()};
     layPreparedSpot(node, rect, window);
-    setData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
+    storeTrackWindow(rect);
     return true;
 }
 
@@ -461,7 +505,7 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& previous, const NodeIn
     }
     spots.remainder = R;
     if (!laid) return false;
-    setData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    storeTrackWindow(box);
     return true;
 }
 

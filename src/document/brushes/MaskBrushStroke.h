@@ -160,6 +160,8 @@ private:
     };
     bool fadedOut() const;
     void layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window);
+    // Writes m_trackBuffer (the window `rect`, rows rect.width() samples apart) into the mask track.
+    void storeTrackWindow(const RectT<int>& rect);
     void laySegment(const NodeInfo& previous, const NodeInfo& node, bool spotDrawing, bool& changed);
     uint16_t noiseStep(uint16_t v);
     void drawSegment(const NodeInfo& previous, const NodeInfo& node);

@@ -17,6 +17,7 @@
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/PlaneBandWriter.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TagsFileStruct.h"
 #include "document/fileformat/FormatSlots.h"
@@ -706,15 +707,18 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
     // Rows are decoded a band of one tile row at a time and the band is handed to the plane in one
     // piece: the tiles of a band are opened once, not once per scanline.
     const unsigned bandRows = std::min<unsigned>(h, unsigned(DS::TileDescriptor::Side));
-    // An oriented image is gathered whole and written turned.
+    // An oriented image is gathered whole and written turned. Otherwise a large image's bands go
+    // into the plane on a helper thread while the library decodes the next band.
     std::vector<unsigned char> whole;
     if (oriented) whole.resize(rowBytes * h);
-    std::vector<unsigned char> band(oriented ? 0 : rowBytes * bandRows, 0);
+    PlaneBandWriter writer(result, format, rowBytes, oriented ? 0 : bandRows,
+                           !oriented && PlaneBandWriter::worthThreading((unsigned long long)rowBytes * h,
+                                                                        (unsigned long long)rowBytes * bandRows));
     std::vector<JSAMPROW> rows(bandRows);
 
     for (unsigned y = 0; y < h;) {
         const unsigned count = std::min(bandRows, h - y);
-        unsigned char* base = oriented ? whole.data() + size_t(y) * rowBytes : band.data();
+        unsigned char* base = oriented ? whole.data() + size_t(y) * rowBytes : writer.band();
         for (unsigned i = 0; i < count; ++i) rows[i] = base + size_t(i) * rowBytes;
         for (unsigned done = 0; done < count;) {
             const unsigned got = ReadScanlines(rows.data() + done, count - done);
@@ -726,11 +730,10 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
             }
             done += got;
         }
-        if (!oriented)
-            DS::setData(result, Detail::RectT<int>(0, int(y), int(w), int(y + count)), band.data(), unsigned(rowBytes),
-                        format);
+        if (!oriented) writer.write(int(y), count);
         y += count;
     }
+    writer.finish();
     // Data that ran out while the image still needed it: the rest would be the library's fill.
     if (sourceManager->hitEnd && (errorManager.num_warnings > 0 || jpeg_has_multiple_scans(d)))
         throw FileFormatError(FormatText("Damaged file!"));

@@ -24,6 +24,7 @@
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
 #include "document/fileformat/LoadArray.h"
+#include "document/fileformat/PlaneBandWriter.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/SaveArray.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
@@ -78,6 +79,69 @@ inline int paeth(int a, int b, int c)
     const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
     if (pa <= pb && pa <= pc) return a;
     return pb <= pc ? b : c;
+}
+
+#if defined(__SSE2__)
+// The Sub and Average filters over whole pixels of B bytes, a pixel's bytes side by side in one
+// SSE register: `row` holds the previous row on entry and the reconstructed row on return. The
+// chain from one pixel to the next is a single add (Sub) or four operations (Average: the
+// rounded-up mean less the lost half) instead of a byte loop's one pass per byte.
+template <unsigned B>
+inline __m128i loadPixel(const uint8_t* p)
+{
+    uint64_t v = 0;
+    std::memcpy(&v, p, B);
+    return _mm_cvtsi64_si128(static_cast<long long>(v));
+}
+
+template <unsigned B>
+inline void storePixel(uint8_t* p, __m128i v)
+{
+    const uint64_t w = static_cast<uint64_t>(_mm_cvtsi128_si64(v));
+    std::memcpy(p, &w, B);
+}
+
+template <unsigned B>
+void subPixels(uint8_t* row, const uint8_t* x, unsigned n)
+{
+    __m128i a = _mm_setzero_si128();
+    for (unsigned i = 0; i < n; i += B) {
+        a = _mm_add_epi8(loadPixel<B>(x + i), a);
+        storePixel<B>(row + i, a);
+    }
+}
+
+template <unsigned B>
+void averagePixels(uint8_t* row, const uint8_t* x, unsigned n)
+{
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i a = _mm_setzero_si128();
+    for (unsigned i = 0; i < n; i += B) {
+        const __m128i b = loadPixel<B>(row + i);
+        const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+        a = _mm_add_epi8(loadPixel<B>(x + i), mean);
+        storePixel<B>(row + i, a);
+    }
+}
+#endif
+
+// Sub (average false) or Average over a row of whole pixels of 1 to 8 bytes; false where it does
+// not apply (other pixel sizes, no SSE), for the byte loop.
+bool unfilterPixels(bool average, uint8_t* row, const uint8_t* x, unsigned n, unsigned bpp)
+{
+#if defined(__SSE2__)
+    if (bpp == 0 || bpp > 8 || n % bpp != 0) return false;
+    using Fn = void (*)(uint8_t*, const uint8_t*, unsigned);
+    static constexpr Fn sub[8] = {subPixels<1>, subPixels<2>, subPixels<3>, subPixels<4>,
+                                  subPixels<5>, subPixels<6>, subPixels<7>, subPixels<8>};
+    static constexpr Fn avg[8] = {averagePixels<1>, averagePixels<2>, averagePixels<3>, averagePixels<4>,
+                                  averagePixels<5>, averagePixels<6>, averagePixels<7>, averagePixels<8>};
+    (average ? avg : sub)[bpp - 1](row, x, n);
+    return true;
+#else
+    (void)average, (void)row, (void)x, (void)n, (void)bpp;
+    return false;
+#endif
 }
 
 #if defined(__SSE2__)
@@ -622,6 +686,7 @@ void PngFileStruct::unfilter(uint8_t* row, unsigned n, unsigned bpp)
     const unsigned first = std::min(bpp, n);
     switch (scanline[0]) {
     case 1:
+        if (PngFileStructLocal::unfilterPixels(false, row, x, n, bpp)) break;
         for (unsigned i = 0; i < first; ++i) row[i] = x[i];
         for (unsigned i = first; i < n; ++i) row[i] = uint8_t(x[i] + row[i - bpp]);
         break;
@@ -629,6 +694,7 @@ void PngFileStruct::unfilter(uint8_t* row, unsigned n, unsigned bpp)
         for (unsigned i = 0; i < n; ++i) row[i] = uint8_t(x[i] + row[i]);
         break;
     case 3:
+        if (PngFileStructLocal::unfilterPixels(true, row, x, n, bpp)) break;
         for (unsigned i = 0; i < first; ++i) row[i] = uint8_t(x[i] + (row[i] >> 1));
         for (unsigned i = first; i < n; ++i) row[i] = uint8_t(x[i] + ((unsigned(row[i - bpp]) + row[i]) >> 1));
         break;
@@ -760,18 +826,20 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
     const bool plain = !isPalette && !keyed && N == C && d >= 8 && (!scaled || k == 1);
     const T* line = reinterpret_cast<const T*>(lineStore.data());
     if (interlaceMethod == 0 && plain) {
-        // Rows gather into bands of one tile row, which go into the tiles in one transfer.
+        // Rows gather into bands of one tile row, which go into the tiles in one transfer (for a
+        // large image on a helper thread, while the next band is inflated).
         const size_t rowBytes = size_t(W) * N * sizeof(T);
         const unsigned bandRows = unsigned(std::clamp<size_t>((size_t(64) << 20) / rowBytes, 1, std::min(64u, H)));
-        std::vector<uint8_t> band(rowBytes * bandRows);
+        PlaneBandWriter writer(plane, format, rowBytes, bandRows,
+                               PlaneBandWriter::worthThreading((unsigned long long)rowBytes * H,
+                                                               (unsigned long long)rowBytes * bandRows));
         unsigned bandStart = 0;
         helper.setEstimate(int(H));
         for (unsigned y = 0; y < H; ++y) {
             readLine(W);
-            std::memcpy(band.data() + size_t(y - bandStart) * rowBytes, line, rowBytes);
+            std::memcpy(writer.band() + size_t(y - bandStart) * rowBytes, line, rowBytes);
             if (y + 1 - bandStart == bandRows || y + 1 == H) {
-                DS::setData(plane, RectT<int>(0, int(bandStart), int(W), int(y) + 1), band.data(), unsigned(rowBytes),
-                            format);
+                writer.write(int(bandStart), y + 1 - bandStart);
                 bandStart = y + 1;
             }
             if (reduced && y % k == 0) {
@@ -781,6 +849,7 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
             }
             helper.NextStep();
         }
+        writer.finish();
     } else if (interlaceMethod == 0) {
         if (scaled) {
             const unsigned RH = (H + k - 1) / k;

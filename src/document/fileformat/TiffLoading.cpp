@@ -141,9 +141,14 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     // they are handed to the planes.
     constexpr unsigned kBand = 64;
     const unsigned blockRows = tiled ? d.tileLength : kBand;
+    // The decoded chunk and the band count against the memory limit as the plane does: a few
+    // bytes can declare rows of thousands of samples a pixel that no plane ever holds.
+    const unsigned maxM = palette ? n : (separate ? 1 : n);
+    const unsigned long long working = (unsigned long long)rowBytes * unitRows +
+                                       (unsigned long long)bw * blockRows * maxM * sizeof(T);
+    if (working > m_memoryLimit) throw FileFormatError(FormatText("Image too large"));
     std::vector<unsigned char> unit(rowBytes * unitRows + LoadArraySpareBytes + 8, 0);
     std::vector<unsigned char> scratch(d.predictor == 3 ? rowBytes + 8 : 0);
-    const unsigned maxM = palette ? n : (separate ? 1 : n);
     std::vector<T> block(std::size_t(bw) * blockRows * maxM, T(0));
     std::vector<T> reduced;
 

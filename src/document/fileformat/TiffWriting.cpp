@@ -14,6 +14,7 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileSaveOptions.h"
@@ -86,23 +87,35 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     if (tileSize.width <= 0) {
         const unsigned rps = std::max(1u, rowsPerStrip);
         helper.setEstimate(int(std::min<unsigned long long>(std::uint64_t(H) * planes, 0x7FFFFFFF)));
-        std::vector<T> source(std::size_t(W) * samples), packed(std::size_t(W) * per);
+        // The plane is read a band of rows at a time (up to the end of the strip and of the tile
+        // row, at most 8 MiB), its tiles opened once per band instead of once per row.
+        const std::size_t sourceRow = std::size_t(W) * samples;
+        const unsigned band = unsigned(std::clamp<std::size_t>((std::size_t(8) << 20) / (sourceRow * sizeof(T)), 1,
+                                                               DS::TileDescriptor::Side));
+        std::vector<T> source(sourceRow * band), packed(std::size_t(W) * per);
         for (unsigned p = 0; p < planes; ++p)
             for (unsigned y = 0; y < H; y += rps) {
                 const unsigned rows = std::min(rps, H - y);
                 m_directory.rowsPerStrip = rows;
                 startChunk();
                 if (codec) codec->PreEncodeStrip(rows);
-                for (unsigned r = 0; r < rows; ++r) {
-                    DS::getData(plane, Detail::RectT<int>(0, int(y + r), int(W), int(y + r + 1)), source.data(),
-                                unsigned(source.size() * sizeof(T)), format);
-                    if (planar == 2) {
-                        for (unsigned x = 0; x < W; ++x) packed[x] = Packer::Value(source[std::size_t(x) * samples + p], p);
-                    } else {
-                        for (std::size_t i = 0; i < source.size(); ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+                for (unsigned r = 0; r < rows;) {
+                    const unsigned top = y + r;
+                    const unsigned count =
+                        std::min({band, rows - r, unsigned(DS::TileDescriptor::Side) - top % DS::TileDescriptor::Side});
+                    DS::getData(plane, Detail::RectT<int>(0, int(top), int(W), int(top + count)), source.data(),
+                                unsigned(sourceRow * sizeof(T)), format);
+                    for (unsigned k = 0; k < count; ++k) {
+                        const T* line = source.data() + sourceRow * k;
+                        if (planar == 2) {
+                            for (unsigned x = 0; x < W; ++x) packed[x] = Packer::Value(line[std::size_t(x) * samples + p], p);
+                        } else {
+                            for (std::size_t i = 0; i < sourceRow; ++i) packed[i] = Packer::Value(line[i], unsigned(i % samples));
+                        }
+                        WriteEncoded(packed.data(), unsigned(packed.size()));
+                        helper.NextStep();
                     }
-                    WriteEncoded(packed.data(), unsigned(packed.size()));
-                    helper.NextStep();
+                    r += count;
                 }
                 endChunk();
             }

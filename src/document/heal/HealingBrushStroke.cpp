@@ -401,13 +401,10 @@ bool HealingBrushStroke::SolveFMG(DataChannel& mask, const RectT<int>& rect)
     const RectT<int> R = rect & target.bounds();
     if (R.isEmpty() || mask.size() != rect.size() || R != rect || mask.elementSize() != 1) return !stopped();
     const int w = R.width(), h = R.height();
-    PoissonMultigrid solver(R.size(), progress);
-    solver.levels[0].mask.swap(mask);
-    mask = DataChannel();
-    const DataChannel& M = solver.levels[0].mask;
+    DataChannel M;
+    M.swap(mask);
 
     const ChannelSet channels = workingChannels().filter(FilterColor);
-    const int n = channels.count();
     const RectT<int> local(0, 0, w, h);
 
     DataChannel A, B;
@@ -422,10 +419,13 @@ bool HealingBrushStroke::SolveFMG(DataChannel& mask, const RectT<int>& rect)
         Box_Filter(B, A, radius, tRegion<int>(local), nullptr);
         if (stopped()) return false;
     }
-    for (auto it = channels.begin(); it != channels.end(); ++it) {
-        const Channel id = Channel(it.id());
-        DataChannel* channel = target.channelReadWrite(R, id);
-        if (!channel) continue;
+    // The channels are taken for writing here, on this thread; each solve then writes only its own.
+    std::vector<DataChannel*> outputs;
+    for (auto it = channels.begin(); it != channels.end(); ++it)
+        if (DataChannel* channel = target.channelReadWrite(R, Channel(it.id()))) outputs.push_back(channel);
+    return PoissonMultigrid::solveEach(R.size(), int(outputs.size()), progress, [&](int i, PoissonMultigrid& solver) {
+        DataChannel* channel = outputs[size_t(i)];
+        solver.levels[0].mask = M;
         DataChannel& X = solver.levels[0].values;
         X.fillRect(X.bounds(), nullptr);
         X.copy(*channel, R, PointT<int>(0, 0));
@@ -439,14 +439,12 @@ bool HealingBrushStroke::SolveFMG(DataChannel& mask, const RectT<int>& rect)
             divZero_PP(X, A, D, B, local);
             if (stopped()) return false;
         }
-        if (progress != nullptr) progress->setSubRange(1.0 / std::max(n, 1));
         if (!solver.solveFMG(nullptr)) return false;
         Clamp_PP(X, 0.0f, 1.0f, local);
         keepFixed(X, original, M);
         channel->copy(X, local, R.topLeft());
-        if (stopped()) return false;
-    }
-    return true;
+        return !stopped();
+    });
 }
 
 }  // namespace Nemro::Document::Tool

@@ -427,6 +427,79 @@ __attribute__((target("avx2"))) void Transpose16AVX2(const double* in, double* o
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// out[i] = float(v[i]), four at once; false when a value is not a whole number of magnitude at
+// most 2^24 (not a number included), which a float may not hold exactly.
+__attribute__((target("avx2"))) bool ToExactFloatsAVX2(const double* v, int n, float* out)
+{
+    const __m256d lim = _mm256_set1_pd(16777216.0), sign = _mm256_set1_pd(-0.0);
+    __m256d ok = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d x = _mm256_loadu_pd(v + i);
+        ok = _mm256_and_pd(ok, _mm256_cmp_pd(_mm256_andnot_pd(sign, x), lim, _CMP_LE_OQ));
+        _mm_storeu_ps(out + i, _mm256_cvtpd_ps(x));
+    }
+    bool fine = _mm256_movemask_pd(ok) == 0xF;
+    for (; i < n; ++i) {
+        fine = fine && std::fabs(v[i]) <= 16777216.0;
+        out[i] = float(v[i]);
+    }
+    return fine;
+}
+
+__attribute__((target("avx2"))) void ToDoublesAVX2(const float* v, size_t n, double* out)
+{
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) _mm256_storeu_pd(out + i, _mm256_cvtps_pd(_mm_loadu_ps(v + i)));
+    for (; i < n; ++i) out[i] = double(v[i]);
+}
+#endif
+
+// Whether the n 32-bit words from p are all the first one, bit for bit.
+inline bool SameWords(const float* p, int n)
+{
+    uint32_t first;
+    std::memcpy(&first, p, 4);
+    for (int i = 0; i < n; i += 16) {
+        uint32_t diff = 0;
+        for (int k = 0; k < 16; ++k) {
+            uint32_t w;
+            std::memcpy(&w, p + i + k, 4);
+            diff |= w ^ first;
+        }
+        if (diff != 0) return false;
+    }
+    return true;
+}
+
+// The row results are whole numbers (RoundHalfAway's), so within 2^24 a float holds them.
+inline bool ToExactFloats(const double* v, int n, float* out, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) return ToExactFloatsAVX2(v, n, out);
+#endif
+    (void)avx2;
+    bool fine = true;
+    for (int i = 0; i < n; ++i) {
+        fine = fine && std::fabs(v[i]) <= 16777216.0;
+        out[i] = float(v[i]);
+    }
+    return fine;
+}
+
+inline void ToDoubles(const float* v, size_t n, double* out, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) {
+        ToDoublesAVX2(v, n, out);
+        return;
+    }
+#endif
+    (void)avx2;
+    for (size_t i = 0; i < n; ++i) out[i] = double(v[i]);
+}
+
 inline void Transpose16(const double* in, double* out, bool avx2)
 {
 #if defined(__x86_64__) || defined(__i386__)
@@ -510,6 +583,11 @@ struct PartScratch : RefCounted<MultiThreadedLocks> {
     std::vector<std::unique_ptr<BufferMgr>> extra;
 };
 
+// Whether the effect blur's last rows through a scratch manager needed a plane of doubles.
+struct BlurPlaneChoice : RefCounted<MultiThreadedLocks> {
+    bool doubles = false;
+};
+
 }  // namespace LayerEffectsLocal
 
 void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<void(int64_t, BufferMgr&)>& body)
@@ -546,15 +624,19 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const RectT<int> in = RectT<int>(o.left - reach, o.top - reach, o.right + reach, o.bottom + reach) &
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
-    const int ox = o.left - in.left, ow = o.width();
-    // The row results go straight into the layout the columns are blurred in: the columns of
-    // the result in groups of sixteen, group g holding ih interleaved lines (column ox + 16 g + j
-    // of row y at [(g ih + y) 16 + j]); lanes past the box's right edge hold zero and are never
-    // read out.
-    const int groups = (ow + kLanes - 1) / kLanes;
+    // The row results go straight into the layout the columns are blurred in: columns in groups
+    // of sixteen from gx, the result's left edge rounded down to the tile grid (so that four
+    // groups make one column of the destination's tiles); group g holds ih interleaved lines
+    // (column gx + 16 g + j of row y at [(g ih + y) 16 + j]). Lanes outside the row hold zero;
+    // lanes outside the result are never read out.
+    const int gx = (o.left / 64) * 64;
+    const int ox = gx - in.left;
+    const int groups = (o.right - gx + kLanes - 1) / kLanes;
     const size_t groupSize = size_t(ih) * kLanes;
-    double* plane =
-        reinterpret_cast<double*>(buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8));
+    // The row results are whole numbers; a coverage of 0..1 keeps them within 2^24, where floats
+    // hold them exactly, so the plane is floats (half the memory traffic) unless a row result
+    // does not fit (then the rows are done again into doubles).
+    unsigned char* planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 4);
     const size_t longest = size_t(std::max(iw, ih));
 #if defined(__x86_64__) || defined(__i386__)
     const bool avx2 = HasAVX2();
@@ -569,78 +651,153 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     };
     // Behind a thread's two lines: one flag per sample position.
     auto flagsOf = [&](double* line) { return reinterpret_cast<uint8_t*>(line + longest * 2 * kLanes); };
-    auto bandOf = [&](BufferMgr& own) {
-        return own.Get<float>(QStringLiteral("Float_buf"), size_t(std::max(iw, ow)) * 64);
+    auto bandOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Float_buf"), size_t(iw) * 64); };
+    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read. False
+    // when a float plane cannot hold a result exactly.
+    auto rows = [&](auto* plane) {
+        using P = std::remove_pointer_t<decltype(plane)>;
+        std::atomic<bool> fits{true};
+        ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
+            if constexpr (std::is_same_v<P, float>) {
+                if (!fits.load(std::memory_order_relaxed)) return;  // done again into doubles
+            }
+            double* line = lines(own);
+            double* tmp = line + longest * kLanes;
+            float* band = bandOf(own);
+            bool ok = true;
+            alignas(32) float unused[kLanes * kLanes];
+            auto put = [&](P* d, const double* v, int n) {
+                if constexpr (std::is_same_v<P, float>) {
+                    ok = ok && ToExactFloats(v, n, d, avx2);
+                } else {
+                    std::memcpy(d, v, size_t(n) * sizeof(double));
+                    ok = ok && ToExactFloats(v, n, unused, avx2);  // would floats have held them?
+                }
+            };
+            const int y0 = int(part) * 64;
+            const int bh = std::min(64, ih - y0);
+            getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
+            int y = y0;
+            alignas(32) double block[kLanes * kLanes];
+            // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
+            // sixteen by sixteen transpose away from the group's layout.
+            for (; y + kLanes <= y0 + bh; y += kLanes) {
+#if defined(__x86_64__) || defined(__i386__)
+                if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * iw, size_t(iw), iw, kFix, line);
+                else
+#endif
+                    for (int j = 0; j < kLanes; ++j) {
+                        const float* row = band + size_t(y + j - y0) * iw;
+                        for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+                    }
+                SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a);
+                for (int g = 0; g < groups; ++g) {
+                    P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                    const int x0 = ox + g * kLanes;
+                    if (x0 >= 0 && x0 + kLanes <= iw) {
+                        if constexpr (std::is_same_v<P, double>) {
+                            Transpose16(line + size_t(x0) * kLanes, d, avx2);
+                            continue;
+                        }
+                        Transpose16(line + size_t(x0) * kLanes, block, avx2);
+                    } else {
+                        for (int j = 0; j < kLanes; ++j)
+                            for (int i = 0; i < kLanes; ++i)
+                                block[j * kLanes + i] = x0 + i >= 0 && x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
+                    }
+                    put(d, block, kLanes * kLanes);
+                }
+            }
+            for (; y < y0 + bh; ++y) {
+                const float* row = band + size_t(y - y0) * iw;
+                for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+                SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a);
+                for (int g = 0; g < groups; ++g) {
+                    P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                    const int x0 = ox + g * kLanes;
+                    for (int i = 0; i < kLanes; ++i) block[i] = x0 + i >= 0 && x0 + i < iw ? line[x0 + i] : 0.0;
+                    put(d, block, kLanes);
+                }
+            }
+            if (!ok) fits.store(false, std::memory_order_relaxed);
+        });
+        return fits.load();
     };
-    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read and write.
-    ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
+    // The choice of the last blur through this scratch manager (the scene graph keeps it from
+    // frame to frame, and an effect's blurs see alike values each time): doubles when its row
+    // results would not all have fitted, so that such blurs do not do their rows twice.
+    SmartPtr<LayerEffectsLocal::BlurPlaneChoice> choice =
+        buffers.Get<LayerEffectsLocal::BlurPlaneChoice>(QStringLiteral("Blur_plane"));
+    bool floats = false;
+    if (!choice->doubles) floats = rows(reinterpret_cast<float*>(planeBytes));
+    if (!floats) {
+        planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8);
+        choice->doubles = !rows(reinterpret_cast<double*>(planeBytes));
+    }
+    // Columns, one column of the destination's tiles (four groups) per part: each group's lines
+    // blurred (from a float plane in the thread's own lines, else where they lie) and turned
+    // into floats in a strip 64 wide while they are at hand; the strip goes into the part's own
+    // tiles (each checked for a single value, as setData checks the tiles it writes).
+    const int oh = o.height();
+    auto stripOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Strip_buf"), size_t(oh) * 64); };
+    ForEachEffectPart(buffers, (groups + 3) / 4, [&](int64_t part, BufferMgr& own) {
         double* line = lines(own);
         double* tmp = line + longest * kLanes;
-        float* band = bandOf(own);
-        const int y0 = int(part) * 64;
-        const int bh = std::min(64, ih - y0);
-        getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
-        int y = y0;
-        // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
-        // sixteen by sixteen transpose away from the group's layout.
-        for (; y + kLanes <= y0 + bh; y += kLanes) {
-#if defined(__x86_64__) || defined(__i386__)
-            if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * iw, size_t(iw), iw, kFix, line);
-            else
-#endif
-                for (int j = 0; j < kLanes; ++j) {
-                    const float* row = band + size_t(y + j - y0) * iw;
-                    for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-                }
-            SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a);
-            for (int g = 0; g < groups; ++g) {
-                double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
-                const int x0 = ox + g * kLanes;
-                if (x0 + kLanes <= iw) {
-                    Transpose16(line + size_t(x0) * kLanes, d, avx2);
-                    continue;
-                }
-                for (int j = 0; j < kLanes; ++j)
-                    for (int i = 0; i < kLanes; ++i) d[j * kLanes + i] = x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
+        float* strip = stripOf(own);
+        const int g0 = int(part) * 4, g1 = std::min(groups, g0 + 4);
+        for (int g = g0; g < g1; ++g) {
+            double* lanes;
+            if (floats) {
+                lanes = line;
+                ToDoubles(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, groupSize, lanes, avx2);
+            } else {
+                lanes = reinterpret_cast<double*>(planeBytes) + size_t(g) * groupSize;
             }
-        }
-        for (; y < y0 + bh; ++y) {
-            const float* row = band + size_t(y - y0) * iw;
-            for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-            SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a);
-            for (int g = 0; g < groups; ++g) {
-                double* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
-                const int x0 = ox + g * kLanes;
-                for (int i = 0; i < kLanes; ++i) d[i] = x0 + i < iw ? line[x0 + i] : 0.0;
-            }
-        }
-    });
-    // Columns: each group's lines blurred where they lie.
-    ForEachEffectPart(buffers, groups, [&](int64_t g, BufferMgr& own) {
-        double* tmp = lines(own);
-        SparseBoxPasses<kLanes>(plane + size_t(g) * groupSize, tmp, flagsOf(tmp), ih, a);
-    });
-    // Out by rows of the destination's tiles: each part writes only tiles of its own.
-    const int firstTileRow = o.top / 64;
-    ForEachEffectPart(buffers, (o.bottom + 63) / 64 - firstTileRow, [&](int64_t part, BufferMgr& own) {
-        float* band = bandOf(own);
-        const int top = std::max(o.top, (firstTileRow + int(part)) * 64);
-        const int bottom = std::min(o.bottom, (firstTileRow + int(part) + 1) * 64);
-        // Group by group, so that each reads its rows of the band where they lie together.
-        for (int g = 0; g < groups; ++g)
-            for (int y = top; y < bottom; ++y) {
-                const double* p = plane + size_t(g) * groupSize + size_t(y - in.top) * kLanes;
-                const int n = std::min(kLanes, ow - g * kLanes);
-                float* r = band + size_t(y - top) * ow + g * kLanes;
+            SparseBoxPasses<kLanes>(lanes, tmp, flagsOf(line), ih, a);
+            for (int y = o.top; y < o.bottom; ++y) {
+                const double* p = lanes + size_t(y - in.top) * kLanes;
+                float* r = strip + size_t(y - o.top) * 64 + (g - g0) * kLanes;
 #if defined(__x86_64__) || defined(__i386__)
                 if (avx2) {
-                    ToFloatsAVX2(p, n, kFix, r);
+                    ToFloatsAVX2(p, kLanes, kFix, r);
                     continue;
                 }
 #endif
-                for (int i = 0; i < n; ++i) r[i] = float(double(p[i]) / kFix);
+                for (int i = 0; i < kLanes; ++i) r[i] = float(double(p[i]) / kFix);
             }
-        setData(dst, RectT<int>(o.left, top, o.right, bottom), band, unsigned(ow) * 4);
+        }
+        // The strip's columns are gx + 64 part + 0..63; its part of the result goes out tile by tile.
+        const int sx = gx + int(part) * 64;
+        const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
+        if (left >= right) return;
+        const int tx = sx / 64;
+        for (int ty = o.top / 64; ty * 64 < o.bottom; ++ty) {
+            const int top = std::max(o.top, ty * 64), bottom = std::min(o.bottom, ty * 64 + 64);
+            const bool full = left == sx && right == sx + 64 && top == ty * 64 && bottom == ty * 64 + 64 &&
+                              sx + 64 <= dst.width() && ty * 64 + 64 <= dst.height();
+            const int n = ty * dst.tilesAcross() + tx;
+            if (full) {
+                // A whole tile: one value throughout becomes the flat tile of it (as the
+                // single-value check would make it), any other is known to be no flat tile.
+                const float* first = strip + size_t(top - o.top) * 64;
+                if (SameWords(first, 64 * 64)) {
+                    dst.tileFill(n, first);
+                    continue;
+                }
+                DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+                if (float* t = wr.dataT<float>()) std::memcpy(t, first, 64 * 64 * sizeof(float));
+                wr.finishChecked(false);
+                continue;
+            }
+            DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                          DataChannel::TileReadWrite::KeepSamples);
+            float* t = wr.dataT<float>();
+            if (!t) continue;
+            for (int y = top; y < bottom; ++y)
+                std::memcpy(t + size_t(y - ty * 64) * 64 + (left - sx), strip + size_t(y - o.top) * 64 + (left - sx),
+                            size_t(right - left) * sizeof(float));
+        }
     });
 }
 

@@ -209,8 +209,11 @@ TEST(AdjustmentKinds, MenuHoldsTheKindsInOrder)
             continue;
         }
         data.push_back(a->data().toInt());
-        if (a->data().toInt() == 5) EXPECT_EQ(a->text(), QStringLiteral("Invert"));
-        else EXPECT_TRUE(a->text().endsWith(QStringLiteral("..."))) << a->text().toStdString();
+        if (a->data().toInt() == 5) {
+            EXPECT_EQ(a->text(), QStringLiteral("Invert"));
+        } else {
+            EXPECT_TRUE(a->text().endsWith(QStringLiteral("..."))) << a->text().toStdString();
+        }
     }
     EXPECT_EQ(data, (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8}));
     EXPECT_EQ(separators, 2);
@@ -572,7 +575,9 @@ TEST(AdjustmentPosterize, EverySampleTypeAgainstReference)
             for (Channel c : {Red, Green, Blue})
                 ASSERT_EQ(readAll(dst, c), posterizeReference(step, passes, readAll(src, c), size.width, size.height,
                                                               k.type));
-            if (k.alpha) EXPECT_EQ(readAll(dst, Alpha), readAll(src, Alpha));
+            if (k.alpha) {
+                EXPECT_EQ(readAll(dst, Alpha), readAll(src, Alpha));
+            }
         }
     }
 }

@@ -403,15 +403,18 @@ TEST(CurvesSpline, TablesAndEditorFollowScipyNaturalCubicSpline)
         const std::vector<double> ref8 = scipySpline(pts, 255);
         CurvesLUT<uint8_t> b(p);
         for (int k = 0; k < 256; ++k)
-            if (ref8[size_t(k)] == ref8[size_t(k)]) ASSERT_NEAR(b.table[size_t(k)], rnd(ref8[size_t(k)] * 255), 1.0) << k;
+            if (ref8[size_t(k)] == ref8[size_t(k)]) {
+                ASSERT_NEAR(b.table[size_t(k)], rnd(ref8[size_t(k)] * 255), 1.0) << k;
+            }
         // The editor's drawing: the same spline on a 300 x 300 grid.
         const std::vector<double> refW = scipySpline(pts, 299);
         std::vector<int> out;
         Nemro::GUI::SplineFunc(pts, out, 300, 300);
         ASSERT_EQ(out.size(), 300u);
         for (int k = 1; k < 299; ++k)
-            if (refW[size_t(k)] == refW[size_t(k)] && k / 299.0 > pts.front().x + 0.004 && k / 299.0 < pts.back().x - 0.004)
+            if (refW[size_t(k)] == refW[size_t(k)] && k / 299.0 > pts.front().x + 0.004 && k / 299.0 < pts.back().x - 0.004) {
                 ASSERT_NEAR(out[size_t(k)], std::min(rnd(refW[size_t(k)] * 300), 299.0), 1.0) << k;
+            }
     }
 }
 

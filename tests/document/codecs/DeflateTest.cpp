@@ -200,6 +200,89 @@ TEST(TiffDeflate, WholeChunkReadingGivesTheStreamsRowsAndErrors)
         const Seen whole = readStrip(file, c.width, c.rows, c.declared(file.size()));
         EXPECT_TRUE(whole == streamed) << c.name << ": " << whole.error.toStdString() << " / "
                                        << streamed.error.toStdString();
-        if (std::string(c.name).rfind("whole", 0) == 0) EXPECT_EQ(streamed.bytes, bytesOf(data)) << c.name;
+        if (std::string(c.name).rfind("whole", 0) == 0) {
+            EXPECT_EQ(streamed.bytes, bytesOf(data)) << c.name;
+        }
     }
+}
+
+// Encoding gathers a chunk and compresses it whole: each chunk is one zlib stream that zlib and
+// our decoder (streamed and whole) give back exactly, in both byte orders, at widths around the
+// tile edge, for a chunk larger than the gathering bound too; the returns add up to the bytes
+// written.
+TEST(TiffDeflate, GatheredChunksAreWholeZlibStreams)
+{
+    struct Case {
+        int width, rows;
+    };
+    const int big = int(C::TiffZipCodec::MaxGathered / 4 + 1000);  // 16-bit samples of one row
+    for (const Case& c : {Case{1, 20}, Case{63, 20}, Case{64, 20}, Case{65, 20}, Case{5000, 20}, Case{big, 2}}) {
+        for (unsigned short order : {0x4949, 0x4D4D}) {
+            if (c.width == big && order == 0x4D4D) continue;
+            SCOPED_TRACE(std::to_string(c.width) + (order == 0x4949 ? " II" : " MM"));
+            const size_t rowBytes = size_t(c.width) * 2;
+            std::vector<std::vector<unsigned char>> chunks;
+            Memory m;
+            FF::TiffFileStruct tiff(&m.device, order);
+            auto codec = std::make_shared<C::TiffZipCodec>(&tiff);
+            tiff.SetCodec(codec);
+            std::vector<int> ends;
+            long long written = 0;
+            for (int chunk = 0; chunk < 2; ++chunk) {
+                chunks.push_back(randomBytes(rowBytes * size_t(c.rows), unsigned(c.width + chunk), c.width == big ? 2 : chunk ? 256 : 4));
+                const auto* words = reinterpret_cast<const unsigned short*>(chunks.back().data());
+                for (int r = 0; r < c.rows; ++r) written += tiff.WriteEncoded(words + size_t(r) * c.width, unsigned(c.width));
+                written += codec->FlushData();
+                ends.push_back(m.data.size());
+            }
+            EXPECT_EQ(written, m.data.size());
+            for (int chunk = 0; chunk < 2; ++chunk) {
+                const int start = chunk ? ends[0] : 0;
+                QByteArray expect = bytesOf(chunks[size_t(chunk)]);
+                if (order == 0x4D4D)
+                    for (int i = 0; i + 1 < expect.size(); i += 2) {
+                        const char a = expect[i];
+                        expect[i] = expect[i + 1];
+                        expect[i + 1] = a;
+                    }
+                const QByteArray stored = m.data.mid(start, ends[size_t(chunk)] - start);
+                EXPECT_EQ(zlibUncompress(stored, expect.size()), expect);
+                for (long long declared : {-1LL, (long long)stored.size()}) {
+                    const Seen seen = readStrip(stored, int(rowBytes), c.rows, declared);
+                    EXPECT_TRUE(seen.error.isEmpty()) << seen.error.toStdString();
+                    EXPECT_EQ(seen.bytes, expect);
+                }
+            }
+        }
+    }
+}
+
+// A write failure when the gathered chunk is written is FlushData's error; a codec destroyed
+// with a gathered chunk unwritten throws nothing.
+TEST(TiffDeflate, WriteFailuresOfGatheredChunksAreFlushDatasError)
+{
+    QByteArray data;
+    QBuffer device(&data);
+    device.open(QIODevice::ReadWrite);
+    FF::TiffFileStruct tiff(&device, 0x4949);
+    const auto rows = randomBytes(100, 1);
+    {
+        auto codec = std::make_shared<C::TiffZipCodec>(&tiff);
+        tiff.SetCodec(codec);
+        EXPECT_EQ(codec->EncodeRow(rows.data(), 100), 0);
+        device.close();
+        device.open(QIODevice::ReadOnly);
+        try {
+            codec->FlushData();
+            ADD_FAILURE() << "no error";
+        } catch (const FF::FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Write error!"));
+        }
+    }
+    {
+        auto codec = std::make_shared<C::TiffZipCodec>(&tiff);
+        tiff.SetCodec(codec);
+        codec->EncodeRow(rows.data(), 100);
+    }  // destroyed unfinished on a read-only device
+    EXPECT_TRUE(data.isEmpty());
 }

@@ -296,6 +296,14 @@ TEST(TiffJpeg, InverseDctGivesThePlainSumsBits)
         C::TiffJpegCodec::float8X8 got;
         C::TiffJpegCodec::DecodeDCT(got, coefficients, quant);
         ASSERT_EQ(std::memcmp(got.data(), want, sizeof want), 0) << "round " << round;
+        // Told where the block's coefficients end (stale values behind it are not read).
+        int end = 64;
+        while (end > 1 && coefficients[end - 1] == 0) --end;
+        short stale[64];
+        std::memcpy(stale, coefficients, sizeof stale);
+        for (int z = end; z < 64; ++z) stale[z] = short(int(rng() % 2047) - 1023);
+        C::TiffJpegCodec::DecodeDCT(got, stale, quant, end);
+        ASSERT_EQ(std::memcmp(got.data(), want, sizeof want), 0) << "round " << round << " ending at " << end;
     }
 }
 

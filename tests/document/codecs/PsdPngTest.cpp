@@ -126,7 +126,9 @@ TEST(PsdCodecs, RowsRoundTrip)
                     ASSERT_EQ(std::memcmp(rf.data(), f + r * width, size_t(width) * 4), 0) << kind << " floats " << order;
                 }
                 t.GetCodec()->FlushData();
-                if (kind) EXPECT_EQ(t.Read(4), "tail");
+                if (kind) {
+                    EXPECT_EQ(t.Read(4), "tail");
+                }
             }
         }
     }

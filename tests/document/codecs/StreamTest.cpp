@@ -100,7 +100,9 @@ TEST(ByteStream, PassThroughRowsEqualArrays)
         EXPECT_EQ(s.ReadDecoded(x, 4), 4);
         EXPECT_EQ(t.ReadBuffer(y, 4), 4);
         EXPECT_EQ(std::memcmp(x, y, sizeof x), 0);
-        if (order == 0x4D4D) EXPECT_EQ(x[0], 0x1234);
+        if (order == 0x4D4D) {
+            EXPECT_EQ(x[0], 0x1234);
+        }
         double d[10] = {};
         Memory out;
         BaseReadWrite w(&out.device, order);

@@ -264,3 +264,62 @@ TEST(TiffCodecBase, HalfFloatRowsGoThroughTheCompression)
     EXPECT_TRUE(std::isinf(FF::ToFloat(h[2])));
     EXPECT_EQ(FF::ToFloat(h[3]), std::ldexp(1.0f, -24));
 }
+
+// The strip codec's PackBits rows are those of the plain stream decoder, packet by packet, at
+// widths around the 16-byte moves and the tile edge, over strips longer than the codec's 16 KiB
+// buffer: runs and literals of every length, no-op headers, literals cut by the row end (their
+// rest stays in the strip), and data that ends inside a row (the same error).
+TEST(TiffPackBits, StripRowsAreThePlainDecodersRowsAndErrors)
+{
+    std::mt19937 rng(17);
+    for (int width : {1, 15, 16, 17, 63, 64, 65, 1000}) {
+        for (int variant = 0; variant < 4; ++variant) {
+            QByteArray packed;
+            while (packed.size() < 40000) {
+                const unsigned kind = rng() % 8;
+                const int length = kind < 4 ? 1 + int(rng() % 16) : 1 + int(rng() % 128);
+                if (kind == 7) {
+                    packed.append(char(0x80));  // no-op
+                } else if (kind % 2) {
+                    packed.append(char(1 - std::max(2, length)));
+                    packed.append(char(rng()));
+                } else {
+                    packed.append(char(length - 1));
+                    for (int i = 0; i < length; ++i) packed.append(char(rng()));
+                }
+            }
+            if (variant == 1) packed.chop(int(rng() % 200));  // ends inside some packet
+            if (variant == 2) packed.truncate(16384 + int(rng() % 300));  // around the buffer's edge
+            const int rows = packed.size() * 64 / width + 8;  // runs expand at most 64 times
+            auto decodeAll = [&](bool strip, std::vector<QByteArray>& out) -> QString {
+                Memory m(packed);
+                FF::TiffFileStruct file(&m.device, 0x4949);
+                file.Directory().imageWidth = unsigned(width);
+                file.Directory().bitsPerSample = 8;
+                std::shared_ptr<C::BaseCodec> codec;
+                if (strip) codec = std::make_shared<C::TiffPackBitsCodec>(&file);
+                else codec = std::make_shared<C::PackBitsCodec>(&file);
+                file.SetCodec(codec);
+                codec->Reset();
+                std::vector<unsigned char> row(static_cast<size_t>(width));
+                try {
+                    for (int r = 0; r < rows; ++r) {
+                        std::fill(row.begin(), row.end(), 0);
+                        const int got = file.ReadDecoded(row.data(), unsigned(width));
+                        out.emplace_back(reinterpret_cast<const char*>(row.data()), got);
+                    }
+                } catch (const FF::FileFormatError& e) {
+                    return e.Message();
+                }
+                return QString();
+            };
+            std::vector<QByteArray> plain, buffered;
+            const QString plainError = decodeAll(false, plain), bufferedError = decodeAll(true, buffered);
+            SCOPED_TRACE("width " + std::to_string(width) + " variant " + std::to_string(variant));
+            EXPECT_EQ(bufferedError, plainError);
+            EXPECT_FALSE(plainError.isEmpty());  // every strip ends before the rows asked for
+            ASSERT_EQ(buffered.size(), plain.size());
+            for (size_t r = 0; r < plain.size(); ++r) ASSERT_EQ(buffered[r], plain[r]) << "row " << r;
+        }
+    }
+}

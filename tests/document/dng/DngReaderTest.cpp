@@ -10,6 +10,7 @@
 
 #include "DngTestUtil.h"
 #include "DngWriter.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/dng/DngFileStruct.h"
 #include "document/fileformat/dng/FileFormatDng.h"
@@ -479,6 +480,45 @@ TEST(DngWhiteLevel, WorkedExampleAndOutOfRangeSamples)
     EXPECT_EQ(d.RawHistograms[1][4095], 1u);
     EXPECT_EQ(d.RawHistograms[1][0], 995u);
     EXPECT_EQ(d.AsShotNeutral, d.AutoNeutral);
+}
+
+// The histograms counted by bands of rows on the worker pool equal one count over the mosaic in
+// pattern order, at 1, 2 and 9 threads, for heights around the band size.
+TEST(DngWhiteLevel, BandedHistogramsEqualOnePass)
+{
+    DngWriter::File f = bayerFile(4, 4, 12);
+    Open o(DngWriter::Write(f));
+    ASSERT_TRUE(o.read);
+    DngFileStruct& d = *o.dng;
+    const int before = DS::workThreadCount();
+    for (const auto size : {Detail::SizeT<int>(1, 1), Detail::SizeT<int>(65, 63), Detail::SizeT<int>(64, 64),
+                            Detail::SizeT<int>(63, 65), Detail::SizeT<int>(97, 1100)}) {
+        const int w = size.width, h = size.height;
+        std::vector<float> samples(size_t(w) * size_t(h) * 3);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = i % 29 == 3 ? (i % 2 ? NAN : 1.5f) : float((i * 2654435761u) % 5000) / 4095.0f - 0.05f;
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), -3, size);
+        DS::setData(plane, Detail::RectT<int>(0, 0, w, h), samples.data(), unsigned(w) * 12u,
+                    DS::PixelFormat({DS::Red, DS::Green, DS::Blue}, -3));
+        // The one pass: the sample of each site's own colour, rounded into 4096 bins.
+        std::vector<std::vector<uint32_t>> want(3, std::vector<uint32_t>(4096, 0u));
+        const SensorColor layout(d.CFAPattern);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned k = layout(unsigned(x), unsigned(y), 0);
+                if (k >= 3) continue;
+                const float v = samples[(size_t(y) * size_t(w) + size_t(x)) * 3 + k] * 4095.0f + 0.5f;
+                const int64_t bin = std::isnan(v) ? 0 : v >= 4095.0f ? 4095 : v <= 0 ? 0 : int64_t(v);
+                ++want[k][size_t(bin)];
+            }
+        for (int threads : {1, 2, 9}) {
+            DS::setWorkThreadCount(threads);
+            d.SamplesPerPixel = 1;
+            d.EstimateWhiteLevel(plane, false);
+            EXPECT_EQ(d.RawHistograms, want) << w << "x" << h << " threads " << threads;
+        }
+    }
+    DS::setWorkThreadCount(before);
 }
 
 // ---- loading roads ---------------------------------------------------------------------------

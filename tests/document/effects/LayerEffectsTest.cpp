@@ -596,7 +596,9 @@ TEST(CoverageEffects, StoppedOrEmptyRendersWriteNothing)
         EXPECT_EQ(RawPlane(out), before);
         RectT<int> none;
         e.Apply(DirtyOf(tRegion<int>(RectT<int>(0, 0, c.w, c.h))), alpha, 1.0f, out, none, stop, buffers);
-        if (e.Priority() == LayerEffect::Above) EXPECT_EQ(RawPlane(out), before);
+        if (e.Priority() == LayerEffect::Above) {
+            EXPECT_EQ(RawPlane(out), before);
+        }
     }
 }
 

@@ -688,17 +688,27 @@ TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
                                      : (rng() % 3000 == 0 ? float(rng() % 256) / 255.0f : 0.0f);
                 setData(src, RectT<int>(0, 0, w, h), v.data(), unsigned(w) * 4);
                 const RectT<int> outs[] = {RectT<int>(0, 0, w, h),
-                                           RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2))};
+                                           RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2)),
+                                           RectT<int>(w / 2, 0, w / 2 + 1, h)};
                 for (const RectT<int>& out : outs) {
                     DataChannel a(size, TypeFloat);
                     ReferenceBlur(src, a, w, h, sigma, out);
                     const std::vector<float> expected = Dense(a);
+                    // In place (as the effects blur their scratch): the source outside the result.
+                    std::vector<float> inPlace = v;
+                    for (int y = out.top; y < out.bottom; ++y)
+                        for (int x = out.left; x < out.right; ++x)
+                            inPlace[size_t(y) * w + x] = expected[size_t(y) * w + x];
                     for (int threads : {1, 2, 9}) {
                         SCOPED_TRACE(threads);
                         setWorkThreadCount(threads);
                         DataChannel b(size, TypeFloat);
                         BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
                         ASSERT_EQ(expected, Dense(b));
+                        DataChannel c(size, TypeFloat);
+                        setData(c, RectT<int>(0, 0, w, h), v.data(), unsigned(w) * 4);
+                        BlurEffectCoverage(c, c, w, h, sigma, out, buffers);
+                        ASSERT_EQ(inPlace, Dense(c)) << "in place";
                     }
                 }
             }

@@ -255,6 +255,37 @@ TEST_F(JpegFiles, DecodesLikeDjpeg)
     }
 }
 
+// Large images (their bands go into the plane while the next band is decoded) decode to djpeg's
+// pixels too, and one cut short is refused while its bands are still being written.
+TEST_F(JpegFiles, LargeImagesDecodeLikeDjpeg)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        int width, height;
+    };
+    const std::vector<Case> cases = {
+        {"baseline 4:2:0", {"-quality", "85"}, 1030, 1100},
+        {"4:4:4", {"-sample", "1x1"}, 700, 513},
+        {"progressive", {"-progressive"}, 1201, 1000},
+        {"grey", {"-grayscale"}, 1500, 799},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = cjpeg(makePpm(c.width, c.height, 3, 11), c.args);
+        ASSERT_FALSE(jpeg.isEmpty());
+        const Pnm ref = djpeg(jpeg);
+        const Loaded l = load(jpeg);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        ASSERT_EQ(l.plane.width(), c.width);
+        ASSERT_EQ(l.plane.height(), c.height);
+        EXPECT_EQ(planeBytes(l.plane, ref.channels == 1 ? DS::ColorSpaceGray : DS::ColorSpaceRGB), ref.samples);
+        const Loaded cut = load(jpeg.left(jpeg.size() * 3 / 4));
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.error, QStringLiteral("Damaged file!"));
+    }
+}
+
 // Reduced decoding in the DCT domain gives djpeg's -scale output exactly.
 TEST_F(JpegFiles, ScaledDecodingMatchesDjpeg)
 {

@@ -567,6 +567,58 @@ TEST_F(PngCorpus, DamagedVariantsAreRefused)
     EXPECT_EQ(load(handMade(ihdr(5, 0, 8, 0), QByteArray(10, '\0'))).error, QStringLiteral("Image height is zero!"));
 }
 
+// Rows of every filter type at every pixel size (1 to 8 bytes) load as libpng decodes them, at
+// widths around the tile edge and in large images (whose bands go into the plane while the next
+// band is inflated); a large image whose data ends early is refused.
+TEST(Png, EveryFilterAtEveryPixelSizeLoadsAsLibpngDecodesIt)
+{
+    struct Kind {
+        int type, depth, channels;
+    };
+    const std::vector<Kind> kinds = {{0, 8, 1}, {4, 8, 2}, {2, 8, 3}, {6, 8, 4}, {0, 16, 1},
+                                     {4, 16, 2}, {2, 16, 3}, {6, 16, 4}, {3, 8, 1}, {0, 4, 1}};
+    struct Size {
+        unsigned width, height;
+        bool large;
+    };
+    for (const Kind& k : kinds) {
+        const unsigned pixelBytes = unsigned(std::max(1, k.channels * k.depth / 8));
+        const unsigned large = (1u << 20) / pixelBytes / 300 + 7;
+        for (const Size& size : {Size{1, 7, false}, Size{63, 9, false}, Size{64, 5, false}, Size{65, 11, false},
+                                 Size{large, 301, true}}) {
+            SCOPED_TRACE(std::to_string(k.type) + "/" + std::to_string(k.depth) + " width " + std::to_string(size.width));
+            const int rowBytes = int((size.width * unsigned(k.channels * k.depth) + 7) / 8);
+            QByteArray rows;
+            unsigned s = size.width * 7 + unsigned(k.depth);
+            for (unsigned y = 0; y < size.height; ++y) {
+                rows.append(char(y % 5));
+                for (int i = 0; i < rowBytes; ++i) {
+                    s = s * 1103515245u + 12345u;
+                    // Mostly small steps, so that every filter sees carries and wrap-arounds.
+                    rows.append(char((s >> 16) % 7 == 0 ? (s >> 8) : (s >> 20) % 4));
+                }
+            }
+            std::vector<Chunk> extra;
+            if (k.type == 3) {
+                QByteArray plte;
+                for (int i = 0; i < 256; ++i) plte.append(char(i)).append(char(255 - i)).append(char(i * 7));
+                extra.push_back({"PLTE", plte});
+            }
+            const QByteArray file = handMade(ihdr(size.width, size.height, k.depth, k.type), rows, extra);
+            const Loaded l = load(file);
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            EXPECT_TRUE(sameAsLibpng(l.plane, libpng(file)));
+            if (!size.large) continue;
+            std::vector<Chunk> cut = chunksOf(file);
+            for (Chunk& chunk : cut)
+                if (chunk.type == "IDAT") chunk.data.truncate(chunk.data.size() * 2 / 3);
+            const Loaded damaged = load(assemble(cut));
+            EXPECT_FALSE(damaged.ok);
+            EXPECT_EQ(damaged.error, QStringLiteral("Damaged file!"));
+        }
+    }
+}
+
 TEST(Png, ChunkReadingEdges)
 {
     // A palette index beyond the palette is black, inside the palette bounds.

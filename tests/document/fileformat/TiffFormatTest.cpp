@@ -461,6 +461,35 @@ TEST(TiffDirectory, HugeImagesAreRefusedBeforeAnyPlaneIsMade)
     }
 }
 
+// A few bytes that declare rows of thousands of samples a pixel (the plane would hold one grey
+// channel) are refused before the row buffer is made.
+TEST(TiffDirectory, RowsOfHugeSampleCountsAreRefusedBeforeTheirBuffers)
+{
+    const uint32_t data = 8 + 2 + 12 * 7 + 4;
+    struct Case {
+        uint32_t samples, bits, width;
+    };
+    for (const Case& c : {Case{0xFFFF0001u, 1, 4}, Case{60000, 16, 600}}) {
+        const uint32_t samples = c.samples;
+        QBuffer buffer;
+        buffer.setData(tiffBytes({{256, c.width}, {257, 32773}, {258, c.bits}, {262, 0}, {273, data}, {277, samples},
+                                  {279, 0x97979709u}}));
+        buffer.open(QIODevice::ReadOnly);
+        QString error;
+        try {
+            FF::TiffFileStruct tiff(&buffer);
+            tiff.SetMemoryLimit(64u << 20);
+            FF::PContainerNode root;
+            ASSERT_TRUE(tiff.ReadMetaData(root));
+            DS::PixelPlane plane, preview;
+            tiff.ReadImage(plane, preview, 64, nullptr);
+        } catch (const FF::FileFormatError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error.toStdString(), "Image too large") << samples;
+    }
+}
+
 TEST(TiffFormat, RecognisesFilesByNameAndSignature)
 {
     QTemporaryDir dir;
@@ -491,7 +520,7 @@ TEST(TiffFormat, RecognisesFilesByNameAndSignature)
 
 QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
                unsigned short order, const Nemro::Document::shared_ptr<Nemro::Document::MetaData>& metadata = {},
-               bool exif = true)
+               bool exif = true, unsigned rowsPerStrip = 7)
 {
     FF::FileFormatTiff format;
     QFile file(path);
@@ -509,7 +538,7 @@ QString saveTo(const QString& path, const DS::PixelPlane& plane, unsigned compre
     options.division = division;
     options.planar = uint16_t(planar);
     options.byteOrder = order;
-    options.rowsPerStrip = 7;
+    options.rowsPerStrip = rowsPerStrip;
     options.tileWidth = options.tileHeight = 16;
     const bool ok = format.Save(held, nullptr);
     file.close();
@@ -590,6 +619,43 @@ TEST(TiffWriting, FilesReadBackInLibtiffAndHereWithTheSamePixels)
             TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
             EXPECT_NE(compression, 7) << "JPEG must not hold 16-bit samples";
             EXPECT_EQ(TIFFNumberOfDirectories(t), 2);
+            TIFFClose(t);
+        }
+    }
+}
+
+// Strips that start, end or cross tile rows (1, 7, 64, 100 and all 200 rows; the plane is read
+// in bands) hold every row: libtiff reads each scanline back as the plane's samples.
+TEST(TiffWriting, StripsAcrossTileRowsHoldEveryRow)
+{
+    QTemporaryDir dir;
+    std::mt19937 rng(5);
+    const int w = 65, h = 200;
+    for (unsigned planar : {1u, 2u}) {
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt16, {w, h});
+        const DS::PixelFormat format = plane.pixelFormat(1);
+        std::vector<uint16_t> samples(std::size_t(w) * h * 3);
+        for (auto& v : samples) v = uint16_t(rng());
+        DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
+        for (unsigned rps : {1u, 7u, 64u, 100u, 200u}) {
+            SCOPED_TRACE("planar " + std::to_string(planar) + ", " + std::to_string(rps) + " rows a strip");
+            const QString path = dir.path() + QString("/s%1-%2.tif").arg(planar).arg(rps);
+            ASSERT_EQ(saveTo(path, plane, 8, 1, planar, 0x4949, {}, true, rps).toStdString(), "");
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            uint32_t stored = 0;
+            TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &stored);
+            EXPECT_EQ(stored, std::min<unsigned>(rps, h));
+            std::vector<uint16_t> line(std::size_t(w) * 3);
+            for (unsigned s = 0; s < (planar == 2 ? 3u : 1u); ++s)
+                for (int y = 0; y < h; ++y) {
+                    ASSERT_EQ(TIFFReadScanline(t, line.data(), uint32_t(y), uint16_t(s)), 1);
+                    for (int x = 0; x < w; ++x)
+                        for (unsigned c = 0; c < (planar == 2 ? 1u : 3u); ++c) {
+                            const uint16_t got = planar == 2 ? line[std::size_t(x)] : line[std::size_t(x) * 3 + c];
+                            ASSERT_EQ(got, samples[(std::size_t(y) * w + x) * 3 + (planar == 2 ? s : c)]) << x << "," << y;
+                        }
+                }
             TIFFClose(t);
         }
     }

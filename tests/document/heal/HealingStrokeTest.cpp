@@ -1,8 +1,9 @@
 // Source strokes: the source rectangles of scaled and mirrored clones, clones against shifted,
 // mirrored and box-reduced copies of the source, the source snapshot taken when the stroke
 // begins, and the heals: only solved pixels are written back (fixed pixels keep values above
-// 1.0, transparent pixels keep their colour), the request sequence of a stroke's heal, and a
-// collected heal whose begin is refused.
+// 1.0, transparent pixels keep their colour), the request sequence of a stroke's heal, a
+// collected heal whose begin is refused, and the channels solved at once against one after the
+// other (the same bits).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,8 @@
 
 #include "FakeBrushDocument.h"
 #include "datastorage/foundation/Progress.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/heal/PathOptions.h"
 #include "datastorage/heal/PoissonMultigrid.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "document/heal/HealingBrushStroke.h"
@@ -423,6 +426,62 @@ TEST(Heal, CancelledHealRollsTheStrokeBack)
     for (int y = 40; y < 80; ++y)
         for (int x = 40; x < 80; ++x)
             ASSERT_EQ(sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y), sampleAt(*before.channelReadOnly(Gray), x, y));
+}
+
+TEST(Heal, ChannelsSolvedAtOnceGiveTheBitsOfOneAfterTheOther)
+{
+    // Every sample type, with and without alpha (transparent holes: the alpha-weighted start),
+    // one and three colour channels, painted areas across the tile borders, on 1, 2 and 9
+    // threads, against the channels solved one after the other on one solver.
+    struct Case {
+        ChannelSet working;
+        SizeT<int> size;
+        RectT<int> painted;
+    };
+    const Case cases[] = {{kRGBA, {130, 100}, RectT<int>(40, 30, 100, 90)},
+                          {ChannelSet{Red, Green, Blue}, {65, 63}, RectT<int>(3, 2, 63, 61)},
+                          {kGray, {70, 129}, RectT<int>(10, 50, 60, 80)},
+                          {kRGBA, {1, 1}, RectT<int>(0, 0, 1, 1)}};
+    auto heal = [](const Case& c, int type, bool parallel, int threads) {
+        const int before = workThreadCount();
+        healPathOptions.change([parallel](HealPathOptions& o) { o.parallelSolves = parallel; });
+        setWorkThreadCount(threads);
+        const int w = c.size.width, h = c.size.height;
+        HealRig rig(c.working, type, c.size);
+        std::vector<float> colour(size_t(w) * h), alpha(size_t(w) * h);
+        for (Channel id : {Red, Green, Blue, Gray}) {
+            if (!rig.doc.layer.hasChannel(id)) continue;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    colour[size_t(y) * w + x] = float((x * (3 + int(id)) + y * 5 + x * y) % 97) / 96.f;
+            setAll(*rig.doc.layer.channelReadWrite(id), colour, w, h);
+        }
+        if (rig.doc.layer.hasChannel(Alpha)) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = (x / 7 + y / 3) % 4 == 0 ? 0.f : 1.f;
+            setAll(*rig.doc.layer.channelReadWrite(Alpha), alpha, w, h);
+        }
+        rig.stroke.updateDataInfo();
+        rig.collect(c.painted);
+        NodeInfo task = node(0, 0, NodeInfo::Task, 5);
+        task.task = HealTaskRun;
+        rig.stroke.DoTask(task);
+        EXPECT_EQ(rig.doc.commits, 1);
+        std::vector<double> out;
+        for (Channel id : {Red, Green, Blue, Gray, Alpha})
+            if (rig.doc.layer.hasChannel(id))
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) out.push_back(sampleAt(*rig.doc.layer.channelReadOnly(id), x, y));
+        healPathOptions.set({});
+        setWorkThreadCount(before);
+        return out;
+    };
+    for (const Case& c : cases)
+        for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+            SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " type " << type);
+            const std::vector<double> want = heal(c, type, false, 1);
+            for (int threads : {1, 2, 9}) EXPECT_EQ(heal(c, type, true, threads), want) << threads << " threads";
+        }
 }
 
 TEST(Heal, LoneSolvedPixelOfAOneByOneRectangleKeepsItsValue)

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -49,11 +51,19 @@ inline float weight(float d1, float d2)
 
 inline float clampPositive(float v) { return v > 0.0f ? v : 0.0f; }
 
+// The working rows of one band, kept from band to band by the thread that runs them (fresh
+// buffers of this size cost a page fault per page each time).
+struct Scratch {
+    std::vector<float> pix, hd, vd, ah, av;
+    std::vector<unsigned char> dir;
+};
+
 // One band: output rows [y0, y1) of a W x H mosaic.
 class Band {
 public:
-    Band(const DataStorage::PixelPlane& plane, const Pattern& pattern, int y0, int y1)
-        : m_plane(plane), m_pat(pattern), W(plane.width()), H(plane.height()), y0(y0), y1(y1)
+    Band(const DataStorage::PixelPlane& plane, const Pattern& pattern, int y0, int y1, Scratch& scratch)
+        : m_plane(plane), m_pat(pattern), W(plane.width()), H(plane.height()), y0(y0), y1(y1), pix(scratch.pix),
+          hd(scratch.hd), vd(scratch.vd), ah(scratch.ah), av(scratch.av), dir(scratch.dir)
     {
         first = y0 == 0;
         base = first ? -5 : y0 - 7;
@@ -61,7 +71,13 @@ public:
         rows = top - base;
         stride = W + 4;
         dstride = W + 2;
-        pix.assign(size_t(rows) * size_t(stride) * 3, 0.0f);
+        // load() writes every sample of the window when the plane has all three colours; a
+        // missing colour reads 0.
+        if (plane.hasChannel(DataStorage::Red) && plane.hasChannel(DataStorage::Green) &&
+            plane.hasChannel(DataStorage::Blue))
+            pix.resize(size_t(rows) * size_t(stride) * 3);
+        else
+            pix.assign(size_t(rows) * size_t(stride) * 3, 0.0f);
         hd.assign(size_t(rows) * size_t(dstride) * 3, 0.0f);
         vd.assign(size_t(rows) * size_t(dstride) * 3, 0.0f);
         ah.assign(size_t(rows) * size_t(W), 0.0f);
@@ -310,8 +326,8 @@ private:
     int W, H, y0, y1;
     bool first = false;
     int base = 0, top = 0, rows = 0, stride = 0, dstride = 0;
-    std::vector<float> pix, hd, vd, ah, av;
-    std::vector<unsigned char> dir;
+    std::vector<float>&pix, &hd, &vd, &ah, &av;
+    std::vector<unsigned char>& dir;
 };
 
 // Planes one pixel wide or high: every missing colour is the mean of that colour's samples in the
@@ -370,10 +386,22 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
     }
     const int bandRows = std::max(16, options.bandRows);
     const int64_t bands = (int64_t(H) + bandRows - 1) / bandRows;
-    // Bands read the untouched mosaic around them, so the developed rows are written back once
-    // every band is done (a stop before then leaves the plane as it was).
-    std::vector<std::vector<float>> finished(static_cast<size_t>(bands));
+    DataStorage::PixelFormat format(DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue},
+                                    -3);
+    // Bands read the untouched mosaic around them, so the developed rows go into a copy of the
+    // plane that replaces it once every band is done (a stop before then leaves the plane as it
+    // was). Bands of whole tile rows write their own tiles of the copy at once, on their thread;
+    // other bands keep their rows until every band is done.
+    DataStorage::PixelPlane result(plane);
+    for (DataStorage::Channel id : DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue})
+        result.channelReadWrite(id);
+    const bool direct = bandRows % 64 == 0;
+    std::vector<std::vector<float>> finished(direct ? 0 : static_cast<size_t>(bands));
     std::atomic<bool> stopped{false};
+    // Scratch buffers not in use; a band takes one (or a new one) and gives it back.
+    std::mutex scratchMutex;
+    std::vector<std::unique_ptr<Scratch>> idle;
+    idle.reserve(size_t(bands));
     auto body = [&](int64_t b) {
         if (stopped.load(std::memory_order_relaxed)) return;
         if (progress && progress->isStopped()) {
@@ -382,8 +410,32 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
         }
         const int y0 = int(b * bandRows);
         const int y1 = std::min(H, y0 + bandRows);
-        Band band(plane, pat, y0, y1);
+        std::unique_ptr<Scratch> scratch;
+        {
+            std::lock_guard<std::mutex> lock(scratchMutex);
+            if (!idle.empty()) {
+                scratch = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!scratch) scratch = std::make_unique<Scratch>();
+        struct GiveBack {
+            std::mutex& mutex;
+            std::vector<std::unique_ptr<Scratch>>& idle;
+            std::unique_ptr<Scratch>& scratch;
+            ~GiveBack()
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                idle.push_back(std::move(scratch));
+            }
+        } giveBack{scratchMutex, idle, scratch};
+        Band band(plane, pat, y0, y1, *scratch);
         band.run();
+        if (direct) {
+            DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), band.P(0, y0),
+                                 unsigned(W + 4) * 12u, format);
+            return;
+        }
         std::vector<float>& keep = finished[size_t(b)];
         keep.resize(size_t(y1 - y0) * size_t(W) * 3);
         for (int y = y0; y < y1; ++y)
@@ -394,16 +446,17 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
     else
         for (int64_t b = 0; b < bands; ++b) body(b);
     if (stopped) throw FileFormatError(FormatText("Canceled by user"));
-    DataStorage::PixelFormat format(DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue},
-                                    -3);
     for (int64_t b = 0; b < bands; ++b) {
         const int y0 = int(b * bandRows);
         const int y1 = std::min(H, y0 + bandRows);
-        DataStorage::setData(plane, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
-                             unsigned(W) * 12u, format);
-        std::vector<float>().swap(finished[size_t(b)]);
+        if (!direct) {
+            DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
+                                 unsigned(W) * 12u, format);
+            std::vector<float>().swap(finished[size_t(b)]);
+        }
         for (int y = y0; y < y1; ++y) helper.NextStep();
     }
+    plane.swap(result);
 }
 
 }  // namespace Nemro::Document::FileFormat

@@ -12,38 +12,48 @@
 
 namespace Nemro::Document::FileFormat {
 
+// Raw counts through the linearisation table less the black level, clamped at 0 (not-a-number
+// gives 0). Every entry's result is computed once: a 16-bit count reads its result directly.
 template <int T>
 class ProcessingLinearize : public DataStorage::BaseDataProcessing {
 public:
-    ProcessingLinearize(const std::vector<float>& table, float black) : m_table(table), m_black(black) {}
-    int argumentType(int i) const override { return i == 0 ? -3 : i == 1 ? T : 0; }
-    float map(size_t index) const
+    ProcessingLinearize(const std::vector<float>& table, float black) : m_values(table.size())
     {
-        index = std::min(index, m_table.size() - 1);
-        const float v = std::max(m_table[index] - m_black, 0.0f);
-        return std::isnan(v) ? 0.0f : v;
+        for (size_t i = 0; i < table.size(); ++i) {
+            const float v = std::max(table[i] - black, 0.0f);
+            m_values[i] = std::isnan(v) ? 0.0f : v;
+        }
+        if constexpr (T == -2) {
+            // Counts past the table's end read its last entry.
+            const float last = m_values.back();
+            m_values.resize(65536, last);
+        }
     }
+    int argumentType(int i) const override { return i == 0 ? -3 : i == 1 ? T : 0; }
     void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
     {
         auto* out = static_cast<float*>(result);
+        const float* values = m_values.data();
         for (int y = 0; y < size.height; ++y) {
-            for (int x = 0; x < size.width; ++x) {
-                size_t index;
-                if constexpr (T == -2) {
-                    index = static_cast<const uint16_t*>(a1)[size_t(y) * 64 + size_t(x)];
-                } else {
-                    // Not-a-number and negative counts read entry 0, huge ones the last entry.
-                    const float v = static_cast<const float*>(a1)[size_t(y) * 64 + size_t(x)];
-                    index = v > 0 ? (v < 4294967296.0f ? size_t(v) : m_table.size()) : 0;
+            float* o = out + size_t(y) * 64;
+            if constexpr (T == -2) {
+                const uint16_t* in = static_cast<const uint16_t*>(a1) + size_t(y) * 64;
+                for (int x = 0; x < size.width; ++x) o[x] = values[in[x]];
+            } else {
+                // Not-a-number and negative counts read entry 0, huge ones the last entry.
+                const float* in = static_cast<const float*>(a1) + size_t(y) * 64;
+                const size_t last = m_values.size() - 1;
+                for (int x = 0; x < size.width; ++x) {
+                    const float v = in[x];
+                    const size_t index = v > 0 ? (v < 4294967296.0f ? size_t(v) : last) : 0;
+                    o[x] = values[std::min(index, last)];
                 }
-                out[size_t(y) * 64 + size_t(x)] = map(index);
             }
         }
     }
 
 private:
-    const std::vector<float>& m_table;
-    float m_black;
+    std::vector<float> m_values;
 };
 
 class ProcessingWhiteBalance : public DataStorage::BaseDataProcessing {
@@ -107,9 +117,9 @@ void CameraSensor::Linearize(DataStorage::PixelPlane& plane, DataStorage::Progre
         res.channel = result.channelWriteOnly(id);
         res.region.Include(whole);
         if (type == -2)
-            DataProcessing(ProcessingLinearize<-2>(LinearizationTable, black), res, arg, progress);
+            DataProcessing(ProcessingLinearize<-2>(LinearizationTable, black), res, arg, progress, WalkMode::Parallel);
         else
-            DataProcessing(ProcessingLinearize<-3>(LinearizationTable, black), res, arg, progress);
+            DataProcessing(ProcessingLinearize<-3>(LinearizationTable, black), res, arg, progress, WalkMode::Parallel);
         if (progress && progress->isStopped()) throw FileFormatError(FormatText("Canceled by user"));
     }
     plane.swap(result);
@@ -156,7 +166,7 @@ void CameraSensor::SetWhiteBalance(DataStorage::PixelPlane& plane, const float* 
         DataProcessingResult res;
         res.channel = channel;
         res.region.Include(whole);
-        DataProcessing(op, res, arg, progress);
+        DataProcessing(op, res, arg, progress, WalkMode::Parallel);
         if (progress && progress->isStopped()) throw FileFormatError(FormatText("Canceled by user"));
     }
 }

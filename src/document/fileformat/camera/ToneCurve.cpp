@@ -12,29 +12,63 @@
 
 namespace Nemro::Document::FileFormat {
 
-uint16_t ProcessingToneCurve::map(float v) const
+namespace ToneCurveLocal {
+
+// The 16-bit result of one table entry: entries from outside may hold values beyond 0..1 or
+// not-a-number.
+inline uint16_t entrySample(float e)
 {
-    if (std::isnan(v)) v = 0;
-    // The branch-free clamp to 0..1 below loses its meaning for large values (from 2^23 the sums
-    // round to the same value and give 0, infinity gives NaN): those are white.
+    e = std::isnan(e) ? 0.0f : std::clamp(e, 0.0f, 1.0f);
+    return static_cast<uint16_t>(static_cast<double>(e) * 65535.0);
+}
+
+// The table position of a sample scaled by m (the last index): not-a-number and every sample
+// at or below 0 read 0 (minus infinity would make the sums NaN, whose conversion to an index is
+// undefined); the branch-free clamp to 0..1 loses its meaning for large values (from 2^23 the
+// sums round to the same value and give 0, infinity gives NaN), so those are white.
+inline float position(float v, float m)
+{
+    if (!(v > 0.0f)) v = 0;
     if (v >= 1.0f) v = 1.0f;
     const float t = v + std::fabs(v);
     const float c = (t + 2.0f - std::fabs(t - 2.0f)) * 0.25f;
-    const float m = static_cast<float>(m_table.size() - 1);
-    size_t index = static_cast<size_t>(c * m);
+    return c * m;
+}
+
+}  // namespace ToneCurveLocal
+
+ProcessingToneCurve::ProcessingToneCurve(const std::vector<float>& table) : m_table(table), m_samples(table.size())
+{
+    for (size_t i = 0; i < table.size(); ++i) m_samples[i] = ToneCurveLocal::entrySample(table[i]);
+}
+
+uint16_t ProcessingToneCurve::map(float v) const
+{
+    size_t index = static_cast<size_t>(ToneCurveLocal::position(v, static_cast<float>(m_table.size() - 1)));
     index = std::min(index, m_table.size() - 1);
-    float e = m_table[index];
-    // Tables from outside may hold values beyond 0..1 or not-a-number entries.
-    e = std::isnan(e) ? 0.0f : std::clamp(e, 0.0f, 1.0f);
-    return static_cast<uint16_t>(static_cast<double>(e) * 65535.0);
+    return ToneCurveLocal::entrySample(m_table[index]);
 }
 
 void ProcessingToneCurve::process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const
 {
     auto* out = static_cast<uint16_t*>(result);
     const auto* in = static_cast<const float*>(a1);
+    const size_t last = m_samples.size() - 1;
+    const float m = static_cast<float>(last);
+    const uint16_t* samples = m_samples.data();
+    // The position lies in 0..m; while m is an exact float below 2^24 a 32-bit conversion
+    // truncates as the wide one does (and vectorises).
+    const bool narrow = last < (size_t(1) << 24);
     for (int y = 0; y < size.height; ++y) {
-        for (int x = 0; x < size.width; ++x) out[x] = map(in[x]);
+        if (narrow) {
+            for (int x = 0; x < size.width; ++x) {
+                const uint32_t index = static_cast<uint32_t>(static_cast<int32_t>(ToneCurveLocal::position(in[x], m)));
+                out[x] = samples[std::min<size_t>(index, last)];
+            }
+        } else {
+            for (int x = 0; x < size.width; ++x)
+                out[x] = samples[std::min(static_cast<size_t>(ToneCurveLocal::position(in[x], m)), last)];
+        }
         out += 64;
         in += 64;
     }
@@ -102,7 +136,7 @@ void CameraSensor::SetToneCurve(DataStorage::PixelPlane& plane, const std::vecto
         DataProcessingResult res;
         res.channel = result.channelWriteOnly(id);
         res.region.Include(whole);
-        DataProcessing(op, res, arg, progress);
+        DataProcessing(op, res, arg, progress, WalkMode::Parallel);
         if (progress && progress->isStopped()) throw FileFormatError(FormatText("Canceled by user"));
     }
     if (result.hasChannel(Alpha)) {

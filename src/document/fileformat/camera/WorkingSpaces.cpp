@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/Channels.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -52,10 +54,15 @@ void applyMatrix(PixelPlane& plane, const MatrixDynamic<double>& t, ProgressData
     const int tilesX = (W + 63) / 64, tilesY = (H + 63) / 64;
     ProgressHelper helper(progress);
     helper.setEstimate(tilesX * tilesY);
-    std::vector<float> src(64 * 64 * 4), dst(64 * 64 * 3);
-    for (int ty = 0; ty < tilesY; ++ty)
+    // Rows of tiles run on the worker pool, each tile written by one thread; the result channels
+    // are made the result's own first, so that no thread replaces a shared channel object.
+    for (Channel id : ChannelSet{Red, Green, Blue}) result.channelReadWrite(id);
+    // A stop seen by NextStep throws out of the pool call, which skips the rows not started.
+    std::mutex progressMutex;
+    DataStorage::parallelFor(tilesY, [&](int64_t ty) {
+        std::vector<float> src(64 * 64 * 4), dst(64 * 64 * 3);
         for (int tx = 0; tx < tilesX; ++tx) {
-            const Detail::RectT<int> rect(tx * 64, ty * 64, std::min(W, tx * 64 + 64), std::min(H, ty * 64 + 64));
+            const Detail::RectT<int> rect(tx * 64, int(ty) * 64, std::min(W, tx * 64 + 64), std::min(H, int(ty) * 64 + 64));
             const int w = rect.right - rect.left, h = rect.bottom - rect.top;
             getData(plane, rect, src.data(), unsigned(w) * unsigned(k) * 4u, inFormat);
             for (int i = 0; i < w * h; ++i) {
@@ -74,8 +81,12 @@ void applyMatrix(PixelPlane& plane, const MatrixDynamic<double>& t, ProgressData
                 }
             }
             setData(result, rect, dst.data(), unsigned(w) * 12u, outFormat);
-            helper.NextStep();
         }
+        if (progress) {
+            std::lock_guard<std::mutex> lock(progressMutex);
+            for (int tx = 0; tx < tilesX; ++tx) helper.NextStep();
+        }
+    });
     plane.swap(result);
 }
 

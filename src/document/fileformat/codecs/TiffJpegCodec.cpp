@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <cmath>
 #include <cstring>
 
@@ -453,7 +454,7 @@ namespace {
 inline int extend(unsigned v, unsigned s) { return s && v < (1u << (s - 1)) ? int(v) - int(1u << s) + 1 : int(v); }
 }  // namespace
 
-void TiffJpegCodec::ReadBlock(short* coefficients, int c)
+int TiffJpegCodec::ReadBlock(short* coefficients, int c)
 {
     const HuffmanTree& dc = dcTables.at(int(dcSelector[c]));
     const HuffmanTree& ac = acTables.at(int(acSelector[c]));
@@ -464,10 +465,7 @@ void TiffJpegCodec::ReadBlock(short* coefficients, int c)
     int k = 1;
     while (k <= 63) {
         const unsigned rs = GetHufValue(ac);
-        if (rs == 0) {
-            std::fill(coefficients + k, coefficients + 64, short(0));
-            return;
-        }
+        if (rs == 0) return k;
         const int r = int(rs >> 4);
         if (k < 63 && r > 0) {
             const int z = std::min(r, 63 - k);
@@ -478,18 +476,68 @@ void TiffJpegCodec::ReadBlock(short* coefficients, int c)
         coefficients[k] = static_cast<short>(extend(GetBits(size), size));
         ++k;
     }
+    return 64;
 }
 
-void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant)
+namespace TiffJpegCodecLocal {
+
+#if defined(__x86_64__)
+// The inverse DCT's two passes below with each row of eight sums in one AVX register: the same
+// products (multiplied, then added: no fused operation) added in the same order.
+__attribute__((target("avx"))) void inverseDctAvx(float* out, const float* F, const float* D, const float* Dt)
+{
+    __m256 T[8];
+    bool rowUsed[8];
+    for (int u = 0; u < 8; ++u) {
+        __m256 acc = _mm256_setzero_ps();
+        bool any = false;
+        for (int v = 0; v < 8; ++v) {
+            const float f = F[u * 8 + v];
+            if (f == 0.0f) continue;
+            any = true;
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(f), _mm256_loadu_ps(Dt + v * 8)));
+        }
+        rowUsed[u] = any;
+        T[u] = acc;
+    }
+    for (int y = 0; y < 8; ++y) {
+        __m256 acc = _mm256_setzero_ps();
+        for (int u = 0; u < 8; ++u) {
+            if (!rowUsed[u]) continue;
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(D[y * 8 + u]), T[u]));
+        }
+        _mm256_storeu_ps(out + y * 8, acc);
+    }
+}
+
+bool hasAvx()
+{
+    static const bool avx = __builtin_cpu_supports("avx");
+    return avx;
+}
+#endif
+
+}  // namespace TiffJpegCodecLocal
+
+void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant, int count)
 {
     // Both passes sum their eight products in frequency order from 0 for every output, eight
     // outputs side by side. Zero products are left out: adding a zero to a sum that started at
-    // +0 never changes its bits, and most rows of a block's coefficients are zero.
+    // +0 never changes its bits, and most rows of a block's coefficients are zero. Only the
+    // coefficients the block set are dequantised (most blocks end after a few).
     float F[64];
-    for (int z = 0; z < 64; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
-    float T[64];
+    for (int i = 0; i < 64; i += 4) _mm_storeu_ps(F + i, _mm_setzero_ps());
+    count = std::clamp(count, 0, 64);
+    for (int z = 0; z < count; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
     const float* D = kTables.dct.data();
     const float* Dt = kTables.odct.data();
+#if defined(__x86_64__)
+    if (TiffJpegCodecLocal::hasAvx()) {
+        TiffJpegCodecLocal::inverseDctAvx(out.data(), F, D, Dt);
+        return;
+    }
+#endif
+    float T[64];
     bool rowUsed[8];
     for (int u = 0; u < 8; ++u) {
         float acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -528,8 +576,7 @@ void TiffJpegCodec::ReadMCU()
     for (size_t c = 0; c < nc; ++c) {
         const std::vector<short>& quant = quantTables.at(int(quantSelector[c]));
         for (float8X8& block : blocks[c]) {
-            ReadBlock(coefficients, int(c));
-            DecodeDCT(block, coefficients, quant);
+            DecodeDCT(block, coefficients, quant, ReadBlock(coefficients, int(c)));
         }
     }
     bool ycc = false;

@@ -59,8 +59,8 @@ public:
 
     static const float8X8& DCT();
     // One block's samples (before the level shift) from its zigzag-ordered coefficients and the
-    // quantisation table.
-    static void DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant);
+    // quantisation table; the coefficients from zigzag position `count` on are zero (unread).
+    static void DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant, int count = 64);
 
     struct c_derived_tbl {
         std::uint32_t code[256];
@@ -87,7 +87,9 @@ private:
     void InitBuffer();
     void DecodeStrip();
     void ReadMCU();
-    void ReadBlock(short* coefficients, int component);
+    // Returns the zigzag position after the last coefficient the block's data set (1 to 64);
+    // the coefficients from there on are left as they were.
+    int ReadBlock(short* coefficients, int component);
     unsigned fetchByte();
     unsigned GetBits(unsigned n);
     unsigned GetHufValue(const HuffmanTree& tree);

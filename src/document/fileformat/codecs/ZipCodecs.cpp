@@ -320,13 +320,25 @@ int PngZipCodec::EncodeRow(const unsigned char* row, int n) { return m_zlib.Defl
 
 TiffZipCodec::~TiffZipCodec()
 {
+    if (m_gathering) {
+        try {
+            compressGathered();
+        } catch (const FileFormatError& e) {
+            qWarning("TiffZipCodec : %s", qPrintable(e.Message()));
+        } catch (...) {
+            qWarning("TiffZipCodec : unknown failure");
+        }
+    }
     finishQuietly(m_zlib, *m_stream, "TiffZipCodec");
     if (m_inflater) libdeflate_free_decompressor(m_inflater);
+    if (m_deflater) libdeflate_free_compressor(m_deflater);
 }
 
 void TiffZipCodec::Reset()
 {
     m_zlib.Abandon();
+    m_gathering = false;
+    m_gathered.clear();
     m_fromWhole = false;
     m_wholeSize = m_served = 0;
 }
@@ -358,7 +370,29 @@ void TiffZipCodec::SetChunkSize(std::uint64_t storedBytes)
     m_stream->Skip(-got);
 }
 
-int TiffZipCodec::FlushData() { return m_zlib.Finish(*m_stream); }
+int TiffZipCodec::compressGathered()
+{
+    m_gathering = false;
+    if (!m_deflater && !(m_deflater = libdeflate_alloc_compressor(6))) {
+        // Without libdeflate's state the rows go through zlib after all.
+        const int written = m_zlib.Deflate(*m_stream, m_gathered.data(), int(m_gathered.size()));
+        m_gathered.clear();
+        return written + m_zlib.Finish(*m_stream);
+    }
+    const std::size_t bound = libdeflate_zlib_compress_bound(m_deflater, m_gathered.size());
+    if (m_packed.size() < bound) m_packed.resize(bound);
+    const std::size_t size =
+        libdeflate_zlib_compress(m_deflater, m_gathered.data(), m_gathered.size(), m_packed.data(), m_packed.size());
+    m_gathered.clear();
+    if (size == 0) throw FileFormatError(FormatText("Write error!"));
+    return int(m_stream->WriteBuffer(m_packed.data(), static_cast<long long>(size)));
+}
+
+int TiffZipCodec::FlushData()
+{
+    if (m_gathering) return compressGathered();
+    return m_zlib.Finish(*m_stream);
+}
 
 int TiffZipCodec::DecodeRow(unsigned char* row, int n)
 {
@@ -369,6 +403,25 @@ int TiffZipCodec::DecodeRow(unsigned char* row, int n)
     m_served += count;
     return int(count);
 }
-int TiffZipCodec::EncodeRow(const unsigned char* row, int n) { return m_zlib.Deflate(*m_stream, row, n); }
+int TiffZipCodec::EncodeRow(const unsigned char* row, int n)
+{
+    const std::size_t count = n > 0 ? std::size_t(n) : 0;
+    if (m_zlib.CurrentState() == ZlibStream::Idle && !m_gathering) {
+        m_gathering = true;
+        m_gathered.clear();
+    }
+    if (!m_gathering) return m_zlib.Deflate(*m_stream, row, n);
+    if (m_gathered.size() + count <= MaxGathered) {
+        m_gathered.insert(m_gathered.end(), row, row + count);
+        return 0;
+    }
+    // Too large to gather: zlib takes the rows so far and streams the rest of the chunk.
+    m_gathering = false;
+    int written = m_zlib.Deflate(*m_stream, m_gathered.data(), int(m_gathered.size()));
+    m_gathered.clear();
+    m_gathered.shrink_to_fit();
+    written += m_zlib.Deflate(*m_stream, row, n);
+    return written;
+}
 
 }  // namespace Nemro::Document::FileFormat::Codecs

@@ -18,6 +18,7 @@
 #include "document/fileformat/codecs/TiffCodec.h"
 
 struct libdeflate_decompressor;
+struct libdeflate_compressor;
 
 namespace Nemro::Document::FileFormat::Codecs {
 
@@ -125,18 +126,31 @@ public:
     // (damaged, a checksum mismatch, more than the chunk's rows) goes back to the zlib stream
     // from the chunk's start, so every file gives the rows and errors it gives through zlib.
     void SetChunkSize(std::uint64_t storedBytes) override;
+    // Encoding gathers a chunk's rows and compresses them whole with libdeflate at zlib's
+    // default level when FlushData ends the chunk (one zlib stream, as zlib would write it, of
+    // other bytes); a chunk of more than `MaxGathered` bytes streams through zlib from there on.
+    // EncodeRow then returns 0 and FlushData the chunk's compressed bytes, write failures
+    // included.
     int FlushData() override;
     using TiffCodec::DecodeRow;
     using TiffCodec::EncodeRow;
     int DecodeRow(unsigned char* row, int n) override;
     int EncodeRow(const unsigned char* row, int n) override;
 
+    static constexpr std::size_t MaxGathered = std::size_t(16) << 20;
+
 private:
+    int compressGathered();
+
     ZlibStream m_zlib;
     std::vector<unsigned char> m_compressed, m_whole;
     std::size_t m_wholeSize = 0, m_served = 0;
     bool m_fromWhole = false;
     ::libdeflate_decompressor* m_inflater = nullptr;
+    // The rows of the chunk being encoded, while `m_gathering`.
+    std::vector<unsigned char> m_gathered, m_packed;
+    bool m_gathering = false;
+    ::libdeflate_compressor* m_deflater = nullptr;
 };
 
 }  // namespace Nemro::Document::FileFormat::Codecs

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/ProgressHelper.h"
@@ -330,20 +331,40 @@ void DngFileStruct::FindWhiteLevel(const DataStorage::PixelPlane& plane)
     while (bins <= WhiteLevel) bins <<= 1;
     RawHistograms.resize(C);
     for (auto& hist : RawHistograms) hist.assign(size_t(bins), 0u);
-    std::vector<PIXEL<C, float>> row(size_t(std::max(w, 1)));
     const float scale = float(WhiteLevel);
     const int64_t last = int64_t(bins) - 1;
-    for (int y = 0; y < h; ++y) {
-        getData(plane, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(size_t(w) * sizeof(PIXEL<C, float>)), fmt);
-        for (int x = 0; x < w; ++x)
-            for (int s = 0; s < S; ++s) {
-                const unsigned k = layout(unsigned(x), unsigned(y), static_cast<unsigned char>(s));
-                if (k >= unsigned(C)) continue;
-                const float f = row[size_t(x)].v[k] * scale + 0.5f;
-                // Samples outside the histogram count in its first or last bin.
-                const int64_t bin = std::isnan(f) ? 0 : f >= float(last) ? last : f <= 0 ? 0 : int64_t(f);
-                ++RawHistograms[k][size_t(bin)];
-            }
+    auto count = [&](int y0, int y1, std::vector<std::vector<uint32_t>>& histograms) {
+        std::vector<PIXEL<C, float>> row(size_t(std::max(w, 1)));
+        for (int y = y0; y < y1; ++y) {
+            getData(plane, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(size_t(w) * sizeof(PIXEL<C, float>)), fmt);
+            for (int x = 0; x < w; ++x)
+                for (int s = 0; s < S; ++s) {
+                    const unsigned k = layout(unsigned(x), unsigned(y), static_cast<unsigned char>(s));
+                    if (k >= unsigned(C)) continue;
+                    const float f = row[size_t(x)].v[k] * scale + 0.5f;
+                    // Samples outside the histogram count in its first or last bin.
+                    const int64_t bin = std::isnan(f) ? 0 : f >= float(last) ? last : f <= 0 ? 0 : int64_t(f);
+                    ++histograms[k][size_t(bin)];
+                }
+        }
+    };
+    // Bands of rows count into histograms of their own on the worker pool (while the bins are
+    // few enough for a copy per band), which are then added up: counts modulo 2^32 as one pass
+    // over the rows gives them.
+    const int64_t parts = bins <= (uint64_t(1) << 17) ? std::min<int64_t>(16, (int64_t(h) + 63) / 64) : 1;
+    if (parts <= 1) {
+        count(0, h, RawHistograms);
+    } else {
+        std::vector<std::vector<std::vector<uint32_t>>> partial(static_cast<size_t>(parts));
+        const int64_t step = (int64_t(h) + parts - 1) / parts;
+        parallelFor(parts, [&](int64_t p) {
+            auto& own = partial[size_t(p)];
+            own.assign(C, std::vector<uint32_t>(size_t(bins), 0u));
+            count(int(std::min<int64_t>(h, p * step)), int(std::min<int64_t>(h, (p + 1) * step)), own);
+        });
+        for (const auto& own : partial)
+            for (int k = 0; k < C; ++k)
+                for (size_t b = 0; b < size_t(bins); ++b) RawHistograms[size_t(k)][b] += own[size_t(k)][b];
     }
     std::vector<unsigned> level(C);
     unsigned best = 0;

@@ -1,0 +1,97 @@
+#include "document/fileformat/PlaneBandWriter.h"
+
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace DS = Nemro::DataStorage;
+
+PlaneBandWriter::PlaneBandWriter(DS::PixelPlane& plane, const DS::PixelFormat& format, size_t rowBytes,
+                                 unsigned bandRows, bool threaded)
+    : m_plane(plane), m_format(format), m_rowBytes(rowBytes), m_threaded(threaded)
+{
+    m_buffers[0].reset(new unsigned char[rowBytes * bandRows]);
+    if (m_threaded) {
+        m_buffers[1].reset(new unsigned char[rowBytes * bandRows]);
+        m_helper = std::thread([this] { serve(); });
+    }
+}
+
+PlaneBandWriter::~PlaneBandWriter()
+{
+    if (!m_helper.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_changed.notify_all();
+    m_helper.join();
+}
+
+bool PlaneBandWriter::worthThreading(unsigned long long bytes, unsigned long long bandBytes)
+{
+    return bytes > bandBytes && bytes >= (1ull << 20);
+}
+
+void PlaneBandWriter::store(const unsigned char* band, int y, unsigned rows)
+{
+    DS::setData(m_plane, Detail::RectT<int>(0, y, m_plane.width(), y + int(rows)), band, unsigned(m_rowBytes), m_format);
+}
+
+void PlaneBandWriter::wait(std::unique_lock<std::mutex>& lock)
+{
+    m_changed.wait(lock, [this] { return !m_pending; });
+    if (m_failure) std::rethrow_exception(m_failure);
+}
+
+void PlaneBandWriter::write(int y, unsigned rows)
+{
+    if (!m_threaded) {
+        store(m_buffers[0].get(), y, rows);
+        return;
+    }
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        wait(lock);
+        m_pending = true;
+        m_pendingBuffer = m_next;
+        m_pendingY = y;
+        m_pendingRows = rows;
+    }
+    m_changed.notify_all();
+    m_next ^= 1;
+}
+
+void PlaneBandWriter::finish()
+{
+    if (!m_threaded) return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    wait(lock);
+}
+
+void PlaneBandWriter::serve()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_pending || m_stop; });
+        if (m_stop) return;
+        const int buffer = m_pendingBuffer, y = m_pendingY;
+        const unsigned rows = m_pendingRows;
+        if (!m_failure) {
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                store(m_buffers[buffer].get(), y, rows);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            if (failure) m_failure = failure;
+        }
+        m_pending = false;
+        m_changed.notify_all();
+    }
+}
+
+}  // namespace Nemro::Document::FileFormat

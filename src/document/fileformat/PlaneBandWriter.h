@@ -1,0 +1,73 @@
+// Hands bands of interleaved rows to a pixel plane while the loader decodes the next band.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "datastorage/pixels/PixelFormat.h"
+
+namespace Nemro::DataStorage {
+class PixelPlane;
+}
+
+namespace Nemro::Document::FileFormat {
+
+// A loader fills band() with up to `bandRows` rows of `rowBytes` bytes laid out by `format` and
+// hands it over with write(y, rows); the band then goes into `plane` by DS::setData. Threaded, a
+// helper thread of the writer's own does the setData (the split into the plane's tiles and the
+// first touch of their pages) while the loader fills the other of two band buffers; otherwise
+// write() does it at once. Either way the plane receives the same calls in the same order.
+//
+// The loader must not touch the plane until finish() has returned. finish() waits for the last
+// band and rethrows what the helper's setData threw (the bands after it are dropped). The
+// destructor waits for the helper without throwing, so a loader that throws while a band is
+// being written unwinds safely.
+class PlaneBandWriter {
+public:
+    PlaneBandWriter(DataStorage::PixelPlane& plane, const DataStorage::PixelFormat& format, size_t rowBytes,
+                    unsigned bandRows, bool threaded);
+    ~PlaneBandWriter();
+    PlaneBandWriter(const PlaneBandWriter&) = delete;
+    PlaneBandWriter& operator=(const PlaneBandWriter&) = delete;
+
+    // The buffer to fill next (bandRows x rowBytes bytes); never one the helper is still reading.
+    unsigned char* band() { return m_buffers[m_next].get(); }
+    // Hands band() over as rows y .. y + rows - 1 of the plane (rows <= bandRows). Rethrows an
+    // earlier band's failure.
+    void write(int y, unsigned rows);
+    // Waits until every band handed over is in the plane; rethrows the helper's failure.
+    void finish();
+
+    // Whether a load of `bytes` decoded bytes in bands of `bandBytes` takes the helper thread:
+    // only when there are two bands or more and enough work to pay for starting a thread.
+    static bool worthThreading(unsigned long long bytes, unsigned long long bandBytes);
+
+private:
+    void serve();
+    void store(const unsigned char* band, int y, unsigned rows);
+    void wait(std::unique_lock<std::mutex>& lock);
+
+    DataStorage::PixelPlane& m_plane;
+    const DataStorage::PixelFormat m_format;
+    const size_t m_rowBytes;
+    std::unique_ptr<unsigned char[]> m_buffers[2];  // not zeroed: every band is filled before it is written
+    int m_next = 0;
+    const bool m_threaded;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;  // a band waits for the helper or is being written
+    bool m_stop = false;
+    int m_pendingBuffer = 0;
+    int m_pendingY = 0;
+    unsigned m_pendingRows = 0;
+    std::exception_ptr m_failure;
+    std::thread m_helper;
+};
+
+}  // namespace Nemro::Document::FileFormat
