@@ -160,6 +160,9 @@ public:
     bool stripsAllowed = false;
     uint32_t minRowsPerStrip = 1;
     uint32_t maxRowsPerStrip = 0;
+    // Strips are packed and encoded a row at a time instead of in bands of rows (the slower
+    // writer the band writer must match byte for byte; for tests).
+    bool rowByRowWrite = false;
 };
 
 }  // namespace Nemro::Document::FileFormat

@@ -145,6 +145,9 @@ private:
                     unsigned int& nextLinkPosition, DataStorage::ProgressData* progress);
 
     TiffDirectoryFields m_directory;
+    // Strips packed and encoded a row at a time (the former writer, which the band writer is
+    // compared with); set from the save options.
+    bool m_rowByRowWrite = false;
     PContainerNode m_chosenDirectory;
     unsigned long long m_memoryLimit = kDefaultMemoryLimit;
 };

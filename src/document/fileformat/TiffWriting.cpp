@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "cmm/ManagerCMM_Profile.h"
@@ -55,6 +56,11 @@ void checkSize(const BaseReadWrite& s)
         throw FileFormatError(FormatText("The file would be larger than 4 GiB, which TIFF cannot hold"));
 }
 
+// Packers that store the plane's samples unchanged: the plane's rows go straight into the
+// buffer the codec encodes.
+template <typename Packer>
+constexpr bool kUnchanged = std::is_same_v<Packer, SaveArray8> || std::is_same_v<Packer, SaveArray16>;
+
 PDataNode repeated(const char* name, unsigned value, unsigned count)
 {
     PDataNode node{QByteArray(name)};
@@ -92,6 +98,46 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
         const std::size_t sourceRow = std::size_t(W) * samples;
         const unsigned band = unsigned(std::clamp<std::size_t>((std::size_t(8) << 20) / (sourceRow * sizeof(T)), 1,
                                                                DS::TileDescriptor::Side));
+        // Uncompressed, LZW and Deflate strips are one stream of bytes: a band of rows is packed
+        // into one buffer and encoded in one call (one device write for an uncompressed strip).
+        // PackBits and JPEG encode row by row.
+        const unsigned compression = m_directory.compression;
+        if (!m_rowByRowWrite && (compression == 1 || compression == 5 || compression == 8)) {
+            std::vector<T> source, packed(std::size_t(W) * per * band);
+            if (planar == 2 || !TiffWritingLocal::kUnchanged<Packer>) source.resize(sourceRow * band);
+            for (unsigned p = 0; p < planes; ++p) {
+                // A plane of the planar layout is read alone, its rows copied without interleaving.
+                const DS::PixelFormat single({int(format.entry(int(p)).channel)}, format.entry(int(p)).type);
+                for (unsigned y = 0; y < H; y += rps) {
+                    const unsigned rows = std::min(rps, H - y);
+                    m_directory.rowsPerStrip = rows;
+                    startChunk();
+                    if (codec) codec->PreEncodeStrip(rows);
+                    for (unsigned r = 0; r < rows;) {
+                        const unsigned top = y + r;
+                        const unsigned count = std::min(
+                            {band, rows - r, unsigned(DS::TileDescriptor::Side) - top % DS::TileDescriptor::Side});
+                        const Detail::RectT<int> rect(0, int(top), int(W), int(top + count));
+                        const std::size_t n = std::size_t(W) * per * count;
+                        if (TiffWritingLocal::kUnchanged<Packer>) {
+                            DS::getData(plane, rect, packed.data(), unsigned(std::size_t(W) * per * sizeof(T)),
+                                        planar == 2 ? single : format);
+                        } else if (planar == 2) {
+                            DS::getData(plane, rect, source.data(), unsigned(std::size_t(W) * sizeof(T)), single);
+                            for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], p);
+                        } else {
+                            DS::getData(plane, rect, source.data(), unsigned(sourceRow * sizeof(T)), format);
+                            for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+                        }
+                        WriteEncoded(packed.data(), unsigned(n));
+                        for (unsigned k = 0; k < count; ++k) helper.NextStep();
+                        r += count;
+                    }
+                    endChunk();
+                }
+            }
+            return;
+        }
         std::vector<T> source(sourceRow * band), packed(std::size_t(W) * per);
         for (unsigned p = 0; p < planes; ++p)
             for (unsigned y = 0; y < H; y += rps) {
@@ -245,6 +291,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     d.photometric = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceCMYK ? 5 : space == DS::ColorSpaceLab ? 8
                     : compression == 7 ? 6 : 2;
     d.jpegQuality = int(std::min<uint32_t>(options.quality, 100));
+    m_rowByRowWrite = options.rowByRowWrite;
 
     const int screen = JpegFileStruct::ScreenResolution();
     double xres = screen, yres = screen;

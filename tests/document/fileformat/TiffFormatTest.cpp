@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -995,3 +997,112 @@ TEST(TiffReading, LogLuvFilesLoadAsDisplayValuesOfLibtiffsDecoding)
 }
 
 }  // namespace TiffFormatTestLocal
+
+// The band writer (a band of rows packed and encoded in one call) writes the bytes of the row
+// by row writer, for every compression, layout, sample type, colour space and size; libtiff
+// reads the file back. Only the DateTime text may differ between two saves.
+TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
+{
+    QTemporaryDir dir;
+    std::mt19937 rng(21);
+    auto saveBytes = [&](const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
+                         unsigned short order, unsigned rps, bool rowByRow) {
+        const QString path = dir.path() + (rowByRow ? "/rows.tif" : "/bands.tif");
+        FF::FileFormatTiff format;
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        auto* made = new FF::FileSaveOptionsTiff(&format, plane.channelSet(1).colorSpace(), plane.colorChannelType(),
+                                                 Nemro::Detail::SizeT<int>(plane.width(), plane.height()),
+                                                 FF::BaseCaps(FF::CapAlpha | FF::CapProfile), FF::LostFeatures(), false);
+        const FF::SaveOptionsPtr held(made);
+        made->plane = plane;
+        made->device = &file;
+        made->compression = uint16_t(compression);
+        made->division = division;
+        made->planar = uint16_t(planar);
+        made->byteOrder = order;
+        made->rowsPerStrip = rps;
+        made->tileWidth = made->tileHeight = 64;
+        made->rowByRowWrite = rowByRow;
+        EXPECT_TRUE(format.Save(held, nullptr)) << format.LastError().toStdString();
+        file.close();
+        QFile in(path);
+        in.open(QIODevice::ReadOnly);
+        QByteArray bytes = in.readAll();
+        // The DateTime text ("YYYY:MM:DD HH:MM:SS") is blanked.
+        for (int i = 0; i + 19 <= bytes.size(); ++i) {
+            static const char shape[] = "dddd:dd:dd dd:dd:dd";
+            bool date = true;
+            for (int j = 0; j < 19 && date; ++j)
+                date = shape[j] == 'd' ? std::isdigit(static_cast<unsigned char>(bytes[i + j])) != 0 : bytes[i + j] == shape[j];
+            if (date) std::memset(bytes.data() + i, '0', 19);
+        }
+        return std::make_pair(bytes, path);
+    };
+    const struct {
+        DS::ColorSpace space;
+        int type;
+    } kinds[] = {{DS::ColorSpaceGray, DS::TypeUInt8},  {DS::ColorSpaceRGB, DS::TypeUInt8},  {DS::ColorSpaceCMYK, DS::TypeUInt8},
+                 {DS::ColorSpaceGray, DS::TypeUInt16}, {DS::ColorSpaceRGB, DS::TypeUInt16}, {DS::ColorSpaceCMYK, DS::TypeUInt16},
+                 {DS::ColorSpaceLab, DS::TypeUInt16},  {DS::ColorSpaceRGB, DS::TypeFloat},  {DS::ColorSpaceGray, DS::TypeFloat},
+                 {DS::ColorSpaceLab, DS::TypeUInt8}};
+    const struct {
+        unsigned compression, division, planar, rps;
+        unsigned short order;
+    } layouts[] = {{1, 1, 1, 7, 0x4949}, {1, 1, 2, 64, 0x4D4D}, {5, 1, 1, 65, 0x4949}, {8, 1, 2, 1, 0x4949},
+                   {8, 0, 1, 0, 0x4D4D}, {1, 2, 1, 0, 0x4949},  {5, 2, 2, 0, 0x4D4D}, {32773, 1, 1, 7, 0x4949}};
+    const int sizes[][2] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {300, 190}};
+    for (const auto& kind : kinds)
+        for (bool alpha : {false, true})
+            for (const auto& size : sizes) {
+                const int w = size[0], h = size[1];
+                DS::PixelPlane plane(DS::ChannelSet::standardChannels(kind.space, alpha), kind.type, {w, h});
+                const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+                std::vector<unsigned char> bytes(std::size_t(w) * h * format.pixelSize());
+                if (kind.type == DS::TypeFloat) {
+                    for (std::size_t i = 0; i < bytes.size() / 4; ++i) {
+                        const float v = float(rng() % 1201) / 1000.0f - 0.1f;
+                        std::memcpy(&bytes[i * 4], &v, 4);
+                    }
+                } else {
+                    // Smooth runs with noise, so LZW and Deflate find matches across rows.
+                    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>((i / 7) + (rng() % 4));
+                }
+                DS::setData(plane, {0, 0, w, h}, bytes.data(), unsigned(w * format.pixelSize()), format);
+                for (const auto& l : layouts) {
+                    SCOPED_TRACE(std::to_string(kind.space) + "/" + std::to_string(kind.type) + (alpha ? " alpha " : " ") +
+                                 std::to_string(w) + "x" + std::to_string(h) + " compression " + std::to_string(l.compression) +
+                                 " division " + std::to_string(l.division) + " planar " + std::to_string(l.planar));
+                    const auto rows = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, true);
+                    const auto bands = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, false);
+                    ASSERT_FALSE(bands.first.isEmpty());
+                    ASSERT_TRUE(rows.first == bands.first);
+                    TIFF* t = TIFFOpen(bands.second.toLocal8Bit().constData(), "r");
+                    ASSERT_TRUE(t);
+                    std::vector<unsigned char> chunk(std::size_t(TIFFIsTiled(t) ? TIFFTileSize(t) : TIFFStripSize(t)));
+                    const uint32_t chunks = TIFFIsTiled(t) ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
+                    for (uint32_t c = 0; c < chunks; ++c)
+                        ASSERT_GE(TIFFIsTiled(t) ? TIFFReadEncodedTile(t, c, chunk.data(), tmsize_t(chunk.size()))
+                                                 : TIFFReadEncodedStrip(t, c, chunk.data(), tmsize_t(chunk.size())),
+                                  0) << c;
+                    TIFFClose(t);
+                }
+            }
+    // A large image: one strip of several bands, beyond what Deflate gathers for libdeflate.
+    for (bool alpha : {false, true}) {
+        const int w = 2100, h = 1400;
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, alpha), DS::TypeUInt16, {w, h});
+        const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+        std::vector<uint16_t> samples(std::size_t(w) * h * std::size_t(format.count()));
+        for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t((i / 5) * 3 + (rng() % 16));
+        DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
+        for (const auto& l : {std::array<unsigned, 4>{8, 0, 1, 0}, std::array<unsigned, 4>{1, 0, 2, 0},
+                              std::array<unsigned, 4>{5, 1, 1, 700}}) {
+            SCOPED_TRACE("large, compression " + std::to_string(l[0]) + (alpha ? ", alpha" : ""));
+            const auto rows = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], true);
+            const auto bands = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], false);
+            ASSERT_GT(bands.first.size(), 1000);
+            ASSERT_TRUE(rows.first == bands.first);
+        }
+    }
+}
