@@ -84,6 +84,7 @@ void libtiff(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
 
+// range(1) 1: the row by row writer the band writer replaced.
 void oursSave(benchmark::State& state)
 {
     const QString path = fixture(0);
@@ -105,6 +106,7 @@ void oursSave(benchmark::State& state)
         options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
         options->division = 1;
         options->rowsPerStrip = 16;
+        options->rowByRowWrite = state.range(1) != 0;
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
@@ -140,5 +142,5 @@ void libtiffSave(benchmark::State& state)
 
 BENCHMARK(BenchTiffLocal::ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiff)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BenchTiffLocal::oursSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
