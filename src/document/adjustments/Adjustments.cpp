@@ -183,8 +183,8 @@ private:
 // Threshold kernels
 
 // The RGB threshold: Red = Green = Blue = white where the weighted sum of the three is above the
-// limit, else black. 16-bit and float samples go through the simple driver pixel by pixel;
-// 8-bit samples through the whole-tile loop of the weighted sums in vector lanes.
+// limit, else black. 16-bit and float samples go through the simple driver's tiles pixel by
+// pixel; 8-bit samples through the whole-tile loop of the weighted sums in vector lanes.
 template <typename T>
 class ProcessThresholdRGB : public SimplePointProcessingT<ProcessThresholdRGB<T>, ProgressIsolation> {
     using Base = SimplePointProcessingT<ProcessThresholdRGB<T>, ProgressIsolation>;
@@ -202,18 +202,19 @@ public:
             r[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
         }
     }
-    void processRectImpl(const RectT<int>& rect, ProgressData* progress)
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
     {
         if constexpr (std::is_same_v<T, uint8_t>) {
             if (tiles8) {
                 // Y > t for integer t: 299 R + 587 G + 114 B >= 1000 (t + 1).
                 const DataChannel* in[3] = {r[0].channel(), r[1].channel(), r[2].channel()};
                 DataChannel* out[3] = {w[0].channel(), w[1].channel(), w[2].channel()};
-                PointTables::ThresholdRGB8(in, out, int32_t(1000.0 * (t + 1.0)), tRegion<int>(rect), progress);
+                PointTables::ThresholdRGB8(in, out, int32_t(1000.0 * (t + 1.0)), tRegion<int>(rect), this->m_progress);
                 return;
             }
         }
-        Base::processRectImpl(rect, progress);
+        Base::iterateByTiles(rect);
     }
     void prepareForProcessing(const PointT<int>& tile)
     {
@@ -247,7 +248,7 @@ private:
 // and 32768 of 65535 (16-bit) in pixel storage. L runs through the whole-tile compare loop, a
 // and b are filled.
 template <typename T>
-class ProcessThresholdLAB {
+class ProcessThresholdLAB : public SimplePointProcessingT<ProcessThresholdLAB<T>, ProgressIsolation> {
 public:
     ProcessThresholdLAB(const PixelPlane& src, PixelPlane& dst, int level)
         : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
@@ -258,9 +259,10 @@ public:
             r[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
         }
     }
-    void processRectImpl(const RectT<int>& rect, ProgressData* progress)
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
     {
-        PointTables::ThresholdChannel<T>(*r[0].channel(), *w[0].channel(), t, tRegion<int>(rect), progress);
+        PointTables::ThresholdChannel<T>(*r[0].channel(), *w[0].channel(), t, tRegion<int>(rect), this->m_progress);
         const T neutral = std::is_same_v<T, uint8_t> ? T(128) : (std::is_same_v<T, uint16_t> ? T(32768) : T(0.5f));
         w[1].channel()->fillRect(rect, &neutral);
         w[2].channel()->fillRect(rect, &neutral);
@@ -275,16 +277,17 @@ private:
 // The threshold of one channel: white above the limit, else black, by the whole-tile compare
 // loop.
 template <typename T>
-class ProcessThresholdDC {
+class ProcessThresholdDC : public SimplePointProcessingT<ProcessThresholdDC<T>, ProgressIsolation> {
 public:
     ProcessThresholdDC(const DataChannel& src, DataChannel& dst, double limit) : t(limit)
     {
         w.setChannel(&dst);
         r.setChannel(&src);
     }
-    void processRectImpl(const RectT<int>& rect, ProgressData* progress)
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
     {
-        PointTables::ThresholdChannel<T>(*r.channel(), *w.channel(), t, tRegion<int>(rect), progress);
+        PointTables::ThresholdChannel<T>(*r.channel(), *w.channel(), t, tRegion<int>(rect), this->m_progress);
     }
 
 private:
@@ -342,7 +345,7 @@ private:
 // The grey (or tinted grey) of each pixel's R, G, B, 8 pixels at a time in float lanes by the
 // whole-tile loop.
 template <typename T>
-class BlackAndWhiteProcessing {
+class BlackAndWhiteProcessing : public SimplePointProcessingT<BlackAndWhiteProcessing<T>, ProgressIsolation> {
 public:
     BlackAndWhiteProcessing(const PixelPlane& source, PixelPlane& destination, float tintHue, float tintSaturation,
                             const float* grayMix, float coloration, bool tint)
@@ -360,11 +363,12 @@ public:
         m_mix.saturation = tintSaturation;
         m_mix.tint = tint;
     }
-    void processRectImpl(const RectT<int>& rect, ProgressData* progress)
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
     {
         const DataChannel* in[3] = {r[0].channel(), r[1].channel(), r[2].channel()};
         DataChannel* out[3] = {w[0].channel(), w[1].channel(), w[2].channel()};
-        PointTables::BlackAndWhite<T>(in, out, m_mix, tRegion<int>(rect), progress);
+        PointTables::BlackAndWhite<T>(in, out, m_mix, tRegion<int>(rect), this->m_progress);
     }
     float coloration() const { return m_coloration; }
 
