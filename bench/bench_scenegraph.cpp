@@ -8,7 +8,8 @@
 // BM_SceneGraphModeRecomposite composites 4 layers of one blend mode (the mode code the last
 // argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
 // the full recomposite on one thread with the plain block loops of the Normal blend (the
-// reference path of its vector rows).
+// reference path of its vector rows), BM_SceneGraphEarlierPaths with the paths its one pass per
+// tile replaced, BM_SceneGraphModePlainFrame the separable modes with their per-pixel frame.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -146,6 +147,28 @@ void BM_SceneGraphPlainKernels(benchmark::State& state)
     setRate(state, size, layers);
 }
 
+// The full recomposite on one thread with the Normal blend's earlier paths: 0 each colour channel
+// and then the alpha union walked alone, 1 every channel in one pass per tile with the AVX2
+// encodings only (where the processor has the EVEX ones).
+void BM_SceneGraphEarlierPaths(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(1);
+    const int64_t path = state.range(1);
+    blendPathOptions.change([path](BlendPathOptions& o) {
+        if (path == 0) o.fusedNormal8 = false;
+        else o.wideNormal8 = false;
+    });
+    {
+        Document doc(layers, size, LayerCombiner::Normal);
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, layers);
+}
+
 // The middle layer's opacity changes between 0.5 and 0.6 before each recomposite (the blend
 // dirt of that layer, the graph finding what to redo).
 void BM_SceneGraphOpacityChange(benchmark::State& state)
@@ -174,6 +197,22 @@ void BM_SceneGraphModeRecomposite(benchmark::State& state)
     PoolThreads threads(state.range(0));
     Document doc(4, size, LayerCombiner::eMode(state.range(1)));
     for (auto _ : state) doc.recomposite();
+    setRate(state, size, 4);
+}
+
+// BM_SceneGraphModeRecomposite with the per-pixel frame of the separable modes (the reference
+// path of their vector rows).
+void BM_SceneGraphModePlainFrame(benchmark::State& state)
+{
+    app();
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(state.range(0));
+    blendPathOptions.change([](BlendPathOptions& o) { o.vectorSeparable8 = false; });
+    {
+        Document doc(4, size, LayerCombiner::eMode(state.range(1)));
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
     setRate(state, size, 4);
 }
 
@@ -222,10 +261,16 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+// {layers, path}
+BENCHMARK(BM_SceneGraphEarlierPaths)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 // {threads, mode}: Normal and the separable modes.
 BENCHMARK(BM_SceneGraphModeRecomposite)
     ->ArgsProduct({{1}, {2, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphModePlainFrame)
+    ->ArgsProduct({{1}, {10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -126,6 +126,90 @@ NEMRO_BLEND_AVX2 __m256i lerp16(__m256i cb, __m256i cs, __m256i t)
     return _mm256_srli_epi16(_mm256_mulhi_epu16(n, _mm256_set1_epi16(int16_t(32897))), 7);
 }
 
+// The terms of the source-over that depend on the alphas alone, for 16 samples: shared by the
+// colour channels of a pixel.
+struct OverTerms {
+    __m256i a, ab, AB, ar, na, keep;
+    __m256i ar257Lo, ar257Hi;  // 257 ar in 32-bit lanes
+    __m256i c0Lo, c0Hi;        // -130 ar in 32-bit lanes
+    __m256 rcpLo, rcpHi;       // 255 times the approximate reciprocal of ar
+};
+
+// mul16 where y is a multiple of 257: then the low half plus the high half of t never make 65535
+// (t = x y + 32768 = 65536 th + tl with tl + th = 65535 would need x y = 65535 th + 32767, which
+// is 128 modulo 257), so the carry of tl + th is the top bit of their rounded-up average.
+NEMRO_BLEND_AVX2 __m256i mul16By257(__m256i x, __m256i y)
+{
+    const __m256i lo = _mm256_mullo_epi16(x, y), hi = _mm256_mulhi_epu16(x, y);
+    const __m256i tl = _mm256_add_epi16(lo, _mm256_set1_epi16(int16_t(0x8000)));
+    const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
+    return _mm256_add_epi16(th, _mm256_srli_epi16(_mm256_avg_epu16(tl, th), 15));
+}
+
+// mul16(257 u, 257 v) of 8-bit u and v in 16-bit lanes: with p = u v it is round(257 p / 255) = p +
+// floor((2 p + 127) / 255), and the second term is (p + 64 + floor(257 p / 65536)) / 128 for every
+// product p of two bytes (checked for all of them).
+NEMRO_BLEND_AVX2 __m256i mulBytes(__m256i u, __m256i v)
+{
+    const __m256i p = _mm256_mullo_epi16(u, v);
+    const __m256i h = _mm256_mulhi_epu16(p, _mm256_set1_epi16(257));
+    return _mm256_add_epi16(p, _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(p, _mm256_set1_epi16(64)), h), 7));
+}
+
+NEMRO_BLEND_AVX2 OverTerms overTerms(__m256i ab, __m256i a)
+{
+    OverTerms t;
+    t.a = a;
+    t.AB = times257(ab);
+    t.ar = _mm256_sub_epi16(_mm256_add_epi16(a, t.AB), mul16By257(a, t.AB));
+    t.na = _mm256_xor_si256(a, _mm256_set1_epi16(-1));
+    const __m256i zero = _mm256_setzero_si256();
+    t.keep = _mm256_or_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(t.ar, zero));
+    t.ab = ab;
+    const __m256i arLo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(t.ar));
+    const __m256i arHi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(t.ar, 1));
+    t.ar257Lo = _mm256_add_epi32(_mm256_slli_epi32(arLo, 8), arLo);
+    t.ar257Hi = _mm256_add_epi32(_mm256_slli_epi32(arHi, 8), arHi);
+    t.c0Lo = _mm256_mullo_epi32(arLo, _mm256_set1_epi32(-130));
+    t.c0Hi = _mm256_mullo_epi32(arHi, _mm256_set1_epi32(-130));
+    const __m256 f255 = _mm256_set1_ps(255.0f);
+    t.rcpLo = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arLo)), f255);
+    t.rcpHi = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arHi)), f255);
+    return t;
+}
+
+// The 8-bit result k = min(255, floor((65535 num + 127 ar) / (257 ar))) of overHalf for eight
+// samples, found from below: the estimate x = 255 num / ar + 127 / 257 from the approximate
+// reciprocal is off by less than 0.1 where x < 256 (relative error below 1.5 2^-12), so k' =
+// trunc(x - 0.5) is k or k - 1 there (and at least 255 where x >= 256, which the packing
+// saturates); k = k' + 1 exactly when d = 65535 num + 127 ar - 257 ar (k' + 1) = 65535 num -
+// 130 ar - 257 ar k' is not negative. |d| is below 2^27, exact in 32-bit lanes although its
+// terms may wrap.
+NEMRO_BLEND_AVX2 __m256i overHalfFromBelow(__m256i num, __m256 rcp255, __m256i ar257, __m256i c0)
+{
+    const __m256 e = _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(num), rcp255), _mm256_set1_ps(127.0f / 257.0f - 0.5f));
+    const __m256i k = _mm256_cvttps_epi32(e);
+    const __m256i n = _mm256_sub_epi32(_mm256_slli_epi32(num, 16), num);
+    const __m256i d = _mm256_sub_epi32(_mm256_add_epi32(n, c0), _mm256_mullo_epi32(ar257, k));
+    return _mm256_sub_epi32(k, _mm256_cmpgt_epi32(d, _mm256_set1_epi32(-1)));
+}
+
+// over16 for one colour channel with the alpha terms given. The numerator num = t1 + t2 is at most
+// ar + 2; summed with saturation it is 65535 >= ar where the sum passes 65535, and the result
+// 255 either way.
+NEMRO_BLEND_AVX2 __m256i overWith(const OverTerms& t, __m256i cb, __m256i cs)
+{
+    const __m256i t1 = mul16(mulBytes(t.ab, cb), t.na);
+    const __m256i t2 = mul16By257(t.a, times257(cs));
+    const __m256i num = _mm256_adds_epu16(t1, t2);
+    const __m256i numLo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(num));
+    const __m256i numHi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(num, 1));
+    const __m256i kLo = overHalfFromBelow(numLo, t.rcpLo, t.ar257Lo, t.c0Lo);
+    const __m256i kHi = overHalfFromBelow(numHi, t.rcpHi, t.ar257Hi, t.c0Hi);
+    const __m256i k = _mm256_permute4x64_epi64(_mm256_packus_epi32(kLo, kHi), 0xD8);
+    return _mm256_blendv_epi8(k, cb, t.keep);
+}
+
 }  // namespace
 
 // Copies fewer than 32 bytes with fixed-size moves (two overlapping ones), no library call.
@@ -245,6 +329,71 @@ __attribute__((target("avx2"))) int lerpRowUniform(uint8_t* r, const uint8_t* cb
         return lerp16(load16(b), load16(c), t);
     };
     return rowOf(r, n, f, cb, cs);
+}
+
+// Each vector reads all its samples before it stores any, so that r[c] may be cb[c] and unite ab.
+template <int Channels, bool Alpha16>
+__attribute__((target("avx2"), always_inline)) inline void overChannelsBody(const OverChannels& j, int n)
+{
+    const __m256i q = _mm256_set1_epi16(int16_t(j.q16));
+    uint8_t* r[Channels];
+    const uint8_t *cb[Channels], *cs[Channels];
+    for (int c = 0; c < Channels; ++c) {
+        r[c] = j.r[c];
+        cb[c] = j.cb[c];
+        cs[c] = j.cs[c];
+    }
+    const uint8_t* ab = j.ab;
+    const uint8_t* as8 = j.as8;
+    const uint16_t* as16 = j.as16;
+    uint8_t* unite = j.unite;
+    for (int i = 0; i + 16 <= n; i += 16) {
+        __m256i a;
+        if constexpr (Alpha16) a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(as16 + i)), q);
+        else a = mul16By257(q, times257(load16(as8 + i)));
+        const OverTerms t = overTerms(load16(ab + i), a);
+        __m256i out[Channels];
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) out[c] = overWith(t, load16(cb[c] + i), load16(cs[c] + i));
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) store16(r[c] + i, out[c]);
+        if (unite) store16(unite + i, to8(t.ar));
+    }
+}
+
+template <int Channels, bool Alpha16>
+__attribute__((target("avx2"))) void overChannelsOf(const OverChannels& j, int n)
+{
+    overChannelsBody<Channels, Alpha16>(j, n);
+}
+
+// The same instructions where the processor has the EVEX encodings: 32 vector registers instead
+// of 16 keep the per-pixel terms of the alphas out of memory.
+template <int Channels, bool Alpha16>
+__attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) void overChannelsWide(const OverChannels& j, int n)
+{
+    overChannelsBody<Channels, Alpha16>(j, n);
+}
+
+bool normalRowsEVEX()
+{
+    static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                             __builtin_cpu_supports("avx512bw");
+    return have;
+}
+
+void overChannels(const OverChannels& j, int n)
+{
+    using Row = void (*)(const OverChannels&, int);
+    static constexpr Row kinds[2][2][4] = {
+        {{&overChannelsOf<1, false>, &overChannelsOf<2, false>, &overChannelsOf<3, false>, &overChannelsOf<4, false>},
+         {&overChannelsOf<1, true>, &overChannelsOf<2, true>, &overChannelsOf<3, true>, &overChannelsOf<4, true>}},
+        {{&overChannelsWide<1, false>, &overChannelsWide<2, false>, &overChannelsWide<3, false>,
+          &overChannelsWide<4, false>},
+         {&overChannelsWide<1, true>, &overChannelsWide<2, true>, &overChannelsWide<3, true>,
+          &overChannelsWide<4, true>}}};
+    if (j.channels < 1 || j.channels > 4 || (!j.as8) == (!j.as16)) return;
+    kinds[j.wide && normalRowsEVEX() ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
 }
 
 #undef NEMRO_BLEND_LAMBDA

@@ -30,4 +30,27 @@ int lerpRow(uint8_t* r, const uint8_t* cb, const uint8_t* cs, const uint8_t* as,
 // The interpolation by one t for the row: case OpaqueBackdropUniformSourceAlpha.
 int lerpRowUniform(uint8_t* r, const uint8_t* cb, const uint8_t* cs, int n, uint8_t t);
 
+// The source-over of up to four colour channels that share their alphas, over n samples (n a
+// multiple of 16): channel c reads cb[c] and cs[c] and writes r[c] (in place: r[c] may be cb[c]),
+// as overRow (as8) or overRowAlpha16 (as16) would, with the per-pixel alpha terms computed once
+// for all channels. `unite`, when not null, receives the alpha union ab + a - ab a in 8 bits (the
+// union alpha operation's result at the same opacity); it may be ab itself.
+struct OverChannels {
+    int channels = 0;
+    uint8_t* r[4] = {};
+    const uint8_t* cb[4] = {};
+    const uint8_t* cs[4] = {};
+    const uint8_t* ab = nullptr;
+    const uint8_t* as8 = nullptr;    // the 8-bit source alpha, or null
+    const uint16_t* as16 = nullptr;  // the 16-bit source alpha, or null
+    uint8_t* unite = nullptr;
+    uint16_t q16 = 65535;
+    // Whether the rows may use the EVEX encodings of the same instructions where the processor
+    // has them (normalRowsEVEX); the same bits either way.
+    bool wide = true;
+};
+void overChannels(const OverChannels& job, int n);
+// The processor has AVX-512 F, VL and BW.
+bool normalRowsEVEX();
+
 }  // namespace Nemro::DataStorage::NormalBlendRows

@@ -17,6 +17,18 @@ struct alignas(8) BlendPathOptions {
     // (NormalBlendRows.h) where the processor has AVX2 (true in production; off, the plain block
     // loops). The same bits; tests and benchmarks compare.
     bool vectorNormal8 : 1 = true;
+    // Whether the compositing of whole 8-bit tiles with the Normal blend runs every colour channel
+    // and the alpha union in one pass over the tile (NormalBlendTiles.h: the per-pixel alpha terms
+    // once for all channels); off, each channel and then the union walk the tiles alone. The same
+    // bits and the same flat and shared tiles.
+    bool fusedNormal8 : 1 = true;
+    // Whether that pass uses the EVEX encodings of its AVX2 instructions where the processor has
+    // AVX-512 F, VL and BW (32 vector registers); off, the AVX2 ones. The same bits.
+    bool wideNormal8 : 1 = true;
+    // Whether the separable blends of 8-bit channels (samples not inverted) run their blocks
+    // through the AVX2 rows (SeparableRows.h) where the processor has AVX2; off,
+    // the per-pixel frame. The same bits.
+    bool vectorSeparable8 : 1 = true;
 };
 
 // The options in force: blendPathOptions() reads them; blendPathOptions.set and

@@ -28,6 +28,8 @@
 #include <cstdint>
 
 #include "datastorage/blend/BlendFrame.h"
+#include "datastorage/blend/PathOptions.h"
+#include "datastorage/blend/SeparableRows.h"
 
 namespace Nemro::DataStorage::Blend {
 
@@ -67,6 +69,12 @@ inline co_t<W> crossTerms(co_t<W> a1, co_t<W> p1, co_t<W> a2e, co_t<W> p2)
     }
 }
 
+// The vector rows of a composite F (SeparableRows.h), where it has them: `value` the family.
+template <class F>
+struct VectorRowsOf {
+    static constexpr int value = -1;
+};
+
 template <int R, int X1, int A1, int X2, int A2, class F>
 class tSeparableBlend : public tBlendFrame<R, X1, A1, X2, A2> {
     using Frame = tBlendFrame<R, X1, A1, X2, A2>;
@@ -80,6 +88,13 @@ public:
     {
         if (size.width <= 0 || size.height <= 0) return;
         const bool full = this->workOpacity == maxOf<W>;
+        if constexpr (kVectorFamily >= 0) {
+            if (vectorRows && !this->invertedSamples) {
+                if (full) runRows<true>(result, x1, a1, x2, a2, size);
+                else runRows<false>(result, x1, a1, x2, a2, size);
+                return;
+            }
+        }
         if (this->invertedSamples) {
             if (full) run<true, true>(result, x1, a1, x2, a2, size);
             else run<false, true>(result, x1, a1, x2, a2, size);
@@ -123,6 +138,31 @@ public:
     }
 
 private:
+    static constexpr int kVectorFamily =
+        R == TypeUInt8 && X1 == TypeUInt8 && X2 == TypeUInt8 && A2 == TypeUInt8 ? VectorRowsOf<F>::value : -1;
+    // Whether the 8-bit blocks go through the vector rows (read when the operation is made).
+    bool vectorRows = kVectorFamily >= 0 && blendPathOptions().vectorSeparable8 && SeparableRows::rowsAVX2();
+
+    // Each row through the vector row of the family, the samples it leaves through pixel().
+    template <bool FullOpacity>
+    void runRows(void* result, const void* x1, const void* a1, const void* x2, const void* a2,
+                 const Nemro::Detail::SizeT<int>& size) const
+    {
+        sample_t<R>* r = out<R>(result);
+        const sample_t<X1>* cb = in<X1>(x1);
+        const sample_t<A1>* ab = in<A1>(a1);
+        const sample_t<X2>* cs = in<X2>(x2);
+        const sample_t<A2>* as = in<A2>(a2);
+        const sample_t<W> q = this->workOpacity;
+        for (std::ptrdiff_t y = 0; y < size.height; ++y) {
+            const std::ptrdiff_t o = y * 64;
+            std::ptrdiff_t i = SeparableRows::row8(SeparableRows::Family(kVectorFamily), r + o, cb + o, ab + o, cs + o,
+                                                   as + o, size.width, q, FullOpacity);
+            for (; i < size.width; ++i)
+                r[o + i] = pixel<FullOpacity, false>(cb[o + i], ab[o + i], cs[o + i], as[o + i], q);
+        }
+    }
+
     template <int T>
     static sample_t<T> complement(sample_t<T> v)
     {

@@ -317,4 +317,65 @@ struct ColorDodgeComposite {
     }
 };
 
+// The families with vector rows.
+template <>
+struct VectorRowsOf<MultiplyComposite> {
+    static constexpr int value = int(SeparableRows::Family::Multiply);
+};
+template <>
+struct VectorRowsOf<ScreenComposite> {
+    static constexpr int value = int(SeparableRows::Family::Screen);
+};
+template <>
+struct VectorRowsOf<DifferenceComposite> {
+    static constexpr int value = int(SeparableRows::Family::Difference);
+};
+template <>
+struct VectorRowsOf<ExclusionComposite> {
+    static constexpr int value = int(SeparableRows::Family::Exclusion);
+};
+
+template <>
+struct VectorRowsOf<DarkenComposite> {
+    static constexpr int value = int(SeparableRows::Family::Darken);
+};
+template <>
+struct VectorRowsOf<LightenComposite> {
+    static constexpr int value = int(SeparableRows::Family::Lighten);
+};
+template <>
+struct VectorRowsOf<OverlayComposite> {
+    static constexpr int value = int(SeparableRows::Family::Overlay);
+};
+template <>
+struct VectorRowsOf<HardLightComposite> {
+    static constexpr int value = int(SeparableRows::Family::HardLight);
+};
+template <>
+struct VectorRowsOf<SubtractComposite> {
+    static constexpr int value = int(SeparableRows::Family::Subtract);
+};
+template <>
+struct VectorRowsOf<PlusComposite> {
+    static constexpr int value = int(SeparableRows::Family::Plus);
+};
+template <>
+struct VectorRowsOf<DivideComposite> {
+    static constexpr int value = int(SeparableRows::Family::Divide);
+};
+
+template <>
+struct VectorRowsOf<ColorBurnComposite> {
+    static constexpr int value = int(SeparableRows::Family::ColorBurn);
+};
+template <>
+struct VectorRowsOf<ColorDodgeComposite> {
+    static constexpr int value = int(SeparableRows::Family::ColorDodge);
+};
+
+template <>
+struct VectorRowsOf<SoftLightComposite> {
+    static constexpr int value = int(SeparableRows::Family::SoftLight);
+};
+
 }  // namespace Nemro::DataStorage::Blend

@@ -872,9 +872,8 @@ bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<int>& re
                                 pairs(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), stride, rt.rows,
                                       P.height(), rh, outs.data(), at, rowFills, rowAlpha, holding ? holds : nullptr);
                             } else {
-                                const auto rows = c.rows.wide ? weightedRowsAVX512<T> : weightedRowsAVX2<T>;
-                                rows(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), n, stride, rt.rows,
-                                     P.height(), rh, outs.data(), at, rowFills, rowAlpha);
+                                weightedScaledRows<T>(c.rows, scaledStates.data(), *alphaState, blockPointers.data(), alphaBlock.data(), n,
+                                                      stride, rt.rows, P.height(), rh, outs.data(), at, rowFills, rowAlpha);
                             }
                             for (int r = 0; r < P.height(); ++r)
                                 rowWeighted[r] = rt.rows.ok[r] && rt.rows.i[r] >= 0 && rt.rows.i[r] < rh - 1;

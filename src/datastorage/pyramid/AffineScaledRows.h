@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datastorage/pyramid/AffineGatheredRows.h"
+#include "datastorage/pyramid/AffineScaledKernel.h"
 
 namespace Nemro::DataStorage {
 
@@ -33,46 +34,13 @@ namespace {
 // Room the windows may read past a block's last sample.
 constexpr size_t kScaledRowsRoom = 32;
 
-// The column (or row) tables of a tile part of an axis-aligned map: for each destination column
-// (row), what mapColumn (mapRow) gives it: the source coordinate s, the cell i and fraction f, and
-// whether it maps inside (ok).
-struct AxisTable {
-    alignas(32) double s[kSide];
-    alignas(32) int32_t i[kSide];
-    alignas(32) float f[kSide];
-    bool ok[kSide];
-};
+// The tables and the rows' state (AffineScaledKernel.h), and the rows compiled once per
+// instruction set (AffineScaledKernel.inc).
+static_assert(AffineRows::kRowsSide == kSide);
+using AffineRows::AxisTable;
+using AffineRows::quartersOf;
 
-// The column tables of a tile part (they depend on its columns and its block's left edge alone).
-// Groups of 16 columns with windows of 32 samples under AVX-512 (`wide`), else groups of 8 with
-// windows of 16 under AVX2.
-struct ScaledRows {
-    alignas(64) int32_t idx0[kSide], idx1[kSide];  // taps within their group's window
-    alignas(64) float fu[kSide], gu[kSide];
-    int base[kSide / 8] = {};
-    uint16_t use[kSide / 8] = {};  // the columns a group writes
-    int groups = 0;
-    bool wide = false;
-    // Every group's taps lie within the first 16 samples of its window (wide groups of maps that
-    // enlarge by about 2 or more): the taps come from one conversion of 16 samples.
-    bool narrow = false;
-    // The integer rows of quarter fractions: every used column's fraction is a quarter and its
-    // weight one less it. The sixteen-column form's tables: 8-bit, tap indices into the 16-bit
-    // windows of a pair of groups (the odd group's plus 32) and the weights in quarters; 16-bit,
-    // the two taps of each column side by side in its group's window and the weight pair
-    // (gu, fu) in quarters.
-    bool quarter = false;
-    alignas(64) uint16_t qa[kSide], qb[kSide], qg[kSide], qf[kSide];
-    alignas(64) uint16_t qab[2 * kSide];
-    alignas(64) uint32_t qw[kSide];
-    uint32_t quse[kSide / 32] = {};  // the columns a pair of groups writes
-    // The eight-column form's: 8-bit, for each pair of groups the byte shuffle of the taps (a, b)
-    // of each column from the two 16-sample windows side by side and the byte weights (gu, fu);
-    // 16-bit, the byte shuffle of each column's taps from either half of its window, the halves
-    // it takes them from (0x80: the upper), and the weight pairs in qw.
-    alignas(32) uint8_t e8idx[2 * kSide], e8w[2 * kSide];
-    alignas(32) uint8_t e16idx[4 * kSide], e16sel[4 * kSide];
-
+struct ScaledRows : AffineRows::ScaledColumns {
     static bool available()
     {
         return (cpuHasAVX512BWVL() || cpuHasAVX2()) && pyramidPathOptions().scaledRows;
@@ -120,73 +88,23 @@ struct ScaledRows {
     bool setQuartersEight();
 };
 
-// What the rows of one block keep: the taps of two source rows, a[i] = r[i0], b[i] = r[i1] of
-// column i, and the column weights of the last two row fractions (bit patterns).
-struct ScaledState {
-    struct Slot {
-        int row = INT_MIN;
-        alignas(64) float a[kSide], b[kSide];
-    };
-    Slot slots[2];
-    struct Weights {
-        bool set = false;
-        uint32_t bits = 0;
-        alignas(64) float w00[kSide], w10[kSide], w01[kSide], w11[kSide];
-    };
-    Weights weights[2];
-    int nextWeights = 0;
-    // The integer rows' column sums of two source rows, gu a + fu b in quarters (16 bits for
-    // 8-bit samples, 32 bits less 4 x 32768 for 16-bit samples).
-    struct QuarterSlot {
-        int row = INT_MIN;
-        alignas(64) uint32_t h[kSide];
-    };
-    QuarterSlot quarterSlots[2];
+// What the rows of one block keep (AffineRows::ScaledStateData), and the choice of its slots.
+struct ScaledState : AffineRows::ScaledStateData {
     void reset()
     {
         slots[0].row = slots[1].row = INT_MIN;
         weights[0].set = weights[1].set = false;
         quarterSlots[0].row = quarterSlots[1].row = INT_MIN;
     }
-    QuarterSlot& quarterSlotFor(int row, int keep, bool& fresh)
-    {
-        fresh = false;
-        if (quarterSlots[0].row == row) return quarterSlots[0];
-        if (quarterSlots[1].row == row) return quarterSlots[1];
-        QuarterSlot& slot = quarterSlots[quarterSlots[0].row == keep ? 1 : 0];
-        slot.row = row;
-        fresh = true;
-        return slot;
-    }
+    QuarterSlot& quarterSlotFor(int row, int keep, bool& fresh) { return AffineRows::rowSlot(quarterSlots, row, keep, fresh); }
     // The slot holding source row `row`'s taps; `fresh` says they are still to be computed into
     // it (the slot given up is never `keep`'s).
-    Slot& slotFor(int row, int keep, bool& fresh)
-    {
-        fresh = false;
-        if (slots[0].row == row) return slots[0];
-        if (slots[1].row == row) return slots[1];
-        Slot& slot = slots[slots[0].row == keep ? 1 : 0];
-        slot.row = row;
-        fresh = true;
-        return slot;
-    }
+    Slot& slotFor(int row, int keep, bool& fresh) { return AffineRows::rowSlot(slots, row, keep, fresh); }
     // The weights of row fraction fv, kept for the last two fractions; `fresh` as above (the
     // slot given up is never `keep`).
     Weights& weightsFor(float fv, bool& fresh, const Weights* keep = nullptr)
     {
-        uint32_t bits;
-        std::memcpy(&bits, &fv, sizeof bits);
-        fresh = false;
-        if (weights[0].set && weights[0].bits == bits) return weights[0];
-        if (weights[1].set && weights[1].bits == bits) return weights[1];
-        Weights* pick = &weights[nextWeights];
-        if (pick == keep) pick = &weights[nextWeights ^ 1];
-        else nextWeights ^= 1;
-        Weights& w = *pick;
-        w.set = true;
-        w.bits = bits;
-        fresh = true;
-        return w;
+        return AffineRows::fractionWeights(*this, fv, fresh, keep);
     }
 };
 
@@ -217,13 +135,6 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) bool ScaledRows::setColumns
     }
     quarter = pyramidPathOptions().quarterRows && setQuarters();
     return true;
-}
-
-// Quarters of a fraction f (0 to 3), or -1 when f is not one of 0, 1/4, 1/2, 3/4.
-inline int quartersOf(float f)
-{
-    const float q = f * 4.0f;
-    return q >= 0.0f && q <= 3.0f && q == float(int(q)) ? int(q) : -1;
 }
 
 bool ScaledRows::setQuartersEight()
@@ -288,214 +199,30 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline __m51
         return _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r))));
 }
 
-// The taps of source row r (the block's row, with kScaledRowsRoom samples readable after it).
+// The taps of source row r (the block's row, with kScaledRowsRoom samples readable after it), the
+// weights of row fraction fv (gv = 1 - fv), and the taps kept in one of the two slots of `state`
+// (`keep` names the row whose slot must stay), in the form the column tables were set up for,
+// for the weighted rows.
 template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledTapsAVX512(const ScaledRows& s, const T* r,
-                                                                                               float* a, float* b)
+inline void scaledTapsOf(const ScaledRows& s, const T* r, float* a, float* b)
 {
-    if (s.narrow) {
-        for (int q = 0; q < s.groups; ++q) {
-            const __m512 lo = scaledWindow<T>(r + s.base[q]);
-            _mm512_store_ps(a + 16 * q, _mm512_permutexvar_ps(_mm512_load_si512(s.idx0 + 16 * q), lo));
-            _mm512_store_ps(b + 16 * q, _mm512_permutexvar_ps(_mm512_load_si512(s.idx1 + 16 * q), lo));
-        }
-        return;
-    }
-    for (int q = 0; q < s.groups; ++q) {
-        const T* w = r + s.base[q];
-        const __m512 lo = scaledWindow<T>(w), hi = scaledWindow<T>(w + 16);
-        _mm512_store_ps(a + 16 * q, _mm512_permutex2var_ps(lo, _mm512_load_si512(s.idx0 + 16 * q), hi));
-        _mm512_store_ps(b + 16 * q, _mm512_permutex2var_ps(lo, _mm512_load_si512(s.idx1 + 16 * q), hi));
-    }
+    if (s.wide) AffineRows::scaledTapsAVX512(s, r, a, b);
+    else AffineRows::scaledTapsAVX2(s, r, a, b);
 }
 
-// The weights of the columns for row fraction fv (gv = 1 - fv): w00 = gu gv, w10 = fu gv,
-// w01 = gu fv, w11 = fu fv.
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledWeightsAVX512(const ScaledRows& s, float fv,
-                                                                                                  float gv,
-                                                                                                  ScaledState::Weights& w)
+inline void scaledWeightsOf(const ScaledRows& s, float fv, float gv, ScaledState::Weights& w)
 {
-    const __m512 FV = _mm512_set1_ps(fv), GV = _mm512_set1_ps(gv);
-    for (int k = 0; k < 16 * s.groups; k += 16) {
-        const __m512 f = _mm512_load_ps(s.fu + k), g = _mm512_load_ps(s.gu + k);
-        _mm512_store_ps(w.w00 + k, _mm512_mul_ps(g, GV));
-        _mm512_store_ps(w.w10 + k, _mm512_mul_ps(f, GV));
-        _mm512_store_ps(w.w01 + k, _mm512_mul_ps(g, FV));
-        _mm512_store_ps(w.w11 + k, _mm512_mul_ps(f, FV));
-    }
+    if (s.wide) AffineRows::scaledWeightsAVX512(s, fv, gv, w);
+    else AffineRows::scaledWeightsAVX2(s, fv, gv, w);
 }
 
-// One destination row from the taps of its two source rows and the weights of its fraction; only
-// the used columns are written. Integer samples and weights are never negative, so there the sum
-// starts from its first product (0 + p is p unless p is -0) and needs no lower limit, and the
-// saturating narrowing is the upper limit.
 template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void scaledRowAVX512(const ScaledRows& s, const float* a0,
-                                                                         const float* b0, const float* a1,
-                                                                         const float* b1, const ScaledState::Weights& w, T* o)
-{
-    const __m512 half = _mm512_set1_ps(0.5f);
-    for (int q = 0; q < s.groups; ++q) {
-        const int k = 16 * q;
-        __m512 sum = _mm512_mul_ps(_mm512_load_ps(w.w00 + k), _mm512_load_ps(a0 + k));
-        if constexpr (std::is_same_v<T, float>) sum = _mm512_add_ps(_mm512_setzero_ps(), sum);
-        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w10 + k), _mm512_load_ps(b0 + k)));
-        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w01 + k), _mm512_load_ps(a1 + k)));
-        sum = _mm512_add_ps(sum, _mm512_mul_ps(_mm512_load_ps(w.w11 + k), _mm512_load_ps(b1 + k)));
-        // Whole groups take plain stores, partial ones masked stores.
-        const __mmask16 use = s.use[q];
-        if constexpr (std::is_same_v<T, float>) {
-            if (use == 0xFFFF) _mm512_storeu_ps(o + k, sum);
-            else _mm512_mask_storeu_ps(o + k, use, sum);
-        } else {
-            const __m512i r = _mm512_cvttps_epi32(_mm512_add_ps(sum, half));
-            if constexpr (std::is_same_v<T, uint8_t>) {
-                const __m128i v = _mm512_cvtusepi32_epi8(r);
-                if (use == 0xFFFF) _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), v);
-                else _mm_mask_storeu_epi8(o + k, use, v);
-            } else {
-                const __m256i v = _mm512_cvtusepi32_epi16(r);
-                if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
-                else _mm256_mask_storeu_epi16(o + k, use, v);
-            }
-        }
-    }
-}
-
-// The taps of source row `row` (samples r), kept in one of the two slots of `state`; `keep` names
-// the row whose slot must stay.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
-scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+inline const ScaledState::Slot& scaledTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
 {
     bool fresh;
     ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+    if (fresh) scaledTapsOf<T>(s, r, slot.a, slot.b);
     return slot;
-}
-
-// The integer rows' column sums of source row r (8-bit or 16-bit samples, the windows of the
-// float rows).
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void quarterTapsAVX512(const ScaledRows& s, const T* r,
-                                                                                                uint32_t* h)
-{
-    if constexpr (std::is_same_v<T, uint8_t>) {
-        uint16_t* const h16 = reinterpret_cast<uint16_t*>(h);
-        for (int q = 0; q < s.groups; q += 2) {
-            const __m512i lo = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q])));
-            const __m512i hi =
-                q + 1 < s.groups ? _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q + 1]))) : lo;
-            const __m512i a = _mm512_permutex2var_epi16(lo, _mm512_load_si512(s.qa + 16 * q), hi);
-            const __m512i b = _mm512_permutex2var_epi16(lo, _mm512_load_si512(s.qb + 16 * q), hi);
-            _mm512_store_si512(h16 + 16 * q, _mm512_add_epi16(_mm512_mullo_epi16(a, _mm512_load_si512(s.qg + 16 * q)),
-                                                              _mm512_mullo_epi16(b, _mm512_load_si512(s.qf + 16 * q))));
-        }
-    } else {
-        // Samples less 32768 as signed 16-bit pairs: gu (a - 32768) + fu (b - 32768).
-        const __m512i bias = _mm512_set1_epi16(int16_t(0x8000));
-        for (int q = 0; q < s.groups; ++q) {
-            const __m512i w = _mm512_xor_si512(_mm512_loadu_si512(r + s.base[q]), bias);
-            const __m512i pairs = _mm512_permutexvar_epi16(_mm512_load_si512(s.qab + 32 * q), w);
-            _mm512_store_si512(h + 16 * q, _mm512_madd_epi16(pairs, _mm512_load_si512(s.qw + 16 * q)));
-        }
-    }
-}
-
-// One destination row of the integer rows from the column sums of its two source rows and its
-// row fraction in quarters: ((4 - fv) h0 + fv h1 + 8) >> 4, only the used columns written.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void quarterRowAVX512(const ScaledRows& s, const uint32_t* h0,
-                                                                                               const uint32_t* h1, int fv, T* o)
-{
-    if constexpr (std::is_same_v<T, uint8_t>) {
-        const uint16_t* const a = reinterpret_cast<const uint16_t*>(h0);
-        const uint16_t* const b = reinterpret_cast<const uint16_t*>(h1);
-        const __m512i G = _mm512_set1_epi16(int16_t(4 - fv)), F = _mm512_set1_epi16(int16_t(fv)), R = _mm512_set1_epi16(8);
-        const int groups = s.groups;
-        for (int q = 0; q < groups; q += 2) {
-            const __m512i sum = _mm512_add_epi16(_mm512_add_epi16(_mm512_mullo_epi16(_mm512_load_si512(a + 16 * q), G),
-                                                                  _mm512_mullo_epi16(_mm512_load_si512(b + 16 * q), F)),
-                                                 R);
-            const __m256i v = _mm512_cvtepi16_epi8(_mm512_srli_epi16(sum, 4));
-            const uint32_t use = s.quse[q / 2];
-            if (use == 0xFFFFFFFFu) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16 * q), v);
-            else _mm256_mask_storeu_epi8(o + 16 * q, __mmask32(use), v);
-        }
-    } else {
-        // The sums less 16 x 32768 from the biased column sums, as 4 h0 + fv (h1 - h0) with the
-        // product by fv (0 to 3) from its two bits.
-        const __m512i F1 = _mm512_set1_epi32(fv & 1 ? -1 : 0), F2 = _mm512_set1_epi32(fv & 2 ? -1 : 0);
-        const __m512i R = _mm512_set1_epi32(8 + 16 * 32768);
-        const int groups = s.groups;
-        for (int q = 0; q < groups; ++q) {
-            const int k = 16 * q;
-            const __m512i a = _mm512_load_si512(h0 + k), d = _mm512_sub_epi32(_mm512_load_si512(h1 + k), a);
-            const __m512i fd = _mm512_add_epi32(_mm512_and_si512(d, F1), _mm512_and_si512(_mm512_slli_epi32(d, 1), F2));
-            const __m512i sum = _mm512_add_epi32(_mm512_add_epi32(_mm512_slli_epi32(a, 2), fd), R);
-            const __m256i v = _mm512_cvtepi32_epi16(_mm512_srli_epi32(sum, 4));
-            const __mmask16 use = s.use[q];
-            if (use == 0xFFFF) _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + k), v);
-            else _mm256_mask_storeu_epi16(o + k, use, v);
-        }
-    }
-}
-
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::QuarterSlot&
-quarterTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
-{
-    bool fresh;
-    ScaledState::QuarterSlot& slot = state.quarterSlotFor(row, keep, fresh);
-    if (fresh) quarterTapsAVX512<T>(s, r, slot.h);
-    return slot;
-}
-
-// Destination row `o` (the used columns) from block rows iv and iv1 (`stride` samples apart) with
-// row fraction fv, the weights kept per fraction as below.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void
-scaledRowCoreAVX512(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
-{
-    if constexpr (!std::is_same_v<T, float>) {
-        const int quarters = s.quarter ? quartersOf(fv) : -1;
-        if (quarters >= 0) {
-            const ScaledState::QuarterSlot& t0 = quarterTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
-            const ScaledState::QuarterSlot& t1 = quarterTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
-            quarterRowAVX512<T>(s, t0.h, t1.h, quarters, o);
-            return;
-        }
-    }
-    const ScaledState::Slot& t0 = scaledTaps<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
-    const ScaledState::Slot& t1 = scaledTaps<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
-    bool fresh;
-    ScaledState::Weights* w = &state.weightsFor(fv, fresh);
-    if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, *w);
-    scaledRowAVX512<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
-}
-
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowOnceAVX512(const ScaledRows& s, ScaledState& state,
-                                                                             const T* block, int stride, int iv, int iv1,
-                                                                             float fv, T* o)
-{
-    scaledRowCoreAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
-}
-
-// The destination rows i < n of a tile part whose row table entry maps inside with both taps in
-// the block (rows.ok[i], 0 <= rows.i[i] < rh - 1), from block rows rows.i[i] and rows.i[i] + 1
-// (`stride` samples apart) with fraction rows.f[i]: row i starts at out + i * kSide. The other
-// rows are left alone.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowsAVX512(const ScaledRows& s, ScaledState& state,
-                                                                          const T* block, int stride, const AxisTable& rows,
-                                                                          int n, int rh, T* out)
-{
-    for (int i = 0; i < n; ++i) {
-        const int iv = rows.i[i];
-        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
-        scaledRowCoreAVX512<T>(s, state, block, stride, iv, iv + 1, rows.f[i], out + size_t(i) * kSide);
-    }
 }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop

@@ -1,5 +1,5 @@
-// The scaled and weighted rows eight columns a step with AVX2, and the drivers that pick the
-// form of a tile's rows.
+// The drivers that pick the form of a tile's rows (sixteen or eight columns a step) and the
+// checks of the quarter rows.
 //
 // An internal header of the affine maps (the AffineTransform, Affine*Frame and AffineBoxes
 // files): only they include it. Its helpers are file-local to each of those translation units.
@@ -11,327 +11,12 @@ namespace Nemro::DataStorage {
 
 namespace {
 
-// The same eight columns a step with AVX2 (groups of 8, windows of 16 samples: two registers, each
-// tap picked from the one its index falls in), the same lanes' arithmetic.
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline __m256 scaledWindowEight(const T* r)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return _mm256_loadu_ps(r);
-    else if constexpr (std::is_same_v<T, uint8_t>)
-        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r))));
-    else
-        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))));
-}
-
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void scaledTapsAVX2(const ScaledRows& s, const T* r, float* a, float* b)
-{
-    const __m256i seven = _mm256_set1_epi32(7);
-    for (int q = 0; q < s.groups; ++q) {
-        const T* w = r + s.base[q];
-        const __m256 lo = scaledWindowEight<T>(w), hi = scaledWindowEight<T>(w + 8);
-        const __m256i i0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx0 + 8 * q));
-        const __m256i i1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx1 + 8 * q));
-        _mm256_store_ps(a + 8 * q, _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, i0), _mm256_permutevar8x32_ps(hi, i0),
-                                                    _mm256_castsi256_ps(_mm256_cmpgt_epi32(i0, seven))));
-        _mm256_store_ps(b + 8 * q, _mm256_blendv_ps(_mm256_permutevar8x32_ps(lo, i1), _mm256_permutevar8x32_ps(hi, i1),
-                                                    _mm256_castsi256_ps(_mm256_cmpgt_epi32(i1, seven))));
-    }
-}
-
-__attribute__((target("avx2"), always_inline)) inline void scaledWeightsAVX2(const ScaledRows& s, float fv, float gv,
-                                                                           ScaledState::Weights& w)
-{
-    const __m256 FV = _mm256_set1_ps(fv), GV = _mm256_set1_ps(gv);
-    for (int k = 0; k < 8 * s.groups; k += 8) {
-        const __m256 f = _mm256_load_ps(s.fu + k), g = _mm256_load_ps(s.gu + k);
-        _mm256_store_ps(w.w00 + k, _mm256_mul_ps(g, GV));
-        _mm256_store_ps(w.w10 + k, _mm256_mul_ps(f, GV));
-        _mm256_store_ps(w.w01 + k, _mm256_mul_ps(g, FV));
-        _mm256_store_ps(w.w11 + k, _mm256_mul_ps(f, FV));
-    }
-}
-
-// Integer sums are never negative: rounded up by a half, truncated, and narrowed with saturation.
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void scaledRowAVX2(const ScaledRows& s, const float* a0, const float* b0,
-                                                                       const float* a1, const float* b1,
-                                                                       const ScaledState::Weights& w, T* o)
-{
-    const __m256 half = _mm256_set1_ps(0.5f);
-    for (int q = 0; q < s.groups; ++q) {
-        const int k = 8 * q;
-        __m256 sum = _mm256_mul_ps(_mm256_load_ps(w.w00 + k), _mm256_load_ps(a0 + k));
-        if constexpr (std::is_same_v<T, float>) sum = _mm256_add_ps(_mm256_setzero_ps(), sum);
-        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w10 + k), _mm256_load_ps(b0 + k)));
-        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w01 + k), _mm256_load_ps(a1 + k)));
-        sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_load_ps(w.w11 + k), _mm256_load_ps(b1 + k)));
-        const unsigned use = s.use[q];
-        alignas(32) T v[8];
-        T* const to = use == 0xFF ? o + k : v;
-        if constexpr (std::is_same_v<T, float>) {
-            _mm256_storeu_ps(to, sum);
-        } else {
-            const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(sum, half));
-            const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
-            if constexpr (std::is_same_v<T, uint8_t>) {
-                const __m128i p = _mm_packs_epi32(lo, hi);
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(p, p));
-            } else {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi32(lo, hi));
-            }
-        }
-        if (use != 0xFF)
-            for (int j = 0; j < 8; ++j)
-                if ((use >> j) & 1) o[k + j] = v[j];
-    }
-}
-
-// The integer rows of quarter fractions in the eight-column form, as the sixteen-column ones above.
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void quarterTapsAVX2(const ScaledRows& s, const T* r, uint32_t* h)
-{
-    if constexpr (std::is_same_v<T, uint8_t>) {
-        uint16_t* const h16 = reinterpret_cast<uint16_t*>(h);
-        for (int q = 0; q < s.groups; q += 2) {
-            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + s.base[q]));
-            const __m128i hi = q + 1 < s.groups ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + s.base[q + 1])) : lo;
-            const __m256i pairs = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1),
-                                                      _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e8idx + 16 * q)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(h16 + 8 * q),
-                               _mm256_maddubs_epi16(pairs, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e8w + 16 * q))));
-        }
-    } else {
-        const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
-        for (int q = 0; q < s.groups; ++q) {
-            const __m256i w = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + s.base[q])), bias);
-            const __m256i lo = _mm256_permute2x128_si256(w, w, 0x00), hi = _mm256_permute2x128_si256(w, w, 0x11);
-            const __m256i idx = _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e16idx + 32 * q));
-            const __m256i pairs = _mm256_blendv_epi8(_mm256_shuffle_epi8(lo, idx), _mm256_shuffle_epi8(hi, idx),
-                                                     _mm256_load_si256(reinterpret_cast<const __m256i*>(s.e16sel + 32 * q)));
-            _mm256_store_si256(reinterpret_cast<__m256i*>(h + 8 * q),
-                               _mm256_madd_epi16(pairs, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.qw + 8 * q))));
-        }
-    }
-}
-
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void quarterRowAVX2(const ScaledRows& s, const uint32_t* h0, const uint32_t* h1,
-                                                                        int fv, T* o)
-{
-    if constexpr (std::is_same_v<T, uint8_t>) {
-        const uint16_t* const a = reinterpret_cast<const uint16_t*>(h0);
-        const uint16_t* const b = reinterpret_cast<const uint16_t*>(h1);
-        const __m256i G = _mm256_set1_epi16(int16_t(4 - fv)), F = _mm256_set1_epi16(int16_t(fv)), R = _mm256_set1_epi16(8);
-        const int groups = s.groups;
-        for (int q = 0; q < groups; q += 2) {
-            const int k = 8 * q;
-            const __m256i sum = _mm256_add_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(a + k)), G),
-                                 _mm256_mullo_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(b + k)), F)),
-                R);
-            const __m256i v = _mm256_srli_epi16(sum, 4);
-            const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-            const unsigned use = unsigned(s.use[q]) | (q + 1 < groups ? unsigned(s.use[q + 1]) << 8 : 0u);
-            if (use == 0xFFFFu) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), bytes);
-            } else {
-                alignas(16) uint8_t t[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(t), bytes);
-                for (int j = 0; j < 16; ++j)
-                    if ((use >> j) & 1) o[k + j] = t[j];
-            }
-        }
-    } else {
-        const __m256i F1 = _mm256_set1_epi32(fv & 1 ? -1 : 0), F2 = _mm256_set1_epi32(fv & 2 ? -1 : 0);
-        const __m256i R = _mm256_set1_epi32(8 + 16 * 32768);
-        const int groups = s.groups;
-        for (int q = 0; q < groups; ++q) {
-            const int k = 8 * q;
-            const __m256i a = _mm256_load_si256(reinterpret_cast<const __m256i*>(h0 + k));
-            const __m256i d = _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(h1 + k)), a);
-            const __m256i fd = _mm256_add_epi32(_mm256_and_si256(d, F1), _mm256_and_si256(_mm256_slli_epi32(d, 1), F2));
-            const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_slli_epi32(a, 2), fd), R);
-            const __m256i v = _mm256_srli_epi32(sum, 4);
-            const __m128i out = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-            const unsigned use = s.use[q];
-            if (use == 0xFFu) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + k), out);
-            } else {
-                alignas(16) uint16_t t[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(t), out);
-                for (int j = 0; j < 8; ++j)
-                    if ((use >> j) & 1) o[k + j] = t[j];
-            }
-        }
-    }
-}
-
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline const ScaledState::QuarterSlot&
-quarterTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
-{
-    bool fresh;
-    ScaledState::QuarterSlot& slot = state.quarterSlotFor(row, keep, fresh);
-    if (fresh) quarterTapsAVX2<T>(s, r, slot.h);
-    return slot;
-}
-
-// The drivers of the eight-column form, as those of the sixteen-column form above.
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
-scaledTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
-{
-    bool fresh;
-    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) scaledTapsAVX2<T>(s, r, slot.a, slot.b);
-    return slot;
-}
-
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void scaledRowCoreAVX2(const ScaledRows& s, ScaledState& state,
-                                                                           const T* block, int stride, int iv, int iv1,
-                                                                           float fv, T* o)
-{
-    if constexpr (!std::is_same_v<T, float>) {
-        const int quarters = s.quarter ? quartersOf(fv) : -1;
-        if (quarters >= 0) {
-            const ScaledState::QuarterSlot& t0 = quarterTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
-            const ScaledState::QuarterSlot& t1 = quarterTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
-            quarterRowAVX2<T>(s, t0.h, t1.h, quarters, o);
-            return;
-        }
-    }
-    const ScaledState::Slot& t0 = scaledTapsEight<T>(s, state, iv, block + size_t(iv) * size_t(stride), iv1);
-    const ScaledState::Slot& t1 = scaledTapsEight<T>(s, state, iv1, block + size_t(iv1) * size_t(stride), iv);
-    bool fresh;
-    ScaledState::Weights* w = &state.weightsFor(fv, fresh);
-    if (fresh) scaledWeightsAVX2(s, fv, 1 - fv, *w);
-    scaledRowAVX2<T>(s, t0.a, t0.b, t1.a, t1.b, *w, o);
-}
-
-template <typename T>
-__attribute__((target("avx2"))) void scaledRowOnceAVX2(const ScaledRows& s, ScaledState& state, const T* block, int stride,
-                                                      int iv, int iv1, float fv, T* o)
-{
-    scaledRowCoreAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
-}
-
-template <typename T>
-__attribute__((target("avx2"))) void scaledRowsAVX2(const ScaledRows& s, ScaledState& state, const T* block, int stride,
-                                                   const AxisTable& rows, int n, int rh, T* out)
-{
-    for (int i = 0; i < n; ++i) {
-        const int iv = rows.i[i];
-        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
-        scaledRowCoreAVX2<T>(s, state, block, stride, iv, iv + 1, rows.f[i], out + size_t(i) * kSide);
-    }
-}
-
-// The weighted rows eight columns a step with AVX2 (the scaled rows' eight-column tables), the
-// same lanes' arithmetic as weightedRowsAVX512.
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void storeRoundedAVX2(__m256 v, unsigned use, T* o)
-{
-    if (use == 0xFF) {
-        storeEight<T>(v, o);
-        return;
-    }
-    alignas(32) T values[8];
-    storeEight<T>(v, values);
-    for (int j = 0; j < 8; ++j)
-        if ((use >> j) & 1) o[j] = values[j];
-}
-
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline const ScaledState::Slot&
-weightedAlphaTapsEight(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
-{
-    bool fresh;
-    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) {
-        scaledTapsAVX2<T>(s, r, slot.a, slot.b);
-        if constexpr (!std::is_same_v<T, float>) {
-            const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
-            for (int k = 0; k < 8 * s.groups; k += 8) {
-                _mm256_store_ps(slot.a + k, _mm256_div_ps(_mm256_load_ps(slot.a + k), full));
-                _mm256_store_ps(slot.b + k, _mm256_div_ps(_mm256_load_ps(slot.b + k), full));
-            }
-        }
-    }
-    return slot;
-}
-
-template <typename T>
-__attribute__((target("avx2"))) void weightedRowsAVX2(const ScaledRows& s, ScaledState* states, ScaledState& alphaState,
-                                                     const T* const* blocks, const T* alphaBlock, int n, int stride,
-                                                     const AxisTable& rows, int count, int rh, T* const* outs, int at,
-                                                     const T* fills, T* alpha)
-{
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), least = _mm256_set1_ps(1e-5f);
-    const __m256 full = _mm256_set1_ps(float(fullValue<T>()));
-    const float* a0[kWeightedChannels];
-    const float* b0[kWeightedChannels];
-    const float* a1[kWeightedChannels];
-    const float* b1[kWeightedChannels];
-    for (int i = 0; i < count; ++i) {
-        const int iv = rows.i[i];
-        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
-        const float fv = rows.f[i];
-        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
-        const ScaledState::Slot& alpha0 = weightedAlphaTapsEight<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
-        const ScaledState::Slot& alpha1 = weightedAlphaTapsEight<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
-        bool fresh;
-        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
-        if (fresh) scaledWeightsAVX2(s, fv, 1 - fv, w);
-        for (int c = 0; c < n; ++c) {
-            const ScaledState::Slot& t0 = scaledTapsEight<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
-            const ScaledState::Slot& t1 = scaledTapsEight<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
-            a0[c] = t0.a, b0[c] = t0.b, a1[c] = t1.a, b1[c] = t1.b;
-        }
-        const int row = at + i * kSide;
-        for (int q = 0; q < s.groups; ++q) {
-            const int k = 8 * q;
-            const __m256 w00 = _mm256_mul_ps(_mm256_load_ps(w.w00 + k), _mm256_load_ps(alpha0.a + k));
-            const __m256 w10 = _mm256_mul_ps(_mm256_load_ps(w.w10 + k), _mm256_load_ps(alpha0.b + k));
-            const __m256 w01 = _mm256_mul_ps(_mm256_load_ps(w.w01 + k), _mm256_load_ps(alpha1.a + k));
-            const __m256 w11 = _mm256_mul_ps(_mm256_load_ps(w.w11 + k), _mm256_load_ps(alpha1.b + k));
-            const __m256 sum = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(_mm256_add_ps(w00, zero), w10), w01), w11);
-            const unsigned use = s.use[q] & unsigned(_mm256_movemask_ps(_mm256_cmp_ps(sum, least, _CMP_NLE_UQ)));
-            if (!use) continue;
-            for (int c = 0; c < n; ++c) {
-                __m256 v = _mm256_mul_ps(w00, _mm256_load_ps(a0[c] + k));
-                // Integer samples and weights are never negative: there 0 + p is p.
-                if constexpr (std::is_same_v<T, float>) v = _mm256_add_ps(zero, v);
-                v = _mm256_add_ps(v, _mm256_mul_ps(w10, _mm256_load_ps(b0[c] + k)));
-                v = _mm256_add_ps(v, _mm256_mul_ps(w01, _mm256_load_ps(a1[c] + k)));
-                v = _mm256_add_ps(v, _mm256_mul_ps(w11, _mm256_load_ps(b1[c] + k)));
-                v = _mm256_div_ps(v, sum);
-                if (fills) v = _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(float(fills[c])), _mm256_sub_ps(one, sum)), _mm256_mul_ps(v, sum));
-                storeRoundedAVX2<T>(v, use, outs[c] + row + k);
-            }
-            if (alpha) storeRoundedAVX2<T>(std::is_same_v<T, float> ? sum : _mm256_mul_ps(sum, full), use, alpha + row + k);
-        }
-    }
-}
-
-// Rows i < n of one tile part of one channel, from block rows iv[i] and iv1[i] with fraction fv[i],
-// row i at out + i * kSide: scaledRowOnce of each row in turn, in one call.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void scaledRowListAVX512(const ScaledRows& s, ScaledState& state,
-                                                                             const T* block, int stride, const int* iv,
-                                                                             const int* iv1, const float* fv, int n, T* out)
-{
-    for (int i = 0; i < n; ++i) scaledRowCoreAVX512<T>(s, state, block, stride, iv[i], iv1[i], fv[i], out + size_t(i) * kSide);
-}
-
 // The sixteen- or eight-pixel form the column tables were set up for.
 template <typename T>
 void scaledRowOnce(const ScaledRows& s, ScaledState& state, const T* block, int stride, int iv, int iv1, float fv, T* o)
 {
-    if (s.wide) scaledRowOnceAVX512<T>(s, state, block, stride, iv, iv1, fv, o);
-    else scaledRowOnceAVX2<T>(s, state, block, stride, iv, iv1, fv, o);
+    if (s.wide) AffineRows::scaledRowListAVX512(s, state, block, stride, &iv, &iv1, &fv, 1, o);
+    else AffineRows::scaledRowListAVX2(s, state, block, stride, &iv, &iv1, &fv, 1, o);
 }
 
 // The integer rows of quarter fractions against the float rows, lane by lane, in the sixteen-
@@ -399,22 +84,21 @@ bool quarterRowsMatch(bool wide)
     return true;
 }
 
+// Rows i < n of one tile part of one channel, from block rows iv[i] and iv1[i] with fraction fv[i],
+// row i at out + i * kSide: scaledRowOnce of each row in turn, in one call.
 template <typename T>
 void scaledRowList(const ScaledRows& s, ScaledState& state, const T* block, int stride, const int* iv, const int* iv1, const float* fv,
                    int n, T* out)
 {
-    if (s.wide) {
-        scaledRowListAVX512<T>(s, state, block, stride, iv, iv1, fv, n, out);
-    } else {
-        for (int i = 0; i < n; ++i) scaledRowOnceAVX2<T>(s, state, block, stride, iv[i], iv1[i], fv[i], out + size_t(i) * kSide);
-    }
+    if (s.wide) AffineRows::scaledRowListAVX512(s, state, block, stride, iv, iv1, fv, n, out);
+    else AffineRows::scaledRowListAVX2(s, state, block, stride, iv, iv1, fv, n, out);
 }
 
 template <typename T>
 void scaledRows(const ScaledRows& s, ScaledState& state, const T* block, int stride, const AxisTable& rows, int n, int rh, T* out)
 {
-    if (s.wide) scaledRowsAVX512<T>(s, state, block, stride, rows, n, rh, out);
-    else scaledRowsAVX2<T>(s, state, block, stride, rows, n, rh, out);
+    if (s.wide) AffineRows::scaledRowsAVX512(s, state, block, stride, rows, n, rh, out);
+    else AffineRows::scaledRowsAVX2(s, state, block, stride, rows, n, rh, out);
 }
 
 template <int M>

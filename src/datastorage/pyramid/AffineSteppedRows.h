@@ -173,7 +173,7 @@ __attribute__((target("avx2"))) unsigned bilinearDirectEightAVX2(const DirectMap
 // The same pixels of a tile whose source alpha is not opaque (alpha: its block, the same stride),
 // as the per-pixel loop computes its interior pixels: each tap's weight times the tap's alpha
 // weight (alpha / full, float alpha as it is), the weight sum (((w00 + 0) + w10) + w01) + w11,
-// each channel's sum divided by it; `fills` as weightedRowsAVX512 takes them, `alpha` the weight
+// each channel's sum divided by it; `fills` as weightedScaledRows takes them, `alpha` the weight
 // sum. Pixels whose weight sum is at most 1e-5 are left alone; they are among those returned.
 template <typename T>
 __attribute__((target("avx2"))) unsigned bilinearWeightedEightAVX2(const DirectMap& d, int x, int y, int n,

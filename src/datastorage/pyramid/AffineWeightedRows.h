@@ -32,7 +32,7 @@ namespace {
 // off, every tap is gathered from the interleaved block.
 
 // The most colour channels the weighted rows take.
-constexpr int kWeightedChannels = 16;
+constexpr int kWeightedChannels = AffineRows::kWeightedRowChannels;
 
 // Whether every sample of an alpha block is large enough that no bilinear weight sum of its taps
 // (nor of their box means) falls to 1e-5: at least 1 for integer samples (1 / 65535 is above it
@@ -79,91 +79,26 @@ __attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline void 
     }
 }
 
-// The alpha weights of the taps of source row `row` (alpha samples r), kept as scaledTaps keeps
-// the colour taps.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline const ScaledState::Slot&
-weightedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
-{
-    bool fresh;
-    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) {
-        scaledTapsAVX512<T>(s, r, slot.a, slot.b);
-        if constexpr (!std::is_same_v<T, float>) {
-            const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
-            for (int k = 0; k < 16 * s.groups; k += 16) {
-                _mm512_store_ps(slot.a + k, _mm512_div_ps(_mm512_load_ps(slot.a + k), full));
-                _mm512_store_ps(slot.b + k, _mm512_div_ps(_mm512_load_ps(slot.b + k), full));
-            }
-        }
-    }
-    return slot;
-}
-
 // The destination rows i < count of a tile part whose row table entry maps inside with both taps
-// in the block, as scaledRowsAVX512 picks them, for n <= kWeightedChannels channel blocks (states
-// one per channel) and the alpha block (`alphaState`), all `stride` samples a row; row i of
-// channel c starts at outs[c] + at + i * kSide (of alpha at alpha + at + i * kSide).
+// in the block, as scaledRows picks them, alpha-weighted, for n <= kWeightedChannels channel
+// blocks (states one per channel) and the alpha block (`alphaState`), all `stride` samples a row;
+// row i of channel c starts at outs[c] + at + i * kSide (of alpha at alpha + at + i * kSide), in
+// the form the column tables were set up for (AffineScaledKernel.inc).
 template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowsAVX512(const ScaledRows& s, ScaledState* states,
-                                                                            ScaledState& alphaState, const T* const* blocks,
-                                                                            const T* alphaBlock, int n, int stride,
-                                                                            const AxisTable& rows, int count, int rh,
-                                                                            T* const* outs, int at, const T* fills, T* alpha)
+void weightedScaledRows(const ScaledRows& s, ScaledState* states, ScaledState& alphaState, const T* const* blocks, const T* alphaBlock,
+                  int n, int stride, const AxisTable& rows, int count, int rh, T* const* outs, int at, const T* fills, T* alpha)
 {
-    const __m512 zero = _mm512_setzero_ps(), one = _mm512_set1_ps(1.0f), least = _mm512_set1_ps(1e-5f);
-    const __m512 full = _mm512_set1_ps(float(fullValue<T>()));
-    const float* a0[kWeightedChannels];
-    const float* b0[kWeightedChannels];
-    const float* a1[kWeightedChannels];
-    const float* b1[kWeightedChannels];
-    for (int i = 0; i < count; ++i) {
-        const int iv = rows.i[i];
-        if (!rows.ok[i] || iv < 0 || iv >= rh - 1) continue;
-        const float fv = rows.f[i];
-        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
-        const ScaledState::Slot& alpha0 = weightedAlphaTaps<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
-        const ScaledState::Slot& alpha1 = weightedAlphaTaps<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
-        bool fresh;
-        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
-        if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, w);
-        for (int c = 0; c < n; ++c) {
-            const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
-            const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
-            a0[c] = t0.a, b0[c] = t0.b, a1[c] = t1.a, b1[c] = t1.b;
-        }
-        const int row = at + i * kSide;
-        for (int q = 0; q < s.groups; ++q) {
-            const int k = 16 * q;
-            const __m512 w00 = _mm512_mul_ps(_mm512_load_ps(w.w00 + k), _mm512_load_ps(alpha0.a + k));
-            const __m512 w10 = _mm512_mul_ps(_mm512_load_ps(w.w10 + k), _mm512_load_ps(alpha0.b + k));
-            const __m512 w01 = _mm512_mul_ps(_mm512_load_ps(w.w01 + k), _mm512_load_ps(alpha1.a + k));
-            const __m512 w11 = _mm512_mul_ps(_mm512_load_ps(w.w11 + k), _mm512_load_ps(alpha1.b + k));
-            const __m512 sum = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(_mm512_add_ps(w00, zero), w10), w01), w11);
-            const __mmask16 use = s.use[q] & _mm512_cmp_ps_mask(sum, least, _CMP_NLE_UQ);
-            if (!use) continue;
-            for (int c = 0; c < n; ++c) {
-                __m512 v = _mm512_mul_ps(w00, _mm512_load_ps(a0[c] + k));
-                // Integer samples and weights are never negative: there 0 + p is p.
-                if constexpr (std::is_same_v<T, float>) v = _mm512_add_ps(zero, v);
-                v = _mm512_add_ps(v, _mm512_mul_ps(w10, _mm512_load_ps(b0[c] + k)));
-                v = _mm512_add_ps(v, _mm512_mul_ps(w01, _mm512_load_ps(a1[c] + k)));
-                v = _mm512_add_ps(v, _mm512_mul_ps(w11, _mm512_load_ps(b1[c] + k)));
-                v = _mm512_div_ps(v, sum);
-                if (fills) v = _mm512_add_ps(_mm512_mul_ps(_mm512_set1_ps(float(fills[c])), _mm512_sub_ps(one, sum)), _mm512_mul_ps(v, sum));
-                storeRoundedAVX512<T>(v, use, outs[c] + row + k);
-            }
-            if (alpha) {
-                if constexpr (std::is_same_v<T, float>) _mm512_mask_storeu_ps(alpha + row + k, use, sum);
-                else storeRoundedAVX512<T>(_mm512_mul_ps(sum, full), use, alpha + row + k);
-            }
-        }
-    }
+    AffineRows::ScaledStateData* channelStates[kWeightedChannels];
+    for (int c = 0; c < n; ++c) channelStates[c] = &states[c];
+    if (s.wide)
+        AffineRows::weightedRowsAVX512(s, channelStates, alphaState, blocks, alphaBlock, n, stride, rows, count, rh, outs, at, fills, alpha);
+    else
+        AffineRows::weightedRowsAVX2(s, channelStates, alphaState, blocks, alphaBlock, n, stride, rows, count, rh, outs, at, fills, alpha);
 }
 
 // The weighted rows in pairs: where two destination rows read the same two source rows (every
 // other pair of rows at x2), one pass over the groups loads the taps and alpha weights once for
-// both; each lane keeps the arithmetic of weightedRowsAVX512, in its order. The channel count NC
+// both; each lane keeps the arithmetic of weightedScaledRows, in its order. The channel count NC
 // (1 to 4) is fixed, so the channel loop unrolls with every pointer in a register. Integer alpha
 // weights a / full take no division: q = a r with r the float nearest 1 / full, then
 // q + (a - q full) r, both steps fused, which gives the bits of the division for every sample
@@ -197,7 +132,7 @@ pairedAlphaTaps(const ScaledRows& s, ScaledState& state, int row, const T* r, in
             _mm512_store_ps(slot.b + 16 * q, _mm512_permutexvar_ps(_mm512_load_si512(s.idx1 + 16 * q), lo));
         }
     } else if (fresh) {
-        scaledTapsAVX512<T>(s, r, slot.a, slot.b);
+        scaledTapsOf<T>(s, r, slot.a, slot.b);
         if constexpr (!std::is_same_v<T, float>)
             for (int k = 0; k < 16 * s.groups; k += 16) {
                 _mm512_store_ps(slot.a + k, reciprocalAlphaWeights<T>(_mm512_load_ps(slot.a + k)));
@@ -371,7 +306,7 @@ pairedGroups(const ScaledRows& s, const PairedChannels<T, NC>& ch, const ScaledS
     }
 }
 
-// The rows of weightedRowsAVX512 (the same arguments, n = NC), two at a time where they share
+// The rows of weightedScaledRows (the same arguments, n = NC), two at a time where they share
 // their source rows; `holds` as above.
 template <typename T, int NC>
 __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowPairsAVX512(const ScaledRows& s, ScaledState* states,
@@ -403,7 +338,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowPairsAVX512
         bool fresh;
         const float fv = rows.f[i];
         ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
-        if (fresh) scaledWeightsAVX512(s, fv, 1 - fv, w);
+        if (fresh) scaledWeightsOf(s, fv, 1 - fv, w);
         for (int c = 0; c < NC; ++c) {
             const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
             const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
@@ -413,7 +348,7 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowPairsAVX512
         if (two) {
             const float fv2 = rows.f[i + 1];
             ScaledState::Weights& w2 = alphaState.weightsFor(fv2, fresh, &w);
-            if (fresh) scaledWeightsAVX512(s, fv2, 1 - fv2, w2);
+            if (fresh) scaledWeightsOf(s, fv2, 1 - fv2, w2);
             if (fills) pairedGroups<T, NC, true, true>(s, ch, alpha0, alpha1, w, w2, row);
             else pairedGroups<T, NC, true, false>(s, ch, alpha0, alpha1, w, w2, row);
             i += 2;

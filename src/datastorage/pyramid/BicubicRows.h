@@ -71,11 +71,11 @@ struct Columns {
 
 // Sums of destination columns 0 .. c.count - 1 into `sums` (room for the padded count); rows are
 // padded rows. The rescaling passes use the separable form below; this one-step form is its
-// reference in the tests. Runs eight pixels per step with AVX where the processor has it, else four with
+// reference in the tests. Runs eight pixels per step with AVX2 where the processor has it, else four with
 // SSE2; every form gives the same bits.
 void sumRow(const float* const rows[4], const float wy[4], const Columns& c, float* sums);
 
-// The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX. False when the processor lacks it.
+// The forms by name, for tests: 0 plain, 1 SSE2, 2 AVX2. False when the processor lacks it.
 bool sumRowWith(int form, const float* const rows[4], const float wy[4], const Columns& c, float* sums);
 
 // The separable form of the same sums. The horizontal step multiplies each padded source row by

@@ -1,11 +1,13 @@
 #include "document/combiner/CombinerFunctions.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include <QtGlobal>
 
 #include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/NormalBlendTiles.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -69,14 +71,17 @@ WalkMode walkFor(const tRegion<int>& region)
 // tile is computed by the serial walk of its own channel over the same piece of the rectangle
 // (bands follow the tile rows), and a band's alpha union writes only its own tiles after its
 // colour channels have read them: the result is the one of the channels walked one after the
-// other over the whole rectangle, bit for bit.
-bool combineInBands(const BaseDataProcessing& op, PixelPlane& destination, const tRegion<int>& region,
+// other over the whole rectangle, bit for bit. The Normal blend of 8-bit channels takes its whole
+// tiles in one pass for all channels and the union (NormalBlendTiles.h), also in rectangles too
+// small for the pool, and leaves the rest of each band to that walk.
+bool combineInBands(const BaseDataProcessing& op, bool normal, PixelPlane& destination, const tRegion<int>& region,
                     const PixelPlane& source, const PointT<int>& sourceOffset, const ChannelSet& channels,
                     const DataProcessingArgument& srcAlpha, float opacity)
 {
-    if (region.rectCount() != 1 || &source == &destination || srcAlpha.channel == destination.channelReadOnly(Alpha) ||
-        region.area() < kParallelArea)
+    if (region.rectCount() != 1 || &source == &destination || srcAlpha.channel == destination.channelReadOnly(Alpha))
         return false;
+    const bool large = region.area() >= kParallelArea;
+    if (!large && !normal) return false;
     struct Pair {
         DataChannel* result;
         const DataChannel* source;
@@ -92,19 +97,33 @@ bool combineInBands(const BaseDataProcessing& op, PixelPlane& destination, const
     const DataChannel* alpha = united ? united : destination.channelReadOnly(Alpha);
     for (const Pair& p : pairs)
         if (srcAlpha.channel == p.result || p.source == p.result || p.source == alpha) return false;
+
+    NormalTilesJob fused;
+    bool useFused = normal && !pairs.empty() && pairs.size() <= 4;
+    if (useFused) {
+        fused.channels = int(pairs.size());
+        for (size_t c = 0; c < pairs.size(); ++c) {
+            fused.results[c] = pairs[c].result;
+            fused.sources[c] = pairs[c].source;
+        }
+        fused.backdropAlpha = alpha;
+        fused.unite = united;
+        fused.sourceAlpha = srcAlpha.channel;
+        fused.sourceOffset = sourceOffset;
+        fused.alphaOffset = srcAlpha.offset;
+        fused.opacity = opacity;
+        useFused = normalTilesFit(fused);
+    }
+    if (!large && !useFused) return false;
+
     DataProcessingPtr unite;
     if (united) {
         unite = GetDataProcessing_alpha_blend(united->type(), united->type(), srcAlpha.channel->type());
         if (unite) unite->setOpacity(opacity);
     }
-    const RectT<int> rect = region.BoundsBox();
-    constexpr int kTile = 64;
-    const int firstRow = rect.top >= 0 ? rect.top / kTile : -((kTile - 1 - rect.top) / kTile);
-    const int64_t bands = (int64_t(rect.bottom) - int64_t(firstRow) * kTile + kTile - 1) / kTile;
-    parallelFor(bands, [&](int64_t k) {
-        const int top = std::max(rect.top, int((firstRow + k) * kTile));
-        const int bottom = std::min<int64_t>(rect.bottom, (firstRow + k + 1) * kTile);
-        const tRegion<int> band(RectT<int>(rect.left, top, rect.right, bottom));
+    // The channel-by-channel walk of one piece of the rectangle.
+    auto walkPiece = [&](const RectT<int>& piece) {
+        const tRegion<int> band(piece);
         for (const Pair& p : pairs) {
             DataProcessingResult result;
             result.channel = p.result;
@@ -118,6 +137,22 @@ bool combineInBands(const BaseDataProcessing& op, PixelPlane& destination, const
             result.region = band;
             DataProcessing(*unite, result, DataProcessingArgument{united, {0, 0}}, srcAlpha, nullptr);
         }
+    };
+    const std::function<void(const RectT<int>&)> walk = walkPiece;
+    const RectT<int> rect = region.BoundsBox();
+    if (!large) {
+        normalTilesPass(fused, rect, walk);
+        return true;
+    }
+    constexpr int kTile = 64;
+    const int firstRow = rect.top >= 0 ? rect.top / kTile : -((kTile - 1 - rect.top) / kTile);
+    const int64_t bands = (int64_t(rect.bottom) - int64_t(firstRow) * kTile + kTile - 1) / kTile;
+    parallelFor(bands, [&](int64_t k) {
+        const int top = std::max(rect.top, int((firstRow + k) * kTile));
+        const int bottom = std::min<int64_t>(rect.bottom, (firstRow + k + 1) * kTile);
+        const RectT<int> band(rect.left, top, rect.right, bottom);
+        if (useFused) normalTilesPass(fused, band, walk);
+        else walkPiece(band);
     });
     return true;
 }
@@ -168,7 +203,8 @@ void combine(const ModeRoute& route, PixelPlane& destination, const tRegion<int>
     if (!op) return;
     op->setOpacity(opacity);
     op->invertedSamples = cmyk && route.invertForCmyk;
-    if (combineInBands(*op, destination, region, source, sourceOffset, channels, srcAlpha, opacity)) return;
+    const bool normal = family == BlendFamily::Normal && !op->invertedSamples;
+    if (combineInBands(*op, normal, destination, region, source, sourceOffset, channels, srcAlpha, opacity)) return;
     const WalkMode mode = walkFor(region);
 
     for (Channel id : channels.filter(FilterColor)) {

@@ -42,7 +42,7 @@ const Detail::SizeT<int> kSizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {65, 
 // The reference rules, one sample at a time.
 uint16_t referenceTone(const std::vector<float>& table, float v)
 {
-    if (std::isnan(v)) v = 0;
+    if (!(v > 0.0f)) v = 0;  // not-a-number, negatives and minus infinity are black
     if (v >= 1.0f) v = 1.0f;
     const float t = v + std::fabs(v);
     const float c = (t + 2.0f - std::fabs(t - 2.0f)) * 0.25f;

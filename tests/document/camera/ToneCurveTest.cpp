@@ -95,6 +95,7 @@ TEST(ToneCurve, AppliedToPlanes)
     EXPECT_EQ(op.map(-0.3f), 0);
     EXPECT_EQ(op.map(NAN), 0);
     EXPECT_EQ(op.map(INFINITY), 65535);
+    EXPECT_EQ(op.map(-INFINITY), 0);  // below black, as every negative sample; no NaN position
     EXPECT_EQ(op.map(1e9f), 65535);  // far past white: the branch-free clamp alone gave black
     for (int size : {1, 63, 64, 65, 130}) {
         PixelPlane plane(ChannelSet{Red, Green, Blue, Alpha}, -3, Detail::SizeT<int>(size, size + 1));

@@ -22,12 +22,13 @@ inline uint16_t entrySample(float e)
     return static_cast<uint16_t>(static_cast<double>(e) * 65535.0);
 }
 
-// The table position of a sample scaled by m (the last index): not-a-number reads 0; the
-// branch-free clamp to 0..1 loses its meaning for large values (from 2^23 the sums round to the
-// same value and give 0, infinity gives NaN), so those are white.
+// The table position of a sample scaled by m (the last index): not-a-number and every sample
+// at or below 0 read 0 (minus infinity would make the sums NaN, whose conversion to an index is
+// undefined); the branch-free clamp to 0..1 loses its meaning for large values (from 2^23 the
+// sums round to the same value and give 0, infinity gives NaN), so those are white.
 inline float position(float v, float m)
 {
-    if (std::isnan(v)) v = 0;
+    if (!(v > 0.0f)) v = 0;
     if (v >= 1.0f) v = 1.0f;
     const float t = v + std::fabs(v);
     const float c = (t + 2.0f - std::fabs(t - 2.0f)) * 0.25f;

@@ -1,0 +1,197 @@
+// The fused pass of the 8-bit Normal blend over whole-width tile blocks. Which blocks it takes
+// follows from the operations' shortcut tests: with no argument tile holding a single value and
+// an opacity that is not 0, the Normal blend's test (asked for every block at opacity 1) decides
+// the source-over (case General, or GeneralFullOpacity at opacity 1, whose alpha a = mul16(sa
+// 257, 65535) = sa 257 is General's at q = 65535), computed by the vector rows; the union's test
+// decides its general form, whose value ab + a - ab a in 16 bits is the source-over's own divisor
+// (the union's opacity term mul16(sa, k) is the source-over's a: both quantise the opacity in the
+// working type of the source alpha). The tiles are opened and written as the walk does: the
+// argument tiles read first (a tile found flat just now becomes the cached one), the result
+// tiles written with the lazy single-value check.
+#include "datastorage/blend/NormalBlendTiles.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "datastorage/blend/NormalBlendRows.h"
+#include "datastorage/blend/PathOptions.h"
+#include "datastorage/engine/SampleArithmetic.h"
+#include "datastorage/pixels/DataChannel.h"
+
+namespace Nemro::DataStorage {
+
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+
+namespace NormalBlendTilesLocal {
+
+constexpr int kTile = 64;
+
+int floorTile(int v) { return v >= 0 ? v / kTile : -((kTile - 1 - v) / kTile); }
+
+bool onGrid(const PointT<int>& p) { return p.x % kTile == 0 && p.y % kTile == 0; }
+
+// The opacity in 16 bits as the source-over uses it: quantised in the working type (that of the
+// source alpha, the colours being 8-bit), widened to 16 bits.
+uint16_t opacity16(const NormalTilesJob& job)
+{
+    if (job.sourceAlpha->type() == TypeUInt16) return Samples::quantizeOpacity<-2>(job.opacity);
+    return uint16_t(Samples::quantizeOpacity<-1>(job.opacity) * 257u);
+}
+
+bool holdsOneValue(const DataChannel::TileReadOnly& t) { return !t.tile() || t.tile()->monotoneState() != 0; }
+
+const unsigned char* tileRow(const DataChannel::TileReadOnly& t, int y)
+{
+    return static_cast<const unsigned char*>(t.data()) + std::ptrdiff_t(y & (kTile - 1)) * kTile * t.channel()->elementSize();
+}
+
+// Where a result tile whose writer has no samples writes: nowhere anyone reads (the walk
+// passes such a tile over).
+uint8_t* sink()
+{
+    alignas(32) static thread_local uint8_t samples[kTile * kTile];
+    return samples;
+}
+
+bool fits(const NormalTilesJob& job)
+{
+    if (!blendPathOptions().fusedNormal8 || !blendPathOptions().vectorNormal8 || !NormalBlendRows::normalRowsAVX2())
+        return false;
+    if (job.channels < 1 || job.channels > 4 || !job.backdropAlpha || !job.sourceAlpha) return false;
+    if (job.backdropAlpha->type() != TypeUInt8) return false;
+    if (job.unite && job.unite != job.backdropAlpha) return false;
+    const int sa = job.sourceAlpha->type();
+    if (sa != TypeUInt8 && sa != TypeUInt16) return false;
+    if (!onGrid(job.sourceOffset) || !onGrid(job.alphaOffset)) return false;
+    if (opacity16(job) == 0) return false;
+    for (int c = 0; c < job.channels; ++c) {
+        const DataChannel* r = job.results[c];
+        const DataChannel* s = job.sources[c];
+        if (!r || !s || r->type() != TypeUInt8 || s->type() != TypeUInt8) return false;
+        if (r == job.backdropAlpha || s == job.backdropAlpha || job.sourceAlpha == r) return false;
+        for (int d = 0; d < job.channels; ++d)
+            if (s == job.results[d] || (d != c && r == job.results[d])) return false;
+    }
+    return true;
+}
+
+void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function<void(const RectT<int>&)>& walk)
+{
+    // The clip: where the results and every argument have pixels. The union's walk clips to
+    // the alphas alone; where that is more, the whole rectangle is the walk's.
+    const RectT<int> alphaClip =
+        rect & job.backdropAlpha->bounds() & job.sourceAlpha->bounds().translated(job.alphaOffset);
+    RectT<int> clip = alphaClip;
+    for (int c = 0; c < job.channels; ++c) {
+        clip &= job.results[c]->bounds();
+        clip &= job.sources[c]->bounds().translated(job.sourceOffset);
+    }
+    if (job.unite && clip != alphaClip && !alphaClip.isEmpty()) {
+        walk(rect);
+        return;
+    }
+    if (clip.isEmpty()) return;
+
+    NormalBlendRows::OverChannels rows;
+    rows.channels = job.channels;
+    rows.q16 = opacity16(job);
+    rows.wide = blendPathOptions().wideNormal8;
+    const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
+    const int sdx = job.sourceOffset.x / kTile, sdy = job.sourceOffset.y / kTile;
+    const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
+
+    using Reader = DataChannel::TileReadOnly;
+    using Writer = DataChannel::TileReadWrite;
+    Reader cb[4], cs[4];
+    Writer out[4];
+    for (int c = 0; c < job.channels; ++c) {
+        cb[c] = Reader(job.results[c], -1);
+        cs[c] = Reader(job.sources[c], -1);
+    }
+    for (int c = 0; c < job.channels; ++c) out[c] = Writer(job.results[c], -1, Writer::LazyCheck);
+    Reader ab(job.backdropAlpha, -1), as(job.sourceAlpha, -1);
+    Writer united(job.unite, -1, Writer::LazyCheck);
+    auto closeAll = [&] {
+        for (int c = 0; c < job.channels; ++c) {
+            out[c].switchTo(-1);
+            cb[c].switchTo(-1);
+            cs[c].switchTo(-1);
+        }
+        united.switchTo(-1);
+        ab.switchTo(-1);
+        as.switchTo(-1);
+    };
+
+    const int lastCol = floorTile(clip.right - 1);
+    for (int row = floorTile(clip.top); row <= floorTile(clip.bottom - 1); ++row) {
+        const int top = std::max(clip.top, row * kTile), bottom = std::min(clip.bottom, row * kTile + kTile);
+        // The blocks of this tile row left to the walk: [pendingLeft, pendingRight).
+        int pendingLeft = 0, pendingRight = 0;
+        auto flush = [&] {
+            if (pendingRight > pendingLeft) walk(RectT<int>(pendingLeft, top, pendingRight, bottom));
+            pendingLeft = pendingRight = 0;
+        };
+        auto leave = [&](int left, int right) {
+            if (pendingRight != left) {
+                flush();
+                pendingLeft = left;
+            }
+            pendingRight = right;
+        };
+        for (int col = floorTile(clip.left); col <= lastCol; ++col) {
+            const int left = std::max(clip.left, col * kTile), right = std::min(clip.right, col * kTile + kTile);
+            // Part of a tile across (the ends of the rectangle): the walk's.
+            if (right - left != kTile) {
+                leave(left, right);
+                continue;
+            }
+            const int t = row * job.backdropAlpha->tilesAcross() + col;
+            ab.switchTo(t);
+            as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
+            bool flat = holdsOneValue(ab) || holdsOneValue(as);
+            for (int c = 0; c < job.channels && !flat; ++c) {
+                cb[c].switchTo(row * job.results[c]->tilesAcross() + col);
+                cs[c].switchTo((row - sdy) * job.sources[c]->tilesAcross() + (col - sdx));
+                flat = holdsOneValue(cb[c]) || holdsOneValue(cs[c]);
+            }
+            if (flat) {
+                closeAll();
+                leave(left, right);
+                continue;
+            }
+            flush();
+            const int n = kTile * (bottom - top);
+            const std::ptrdiff_t o = std::ptrdiff_t(top & (kTile - 1)) * kTile;
+            for (int c = 0; c < job.channels; ++c) {
+                out[c].switchTo(row * job.results[c]->tilesAcross() + col);
+                rows.cb[c] = tileRow(cb[c], top);
+                rows.cs[c] = tileRow(cs[c], top);
+                rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
+            }
+            rows.ab = tileRow(ab, top);
+            rows.as8 = alpha16 ? nullptr : tileRow(as, top);
+            rows.as16 = alpha16 ? reinterpret_cast<const uint16_t*>(tileRow(as, top)) : nullptr;
+            rows.unite = nullptr;
+            if (job.unite) {
+                united.switchTo(t);
+                rows.unite = united.data() ? static_cast<uint8_t*>(united.data()) + o : sink();
+            }
+            NormalBlendRows::overChannels(rows, n);
+            closeAll();
+        }
+        flush();
+    }
+}
+
+}  // namespace NormalBlendTilesLocal
+
+bool normalTilesFit(const NormalTilesJob& job) { return NormalBlendTilesLocal::fits(job); }
+
+void normalTilesPass(const NormalTilesJob& job, const RectT<int>& rect,
+                     const std::function<void(const RectT<int>&)>& walk)
+{
+    NormalBlendTilesLocal::pass(job, rect, walk);
+}
+
+}  // namespace Nemro::DataStorage

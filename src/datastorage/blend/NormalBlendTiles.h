@@ -1,0 +1,44 @@
+// The Normal blend of 8-bit colour channels that share their alphas, every channel and the alpha
+// union in one pass over each tile: the same bits and the same tiles as walking the Normal blend
+// operation (BlendOperations.h) over each channel and then the alpha union operation
+// (GetDataProcessing_alpha_blend) over the destination's alpha, in place.
+//
+// A pass covers the tiles of one rectangle (a band of a larger area, as a caller hands its parts
+// to the worker pool). It takes the whole-width tile blocks where no argument tile holds a single
+// value (in the other tiles the operations' shortcuts decide: skipped, filled, copied or shared
+// tiles) and hands every other block, in runs along the tile row, to the caller's walk, which
+// must be that channel-by-channel walk over the run's rectangle.
+#pragma once
+
+#include <functional>
+
+#include "datastorage/foundation/Geometry.h"
+
+namespace Nemro::DataStorage {
+
+class DataChannel;
+
+struct NormalTilesJob {
+    int channels = 0;                           // 1 to 4
+    DataChannel* results[4] = {};               // the destination's colour channels, also the backdrop colours
+    const DataChannel* sources[4] = {};         // the source colours, at sourceOffset
+    const DataChannel* backdropAlpha = nullptr; // the destination's alpha
+    DataChannel* unite = nullptr;               // the destination's alpha for the union, or null
+    const DataChannel* sourceAlpha = nullptr;   // at alphaOffset
+    Nemro::Detail::PointT<int> sourceOffset;
+    Nemro::Detail::PointT<int> alphaOffset;
+    float opacity = 1.0f;
+};
+
+// Whether normalTilesPass serves the job: every colour and the destination's alpha 8-bit, the
+// source alpha 8-bit or 16-bit, the offsets on the tile grid, an opacity that is not 0 in the
+// operations' working type, the channels all different, AVX2 and the library's fused path on.
+bool normalTilesFit(const NormalTilesJob& job);
+
+// One pass over the tiles of `rect` (result coordinates) for a job that fits; `walk` is called
+// with the rectangles left to the channel-by-channel walk. Passes over rectangles without a tile
+// in common may run on different threads at once.
+void normalTilesPass(const NormalTilesJob& job, const Nemro::Detail::RectT<int>& rect,
+                     const std::function<void(const Nemro::Detail::RectT<int>&)>& walk);
+
+}  // namespace Nemro::DataStorage

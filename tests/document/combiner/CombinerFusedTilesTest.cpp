@@ -1,0 +1,166 @@
+// The faster compositing paths of 8-bit planes against the paths they replaced (the blend
+// library's path options off): the same samples and the same flat tiles. The Normal blend with
+// every colour channel and the alpha union in one pass per tile, for one to four colour
+// channels, 8-bit and 16-bit source alphas, with and without the union; the vector rows of the
+// separable modes, also over CMYK (swapped and inverted families). At opacities 1, between and
+// near 0, tile borders, small and large planes, offsets on and off the tile grid, and documents
+// with flat tiles among varied ones (0, the maximum or any value) where the shortcuts take over.
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "PlaneSupport.h"
+#include "datastorage/blend/PathOptions.h"
+#include "document/combiner/CombinerFunctions.h"
+
+namespace Nemro::CombinerTest {
+namespace {
+
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::tRegion;
+using Nemro::Document::CombinerFunction;
+
+// Tile by tile: one in `flatEvery` tiles a single value (0, the maximum or any), the others
+// varied; a varied tile is one of uniform samples or of samples mostly 0 and the maximum (the
+// transparent and opaque edges of the source-over).
+void randomTiles(DataChannel& c, Random& rng, int flatEvery)
+{
+    const int t = c.type(), w = c.width(), h = c.height(), es = c.elementSize();
+    const int top = int(maxOf(t));
+    std::vector<unsigned char> buffer(size_t(w) * h * es);
+    for (int ty = 0; ty < (h + 63) / 64; ++ty)
+        for (int tx = 0; tx < (w + 63) / 64; ++tx) {
+            const bool flat = rng.uniform(0, flatEvery - 1) == 0;
+            const int pick = rng.uniform(0, 2);
+            const int one = pick == 0 ? 0 : pick == 1 ? top : rng.uniform(1, top - 1);
+            const bool edges = rng.uniform(0, 2) == 0;
+            for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x) {
+                    int v = one;
+                    if (!flat) {
+                        const int e = rng.uniform(0, 3);
+                        v = edges && e < 3 ? (e == 0 ? 0 : top) : rng.uniform(0, top);
+                    }
+                    encode(t, double(v), &buffer[(size_t(y) * w + x) * es]);
+                }
+        }
+    setData(c, c.bounds(), buffer.data(), unsigned(w * es));
+}
+
+PixelPlane randomPlane(Random& rng, ColorSpace space, const SizeT<int>& size, int flatEvery)
+{
+    const ChannelSet cs = ChannelSet::standardChannels(space, true);
+    PixelPlane p(cs, TypeUInt8, size);
+    for (Channel id : cs) randomTiles(*p.channelReadWrite(id), rng, flatEvery);
+    return p;
+}
+
+// Every channel's samples, then which of its tiles hold a single value.
+std::vector<std::vector<double>> stateOf(const PixelPlane& p)
+{
+    std::vector<std::vector<double>> out;
+    for (Channel id : p.channelSet(FilterAll)) {
+        const DataChannel& c = *p.channelReadOnly(id);
+        out.push_back(raw(c));
+        std::vector<double> flat;
+        for (int n = 0; n < c.tileCount(); ++n) flat.push_back(c.isTileMonotone(n) ? 1.0 : 0.0);
+        out.push_back(flat);
+    }
+    return out;
+}
+
+struct Case {
+    ColorSpace space;
+    bool unite;
+    bool alpha16;
+};
+
+TEST(CombinerFusedTiles, SameSamplesAndTilesAsTheChannelWalk)
+{
+    Random rng(20261229);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {200, 130}, {520, 300}};
+    const Case cases[] = {{ColorSpaceRGB, true, false},   {ColorSpaceRGB, false, false}, {ColorSpaceRGB, true, true},
+                          {ColorSpaceGray, true, false},  {ColorSpaceCMYK, true, true}, {ColorSpaceCMYK, false, false}};
+    const PointT<int> offsets[] = {{0, 0}, {-128, 64}, {3, -5}};
+    for (const SizeT<int>& size : sizes)
+        for (const Case& k : cases)
+            for (const PointT<int>& offset : offsets)
+                for (int flatEvery : {2, 12}) {
+                    const PixelPlane base = randomPlane(rng, k.space, size, flatEvery);
+                    const PixelPlane src = randomPlane(rng, k.space, size, flatEvery);
+                    DataChannel alpha16(size, TypeUInt16);
+                    randomTiles(alpha16, rng, flatEvery);
+                    const DataChannel* sa = k.alpha16 ? &alpha16 : src.channelReadOnly(Alpha);
+                    ChannelSet channels = src.channelSet(FilterColor);
+                    if (k.unite) channels.addChannel(Alpha);
+                    // The whole plane, a rectangle with parts of tiles on every side, one on the
+                    // tile grid, two rectangles.
+                    std::vector<tRegion<int>> regions;
+                    regions.emplace_back(RectT<int>(0, 0, size.width, size.height));
+                    regions.emplace_back(RectT<int>(size.width / 7, size.height / 5 + 1, size.width - size.width / 9,
+                                                    size.height));
+                    if (size.width >= 128) regions.emplace_back(RectT<int>(64, 0, size.width / 64 * 64, size.height));
+                    tRegion<int> two(RectT<int>(0, 0, size.width / 2 + 1, size.height / 2 + 1));
+                    two.Include(RectT<int>(size.width / 3, size.height / 3, size.width, size.height));
+                    regions.push_back(two);
+                    for (const tRegion<int>& region : regions)
+                        for (float q : {1.0f, 0.6f, 0.003f})
+                            for (bool atOffset : {true, false}) {
+                                if (!atOffset && offset == PointT<int>(0, 0)) continue;
+                                SCOPED_TRACE(testing::Message()
+                                             << size.width << "x" << size.height << " space " << int(k.space)
+                                             << " union " << k.unite << " alpha16 " << k.alpha16 << " offset "
+                                             << offset.x << "," << offset.y << " flat 1/" << flatEvery << " rects "
+                                             << region.rectCount() << " opacity " << q << " at offset " << atOffset);
+                                PixelPlane ours = base, theirs = base;
+                                Document::CombineNormal(ours, region, src, offset, channels, sa, atOffset, q);
+                                blendPathOptions.change([](BlendPathOptions& o) { o.fusedNormal8 = false; });
+                                Document::CombineNormal(theirs, region, src, offset, channels, sa, atOffset, q);
+                                blendPathOptions.set({});
+                                ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                            }
+                }
+}
+
+TEST(CombinerFusedTiles, SeparableRowsGiveTheFramesBytes)
+{
+    Random rng(77);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {7, 130}, {520, 300}};
+    const CombinerFunction modes[] = {&Document::CombineMultiply,  &Document::CombineScreen,
+                                      &Document::CombineDifference, &Document::CombineExclusion,
+                                      &Document::CombineDarken,    &Document::CombineLighten,
+                                      &Document::CombineOverlay,   &Document::CombineHardLight,
+                                      &Document::CombineSubtract,  &Document::CombineLinearDodge,
+                                      &Document::CombineDivide,    &Document::CombineColorBurn,
+                                      &Document::CombineColorDodge, &Document::CombineSoftLight};
+    for (const SizeT<int>& size : sizes)
+        for (ColorSpace space : {ColorSpaceRGB, ColorSpaceCMYK})
+            for (int flatEvery : {2, 12}) {
+                const PixelPlane base = randomPlane(rng, space, size, flatEvery);
+                const PixelPlane src = randomPlane(rng, space, size, flatEvery);
+                ChannelSet channels = src.channelSet(FilterColor);
+                channels.addChannel(Alpha);
+                const tRegion<int> regions[] = {tRegion<int>(RectT<int>(0, 0, size.width, size.height)),
+                                                tRegion<int>(RectT<int>(size.width / 7, size.height / 5 + 1,
+                                                                        size.width - size.width / 9, size.height))};
+                for (size_t m = 0; m < std::size(modes); ++m)
+                    for (const tRegion<int>& region : regions)
+                        for (float q : {1.0f, 0.6f, 0.003f}) {
+                            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space "
+                                                            << int(space) << " mode " << m << " flat 1/" << flatEvery
+                                                            << " opacity " << q);
+                            PixelPlane ours = base, theirs = base;
+                            modes[m](ours, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
+                            blendPathOptions.change([](BlendPathOptions& o) { o.vectorSeparable8 = false; });
+                            modes[m](theirs, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
+                            blendPathOptions.set({});
+                            ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                        }
+            }
+}
+
+}  // namespace
+}  // namespace Nemro::CombinerTest
