@@ -401,8 +401,8 @@ TEST(SrwRaw, CompressedRowsWithRowOffsetsAsDcrawAndLibRaw)
 // the test's encoders: ours gives the samples written, and so do dcraw and LibRaw over the whole
 // frame. The tools pick these decoders only beside tag 40976 and read one strip from the first
 // strip offset, so the files for them carry that tag (no table) and one strip; the files of
-// several strips, each with its own header, and those with camera margins are ours alone, and
-// the tools refuse frames narrower or lower than 22 samples.
+// several strips, each with its own header, are ours alone, and the tools refuse frames
+// narrower or lower than 22 samples.
 TEST(SrwRaw, CompressedStripFormsAsDcrawAndLibRaw)
 {
     struct Case {
@@ -414,20 +414,23 @@ TEST(SrwRaw, CompressedStripFormsAsDcrawAndLibRaw)
         bool mags;              // magnitudes other than 0 (the coded samples are the nearest ones)
         const char* model;
         bool tools;
+        bool big;  // a big-endian file: the strips stay little-endian
     };
     const Case cases[] = {
-        {"huffman64", 32772, 64, 40, 0, 0, false, "NX-NONE", true},
-        {"huffman65odd", 32772, 65, 33, 0, 0, false, "NX-NONE", true},
-        {"huffman63", 32772, 63, 22, 0, 0, false, "NX-NONE", true},
-        {"huffman1", 32772, 1, 9, 0, 0, false, "NX-NONE", false},
-        {"blocks", 32773, 192, 24, 0, 0, false, "NX-NONE", true},
-        {"blocksMagnitudes", 32773, 208, 26, 0, 0, true, "NX-NONE", true},
-        {"blocksAllOptions", 32773, 160, 22, 7, 0, false, "NX-NONE", true},
-        {"blocksTwoModes", 32773, 128, 30, 2, 0, true, "NX-NONE", true},
-        {"blocksOddTail", 32773, 77, 23, 0, 0, false, "NX-NONE", true},
-        {"blocksStrips", 32773, 96, 23, 0, 5, true, "NX-NONE", false},
-        {"blocksMargins", 32773, 256, 80, 0, 0, false, "NX3000", false},
-        {"huffmanMargins", 32772, 257, 79, 0, 0, false, "NX3000", false},
+        {"huffman64", 32772, 64, 40, 0, 0, false, "NX-NONE", true, false},
+        {"huffman65odd", 32772, 65, 33, 0, 0, false, "NX-NONE", true, false},
+        {"huffman63", 32772, 63, 22, 0, 0, false, "NX-NONE", true, false},
+        {"huffman1", 32772, 1, 9, 0, 0, false, "NX-NONE", false, false},
+        {"blocks", 32773, 192, 24, 0, 0, false, "NX-NONE", true, false},
+        {"blocksMagnitudes", 32773, 208, 26, 0, 0, true, "NX-NONE", true, false},
+        {"blocksAllOptions", 32773, 160, 22, 7, 0, false, "NX-NONE", true, false},
+        {"blocksTwoModes", 32773, 128, 30, 2, 0, true, "NX-NONE", true, false},
+        {"blocksOddTail", 32773, 77, 23, 0, 0, false, "NX-NONE", true, false},
+        {"blocksInBigEndianFile", 32773, 96, 22, 0, 0, true, "NX-NONE", true, true},
+        {"huffmanInBigEndianFile", 32772, 33, 22, 0, 0, false, "NX-NONE", true, true},
+        {"blocksStrips", 32773, 96, 23, 0, 5, true, "NX-NONE", false, false},
+        {"blocksMargins", 32773, 256, 80, 0, 0, false, "NX3000", true, false},
+        {"huffmanMargins", 32772, 257, 79, 0, 0, false, "NX3000", true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,6 +448,7 @@ TEST(SrwRaw, CompressedStripFormsAsDcrawAndLibRaw)
         o.height = c.h;
         o.bits = 12;
         o.model = QByteArray(c.model);
+        o.big = c.big;
         QByteArray raw;
         if (c.compression == 32772) {
             raw = SrwWriter::CompressSamsungHuffman(scene, c.w);
@@ -490,7 +494,9 @@ TEST(SrwRaw, CompressedStripFormsAsDcrawAndLibRaw)
             compare(runTool("dcraw -D -4 -t 0 -c '" + path + "' > '" + path + ".d.pgm'", path + ".d.pgm"), "dcraw");
             std::remove((path + ".d.pgm").c_str());
         }
-        if (DngTestUtil::tool("unprocessed_raw")) {
+        // LibRaw takes a known camera's frame from its own table (5456 samples wide for the
+        // NX3000), not from the file.
+        if (DngTestUtil::tool("unprocessed_raw") && std::string(c.model) == "NX-NONE") {
             compare(runTool("unprocessed_raw -q '" + path + "'", path + ".pgm"), "LibRaw");
             std::remove((path + ".pgm").c_str());
         }
