@@ -429,6 +429,7 @@ TEST(SrwRaw, CompressedStripFormsAsDcrawAndLibRaw)
         {"blocksInBigEndianFile", 32773, 96, 22, 0, 0, true, "NX-NONE", true, true},
         {"huffmanInBigEndianFile", 32772, 33, 22, 0, 0, false, "NX-NONE", true, true},
         {"blocksStrips", 32773, 96, 23, 0, 5, true, "NX-NONE", false, false},
+        {"blocksModesAtTheRowEnds", 32773, 53, 22, 0, 0, true, "NX-NONE", false, false},
         {"blocksMargins", 32773, 256, 80, 0, 0, false, "NX3000", true, false},
         {"huffmanMargins", 32772, 257, 79, 0, 0, false, "NX3000", true, false},
     };
@@ -455,8 +456,10 @@ TEST(SrwRaw, CompressedStripFormsAsDcrawAndLibRaw)
         } else {
             std::vector<uint32_t> starts;
             auto mags = [](uint32_t y, uint32_t b) { return int((y + b / 64) % 3); };
+            // Modes whose neighbours lie outside the rows (the tools read other rows' samples there).
+            const bool edges = std::string(c.name) == "blocksModesAtTheRowEnds";
             raw = SrwWriter::CompressSamsung5(scene, c.w, c.rowsPerStrip ? c.rowsPerStrip : c.h, c.options, 777, starts,
-                                              c.mags ? std::function<int(uint32_t, uint32_t)>(mags) : nullptr);
+                                              c.mags ? std::function<int(uint32_t, uint32_t)>(mags) : nullptr, edges);
             if (c.rowsPerStrip) {
                 o.stripStarts = starts;
                 o.rowsPerStrip = c.rowsPerStrip;

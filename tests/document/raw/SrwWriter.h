@@ -265,10 +265,11 @@ inline QByteArray CompressSamsungHuffman(const std::vector<uint16_t>& scene, uin
 // blue) at the mode's offsets. `scene` holds the wanted samples and receives the coded ones
 // (the nearest the magnitude allows; columns past the last whole block are 0); `mags` gives the
 // magnitude by row and column, and modes other than 7 are used where their neighbours lie
-// inside the rows. `starts` receives each strip's start.
+// inside the rows (`edges`: in every block, a neighbour outside the row counting as 0).
+// `starts` receives each strip's start.
 inline QByteArray CompressSamsung5(std::vector<uint16_t>& scene, uint32_t width, uint32_t rowsPerStrip, uint8_t options,
                                    uint16_t initial, std::vector<uint32_t>& starts,
-                                   const std::function<int(uint32_t, uint32_t)>& mags = {})
+                                   const std::function<int(uint32_t, uint32_t)>& mags = {}, bool edges = false)
 {
     const uint32_t height = width ? uint32_t(scene.size() / width) : 0;
     static const char first[] = "0224468", second[] = "0244668";
@@ -318,7 +319,7 @@ inline QByteArray CompressSamsung5(std::vector<uint16_t>& scene, uint32_t width,
                 mag = m;
             }
             // Modes other than 7 read the rows above from 5 columns before to 5 after the block.
-            const bool inside = y >= 2 && b >= 16 && b + 21 <= width;
+            const bool inside = y >= 2 && (edges || (b >= 16 && b + 21 <= width));
             int mode = inside ? int((b / 16 + y) % 8) : 7;
             if (options & 2) {
                 if (mode != 7) mode = 3;
@@ -343,8 +344,9 @@ inline QByteArray CompressSamsung5(std::vector<uint16_t>& scene, uint32_t width,
                     } else {
                         const bool green = (x & 1) == parity;
                         auto P = [&](int k) -> int {
-                            if (green) return done[size_t(y - 1) * width + size_t(parity ? k - 1 : k + 1)];
-                            return done[size_t(y - 2) * width + size_t(k)];
+                            if (green) k += parity ? -1 : 1;
+                            if (k < 0 || k >= int(width)) return 0;
+                            return done[size_t(y - (green ? 1 : 2)) * width + size_t(k)];
                         };
                         pred = (P(int(x) - 4 + (first[pmode] - '0')) + P(int(x) - 4 + (second[pmode] - '0')) + 1) >> 1;
                     }
