@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "DngWriter.h"
+#include "RawLoadBench.h"
 #include "RawTestSupport.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/dng/DngFileStruct.h"
@@ -91,38 +92,10 @@ const QByteArray& plainFile()
 // Argument 0: the lossless JPEG tiles; 1: the uncompressed strips.
 const QByteArray& fileOf(int64_t which) { return which ? plainFile() : file(); }
 
-void BM_DngLoadPlane(benchmark::State& state)
-{
-    const QByteArray& bytes = file();
-    FF::FileFormatDng format;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        DS::PixelPlane plane;
-        DS::ProfilePtr profile;
-        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
-        if (!format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetLabel("ours: developed");
-}
+void BM_DngLoadPlane(benchmark::State& state) { RawLoadBench::developed<FF::FileFormatDng>(state, file()); }
 BENCHMARK(BM_DngLoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_DngLoadRawData(benchmark::State& state)
-{
-    const QByteArray& bytes = file();
-    FF::FileFormatDng format;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        DS::PixelPlane plane;
-        DS::ProfilePtr profile;
-        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
-        if (!format.LoadRawData(&buffer, plane, profile, meta, nullptr)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetLabel("ours: decoded and linearised");
-}
+void BM_DngLoadRawData(benchmark::State& state) { RawLoadBench::rawData<FF::FileFormatDng>(state, file()); }
 BENCHMARK(BM_DngLoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_DngThumbnail(benchmark::State& state)

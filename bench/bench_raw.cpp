@@ -12,6 +12,7 @@
 #include "document/fileformat/ProgressHelper.h"
 
 #include "PefWriter.h"
+#include "RawLoadBench.h"
 #include "document/fileformat/raw/FileFormatPef.h"
 
 #ifdef NEMRO_HAVE_LIBRAW
@@ -47,38 +48,10 @@ const QByteArray& pefFile()
     return bytes;
 }
 
-void BM_PefLoadPlane(benchmark::State& state)
-{
-    const QByteArray& bytes = pefFile();
-    FF::FileFormatPef format;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        DS::PixelPlane plane;
-        DS::ProfilePtr profile;
-        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
-        if (!format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetLabel("ours: developed");
-}
+void BM_PefLoadPlane(benchmark::State& state) { RawLoadBench::developed<FF::FileFormatPef>(state, pefFile()); }
 BENCHMARK(BM_PefLoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_PefLoadRawData(benchmark::State& state)
-{
-    const QByteArray& bytes = pefFile();
-    FF::FileFormatPef format;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        DS::PixelPlane plane;
-        DS::ProfilePtr profile;
-        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
-        if (!format.LoadRawData(&buffer, plane, profile, meta, nullptr)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetLabel("ours: decoded and linearised");
-}
+void BM_PefLoadRawData(benchmark::State& state) { RawLoadBench::rawData<FF::FileFormatPef>(state, pefFile()); }
 BENCHMARK(BM_PefLoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The development's steps one by one (milliseconds per step as counters), for finding where the

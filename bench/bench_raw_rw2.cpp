@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "Rw2Writer.h"
+#include "RawLoadBench.h"
 #include "document/fileformat/raw/FileFormatRw2.h"
 
 #ifdef NEMRO_HAVE_LIBRAW
@@ -45,38 +46,10 @@ const QByteArray& file()
     return bytes;
 }
 
-void BM_Rw2LoadPlane(benchmark::State& state)
-{
-    const QByteArray& bytes = file();
-    FF::FileFormatRw2 format;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        DS::PixelPlane plane;
-        DS::ProfilePtr profile;
-        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
-        if (!format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetLabel("ours: developed");
-}
+void BM_Rw2LoadPlane(benchmark::State& state) { RawLoadBench::developed<FF::FileFormatRw2>(state, file()); }
 BENCHMARK(BM_Rw2LoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void BM_Rw2LoadRawData(benchmark::State& state)
-{
-    const QByteArray& bytes = file();
-    FF::FileFormatRw2 format;
-    for (auto _ : state) {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        DS::PixelPlane plane;
-        DS::ProfilePtr profile;
-        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta;
-        if (!format.LoadRawData(&buffer, plane, profile, meta, nullptr)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetLabel("ours: decoded and linearised");
-}
+void BM_Rw2LoadRawData(benchmark::State& state) { RawLoadBench::rawData<FF::FileFormatRw2>(state, file()); }
 BENCHMARK(BM_Rw2LoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 #ifdef NEMRO_HAVE_LIBRAW

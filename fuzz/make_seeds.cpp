@@ -569,6 +569,19 @@ void rawFiles()
         o.compression = 32770;
         o.rowOffsets = std::vector<uint32_t>{0, 36, 72, 108};
         write("fuzz_raw_readers", "rows.srw", SrwWriter::Write(o, RawTiffWriter::Pack12(scene)));
+        o.rowOffsets.reset();
+        o.big = false;
+        o.compression = 32772;
+        write("fuzz_raw_readers", "huffman.srw", SrwWriter::Write(o, SrwWriter::CompressSamsungHuffman(scene, 24)));
+        // Blocks of 16 with prediction modes, in strips of 4 rows (each with its header).
+        std::vector<uint32_t> starts;
+        std::vector<uint16_t> coded = scene;
+        const QByteArray blocks = SrwWriter::CompressSamsung5(coded, 24, 4, 0, 512, starts,
+                                                              [](uint32_t y, uint32_t) { return int(y % 3); });
+        o.compression = 32773;
+        o.stripStarts = starts;
+        o.rowsPerStrip = 4;
+        write("fuzz_raw_readers", "blocks.srw", SrwWriter::Write(o, blocks));
     }
 }
 

@@ -182,17 +182,39 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Threshold kernels
 
+// The RGB threshold: Red = Green = Blue = white where the weighted sum of the three is above the
+// limit, else black. 16-bit and float samples go through the simple driver's tiles pixel by
+// pixel; 8-bit samples through the whole-tile loop of the weighted sums in vector lanes.
 template <typename T>
 class ProcessThresholdRGB : public SimplePointProcessingT<ProcessThresholdRGB<T>, ProgressIsolation> {
+    using Base = SimplePointProcessingT<ProcessThresholdRGB<T>, ProgressIsolation>;
+
 public:
     ProcessThresholdRGB(const PixelPlane& src, PixelPlane& dst, int level)
         : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
     {
         const Channel ch[3] = {Red, Green, Blue};
         for (int k = 0; k < 3; ++k) {
+            if constexpr (std::is_same_v<T, uint8_t>)
+                tiles8 = tiles8 && src.hasChannel(ch[k]) && dst.hasChannel(ch[k]) &&
+                         src.channelType(ch[k]) == TypeUInt8 && dst.channelType(ch[k]) == TypeUInt8;
             w[k].setChannel(dst.channelReadWrite(ch[k]));
             r[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
         }
+    }
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
+    {
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            if (tiles8) {
+                // Y > t for integer t: 299 R + 587 G + 114 B >= 1000 (t + 1).
+                const DataChannel* in[3] = {r[0].channel(), r[1].channel(), r[2].channel()};
+                DataChannel* out[3] = {w[0].channel(), w[1].channel(), w[2].channel()};
+                PointTables::ThresholdRGB8(in, out, int32_t(1000.0 * (t + 1.0)), tRegion<int>(rect), this->m_progress);
+                return;
+            }
+        }
+        Base::iterateByTiles(rect);
     }
     void prepareForProcessing(const PointT<int>& tile)
     {
@@ -217,12 +239,145 @@ public:
 
 private:
     double t;
+    bool tiles8 = std::is_same_v<T, uint8_t>;
     RODataChannelPositionHolder r[3];
     RWDataChannelPositionHolder w[3];
 };
 
+// The Lab threshold: L = white above the limit, else black; a = b = 0, at 128 of 255 (8-bit)
+// and 32768 of 65535 (16-bit) in pixel storage. L runs through the whole-tile compare loop, a
+// and b are filled.
+template <typename T>
+class ProcessThresholdLAB : public SimplePointProcessingT<ProcessThresholdLAB<T>, ProgressIsolation> {
+public:
+    ProcessThresholdLAB(const PixelPlane& src, PixelPlane& dst, int level)
+        : t(Adjustment_Threshold::ComparisonValue(level, typeCode<T>()))
+    {
+        const Channel ch[3] = {L, A, B};
+        for (int k = 0; k < 3; ++k) {
+            w[k].setChannel(dst.channelReadWrite(ch[k]));
+            r[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
+        }
+    }
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
+    {
+        PointTables::ThresholdChannel<T>(*r[0].channel(), *w[0].channel(), t, tRegion<int>(rect), this->m_progress);
+        const T neutral = std::is_same_v<T, uint8_t> ? T(128) : (std::is_same_v<T, uint16_t> ? T(32768) : T(0.5f));
+        w[1].channel()->fillRect(rect, &neutral);
+        w[2].channel()->fillRect(rect, &neutral);
+    }
+
+private:
+    double t;
+    RODataChannelPositionHolder r[3];
+    RWDataChannelPositionHolder w[3];
+};
+
+// The threshold of one channel: white above the limit, else black, by the whole-tile compare
+// loop.
+template <typename T>
+class ProcessThresholdDC : public SimplePointProcessingT<ProcessThresholdDC<T>, ProgressIsolation> {
+public:
+    ProcessThresholdDC(const DataChannel& src, DataChannel& dst, double limit) : t(limit)
+    {
+        w.setChannel(&dst);
+        r.setChannel(&src);
+    }
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
+    {
+        PointTables::ThresholdChannel<T>(*r.channel(), *w.channel(), t, tRegion<int>(rect), this->m_progress);
+    }
+
+private:
+    double t;
+    RODataChannelPositionHolder r;
+    RWDataChannelPositionHolder w;
+};
+
 // ---------------------------------------------------------------------------------------------
-// Posterize
+// Posterize kernels
+
+// The rounding of one sample to the nearest multiple of the step.
+template <typename T>
+class Posterize_Step1 {
+public:
+    explicit Posterize_Step1(int step) : s(step, maxOf<T>()) {}
+    const PointTables::PosterizeStep& rounding() const { return s; }
+
+private:
+    PointTables::PosterizeStep s;
+};
+
+// The simplification passes over one rectangle of a channel, run together with the rounding in
+// one loop over bands of rows: each rectangle is computed over itself grown by the number of
+// passes (inside the plane), since every result pixel depends on the source within that many
+// pixels, and only the rectangle itself is written back.
+template <typename T>
+class Posterize_Step2 {
+public:
+    Posterize_Step2(const DataChannel& src, DataChannel& dst, const RectT<int>& bounds, int passes,
+                    const Posterize_Step1<T>& first)
+        : m_bounds(bounds), m_passes(passes), m_first(first)
+    {
+        m_write.setChannel(&dst);
+        m_read.setChannel(&src);
+    }
+    void processRectImpl(const RectT<int>& rect)
+    {
+        const int P = m_passes;
+        const RectT<int> g = RectT<int>(rect.left - P, rect.top - P, rect.right + P, rect.bottom + P) & m_bounds;
+        PointTables::PosterizeRect<T>(*m_read.channel(), *m_write.channel(), rect, g, P, m_first.rounding());
+    }
+
+private:
+    RODataChannelPosHolderWithNeighbors m_read;
+    RWDataChannelPositionHolder m_write;
+    RectT<int> m_bounds;
+    int m_passes;
+    const Posterize_Step1<T>& m_first;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Black and white kernel
+
+// The grey (or tinted grey) of each pixel's R, G, B, 8 pixels at a time in float lanes by the
+// whole-tile loop.
+template <typename T>
+class BlackAndWhiteProcessing : public SimplePointProcessingT<BlackAndWhiteProcessing<T>, ProgressIsolation> {
+public:
+    BlackAndWhiteProcessing(const PixelPlane& source, PixelPlane& destination, float tintHue, float tintSaturation,
+                            const float* grayMix, float coloration, bool tint)
+        : m_coloration(coloration)
+    {
+        const Channel ch[3] = {Red, Green, Blue};
+        for (int k = 0; k < 3; ++k) {
+            w[k].setChannel(destination.channelReadWrite(ch[k]));
+            r[k].setChannel(&source == &destination ? w[k].channel() : source.channelReadOnly(ch[k]));
+        }
+        // The hue table [red, yellow, green, cyan, blue, magenta, red] from the weights' order.
+        const int order[7] = {0, 5, 1, 3, 2, 4, 0};
+        for (int k = 0; k < 7; ++k) m_mix.table[k] = grayMix[order[k]];
+        m_mix.hue = tintHue;
+        m_mix.saturation = tintSaturation;
+        m_mix.tint = tint;
+    }
+    // The walk over the rectangle's tiles (run by processRectImpl inside its progress range).
+    void iterateByTiles(const RectT<int>& rect)
+    {
+        const DataChannel* in[3] = {r[0].channel(), r[1].channel(), r[2].channel()};
+        DataChannel* out[3] = {w[0].channel(), w[1].channel(), w[2].channel()};
+        PointTables::BlackAndWhite<T>(in, out, m_mix, tRegion<int>(rect), this->m_progress);
+    }
+    float coloration() const { return m_coloration; }
+
+private:
+    RODataChannelPositionHolder r[3];
+    RWDataChannelPositionHolder w[3];
+    PointTables::GreyMix m_mix;  // the hue table, the tint's hue and saturation and its switch
+    float m_coloration;
+};
 
 // ---------------------------------------------------------------------------------------------
 // Hue and saturation
@@ -688,40 +843,16 @@ void Adjustment_Threshold::Apply(const PixelPlane& source, PixelPlane& destinati
         const int n = int(region.rects().size());
         const ColorSpace space = destination.channelSet(FilterColor).colorSpace();
         const double limitT = Adjustment_Threshold::ComparisonValue(level, typeCode<T>());
-        bool rgb8 = std::is_same_v<T, uint8_t> && space == ColorSpaceRGB;
-        const DataChannel* in[3] = {};
-        DataChannel* out[3] = {};
-        if (rgb8) {
-            const Channel ch[3] = {Red, Green, Blue};
-            for (int k = 0; k < 3; ++k) {
-                rgb8 = rgb8 && source.hasChannel(ch[k]) && destination.hasChannel(ch[k]) &&
-                       source.channelType(ch[k]) == TypeUInt8 && destination.channelType(ch[k]) == TypeUInt8;
-                if (!rgb8) break;
-                out[k] = destination.channelReadWrite(ch[k]);
-                in[k] = &source == &destination ? out[k] : source.channelReadOnly(ch[k]);
-            }
-        }
         for (const RectT<int>& r0 : region) {
             if (progress) progress->setSubRange(1.0 / n);
             const RectT<int> r = clipToPlane(r0, destination);
             if (!r.isEmpty()) {
-                if (space == ColorSpaceRGB && rgb8) {
-                    // Y > t for integer t: 299 R + 587 G + 114 B >= 1000 (t + 1).
-                    const int32_t limit = int32_t(1000.0 * (Adjustment_Threshold::ComparisonValue(level, TypeUInt8) + 1.0));
-                    PointTables::ThresholdRGB8(in, out, limit, tRegion<int>(r), progress);
-                } else if (space == ColorSpaceRGB) {
+                if (space == ColorSpaceRGB) {
                     ProcessThresholdRGB<T> k(source, destination, level);
                     k.processRectImpl(r, progress);
                 } else if (space == ColorSpaceLab) {
-                    // L against the limit; a = b = 0, at 128 of 255 (8-bit) and 32768 of 65535
-                    // (16-bit) in pixel storage.
-                    DataChannel* l = destination.channelReadWrite(L);
-                    const DataChannel* lIn = &source == &destination ? l : source.channelReadOnly(L);
-                    PointTables::ThresholdChannel<T>(*lIn, *l, limitT, tRegion<int>(r), progress);
-                    const T neutral =
-                        std::is_same_v<T, uint8_t> ? T(128) : (std::is_same_v<T, uint16_t> ? T(32768) : T(0.5f));
-                    destination.channelReadWrite(A)->fillRect(r, &neutral);
-                    destination.channelReadWrite(B)->fillRect(r, &neutral);
+                    ProcessThresholdLAB<T> k(source, destination, level);
+                    k.processRectImpl(r, progress);
                 } else {
                     for (Channel c : set) {
                         if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
@@ -729,7 +860,8 @@ void Adjustment_Threshold::Apply(const PixelPlane& source, PixelPlane& destinati
                             continue;
                         DataChannel* out1 = destination.channelReadWrite(c);
                         const DataChannel* in1 = &source == &destination ? out1 : source.channelReadOnly(c);
-                        PointTables::ThresholdChannel<T>(*in1, *out1, limitT, tRegion<int>(r), progress);
+                        ProcessThresholdDC<T> k(*in1, *out1, limitT);
+                        k.processRectImpl(r, progress);
                     }
                 }
             }
@@ -773,21 +905,19 @@ void Adjustment_Posterize::Apply(const PixelPlane& source, PixelPlane& destinati
         if (colours.isEmpty() || region.isEmpty()) return;
         const int n = colours.count();
         const double area = double(region.area());
-        const PointTables::PosterizeStep rounding(step, maxOf<T>());
+        const Posterize_Step1<T> rounding(step);
         const RectT<int> bounds = destination.bounds();
         for (Channel c : colours) {
             if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
             if (destination.channelType(c) != typeCode<T>() || source.channelType(c) != typeCode<T>()) continue;
             const DataChannel* in = &source == &destination ? destination.channelReadOnly(c) : source.channelReadOnly(c);
-            // Each result pixel depends on the source within P pixels: every dirty rectangle is
-            // computed over itself grown by P (inside the plane) and only the rectangle itself is
-            // written back. The outer edge of the plane keeps the rounded values.
+            // The outer edge of the plane keeps the rounded values.
+            Posterize_Step2<T> k(*in, *destination.channelReadWrite(c), bounds, P, rounding);
             for (const RectT<int>& r0 : region) {
                 const RectT<int> r = clipToPlane(r0, destination);
                 if (r.isEmpty()) continue;
                 if (progress) progress->setSubRange(double(r.width()) * r.height() / (area * n));
-                const RectT<int> g = RectT<int>(r.left - P, r.top - P, r.right + P, r.bottom + P) & bounds;
-                PointTables::PosterizeRect<T>(*in, *destination.channelReadWrite(c), r, g, P, rounding);
+                k.processRectImpl(r);
                 if (progress && progress->isStopped()) return;
             }
         }
@@ -837,26 +967,14 @@ void Adjustment_BlackAndWhite::Apply(const PixelPlane& source, PixelPlane& desti
                 source.channelType(c) != typeCode<T>())
                 return;
         const tRegion<int> region = dirty.TotalDirty();
-        // The hue table [red, yellow, green, cyan, blue, magenta, red] from the weights' order.
-        PointTables::GreyMix mix;
-        const int order[7] = {0, 5, 1, 3, 2, 4, 0};
-        for (int k = 0; k < 7; ++k) mix.table[k] = params.grayMix[order[k]];
-        mix.tint = std::fabs(params.tintSaturation) > 1e-6f;
-        mix.hue = params.tintHue;
-        mix.saturation = params.tintSaturation;
-        const Channel ch[3] = {Red, Green, Blue};
-        const DataChannel* in[3];
-        DataChannel* out[3];
-        for (int k = 0; k < 3; ++k) {
-            out[k] = destination.channelReadWrite(ch[k]);
-            in[k] = &source == &destination ? out[k] : source.channelReadOnly(ch[k]);
-        }
+        BlackAndWhiteProcessing<T> k(source, destination, params.tintHue, params.tintSaturation, params.grayMix,
+                                     params.coloration, std::fabs(params.tintSaturation) > 1e-6f);
         const double total = double(region.area());
         for (const RectT<int>& r0 : region) {
             const RectT<int> r = clipToPlane(r0, source);
             if (progress)
                 progress->setSubRange(total > 0 && !r.isEmpty() ? double(r.width()) * r.height() / total : 0.0);
-            if (!r.isEmpty()) PointTables::BlackAndWhite<T>(in, out, mix, tRegion<int>(r), progress);
+            if (!r.isEmpty()) k.processRectImpl(r, progress);
             if (progress && progress->isStopped()) return;
         }
     });

@@ -470,7 +470,9 @@ inline void greyPixel(const GreyMix& m, const TintComponent (&tc)[3], const T* i
         if (h < 0.0f) h += 6.0f;
         else if (h > 6.0f) h -= 6.0f;
     }
-    int k = int(h);
+    // A hue that is not a number (infinite samples) takes the first sextant, as the conversion of
+    // not-a-number gave on this processor; converting it is undefined.
+    int k = std::isfinite(h) ? int(h) : 0;
     if (k > 5) k = 5;
     if (k < 0) k = 0;
     const float f = h - float(k);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -394,6 +395,116 @@ TEST(SrwRaw, CompressedRowsWithRowOffsetsAsDcrawAndLibRaw)
         std::remove((path + ".pgm").c_str());
     }
     std::remove(path.c_str());
+}
+
+// The two compressed strip forms (Huffman rows and the blocks with prediction modes), written by
+// the test's encoders: ours gives the samples written, and so do dcraw and LibRaw over the whole
+// frame. The tools pick these decoders only beside tag 40976 and read one strip from the first
+// strip offset, so the files for them carry that tag (no table) and one strip; the files of
+// several strips, each with its own header, are ours alone, and the tools refuse frames
+// narrower or lower than 22 samples.
+TEST(SrwRaw, CompressedStripFormsAsDcrawAndLibRaw)
+{
+    struct Case {
+        const char* name;
+        uint32_t compression;
+        uint32_t w, h;
+        uint8_t options;
+        uint32_t rowsPerStrip;  // 0: one strip
+        bool mags;              // magnitudes other than 0 (the coded samples are the nearest ones)
+        const char* model;
+        bool tools;
+        bool big;  // a big-endian file: the strips stay little-endian
+    };
+    const Case cases[] = {
+        {"huffman64", 32772, 64, 40, 0, 0, false, "NX-NONE", true, false},
+        {"huffman65odd", 32772, 65, 33, 0, 0, false, "NX-NONE", true, false},
+        {"huffman63", 32772, 63, 22, 0, 0, false, "NX-NONE", true, false},
+        {"huffman1", 32772, 1, 9, 0, 0, false, "NX-NONE", false, false},
+        {"blocks", 32773, 192, 24, 0, 0, false, "NX-NONE", true, false},
+        {"blocksMagnitudes", 32773, 208, 26, 0, 0, true, "NX-NONE", true, false},
+        {"blocksAllOptions", 32773, 160, 22, 7, 0, false, "NX-NONE", true, false},
+        {"blocksTwoModes", 32773, 128, 30, 2, 0, true, "NX-NONE", true, false},
+        {"blocksOddTail", 32773, 77, 23, 0, 0, false, "NX-NONE", true, false},
+        {"blocksInBigEndianFile", 32773, 96, 22, 0, 0, true, "NX-NONE", true, true},
+        {"huffmanInBigEndianFile", 32772, 33, 22, 0, 0, false, "NX-NONE", true, true},
+        {"blocksStrips", 32773, 96, 23, 0, 5, true, "NX-NONE", false, false},
+        {"blocksModesAtTheRowEnds", 32773, 53, 22, 0, 0, true, "NX-NONE", false, false},
+        {"blocksMargins", 32773, 256, 80, 0, 0, false, "NX3000", true, false},
+        {"huffmanMargins", 32772, 257, 79, 0, 0, false, "NX3000", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A smooth scene with noise, so that the predictions are near and the lengths vary.
+        std::vector<uint16_t> scene = Scene(c.w, c.h, c.w + c.h);
+        for (uint32_t y = 0; y < c.h; ++y)
+            for (uint32_t x = 0; x < c.w; ++x) {
+                uint16_t& v = scene[size_t(y) * c.w + x];
+                v = uint16_t(std::clamp(int(1500 + 900 * std::sin(x * 0.13) * std::cos(y * 0.21)) + (v % 97) - 48 +
+                                            ((x & 1) ? 400 : 0), 0, 4095));
+            }
+        Options o;
+        o.compression = c.compression;
+        o.width = c.w;
+        o.height = c.h;
+        o.bits = 12;
+        o.model = QByteArray(c.model);
+        o.big = c.big;
+        QByteArray raw;
+        if (c.compression == 32772) {
+            raw = SrwWriter::CompressSamsungHuffman(scene, c.w);
+        } else {
+            std::vector<uint32_t> starts;
+            auto mags = [](uint32_t y, uint32_t b) { return int((y + b / 64) % 3); };
+            // Modes whose neighbours lie outside the rows (the tools read other rows' samples there).
+            const bool edges = std::string(c.name) == "blocksModesAtTheRowEnds";
+            raw = SrwWriter::CompressSamsung5(scene, c.w, c.rowsPerStrip ? c.rowsPerStrip : c.h, c.options, 777, starts,
+                                              c.mags ? std::function<int(uint32_t, uint32_t)>(mags) : nullptr, edges);
+            if (c.rowsPerStrip) {
+                o.stripStarts = starts;
+                o.rowsPerStrip = c.rowsPerStrip;
+            }
+        }
+        if (c.tools) o.loneTableTag = 8;
+        const QByteArray bytes = SrwWriter::Write(o, raw);
+        Opened f(bytes);
+        ASSERT_TRUE(f.read);
+        EXPECT_EQ(f.srw->compression, c.compression);
+        if (c.rowsPerStrip) {
+            EXPECT_EQ(f.srw->stripOffsets.size(), (c.h + c.rowsPerStrip - 1) / c.rowsPerStrip);
+        }
+        f.srw->SetCodec();
+        DS::PixelPlane plane;
+        f.srw->ReadRawImage(plane, nullptr);
+        const FF::SrwFileStruct& s = *f.srw;
+        ASSERT_EQ(s.MarginLeft + s.imageWidth + s.MarginRight, c.w);
+        const std::vector<double> ours = DngTestUtil::mosaicSamples(plane);
+        EXPECT_EQ(DngTestUtil::firstDifference(ours, Crop(scene, c.w, s.MarginLeft, s.MarginTop, s.imageWidth, s.imageHeight)), -1)
+            << s.imageWidth << "x" << s.imageHeight;
+        if (!c.tools) continue;
+        const std::string path = DngTestUtil::tempPath(std::string(c.name) + ".srw");
+        DngTestUtil::save(path, bytes);
+        const std::vector<double> whole(scene.begin(), scene.end());
+        auto compare = [&](const std::string& out, const char* who) {
+            EXPECT_FALSE(out.empty()) << who << " refused the file";
+            if (out.empty()) return;
+            const DngTestUtil::Pnm p = DngTestUtil::readPnm(out);
+            ASSERT_EQ(p.w, int(c.w)) << who;
+            ASSERT_EQ(p.h, int(c.h)) << who;
+            EXPECT_EQ(DngTestUtil::firstDifference(p.v, whole), -1) << who;
+        };
+        if (DngTestUtil::tool("dcraw")) {
+            compare(runTool("dcraw -D -4 -t 0 -c '" + path + "' > '" + path + ".d.pgm'", path + ".d.pgm"), "dcraw");
+            std::remove((path + ".d.pgm").c_str());
+        }
+        // LibRaw takes a known camera's frame from its own table (5456 samples wide for the
+        // NX3000), not from the file.
+        if (DngTestUtil::tool("unprocessed_raw") && std::string(c.model) == "NX-NONE") {
+            compare(runTool("unprocessed_raw -q '" + path + "'", path + ".pgm"), "LibRaw");
+            std::remove((path + ".pgm").c_str());
+        }
+        if (!std::getenv("SRW_KEEP")) std::remove(path.c_str());
+    }
 }
 
 TEST(SrwRaw, PairedRowsTradeTheCornersOfEachCell)
