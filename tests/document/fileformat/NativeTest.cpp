@@ -185,7 +185,10 @@ DS::PixelPlane randomPlane(const DS::ChannelSet& set, int type, SizeT<int> size,
 {
     DS::PixelPlane plane;
     unsigned k = 0;
-    for (DS::Channel id : set) plane.addChannel(id, randomChannel(size, type, seed + 31 * ++k, k == 1));
+    for (DS::Channel id : set) {
+        ++k;
+        plane.addChannel(id, randomChannel(size, type, seed + 31 * k, k == 1));
+    }
     return plane;
 }
 
