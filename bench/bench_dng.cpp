@@ -201,31 +201,7 @@ void BM_LibRawHalfSize(benchmark::State& state)
 }
 BENCHMARK(BM_LibRawHalfSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// quality < 0: unpack only; otherwise LibRaw's development at that interpolation quality.
-void BM_LibRaw(benchmark::State& state)
-{
-    const QByteArray& bytes = file();
-    const int quality = int(state.range(0));
-    for (auto _ : state) {
-        LibRaw proc;
-        proc.imgdata.params.output_bps = 16;
-        proc.imgdata.params.user_qual = quality;
-        proc.imgdata.params.use_camera_wb = 1;
-        if (proc.open_buffer(const_cast<char*>(bytes.constData()), size_t(bytes.size())) != LIBRAW_SUCCESS ||
-            proc.unpack() != LIBRAW_SUCCESS) {
-            state.SkipWithError("LibRaw failed");
-            break;
-        }
-        if (quality >= 0) {
-            proc.dcraw_process();
-            int err = 0;
-            libraw_processed_image_t* image = proc.dcraw_make_mem_image(&err);
-            benchmark::DoNotOptimize(image);
-            LibRaw::dcraw_clear_mem(image);
-        }
-    }
-    state.SetLabel(quality < 0 ? "LibRaw: unpack" : quality == 0 ? "LibRaw: developed, bilinear" : "LibRaw: developed, AHD");
-}
+void BM_LibRaw(benchmark::State& state) { RawLoadBench::libRaw(state, file()); }
 BENCHMARK(BM_LibRaw)->Arg(-1)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
