@@ -27,7 +27,11 @@ protected:
     void EvalJob() override;
 
 private:
-    static bool live(const ThumbnailJob& job) { return job.document && job.object; }
+    // Asked on the job thread while the interface thread may be destroying the document: only
+    // the guards are read (a document between its own destructor and QObject's still has a set
+    // guard, and turning it into a DocumentData pointer there is an invalid downcast). The job
+    // renders from its own copy of the pixels, never through the document.
+    static bool live(const ThumbnailJob& job) { return !job.document.isNull() && !job.object.isNull(); }
 
     int mCurrent = -1;
     // The job being rendered and whether others wait behind it: set by PrepareJobData under the
