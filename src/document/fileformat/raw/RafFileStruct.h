@@ -92,7 +92,6 @@ private:
     void readMosaic(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     // Refuses compressed data and layouts the plane cannot hold, before a plane is made.
     void checkReadable() const;
-    void finishStatistics(uint32_t total);
     void readRawArea(PContainerNode root, uint32_t offset);
 
     // Bytes of the file's own colour-pattern record (0: none, the pattern word made the pattern).

@@ -104,16 +104,6 @@ void RafFileStruct::checkReadable() const
     if (Mosaic6x6 && !superCcdLayout && !MosaicEXR && m_patternRecord < 36) throw FileFormatError(damaged);
 }
 
-void RafFileStruct::finishStatistics(uint32_t total)
-{
-    if (BlackLevel.empty()) {
-        BlackLevel.push_back(uint16_t(GetMinimum(RawHistograms[0], total / 4)));
-        BlackLevel.push_back(uint16_t(GetMinimum(RawHistograms[1], total / 2)));
-        BlackLevel.push_back(uint16_t(GetMinimum(RawHistograms[2], total / 4)));
-    }
-    AutoNeutral = GetAutoWhiteBalance(RawHistograms, BlackLevel);
-}
-
 template <class Layout>
 void RafFileStruct::readMosaic(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
@@ -137,7 +127,7 @@ void RafFileStruct::readMosaic(DataStorage::PixelPlane& plane, DataStorage::Prog
         writeRow(plane, y, out);
         helper.NextStep();
     }
-    finishStatistics(imageWidth * imageHeight);
+    FinishStatistics(imageWidth * imageHeight);
 }
 
 void RafFileStruct::ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
@@ -185,7 +175,7 @@ void RafFileStruct::ReadFujiImage(DataStorage::PixelPlane& plane, DataStorage::P
         writeRow(plane, y, out);
         helper.NextStep();
     }
-    finishStatistics(imageWidth * imageHeight);
+    FinishStatistics(imageWidth * imageHeight);
 }
 
 void RafFileStruct::ReadFujiImageEXR(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
@@ -221,7 +211,7 @@ void RafFileStruct::ReadFujiImageEXR(DataStorage::PixelPlane& plane, DataStorage
         for (uint32_t i = 0; i < MarginBottom; ++i)
             if (!ReadRawRow(raw.data())) return;
     }
-    finishStatistics(2 * imageWidth * imageHeight);
+    FinishStatistics(2 * imageWidth * imageHeight);
 }
 
 void RafFileStruct::ReadRawImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)

@@ -172,10 +172,9 @@ void RawFileStruct::ResetHistograms()
     for (auto& histogram : RawHistograms) histogram.assign(65536, 0u);
 }
 
-void RawFileStruct::FinishStatistics()
+void RawFileStruct::FinishStatistics(uint32_t n)
 {
     if (BlackLevel.empty()) {
-        const uint32_t n = imageWidth * imageHeight;
         BlackLevel.push_back(uint16_t(GetMinimum(RawHistograms[0], n / 4)));
         BlackLevel.push_back(uint16_t(GetMinimum(RawHistograms[1], n / 2)));
         BlackLevel.push_back(uint16_t(GetMinimum(RawHistograms[2], n / 4)));

@@ -144,8 +144,10 @@ public:
     // of the plane stays 0); "Canceled by user" and codec errors pass.
     void ReadMosaicImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress, bool resetCodec = true);
     // The statistics after a mosaic read: three black-level estimates (quarter, half, quarter of
-    // the image area's samples) when BlackLevel is empty, then AutoNeutral from the histograms.
-    void FinishStatistics();
+    // `samples`, by default the image area's) when BlackLevel is empty, then AutoNeutral from
+    // the histograms.
+    void FinishStatistics() { FinishStatistics(imageWidth * imageHeight); }
+    void FinishStatistics(uint32_t samples);
     // Three empty histograms of 65536 counters.
     void ResetHistograms();
 
