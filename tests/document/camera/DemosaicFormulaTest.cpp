@@ -1,4 +1,4 @@
-// The four-colour, SuperCCD and EXR demosaics and the 45-degree turn against plain double-precision
+// The four-colour, X-Trans, SuperCCD and EXR demosaics and the 45-degree turn against plain double-precision
 // transcriptions of their formulas over whole arrays (no row rings, no rotation of buffers, no
 // streaming), on random mosaics of small and tile-crossing sizes. The steps compute in single
 // precision, so the comparison allows rounding; a misplaced row, column or weight shows as
@@ -27,10 +27,13 @@ namespace DemosaicFormulaTestLocal {
 // A grid of double pixels of n channels with a margin of m entries on every side, indexed by the
 // image's own coordinates.
 struct Grid {
-    Grid(int w, int h, int n, int m) : W(w), H(h), N(n), M(m), v(size_t(w + 2 * m) * size_t(h + 2 * m) * size_t(n), 0.0) {}
-    int W, H, N, M;
+    Grid(int w, int h, int n, int m, int top = -1)
+        : W(w), H(h), N(n), M(m), T(top < 0 ? m : top), v(size_t(w + 2 * m) * size_t(h + T + m) * size_t(n), 0.0)
+    {
+    }
+    int W, H, N, M, T;
     std::vector<double> v;
-    double* at(int x, int y) { return &v[(size_t(y + M) * size_t(W + 2 * M) + size_t(x + M)) * size_t(N)]; }
+    double* at(int x, int y) { return &v[(size_t(y + T) * size_t(W + 2 * M) + size_t(x + M)) * size_t(N)]; }
     void copy(int tx, int ty, int fx, int fy)
     {
         for (int k = 0; k < N; ++k) at(tx, ty)[k] = at(fx, fy)[k];
@@ -634,6 +637,224 @@ TEST(DemosaicFormula, ExrMatchesTheDoublePrecisionTranscription)
             const auto got = readPlane(plane, ChannelSet{Red, Green, Blue});
             EXPECT_LE(countOff(got, ref.run(m), 1e-4), int(got.size() / 1000) + 1)
                 << w << "x" << h << (greenFirst ? " green first" : " other first");
+        }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// X-Trans: the seven stages in the order of the downward pass over whole arrays, with the rows
+// above and below the image repeating image rows a multiple of six rows away, so that every pass
+// reads the pattern in its phase.
+
+struct XTrans {
+    XTrans(int w, int h, const QByteArray& p)
+        : W(w), H(h), pat(p), raw(w, h + 12, 3, 2, 16), hd(w, h + 12, 3, 2, 16), vd(w, h + 12, 3, 2, 16),
+          hr(w, h + 12, 3, 2, 16), vr(w, h + 12, 3, 2, 16), hg(w, h + 12, 1, 2, 16), vg(w, h + 12, 1, 2, 16)
+    {
+    }
+    int W, H;
+    QByteArray pat;
+    Grid raw, hd, vd, hr, vr, hg, vg;
+
+    int code(int x, int y) const { return std::min<int>(pat[(((y % 6) + 6) % 6) * 6 + ((x % 6) + 6) % 6], 2); }
+    bool green(int x, int y) const { return code(x, y) == 1; }
+    double v(int x, int y) { return raw.at(x, y)[code(x, y)]; }
+    double G(int x, int y) { return raw.at(x, y)[1]; }
+    void margins(Grid& g, int y, bool greenOnly)
+    {
+        const int to[4] = {-2, -1, W, W + 1}, from[4] = {4, 5, W - 6, W - 5};
+        for (int i = 0; i < 4; ++i) {
+            if (greenOnly)
+                g.at(to[i], y)[1] = g.at(from[i], y)[1];
+            else
+                g.copy(to[i], y, from[i], y);
+        }
+    }
+    void stage1(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            const int c = code(x, r);
+            hd.at(x, r)[c] = vd.at(x, r)[c] = 0;
+            if (c == 1) continue;
+            if (green(x - 1, r) && green(x + 1, r)) hd.at(x, r)[1] = v(x, r) - (G(x - 1, r) + G(x + 1, r)) * 0.5;
+            if (green(x, r - 1) && green(x, r + 1)) vd.at(x, r)[1] = v(x, r) - (G(x, r - 1) + G(x, r + 1)) * 0.5;
+        }
+        margins(hd, r, true);
+        margins(vd, r, true);
+    }
+    void stage2(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            if (green(x, r)) continue;
+            const bool l = green(x - 1, r), rt = green(x + 1, r), u = green(x, r - 1), d = green(x, r + 1);
+            if (l && !rt) hd.at(x, r)[1] = v(x, r) - (2 * G(x - 1, r) + G(x + 2, r)) / 3.0;
+            if (!l && rt) hd.at(x, r)[1] = v(x, r) - (G(x - 2, r) + 2 * G(x + 1, r)) / 3.0;
+            if (u && !d) vd.at(x, r)[1] = v(x, r) - (2 * G(x, r - 1) + G(x, r + 2)) / 3.0;
+            if (!u && d) vd.at(x, r)[1] = v(x, r) - (G(x, r - 2) + 2 * G(x, r + 1)) / 3.0;
+        }
+        margins(hd, r, true);
+        margins(vd, r, true);
+    }
+    void stage3(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            if (!green(x, r) || code(x - 1, r) != code(x + 1, r)) continue;
+            const int ch = code(x - 1, r), cv = code(x, r - 1);
+            const double g = v(x, r);
+            hd.at(x, r)[ch] = g - (raw.at(x - 1, r)[ch] + raw.at(x + 1, r)[ch]) * 0.5;
+            vd.at(x, r)[ch] = -(vd.at(x + 1, r)[1] + vd.at(x - 1, r)[1]) * 0.5;
+            hd.at(x, r)[cv] = -(hd.at(x, r - 1)[1] + hd.at(x, r + 1)[1]) * 0.5;
+            vd.at(x, r)[cv] = g - (raw.at(x, r - 1)[cv] + raw.at(x, r + 1)[cv]) * 0.5;
+        }
+        margins(hd, r, false);
+        margins(vd, r, false);
+    }
+    void stage4(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            if (!green(x, r) || code(x - 1, r) == code(x + 1, r)) continue;
+            const bool L = green(x - 1, r), R = green(x + 1, r), U = green(x, r - 1), D = green(x, r + 1);
+            int sx = 1, sy = 1;
+            if (!L && !U) sx = -1, sy = -1;
+            else if (!R && !U) sx = 1, sy = -1;
+            else if (!L && !D) sx = -1, sy = 1;
+            const int ch = code(x + sx, r), cv = code(x, r + sy);
+            for (Grid* d : {&hd, &vd}) {
+                auto g = [&](int px, int py) { return d->at(px, py)[1]; };
+                auto mean = [](double s1, double s2, double s3, double s4) { return -(((s4 * 0.5 + s3) * 0.5 + s2) * 0.5 + s1) / 1.875; };
+                const double vch = mean(g(x + sx, r), g(x - sx, r + sy), g(x - 2 * sx, r - sy), g(x, r - 2 * sy));
+                const double vcv = mean(g(x, r + sy), g(x + sx, r - sy), g(x - sx, r - 2 * sy), g(x - 2 * sx, r));
+                d->at(x, r)[ch] = vch;
+                d->at(x, r)[cv] = vcv;
+            }
+        }
+        margins(hd, r, false);
+        margins(vd, r, false);
+    }
+    void stage5(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            const int c = code(x, r);
+            if (c == 1) {
+                const double g = v(x, r);
+                for (int i = 0; i < 2; ++i) {
+                    Grid& d = i == 0 ? hd : vd;
+                    Grid& out = i == 0 ? hr : vr;
+                    out.at(x, r)[0] = std::max(0.0, g - d.at(x, r)[0]);
+                    out.at(x, r)[1] = g;
+                    out.at(x, r)[2] = std::max(0.0, g - d.at(x, r)[2]);
+                }
+                continue;
+            }
+            const int o = 2 - c;
+            auto dh = [&](int px, int py) { return hd.at(px, py)[o] - hd.at(px, py)[c]; };
+            auto dv = [&](int px, int py) { return vd.at(px, py)[o] - vd.at(px, py)[c]; };
+            hd.at(x, r)[c] = vd.at(x, r)[c] = 0;
+            double h;
+            if (code(x - 1, r) == code(x + 1, r)) h = (dh(x + 1, r) + dh(x - 1, r)) * 0.5;
+            else if (green(x - 1, r)) h = ((dh(x + 1, r - 1) + dh(x + 1, r + 1)) * 0.5 + dh(x - 1, r)) * 0.5;
+            else h = (dh(x + 1, r) + (dh(x - 1, r - 1) + dh(x - 1, r + 1)) * 0.5) * 0.5;
+            hd.at(x, r)[o] = h;
+            double vv;
+            if (code(x, r - 1) == code(x, r + 1)) vv = (dv(x, r - 1) + dv(x, r + 1)) * 0.5;
+            else if (!green(x, r - 1)) vv = ((dv(x - 1, r - 1) + dv(x + 1, r - 1)) * 0.5 + dv(x, r + 1)) * 0.5;
+            else vv = (dv(x, r - 1) + (dv(x - 1, r + 1) + dv(x + 1, r + 1)) * 0.5) * 0.5;
+            vd.at(x, r)[o] = vv;
+            const double own = v(x, r);
+            for (int i = 0; i < 2; ++i) {
+                Grid& d = i == 0 ? hd : vd;
+                Grid& out = i == 0 ? hr : vr;
+                out.at(x, r)[c] = own;
+                out.at(x, r)[1] = own - d.at(x, r)[1];
+                out.at(x, r)[o] = own - d.at(x, r)[o];
+            }
+        }
+    }
+    void stage6(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            double sh = 0, sv = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double a = x + 1 < W ? hr.at(x + 1, r)[k] : 0.0, b = x > 0 ? hr.at(x - 1, r)[k] : 0.0;
+                sh += std::fabs(a - b);
+                sv += std::fabs(vr.at(x, r + 1)[k] - vr.at(x, r - 1)[k]);
+            }
+            hg.at(x, r)[0] = sh;
+            vg.at(x, r)[0] = sv;
+        }
+        margins(hg, r, false);
+        margins(vg, r, false);
+    }
+    // Rows outside the image repeat the image row a multiple of six rows away (the pattern phase
+    // kept), above as below.
+    void readRow(int y, const std::vector<double>& mosaic)
+    {
+        int from = y;
+        while (from < 0) from += 6;
+        while (from >= H) from -= 6;
+        for (int x = 0; x < W; ++x) raw.at(x, y)[code(x, y)] = mosaic[size_t(from) * size_t(W) + size_t(x)];
+        margins(raw, y, false);
+    }
+
+    std::vector<double> run(const std::vector<double>& mosaic)
+    {
+        for (int y = -15; y < -7 + 6; ++y) readRow(y, mosaic);
+        std::vector<double> out(size_t(W) * size_t(H) * 3);
+        for (int t = -13; t < H; ++t) {
+            readRow(t + 7, mosaic);
+            stage1(t + 6);
+            stage2(t + 5);
+            stage3(t + 4);
+            stage4(t + 3);
+            stage5(t + 2);
+            stage6(t + 1);
+            const int r = t;
+            if (r < 0) continue;
+            for (int x = 0; x < W; ++x) {
+                double sh = 0, sv = 0;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        sh += hg.at(x + dx, r + dy)[0];
+                        sv += vg.at(x + dx, r + dy)[0];
+                    }
+                const double* px = sh <= sv ? hr.at(x, r) : vr.at(x, r);
+                for (int k = 0; k < 3; ++k) out[(size_t(r) * size_t(W) + size_t(x)) * 3 + size_t(k)] = px[k];
+            }
+        }
+        return out;
+    }
+};
+
+TEST(DemosaicFormula, XTransMatchesTheDoublePrecisionTranscription)
+{
+    const char* rows = "GGRGGBGGBGGRBRGRBGGGBGGRGGRGGBRBGBRG";
+    QByteArray base;
+    for (int i = 0; i < 36; ++i) base.append(char(rows[i] == 'R' ? 0 : rows[i] == 'G' ? 1 : 2));
+    // The layout and the same layout shifted by two columns and three rows.
+    QByteArray shifted(36, 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) shifted[y * 6 + x] = base[((y + 3) % 6) * 6 + (x + 2) % 6];
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<double> u(0.05, 0.95);
+    for (auto size : {std::pair{6, 20}, std::pair{13, 21}, std::pair{64, 64}, std::pair{65, 90}, std::pair{127, 31}})
+        for (const QByteArray& p : {base, shifted}) {
+            const int w = size.first, h = size.second;
+            XTrans ref(w, h, p);
+            std::vector<float> buf(size_t(w) * size_t(h) * 3, 0.0f);
+            std::vector<double> m(size_t(w) * size_t(h));
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const float s = float(u(rng));
+                    buf[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(ref.code(x, y))] = s;
+                    m[size_t(y) * size_t(w) + size_t(x)] = s;
+                }
+            PixelPlane plane(ChannelSet{Red, Green, Blue}, -3, Detail::SizeT<int>(w, h));
+            setData(plane, Detail::RectT<int>(0, 0, w, h), buf.data(), unsigned(w) * 12u,
+                    PixelFormat(ChannelSet{Red, Green, Blue}, -3));
+            CameraSensor::FujiDeMosaic6x6(plane, p, nullptr);
+            const auto got = readPlane(plane, ChannelSet{Red, Green, Blue});
+            const auto want = ref.run(m);
+            EXPECT_LE(countOff(got, want, 1e-4), int(got.size() / 1000) + 1) << w << "x" << h << (p == base ? "" : " shifted");
         }
 }
 
