@@ -1,6 +1,6 @@
 // Bayer demosaic of a 24-megapixel float mosaic, on one thread and on all, beside LibRaw's AHD and
 // bilinear interpolation (dcraw_process with user_qual 3 and 0) of the same 16-bit mosaic; the
-// SuperCCD (with its turn) and EXR demosaics of the same size.
+// SuperCCD (with its turn), EXR and X-Trans demosaics of the same size.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -135,6 +135,27 @@ void BM_ExrDemosaic(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
 }
 BENCHMARK(BM_ExrDemosaic)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The X-Trans demosaic of the same samples, in bands on one thread and on all.
+void BM_XTransDemosaic(benchmark::State& state)
+{
+    const char* rows = "GGRGGBGGBGGRBRGRBGGGBGGRGGRGGBRBGBRG";
+    QByteArray pattern;
+    for (int i = 0; i < 36; ++i) pattern.append(char(rows[i] == 'R' ? 0 : rows[i] == 'G' ? 1 : 2));
+    const PixelPlane source = patternPlane(pattern, 6, false);
+    DemosaicOptions options;
+    options.parallel = state.range(0) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        PixelPlane plane(source);
+        state.ResumeTiming();
+        CameraSensor::FujiDeMosaic6x6(plane, pattern, nullptr, options);
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
+    state.SetLabel(options.parallel ? "all threads" : "one thread");
+}
+BENCHMARK(BM_XTransDemosaic)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #ifdef NEMRO_HAVE_LIBRAW
 void BM_LibRawDemosaic(benchmark::State& state)

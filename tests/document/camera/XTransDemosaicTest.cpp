@@ -94,6 +94,29 @@ TEST(XTransDemosaic, RampAndTopRows)
     EXPECT_LE(band, middle * 1.5 + 1e-6);
 }
 
+// Bands of any height, on the worker pool or not, give the same pixels, across band seams and the
+// repeated rows below the image.
+TEST(XTransDemosaic, BandsAndThreadsGiveTheSamePixels)
+{
+    const QByteArray p = xtrans();
+    const int w = 70, h = 203;
+    auto noise = [](int x, int y, int c) { return float((x * 37 + y * 91 + c * 13) % 101) / 101.0f; };
+    std::vector<float> first;
+    for (int rows : {16, 64, 100, 400})
+        for (bool parallel : {false, true}) {
+            PixelPlane plane = mosaic(w, h, p, noise);
+            DemosaicOptions options;
+            options.bandRows = rows;
+            options.parallel = parallel;
+            CameraSensor::FujiDeMosaic6x6(plane, p, nullptr, options);
+            const auto out = pixels(plane);
+            if (first.empty())
+                first = out;
+            else
+                ASSERT_EQ(out, first) << rows << (parallel ? " parallel" : "");
+        }
+}
+
 TEST(XTransDemosaic, StopKeepsTheMosaic)
 {
     const QByteArray p = xtrans();

@@ -95,7 +95,9 @@ public:
 };
 
 // Tuning of the demosaic steps: rows per band of the row-band pipeline (at least 16) and whether
-// the bands run on the worker pool. Every setting gives the same pixels.
+// the bands run on the worker pool. Every setting gives the same pixels (the 6 x 6 demosaic's on
+// patterns of the X-Trans kind, whose red and blue estimates read no red or blue neighbour above
+// or below; on other 6 x 6 patterns rows next to a band seam may differ).
 struct DemosaicOptions {
     int bandRows = 64;
     bool parallel = true;
@@ -215,7 +217,7 @@ public:
     // they keep the pattern phase. Planes under six rows or columns get a plain neighbourhood
     // average. Throws "Canceled by user" on a stop, leaving the plane as it was.
     static void FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteArray& pattern,
-                                DataStorage::ProgressData* progress);
+                                DataStorage::ProgressData* progress, const DemosaicOptions& options = DemosaicOptions());
 
     // SuperCCD: demosaics a mosaic stored in the turned layout (pattern in the SensorColor2
     // layout, 4 x 4 bytes) in place, still turned: float Red, Green and Blue written at every

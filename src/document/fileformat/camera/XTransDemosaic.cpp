@@ -1,11 +1,18 @@
 // The 6 x 6 (X-Trans) demosaic: per pixel a horizontal and a vertical estimate built from green
 // estimates at red and blue sites and colour differences at green sites, and the estimate whose
-// local gradient is smaller. The whole image runs through one downward pipeline over rows padded
-// above and below by repeats of image rows a multiple of six rows away (the pattern phase kept).
+// local gradient is smaller. Rows above and below the image repeat image rows a multiple of six
+// rows away (the pattern phase kept). The image runs in bands of rows, each through the seven
+// stages over its rows and the halo the stages reach (seven raw rows, five rows of differences),
+// so the working memory grows with the width and the band, not the height, and the bands run on
+// the worker pool.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/Channels.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -19,25 +26,31 @@ namespace XTransDemosaicLocal {
 
 using namespace DataStorage;
 
+// Raw rows a band reads above and below its own rows, and rows of each later stage.
+constexpr int kHaloAbove = 12, kHaloBelow = 8;
+
+// The working rows of a band of image rows [y0, y1) and its halo (image rows y0 - 12 to y1 + 8).
 struct Grid {
     int W, H, top, rows;
     std::vector<float> raw, hd, vd, hr, vr, hg, vg;
     unsigned char pat[36];
 
-    Grid(int w, int h, const QByteArray& p) : W(w), H(h), top(12), rows(h + 12 + 8)
+    Grid(int w, int h, const QByteArray& p) : W(w), H(h), top(kHaloAbove), rows(0)
     {
         for (int i = 0; i < 36; ++i) {
             const unsigned char v = i < p.size() ? static_cast<unsigned char>(p[i]) : 0;
             pat[i] = v > 2 ? 2 : v;
         }
+    }
+    // Makes the rows of band [y0, y1) all zero (margins and unwritten entries included).
+    void startBand(int y0, int y1)
+    {
+        top = kHaloAbove - y0;
+        rows = (y1 - y0) + kHaloAbove + kHaloBelow;
         const size_t n = size_t(rows) * size_t(W + 4) * 3;
-        raw.assign(n, 0);
-        hd.assign(n, 0);
-        vd.assign(n, 0);
-        hr.assign(n, 0);
-        vr.assign(n, 0);
-        hg.assign(size_t(rows) * size_t(W + 4), 0);
-        vg.assign(size_t(rows) * size_t(W + 4), 0);
+        for (std::vector<float>* a : {&raw, &hd, &vd, &hr, &vr}) a->assign(n, 0.0f);
+        hg.assign(size_t(rows) * size_t(W + 4), 0.0f);
+        vg.assign(size_t(rows) * size_t(W + 4), 0.0f);
     }
     int code(int x, int y) const { return pat[((y % 6 + 6) % 6) * 6 + (x % 6 + 6) % 6]; }
     size_t at(int x, int y) const { return size_t(y + top) * size_t(W + 4) + size_t(x + 2); }
@@ -245,7 +258,7 @@ void smallPlane(PixelPlane& plane, const Grid& g, std::vector<float>& out)
 }  // namespace XTransDemosaicLocal
 
 void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteArray& pattern,
-                                   DataStorage::ProgressData* progress)
+                                   DataStorage::ProgressData* progress, const DemosaicOptions& options)
 {
     using namespace XTransDemosaicLocal;
     const int W = plane.width(), H = plane.height();
@@ -261,36 +274,80 @@ void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteAr
         setData(plane, Detail::RectT<int>(0, 0, W, H), out.data(), unsigned(W) * 12u, format);
         return;
     }
-    Grid g(W, H, pattern);
-    // Own-colour samples only; rows outside the image repeat the row 6k rows away inside it.
-    std::vector<float> row(size_t(W) * 3);
-    for (int y = 0; y < H; ++y) {
-        getData(plane, Detail::RectT<int>(0, y, W, y + 1), row.data(), unsigned(W) * 12u, format);
-        for (int x = 0; x < W; ++x) {
-            const int c = g.code(x, y);
-            g.R(g.raw, x, y)[c] = row[size_t(x) * 3 + size_t(c)];
+    const int bandRows = std::max(16, options.bandRows);
+    const int64_t bands = (int64_t(H) + bandRows - 1) / bandRows;
+    // Bands read the untouched mosaic around them, so the developed rows go into a copy of the
+    // plane that replaces it once every band is done (a stop before then leaves the plane as it
+    // was).
+    DataStorage::PixelPlane result(plane);
+    for (DataStorage::Channel id : ChannelSet{Red, Green, Blue}) result.channelReadWrite(id);
+    const bool direct = bandRows % 64 == 0;
+    std::vector<std::vector<float>> finished(direct ? 0 : size_t(bands));
+    std::atomic<bool> stopped{false};
+    std::mutex gridsMutex;
+    std::vector<std::unique_ptr<Grid>> idle;
+    auto body = [&](int64_t b) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        if (progress && progress->isStopped()) {
+            stopped = true;
+            return;
         }
-        g.margins(g.raw, y, 3, false);
+        const int y0 = int(b * bandRows), y1 = std::min(H, y0 + bandRows);
+        std::unique_ptr<Grid> grid;
+        {
+            std::lock_guard<std::mutex> lock(gridsMutex);
+            if (!idle.empty()) {
+                grid = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!grid) grid = std::make_unique<Grid>(W, H, pattern);
+        Grid& g = *grid;
+        g.startBand(y0, y1);
+        // Own-colour samples only; rows outside the image repeat the row 6k rows away inside it.
+        std::vector<float> row(size_t(W) * 3);
+        for (int y = y0 - kHaloAbove; y < y1 + kHaloBelow; ++y) {
+            int from = y;
+            while (from < 0) from += 6;
+            while (from >= H) from -= 6;
+            getData(plane, Detail::RectT<int>(0, from, W, from + 1), row.data(), unsigned(W) * 12u, format);
+            for (int x = 0; x < W; ++x) {
+                const int c = g.code(x, y);
+                g.R(g.raw, x, y)[c] = row[size_t(x) * 3 + size_t(c)];
+            }
+            g.margins(g.raw, y, 3, false);
+        }
+        for (int r = y0 - 5; r < y1 + 5; ++r) g.stage1(r);
+        for (int r = y0 - 5; r < y1 + 5; ++r) g.stage2(r);
+        for (int r = y0 - 3; r < y1 + 3; ++r) g.stage3(r);
+        for (int r = y0 - 3; r < y1 + 3; ++r) g.stage4(r);
+        for (int r = y0 - 2; r < y1 + 2; ++r) g.stage5(r);
+        for (int r = y0 - 1; r < y1 + 1; ++r) g.stage6(r);
+        std::vector<float> out(size_t(y1 - y0) * size_t(W) * 3);
+        for (int r = y0; r < y1; ++r) g.stage7(r, &out[size_t(r - y0) * size_t(W) * 3]);
+        {
+            std::lock_guard<std::mutex> lock(gridsMutex);
+            idle.push_back(std::move(grid));
+        }
+        // Bands of whole tile rows write their own tiles at once; others keep their rows until
+        // every band is done, since neighbouring bands share tiles.
+        if (direct)
+            setData(result, Detail::RectT<int>(0, y0, W, y1), out.data(), unsigned(W) * 12u, format);
+        else
+            finished[size_t(b)] = std::move(out);
+    };
+    if (options.parallel)
+        DataStorage::WorkerPool::instance().forEach(bands, body);
+    else
+        for (int64_t b = 0; b < bands; ++b) body(b);
+    if (stopped) throw FileFormatError(FormatText("Canceled by user"));
+    for (int64_t b = 0; b < int64_t(finished.size()); ++b) {
+        const int y0 = int(b * bandRows), y1 = std::min(H, y0 + bandRows);
+        setData(result, Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(), unsigned(W) * 12u, format);
+        std::vector<float>().swap(finished[size_t(b)]);
     }
-    for (int y = -g.top; y < H + 8; ++y) {
-        if (y >= 0 && y < H) continue;
-        int from = y;
-        while (from < 0) from += 6;
-        while (from >= H) from -= 6;
-        std::copy(g.R(g.raw, -2, from), g.R(g.raw, -2, from) + size_t(W + 4) * 3, g.R(g.raw, -2, y));
-    }
-    for (int r = -5; r < H + 5; ++r) g.stage1(r);
-    for (int r = -5; r < H + 5; ++r) g.stage2(r);
-    for (int r = -3; r < H + 3; ++r) g.stage3(r);
-    for (int r = -3; r < H + 3; ++r) g.stage4(r);
-    for (int r = -2; r < H + 2; ++r) g.stage5(r);
-    for (int r = -1; r < H + 1; ++r) g.stage6(r);
-    std::vector<float> out(size_t(W) * size_t(H) * 3);
-    for (int r = 0; r < H; ++r) {
-        g.stage7(r, &out[size_t(r) * size_t(W) * 3]);
-        helper.NextStep();
-    }
-    setData(plane, Detail::RectT<int>(0, 0, W, H), out.data(), unsigned(W) * 12u, format);
+    for (int y = 0; y < H; ++y) helper.NextStep();
+    plane.swap(result);
 }
 
 }  // namespace Nemro::Document::FileFormat
