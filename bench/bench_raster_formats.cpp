@@ -23,6 +23,7 @@ extern "C" {
 #include "document/fileformat/FileFormatJpeg.h"
 #include "document/fileformat/FileFormatPNG.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/PathOptions.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
@@ -304,6 +305,16 @@ void BM_JpegLoad_Ours(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
 }
 
+// The load before the raw planes: the library's RGB rows, split into the tiles.
+void BM_JpegLoad_OursRgbRows(benchmark::State& state)
+{
+    FF::FileFormatJpeg format;
+    const QByteArray& file = jpegFile();
+    FF::formatPathOptions.change([](FF::FormatPathOptions& o) { o.rawYccJpeg = false; });
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+    FF::formatPathOptions.set({});
+}
+
 void BM_JpegLoad_Libjpeg(benchmark::State& state)
 {
     const QByteArray& file = jpegFile();
@@ -334,5 +345,6 @@ BENCHMARK(BM_PngLoad_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegLoad_OursRgbRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_LibjpegFreshBuffer)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,17 +3,28 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 
+#include <utility>
+
 namespace Nemro::Document::FileFormat {
 
 namespace DS = Nemro::DataStorage;
 
 PlaneBandWriter::PlaneBandWriter(DS::PixelPlane& plane, const DS::PixelFormat& format, size_t rowBytes,
                                  unsigned bandRows, bool threaded)
-    : m_plane(plane), m_format(format), m_rowBytes(rowBytes), m_threaded(threaded)
+    : PlaneBandWriter(rowBytes * bandRows, threaded,
+                      [&plane, format, rowBytes](const unsigned char* band, int y, unsigned rows) {
+                          DS::setData(plane, Detail::RectT<int>(0, y, plane.width(), y + int(rows)), band,
+                                      unsigned(rowBytes), format);
+                      })
 {
-    m_buffers[0].reset(new unsigned char[rowBytes * bandRows]);
+}
+
+PlaneBandWriter::PlaneBandWriter(size_t bandBytes, bool threaded, Store store)
+    : m_store(std::move(store)), m_threaded(threaded)
+{
+    m_buffers[0].reset(new unsigned char[bandBytes]);
     if (m_threaded) {
-        m_buffers[1].reset(new unsigned char[rowBytes * bandRows]);
+        m_buffers[1].reset(new unsigned char[bandBytes]);
         m_helper = std::thread([this] { serve(); });
     }
 }
@@ -34,10 +45,7 @@ bool PlaneBandWriter::worthThreading(unsigned long long bytes, unsigned long lon
     return bytes > bandBytes && bytes >= (1ull << 20);
 }
 
-void PlaneBandWriter::store(const unsigned char* band, int y, unsigned rows)
-{
-    DS::setData(m_plane, Detail::RectT<int>(0, y, m_plane.width(), y + int(rows)), band, unsigned(m_rowBytes), m_format);
-}
+void PlaneBandWriter::store(const unsigned char* band, int y, unsigned rows) { m_store(band, y, rows); }
 
 void PlaneBandWriter::wait(std::unique_lock<std::mutex>& lock)
 {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,9 @@ namespace Nemro::Document::FileFormat {
 // first touch of their pages) while the loader fills the other of two band buffers; otherwise
 // write() does it at once. Either way the plane receives the same calls in the same order.
 //
+// A loader whose bands are laid out otherwise gives the store itself: it runs where setData
+// would, with the same threading, order and failure handling.
+//
 // The loader must not touch the plane until finish() has returned. finish() waits for the last
 // band and rethrows what the helper's setData threw (the bands after it are dropped). The
 // destructor waits for the helper without throwing, so a loader that throws while a band is
@@ -31,11 +35,14 @@ class PlaneBandWriter {
 public:
     PlaneBandWriter(DataStorage::PixelPlane& plane, const DataStorage::PixelFormat& format, size_t rowBytes,
                     unsigned bandRows, bool threaded);
+    // Writes a band of `bandBytes` bytes by store(band, y, rows).
+    using Store = std::function<void(const unsigned char* band, int y, unsigned rows)>;
+    PlaneBandWriter(size_t bandBytes, bool threaded, Store store);
     ~PlaneBandWriter();
     PlaneBandWriter(const PlaneBandWriter&) = delete;
     PlaneBandWriter& operator=(const PlaneBandWriter&) = delete;
 
-    // The buffer to fill next (bandRows x rowBytes bytes); never one the helper is still reading.
+    // The buffer to fill next (bandRows x rowBytes, or bandBytes, bytes); never one the helper is still reading.
     unsigned char* band() { return m_buffers[m_next].get(); }
     // Hands band() over as rows y .. y + rows - 1 of the plane (rows <= bandRows). Rethrows an
     // earlier band's failure.
@@ -52,9 +59,7 @@ private:
     void store(const unsigned char* band, int y, unsigned rows);
     void wait(std::unique_lock<std::mutex>& lock);
 
-    DataStorage::PixelPlane& m_plane;
-    const DataStorage::PixelFormat m_format;
-    const size_t m_rowBytes;
+    const Store m_store;
     std::unique_ptr<unsigned char[]> m_buffers[2];  // not zeroed: every band is filled before it is written
     int m_next = 0;
     const bool m_threaded;
