@@ -257,6 +257,16 @@ void BM_PngLoad_Ours(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
 }
 
+// The load before libdeflate's check value: zlib sums and checks the image data itself.
+void BM_PngLoad_OursZlibCheck(benchmark::State& state)
+{
+    FF::FileFormatPNG format;
+    const QByteArray& file = pngFile();
+    FF::formatPathOptions.change([](FF::FormatPathOptions& o) { o.adlerByLibdeflate = false; });
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+    FF::formatPathOptions.set({});
+}
+
 void BM_PngLoad_Libpng(benchmark::State& state)
 {
     const QByteArray& file = pngFile();
@@ -341,6 +351,7 @@ void BM_JpegLoad_LibjpegFreshBuffer(benchmark::State& state)
 BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngLoad_OursZlibCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -486,8 +486,6 @@ void sourceOf(unsigned orientation, int ox, int oy, int w, int h, int& x, int& y
 
 }  // namespace
 
-constinit DataStorage::PathOptionsWord<FormatPathOptions> formatPathOptions;
-
 namespace JpegFileStructLocal {
 
 // The rows of a sampling that the library's raw output gives per call at full size.
