@@ -24,6 +24,7 @@ extern "C" {
 #include "document/fileformat/FileFormatPNG.h"
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/PathOptions.h"
+#include "document/fileformat/codecs/PathOptions.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
@@ -262,9 +263,9 @@ void BM_PngLoad_OursZlibCheck(benchmark::State& state)
 {
     FF::FileFormatPNG format;
     const QByteArray& file = pngFile();
-    FF::formatPathOptions.change([](FF::FormatPathOptions& o) { o.adlerByLibdeflate = false; });
+    FF::Codecs::codecPathOptions.change([](FF::Codecs::CodecPathOptions& o) { o.adlerByLibdeflate = false; });
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
-    FF::formatPathOptions.set({});
+    FF::Codecs::codecPathOptions.set({});
 }
 
 void BM_PngLoad_Libpng(benchmark::State& state)

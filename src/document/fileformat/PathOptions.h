@@ -15,9 +15,6 @@ struct alignas(8) FormatPathOptions {
     // Full-resolution YCbCr JPEG is decoded to the library's raw planes and turned into RGB
     // while its bands go into the tiles (false: the library's RGB rows, split into the tiles).
     bool rawYccJpeg : 1 = true;
-    // A zlib stream's Adler-32 check value is computed by libdeflate beside zlib's inflate and
-    // compared where zlib would compare it (false: zlib computes and compares it itself).
-    bool adlerByLibdeflate : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

@@ -9,7 +9,7 @@
 
 #include "CodecTestSupport.h"
 #include "document/fileformat/FileFormatError.h"
-#include "document/fileformat/PathOptions.h"
+#include "document/fileformat/codecs/PathOptions.h"
 #include "document/fileformat/codecs/PackBitsCodec.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
 
@@ -314,9 +314,10 @@ TEST(ZlibStream, TheOwnCheckValueFailsWhereZlibsCheckFails)
                                  (closeAtEnd ? " PNG" : " PSD"));
                     std::vector<unsigned char> ours, theirs;
                     const auto fast = outcomes(st.second, piece, rowBytes, closeAtEnd, &ours);
-                    FF::formatPathOptions.change([](FF::FormatPathOptions& o) { o.adlerByLibdeflate = false; });
+                    FF::Codecs::codecPathOptions.change(
+                        [](FF::Codecs::CodecPathOptions& o) { o.adlerByLibdeflate = false; });
                     const auto reference = outcomes(st.second, piece, rowBytes, closeAtEnd, &theirs);
-                    FF::formatPathOptions.set({});
+                    FF::Codecs::codecPathOptions.set({});
                     EXPECT_EQ(fast, reference);
                     EXPECT_TRUE(ours == theirs);
                     if (st.first == "intact") {

@@ -349,7 +349,8 @@ TEST_F(JpegFiles, RawPlanesGiveTheLibrarysRgbRows)
         all.push_back(c.name[0] == 'b' || c.name[0] == 'p' ? SizeT<int>(1030, 1001) : SizeT<int>(700, 513));
         for (const SizeT<int>& s : all) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
-            const QByteArray jpeg = cjpeg(flatAndNoisePpm(s.width, s.height, unsigned(s.width * 31 + s.height)), c.args);
+            const unsigned seed = unsigned(s.width * 31 + s.height);
+            const QByteArray jpeg = cjpeg(flatAndNoisePpm(s.width, s.height, seed), c.args);
             ASSERT_FALSE(jpeg.isEmpty());
             const Pnm ref = djpeg(jpeg);
             const Loaded raw = load(jpeg);

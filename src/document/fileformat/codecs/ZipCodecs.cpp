@@ -9,10 +9,12 @@
 
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
-#include "document/fileformat/PathOptions.h"
+#include "document/fileformat/codecs/PathOptions.h"
 #include "document/fileformat/codecs/SwapRows.h"
 
 namespace Nemro::Document::FileFormat::Codecs {
+
+constinit DataStorage::PathOptionsWord<CodecPathOptions> codecPathOptions;
 
 ZlibStream::ZlibStream(bool rawDeflate, bool closeAtEnd, int level)
     : m_raw(rawDeflate), m_closeAtEnd(closeAtEnd), m_level(level)
@@ -79,7 +81,7 @@ int ZlibStream::Inflate(BaseReadWrite& stream, unsigned char* row, int n)
             const QString message = QString::fromLatin1(m_z.msg ? m_z.msg : "");
             throw FileFormatError(message);
         }
-        m_ownCheck = !m_raw && formatPathOptions().adlerByLibdeflate && inflateValidate(&m_z, 0) == Z_OK;
+        m_ownCheck = !m_raw && codecPathOptions().adlerByLibdeflate && inflateValidate(&m_z, 0) == Z_OK;
         m_adler = 1;
         m_recent = 0;
         m_filled = 0;
