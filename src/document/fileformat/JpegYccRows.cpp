@@ -4,14 +4,15 @@
 
 namespace Nemro::Document::FileFormat::JpegYcc {
 
-namespace {
+namespace JpegYccRowsLocal {
 
 inline uint8_t clamped(int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-}  // namespace
+}  // namespace JpegYccRowsLocal
 
 void rowsPlain(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* r, uint8_t* g, uint8_t* b, int n)
 {
+    using JpegYccRowsLocal::clamped;
     // 91881, 22554, 46802 and 116130 are 1.402, 0.34414, 0.71414 and 1.772 scaled by 2^16.
     for (int i = 0; i < n; ++i) {
         const int l = y[i], c = int(cb[i]) - 128, e = int(cr[i]) - 128;
