@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -504,36 +505,45 @@ bool rawYccDecodes(const jpeg_decompress_struct* d, unsigned scale)
 }
 
 // Rows y .. y + rows - 1 of a band of the raw planes (Y, Cb, Cr one after the other, each
-// TileDescriptor::Side rows of `stride` bytes) into the R, G and B channels of `plane`, tile by
-// tile, converted on the way. A tile the band covers whole is not copied before it is written;
-// every tile gets the full single-value check, as setData gives it.
+// TileDescriptor::Side rows of `stride` bytes) into the R, G and B channels of `plane`, converted
+// on the way. Every tile of the band is opened first and the rows go across them a few at a time,
+// so that the planes are read in order. A tile the band covers whole is not copied before it is
+// written; every tile gets the full single-value check, as setData gives it.
 void storeYccBand(DS::PixelPlane& plane, const unsigned char* band, size_t stride, int y, unsigned rows)
 {
     constexpr int side = DS::TileDescriptor::Side;
+    constexpr unsigned step = 8;
     DS::DataChannel* channels[3] = {plane.channelReadWrite(DS::Red), plane.channelReadWrite(DS::Green),
                                     plane.channelReadWrite(DS::Blue)};
     if (!channels[0] || !channels[1] || !channels[2]) return;
     const unsigned char* luma = band;
     const unsigned char* cb = band + stride * side;
     const unsigned char* cr = band + 2 * stride * side;
-    const int firstTile = (y / side) * plane.tilesAcross();
+    const int across = plane.tilesAcross();
+    const int firstTile = (y / side) * across;
     const int top = y % side;
     using Writer = DS::DataChannel::TileReadWrite;
-    for (int tx = 0; tx < plane.tilesAcross(); ++tx) {
-        const int left = tx * side, width = std::min(side, plane.width() - left);
+    std::vector<std::optional<Writer>> writers(size_t(across) * 3);
+    std::vector<unsigned char*> out(size_t(across) * 3);
+    for (int tx = 0; tx < across; ++tx) {
+        const int width = std::min(side, plane.width() - tx * side);
         const Writer::Samples samples =
             width == side && top == 0 && rows == unsigned(side) ? Writer::OverwriteAll : Writer::KeepSamples;
-        Writer r(channels[0], firstTile + tx, Writer::CheckAtOnce, samples);
-        Writer g(channels[1], firstTile + tx, Writer::CheckAtOnce, samples);
-        Writer b(channels[2], firstTile + tx, Writer::CheckAtOnce, samples);
-        unsigned char* outR = r.dataT<unsigned char>() + top * side;
-        unsigned char* outG = g.dataT<unsigned char>() + top * side;
-        unsigned char* outB = b.dataT<unsigned char>() + top * side;
-        for (unsigned i = 0; i < rows; ++i) {
-            const size_t at = i * stride + size_t(left);
-            JpegYcc::rows(luma + at, cb + at, cr + at, outR + i * side, outG + i * side, outB + i * side, width);
+        for (int c = 0; c < 3; ++c) {
+            std::optional<Writer>& w = writers[size_t(tx) * 3 + size_t(c)];
+            w.emplace(channels[c], firstTile + tx, Writer::CheckAtOnce, samples);
+            out[size_t(tx) * 3 + size_t(c)] = w->dataT<unsigned char>() + top * side;
         }
     }
+    for (unsigned i0 = 0; i0 < rows; i0 += step)
+        for (int tx = 0; tx < across; ++tx) {
+            const int left = tx * side, width = std::min(side, plane.width() - left);
+            unsigned char* const* o = &out[size_t(tx) * 3];
+            for (unsigned i = i0; i < std::min(rows, i0 + step); ++i) {
+                const size_t at = i * stride + size_t(left);
+                JpegYcc::rows(luma + at, cb + at, cr + at, o[0] + i * side, o[1] + i * side, o[2] + i * side, width);
+            }
+        }
 }
 
 }  // namespace JpegFileStructLocal
