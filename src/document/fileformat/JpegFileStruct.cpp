@@ -489,7 +489,8 @@ void sourceOf(unsigned orientation, int ox, int oy, int w, int h, int& x, int& y
 
 namespace JpegFileStructLocal {
 
-// The rows of a sampling that the library's raw output gives per call at full size.
+// The rows of each component that one call of the library's raw output gives (a block row, with
+// no subsampling and at full size).
 constexpr unsigned kRawRows = DCTSIZE;
 
 // Whether the decode of the header just read can take the library's raw YCbCr planes and turn
