@@ -23,6 +23,8 @@ extern "C" {
 #include "document/fileformat/FileFormatJpeg.h"
 #include "document/fileformat/FileFormatPNG.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/PathOptions.h"
+#include "document/fileformat/codecs/PathOptions.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
@@ -256,6 +258,16 @@ void BM_PngLoad_Ours(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
 }
 
+// The load before libdeflate's check value: zlib sums and checks the image data itself.
+void BM_PngLoad_OursZlibCheck(benchmark::State& state)
+{
+    FF::FileFormatPNG format;
+    const QByteArray& file = pngFile();
+    FF::Codecs::codecPathOptions.change([](FF::Codecs::CodecPathOptions& o) { o.adlerByLibdeflate = false; });
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+    FF::Codecs::codecPathOptions.set({});
+}
+
 void BM_PngLoad_Libpng(benchmark::State& state)
 {
     const QByteArray& file = pngFile();
@@ -304,6 +316,16 @@ void BM_JpegLoad_Ours(benchmark::State& state)
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
 }
 
+// The load before the raw planes: the library's RGB rows, split into the tiles.
+void BM_JpegLoad_OursRgbRows(benchmark::State& state)
+{
+    FF::FileFormatJpeg format;
+    const QByteArray& file = jpegFile();
+    FF::formatPathOptions.change([](FF::FormatPathOptions& o) { o.rawYccJpeg = false; });
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+    FF::formatPathOptions.set({});
+}
+
 void BM_JpegLoad_Libjpeg(benchmark::State& state)
 {
     const QByteArray& file = jpegFile();
@@ -330,9 +352,11 @@ void BM_JpegLoad_LibjpegFreshBuffer(benchmark::State& state)
 BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngLoad_OursZlibCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_JpegLoad_OursRgbRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_LibjpegFreshBuffer)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -50,6 +50,8 @@ set(_nemro_unity_alone
   src/datastorage/pyramid/PyramidPP.cpp
   src/datastorage/pyramid/ScaleData.cpp
   src/document/adjustments/Adjustments.cpp
+  src/document/fileformat/JpegYccRowsAVX2.cpp
+  src/document/fileformat/JpegYccRowsSSE2.cpp
   src/document/fileformat/codecs/TiffCCITTCodecs.cpp
   src/document/fileformat/codecs/TiffLZWCodec.cpp
   src/document/fileformat/native/FileFormatNemro.cpp

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -17,6 +18,8 @@
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/JpegYccRows.h"
+#include "document/fileformat/PathOptions.h"
 #include "document/fileformat/PlaneBandWriter.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TagsFileStruct.h"
@@ -89,6 +92,13 @@ bool guardReadScanlines(JpegFileStruct* s, JSAMPARRAY rows, unsigned count, unsi
 {
     if (setjmp(s->jumpBuffer)) return false;
     *result = jpeg_read_scanlines(s->decompressor, rows, count);
+    return true;
+}
+
+bool guardReadRawData(JpegFileStruct* s, JSAMPIMAGE planes, unsigned count, unsigned* result)
+{
+    if (setjmp(s->jumpBuffer)) return false;
+    *result = jpeg_read_raw_data(s->decompressor, planes, count);
     return true;
 }
 
@@ -477,6 +487,68 @@ void sourceOf(unsigned orientation, int ox, int oy, int w, int h, int& x, int& y
 
 }  // namespace
 
+namespace JpegFileStructLocal {
+
+// The rows of each component that one call of the library's raw output gives (a block row, with
+// no subsampling and at full size).
+constexpr unsigned kRawRows = DCTSIZE;
+
+// Whether the decode of the header just read can take the library's raw YCbCr planes and turn
+// them into RGB itself: three full-resolution components that the library would convert from
+// YCbCr to RGB, at full size.
+bool rawYccDecodes(const jpeg_decompress_struct* d, unsigned scale)
+{
+    if (scale != 1 || d->num_components != 3 || d->jpeg_color_space != JCS_YCbCr || d->out_color_space != JCS_RGB)
+        return false;
+    for (int i = 0; i < 3; ++i)
+        if (d->comp_info[i].h_samp_factor != 1 || d->comp_info[i].v_samp_factor != 1) return false;
+    return d->max_h_samp_factor == 1 && d->max_v_samp_factor == 1;
+}
+
+// Rows y .. y + rows - 1 of a band of the raw planes (Y, Cb, Cr one after the other, each
+// TileDescriptor::Side rows of `stride` bytes) into the R, G and B channels of `plane`, converted
+// on the way. Every tile of the band is opened first and the rows go across them a few at a time,
+// so that the planes are read in order. A tile the band covers whole is not copied before it is
+// written; every tile gets the full single-value check, as setData gives it.
+void storeYccBand(DS::PixelPlane& plane, const unsigned char* band, size_t stride, int y, unsigned rows)
+{
+    constexpr int side = DS::TileDescriptor::Side;
+    constexpr unsigned step = 8;
+    DS::DataChannel* channels[3] = {plane.channelReadWrite(DS::Red), plane.channelReadWrite(DS::Green),
+                                    plane.channelReadWrite(DS::Blue)};
+    if (!channels[0] || !channels[1] || !channels[2]) return;
+    const unsigned char* luma = band;
+    const unsigned char* cb = band + stride * side;
+    const unsigned char* cr = band + 2 * stride * side;
+    const int across = plane.tilesAcross();
+    const int firstTile = (y / side) * across;
+    const int top = y % side;
+    using Writer = DS::DataChannel::TileReadWrite;
+    std::vector<std::optional<Writer>> writers(size_t(across) * 3);
+    std::vector<unsigned char*> out(size_t(across) * 3);
+    for (int tx = 0; tx < across; ++tx) {
+        const int width = std::min(side, plane.width() - tx * side);
+        const Writer::Samples samples =
+            width == side && top == 0 && rows == unsigned(side) ? Writer::OverwriteAll : Writer::KeepSamples;
+        for (int c = 0; c < 3; ++c) {
+            std::optional<Writer>& w = writers[size_t(tx) * 3 + size_t(c)];
+            w.emplace(channels[c], firstTile + tx, Writer::CheckAtOnce, samples);
+            out[size_t(tx) * 3 + size_t(c)] = w->dataT<unsigned char>() + top * side;
+        }
+    }
+    for (unsigned i0 = 0; i0 < rows; i0 += step)
+        for (int tx = 0; tx < across; ++tx) {
+            const int left = tx * side, width = std::min(side, plane.width() - left);
+            unsigned char* const* o = &out[size_t(tx) * 3];
+            for (unsigned i = i0; i < std::min(rows, i0 + step); ++i) {
+                const size_t at = i * stride + size_t(left);
+                JpegYcc::rows(luma + at, cb + at, cr + at, o[0] + i * side, o[1] + i * side, o[2] + i * side, width);
+            }
+        }
+}
+
+}  // namespace JpegFileStructLocal
+
 // ---- source managers ----
 
 MyJpegSourceMgr::MyJpegSourceMgr()
@@ -654,6 +726,13 @@ unsigned JpegFileStruct::ReadScanlines(JSAMPARRAY rows, unsigned count)
     return result;
 }
 
+unsigned JpegFileStruct::ReadRawData(JSAMPIMAGE planes, unsigned count)
+{
+    unsigned result = 0;
+    if (!guardReadRawData(this, planes, count, &result)) throwLibraryError();
+    return result;
+}
+
 bool JpegFileStruct::FinishDecompress()
 {
     bool result = false;
@@ -679,6 +758,11 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
     }
     d->scale_num = 1;
     d->scale_denom = scale;
+    const bool oriented = orient >= 2 && orient <= 8;
+    // Full-resolution YCbCr comes as the library's raw planes, turned into RGB while the bands
+    // go into the plane's tiles (the library's interleaved rows and their split are skipped).
+    const bool raw = !oriented && formatPathOptions().rawYccJpeg && JpegFileStructLocal::rawYccDecodes(d, scale);
+    d->raw_data_out = raw ? TRUE : FALSE;
     StartDecompress();
     const unsigned w = d->output_width;
     const unsigned h = d->output_height;
@@ -697,7 +781,6 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
     }
     const int components = d->output_components;
     const bool invert = space == DS::ColorSpaceCMYK && d->saw_Adobe_marker;
-    const bool oriented = orient >= 2 && orient <= 8;
     const bool transposed = orient >= 5 && orient <= 8;
     const int ow = int(transposed ? h : w);
     const int oh = int(transposed ? w : h);
@@ -711,29 +794,62 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
     // into the plane on a helper thread while the library decodes the next band.
     std::vector<unsigned char> whole;
     if (oriented) whole.resize(rowBytes * h);
-    PlaneBandWriter writer(result, format, rowBytes, oriented ? 0 : bandRows,
-                           !oriented && PlaneBandWriter::worthThreading((unsigned long long)rowBytes * h,
-                                                                        (unsigned long long)rowBytes * bandRows));
-    std::vector<JSAMPROW> rows(bandRows);
-
-    for (unsigned y = 0; y < h;) {
-        const unsigned count = std::min(bandRows, h - y);
-        unsigned char* base = oriented ? whole.data() + size_t(y) * rowBytes : writer.band();
-        for (unsigned i = 0; i < count; ++i) rows[i] = base + size_t(i) * rowBytes;
-        for (unsigned done = 0; done < count;) {
-            const unsigned got = ReadScanlines(rows.data() + done, count - done);
-            if (got == 0) throw FileFormatError(FormatText("Damaged file!"));
-            for (unsigned i = done; i < done + got; ++i) {
-                if (invert)
-                    for (unsigned char *v = rows[i], *end = rows[i] + rowBytes; v < end; ++v) *v = 255 - *v;
-                helper.NextStep();
+    if (raw) {
+        // Each plane of a band holds a whole tile row of rows (the last band's rows beyond the
+        // image take the library's last iMCU row), each row the library's whole blocks rounded
+        // up to a tile's width.
+        const size_t side = DS::TileDescriptor::Side;
+        const size_t stride = (size_t(d->comp_info[0].width_in_blocks) * DCTSIZE + side - 1) / side * side;
+        const size_t bandBytes = 3 * side * stride;
+        DS::PixelPlane& target = result;
+        PlaneBandWriter writer(bandBytes,
+                               PlaneBandWriter::worthThreading((unsigned long long)rowBytes * h,
+                                                               (unsigned long long)rowBytes * bandRows),
+                               [&target, stride](const unsigned char* band, int y, unsigned rows) {
+                                   JpegFileStructLocal::storeYccBand(target, band, stride, y, rows);
+                               });
+        JSAMPROW rowsOf[3][JpegFileStructLocal::kRawRows];
+        JSAMPARRAY planes[3] = {rowsOf[0], rowsOf[1], rowsOf[2]};
+        for (unsigned y = 0; y < h;) {
+            const unsigned count = std::min(bandRows, h - y);
+            unsigned char* base = writer.band();
+            for (unsigned done = 0; done < count;) {
+                for (size_t c = 0; c < 3; ++c)
+                    for (unsigned i = 0; i < JpegFileStructLocal::kRawRows; ++i)
+                        rowsOf[c][i] = base + (c * side + done + i) * stride;
+                const unsigned got = ReadRawData(planes, JpegFileStructLocal::kRawRows);
+                if (got == 0) throw FileFormatError(FormatText("Damaged file!"));
+                for (unsigned i = done; i < std::min(count, done + got); ++i) helper.NextStep();
+                done += got;
             }
-            done += got;
+            writer.write(int(y), count);
+            y += count;
         }
-        if (!oriented) writer.write(int(y), count);
-        y += count;
+        writer.finish();
+    } else {
+        PlaneBandWriter writer(result, format, rowBytes, oriented ? 0 : bandRows,
+                               !oriented && PlaneBandWriter::worthThreading((unsigned long long)rowBytes * h,
+                                                                            (unsigned long long)rowBytes * bandRows));
+        std::vector<JSAMPROW> rows(bandRows);
+        for (unsigned y = 0; y < h;) {
+            const unsigned count = std::min(bandRows, h - y);
+            unsigned char* base = oriented ? whole.data() + size_t(y) * rowBytes : writer.band();
+            for (unsigned i = 0; i < count; ++i) rows[i] = base + size_t(i) * rowBytes;
+            for (unsigned done = 0; done < count;) {
+                const unsigned got = ReadScanlines(rows.data() + done, count - done);
+                if (got == 0) throw FileFormatError(FormatText("Damaged file!"));
+                for (unsigned i = done; i < done + got; ++i) {
+                    if (invert)
+                        for (unsigned char *v = rows[i], *end = rows[i] + rowBytes; v < end; ++v) *v = 255 - *v;
+                    helper.NextStep();
+                }
+                done += got;
+            }
+            if (!oriented) writer.write(int(y), count);
+            y += count;
+        }
+        writer.finish();
     }
-    writer.finish();
     // Data that ran out while the image still needed it: the rest would be the library's fill.
     if (sourceManager->hitEnd && (errorManager.num_warnings > 0 || jpeg_has_multiple_scans(d)))
         throw FileFormatError(FormatText("Damaged file!"));

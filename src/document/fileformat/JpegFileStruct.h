@@ -127,6 +127,8 @@ public:
     void SetMarkerProcessor(int marker, jpeg_marker_parser_method routine);
     bool StartDecompress();
     unsigned ReadScanlines(JSAMPARRAY rows, unsigned count);
+    // The next rows of the components' samples (raw output); `count` at least one iMCU row.
+    unsigned ReadRawData(JSAMPIMAGE planes, unsigned count);
     bool FinishDecompress();
     unsigned Width() const;
     unsigned Height() const;

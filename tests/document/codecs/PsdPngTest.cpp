@@ -1,11 +1,15 @@
 // The PSD channel codecs (PackBits, zip, zip with prediction) and the PNG image-data codec:
 // the byte layouts of the PSD format, round trips of every sample type and zlib as reference.
+#include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include <zlib.h>
 
 #include "CodecTestSupport.h"
 #include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/codecs/PathOptions.h"
 #include "document/fileformat/codecs/PackBitsCodec.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
 
@@ -227,4 +231,100 @@ TEST(PngZip, FinishingOnAFullDeviceIsReportedByFlushData)
         device.open(QIODevice::ReadOnly);
     }  // destroyed unfinished: no exception leaves the destructor
     SUCCEED();
+}
+
+namespace PsdPngTestLocal {
+
+// A reader that hands out at most `piece` bytes a read, as a chunked channel (PNG's IDAT run
+// with small chunks) does.
+class PieceReader : public FF::BaseReadWrite {
+public:
+    PieceReader(QIODevice* device, long long piece) : FF::BaseReadWrite(device, 0x4D4D), m_piece(piece) {}
+    using FF::BaseReadWrite::ReadBuffer;
+    long long ReadBuffer(unsigned char* out, long long n) override
+    {
+        return FF::BaseReadWrite::ReadBuffer(out, std::min(n, m_piece));
+    }
+
+private:
+    long long m_piece;
+};
+
+// What each DecodeRow call of a whole read gives: the bytes produced, or the error's text.
+std::vector<std::string> outcomes(const QByteArray& z, long long piece, int rowBytes, bool closeAtEnd,
+                                  std::vector<unsigned char>* produced)
+{
+    std::vector<std::string> seen;
+    Memory m(z);
+    PieceReader s(&m.device, piece);
+    std::unique_ptr<C::BaseCodec> codec;
+    if (closeAtEnd) codec = std::make_unique<C::PngZipCodec>(&s, false, 6);
+    else codec = std::make_unique<C::ZipCodec>(&s);
+    std::vector<unsigned char> row(static_cast<size_t>(rowBytes), 0);
+    for (int call = 0; call < 80000 / rowBytes + 3; ++call) {
+        try {
+            const int n = codec->DecodeRow(row.data(), rowBytes);
+            seen.push_back(std::to_string(n));
+            if (produced) produced->insert(produced->end(), row.begin(), row.begin() + n);
+        } catch (const FF::FileFormatError& e) {
+            seen.push_back("error " + e.Message().toStdString());
+        }
+    }
+    return seen;
+}
+
+}  // namespace PsdPngTestLocal
+
+// A wrapped stream's check value, summed by libdeflate beside zlib's inflate, fails at the very
+// call, with the very text, where zlib's own check fails, whatever the trailer's damage and
+// however the input arrives (the trailer split over reads of one byte up to whole buffers), and
+// an intact stream gives every byte.
+TEST(ZlibStream, TheOwnCheckValueFailsWhereZlibsCheckFails)
+{
+    using namespace PsdPngTestLocal;
+    const auto data = randomBytes(70000, 11);
+    z_stream zs{};
+    ASSERT_EQ(deflateInit(&zs, 6), Z_OK);
+    QByteArray good(100000, '\0');
+    zs.next_in = const_cast<Bytef*>(data.data());
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(good.data());
+    zs.avail_out = uInt(good.size());
+    ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    good.resize(int(zs.total_out));
+    deflateEnd(&zs);
+
+    std::vector<std::pair<std::string, QByteArray>> streams = {{"intact", good}};
+    for (int k = 1; k <= 4; ++k) {
+        QByteArray bad = good;
+        bad[bad.size() - k] = char(bad[bad.size() - k] ^ 0x10);
+        streams.emplace_back("trailer byte -" + std::to_string(k), bad);
+    }
+    QByteArray header = good;
+    header[1] = char(header[1] ^ 1);
+    streams.emplace_back("header check", header);
+    streams.emplace_back("cut in the trailer", good.left(good.size() - 2));
+    streams.emplace_back("trailing bytes", good + QByteArray("\x01\x02\x03", 3));
+    for (const auto& st : streams)
+        for (long long piece : {1ll, 3ll, 5ll, 4096ll})
+            for (int rowBytes : {1, 999, 70000, 80000})
+                for (bool closeAtEnd : {true, false}) {
+                    if (rowBytes == 1 && piece > 5) continue;  // the slow combination adds nothing
+                    SCOPED_TRACE(st.first + " piece " + std::to_string(piece) + " row " + std::to_string(rowBytes) +
+                                 (closeAtEnd ? " PNG" : " PSD"));
+                    std::vector<unsigned char> ours, theirs;
+                    const auto fast = outcomes(st.second, piece, rowBytes, closeAtEnd, &ours);
+                    FF::Codecs::codecPathOptions.change(
+                        [](FF::Codecs::CodecPathOptions& o) { o.adlerByLibdeflate = false; });
+                    const auto reference = outcomes(st.second, piece, rowBytes, closeAtEnd, &theirs);
+                    FF::Codecs::codecPathOptions.set({});
+                    EXPECT_EQ(fast, reference);
+                    EXPECT_TRUE(ours == theirs);
+                    if (st.first == "intact") {
+                        EXPECT_TRUE(ours == data);
+                    }
+                }
+    // The damaged trailers are reported at all (by both).
+    const auto seen = outcomes(streams[1].second, 4096, 80000, true, nullptr);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "error incorrect data check"), seen.end());
 }

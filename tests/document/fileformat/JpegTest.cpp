@@ -18,6 +18,7 @@
 #include "document/fileformat/FileFormatJpeg.h"
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/JpegFileStruct.h"
+#include "document/fileformat/PathOptions.h"
 #include "document/fileformat/TagsFileStruct.h"
 
 namespace JpegTestLocal {
@@ -283,6 +284,108 @@ TEST_F(JpegFiles, LargeImagesDecodeLikeDjpeg)
         const Loaded cut = load(jpeg.left(jpeg.size() * 3 / 4));
         EXPECT_FALSE(cut.ok);
         EXPECT_EQ(cut.error, QStringLiteral("Damaged file!"));
+    }
+}
+
+// A picture whose left part is one colour (flat tiles once decoded) and the rest noise of every
+// value (the conversion's clamps at both ends).
+QByteArray flatAndNoisePpm(int w, int h, unsigned seed)
+{
+    QByteArray out = "P6\n" + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
+    unsigned s = seed;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const char flat[3] = {char(200), char(30), char(90)};
+            for (int c = 0; c < 3; ++c) {
+                s = s * 1103515245u + 12345u;
+                out.append(x < 130 ? flat[c] : char(s >> 24));
+            }
+        }
+    return out;
+}
+
+// Whether each tile of the colour channels holds one value, in tile order.
+std::vector<bool> flatTiles(const DS::PixelPlane& plane)
+{
+    std::vector<bool> flat;
+    for (DS::Channel id : {DS::Red, DS::Green, DS::Blue}) {
+        const DS::DataChannel* ch = plane.channelReadOnly(id);
+        for (int n = 0; ch && n < ch->tileCount(); ++n) flat.push_back(ch->isTileMonotone(n));
+    }
+    return flat;
+}
+
+Loaded loadThroughRgbRows(const QByteArray& bytes)
+{
+    FF::formatPathOptions.change([](FF::FormatPathOptions& o) { o.rawYccJpeg = false; });
+    Loaded l = load(bytes);
+    FF::formatPathOptions.set({});
+    return l;
+}
+
+// Full-resolution YCbCr goes through the library's raw planes, turned into RGB while the bands
+// go into the tiles: the pixels are djpeg's (the library's own conversion) and the plane is the
+// one the library's RGB rows give, flat tiles and all, at sizes around the block and tile edges,
+// on the helper thread and without it, in every coding; a file cut short fares as before.
+TEST_F(JpegFiles, RawPlanesGiveTheLibrarysRgbRows)
+{
+    struct Coding {
+        const char* name;
+        QStringList args;
+    };
+    const std::vector<Coding> codings = {
+        {"baseline q100", {"-sample", "1x1", "-quality", "100"}},
+        {"baseline q75", {"-sample", "1x1", "-quality", "75"}},
+        {"progressive", {"-sample", "1x1", "-progressive", "-quality", "95"}},
+        {"restart markers", {"-sample", "1x1", "-restart", "1"}},
+        {"arithmetic", {"-sample", "1x1", "-arithmetic", "-quality", "90"}},
+        {"optimised", {"-sample", "1x1", "-optimize", "-quality", "60"}},
+    };
+    const std::vector<SizeT<int>> sizes = {{1, 1},    {7, 9},     {8, 8},     {63, 65},  {64, 64},
+                                           {65, 63},  {64, 128},  {129, 130}, {200, 1}, {1, 200}};
+    for (const Coding& c : codings) {
+        std::vector<SizeT<int>> all = sizes;
+        // 3 MiB of rows: several bands, written on the helper thread.
+        all.push_back(c.name[0] == 'b' || c.name[0] == 'p' ? SizeT<int>(1030, 1001) : SizeT<int>(700, 513));
+        for (const SizeT<int>& s : all) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            const unsigned seed = unsigned(s.width * 31 + s.height);
+            const QByteArray jpeg = cjpeg(flatAndNoisePpm(s.width, s.height, seed), c.args);
+            ASSERT_FALSE(jpeg.isEmpty());
+            const Pnm ref = djpeg(jpeg);
+            const Loaded raw = load(jpeg);
+            ASSERT_TRUE(raw.ok) << raw.error.toStdString();
+            ASSERT_EQ(raw.plane.width(), ref.width);
+            ASSERT_EQ(raw.plane.height(), ref.height);
+            EXPECT_EQ(raw.plane.channelSet(DS::FilterAll), DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+            EXPECT_TRUE(planeBytes(raw.plane, DS::ColorSpaceRGB) == ref.samples);
+            const Loaded rows = loadThroughRgbRows(jpeg);
+            ASSERT_TRUE(rows.ok);
+            EXPECT_TRUE(planeBytes(raw.plane, DS::ColorSpaceRGB) == planeBytes(rows.plane, DS::ColorSpaceRGB));
+            const std::vector<bool> flat = flatTiles(raw.plane);
+            EXPECT_TRUE(flat == flatTiles(rows.plane));
+            // What the edge tiles hold beyond the image too (a plane grown in place keeps it).
+            DS::PixelPlane grownRaw = raw.plane, grownRows = rows.plane;
+            const SizeT<int> grown((s.width + 63) / 64 * 64, (s.height + 63) / 64 * 64);
+            grownRaw.resize(grown, true);
+            grownRows.resize(grown, true);
+            EXPECT_TRUE(planeBytes(grownRaw, DS::ColorSpaceRGB) == planeBytes(grownRows, DS::ColorSpaceRGB));
+            if (s.width >= 130 && s.height >= 64) {
+                EXPECT_TRUE(flat.front());
+            }
+            unsigned char alpha = 0;
+            EXPECT_TRUE(raw.plane.channelReadOnly(DS::Alpha)->isMonotone(&alpha));
+            EXPECT_EQ(alpha, 255);
+            if (jpeg.size() > 1000) {
+                const QByteArray cut = jpeg.left(jpeg.size() * 3 / 4);
+                const Loaded a = load(cut), b = loadThroughRgbRows(cut);
+                EXPECT_EQ(a.ok, b.ok);
+                EXPECT_EQ(a.error, b.error);
+                if (a.ok && b.ok) {
+                    EXPECT_TRUE(planeBytes(a.plane, DS::ColorSpaceRGB) == planeBytes(b.plane, DS::ColorSpaceRGB));
+                }
+            }
+        }
     }
 }
 

@@ -1,7 +1,10 @@
 // Bands handed to the plane on the helper thread give the plane that one transfer of the whole
 // buffer gives, at sizes around the tile edges, with and without alpha, in every sample size.
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -107,6 +110,48 @@ TEST(PlaneBandWriter, ALoaderThatThrowsUnwindsSafely)
             else EXPECT_EQ(v, 0) << failAt << " " << band;
         }
     }
+}
+
+// A store of its own, held up now and then as a loaded machine holds up the helper: every band
+// reaches it once, in order, with the bytes the loader put in it (no buffer is refilled while its
+// band waits in the ring), and a failing store stops the bands after it and reaches the loader.
+TEST(PlaneBandWriter, AnOwnStoreGetsEveryBandInOrderFromTheRing)
+{
+    for (size_t bandBytes : {size_t(1000), size_t(3) << 20, size_t(9) << 20}) {
+        for (int failAt : {-1, 0, 7}) {
+            SCOPED_TRACE(std::to_string(bandBytes) + " bytes, failing at " + std::to_string(failAt));
+            std::vector<int> seen;
+            bool intact = true;
+            bool threw = false;
+            try {
+                FF::PlaneBandWriter writer(
+                    bandBytes, true, [&](const unsigned char* band, int y, unsigned rows) {
+                        if (y % 3 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                        intact = intact && rows == unsigned(y + 1) && band[0] == (unsigned char)(y) &&
+                                 band[bandBytes - 1] == (unsigned char)(y * 7);
+                        seen.push_back(y);
+                        if (y == failAt) throw std::runtime_error("store failed");
+                    });
+                for (int y = 0; y < 20; ++y) {
+                    std::memset(writer.band(), y, bandBytes);
+                    writer.band()[bandBytes - 1] = (unsigned char)(y * 7);
+                    writer.write(y, unsigned(y + 1));
+                }
+                writer.finish();
+            } catch (const std::runtime_error&) {
+                threw = true;
+            }
+            EXPECT_TRUE(intact);
+            EXPECT_EQ(threw, failAt >= 0);
+            const int count = failAt >= 0 ? failAt + 1 : 20;
+            ASSERT_EQ(int(seen.size()), count);
+            for (int i = 0; i < count; ++i) EXPECT_EQ(seen[size_t(i)], i);
+        }
+    }
+    // Up to four buffers within 8 MiB, never fewer than two.
+    EXPECT_EQ(FF::PlaneBandWriter::ringSize(1000), 4);
+    EXPECT_EQ(FF::PlaneBandWriter::ringSize(size_t(3) << 20), 2);
+    EXPECT_EQ(FF::PlaneBandWriter::ringSize(size_t(64) << 20), 2);
 }
 
 TEST(PlaneBandWriter, OnlyLargeLoadsOfTwoBandsOrMoreTakeTheHelper)

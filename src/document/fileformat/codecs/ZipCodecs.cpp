@@ -9,9 +9,12 @@
 
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/codecs/PathOptions.h"
 #include "document/fileformat/codecs/SwapRows.h"
 
 namespace Nemro::Document::FileFormat::Codecs {
+
+constinit DataStorage::PathOptionsWord<CodecPathOptions> codecPathOptions;
 
 ZlibStream::ZlibStream(bool rawDeflate, bool closeAtEnd, int level)
     : m_raw(rawDeflate), m_closeAtEnd(closeAtEnd), m_level(level)
@@ -25,6 +28,28 @@ void ZlibStream::fail()
     const QString message = QString::fromLatin1(m_z.msg ? m_z.msg : "");
     if (m_closeAtEnd) Abandon();
     throw FileFormatError(message);
+}
+
+void ZlibStream::fail(const char* message)
+{
+    if (m_closeAtEnd) Abandon();
+    throw FileFormatError(QString::fromLatin1(message));
+}
+
+void ZlibStream::noteConsumed()
+{
+    const unsigned take = std::min(m_filled, 4u);
+    for (unsigned i = m_filled - take; i < m_filled; ++i) m_recent = (m_recent << 8) | m_buffer[i];
+}
+
+bool ZlibStream::trailerMatches() const
+{
+    // The trailer is big-endian and ends where the unread input starts; what it has in earlier
+    // fills is in m_recent.
+    const unsigned consumed = unsigned(m_z.next_in - m_buffer);
+    std::uint32_t trailer = m_recent;
+    for (unsigned i = consumed - std::min(consumed, 4u); i < consumed; ++i) trailer = (trailer << 8) | m_buffer[i];
+    return trailer == m_adler;
 }
 
 void ZlibStream::Abandon()
@@ -56,12 +81,18 @@ int ZlibStream::Inflate(BaseReadWrite& stream, unsigned char* row, int n)
             const QString message = QString::fromLatin1(m_z.msg ? m_z.msg : "");
             throw FileFormatError(message);
         }
+        m_ownCheck = !m_raw && codecPathOptions().adlerByLibdeflate && inflateValidate(&m_z, 0) == Z_OK;
+        m_adler = 1;
+        m_recent = 0;
+        m_filled = 0;
         m_state = InflateStarted;
     }
     m_z.next_out = row;
     m_z.avail_out = static_cast<uInt>(n);
     for (;;) {
         if (m_z.avail_in == 0) {
+            if (m_ownCheck) noteConsumed();
+            m_filled = 0;
             const long long got = stream.ReadBuffer(m_buffer, static_cast<long long>(sizeof m_buffer));
             if (got < 0) fail();
             if (m_state != Inflating) {
@@ -70,8 +101,14 @@ int ZlibStream::Inflate(BaseReadWrite& stream, unsigned char* row, int n)
             }
             m_z.next_in = m_buffer;
             m_z.avail_in = static_cast<uInt>(got);
+            m_filled = unsigned(got);
         }
+        unsigned char* const out = m_z.next_out;
         const int rc = inflate(&m_z, Z_SYNC_FLUSH);
+        if (m_ownCheck && (rc == Z_OK || rc == Z_STREAM_END)) {
+            m_adler = std::uint32_t(libdeflate_adler32(m_adler, out, size_t(m_z.next_out - out)));
+            if (rc == Z_STREAM_END && !trailerMatches()) fail("incorrect data check");
+        }
         if (rc == Z_BUF_ERROR) {
             if (m_closeAtEnd) Abandon();
             return 0;

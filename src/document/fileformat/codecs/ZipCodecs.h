@@ -46,12 +46,26 @@ public:
 
 private:
     [[noreturn]] void fail();
+    [[noreturn]] void fail(const char* message);
+    // With the own check value: takes the bytes of the fill about to be replaced into m_recent.
+    void noteConsumed();
+    // With the own check value, at the end of the stream: whether the four bytes just before the
+    // unread input (the stream's trailer) hold the check value of everything produced.
+    bool trailerMatches() const;
     void giveBack(BaseReadWrite& stream);
     int writeOut(BaseReadWrite& stream);
 
     z_stream m_z{};
     State m_state = Idle;
     bool m_raw;
+    // A wrapped stream inflated without zlib's own check: its Adler-32 value is kept here by
+    // libdeflate's faster sums and compared with the trailer when zlib reports the end.
+    bool m_ownCheck = false;
+    std::uint32_t m_adler = 1;
+    // The last four input bytes of the fills before the current one, the latest lowest, and the
+    // size of the current fill.
+    std::uint32_t m_recent = 0;
+    unsigned m_filled = 0;
     bool m_closeAtEnd;
     int m_level;
     unsigned char m_buffer[4096] = {};

@@ -1,0 +1,7 @@
+#include "document/fileformat/PathOptions.h"
+
+namespace Nemro::Document::FileFormat {
+
+constinit DataStorage::PathOptionsWord<FormatPathOptions> formatPathOptions;
+
+}  // namespace Nemro::Document::FileFormat

@@ -1,0 +1,24 @@
+// The reference paths of the file formats: the paths that faster ones replaced, kept so that the
+// tests can compare the two (the same pixels) and the benchmarks can measure what each saves.
+// Production never changes them. One word holds them all; a load reads it once where it starts.
+//
+// An internal header: only the library's own files, its tests and the benchmarks include it
+// (scripts/check_includes.py).
+#pragma once
+
+#include "datastorage/foundation/PathOptionsWord.h"
+
+namespace Nemro::Document::FileFormat {
+
+// Every option true is the path production takes; false is the path before it.
+struct alignas(8) FormatPathOptions {
+    // Full-resolution YCbCr JPEG is decoded to the library's raw planes and turned into RGB
+    // while its bands go into the tiles (false: the library's RGB rows, split into the tiles).
+    bool rawYccJpeg : 1 = true;
+};
+
+// The options in force: formatPathOptions() reads them; formatPathOptions.set and
+// formatPathOptions.change replace them.
+extern DataStorage::PathOptionsWord<FormatPathOptions> formatPathOptions;
+
+}  // namespace Nemro::Document::FileFormat
