@@ -1,8 +1,9 @@
 // Reads a PSD or PSB file with ag-psd and prints one line per layer, bottom first:
 //   depth|name|group or layer|left top right bottom|opacity 0..255|hidden 0/1|blend mode|pixels|mask
 // where pixels is the FNV-1a checksum (32 bits, hex) of the layer's samples as ag-psd gives them
-// (RGBA, 8 or 16 bits a sample, gray as three equal colours) and mask is "-" or
-// "left top right bottom default checksum" of its mask's samples (one a pixel).
+// (RGBA, 8 or 16 bits a sample, gray as three equal colours; "-" for none) and mask is "-" or
+// "left top right bottom default checksum" of its mask's samples (one a pixel; an empty
+// rectangle has the checksum of no samples).
 // Everything ag-psd logs goes to standard error prefixed "warning:"; a failure exits with 1.
 //   node psd-check.js FILE
 'use strict';
@@ -27,8 +28,10 @@ function checksum(data, step, count) {
 }
 
 function maskFacts(mask) {
-  if (!mask || !mask.imageData) return '-';
-  return [mask.left, mask.top, mask.right, mask.bottom, mask.defaultColor, checksum(mask.imageData.data, 4, 1)].join(' ');
+  if (!mask) return '-';
+  const samples = mask.imageData ? mask.imageData.data : new Uint8Array(0);
+  return [mask.left || 0, mask.top || 0, mask.right || 0, mask.bottom || 0, mask.defaultColor || 0,
+          checksum(samples, 4, 1)].join(' ');
 }
 
 function walk(layers, depth, out) {

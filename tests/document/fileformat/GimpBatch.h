@@ -293,8 +293,11 @@ inline void flatten(const Nemro::Document::LayerGroup& group, int depth, std::ve
 // same nesting, names, kinds, modes, opacities, visibility, offsets and sizes, and every layer's
 // samples and mask equal to GIMP's PNG exports. GIMP keeps a mask as linear opacity (that is what
 // it reads from and writes to a PSD file) and its PNG export encodes the mask with the sRGB curve:
-// the export is decoded with that curve and compared within one 8-bit step (our masks are 8-bit).
-inline void expectSameAsGimp(const Nemro::Document::LayerGroup& root, const QString& dir, const QString& prefix)
+// 8-bit exports are compared with our mask so encoded, 16-bit ones decoded to our 8 bits, within
+// one step. Where a layer reaches beyond its mask channel, GIMP must show `outsideMask` there
+// (-1: the mask must cover the layer).
+inline void expectSameAsGimp(const Nemro::Document::LayerGroup& root, const QString& dir, const QString& prefix,
+                             int outsideMask = -1)
 {
     namespace DS = Nemro::DataStorage;
     namespace Doc = Nemro::Document;
@@ -352,21 +355,30 @@ inline void expectSameAsGimp(const Nemro::Document::LayerGroup& root, const QStr
         ASSERT_EQ(m.channels, 1);
         const DS::DataChannel& mask = *l.Mask();
         int badMask = 0, outside = 0;
+        auto encode = [](double linear) {
+            return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+        };
+        auto decode = [](double encoded) {
+            return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+        };
         for (int y = 0; y < g.h; ++y)
             for (int x = 0; x < g.w; ++x) {
                 const int mx = g.x + x - l.MaskOffset().x, my = g.y + y - l.MaskOffset().y;
+                double ours = 0;
                 if (mx < 0 || my < 0 || mx >= mask.width() || my >= mask.height()) {
                     ++outside;
-                    continue;
+                    if (outsideMask < 0) continue;
+                    ours = outsideMask;
+                } else {
+                    ours = sample(mask, mx, my) * (mask.type() == DS::TypeUInt16 ? 1.0 / 257 : 1.0);
                 }
-                const double ourValue = sample(mask, mx, my) * (mask.type() == DS::TypeUInt16 ? 1.0 / 257 : 1.0);
-                const double encoded = m.at(x, y, 0) / (m.depth == 16 ? 65535.0 : 255.0);
-                const double theirs =
-                    255.0 * (encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4));
-                if (std::abs(ourValue - theirs) > 1.0) ++badMask;
+                const double theirs = m.at(x, y, 0);
+                const double diff = m.depth == 16 ? 255.0 * decode(theirs / 65535.0) - ours
+                                                  : 255.0 * encode(ours / 255.0) - theirs;
+                if (std::abs(diff) > 1.0) ++badMask;
             }
         EXPECT_EQ(badMask, 0) << "mask unlike GIMP's";
-        EXPECT_EQ(outside, 0) << "mask does not cover the layer";
+        if (outsideMask < 0) EXPECT_EQ(outside, 0) << "mask does not cover the layer";
     }
 }
 
