@@ -378,7 +378,9 @@ inline void expectSameAsGimp(const Nemro::Document::LayerGroup& root, const QStr
                 if (std::abs(diff) > 1.0) ++badMask;
             }
         EXPECT_EQ(badMask, 0) << "mask unlike GIMP's";
-        if (outsideMask < 0) EXPECT_EQ(outside, 0) << "mask does not cover the layer";
+        if (outsideMask < 0) {
+            EXPECT_EQ(outside, 0) << "mask does not cover the layer";
+        }
     }
 }
 

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/fileformat/FileFormatManager.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/PathOptions.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/psd/PsdEngineData.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
@@ -334,6 +336,44 @@ TEST(PsdWrite, LayeredDocumentsReadBackExactly)
                     const auto& active = l.snapshots.records[0].ActiveLayers().layers;
                     ASSERT_EQ(active.size(), 1u) << where;
                     EXPECT_EQ(doc.GetLayer(active[0])->Name(), QStringLiteral("Hidden")) << where;
+                }
+}
+
+// The layer channels encoded on the worker pool give the bytes of encoding them one after the
+// other on the device, whatever the threads: many layers (several batches of channels), every
+// mode and depth, tile borders, PSD and PSB.
+TEST(PsdWrite, ParallelChannelsGiveTheSerialBytes)
+{
+    const int threads = DS::workThreadCount();
+    for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK})
+        for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16, DS::TypeFloat})
+            for (int side : {1, 65, 130})
+                for (int version : {1, 2}) {
+                    const std::string where = "space " + std::to_string(int(space)) + " type " + std::to_string(type) +
+                                              " side " + std::to_string(side) + " v" + std::to_string(version);
+                    Doc3 d = document(space, type, side, side == 1 ? 1 : side - 3);
+                    auto& doc = *d.snapshots.records[0].document;
+                    for (int k = 0; k < 12; ++k)
+                        add(doc, raster(space, type,
+                                        RectT<int>(k - 2, k / 4, k - 1 + std::max(side / 2, 1), k / 4 + std::max(side - k, 1)),
+                                        QStringLiteral("More %1").arg(k),
+                                        Doc::LayerCombiner::Normal, 1.0f, 20 + k),
+                            0, 0);
+                    auto saveWith = [&](bool parallel, int workers) {
+                        FF::fileFormatPathOptions.change([&](FF::FileFormatPathOptions& o) { o.parallelPsdChannels = parallel; });
+                        DS::setWorkThreadCount(workers);
+                        const Saved s = saveDocument(d.snapshots, d.composite, version);
+                        FF::fileFormatPathOptions.set({});
+                        DS::setWorkThreadCount(threads);
+                        return s;
+                    };
+                    const Saved serial = saveWith(false, threads);
+                    ASSERT_TRUE(serial.ok) << where << " " << serial.error.toStdString();
+                    for (int workers : {1, 3, threads}) {
+                        const Saved parallel = saveWith(true, workers);
+                        ASSERT_TRUE(parallel.ok) << where;
+                        EXPECT_TRUE(parallel.bytes == serial.bytes) << where << " with " << workers << " threads";
+                    }
                 }
 }
 
