@@ -33,7 +33,7 @@
 #include <vector>
 
 #include "document/fileformat/FileSaveOptions.h"
-#include "document/fileformat/PathOptions.h"
+#include "document/fileformat/psd/PathOptions.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 namespace FF = Nemro::Document::FileFormat;
@@ -350,7 +350,7 @@ void BM_PsdSaveData(benchmark::State& state)
     const QString out = f.filePath(QStringLiteral("saved.psd"));
     // Argument 1: production (layer channels encoded on the worker pool); 0: the path before it,
     // each channel encoded onto the file in turn.
-    FF::fileFormatPathOptions.change([&](FF::FileFormatPathOptions& o) { o.parallelPsdChannels = state.range(0) != 0; });
+    FF::psdPathOptions.change([&](FF::PsdPathOptions& o) { o.parallelPsdChannels = state.range(0) != 0; });
     for (auto _ : state) {
         FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(
             Nemro::DataStorage::ColorSpaceRGB, Nemro::DataStorage::TypeUInt8, document.Size(),
@@ -364,7 +364,7 @@ void BM_PsdSaveData(benchmark::State& state)
         if (!format.Save(options, nullptr)) state.SkipWithError("save failed");
         file.close();
     }
-    FF::fileFormatPathOptions.set({});
+    FF::psdPathOptions.set({});
     state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
 }
 BENCHMARK(BM_PsdSaveData)->ArgName("parallel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

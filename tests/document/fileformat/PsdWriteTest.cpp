@@ -19,7 +19,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "document/fileformat/FileFormatManager.h"
 #include "document/fileformat/FileSaveOptions.h"
-#include "document/fileformat/PathOptions.h"
+#include "document/fileformat/psd/PathOptions.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/psd/PsdEngineData.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
@@ -360,10 +360,10 @@ TEST(PsdWrite, ParallelChannelsGiveTheSerialBytes)
                                         Doc::LayerCombiner::Normal, 1.0f, 20 + k),
                             0, 0);
                     auto saveWith = [&](bool parallel, int workers) {
-                        FF::fileFormatPathOptions.change([&](FF::FileFormatPathOptions& o) { o.parallelPsdChannels = parallel; });
+                        FF::psdPathOptions.change([&](FF::PsdPathOptions& o) { o.parallelPsdChannels = parallel; });
                         DS::setWorkThreadCount(workers);
                         const Saved s = saveDocument(d.snapshots, d.composite, version);
-                        FF::fileFormatPathOptions.set({});
+                        FF::psdPathOptions.set({});
                         DS::setWorkThreadCount(threads);
                         return s;
                     };

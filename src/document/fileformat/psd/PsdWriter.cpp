@@ -17,14 +17,14 @@
 #include "document/fileformat/FileFormatBase.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
-#include "document/fileformat/PathOptions.h"
+#include "document/fileformat/psd/PathOptions.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TagsFileStruct.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 
 namespace Nemro::Document::FileFormat {
 
-constinit DataStorage::PathOptionsWord<FileFormatPathOptions> fileFormatPathOptions;
+constinit DataStorage::PathOptionsWord<PsdPathOptions> psdPathOptions;
 
 namespace DS = Nemro::DataStorage;
 using Detail::RectT;
@@ -565,7 +565,7 @@ uint64_t PsdFileStruct::WriteLayerData(unsigned compression)
             jobs.push_back(Job{&c, empty, samples, QByteArray()});
         }
     uint64_t total = 0;
-    if (!fileFormatPathOptions().parallelPsdChannels) {
+    if (!psdPathOptions().parallelPsdChannels) {
         for (Job& job : jobs) total += encodeLayerChannel(*this, *job.channel, job.empty, compression);
         return total;
     }
