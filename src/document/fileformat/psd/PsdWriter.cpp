@@ -617,7 +617,10 @@ uint64_t PsdFileStruct::WriteChannel(const DS::DataChannel& channel, unsigned co
     WriteWord(uint16_t(compression));
     const int w = channel.width(), h = channel.height();
     const bool wide = version == 2;
-    std::vector<T> in(size_t(std::max(w, 0))), out(size_t(std::max(w, 0)));
+    // The samples are fetched a band of rows at a time (a row of tiles where it fits 16 MiB),
+    // each tile opened once a band instead of once a row.
+    const int bandRows = int(std::clamp<int64_t>((int64_t(16) << 20) / (int64_t(std::max(w, 1)) * int64_t(sizeof(T))), 1, 64));
+    std::vector<T> in(size_t(std::max(w, 0)) * size_t(bandRows)), out(size_t(std::max(w, 0)));
     std::vector<uint32_t> counts(size_t(std::max(h, 0)));
     const long long table = Position();
     if (compression == 1)
@@ -625,8 +628,13 @@ uint64_t PsdFileStruct::WriteChannel(const DS::DataChannel& channel, unsigned co
     uint64_t total = 0;
     constexpr bool invert = std::is_same_v<Conversion, PsdSample8Inv> || std::is_same_v<Conversion, PsdSample16Inv>;
     for (int y = 0; y < h; ++y) {
-        DS::getData(channel, RectT<int>(0, y, w, y + 1), in.data(), unsigned(w * sizeof(T)));
-        for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(in[size_t(x)], invert);
+        const int inBand = y % bandRows;
+        if (inBand == 0) {
+            const int rows = std::min(bandRows, h - y);
+            DS::getData(channel, RectT<int>(0, y, w, y + rows), in.data(), unsigned(w * sizeof(T)));
+        }
+        const T* row = in.data() + size_t(inBand) * size_t(w);
+        for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(row[size_t(x)], invert);
         const int n = WriteEncoded(out.data(), unsigned(w));
         if (n < 0) writeError();
         counts[size_t(y)] = uint32_t(n);
@@ -660,17 +668,24 @@ void PsdFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, unsigned
     std::vector<uint32_t> counts(n * size_t(std::max(h, 0)));
     if (compression == 1)
         for (size_t i = 0; i < counts.size(); ++i) wide ? WriteLong(0) : WriteWord(0);
-    std::vector<T> in(size_t(std::max(w, 0))), out(size_t(std::max(w, 0)));
+    // Bands of rows as in WriteChannel.
+    const int bandRows = int(std::clamp<int64_t>((int64_t(16) << 20) / (int64_t(std::max(w, 1)) * int64_t(sizeof(T))), 1, 64));
+    std::vector<T> in(size_t(std::max(w, 0)) * size_t(bandRows)), out(size_t(std::max(w, 0)));
     size_t k = 0;
     for (DS::Channel id : set) {
         const DS::DataChannel* channel = plane.channelReadOnly(id);
         const bool invert = k < 4;
         for (int y = 0; y < h; ++y) {
-            if (channel)
-                DS::getData(*channel, RectT<int>(0, y, w, y + 1), in.data(), unsigned(w * sizeof(T)));
-            else
-                std::fill(in.begin(), in.end(), T());
-            for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(in[size_t(x)], invert);
+            const int inBand = y % bandRows;
+            if (inBand == 0) {
+                const int rows = std::min(bandRows, h - y);
+                if (channel)
+                    DS::getData(*channel, RectT<int>(0, y, w, y + rows), in.data(), unsigned(w * sizeof(T)));
+                else
+                    std::fill(in.begin(), in.end(), T());
+            }
+            const T* row = in.data() + size_t(inBand) * size_t(w);
+            for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(row[size_t(x)], invert);
             const int written = WriteEncoded(out.data(), unsigned(w));
             if (written < 0) writeError();
             counts[k * size_t(h) + size_t(y)] = uint32_t(written);
