@@ -1372,7 +1372,9 @@ void writePattern(const QString& path, int w, int h, int seed, bool alpha)
 // holding a Multiply layer at half opacity reaching beyond the left edge and a Difference layer
 // with a mask, a hidden Darken layer at 30 % and a one-pixel Overlay layer in the far corner. It
 // saves the image as PSD in four variants and reports each as it saved it (tree, modes, opacity,
-// offsets, every layer and mask as PNG); our reader must load every file to the same.
+// offsets, every layer and mask as PNG); our reader must load every file to the same. GIMP's
+// groups report the bounds of their contents, ours have no offset of their own: only the
+// layers' offsets are compared.
 TEST(PsdGimp, LayeredFilesLoadAsGimpReportsThem)
 {
     if (GimpBatch::program().isEmpty()) GTEST_SKIP() << "GIMP (gimp-console-2.10, Debian's gimp) is not installed";

@@ -1259,6 +1259,12 @@ TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
     }
     const GimpBatch::Run run = GimpBatch::run(dir.path(), script);
     ASSERT_TRUE(run.ok) << run.log.toStdString();
+    // GIMP's loader says nothing about our files (its PNG export's notes on the profile of gray
+    // images and GEGL's leak report at exit are not about them).
+    for (const QString& line : run.log.split('\n'))
+        EXPECT_FALSE(line.contains(QStringLiteral("GIMP-Warning")) || line.contains(QStringLiteral("GIMP-Error")) ||
+                     line.contains(QStringLiteral("psd"), Qt::CaseInsensitive))
+            << line.toStdString();
     for (size_t i = 0; i < documents.size(); ++i) {
         SCOPED_TRACE(variants[i].name);
         const GimpBatch::Report r = GimpBatch::report(dir.filePath(QString::fromLatin1(variants[i].name) + "_facts.txt"));
@@ -1329,7 +1335,8 @@ const char* agPsdMode(int mode)
 
 // Our saved files read by ag-psd (tools/psd-check, installed by scripts/deps.sh): no warning, and
 // per layer the tree, name, bounds, opacity, visibility, blend mode, a checksum of its samples and
-// of its mask as the saved document has them.
+// of its mask as the saved document has them. CMYK and Lab are left out: ag-psd gives their
+// layers converted to RGB.
 TEST(PsdWriteAgPsd, SecondReaderSeesTheSameLayers)
 {
     int rc = 0;
