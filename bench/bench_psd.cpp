@@ -1,22 +1,39 @@
 // Loading and saving a layered PSD: 20 RGB layers with transparency, 8-bit, run-length compressed, on a
-// 6000 x 4000 canvas, opened as a document by the PSD format beside ImageMagick's convert reading
-// every layer of the same file (a separate process, so its time includes its start). The file is
-// written once per run into a temporary folder; PSD_BENCH_SIDE=<w>x<h> picks another canvas.
+// 6000 x 4000 canvas, opened as a document by the PSD format beside ImageMagick's convert and GIMP's
+// gimp-console reading every layer of the same file. The file is written once per run into a
+// temporary folder (PSD_BENCH_DIR=<folder> keeps it there between runs); PSD_BENCH_SIDE=<w>x<h>
+// picks another canvas.
 // Saving: the loaded document written back with its 20 layers (RLE) by the PSD format, beside
-// ImageMagick's convert writing the same layers with RLE (its time includes reading the file).
+// ImageMagick and GIMP writing the same layers with RLE; "parallel:0" is the PSD writer before its
+// layer channels went onto the worker pool (each encoded onto the file in turn).
+// The peers are separate processes. BM_ImageMagickConvert and BM_ImageMagickSave are whole runs
+// (start, read, and for the save the write); the "Net" variants subtract what the run without the
+// measured step costs, the median of three runs measured before the benchmark starts: its start-up
+// for a load, its start-up and load for a save. BM_GimpStartup is gimp-console starting and quitting;
+// BM_GimpLoad and BM_GimpSave are net in the same way. ImageMagick runs under a policy of the
+// benchmark's own (MAGICK_CONFIGURE_PATH) that gives it the memory, map and disk a 20-layer
+// 6000 x 4000 file needs: Debian's policy.xml refuses it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/psd/PathOptions.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 
 namespace FF = Nemro::Document::FileFormat;
@@ -71,7 +88,7 @@ QByteArray channel(int w, int h, int layer, int c)
     return data;
 }
 
-QString makeFile(const QTemporaryDir& dir, int w, int h)
+void makeFile(const QString& path, int w, int h)
 {
     QByteArray records, data;
     put16(records, kLayers);
@@ -109,22 +126,28 @@ QString makeFile(const QTemporaryDir& dir, int w, int h)
     // Merged image: raw, grey.
     put16(file, 0);
     file.append(QByteArray(w * h * 3, '\x60'));
-    const QString path = dir.filePath("layers.psd");
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(file);
-    return path;
 }
 
 struct Fixture {
-    QTemporaryDir dir;
+    QTemporaryDir tmp;
+    QString folder;
     QString path;
     int w = 6000, h = 4000;
     Fixture()
     {
         if (const char* side = std::getenv("PSD_BENCH_SIDE")) std::sscanf(side, "%dx%d", &w, &h);
-        path = makeFile(dir, w, h);
+        folder = tmp.path();
+        if (const char* keep = std::getenv("PSD_BENCH_DIR")) {
+            folder = QString::fromLocal8Bit(keep);
+            QDir().mkpath(folder);
+        }
+        path = QDir(folder).filePath(QStringLiteral("layers_%1x%2.psd").arg(w).arg(h));
+        if (!QFile::exists(path)) makeFile(path, w, h);
     }
+    QString filePath(const QString& name) const { return QDir(folder).filePath(name); }
 };
 
 Fixture& fixture()
@@ -152,22 +175,158 @@ void BM_PsdLoadData(benchmark::State& state)
 }
 BENCHMARK(BM_PsdLoadData)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImageMagickConvert(benchmark::State& state)
+// ---- the peers -------------------------------------------------------------------------------------
+
+// Seconds one run of `program` takes, or a negative number when it failed.
+double timedRun(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start(program, args);
+    if (!p.waitForStarted(20000) || !p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median3(const std::function<double()>& run)
+{
+    std::vector<double> t;
+    for (int i = 0; i < 3; ++i) {
+        const double s = run();
+        if (s < 0) return -1;
+        t.push_back(s);
+    }
+    std::sort(t.begin(), t.end());
+    return t[1];
+}
+
+// One benchmark iteration of a peer: the run's time less `baseline` (0 for a whole run).
+template <class Run>
+void peerLoop(benchmark::State& state, const Run& run, double baseline, const char* failure)
 {
     Fixture& f = fixture();
+    if (baseline < 0) {
+        state.SkipWithError(failure);
+        return;
+    }
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QProcess p;
-        p.start(QStringLiteral("convert"), {f.path, QStringLiteral("null:")});
-        if (!p.waitForStarted(20000) || !p.waitForFinished(-1) || p.exitCode() != 0) {
-            state.SkipWithError("ImageMagick's convert failed or is not installed");
+        const double s = run();
+        if (s < 0) {
+            state.SkipWithError(failure);
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(std::max(s - baseline, 1e-6));
     }
     state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
 }
+
+struct Magick {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    Magick()
+    {
+        Fixture& f = fixture();
+        const QString config = f.filePath(QStringLiteral("magick-policy"));
+        QDir().mkpath(config);
+        QFile policy(QDir(config).filePath(QStringLiteral("policy.xml")));
+        policy.open(QIODevice::WriteOnly);
+        policy.write("<policymap>\n"
+                     "  <policy domain=\"resource\" name=\"memory\" value=\"6GiB\"/>\n"
+                     "  <policy domain=\"resource\" name=\"map\" value=\"8GiB\"/>\n"
+                     "  <policy domain=\"resource\" name=\"disk\" value=\"32GiB\"/>\n"
+                     "  <policy domain=\"resource\" name=\"area\" value=\"4GP\"/>\n"
+                     "</policymap>\n");
+        policy.close();
+        env.insert(QStringLiteral("MAGICK_CONFIGURE_PATH"), config);
+        env.insert(QStringLiteral("MAGICK_TEMPORARY_PATH"), f.folder);
+    }
+    double read() const { return timedRun(QStringLiteral("convert"), {fixture().path, QStringLiteral("null:")}, env); }
+    double start() const { return timedRun(QStringLiteral("convert"), {QStringLiteral("xc:white"), QStringLiteral("null:")}, env); }
+    double save() const
+    {
+        return timedRun(QStringLiteral("convert"),
+                        {fixture().path, QStringLiteral("-compress"), QStringLiteral("RLE"),
+                         fixture().filePath(QStringLiteral("magick.psd"))},
+                        env);
+    }
+};
+
+const Magick& magick()
+{
+    static Magick m;
+    return m;
+}
+
+constexpr const char* kMagickFailed = "ImageMagick's convert failed or is not installed";
+
+void BM_ImageMagickConvert(benchmark::State& state)
+{
+    peerLoop(state, [] { return magick().read(); }, 0, kMagickFailed);
+}
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ImageMagickConvertNet(benchmark::State& state)
+{
+    static const double startup = median3([] { return magick().start(); });
+    peerLoop(state, [] { return magick().read(); }, startup, kMagickFailed);
+}
+BENCHMARK(BM_ImageMagickConvertNet)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// GIMP's console in batch mode with its settings in the benchmark's folder, no fonts, no data.
+struct Gimp {
+    QString program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    Gimp()
+    {
+        for (const char* name : {"gimp-console-2.10", "gimp-console"})
+            if (program.isEmpty()) program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        env.insert(QStringLiteral("GIMP2_DIRECTORY"), fixture().filePath(QStringLiteral("gimp-profile")));
+        if (!program.isEmpty()) run(QString());  // the first start writes the settings folder
+    }
+    double run(const QString& script) const
+    {
+        if (program.isEmpty()) return -1;
+        QStringList args{QStringLiteral("-i"), QStringLiteral("-d"), QStringLiteral("-f")};
+        if (!script.isEmpty()) args << QStringLiteral("-b") << script;
+        args << QStringLiteral("-b") << QStringLiteral("(gimp-quit 0)");
+        return timedRun(program, args, env);
+    }
+    QString load() const
+    {
+        return QStringLiteral("(gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\")").arg(fixture().path);
+    }
+    QString save() const
+    {
+        const QString out = fixture().filePath(QStringLiteral("gimp.psd"));
+        return QStringLiteral("(let ((img (car (gimp-file-load RUN-NONINTERACTIVE \"%1\" \"%1\")))) "
+                              "(file-psd-save RUN-NONINTERACTIVE img (car (gimp-image-get-active-drawable img)) "
+                              "\"%2\" \"%2\" 1 0))")
+            .arg(fixture().path, out);
+    }
+};
+
+const Gimp& gimp()
+{
+    static Gimp g;
+    return g;
+}
+
+constexpr const char* kGimpFailed = "gimp-console failed or is not installed";
+
+void BM_GimpStartup(benchmark::State& state)
+{
+    peerLoop(state, [] { return gimp().run(QString()); }, 0, kGimpFailed);
+}
+BENCHMARK(BM_GimpStartup)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_GimpLoad(benchmark::State& state)
+{
+    static const double startup = median3([] { return gimp().run(QString()); });
+    peerLoop(state, [] { return gimp().run(gimp().load()); }, startup, kGimpFailed);
+}
+BENCHMARK(BM_GimpLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_PsdSaveData(benchmark::State& state)
 {
@@ -188,7 +347,10 @@ void BM_PsdSaveData(benchmark::State& state)
     }
     const auto& document = *snapshots.records[0].document;
     Nemro::DataStorage::PixelPlane composite(document.ChannelSet(), document.SampleType(), document.Size());
-    const QString out = f.dir.filePath("saved.psd");
+    const QString out = f.filePath(QStringLiteral("saved.psd"));
+    // Argument 1: production (layer channels encoded on the worker pool); 0: the path before it,
+    // each channel encoded onto the file in turn.
+    FF::psdPathOptions.change([&](FF::PsdPathOptions& o) { o.parallelPsdChannels = state.range(0) != 0; });
     for (auto _ : state) {
         FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(
             Nemro::DataStorage::ColorSpaceRGB, Nemro::DataStorage::TypeUInt8, document.Size(),
@@ -202,26 +364,29 @@ void BM_PsdSaveData(benchmark::State& state)
         if (!format.Save(options, nullptr)) state.SkipWithError("save failed");
         file.close();
     }
+    FF::psdPathOptions.set({});
     state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
 }
-BENCHMARK(BM_PsdSaveData)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PsdSaveData)->ArgName("parallel")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ImageMagickSave(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    const QString out = f.dir.filePath("magick.psd");
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QProcess p;
-        p.start(QStringLiteral("convert"), {f.path, QStringLiteral("-compress"), QStringLiteral("RLE"), out});
-        if (!p.waitForStarted(20000) || !p.waitForFinished(-1) || p.exitCode() != 0) {
-            state.SkipWithError("ImageMagick's convert failed or is not installed");
-            break;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
+    peerLoop(state, [] { return magick().save(); }, 0, kMagickFailed);
 }
 BENCHMARK(BM_ImageMagickSave)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ImageMagickSaveNet(benchmark::State& state)
+{
+    static const double reading = median3([] { return magick().read(); });
+    peerLoop(state, [] { return magick().save(); }, reading, kMagickFailed);
+}
+BENCHMARK(BM_ImageMagickSaveNet)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_GimpSave(benchmark::State& state)
+{
+    static const double loading = median3([] { return gimp().run(gimp().load()); });
+    peerLoop(state, [] { return gimp().run(gimp().save()); }, loading, kGimpFailed);
+}
+BENCHMARK(BM_GimpSave)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

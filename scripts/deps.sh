@@ -22,8 +22,8 @@ RUN_PACKAGES=(
   qtwebengine5-dev qtkeychain-qt5-dev
 )
 # The tests and benchmarks: GoogleTest and Google Benchmark, the outside references the tests
-# compare against and make their fixtures with, clang and its runtimes for the sanitizer and fuzz
-# builds.
+# compare against and make their fixtures with (GIMP's gimp-console among them), clang and its
+# runtimes for the sanitizer and fuzz builds.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
@@ -39,6 +39,7 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev llvm-14 lld
   gnome-keyring dbus-x11 dbus openssl
   python3-gi gir1.2-glib-2.0
+  gimp
 )
 PACKAGES=("${RUN_PACKAGES[@]}")
 case "${1:-}" in
@@ -54,13 +55,21 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The tests' npm tools (the versions their package-lock.json holds), with the machine's Node.js.
+if [ -z "${1:-}" ] && command -v npm >/dev/null; then
+  for tool in tools/psd-check; do
+    dir="$(dirname "$0")/../$tool"
+    if ! [ "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+  done
+fi

@@ -9,6 +9,7 @@
 #include <map>
 
 #include <QFontInfo>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -35,6 +36,8 @@
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
+
+#include "GimpBatch.h"
 
 namespace PsdTestLocal {
 
@@ -1346,6 +1349,91 @@ TEST(PsdSeeds, WrittenWhenAsked)
     lr16.layersInLr16 = true;
     lr16.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(12, '\0')), 3, 2, 6, 0, false);
     save("built-lr16.psd", build(lr16));
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- files written by GIMP ---------------------------------------------------------------------------
+
+// A PNG of w x h pixels whose samples follow `seed`; alpha from 1 to 255 when `alpha`.
+void writePattern(const QString& path, int w, int h, int seed, bool alpha)
+{
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 7 + y * 13 + seed * 101) % 256, (x * 11 + y * 3 + seed * 37) % 256,
+                                       (x * 5 + y * 17 + seed * 59) % 256, alpha ? 1 + (x * 3 + y * 5 + seed) % 255 : 255));
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+// GIMP builds one layered image from generated PNG files: a background, a group (Screen, 80 %)
+// holding a Multiply layer at half opacity reaching beyond the left edge and a Difference layer
+// with a mask, a hidden Darken layer at 30 % and a one-pixel Overlay layer in the far corner. It
+// saves the image as PSD in four variants and reports each as it saved it (tree, modes, opacity,
+// offsets, every layer and mask as PNG); our reader must load every file to the same. GIMP's
+// groups report the bounds of their contents, ours have no offset of their own: only the
+// layers' offsets are compared.
+TEST(PsdGimp, LayeredFilesLoadAsGimpReportsThem)
+{
+    if (GimpBatch::program().isEmpty()) GTEST_SKIP() << "GIMP (gimp-console-2.10, Debian's gimp) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writePattern(dir.filePath("bg.png"), 70, 66, 1, false);
+    writePattern(dir.filePath("a.png"), 40, 30, 2, true);
+    writePattern(dir.filePath("b.png"), 65, 64, 3, true);
+    writePattern(dir.filePath("c.png"), 1, 1, 4, true);
+    const QString script = QStringLiteral(R"scm(
+(define bg (q-load-png "bg.png"))
+(define a (q-load-png "a.png"))
+(define b (q-load-png "b.png"))
+(define c (q-load-png "c.png"))
+(define (q-build)
+  (let* ((img (car (gimp-image-new 70 66 RGB)))
+         (grp (car (gimp-layer-group-new img))))
+    (q-add img 0 bg "Background" 0 0 LAYER-MODE-NORMAL 100)
+    (gimp-image-insert-layer img grp 0 0)
+    (gimp-item-set-name grp "Gruppe \u00e9")
+    (gimp-layer-set-mode grp LAYER-MODE-SCREEN)
+    (gimp-layer-set-opacity grp 80)
+    (q-add img grp a "Multiply" -3 10 LAYER-MODE-MULTIPLY 50)
+    (let ((m (q-add img grp b "Masked" 3 2 LAYER-MODE-DIFFERENCE 100)))
+      (gimp-layer-add-mask m (car (gimp-layer-create-mask m ADD-MASK-COPY))))
+    (gimp-item-set-visible (q-add img 0 a "Hidden" 5 5 LAYER-MODE-DARKEN-ONLY 30) 0)
+    (q-add img 0 c "Dot" 69 65 LAYER-MODE-OVERLAY 100)
+    img))
+(define (q-save img name compression)
+  (q-report img (string-append name "_"))
+  (file-psd-save RUN-NONINTERACTIVE img (car (gimp-image-get-active-drawable img))
+                 (string-append name ".psd") (string-append name ".psd") compression 0))
+(q-save (q-build) "rgb8" 1)
+(let ((img (q-build))) (gimp-image-convert-grayscale img) (q-save img "gray8" 1))
+(let ((img (q-build))) (gimp-image-convert-precision img PRECISION-U16-GAMMA) (q-save img "rgb16" 0))
+(let ((img (q-build))) (gimp-image-convert-grayscale img) (gimp-image-convert-precision img PRECISION-U16-GAMMA)
+  (q-save img "gray16" 1))
+)scm");
+    const GimpBatch::Run run = GimpBatch::run(dir.path(), script);
+    ASSERT_TRUE(run.ok) << run.log.toStdString();
+    struct Variant {
+        const char* name;
+        DS::ChannelType type;
+        DS::ColorSpace space;
+    };
+    for (const Variant& v : {Variant{"rgb8", DS::TypeUInt8, DS::ColorSpaceRGB}, Variant{"gray8", DS::TypeUInt8, DS::ColorSpaceGray},
+                             Variant{"rgb16", DS::TypeUInt16, DS::ColorSpaceRGB},
+                             Variant{"gray16", DS::TypeUInt16, DS::ColorSpaceGray}}) {
+        SCOPED_TRACE(v.name);
+        QFile file(dir.filePath(QString::fromLatin1(v.name) + ".psd"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Loaded l = loadData(file.readAll());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const auto& document = *l.snapshots.records.at(0).document;
+        EXPECT_EQ(document.SampleType(), v.type);
+        EXPECT_EQ(document.ChannelSet().colorSpace(), v.space);
+        EXPECT_EQ(document.Size(), SizeT<int>(70, 66));
+        GimpBatch::expectSameAsGimp(*document.Root(), dir.path(), QString::fromLatin1(v.name) + "_");
+    }
 }
 
 }  // namespace PsdTestLocal

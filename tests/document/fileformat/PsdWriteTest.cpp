@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/fileformat/FileFormatManager.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/psd/PathOptions.h"
 #include "document/fileformat/psd/FileFormatPSD.h"
 #include "document/fileformat/psd/PsdEngineData.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
@@ -27,6 +29,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Shapes.h"
 #include "document/layers/ShapesLayer.h"
+
+#include "GimpBatch.h"
 
 namespace PsdWriteTestLocal {
 
@@ -332,6 +336,44 @@ TEST(PsdWrite, LayeredDocumentsReadBackExactly)
                     const auto& active = l.snapshots.records[0].ActiveLayers().layers;
                     ASSERT_EQ(active.size(), 1u) << where;
                     EXPECT_EQ(doc.GetLayer(active[0])->Name(), QStringLiteral("Hidden")) << where;
+                }
+}
+
+// The layer channels encoded on the worker pool give the bytes of encoding them one after the
+// other on the device, whatever the threads: many layers (several batches of channels), every
+// mode and depth, tile borders, PSD and PSB.
+TEST(PsdWrite, ParallelChannelsGiveTheSerialBytes)
+{
+    const int threads = DS::workThreadCount();
+    for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK})
+        for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16, DS::TypeFloat})
+            for (int side : {1, 65, 130})
+                for (int version : {1, 2}) {
+                    const std::string where = "space " + std::to_string(int(space)) + " type " + std::to_string(type) +
+                                              " side " + std::to_string(side) + " v" + std::to_string(version);
+                    Doc3 d = document(space, type, side, side == 1 ? 1 : side - 3);
+                    auto& doc = *d.snapshots.records[0].document;
+                    for (int k = 0; k < 12; ++k)
+                        add(doc, raster(space, type,
+                                        RectT<int>(k - 2, k / 4, k - 1 + std::max(side / 2, 1), k / 4 + std::max(side - k, 1)),
+                                        QStringLiteral("More %1").arg(k),
+                                        Doc::LayerCombiner::Normal, 1.0f, 20 + k),
+                            0, 0);
+                    auto saveWith = [&](bool parallel, int workers) {
+                        FF::psdPathOptions.change([&](FF::PsdPathOptions& o) { o.parallelPsdChannels = parallel; });
+                        DS::setWorkThreadCount(workers);
+                        const Saved s = saveDocument(d.snapshots, d.composite, version);
+                        FF::psdPathOptions.set({});
+                        DS::setWorkThreadCount(threads);
+                        return s;
+                    };
+                    const Saved serial = saveWith(false, threads);
+                    ASSERT_TRUE(serial.ok) << where << " " << serial.error.toStdString();
+                    for (int workers : {1, 3, threads}) {
+                        const Saved parallel = saveWith(true, workers);
+                        ASSERT_TRUE(parallel.ok) << where;
+                        EXPECT_TRUE(parallel.bytes == serial.bytes) << where << " with " << workers << " threads";
+                    }
                 }
 }
 
@@ -1174,6 +1216,219 @@ walk(psd, 0)
             for (int c = 0; c < 4; ++c)
                 if (uint8_t(theirs[(y * 65 + x) * 4 + c]) != at(*bottom.Plane()->channelReadOnly(ids[c]), x, y)) ++bad;
     EXPECT_EQ(bad, 0);
+}
+
+// ---- GIMP as a reader -------------------------------------------------------------------------------
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
+    return path;
+}
+
+// Our layered documents (a group, a hidden layer beyond the left edge, a masked layer beyond the
+// right edge, four modes, opacities below 100 %) in 8 and 16 bits, RGB and gray, as PSD, opened by GIMP in one batch run: its report of each (tree, names, modes, opacity, visibility,
+// offsets, and every layer and mask exported as PNG) must be the document we saved.
+TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
+{
+    if (GimpBatch::program().isEmpty()) GTEST_SKIP() << "GIMP (gimp-console-2.10, Debian's gimp) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Variant {
+        const char* name;
+        DS::ColorSpace space;
+        DS::ChannelType type;
+        int version;
+    };
+    const Variant variants[] = {{"rgb8", DS::ColorSpaceRGB, DS::TypeUInt8, 1},
+                                {"rgb16", DS::ColorSpaceRGB, DS::TypeUInt16, 1},
+                                {"gray8", DS::ColorSpaceGray, DS::TypeUInt8, 1},
+                                {"gray16", DS::ColorSpaceGray, DS::TypeUInt16, 1}};
+    // No PSB: GIMP 2.10 refuses file version 2 ("Unsupported file format version: 2").
+    std::vector<Doc3> documents;
+    QString script;
+    for (const Variant& v : variants) {
+        documents.push_back(document(v.space, v.type, 65, 62));
+        const Saved s = saveDocument(documents.back().snapshots, documents.back().composite, v.version);
+        ASSERT_TRUE(s.ok) << v.name << " " << s.error.toStdString();
+        const QString file = QString::fromLatin1(v.name) + (v.version == 2 ? ".psb" : ".psd");
+        ASSERT_FALSE(writeFile(dir, file, s.bytes).isEmpty());
+        script += QStringLiteral("(q-open \"%1\" \"%2_\")\n").arg(file, QString::fromLatin1(v.name));
+    }
+    const GimpBatch::Run run = GimpBatch::run(dir.path(), script);
+    ASSERT_TRUE(run.ok) << run.log.toStdString();
+    // GIMP's loader says nothing about our files (its PNG export's notes on the profile of gray
+    // images and GEGL's leak report at exit are not about them).
+    for (const QString& line : run.log.split('\n'))
+        EXPECT_FALSE(line.contains(QStringLiteral("GIMP-Warning")) || line.contains(QStringLiteral("GIMP-Error")) ||
+                     line.contains(QStringLiteral("psd"), Qt::CaseInsensitive))
+            << line.toStdString();
+    for (size_t i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(variants[i].name);
+        const GimpBatch::Report r = GimpBatch::report(dir.filePath(QString::fromLatin1(variants[i].name) + "_facts.txt"));
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.baseType, variants[i].space == DS::ColorSpaceGray ? 1 : 0);
+        EXPECT_EQ(r.precision, variants[i].type == DS::TypeUInt16 ? 250 : 150);  // 8 or 16 bits, perceptual
+        EXPECT_EQ(r.width, 65);
+        EXPECT_EQ(r.height, 62);
+        // Beyond its channel a mask hides the layer; GIMP shows the colour the file gives the rest.
+        GimpBatch::expectSameAsGimp(*documents[i].snapshots.records[0].document->Root(), dir.path(),
+                                    QString::fromLatin1(variants[i].name) + "_", 0);
+    }
+}
+
+// ---- ag-psd (npm) as a reader ----------------------------------------------------------------------------
+
+#ifndef PSD_CHECK_DIR
+#define PSD_CHECK_DIR ""
+#endif
+
+// FNV-1a over the samples as the checker sees them: RGBA (gray as three equal colours), 16-bit
+// samples high byte first; or one value a pixel for a mask.
+struct Fnv {
+    uint32_t h = 0x811c9dc5u;
+    void byte(unsigned b) { h = (h ^ (b & 0xFF)) * 0x01000193u; }
+    void sample(unsigned v, bool wide)
+    {
+        if (wide) byte(v >> 8);
+        byte(v);
+    }
+    QString text() const { return QStringLiteral("%1").arg(h, 8, 16, QLatin1Char('0')); }
+};
+
+QString layerChecksum(const DS::PixelPlane& p)
+{
+    const bool gray = p.channelReadOnly(DS::Gray) != nullptr;
+    const bool wide = p.colorChannelType() == DS::TypeUInt16;
+    const std::vector<DS::Channel> ids = gray ? std::vector<DS::Channel>{DS::Gray, DS::Gray, DS::Gray, DS::Alpha}
+                                              : std::vector<DS::Channel>{DS::Red, DS::Green, DS::Blue, DS::Alpha};
+    Fnv f;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            for (DS::Channel id : ids) f.sample(unsigned(at(*p.channelReadOnly(id), x, y)), wide);
+    return f.text();
+}
+
+// A mask's value at document point (x, y), `outside` beyond its channel.
+unsigned maskAt(const Doc::Layer& l, int x, int y, unsigned outside)
+{
+    const DS::DataChannel& m = *l.Mask();
+    const int mx = x - l.MaskOffset().x, my = y - l.MaskOffset().y;
+    if (mx < 0 || my < 0 || mx >= m.width() || my >= m.height()) return outside;
+    return unsigned(at(m, mx, my));
+}
+
+const char* agPsdMode(int mode)
+{
+    switch (mode) {
+    case Doc::LayerCombiner::PassThrough: return "pass through";
+    case Doc::LayerCombiner::Normal: return "normal";
+    case Doc::LayerCombiner::Multiply: return "multiply";
+    case Doc::LayerCombiner::Screen: return "screen";
+    case Doc::LayerCombiner::Overlay: return "overlay";
+    case Doc::LayerCombiner::Difference: return "difference";
+    default: return "?";
+    }
+}
+
+// Our saved files read by ag-psd (tools/psd-check, installed by scripts/deps.sh): no warning, and
+// per layer the tree, name, bounds, opacity, visibility, blend mode, a checksum of its samples and
+// of its mask as the saved document has them. CMYK and Lab are left out: ag-psd gives their
+// layers converted to RGB.
+TEST(PsdWriteAgPsd, SecondReaderSeesTheSameLayers)
+{
+    int rc = 0;
+    run("node", {"--version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "Node.js is not installed";
+    const QString checker = QDir(QStringLiteral(PSD_CHECK_DIR)).filePath(QStringLiteral("psd-check.js"));
+    ASSERT_TRUE(QFile::exists(QDir(QStringLiteral(PSD_CHECK_DIR)).filePath(QStringLiteral("node_modules/ag-psd"))))
+        << "ag-psd is not installed: bash scripts/deps.sh runs npm ci in " << PSD_CHECK_DIR;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Variant {
+        DS::ColorSpace space;
+        DS::ChannelType type;
+        int version;
+    };
+    for (const Variant& v : {Variant{DS::ColorSpaceRGB, DS::TypeUInt8, 1}, Variant{DS::ColorSpaceRGB, DS::TypeUInt16, 1},
+                             Variant{DS::ColorSpaceGray, DS::TypeUInt8, 1}, Variant{DS::ColorSpaceGray, DS::TypeUInt16, 1},
+                             Variant{DS::ColorSpaceRGB, DS::TypeUInt8, 2}, Variant{DS::ColorSpaceGray, DS::TypeUInt16, 2}}) {
+        const std::string where = "space " + std::to_string(int(v.space)) + " type " + std::to_string(v.type) + " v" +
+                                  std::to_string(v.version);
+        SCOPED_TRACE(where);
+        for (int side : {1, 65}) {
+            const Doc3 d = document(v.space, v.type, side, side == 1 ? 1 : side - 3);
+            const Saved s = saveDocument(d.snapshots, d.composite, v.version);
+            ASSERT_TRUE(s.ok) << s.error.toStdString();
+            const QString path = writeFile(dir, QStringLiteral("ag_%1.psd").arg(side), s.bytes);
+            ASSERT_FALSE(path.isEmpty());
+            QProcess p;
+            p.start(QStringLiteral("node"), {checker, path});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
+            EXPECT_TRUE(err.trimmed().isEmpty()) << err.toStdString();
+            const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+            // Ours top first; the checker lists bottom first.
+            std::vector<GimpBatch::Ours> ours;
+            GimpBatch::flatten(*d.snapshots.records[0].document->Root(), 0, ours);
+            ASSERT_EQ(size_t(lines.size()), ours.size()) << lines.join('\n').toStdString();
+            std::vector<GimpBatch::Ours> bottomFirst;
+            std::function<void(const Doc::LayerGroup&, int)> walk = [&](const Doc::LayerGroup& g, int depth) {
+                const auto kids = kidsOf(g);
+                for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+                    bottomFirst.push_back(GimpBatch::Ours{depth, it->get()});
+                    if ((*it)->Type() == Doc::LayerTypeGroup) walk(static_cast<const Doc::LayerGroup&>(**it), depth + 1);
+                }
+            };
+            walk(*d.snapshots.records[0].document->Root(), 0);
+            for (int i = 0; i < lines.size(); ++i) {
+                const QStringList f = lines[i].split('|');
+                ASSERT_EQ(f.size(), 9) << lines[i].toStdString();
+                const Doc::Layer& l = *bottomFirst[size_t(i)].layer;
+                SCOPED_TRACE(lines[i].toStdString());
+                EXPECT_EQ(f[0].toInt(), bottomFirst[size_t(i)].depth);
+                EXPECT_EQ(f[1], l.Name());
+                const bool group = l.Type() == Doc::LayerTypeGroup;
+                EXPECT_EQ(f[2], group ? "group" : "layer");
+                EXPECT_EQ(f[4].toInt(), int(std::lround(l.Combiner()->OpacityCoeff() * 255)));
+                EXPECT_EQ(f[5].toInt(), l.IsCommonVisible() ? 0 : 1);
+                EXPECT_EQ(f[6], agPsdMode(l.Combiner()->Mode()));
+                if (group) continue;
+                const auto& raster = dynamic_cast<const Doc::RasterLayer&>(l);
+                const DS::PixelPlane& plane = *raster.Plane();
+                const QStringList bounds = f[3].split(' ');
+                ASSERT_EQ(bounds.size(), 4);
+                EXPECT_EQ(bounds[0].toInt(), raster.Offset().x);
+                EXPECT_EQ(bounds[1].toInt(), raster.Offset().y);
+                EXPECT_EQ(bounds[2].toInt(), raster.Offset().x + plane.width());
+                EXPECT_EQ(bounds[3].toInt(), raster.Offset().y + plane.height());
+                EXPECT_EQ(f[7], layerChecksum(plane));
+                EXPECT_EQ(f[8] != "-", l.HasMask());
+                if (!l.HasMask() || f[8] == "-") continue;
+                // The mask as the checker has it: its rectangle, the colour beyond it, its samples
+                // (at the file's depth: 16-bit files hold our 8-bit masks scaled by 257).
+                const bool wide = v.type == DS::TypeUInt16;
+                const QStringList m = f[8].split(' ');
+                ASSERT_EQ(m.size(), 6);
+                const int left = m[0].toInt(), top = m[1].toInt(), right = m[2].toInt(), bottom = m[3].toInt();
+                const unsigned outside = unsigned(m[4].toInt());
+                Fnv sum;
+                for (int y = top; y < bottom; ++y)
+                    for (int x = left; x < right; ++x) sum.sample(maskAt(l, x, y, outside) * (wide ? 257 : 1), wide);
+                EXPECT_EQ(m[5], sum.text());
+                // Beyond the rectangle the mask is the default colour.
+                int beyond = 0;
+                for (int y = -2; y < plane.height() + 2; ++y)
+                    for (int x = -4; x < plane.width() + 4; ++x)
+                        if ((x < left || x >= right || y < top || y >= bottom) && maskAt(l, x, y, outside) != outside)
+                            ++beyond;
+                EXPECT_EQ(beyond, 0);
+            }
+        }
+    }
 }
 
 }  // namespace PsdWriteTestLocal

@@ -160,6 +160,9 @@ public:
     uint64_t WriteAdditionalLayerInfo();
     uint64_t WriteLayerStruct();
     uint64_t WriteLayerData(unsigned compression);
+    // One layer channel's data block (an empty one for `empty`) written by `out` at the file's
+    // depth as WriteChannel writes it; sets the channel's length and returns it.
+    uint64_t encodeLayerChannel(PsdFileStruct& out, ChannelStruct& channel, bool empty, unsigned compression) const;
     uint64_t WriteLayerMaskData(const PSDLayerStruct& record);
     uint64_t WriteLayerBlendingRanges(const PSDLayerStruct& record);
     uint64_t WriteLayerName(const QString& name);

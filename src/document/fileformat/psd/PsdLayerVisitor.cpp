@@ -98,7 +98,11 @@ bool PsdLayerVisitor::visitLayer(PSDLayerStruct& record, const Layer* layer)
     noteEffects(layer);
     if (!layer->HasMask()) return selected;
     const DS::DataChannel& mask = *layer->Mask();
-    const RectT<int> mb = DS::opacityBounds(mask, mask.bounds());
+    RectT<int> mb = DS::opacityBounds(mask, mask.bounds());
+    // A mask that hides everything keeps a record all the same (one pixel of it, at the colour
+    // the record gives the rest): without one other readers show the layer whole.
+    if (mb.isEmpty() && !mask.bounds().isEmpty())
+        mb = RectT<int>(mask.bounds().left, mask.bounds().top, mask.bounds().left + 1, mask.bounds().top + 1);
     ChannelStruct entry;
     entry.psdId = -2;
     entry.channel = DS::Mask;

@@ -11,16 +11,20 @@
 #include <QColor>
 #include <QImage>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileFormatBase.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
+#include "document/fileformat/psd/PathOptions.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TagsFileStruct.h"
 #include "document/fileformat/psd/PsdFileStruct.h"
 
 namespace Nemro::Document::FileFormat {
+
+constinit DataStorage::PathOptionsWord<PsdPathOptions> psdPathOptions;
 
 namespace DS = Nemro::DataStorage;
 using Detail::RectT;
@@ -518,37 +522,88 @@ uint64_t PsdFileStruct::WriteLayerTags(const PSDLayerStruct& r)
     return total;
 }
 
+uint64_t PsdFileStruct::encodeLayerChannel(PsdFileStruct& out, ChannelStruct& c, bool empty, unsigned compression) const
+{
+    if (empty || !c.data) {
+        out.WriteWord(0);
+        return c.length = 2;
+    }
+    // A channel of another sample type than the file's is converted: the record's length
+    // always describes the bytes that follow it.
+    const DS::ChannelType fileType = typeOfDepth(depth);
+    DS::DataChannel::shared_ptr_t data = c.data;
+    if (data->type() != fileType) data = DS::DataChannel::shared_ptr_t(new DS::DataChannel(*c.data, fileType));
+    const bool invert = colorSpace == DS::ColorSpaceCMYK && c.channel != DS::Alpha && c.channel != DS::Mask;
+    switch (fileType) {
+    case DS::TypeUInt8:
+        c.length = invert ? out.WriteChannel<unsigned char, PsdSample8Inv>(*data, compression)
+                          : out.WriteChannel<unsigned char, PsdSample8>(*data, compression);
+        break;
+    case DS::TypeUInt16:
+        c.length = invert ? out.WriteChannel<unsigned short, PsdSample16Inv>(*data, compression)
+                          : out.WriteChannel<unsigned short, PsdSample16>(*data, compression);
+        break;
+    default: c.length = out.WriteChannel<float, PsdSampleFloat>(*data, compression); break;
+    }
+    return c.length;
+}
+
 uint64_t PsdFileStruct::WriteLayerData(unsigned compression)
 {
-    const DS::ChannelType fileType = typeOfDepth(depth);
-    const bool cmyk = colorSpace == DS::ColorSpaceCMYK;
-    uint64_t total = 0;
-    for (PSDLayerStruct& r : layers) {
+    struct Job {
+        ChannelStruct* channel;
+        bool empty;
+        uint64_t samples;
+        QByteArray bytes;
+    };
+    std::vector<Job> jobs;
+    const uint64_t sampleSize = depth == 32 ? 4 : depth == 16 ? 2 : 1;
+    for (PSDLayerStruct& r : layers)
         for (ChannelStruct& c : r.channels) {
-            if (!c.data || r.bounds.isEmpty()) {
-                WriteWord(0);
-                c.length = 2;
-                total += 2;
-                continue;
-            }
-            // A channel of another sample type than the file's is converted: the record's length
-            // always describes the bytes that follow it.
-            DS::DataChannel::shared_ptr_t data = c.data;
-            if (data->type() != fileType) data = DS::DataChannel::shared_ptr_t(new DS::DataChannel(*c.data, fileType));
-            const bool invert = cmyk && c.channel != DS::Alpha && c.channel != DS::Mask;
-            switch (fileType) {
-            case DS::TypeUInt8:
-                c.length = invert ? WriteChannel<unsigned char, PsdSample8Inv>(*data, compression)
-                                  : WriteChannel<unsigned char, PsdSample8>(*data, compression);
-                break;
-            case DS::TypeUInt16:
-                c.length = invert ? WriteChannel<unsigned short, PsdSample16Inv>(*data, compression)
-                                  : WriteChannel<unsigned short, PsdSample16>(*data, compression);
-                break;
-            default: c.length = WriteChannel<float, PsdSampleFloat>(*data, compression); break;
-            }
-            total += c.length;
+            const bool empty = !c.data || r.bounds.isEmpty();
+            const uint64_t samples = empty ? 0 : uint64_t(c.data->width()) * uint64_t(c.data->height()) * sampleSize;
+            jobs.push_back(Job{&c, empty, samples, QByteArray()});
         }
+    uint64_t total = 0;
+    if (!psdPathOptions().parallelPsdChannels) {
+        for (Job& job : jobs) total += encodeLayerChannel(*this, *job.channel, job.empty, compression);
+        return total;
+    }
+    // Each channel is encoded into a buffer of its own by a writer of its own, several at once on
+    // the worker pool, and the buffers follow each other onto the device in the records' order:
+    // the bytes of encoding the channels one after the other here. A batch holds up to two
+    // channels a thread and stops after about 256 MiB of samples, which bounds the buffers; a
+    // channel of more than 512 MiB of samples (beyond what one buffer may hold once encoded) is
+    // encoded onto the device in its turn.
+    constexpr uint64_t batchBytes = uint64_t(256) << 20;
+    constexpr uint64_t largest = uint64_t(512) << 20;
+    const size_t perBatch = size_t(std::max(1, DS::workThreadCount())) * 2;
+    for (size_t first = 0; first < jobs.size();) {
+        if (jobs[first].samples > largest) {
+            total += encodeLayerChannel(*this, *jobs[first].channel, false, compression);
+            ++first;
+            continue;
+        }
+        size_t last = first;
+        uint64_t bytes = 0;
+        while (last < jobs.size() && jobs[last].samples <= largest && last - first < perBatch &&
+               (last == first || bytes < batchBytes))
+            bytes += jobs[last++].samples;
+        DS::WorkerPool::instance().forEach(int64_t(last - first), [&](int64_t i) {
+            Job& job = jobs[first + size_t(i)];
+            QBuffer buffer(&job.bytes);
+            buffer.open(QIODevice::ReadWrite);
+            PsdFileStruct part(&buffer, version);
+            if (encodeLayerChannel(part, *job.channel, job.empty, compression) != uint64_t(job.bytes.size()))
+                writeError();
+        });
+        for (size_t i = first; i < last; ++i) {
+            const QByteArray& b = jobs[i].bytes;
+            if (WriteBuffer(reinterpret_cast<const unsigned char*>(b.constData()), b.size()) != b.size()) writeError();
+            total += jobs[i].channel->length;
+            jobs[i].bytes = QByteArray();
+        }
+        first = last;
     }
     return total;
 }
@@ -562,7 +617,10 @@ uint64_t PsdFileStruct::WriteChannel(const DS::DataChannel& channel, unsigned co
     WriteWord(uint16_t(compression));
     const int w = channel.width(), h = channel.height();
     const bool wide = version == 2;
-    std::vector<T> in(size_t(std::max(w, 0))), out(size_t(std::max(w, 0)));
+    // The samples are fetched a band of rows at a time (a row of tiles where it fits 16 MiB),
+    // each tile opened once a band instead of once a row.
+    const int bandRows = int(std::clamp<int64_t>((int64_t(16) << 20) / (int64_t(std::max(w, 1)) * int64_t(sizeof(T))), 1, 64));
+    std::vector<T> in(size_t(std::max(w, 0)) * size_t(bandRows)), out(size_t(std::max(w, 0)));
     std::vector<uint32_t> counts(size_t(std::max(h, 0)));
     const long long table = Position();
     if (compression == 1)
@@ -570,8 +628,13 @@ uint64_t PsdFileStruct::WriteChannel(const DS::DataChannel& channel, unsigned co
     uint64_t total = 0;
     constexpr bool invert = std::is_same_v<Conversion, PsdSample8Inv> || std::is_same_v<Conversion, PsdSample16Inv>;
     for (int y = 0; y < h; ++y) {
-        DS::getData(channel, RectT<int>(0, y, w, y + 1), in.data(), unsigned(w * sizeof(T)));
-        for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(in[size_t(x)], invert);
+        const int inBand = y % bandRows;
+        if (inBand == 0) {
+            const int rows = std::min(bandRows, h - y);
+            DS::getData(channel, RectT<int>(0, y, w, y + rows), in.data(), unsigned(w * sizeof(T)));
+        }
+        const T* row = in.data() + size_t(inBand) * size_t(w);
+        for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(row[size_t(x)], invert);
         const int n = WriteEncoded(out.data(), unsigned(w));
         if (n < 0) writeError();
         counts[size_t(y)] = uint32_t(n);
@@ -605,17 +668,24 @@ void PsdFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, unsigned
     std::vector<uint32_t> counts(n * size_t(std::max(h, 0)));
     if (compression == 1)
         for (size_t i = 0; i < counts.size(); ++i) wide ? WriteLong(0) : WriteWord(0);
-    std::vector<T> in(size_t(std::max(w, 0))), out(size_t(std::max(w, 0)));
+    // Bands of rows as in WriteChannel.
+    const int bandRows = int(std::clamp<int64_t>((int64_t(16) << 20) / (int64_t(std::max(w, 1)) * int64_t(sizeof(T))), 1, 64));
+    std::vector<T> in(size_t(std::max(w, 0)) * size_t(bandRows)), out(size_t(std::max(w, 0)));
     size_t k = 0;
     for (DS::Channel id : set) {
         const DS::DataChannel* channel = plane.channelReadOnly(id);
         const bool invert = k < 4;
         for (int y = 0; y < h; ++y) {
-            if (channel)
-                DS::getData(*channel, RectT<int>(0, y, w, y + 1), in.data(), unsigned(w * sizeof(T)));
-            else
-                std::fill(in.begin(), in.end(), T());
-            for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(in[size_t(x)], invert);
+            const int inBand = y % bandRows;
+            if (inBand == 0) {
+                const int rows = std::min(bandRows, h - y);
+                if (channel)
+                    DS::getData(*channel, RectT<int>(0, y, w, y + rows), in.data(), unsigned(w * sizeof(T)));
+                else
+                    std::fill(in.begin(), in.end(), T());
+            }
+            const T* row = in.data() + size_t(inBand) * size_t(w);
+            for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(row[size_t(x)], invert);
             const int written = WriteEncoded(out.data(), unsigned(w));
             if (written < 0) writeError();
             counts[k * size_t(h) + size_t(y)] = uint32_t(written);
