@@ -767,13 +767,17 @@ void cTextureGrid::fillNodes(std::vector<sFill>& fills, eTexFilter minFilter, eT
         for (const sFill& f : fills)
             all = RectT<int>(std::min(all.left, f.data.left), std::min(all.top, f.data.top),
                              std::max(all.right, f.data.right), std::max(all.bottom, f.data.bottom));
-        DataChannel::ptr_t shared[PyramidLevel::SlotCount];
-        for (int id = 0; id < PyramidLevel::SlotCount; ++id)
-            if (level.hasChannel(Channel(id)))
-                shared[id] = const_cast<DataChannel*>(level.channelReadOnly(all, Channel(id)));
-        const PixelPlane plane(level.size(), level.channelType(ChannelNone), level.channelCount(), level.palette(),
-                               level.profile(), shared, PyramidLevel::SlotCount);
         const PixelFormat& layout = m_entry->textureLayout;
+        DataChannel::ptr_t shared[PyramidLevel::SlotCount];
+        int count = 0;
+        for (int i = 0; i < layout.count(); ++i) {
+            const Channel id = Channel(layout.entry(i).channel);
+            if (id == ChannelNone || !level.hasChannel(id) || shared[id]) continue;
+            shared[id] = const_cast<DataChannel*>(level.channelReadOnly(all, id));
+            ++count;
+        }
+        const PixelPlane plane(level.size(), level.channelType(ChannelNone), count, level.palette(), level.profile(),
+                               shared, PyramidLevel::SlotCount);
         DataStorage::parallelFor(int64_t(fills.size()), [&](int64_t i) {
             sFill& f = fills[size_t(i)];
             unsigned char* data = f.pixels.data();
