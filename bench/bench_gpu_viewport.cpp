@@ -1,15 +1,26 @@
 // Frames per second of the image view panning an 8192 x 8192 RGBA document at zoom 100 % and
-// 25 %, with the texture uploads per frame. Needs an X server: run under
-// `xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb build/bench/bench_gpu_viewport`.
+// 25 %, with the texture uploads per frame; and the frame that refills every texture of a
+// 1600 x 1000 view of a 4000 x 3000 RGBA document (BM_RefillView/<zoom>/<paths>, zoom 100 or 33
+// %): paths 0 the reference paths (each tile read and uploaded in turn on the GUI thread), 1
+// the tiles read on the worker pool and then uploaded (every tile uploaded, as when all
+// changed), 2 the production paths on pixels that did not change (the textures kept). Needs an
+// X server: run under
+// `xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb build/bench/bench_gpu_viewport`;
+// GALLIUM_NOOP=1 leaves out Mesa's rasterising (and the copies of its uploads).
 #include <memory>
+#include <random>
+#include <vector>
 
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
 
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/FastViewport.h"
+#include "gpu/PathOptions.h"
 #include "gpu/Texture.h"
+#include "gpu/VirtualImage.h"
 
 using namespace Nemro;
 using namespace Nemro::GPU;
@@ -66,6 +77,60 @@ void BM_PanDocument(benchmark::State& state)
     vp.Disconnect(&pyr);
 }
 
+void BM_RefillView(benchmark::State& state)
+{
+    app();
+    const double zoom = state.range(0) / 100.0;
+    const int paths = int(state.range(1));
+    constexpr int kW = 4000, kH = 3000;
+    const PixelFormat rgba({Red, Green, Blue, Alpha}, TypeUInt8);
+    PixelPlane plane(rgba, SizeT<int>(kW, kH));
+    {
+        std::mt19937 rng(7);
+        std::vector<unsigned char> rows(size_t(kW) * 4 * 64);
+        for (int y = 0; y < kH; y += 64) {
+            for (auto& b : rows) b = static_cast<unsigned char>(rng());
+            setData(plane, RectT<int>(0, y, kW, std::min(kH, y + 64)), rows.data(), unsigned(kW * 4), rgba);
+        }
+    }
+    DataPyramid pyr;
+    pyr = plane;
+    FastViewport vp;
+    vp.resize(1600, 1000);
+    vp.show();
+    vp.activateWindow();
+    for (int i = 0; i < 50 && !QApplication::activeWindow(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    vp.Connect(&pyr, PointT<double>(0, 0), 0, 1.0f);
+    vp.SetImagePivotScale(PointT<double>(kW / 2.0, kH / 2.0), PointT<double>(zoom, zoom), false);
+    vp.grabFramebuffer();
+    auto* item = static_cast<VirtualImage*>(vp.ItemOf(&pyr));
+    if (!item || !vp.IsValidGPU()) {
+        state.SkipWithError("no GL context: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        return;
+    }
+    gpuPathOptions.change([&](GpuPathOptions& o) {
+        o.pooledTileFills = paths != 0;
+        o.keepUnchangedTiles = paths == 2;
+    });
+    cTextureGrid& grid = item->Grid();
+    grid.SetBudget(-1);
+    vp.grabFramebuffer();
+    const uint64_t filled = grid.UploadCount(), kept = grid.KeptCount();
+    int64_t frames = 0;
+    for (auto _ : state) {
+        grid.MarkFullDirty(0);
+        vp.SetFullRedraw();
+        vp.UpdateGPU();
+        QApplication::processEvents();
+        ++frames;
+    }
+    gpuPathOptions.set({});
+    state.counters["tiles"] = frames ? double(grid.UploadCount() - filled) / double(frames) : 0.0;
+    state.counters["kept"] = frames ? double(grid.KeptCount() - kept) / double(frames) : 0.0;
+    vp.Disconnect(&pyr);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RefillView)->ArgsProduct({{100, 33}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanDocument)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -12,7 +12,11 @@
 //                       Times are per iteration, that is per two keys (a character and its
 //                       backspace). The part a hardware GL would leave: the same run with
 //                       GALLIUM_NOOP=1, Mesa's driver that takes every GL call and draws nothing
-//                       (the frame's own work and the GL state handling stay, the rasterising goes)
+//                       (the frame's own work and the GL state handling stay, the rasterising goes).
+//                       BM_KeystrokeFrame/<paths>: the view's production paths (1) or its
+//                       reference paths (0: tiles read and uploaded one by one on the GUI thread,
+//                       every refilled tile uploaded, partial frames without a scissor box;
+//                       gpu/PathOptions.h)
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,6 +31,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "document/xform/TextLayerEditor.h"
 #include "gpu/FastViewport.h"
+#include "gpu/PathOptions.h"
 
 namespace {
 
@@ -111,7 +116,14 @@ void keystrokes(benchmark::State& state, bool frames)
 void BM_Keystroke(benchmark::State& state) { keystrokes(state, false); }
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_KeystrokeFrame(benchmark::State& state) { keystrokes(state, true); }
-BENCHMARK(BM_KeystrokeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_KeystrokeFrame(benchmark::State& state)
+{
+    GPU::gpuPathOptions.change([&](GPU::GpuPathOptions& o) {
+        o.pooledTileFills = o.keepUnchangedTiles = o.scissoredPartialFrames = state.range(0) != 0;
+    });
+    keystrokes(state, true);
+    GPU::gpuPathOptions.set({});
+}
+BENCHMARK(BM_KeystrokeFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,7 +4,11 @@
 // recomposite at the view's level, the image pyramid's update and the view's frame drawn with the
 // changed textures uploaded.
 //
-//   BM_DragFrame/<zoom>  one drag step, at 100 % (zoom 100) or at fit zoom (zoom 0). Counters, in
+//   BM_DragFrame/<zoom>/<paths>  one drag step, at 100 % (zoom 100) or at fit zoom (zoom 0), with
+//                        the view's production paths (paths 1) or its reference paths (paths 0:
+//                        tiles read and uploaded one by one on the GUI thread, every refilled
+//                        tile uploaded, partial frames without a scissor box; gpu/PathOptions.h).
+//                        Counters, in
 //                        ms from the step's start unless named a span:
 //                        apply_ms      the preview apply (span)
 //                        graph_ms      from the apply until the scene graph is idle again (span;
@@ -40,6 +44,7 @@
 #include "document/xform/Transform.h"
 #include "document/xform/TransformEditor.h"
 #include "gpu/FastViewport.h"
+#include "gpu/PathOptions.h"
 
 namespace {
 
@@ -105,6 +110,9 @@ void BM_DragFrame(benchmark::State& state)
     static char name[] = "bench_xform_frame";
     static char* argv[] = {name, nullptr};
     if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    GPU::gpuPathOptions.change([&](GPU::GpuPathOptions& o) {
+        o.pooledTileFills = o.keepUnchangedTiles = o.scissoredPartialFrames = state.range(1) != 0;
+    });
     DataView::ImageWindow window;
     auto* graph = new Document::Detail::cSceneGraph;
     WorkSpace ws{std::unique_ptr<Document::Detail::cSceneGraph>(graph)};
@@ -124,6 +132,7 @@ void BM_DragFrame(benchmark::State& state)
         graphIdle(*graph);
         ws.SetImageWindow(nullptr);
         QApplication::processEvents();
+        GPU::gpuPathOptions.set({});
     };
     if (!view || !view->IsValidGPU() || !QApplication::activeWindow()) {
         state.SkipWithError("no GL context or no active window: run under xvfb-run with QT_QPA_PLATFORM=xcb");
@@ -203,6 +212,6 @@ void BM_DragFrame(benchmark::State& state)
     editor->OnCancel();
     finish();
 }
-BENCHMARK(BM_DragFrame)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragFrame)->ArgsProduct({{100, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "gpu/FastViewport.h"
 
+#include "gpu/PathOptions.h"
+
 #include <cmath>
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "gpu/Decoration.h"
 #include "gpu/ImageScale.h"
+#include "gpu/PathOptions.h"
 #include "gpu/SelectionDI.h"
 #include "gpu/VirtualImage.h"
 
@@ -1151,19 +1154,37 @@ void FastViewport::OnPaintGPU()
     }
     GPU::ClipperItem* current = nullptr;
     const bool navigator = objectName() == QLatin1String("NavigatorViewport");
+    // A partial frame changes nothing outside its dirty region: a scissor box around the region
+    // keeps the rasteriser, and the depth clears of the clip passes, out of the rest.
+    const bool boxed = !whole && gpuPathOptions().scissoredPartialFrames;
+    RectT<int> box;
+    if (boxed) {
+        box = D.BoundsBox();
+        box &= V;
+    }
+    const auto scissor = [H](const RectT<int>& r) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(r.left, H - r.bottom, std::max(r.width(), 0), std::max(r.height(), 0));
+    };
+    if (boxed) scissor(box);
     if (images) {
         if (navigator) {
             const PointT<float> f[5] = {{float(I.left - 1), float(I.top - 1)}, {float(I.right), float(I.top - 1)},
                                         {float(I.right), float(I.bottom)}, {float(I.left - 1), float(I.bottom)},
                                         {float(I.left - 1), float(I.top - 1)}};
             Draw_LineOverlay(f, 5, true, QColor(Qt::black), DataView::LineSolid, 1.0f);
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(I.left, H - I.bottom, I.width(), I.height());
+            RectT<int> inside = I;
+            if (boxed) inside &= box;
+            scissor(inside);
         }
         paintDrawItems(m_imageDraw, D, current);
-        if (navigator) glDisable(GL_SCISSOR_TEST);
+        if (navigator) {
+            if (boxed) scissor(box);
+            else glDisable(GL_SCISSOR_TEST);
+        }
     }
     paintDrawItems(m_decoDraw, D, current);
+    if (boxed) glDisable(GL_SCISSOR_TEST);
     if (current) glDisable(GL_DEPTH_TEST);
     m_imageDraw.clear();
     m_decoDraw.clear();

@@ -125,8 +125,14 @@ void UnlockTmpBuffer(unsigned char* p)
 cTexture2D::cTexture2D() = default;
 cTexture2D::~cTexture2D() { dropObject(); }
 
+bool cTexture2D::Holds(const unsigned char* data, size_t bytes) const
+{
+    return m_object && m_held.size() == bytes && bytes != 0 && std::memcmp(m_held.data(), data, bytes) == 0;
+}
+
 void cTexture2D::dropObject()
 {
+    std::vector<unsigned char>().swap(m_held);
     if (!m_object) return;
     if (--m_object->count == 0) {
         // Names belong to the context that made them: another current context must not lose
@@ -301,14 +307,27 @@ void GenMipMap(void* dst, int dstPitch, const void* src, const SizeT<int>& srcSi
     }
 }
 
+void cTexture2D::AdoptData(sTexLockInfo& info, unsigned char* data)
+{
+    if (!info.external && info.data) UnlockTmpBuffer(info.data);
+    info.data = data;
+    info.external = true;
+}
+
 void cTexture2D::Unlock(sTexLockInfo& info)
 {
     OGL::cContext* ctx = OGL::GetActiveContext();
     GPUCaps* caps = activeCaps();
     cTexture2D& T = *this;
+    // Buffers of the staging pool go back to it; the caller's own stays the caller's.
+    unsigned char* const locked = info.data;
+    const bool external = info.external;
+    const auto release = [locked, external](unsigned char* p) {
+        if (!(external && p == locked)) UnlockTmpBuffer(p);
+    };
     if (info.flags == -666) {
         if (ctx) ctx->MonotoneCache().Get(0, info);
-        UnlockTmpBuffer(info.data);
+        release(info.data);
         info.clear();
         return;
     }
@@ -322,7 +341,7 @@ void cTexture2D::Unlock(sTexLockInfo& info)
         if (info.flags != 0 && ctx) {
             ctx->MonotoneCache().Get(value, info);
             ++TextureStats().sharedValues;
-            UnlockTmpBuffer(info.data);
+            release(info.data);
             info.clear();
             return;
         }
@@ -335,7 +354,7 @@ void cTexture2D::Unlock(sTexLockInfo& info)
         const int p2 = TexPixelSize(info.uploadFormat) * region.width();
         unsigned char* second = LockTmpBuffer(size_t(p2) * size_t(region.height()));
         ConvertTexture(second, info.uploadFormat, p2, data, region.size(), T.m_format);
-        UnlockTmpBuffer(data);
+        release(data);
         data = second;
         pitch = p2;
         dataFormat = info.uploadFormat;
@@ -376,7 +395,7 @@ void cTexture2D::Unlock(sTexLockInfo& info)
                 const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
                 unsigned char* next = LockTmpBuffer(size_t(nw) * size_t(nh) * size_t(ps));
                 GenMipMap(next, nw * ps, data, SizeT<int>(w, h), dataFormat);
-                UnlockTmpBuffer(data);
+                release(data);
                 data = next;
                 w = nw;
                 h = nh;
@@ -395,7 +414,7 @@ void cTexture2D::Unlock(sTexLockInfo& info)
                              std::max(r.top / 2 + 1, r.bottom / 2));
                 unsigned char* next = LockTmpBuffer(size_t(n.width()) * size_t(n.height()) * size_t(ps));
                 GenMipMap(next, n.width() * ps, data, r.size(), dataFormat);
-                UnlockTmpBuffer(data);
+                release(data);
                 data = next;
                 r = n;
                 glTexSubImage2D(GL_TEXTURE_2D, level, r.left, r.top, r.width(), r.height(), glFormat, type, data);
@@ -403,7 +422,7 @@ void cTexture2D::Unlock(sTexLockInfo& info)
         }
     }
     (void)pitch;
-    UnlockTmpBuffer(data);
+    release(data);
     info.clear();
 }
 

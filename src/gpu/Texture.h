@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include <QColor>
 
@@ -31,6 +32,8 @@ struct sTexLockInfo {
     cTexture2D* texture = nullptr;
     eTexFormat uploadFormat = TexNone;
     int flags = 0;
+    // The data belongs to the caller (AdoptData), not to the staging pool.
+    bool external = false;
     void clear() { *this = sTexLockInfo(); }
 };
 
@@ -54,6 +57,9 @@ public:
     bool Lock(sTexLockInfo& info, int flags);
     bool Lock(sTexLockInfo& info, const RectT<int>& rect, int flags);
     void Unlock(sTexLockInfo& info);
+    // After a Lock: the upload reads `data` (the caller's, `info.pitch` bytes a row, alive until
+    // Unlock returns; Unlock may convert it in place) in place of the staging buffer.
+    static void AdoptData(sTexLockInfo& info, unsigned char* data);
     void Release();
     void SetFilterMin(eTexFilter f);
     void SetFilterMag(eTexFilter f);
@@ -69,6 +75,12 @@ public:
     eTexFilter FilterMag() const { return m_magFilter; }
     bool HasObject() const { return m_object != nullptr; }
     GLuint Name() const { return m_object ? m_object->name : 0; }
+
+    // The level-0 pixels last uploaded whole, kept by the caller (Hold swaps them in) while the
+    // GL object lives; Holds says whether `data` equals them.
+    bool Holds(const unsigned char* data, size_t bytes) const;
+    void Hold(std::vector<unsigned char>& bytes) { m_held.swap(bytes); }
+    size_t HeldBytes() const { return m_held.size(); }
 
     // Makes this texture share `other`'s GL object and single-value code.
     void ShareFrom(const cTexture2D& other);
@@ -90,6 +102,7 @@ private:
     eTexAddr m_addr = TexClamp;
     eTexFilter m_minFilter = FilterNearest, m_magFilter = FilterNearest;
     mutable GLenum m_pendingMin = 0, m_appliedMin = 0, m_pendingMag = 0, m_appliedMag = 0;
+    std::vector<unsigned char> m_held;
 };
 
 unsigned char* LockTmpBuffer(size_t bytes);

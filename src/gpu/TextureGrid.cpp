@@ -15,11 +15,15 @@
 #include "datastorage/pixels/ColorExchange.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/SampleConversion.h"
+#include "datastorage/foundation/WorkerPool.h"
+#include "gpu/PathOptions.h"
 #include "gpu/TextureProcessing.h"
 
 namespace Nemro::GPU {
 
 using namespace Nemro::DataStorage;
+
+constinit DataStorage::PathOptionsWord<GpuPathOptions> gpuPathOptions;
 
 namespace {
 
@@ -248,6 +252,12 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
     processed.reset();
     paletteRefresh = bool(pyramid->palette());
     outputLayout = textureLayout;
+}
+
+bool cTextureGrid::sCacheEntry::ReadsLevelDirectly() const
+{
+    return format != TexNone && pyramid && mode == 0 && !hiddenRGB && !pyramid->palette() &&
+           channels.incompleteColorSpace() != ColorSpaceCMYK;
 }
 
 void cTextureGrid::sCacheEntry::SourcePartialDirty(int change)
@@ -667,12 +677,14 @@ int cTextureGrid::UpdateTextures(const RectT<int>& tileRange, int level, const P
     QElapsedTimer timer;
     timer.start();
     if (m_queue.empty() || m_budget < 0) {
+        m_fills.clear();
         for (int ty = m_tileRange.top; ty < m_tileRange.bottom; ++ty)
             for (int tx = m_tileRange.left; tx < m_tileRange.right; ++tx) {
                 sNodeInfo& n = nodeAt(tx, ty);
                 const RectT<int> d = dataRectOf(tx, ty);
-                if (!d.isEmpty() && !(n.flags & 1u)) FillNodeTexture(n, d, minFilter, magFilter, checkSingleValue);
+                if (!d.isEmpty() && !(n.flags & 1u)) m_fills.push_back({&n, d, false, false, {}});
             }
+        fillNodes(m_fills, minFilter, magFilter, checkSingleValue);
         const qint64 us = timer.nsecsElapsed() / 1000;
         if (m_budget < 0 && us > 33333) m_budget = int(std::clamp<qint64>(qint64(m_dirty) * 33333 / us, 5, 500));
         m_dirty = 0;
@@ -680,7 +692,9 @@ int cTextureGrid::UpdateTextures(const RectT<int>& tileRange, int level, const P
         return 0;
     }
     const int n = std::min(int(m_queue.size()), m_budget);
-    for (int i = 0; i < n; ++i) FillNodeTexture(*m_queue[size_t(i)].node, m_queue[size_t(i)].data, minFilter, magFilter, checkSingleValue);
+    m_fills.clear();
+    for (int i = 0; i < n; ++i) m_fills.push_back({m_queue[size_t(i)].node, m_queue[size_t(i)].data, false, false, {}});
+    fillNodes(m_fills, minFilter, magFilter, checkSingleValue);
     if (n == m_budget) {
         const qint64 us = timer.nsecsElapsed() / 1000;
         if (us != 0) {
@@ -694,6 +708,131 @@ int cTextureGrid::UpdateTextures(const RectT<int>& tileRange, int level, const P
     if (m_dirty < 0) m_dirty = 0;
     if (int(m_queue.size()) <= m_budget && m_dirty > m_budget * 3 / 2) CreateQueue(PointT<int>(0, 0));
     return m_dirty;
+}
+
+void cTextureGrid::fillNodes(std::vector<sFill>& fills, eTexFilter minFilter, eTexFilter magFilter,
+                             bool checkSingleValue)
+{
+    if (fills.empty()) return;
+    const GpuPathOptions options = gpuPathOptions();
+    if (!options.pooledTileFills && !options.keepUnchangedTiles) {
+        for (sFill& f : fills) FillNodeTexture(*f.node, f.data, minFilter, magFilter, checkSingleValue);
+        fills.clear();
+        return;
+    }
+    eTexFormat F = m_entry ? m_entry->format : TexNone;
+    if (F == TexNone) F = TexGray8;
+    const int ps = TexPixelSize(F);
+    const unsigned pitch = unsigned(TileSize * ps);
+    const size_t bytes = size_t(pitch) * TileSize;
+    for (sFill& f : fills) {
+        if (!f.node->texture) f.node->texture = new cTexture2D;
+        if (!m_spare.empty()) {
+            f.pixels.swap(m_spare.back());
+            m_spare.pop_back();
+        }
+        f.pixels.resize(bytes);
+    }
+    const bool keep = options.keepUnchangedTiles;
+    // After the read (into a buffer cleared first, so that the bytes outside the data and the
+    // skipped fourth byte of XRGB texels are the same on every refill and equal pixels compare
+    // equal): each fill writes only its own buffer and flags, and reads the texture it alone
+    // refills.
+    const auto finish = [&](sFill& f) {
+        unsigned char* data = f.pixels.data();
+        // The fourth byte of XRGB texels opaque, as the upload makes it where the GL takes no
+        // XRGB textures (in place): the bytes kept are then the bytes given.
+        if (F == TexXRGB32)
+            for (size_t i = 3; i < bytes; i += 4) data[i] = 255;
+        if (f.ok && checkSingleValue) {
+            const RectT<int> whole(0, 0, TileSize, TileSize);
+            RectT<int> parts[4];
+            const int count = whole.subtract(RectT<int>(0, 0, f.data.width(), f.data.height()), parts);
+            for (int k = 0; k < count; ++k)
+                for (int y = parts[k].top; y < parts[k].bottom; ++y)
+                    for (int x = parts[k].left; x < parts[k].right; ++x)
+                        std::memcpy(data + size_t(y) * pitch + size_t(x) * ps, data, size_t(ps));
+        }
+        const cTexture2D& tex = *f.node->texture;
+        f.same = keep && f.ok && tex.Format() == F && tex.Width() == TileSize && tex.Height() == TileSize &&
+                 tex.Holds(data, bytes);
+    };
+    if (options.pooledTileFills && fills.size() >= 2 && m_entry && m_entry->ReadsLevelDirectly() &&
+        m_level < m_entry->pyramid->levelCount()) {
+        // A level validates where it is read, and that changes the level: so it is brought up to
+        // date here, over every tile to read, and the reads on the pool go through a plane that
+        // shares its channels as they are then.
+        const PyramidLevel& level = m_entry->pyramid->level(m_level);
+        RectT<int> all = fills.front().data;
+        for (const sFill& f : fills)
+            all = RectT<int>(std::min(all.left, f.data.left), std::min(all.top, f.data.top),
+                             std::max(all.right, f.data.right), std::max(all.bottom, f.data.bottom));
+        const PixelFormat& layout = m_entry->textureLayout;
+        DataChannel::ptr_t shared[PyramidLevel::SlotCount];
+        int count = 0;
+        for (int i = 0; i < layout.count(); ++i) {
+            const Channel id = Channel(layout.entry(i).channel);
+            if (id == ChannelNone || !level.hasChannel(id) || shared[id]) continue;
+            shared[id] = const_cast<DataChannel*>(level.channelReadOnly(all, id));
+            ++count;
+        }
+        const PixelPlane plane(level.size(), level.channelType(ChannelNone), count, level.palette(), level.profile(),
+                               shared, PyramidLevel::SlotCount);
+        DataStorage::parallelFor(int64_t(fills.size()), [&](int64_t i) {
+            sFill& f = fills[size_t(i)];
+            unsigned char* data = f.pixels.data();
+            std::memset(data, 0, bytes);
+            getData(plane, f.data, data, pitch, layout);
+            f.ok = true;
+            finish(f);
+        });
+    } else {
+        for (sFill& f : fills) {
+            std::memset(f.pixels.data(), 0, bytes);
+            f.ok = m_entry && m_entry->GetData(m_level, f.data, f.pixels.data(), pitch);
+            finish(f);
+        }
+    }
+    for (sFill& f : fills) {
+        uploadNode(f, minFilter, magFilter, checkSingleValue);
+        m_spare.push_back(std::move(f.pixels));
+    }
+    // Enough spare buffers for the next refill of as many tiles; the rest go.
+    if (m_spare.size() > fills.size()) m_spare.resize(fills.size());
+    fills.clear();
+}
+
+void cTextureGrid::uploadNode(sFill& f, eTexFilter minFilter, eTexFilter magFilter, bool checkSingleValue)
+{
+    sNodeInfo& node = *f.node;
+    cTexture2D& tex = *node.texture;
+    if (f.same) {
+        node.flags = 1;
+        ++m_uploads;
+        ++m_kept;
+        return;
+    }
+    eTexFormat F = m_entry ? m_entry->format : TexNone;
+    if (F == TexNone) F = TexGray8;
+    sTexLockInfo info;
+    const int flags = checkSingleValue ? 1 : 0;
+    const RectT<int> whole(0, 0, TileSize, TileSize);
+    const bool update = tex.HasObject() && tex.Format() == F && tex.MonotoneCode() == 0;
+    if (!update) tex.Init(TileSize, TileSize, F, TexClamp, false, minFilter, magFilter);
+    if (tex.Width() != TileSize || tex.Height() != TileSize) {
+        // A texture smaller than the tile (a GL limit below it): read and upload as it needs.
+        FillNodeTexture(node, f.data, minFilter, magFilter, checkSingleValue);
+        return;
+    }
+    if (!(update ? tex.Lock(info, whole, flags) : tex.Lock(info, flags))) return;
+    cTexture2D::AdoptData(info, f.pixels.data());
+    if (!f.ok) info.flags = -666;
+    tex.Unlock(info);
+    // The texture keeps the pixels it was given (unless it failed); the buffer it held comes back
+    // as the spare.
+    if (f.ok && gpuPathOptions().keepUnchangedTiles && tex.HasObject()) tex.Hold(f.pixels);
+    node.flags = 1;
+    ++m_uploads;
 }
 
 void cTextureGrid::FillNodeTexture(sNodeInfo& node, const RectT<int>& dataRect, eTexFilter minFilter,

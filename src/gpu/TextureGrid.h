@@ -35,6 +35,9 @@ public:
         void InitData(int changeId, const DataStorage::ChannelSet& channels,
                       const SmartPtr<CMM::cProfile>& displayProfile);
         bool GetData(int level, const RectT<int>& rect, void* dst, unsigned pitch);
+        // Whether GetData copies the level's samples straight into the texture layout (no
+        // display transform, palette or ink inversion on the way).
+        bool ReadsLevelDirectly() const;
         void SourcePartialDirty(int changeId);
         bool DirectCopy() const { return sourceCode == 0 && displayCode == 0; }
 
@@ -117,12 +120,24 @@ public:
     int Budget() const { return m_budget; }
     void SetBudget(int b) { m_budget = b; }
     const sCacheEntry* Entry() const { return m_entry.get(); }
-    // Tiles uploaded since the grid was made (filled by FillNodeTexture).
+    // Tiles refilled since the grid was made (each uploaded, or kept when its texture held the
+    // same pixels already).
     uint64_t UploadCount() const { return m_uploads; }
+    // Of those, the tiles whose texture was kept.
+    uint64_t KeptCount() const { return m_kept; }
     // The registry's number of entries (for tests).
     static int RegistrySize();
 
 private:
+    struct sFill {
+        sNodeInfo* node;
+        RectT<int> data;
+        bool ok = false;
+        bool same = false;
+        std::vector<unsigned char> pixels;
+    };
+    void fillNodes(std::vector<sFill>& fills, eTexFilter minFilter, eTexFilter magFilter, bool checkSingleValue);
+    void uploadNode(sFill& fill, eTexFilter minFilter, eTexFilter magFilter, bool checkSingleValue);
     RectT<int> dataRectOf(int tx, int ty) const;
     sNodeInfo& nodeAt(int tx, int ty) { return m_nodes[size_t((ty - m_tileRange.top) * m_tileRange.width() + (tx - m_tileRange.left))]; }
     void resizeNodes(const RectT<int>& range);
@@ -141,6 +156,9 @@ private:
     int m_changeId = 0;
     SmartPtr<sCacheEntry> m_entry;
     uint64_t m_uploads = 0;
+    uint64_t m_kept = 0;
+    std::vector<sFill> m_fills;
+    std::vector<std::vector<unsigned char>> m_spare;  // pixel buffers of earlier refills
 };
 
 }  // namespace Nemro::GPU
