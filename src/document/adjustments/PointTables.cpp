@@ -430,6 +430,11 @@ __attribute__((target("avx2"))) void thresholdRunFloatAVX2(float* d, const float
 
 // ---- black and white
 
+__attribute__((target("avx2"), always_inline)) inline __m256i ld(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
 // The uniform branch of the tint's component(t) for one t: 0: p + (q - p) 6 t; 1: q;
 // 2: p + (q - p) (4 - 6 t); 3: p.
 struct TintComponent {
@@ -620,6 +625,138 @@ __attribute__((target("avx2"))) void greyAVX2(T* const d[3], const T* const s[3]
     }
 }
 
+// Group g (0..3) of 32 bytes as 32-bit lanes (zero-extended), in the order of the in-lane
+// unpacks: bytes 4 g to 4 g + 3 of each 128-bit half, by one in-lane shuffle; packGroups8 packs
+// the four groups back into the bytes' order.
+template <int g>
+__attribute__((target("avx2"), always_inline)) inline __m256i widenGroup(__m256i v)
+{
+    constexpr char z = char(0x80);
+    const __m256i pick = _mm256_setr_epi8(4 * g, z, z, z, 4 * g + 1, z, z, z, 4 * g + 2, z, z, z, 4 * g + 3, z, z, z,
+                                          4 * g, z, z, z, 4 * g + 1, z, z, z, 4 * g + 2, z, z, z, 4 * g + 3, z, z, z);
+    return _mm256_shuffle_epi8(v, pick);
+}
+
+// Integers of 0..255 (larger ones saturate to 255, negative ones and INT_MIN to 0) of the four
+// groups as 32 bytes.
+__attribute__((target("avx2"), always_inline)) inline __m256i packGroups8(const __m256i (&o)[4])
+{
+    return _mm256_packus_epi16(_mm256_packus_epi32(o[0], o[1]), _mm256_packus_epi32(o[2], o[3]));
+}
+
+// An 8-bit sample of v: cvtt(min(255, v + 0.5)) packed with saturation is toSample's rounding:
+// a NaN stays NaN through the min and converts to INT_MIN, which packs to 0, as every negative
+// value does; +inf becomes 255.
+__attribute__((target("avx2"), always_inline)) inline __m256i byteLanes(__m256 v)
+{
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), _mm256_add_ps(v, _mm256_set1_ps(0.5f))));
+}
+
+// The byte lanes of 32 pixels that the float steps of grey8AVX2 read, and its constants.
+struct Grey8Bytes {
+    __m256i d, n, mn, code;
+};
+struct Grey8Consts {
+    __m256 tab0, tab1, S, S1;
+};
+
+// The sextant's sum per case code (below) as h = (X + Y) - Z: X is A or t = (mx - mid) / d + 3,
+// Y is 0 or A, Z is t or Z0; a negative Z0 (sign bit set) picks X = A, Y = 0, Z = t.
+//   0, 2, 4: the first quotient is 1 (the largest component is R, G, B): h = (4 + c) - t, c the
+//            case's 0, 2 or 4 (A = 4 + c: the sum 4 + c is exact).
+//   3, 5:    the second quotient is 1 (G, B largest): h = (t + c) - 4 (A = c, Z0 = 4).
+//   1:       the same with R largest: t - 4 lies in -1..0 (t < 4) and is exact, so its wrap
+//            (t - 4) + 6 is the rounded t + 2: h = (t + 2) - 0.
+//   6:       d = 0; t (0 / 0) is made 3 by the max below: h = (3 + 0) - 3 = 0.
+constexpr float kGrey8A[8] = {4.0f, 2.0f, 6.0f, 2.0f, 8.0f, 4.0f, 3.0f, 0.0f};
+constexpr float kGrey8Z0[8] = {-1.0f, 0.0f, -1.0f, 4.0f, -1.0f, 4.0f, -1.0f, 0.0f};
+
+// Group g of grey8AVX2's 32 pixels: o[ch][g] the 8 results of channel ch (one for all three
+// without tint) as 32-bit integers.
+template <int g, bool Tint>
+__attribute__((target("avx2"), always_inline)) inline void grey8Group(const Grey8Bytes& b, const Grey8Consts& k8,
+                                                                      const TintComponent (&tc)[3], __m256i (&o)[3][4])
+{
+    const __m256 three = _mm256_set1_ps(3.0f);
+    const __m256 D = _mm256_cvtepi32_ps(widenGroup<g>(b.d));
+    const __m256 N = _mm256_cvtepi32_ps(widenGroup<g>(b.n));
+    const __m256 mnf = _mm256_cvtepi32_ps(widenGroup<g>(b.mn));
+    const __m256i code = widenGroup<g>(b.code);
+    const __m256 A = _mm256_permutevar8x32_ps(_mm256_loadu_ps(kGrey8A), code);
+    const __m256 Z0 = _mm256_permutevar8x32_ps(_mm256_loadu_ps(kGrey8Z0), code);
+    // max(NaN, 3) is 3: the 0 / 0 of d = 0.
+    const __m256 t = _mm256_max_ps(_mm256_add_ps(_mm256_div_ps(N, D), three), three);
+    const __m256 X = _mm256_blendv_ps(t, A, Z0), Y = _mm256_blendv_ps(A, _mm256_setzero_ps(), Z0),
+                 Z = _mm256_blendv_ps(Z0, t, Z0);
+    const __m256 h = _mm256_sub_ps(_mm256_add_ps(X, Y), Z);
+    const __m256i k = _mm256_cvttps_epi32(h);
+    const __m256 f = _mm256_sub_ps(h, _mm256_cvtepi32_ps(k));
+    const __m256 t0 = _mm256_permutevar8x32_ps(k8.tab0, k), t1 = _mm256_permutevar8x32_ps(k8.tab1, k);
+    const __m256 lo = _mm256_add_ps(_mm256_mul_ps(t0, D), mnf), hi = _mm256_add_ps(_mm256_mul_ps(t1, D), mnf);
+    const __m256 grey = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+    if constexpr (!Tint) {
+        o[0][g] = byteLanes(grey);
+    } else {
+        const __m256 maxv = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+        const __m256 L = _mm256_div_ps(grey, maxv);
+        const __m256 q = _mm256_blendv_ps(_mm256_sub_ps(_mm256_add_ps(L, k8.S), _mm256_mul_ps(k8.S, L)),
+                                          _mm256_mul_ps(L, k8.S1), _mm256_cmp_ps(L, half, _CMP_LT_OQ));
+        const __m256 p = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), L), q);
+        for (int ch = 0; ch < 3; ++ch) o[ch][g] = byteLanes(_mm256_mul_ps(tintLanes<uint8_t>(tc[ch], p, q), maxv));
+    }
+}
+
+// Black and white of 8-bit samples, 32 pixels per step. The largest and smallest component, the
+// middle one and the case of the largest are found in byte lanes. Of the sextant's two
+// quotients (mx - a) / d and (mx - b) / d one has the smallest component, so it is d / d = 1,
+// and the other is (mx - mid) / d: one division a pixel. The sum that gives h is then one of a
+// few forms chosen per pixel (kGrey8A), each with the roundings of greyAVX2's sum and wrap; the
+// clamps of h and of its whole part never act on 8-bit samples. The exhaustive test over every
+// 8-bit pixel holds this. Returns the pixels done.
+template <bool Tint>
+__attribute__((target("avx2"))) unsigned grey8AVX2(uint8_t* const d[3], const uint8_t* const s[3], unsigned n,
+                                                   const GreyMix& m, const TintComponent (&tc)[3])
+{
+    const float* t = m.table;
+    Grey8Consts k8;
+    k8.tab0 = _mm256_setr_ps(t[0], t[1], t[2], t[3], t[4], t[5], t[6], 0.0f);
+    k8.tab1 = _mm256_setr_ps(t[1], t[2], t[3], t[4], t[5], t[6], 0.0f, 0.0f);
+    k8.S = _mm256_set1_ps(m.saturation);
+    k8.S1 = _mm256_set1_ps(1.0f + m.saturation);
+    const __m256i c1 = _mm256_set1_epi8(1), c3 = _mm256_set1_epi8(3), c5 = _mm256_set1_epi8(5),
+                  c6 = _mm256_set1_epi8(6);
+    unsigned i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i R = ld(s[0] + i), G = ld(s[1] + i), B = ld(s[2] + i);
+        Grey8Bytes b;
+        const __m256i mx = _mm256_max_epu8(R, _mm256_max_epu8(G, B));
+        b.mn = _mm256_min_epu8(R, _mm256_min_epu8(G, B));
+        b.d = _mm256_sub_epi8(mx, b.mn);
+        const __m256i mid = _mm256_xor_si256(_mm256_xor_si256(R, G), _mm256_xor_si256(B, _mm256_xor_si256(mx, b.mn)));
+        b.n = _mm256_sub_epi8(mx, mid);
+        const __m256i isR = _mm256_cmpeq_epi8(R, mx), isG = _mm256_andnot_si256(isR, _mm256_cmpeq_epi8(G, mx));
+        // a: the component of the first quotient (B when R is largest, R when G is, else G);
+        // when it is the smallest (ma = -1), the first quotient is 1, else the second is.
+        const __m256i a = _mm256_blendv_epi8(_mm256_blendv_epi8(G, R, isG), B, isR);
+        const __m256i ma = _mm256_cmpeq_epi8(a, b.mn);
+        const __m256i code = _mm256_add_epi8(_mm256_blendv_epi8(_mm256_blendv_epi8(c5, c3, isG), c1, isR), ma);
+        b.code = _mm256_blendv_epi8(code, c6, _mm256_cmpeq_epi8(b.d, _mm256_setzero_si256()));
+        __m256i o[3][4];
+        grey8Group<0, Tint>(b, k8, tc, o);
+        grey8Group<1, Tint>(b, k8, tc, o);
+        grey8Group<2, Tint>(b, k8, tc, o);
+        grey8Group<3, Tint>(b, k8, tc, o);
+        if constexpr (!Tint) {
+            const __m256i v = packGroups8(o[0]);
+            for (int ch = 0; ch < 3; ++ch) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[ch] + i), v);
+        } else {
+            for (int ch = 0; ch < 3; ++ch)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[ch] + i), packGroups8(o[ch]));
+        }
+    }
+    return i;
+}
+
 struct TintComponents {
     explicit TintComponents(const GreyMix& m)
         : c{TintComponent(m.hue + 0.33333334f), TintComponent(m.hue), TintComponent(m.hue - 0.33333334f)}
@@ -632,7 +769,12 @@ template <typename T>
 void greyRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& m, const TintComponent (&tc)[3])
 {
     if (hasAVX2()) {
-        greyAVX2<T>(d, s, n, m, tc);
+        unsigned i = 0;
+        if constexpr (std::is_same_v<T, uint8_t>) i = m.tint ? grey8AVX2<true>(d, s, n, m, tc) : grey8AVX2<false>(d, s, n, m, tc);
+        if (i == n) return;
+        T* const dr[3] = {d[0] + i, d[1] + i, d[2] + i};
+        const T* const sr[3] = {s[0] + i, s[1] + i, s[2] + i};
+        greyAVX2<T>(dr, sr, n - i, m, tc);
         return;
     }
     for (unsigned i = 0; i < n; ++i) {
@@ -647,10 +789,6 @@ void greyRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& m, c
 
 // One simplification pass over a block of `rows` rows of `w` samples: the edge samples are
 // copied, every other takes the first equal pair of SW-NE, W-E, NW-SE, N-S or keeps its own.
-__attribute__((target("avx2"), always_inline)) inline __m256i ld(const void* p)
-{
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
 
 template <typename T>
 inline T simplifySample(const T* n, const T* c, const T* s, unsigned x)

@@ -561,6 +561,61 @@ TEST(PointKernels, BlackAndWhiteRunsEqualThePixelLoopAtEveryLength)
     }
 }
 
+// The 8-bit steps of 32 pixels against the pixel loop over every 8-bit pixel (every sextant,
+// every pair of quotient and divisor), with and without tint and with weights outside 0..1.
+TEST(PointKernels, BlackAndWhite8BitRunsEqualThePixelLoopOverEveryPixel)
+{
+    struct Case {
+        float w[7];
+        bool tint;
+        float hue, saturation;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, false, 0.0f, 0.0f},
+        {{0.9f, 0.1f, 0.7f, 0.3f, 1.3f, -0.4f, 0.9f}, false, 0.0f, 0.0f},
+        {{3.0f, -2.0f, 0.33f, 2.1f, 0.123f, 1.7f, 3.0f}, false, 0.0f, 0.0f},
+        {{0.9f, 0.1f, 0.7f, 0.3f, 1.3f, -0.4f, 0.9f}, true, 0.3f, 0.6f},
+        {{0.2f, 0.9f, 0.4f, 0.5f, 0.1f, 0.6f, 0.2f}, true, 0.9f, -0.75f},
+    };
+    std::vector<uint8_t> s[3], d[3];
+    for (int k = 0; k < 3; ++k) {
+        s[k].resize(65536 + 5);
+        d[k].resize(65536 + 5);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weights " << c.w[0] << " " << c.w[1] << " tint " << c.tint);
+        Nemro::Document::PointTables::GreyMix mix;
+        std::copy(c.w, c.w + 7, mix.table);
+        mix.tint = c.tint;
+        mix.hue = c.hue;
+        mix.saturation = c.saturation;
+        for (int r = 0; r < 256; ++r) {
+            // The 65536 (g, b) pairs of one r, then a few pixels more so that the run ends in the
+            // shorter steps.
+            for (unsigned i = 0; i < s[0].size(); ++i) {
+                s[0][i] = uint8_t(r);
+                s[1][i] = uint8_t(i >> 8);
+                s[2][i] = uint8_t(i);
+            }
+            const uint8_t* sp[3] = {s[0].data(), s[1].data(), s[2].data()};
+            uint8_t* dp[3] = {d[0].data(), d[1].data(), d[2].data()};
+            Nemro::Document::PointTables::BlackAndWhiteRun<uint8_t>(dp, sp, unsigned(s[0].size()), mix);
+            for (unsigned i = 0; i < s[0].size(); ++i) {
+                const uint8_t* s1[3] = {sp[0] + i, sp[1] + i, sp[2] + i};
+                uint8_t e[3];
+                uint8_t* e1[3] = {e, e + 1, e + 2};
+                Nemro::Document::PointTables::BlackAndWhiteRun<uint8_t>(e1, s1, 1, mix);
+                for (int k = 0; k < 3; ++k)
+                    if (d[k][i] != e[k]) {
+                        ADD_FAILURE() << "pixel " << r << " " << int(s[1][i]) << " " << int(s[2][i]) << " channel " << k
+                                      << ": " << int(d[k][i]) << " against " << int(e[k]);
+                        return;
+                    }
+            }
+        }
+    }
+}
+
 TEST(PointKernels, PosterizeEqualsThePerPixelPasses)
 {
     uint64_t seed = 201;
