@@ -787,9 +787,7 @@ void greyRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& m, c
 
 // ---- posterize
 
-// One simplification pass over a block of `rows` rows of `w` samples: the edge samples are
-// copied, every other takes the first equal pair of SW-NE, W-E, NW-SE, N-S or keeps its own.
-
+// One sample of a simplification pass: the first equal pair of SW-NE, W-E, NW-SE, N-S, or its own.
 template <typename T>
 inline T simplifySample(const T* n, const T* c, const T* s, unsigned x)
 {
@@ -877,24 +875,94 @@ __attribute__((target("avx2"))) size_t roundFloatAVX2(float* p, size_t n, float 
     return i;
 }
 
+// One row of a simplification pass: o[x] from the rows above (n), at (c) and below (s); the
+// first and last sample keep theirs. The vector steps end with one that overlaps the step
+// before it, so only rows narrower than a step go sample by sample.
 template <typename T>
-void simplifyBlock(T* out, const T* in, unsigned w, unsigned rows)
+void simplifyRow(T* o, const T* n, const T* c, const T* s, unsigned w)
 {
-    if (rows == 0) return;
-    std::memcpy(out, in, sizeof(T) * w);
-    if (rows > 1) std::memcpy(out + size_t(rows - 1) * w, in + size_t(rows - 1) * w, sizeof(T) * w);
-    for (unsigned y = 1; y + 1 < rows; ++y) {
-        const T* n = in + size_t(y - 1) * w;
-        const T* c = n + w;
-        const T* s = c + w;
-        T* o = out + size_t(y) * w;
-        o[0] = c[0];
-        if (w == 1) continue;
-        o[w - 1] = c[w - 1];
-        unsigned x = 1;
-        if (hasAVX2()) x = simplifyRowAVX2(o, n, c, s, w);
-        for (; x + 1 < w; ++x) o[x] = simplifySample(n, c, s, x);
+    o[0] = c[0];
+    if (w == 1) return;
+    o[w - 1] = c[w - 1];
+    unsigned x = 1;
+    if (hasAVX2()) {
+        constexpr unsigned step = 32 / sizeof(T);
+        x = simplifyRowAVX2(o, n, c, s, w);
+        if (w >= step + 2 && x + 1 < w) {
+            simplifyRowAVX2(o + (w - step - 2), n + (w - step - 2), c + (w - step - 2), s + (w - step - 2), step + 2);
+            x = w - 1;
+        }
     }
+    for (; x + 1 < w; ++x) o[x] = simplifySample(n, c, s, x);
+}
+
+// Posterize's rounding of 8-bit samples as q = (2 v + s) / (2 s) by a multiply-high and a shift
+// in 16-bit lanes, then q s (at most 255 + s / 2, packed with saturation to 255). `ok` when
+// some multiplier gives every one of the 256 quotients exactly (checked here against the
+// division).
+struct Round8 {
+    explicit Round8(uint32_t step)
+    {
+        if (step == 0 || step > 255) return;
+        s = uint16_t(step);
+        const uint32_t D = 2u * step;
+        for (int sh = 0; sh < 16 && !ok; ++sh) {
+            const uint64_t M = ((uint64_t(1) << (16 + sh)) + D - 1) / D;
+            if (M > 0xFFFF) break;
+            bool all = true;
+            for (uint32_t v = 0; v < 256 && all; ++v) {
+                const uint32_t x = 2u * v + step;
+                all = ((x * uint32_t(M)) >> (16 + sh)) == x / D;
+            }
+            if (all) {
+                ok = true;
+                m = uint16_t(M);
+                shift = sh;
+            }
+        }
+    }
+    bool ok = false;
+    uint16_t s = 1, m = 0;
+    int shift = 0;
+};
+
+__attribute__((target("avx2"))) size_t round8AVX2(uint8_t* p, size_t n, const Round8& k)
+{
+    const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)), zero = _mm256_setzero_si256();
+    const __m128i sh = _mm_cvtsi32_si128(k.shift);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = ld(p + i);
+        __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
+        lo = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(lo, lo), S), M), sh);
+        hi = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(hi, hi), S), M), sh);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i),
+                            _mm256_packus_epi16(_mm256_mullo_epi16(lo, S), _mm256_mullo_epi16(hi, S)));
+    }
+    return i;
+}
+
+// Writes rows [y0, y1) and columns [x0, x1) of a channel from `rows` (row y at
+// rows + (y - y0) stride, column x at + (x - x0)), tile by tile; tiles wholly inside are
+// replaced by fresh ones (their samples are not copied first).
+template <typename T>
+void writeRows(DataChannel& dst, int x0, int x1, int y0, int y1, const T* rows, size_t stride)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(dst);
+    if (all.isEmpty()) return;
+    for (int ty = all.top / kSide; ty * kSide < all.bottom; ++ty)
+        for (int tx = all.left / kSide; tx * kSide < all.right; ++tx) {
+            const RectT<int> c = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & all;
+            const bool full = c.width() == kSide && c.height() == kSide;
+            DataChannel::TileReadWrite w(&dst, ty * dst.tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                         full ? DataChannel::TileReadWrite::OverwriteAll
+                                              : DataChannel::TileReadWrite::KeepSamples);
+            T* d = w.dataT<T>();
+            if (!d) continue;
+            for (int y = c.top; y < c.bottom; ++y)
+                std::memcpy(d + (y - ty * kSide) * kSide + (c.left - tx * kSide),
+                            rows + size_t(y - y0) * stride + size_t(c.left - x0), sizeof(T) * size_t(c.width()));
+        }
 }
 
 }  // namespace PointTablesLocal
@@ -955,19 +1023,25 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     if (r.isEmpty() || grown.isEmpty()) return;
     const unsigned w = unsigned(grown.width());
     const int P = std::max(passes, 0);
-    // The rounding: through a table for the integer types (16-bit only for large areas).
+    // The rounding: 8-bit samples by the multiply-high (or a table), 16-bit through a table for
+    // large areas.
     std::vector<T> table;
-    const bool tabled = !std::is_same_v<T, float> &&
+    const Round8 round8(std::is_same_v<T, uint8_t> ? uint32_t(step.s) : 0u);
+    const bool fast8 = std::is_same_v<T, uint8_t> && round8.ok && hasAVX2();
+    const bool tabled = !std::is_same_v<T, float> && !fast8 &&
                         (std::is_same_v<T, uint8_t> || int64_t(w) * grown.height() >= 65536 * 4);
     if constexpr (!std::is_same_v<T, float>) {
-        if (tabled) {
+        if (tabled || fast8) {
             table.resize(size_t(maxSample<T>()) + 1);
             for (size_t v = 0; v < table.size(); ++v) table[v] = step.value(T(v));
         }
     }
     auto round = [&](T* p, size_t n) {
         if constexpr (std::is_same_v<T, uint8_t>) {
-            TableRun8(p, p, unsigned(n), table.data());
+            size_t i = 0;
+            if (fast8) i = round8AVX2(p, n, round8);
+            if (fast8) for (; i < n; ++i) p[i] = table[p[i]];
+            else TableRun8(p, p, unsigned(n), table.data());
         } else {
             if constexpr (std::is_same_v<T, float>) {
                 size_t i = 0;
@@ -982,10 +1056,12 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     };
     // Bands of output rows on the tile grid; each reads its rows grown by P (inside `grown`),
     // keeping the 2 P rows it shares with the next band, so that every source row is read once
-    // and before the band that covers it is written.
+    // and before the band that covers it is written. The passes run row by row over the band:
+    // pass j's row m once pass j - 1 has its row m + 1, each pass (but the last) in three rows
+    // of its own, so the rows being worked on stay in the first-level cache.
     const int band = kSide;
     const size_t cap = size_t(band + 2 * P) * w;
-    std::vector<T> S(cap), A(P > 0 ? cap : 0), B(P > 1 ? cap : 0);
+    std::vector<T> S(cap), O(P > 0 ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * 3 * w : 0);
     int sTop = 0, sRows = 0;
     for (int y0 = r.top; y0 < r.bottom;) {
         const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
@@ -1005,14 +1081,28 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
             round(at, size_t(rows.height()) * w);
             sRows = need1 - sTop;
         }
-        const T* from = S.data();
-        for (int pass = 0; pass < P; ++pass) {
-            T* to = (pass % 2 == 0) ? A.data() : B.data();
-            simplifyBlock(to, from, w, unsigned(sRows));
-            from = to;
+        const int R = sRows, o0 = y0 - sTop, o1 = y1 - sTop;
+        if (P == 0) {
+            writeRows(dst, r.left, r.right, y0, y1, S.data() + size_t(o0) * w + unsigned(r.left - grown.left), w);
+            y0 = y1;
+            continue;
         }
-        setData(dst, RectT<int>(r.left, y0, r.right, y1), from + size_t(y0 - sTop) * w + unsigned(r.left - grown.left),
-                unsigned(sizeof(T) * w));
+        // Row m of pass j (0: the rounded rows); pass P's rows are those of the band, in O.
+        auto row = [&](int j, int m) -> T* {
+            if (j == 0) return S.data() + size_t(m) * w;
+            if (j == P) return O.data() + size_t(m - o0) * w;
+            return ring.data() + (size_t(j - 1) * 3 + size_t(m % 3)) * w;
+        };
+        for (int i = 0; i < R + P; ++i)
+            for (int j = 1; j <= P; ++j) {
+                const int m = i - j;
+                // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only.
+                if (m < 0 || m >= R || m < o0 - (P - j) || m >= o1 + (P - j)) continue;
+                T* out = row(j, m);
+                if (m == 0 || m == R - 1) std::memcpy(out, row(j - 1, m), sizeof(T) * w);
+                else simplifyRow(out, row(j - 1, m - 1), row(j - 1, m), row(j - 1, m + 1), w);
+            }
+        writeRows(dst, r.left, r.right, y0, y1, O.data() + unsigned(r.left - grown.left), w);
         y0 = y1;
     }
 }
