@@ -856,6 +856,83 @@ __attribute__((target("avx2"))) unsigned simplifyRowAVX2(float* o, const float* 
     return x;
 }
 
+// The lanes of the simplification: T's vector, its load, equality and selection.
+template <typename T>
+struct SimplifyLanes;
+template <>
+struct SimplifyLanes<uint8_t> {
+    using V = __m256i;
+    static constexpr unsigned step = 32;
+    __attribute__((target("avx2"), always_inline)) static V load(const uint8_t* p) { return ld(p); }
+    __attribute__((target("avx2"), always_inline)) static V take(V v, V a, V b)
+    {
+        return _mm256_blendv_epi8(v, a, _mm256_cmpeq_epi8(a, b));
+    }
+    __attribute__((target("avx2"), always_inline)) static void store(uint8_t* p, V v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+};
+template <>
+struct SimplifyLanes<uint16_t> {
+    using V = __m256i;
+    static constexpr unsigned step = 16;
+    __attribute__((target("avx2"), always_inline)) static V load(const uint16_t* p) { return ld(p); }
+    __attribute__((target("avx2"), always_inline)) static V take(V v, V a, V b)
+    {
+        return _mm256_blendv_epi8(v, a, _mm256_cmpeq_epi16(a, b));
+    }
+    __attribute__((target("avx2"), always_inline)) static void store(uint16_t* p, V v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+};
+template <>
+struct SimplifyLanes<float> {
+    using V = __m256;
+    static constexpr unsigned step = 8;
+    __attribute__((target("avx2"), always_inline)) static V load(const float* p) { return _mm256_loadu_ps(p); }
+    __attribute__((target("avx2"), always_inline)) static V take(V v, V a, V b)
+    {
+        return _mm256_blendv_ps(v, a, _mm256_cmp_ps(a, b, _CMP_EQ_OQ));
+    }
+    __attribute__((target("avx2"), always_inline)) static void store(float* p, V v) { _mm256_storeu_ps(p, v); }
+};
+
+template <typename T>
+constexpr unsigned SimplifyLanesStep = SimplifyLanes<T>::step;
+
+// Two rows of a simplification pass at once, o0 from rows r0, r1, r2 and o1 from r1, r2, r3, so
+// that the two rows between are loaded once for both: samples 1 to w - 2 (w > step + 1; the
+// last step overlaps the one before it; the first and last sample are the caller's). The pairs are taken in the order of simplifySample.
+template <typename T>
+__attribute__((target("avx2"))) void simplifyPairAVX2(T* o0, T* o1, const T* r0, const T* r1, const T* r2, const T* r3,
+                                                      unsigned w)
+{
+    using L = SimplifyLanes<T>;
+    using V = typename L::V;
+    const unsigned last = w - 1 - L::step;
+    for (unsigned x = 1;; x += L::step) {
+        if (x > last) x = last;
+        const V aW = L::load(r0 + x - 1), aC = L::load(r0 + x), aE = L::load(r0 + x + 1);
+        const V bW = L::load(r1 + x - 1), bC = L::load(r1 + x), bE = L::load(r1 + x + 1);
+        const V cW = L::load(r2 + x - 1), cC = L::load(r2 + x), cE = L::load(r2 + x + 1);
+        const V dW = L::load(r3 + x - 1), dC = L::load(r3 + x), dE = L::load(r3 + x + 1);
+        // o0: N = a, c = b, S = c; o1: N = b, c = c, S = d. The last pair checked wins, so they
+        // go N-S, NW-SE, W-E, SW-NE.
+        V v0 = L::take(bC, aC, cC), v1 = L::take(cC, bC, dC);
+        v0 = L::take(v0, aW, cE);
+        v1 = L::take(v1, bW, dE);
+        v0 = L::take(v0, bW, bE);
+        v1 = L::take(v1, cW, cE);
+        v0 = L::take(v0, cW, aE);
+        v1 = L::take(v1, dW, bE);
+        L::store(o0 + x, v0);
+        L::store(o1 + x, v1);
+        if (x == last) break;
+    }
+}
+
 // Posterize's float rounding 8 samples at a time: trunc((2 v + fs) / (2 fs)) fs limited to 0..1
 // (NaN 0, -0 kept). Returns the samples done.
 __attribute__((target("avx2"))) size_t roundFloatAVX2(float* p, size_t n, float fs)
@@ -1061,7 +1138,8 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     // of its own, so the rows being worked on stay in the first-level cache.
     const int band = kSide;
     const size_t cap = size_t(band + 2 * P) * w;
-    std::vector<T> S(cap), O(P > 0 ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * 3 * w : 0);
+    constexpr int kRing = 6;  // rows of each pass's ring: pass j + 1 reads pass j's rows m - 3..m + 2 late
+    std::vector<T> S(cap), O(P > 0 ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0);
     int sTop = 0, sRows = 0;
     for (int y0 = r.top; y0 < r.bottom;) {
         const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
@@ -1091,16 +1169,38 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
         auto row = [&](int j, int m) -> T* {
             if (j == 0) return S.data() + size_t(m) * w;
             if (j == P) return O.data() + size_t(m - o0) * w;
-            return ring.data() + (size_t(j - 1) * 3 + size_t(m % 3)) * w;
+            return ring.data() + (size_t(j - 1) * kRing + size_t(m % kRing)) * w;
         };
-        for (int i = 0; i < R + P; ++i)
+        // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only; the first and last row of
+        // the band keep their samples.
+        auto one = [&](int j, int m) {
+            if (m < 0 || m >= R || m < o0 - (P - j) || m >= o1 + (P - j)) return false;
+            T* out = row(j, m);
+            if (m == 0 || m == R - 1) std::memcpy(out, row(j - 1, m), sizeof(T) * w);
+            else simplifyRow(out, row(j - 1, m - 1), row(j - 1, m), row(j - 1, m + 1), w);
+            return true;
+        };
+        // In steps of two rows: pass j makes its rows t - 2 j and t - 2 j + 1 once pass j - 1
+        // has its row t - 2 j + 2.
+        const bool pairs = hasAVX2() && w > SimplifyLanesStep<T> + 1;
+        for (int t = 0; t < R + 2 * P; t += 2)
             for (int j = 1; j <= P; ++j) {
-                const int m = i - j;
-                // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only.
-                if (m < 0 || m >= R || m < o0 - (P - j) || m >= o1 + (P - j)) continue;
-                T* out = row(j, m);
-                if (m == 0 || m == R - 1) std::memcpy(out, row(j - 1, m), sizeof(T) * w);
-                else simplifyRow(out, row(j - 1, m - 1), row(j - 1, m), row(j - 1, m + 1), w);
+                const int m = t - 2 * j;
+                const int lo = std::max({1, o0 - (P - j)}), hi = std::min(R - 1, o1 + (P - j));  // rows computed
+                if (pairs && m >= lo && m + 1 < hi) {
+                    T* const a = row(j, m);
+                    T* const b = row(j, m + 1);
+                    const T* const c1 = row(j - 1, m);
+                    const T* const c2 = row(j - 1, m + 1);
+                    simplifyPairAVX2(a, b, row(j - 1, m - 1), c1, c2, row(j - 1, m + 2), w);
+                    a[0] = c1[0];
+                    a[w - 1] = c1[w - 1];
+                    b[0] = c2[0];
+                    b[w - 1] = c2[w - 1];
+                } else {
+                    one(j, m);
+                    one(j, m + 1);
+                }
             }
         writeRows(dst, r.left, r.right, y0, y1, O.data() + unsigned(r.left - grown.left), w);
         y0 = y1;
