@@ -1003,7 +1003,8 @@ struct Round8 {
     int shift = 0;
 };
 
-__attribute__((target("avx2"))) size_t round8AVX2(uint8_t* p, size_t n, const Round8& k)
+// d[i] = the rounded s[i] for the whole vector steps of n (d may be s); returns the samples done.
+__attribute__((target("avx2"))) size_t round8AVX2(uint8_t* d, const uint8_t* p, size_t n, const Round8& k)
 {
     const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)), zero = _mm256_setzero_si256();
     const __m128i sh = _mm_cvtsi32_si128(k.shift);
@@ -1013,10 +1014,51 @@ __attribute__((target("avx2"))) size_t round8AVX2(uint8_t* p, size_t n, const Ro
         __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
         lo = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(lo, lo), S), M), sh);
         hi = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(hi, hi), S), M), sh);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i),
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
                             _mm256_packus_epi16(_mm256_mullo_epi16(lo, S), _mm256_mullo_epi16(hi, S)));
     }
     return i;
+}
+
+// Rows [y0, y1) and columns [x0, x1) of an 8-bit channel (inside it), rounded, into `rows` (row y
+// at rows + (y - y0) stride), tile by tile; the next tile of the row is opened one tile ahead and
+// its rows asked for while the current one is rounded.
+void readRounded8(const DataChannel& src, int x0, int x1, int y0, int y1, uint8_t* rows, size_t stride,
+                  const Round8& k, const uint8_t* table)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(src);
+    if (all.isEmpty()) return;
+    rows += size_t(all.top - y0) * stride + size_t(all.left - x0);
+    x0 = all.left;
+    x1 = all.right;
+    y0 = all.top;
+    y1 = all.bottom;
+    DataChannel::TileReadOnly in[2] = {{&src, -1}, {&src, -1}};
+    for (int ty = y0 / kSide; ty * kSide < y1; ++ty) {
+        const int tx0 = x0 / kSide, tx1 = (x1 - 1) / kSide;
+        const int r0 = std::max(y0, ty * kSide), r1 = std::min(y1, ty * kSide + kSide);
+        in[tx0 % 2].switchTo(ty * src.tilesAcross() + tx0);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const DataChannel::TileReadOnly& cur = in[tx % 2];
+            const uint8_t* next = nullptr;
+            if (tx < tx1) {
+                in[(tx + 1) % 2].switchTo(ty * src.tilesAcross() + tx + 1);
+                next = in[(tx + 1) % 2].dataT<uint8_t>();
+            }
+            const uint8_t* t = cur.dataT<uint8_t>();
+            if (!t) continue;
+            const int c0 = std::max(x0, tx * kSide), c1 = std::min(x1, tx * kSide + kSide);
+            const size_t n = size_t(c1 - c0);
+            for (int y = r0; y < r1; ++y) {
+                const int ry = y - ty * kSide;
+                if (next) __builtin_prefetch(next + ry * kSide);
+                const uint8_t* sp = t + ry * kSide + (c0 - tx * kSide);
+                uint8_t* dp = rows + size_t(y - y0) * stride + size_t(c0 - x0);
+                size_t i = round8AVX2(dp, sp, n, k);
+                for (; i < n; ++i) dp[i] = table[sp[i]];
+            }
+        }
+    }
 }
 
 // Writes rows [y0, y1) and columns [x0, x1) of a channel from `rows` (row y at
@@ -1116,7 +1158,7 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     auto round = [&](T* p, size_t n) {
         if constexpr (std::is_same_v<T, uint8_t>) {
             size_t i = 0;
-            if (fast8) i = round8AVX2(p, n, round8);
+            if (fast8) i = round8AVX2(p, p, n, round8);
             if (fast8) for (; i < n; ++i) p[i] = table[p[i]];
             else TableRun8(p, p, unsigned(n), table.data());
         } else {
@@ -1155,8 +1197,13 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
         if (need1 > sTop + sRows) {
             const RectT<int> rows(grown.left, sTop + sRows, grown.right, need1);
             T* at = S.data() + size_t(sRows) * w;
-            getData(src, rows, at, unsigned(sizeof(T) * w));
-            round(at, size_t(rows.height()) * w);
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                if (fast8) readRounded8(src, rows.left, rows.right, rows.top, rows.bottom, at, w, round8, table.data());
+            }
+            if (!std::is_same_v<T, uint8_t> || !fast8) {
+                getData(src, rows, at, unsigned(sizeof(T) * w));
+                round(at, size_t(rows.height()) * w);
+            }
             sRows = need1 - sTop;
         }
         const int R = sRows, o0 = y0 - sTop, o1 = y1 - sTop;
