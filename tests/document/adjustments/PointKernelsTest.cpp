@@ -579,8 +579,8 @@ TEST(PointKernels, BlackAndWhite8BitRunsEqualThePixelLoopOverEveryPixel)
     };
     std::vector<uint8_t> s[3], d[3];
     for (int k = 0; k < 3; ++k) {
-        s[k].resize(65536 + 5);
-        d[k].resize(65536 + 5);
+        s[k].resize(65536 + 29);
+        d[k].resize(65536 + 29);
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "weights " << c.w[0] << " " << c.w[1] << " tint " << c.tint);
