@@ -1061,6 +1061,132 @@ void readRounded8(const DataChannel& src, int x0, int x1, int y0, int y1, uint8_
     }
 }
 
+// Posterize's 16-bit rounding as level numbers: q = (2 v + s) / (2 s) = v / s + (the remainder
+// is at least s / 2), v / s by a multiply-high and a shift checked against the division for all
+// 65536 values (`ok`), and the value of level q, q s limited to 65535. With s >= 257, q < 256.
+struct Levels16 {
+    explicit Levels16(uint32_t step)
+    {
+        if (step < 257 || step > 65535) return;
+        s = uint16_t(step);
+        half = uint16_t((step + 1) / 2);
+        cap = uint16_t(65535 / step);
+        for (int sh = 0; sh < 16 && !ok; ++sh) {
+            const uint64_t M = ((uint64_t(1) << (16 + sh)) + step - 1) / step;
+            if (M > 0xFFFF) break;
+            bool all = true;
+            for (uint32_t v = 0; v < 65536 && all; ++v) all = ((v * uint32_t(M)) >> (16 + sh)) == v / step;
+            if (all) {
+                ok = (2u * 65535u + step) / (2u * step) < 256u;
+                m = uint16_t(M);
+                shift = sh;
+            }
+        }
+    }
+    uint8_t level(uint16_t v) const { return uint8_t((2u * v + s) / (2u * s)); }
+    uint16_t value(uint8_t q) const { return q > cap ? uint16_t(65535) : uint16_t(q * s); }
+    bool ok = false;
+    uint16_t s = 1, half = 1, cap = 0, m = 0;
+    int shift = 0;
+};
+
+// Samples at least kLevels16Area go through the level numbers (their check costs 65536 steps).
+constexpr int64_t kLevels16Area = 16384;
+
+// The levels of n 16-bit samples (whole steps of 32); returns the samples done.
+__attribute__((target("avx2"), always_inline)) inline size_t levels16AVX2(uint8_t* d, const uint16_t* p, size_t n,
+                                                                        const Levels16& k)
+{
+    const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)),
+                  H = _mm256_set1_epi16(int16_t(k.half));
+    const __m128i sh = _mm_cvtsi32_si128(k.shift);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i q[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i v = ld(p + i + 16 * h);
+            const __m256i q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(v, M), sh);
+            const __m256i rem = _mm256_sub_epi16(v, _mm256_mullo_epi16(q0, S));
+            q[h] = _mm256_sub_epi16(q0, _mm256_cmpeq_epi16(_mm256_max_epu16(rem, H), rem));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(q[0], q[1]), 0xD8));
+    }
+    return i;
+}
+
+// Rows [y0, y1) and columns [x0, x1) of a 16-bit channel as levels into `rows` (row y at
+// rows + (y - y0) stride), tile by tile, as readRounded8 reads.
+__attribute__((target("avx2"))) void readLevels16(const DataChannel& src, int x0, int x1, int y0, int y1,
+                                                 uint8_t* rows, size_t stride, const Levels16& k)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(src);
+    if (all.isEmpty()) return;
+    rows += size_t(all.top - y0) * stride + size_t(all.left - x0);
+    DataChannel::TileReadOnly in[2] = {{&src, -1}, {&src, -1}};
+    for (int ty = all.top / kSide; ty * kSide < all.bottom; ++ty) {
+        const int tx0 = all.left / kSide, tx1 = (all.right - 1) / kSide;
+        const int r0 = std::max(all.top, ty * kSide), r1 = std::min(all.bottom, ty * kSide + kSide);
+        in[tx0 % 2].switchTo(ty * src.tilesAcross() + tx0);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const DataChannel::TileReadOnly& cur = in[tx % 2];
+            const uint16_t* next = nullptr;
+            if (tx < tx1) {
+                in[(tx + 1) % 2].switchTo(ty * src.tilesAcross() + tx + 1);
+                next = in[(tx + 1) % 2].dataT<uint16_t>();
+            }
+            const uint16_t* t = cur.dataT<uint16_t>();
+            if (!t) continue;
+            const int c0 = std::max(all.left, tx * kSide), c1 = std::min(all.right, tx * kSide + kSide);
+            const size_t n = size_t(c1 - c0);
+            for (int y = r0; y < r1; ++y) {
+                const int ry = y - ty * kSide;
+                if (next) {
+                    __builtin_prefetch(next + ry * kSide);
+                    __builtin_prefetch(next + ry * kSide + 32);
+                }
+                const uint16_t* sp = t + ry * kSide + (c0 - tx * kSide);
+                uint8_t* dp = rows + size_t(y - all.top) * stride + size_t(c0 - all.left);
+                size_t i = levels16AVX2(dp, sp, n, k);
+                for (; i < n; ++i) dp[i] = k.level(sp[i]);
+            }
+        }
+    }
+}
+
+// Writes rows [y0, y1) and columns [x0, x1) of a 16-bit channel as the values of the levels in
+// `rows` (row y at rows + (y - y0) stride, column x at + (x - x0)), as writeRows writes.
+__attribute__((target("avx2"))) void writeLevels16(DataChannel& dst, int x0, int x1, int y0, int y1,
+                                                  const uint8_t* rows, size_t stride, const Levels16& k)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(dst);
+    if (all.isEmpty()) return;
+    const __m256i S = _mm256_set1_epi16(int16_t(k.s)), cap = _mm256_set1_epi16(int16_t(k.cap));
+    for (int ty = all.top / kSide; ty * kSide < all.bottom; ++ty)
+        for (int tx = all.left / kSide; tx * kSide < all.right; ++tx) {
+            const RectT<int> c = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & all;
+            const bool full = c.width() == kSide && c.height() == kSide;
+            DataChannel::TileReadWrite w(&dst, ty * dst.tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                         full ? DataChannel::TileReadWrite::OverwriteAll
+                                              : DataChannel::TileReadWrite::KeepSamples);
+            uint16_t* d = w.dataT<uint16_t>();
+            if (!d) continue;
+            const size_t n = size_t(c.width());
+            for (int y = c.top; y < c.bottom; ++y) {
+                uint16_t* to = d + (y - ty * kSide) * kSide + (c.left - tx * kSide);
+                const uint8_t* from = rows + size_t(y - y0) * stride + size_t(c.left - x0);
+                size_t i = 0;
+                for (; i + 16 <= n; i += 16) {
+                    // q s, or 65535 (all bits) above the last level whose value fits.
+                    const __m256i q = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                                        _mm256_or_si256(_mm256_mullo_epi16(q, S), _mm256_cmpgt_epi16(q, cap)));
+                }
+                for (; i < n; ++i) to[i] = k.value(from[i]);
+            }
+        }
+}
+
 // Writes rows [y0, y1) and columns [x0, x1) of a channel from `rows` (row y at
 // rows + (y - y0) stride, column x at + (x - x0)), tile by tile; tiles wholly inside are
 // replaced by fresh ones (their samples are not copied first).
@@ -1134,6 +1260,91 @@ void BlackAndWhite(const DataChannel* const src[3], DataChannel* const dst[3], c
         [&](T* out, const T* in) { greyPixel<T>(mix, tc.c, in, out); });
 }
 
+namespace PointTablesLocal {
+
+// The band loop of PosterizeRect over samples of B (the channel's, or level numbers):
+// read(rows, at, stride) puts the rounded samples of `rows` at `at`, rows `stride` apart;
+// write(y0, y1, rows, stride) writes rows y0 to y1 of r's columns from `rows` (column r.left).
+template <typename B, typename Read, typename Write>
+void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& read, Write&& write)
+{
+    const unsigned w = unsigned(grown.width());
+    // Bands of output rows on the tile grid; each reads its rows grown by P (inside `grown`),
+    // keeping the 2 P rows it shares with the next band, so that every source row is read once
+    // and before the band that covers it is written. The passes run row by row over the band:
+    // pass j's row m once pass j - 1 has its row m + 1, each pass (but the last) in a ring of a
+    // few rows of its own, so the rows being worked on stay in the first-level cache.
+    const int band = kSide;
+    const size_t cap = size_t(band + 2 * P) * w;
+    constexpr int kRing = 6;  // rows of each pass's ring: pass j + 1 reads pass j's rows m - 3..m + 2 late
+    std::vector<B> S(cap), O(P > 0 ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0);
+    int sTop = 0, sRows = 0;
+    for (int y0 = r.top; y0 < r.bottom;) {
+        const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
+        const int need0 = std::max(grown.top, y0 - P), need1 = std::min(grown.bottom, y1 + P);
+        if (sRows > 0 && sTop + sRows > need0) {
+            const int keep = sTop + sRows - need0;
+            std::memmove(S.data(), S.data() + size_t(need0 - sTop) * w, sizeof(B) * size_t(keep) * w);
+            sRows = keep;
+        } else {
+            sRows = 0;
+        }
+        sTop = need0;
+        if (need1 > sTop + sRows) {
+            const RectT<int> rows(grown.left, sTop + sRows, grown.right, need1);
+            read(rows, S.data() + size_t(sRows) * w, w);
+            sRows = need1 - sTop;
+        }
+        const int R = sRows, o0 = y0 - sTop, o1 = y1 - sTop;
+        if (P == 0) {
+            write(y0, y1, S.data() + size_t(o0) * w + unsigned(r.left - grown.left), w);
+            y0 = y1;
+            continue;
+        }
+        // Row m of pass j (0: the rounded rows); pass P's rows are those of the band, in O.
+        auto row = [&](int j, int m) -> B* {
+            if (j == 0) return S.data() + size_t(m) * w;
+            if (j == P) return O.data() + size_t(m - o0) * w;
+            return ring.data() + (size_t(j - 1) * kRing + size_t(m % kRing)) * w;
+        };
+        // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only; the first and last row of
+        // the band keep their samples.
+        auto one = [&](int j, int m) {
+            if (m < 0 || m >= R || m < o0 - (P - j) || m >= o1 + (P - j)) return false;
+            B* out = row(j, m);
+            if (m == 0 || m == R - 1) std::memcpy(out, row(j - 1, m), sizeof(B) * w);
+            else simplifyRow(out, row(j - 1, m - 1), row(j - 1, m), row(j - 1, m + 1), w);
+            return true;
+        };
+        // In steps of two rows: pass j makes its rows t - 2 j and t - 2 j + 1 once pass j - 1
+        // has its row t - 2 j + 2.
+        const bool pairs = hasAVX2() && w > SimplifyLanesStep<B> + 1;
+        for (int t = 0; t < R + 2 * P; t += 2)
+            for (int j = 1; j <= P; ++j) {
+                const int m = t - 2 * j;
+                const int lo = std::max({1, o0 - (P - j)}), hi = std::min(R - 1, o1 + (P - j));  // rows computed
+                if (pairs && m >= lo && m + 1 < hi) {
+                    B* const a = row(j, m);
+                    B* const b = row(j, m + 1);
+                    const B* const c1 = row(j - 1, m);
+                    const B* const c2 = row(j - 1, m + 1);
+                    simplifyPairAVX2(a, b, row(j - 1, m - 1), c1, c2, row(j - 1, m + 2), w);
+                    a[0] = c1[0];
+                    a[w - 1] = c1[w - 1];
+                    b[0] = c2[0];
+                    b[w - 1] = c2[w - 1];
+                } else {
+                    one(j, m);
+                    one(j, m + 1);
+                }
+            }
+        write(y0, y1, O.data() + unsigned(r.left - grown.left), w);
+        y0 = y1;
+    }
+}
+
+}  // namespace PointTablesLocal
+
 template <typename T>
 void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r, const RectT<int>& grown, int passes,
                    const PosterizeStep& step)
@@ -1142,12 +1353,16 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     if (r.isEmpty() || grown.isEmpty()) return;
     const unsigned w = unsigned(grown.width());
     const int P = std::max(passes, 0);
-    // The rounding: 8-bit samples by the multiply-high (or a table), 16-bit through a table for
-    // large areas.
+    // The rounding: 8-bit samples by the multiply-high (or a table), 16-bit samples of large
+    // areas as level numbers (or through a table).
     std::vector<T> table;
     const Round8 round8(std::is_same_v<T, uint8_t> ? uint32_t(step.s) : 0u);
     const bool fast8 = std::is_same_v<T, uint8_t> && round8.ok && hasAVX2();
-    const bool tabled = !std::is_same_v<T, float> && !fast8 &&
+    const Levels16 lv(std::is_same_v<T, uint16_t> && hasAVX2() && int64_t(w) * grown.height() >= kLevels16Area
+                          ? uint32_t(step.s)
+                          : 0u);
+    const bool levels16 = lv.ok;
+    const bool tabled = !std::is_same_v<T, float> && !fast8 && !levels16 &&
                         (std::is_same_v<T, uint8_t> || int64_t(w) * grown.height() >= 65536 * 4);
     if constexpr (!std::is_same_v<T, float>) {
         if (tabled || fast8) {
@@ -1157,10 +1372,7 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     }
     auto round = [&](T* p, size_t n) {
         if constexpr (std::is_same_v<T, uint8_t>) {
-            size_t i = 0;
-            if (fast8) i = round8AVX2(p, p, n, round8);
-            if (fast8) for (; i < n; ++i) p[i] = table[p[i]];
-            else TableRun8(p, p, unsigned(n), table.data());
+            TableRun8(p, p, unsigned(n), table.data());
         } else {
             if constexpr (std::is_same_v<T, float>) {
                 size_t i = 0;
@@ -1173,85 +1385,34 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
             }
         }
     };
-    // Bands of output rows on the tile grid; each reads its rows grown by P (inside `grown`),
-    // keeping the 2 P rows it shares with the next band, so that every source row is read once
-    // and before the band that covers it is written. The passes run row by row over the band:
-    // pass j's row m once pass j - 1 has its row m + 1, each pass (but the last) in three rows
-    // of its own, so the rows being worked on stay in the first-level cache.
-    const int band = kSide;
-    const size_t cap = size_t(band + 2 * P) * w;
-    constexpr int kRing = 6;  // rows of each pass's ring: pass j + 1 reads pass j's rows m - 3..m + 2 late
-    std::vector<T> S(cap), O(P > 0 ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0);
-    int sTop = 0, sRows = 0;
-    for (int y0 = r.top; y0 < r.bottom;) {
-        const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
-        const int need0 = std::max(grown.top, y0 - P), need1 = std::min(grown.bottom, y1 + P);
-        if (sRows > 0 && sTop + sRows > need0) {
-            const int keep = sTop + sRows - need0;
-            std::memmove(S.data(), S.data() + size_t(need0 - sTop) * w, sizeof(T) * size_t(keep) * w);
-            sRows = keep;
-        } else {
-            sRows = 0;
+    if constexpr (std::is_same_v<T, uint16_t>) {
+        // 16-bit samples as their level numbers (the quotient q of the rounding is below 256 and
+        // equal values have equal q), so the passes run in byte lanes.
+        if (levels16) {
+            posterizeBands<uint8_t>(
+                r, grown, P,
+                [&](const RectT<int>& rows, uint8_t* at, unsigned stride) {
+                    readLevels16(src, rows.left, rows.right, rows.top, rows.bottom, at, stride, lv);
+                },
+                [&](int y0, int y1, const uint8_t* rows, unsigned stride) {
+                    writeLevels16(dst, r.left, r.right, y0, y1, rows, stride, lv);
+                });
+            return;
         }
-        sTop = need0;
-        if (need1 > sTop + sRows) {
-            const RectT<int> rows(grown.left, sTop + sRows, grown.right, need1);
-            T* at = S.data() + size_t(sRows) * w;
+    }
+    posterizeBands<T>(
+        r, grown, P,
+        [&](const RectT<int>& rows, T* at, unsigned stride) {
             if constexpr (std::is_same_v<T, uint8_t>) {
-                if (fast8) readRounded8(src, rows.left, rows.right, rows.top, rows.bottom, at, w, round8, table.data());
-            }
-            if (!std::is_same_v<T, uint8_t> || !fast8) {
-                getData(src, rows, at, unsigned(sizeof(T) * w));
-                round(at, size_t(rows.height()) * w);
-            }
-            sRows = need1 - sTop;
-        }
-        const int R = sRows, o0 = y0 - sTop, o1 = y1 - sTop;
-        if (P == 0) {
-            writeRows(dst, r.left, r.right, y0, y1, S.data() + size_t(o0) * w + unsigned(r.left - grown.left), w);
-            y0 = y1;
-            continue;
-        }
-        // Row m of pass j (0: the rounded rows); pass P's rows are those of the band, in O.
-        auto row = [&](int j, int m) -> T* {
-            if (j == 0) return S.data() + size_t(m) * w;
-            if (j == P) return O.data() + size_t(m - o0) * w;
-            return ring.data() + (size_t(j - 1) * kRing + size_t(m % kRing)) * w;
-        };
-        // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only; the first and last row of
-        // the band keep their samples.
-        auto one = [&](int j, int m) {
-            if (m < 0 || m >= R || m < o0 - (P - j) || m >= o1 + (P - j)) return false;
-            T* out = row(j, m);
-            if (m == 0 || m == R - 1) std::memcpy(out, row(j - 1, m), sizeof(T) * w);
-            else simplifyRow(out, row(j - 1, m - 1), row(j - 1, m), row(j - 1, m + 1), w);
-            return true;
-        };
-        // In steps of two rows: pass j makes its rows t - 2 j and t - 2 j + 1 once pass j - 1
-        // has its row t - 2 j + 2.
-        const bool pairs = hasAVX2() && w > SimplifyLanesStep<T> + 1;
-        for (int t = 0; t < R + 2 * P; t += 2)
-            for (int j = 1; j <= P; ++j) {
-                const int m = t - 2 * j;
-                const int lo = std::max({1, o0 - (P - j)}), hi = std::min(R - 1, o1 + (P - j));  // rows computed
-                if (pairs && m >= lo && m + 1 < hi) {
-                    T* const a = row(j, m);
-                    T* const b = row(j, m + 1);
-                    const T* const c1 = row(j - 1, m);
-                    const T* const c2 = row(j - 1, m + 1);
-                    simplifyPairAVX2(a, b, row(j - 1, m - 1), c1, c2, row(j - 1, m + 2), w);
-                    a[0] = c1[0];
-                    a[w - 1] = c1[w - 1];
-                    b[0] = c2[0];
-                    b[w - 1] = c2[w - 1];
-                } else {
-                    one(j, m);
-                    one(j, m + 1);
+                if (fast8) {
+                    readRounded8(src, rows.left, rows.right, rows.top, rows.bottom, at, stride, round8, table.data());
+                    return;
                 }
             }
-        writeRows(dst, r.left, r.right, y0, y1, O.data() + unsigned(r.left - grown.left), w);
-        y0 = y1;
-    }
+            getData(src, rows, at, unsigned(sizeof(T) * stride));
+            round(at, size_t(rows.height()) * stride);
+        },
+        [&](int y0, int y1, const T* rows, unsigned stride) { writeRows(dst, r.left, r.right, y0, y1, rows, stride); });
 }
 
 template void ThresholdChannel<uint8_t>(const DataChannel&, DataChannel&, double, const tRegion<int>&, BaseProgressData*);
