@@ -1062,30 +1062,36 @@ void readRounded8(const DataChannel& src, int x0, int x1, int y0, int y1, uint8_
 }
 
 // Posterize's 16-bit rounding as level numbers: q = (2 v + s) / (2 s) = v / s + (the remainder
-// is at least s / 2), v / s by a multiply-high and a shift checked against the division for all
-// 65536 values (`ok`), and the value of level q, q s limited to 65535. With s >= 257, q < 256.
+// is at least s / 2), v / s by a multiply-high and a shift, of v or (for the divisors whose
+// rounded-up multiplier would need 17 bits) of v + 1 (saturated) by the rounded-down one; the
+// form is checked against the division for all 65536 values (`ok`). The value of level q is q s
+// limited to 65535. With s >= 257, q < 256.
 struct Levels16 {
     explicit Levels16(uint32_t step)
     {
-        if (step < 257 || step > 65535) return;
+        if (step < 257 || step > 65535 || (2u * 65535u + step) / (2u * step) >= 256u) return;
         s = uint16_t(step);
         half = uint16_t((step + 1) / 2);
         cap = uint16_t(65535 / step);
-        for (int sh = 0; sh < 16 && !ok; ++sh) {
-            const uint64_t M = ((uint64_t(1) << (16 + sh)) + step - 1) / step;
-            if (M > 0xFFFF) break;
-            bool all = true;
-            for (uint32_t v = 0; v < 65536 && all; ++v) all = ((v * uint32_t(M)) >> (16 + sh)) == v / step;
-            if (all) {
-                ok = (2u * 65535u + step) / (2u * step) < 256u;
-                m = uint16_t(M);
-                shift = sh;
+        for (int up = 0; up < 2 && !ok; ++up)
+            for (int sh = 0; sh < 16 && !ok; ++sh) {
+                const uint64_t M = up ? (uint64_t(1) << (16 + sh)) / step
+                                      : ((uint64_t(1) << (16 + sh)) + step - 1) / step;
+                if (M > 0xFFFF) break;
+                bool all = true;
+                for (uint32_t v = 0; v < 65536 && all; ++v)
+                    all = ((std::min(v + uint32_t(up), 65535u) * uint32_t(M)) >> (16 + sh)) == v / step;
+                if (all) {
+                    ok = true;
+                    m = uint16_t(M);
+                    shift = sh;
+                    increment = up != 0;
+                }
             }
-        }
     }
     uint8_t level(uint16_t v) const { return uint8_t((2u * v + s) / (2u * s)); }
     uint16_t value(uint8_t q) const { return q > cap ? uint16_t(65535) : uint16_t(q * s); }
-    bool ok = false;
+    bool ok = false, increment = false;
     uint16_t s = 1, half = 1, cap = 0, m = 0;
     int shift = 0;
 };
@@ -1098,14 +1104,14 @@ __attribute__((target("avx2"), always_inline)) inline size_t levels16AVX2(uint8_
                                                                         const Levels16& k)
 {
     const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)),
-                  H = _mm256_set1_epi16(int16_t(k.half));
+                  H = _mm256_set1_epi16(int16_t(k.half)), inc = _mm256_set1_epi16(k.increment ? 1 : 0);
     const __m128i sh = _mm_cvtsi32_si128(k.shift);
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         __m256i q[2];
         for (int h = 0; h < 2; ++h) {
             const __m256i v = ld(p + i + 16 * h);
-            const __m256i q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(v, M), sh);
+            const __m256i q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_adds_epu16(v, inc), M), sh);
             const __m256i rem = _mm256_sub_epi16(v, _mm256_mullo_epi16(q0, S));
             q[h] = _mm256_sub_epi16(q0, _mm256_cmpeq_epi16(_mm256_max_epu16(rem, H), rem));
         }

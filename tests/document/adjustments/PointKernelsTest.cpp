@@ -633,6 +633,49 @@ TEST(PointKernels, PosterizeEqualsThePerPixelPasses)
         }
 }
 
+// The rounding alone (no passes) of every 16-bit value (a 256 x 256 plane, large enough for the
+// level numbers; a few values more at the right edge of a 300 x 256 plane) at every sample step,
+// against the rounding of one sample; and the same for every 8-bit value.
+TEST(PointKernels, PosterizeRoundsEveryValueAtEveryStep)
+{
+    for (int type : {int(TypeUInt16), int(TypeUInt8)}) {
+        const int W = 300, H = type == TypeUInt16 ? 256 : 64;
+        PixelPlane source(ChannelSet::standardChannels(ColorSpaceRGB, false), type, SizeT<int>(W, H));
+        std::vector<uint16_t> v16(size_t(W) * H);
+        std::vector<uint8_t> v8(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int i = y * W + x;
+                const int value = x < 256 ? (type == TypeUInt16 ? y * 256 + x : x) : (i * 7919) % 65536;
+                v16[size_t(i)] = uint16_t(value);
+                v8[size_t(i)] = uint8_t(value);
+            }
+        for (Channel c : {Red, Green, Blue})
+            setData(*source.channelReadWrite(c), RectT<int>(0, 0, W, H),
+                    type == TypeUInt16 ? static_cast<const void*>(v16.data()) : static_cast<const void*>(v8.data()),
+                    unsigned(W * (type == TypeUInt16 ? 2 : 1)));
+        for (int step = 1; step <= 255; ++step) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " step " << step);
+            Adjustment_Posterize adj;
+            adj.SetParams(step, 0);
+            const Nemro::Document::PointTables::PosterizeStep rounding(step, type == TypeUInt16 ? 65535.0 : 255.0);
+            PixelPlane p = source;
+            BufferMgr buffers;
+            adj.Apply(p, p, ChannelsDirty(p.channelSet(7), tRegion<int>(p.bounds())), 0, nullptr, buffers);
+            const std::vector<uint8_t> out = bytesOf(p, Green);
+            for (size_t i = 0; i < size_t(W) * H; ++i) {
+                if (type == TypeUInt16) {
+                    uint16_t o;
+                    std::memcpy(&o, &out[i * 2], 2);
+                    ASSERT_EQ(o, rounding.value(v16[i])) << "value " << v16[i];
+                } else {
+                    ASSERT_EQ(out[i], rounding.value(v8[i])) << "value " << int(v8[i]);
+                }
+            }
+        }
+    }
+}
+
 TEST(PointKernels, GrayAndLabThresholdEqualThePerPixelKernels)
 {
     uint64_t seed = 301;
