@@ -430,6 +430,11 @@ __attribute__((target("avx2"))) void thresholdRunFloatAVX2(float* d, const float
 
 // ---- black and white
 
+__attribute__((target("avx2"), always_inline)) inline __m256i ld(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
 // The uniform branch of the tint's component(t) for one t: 0: p + (q - p) 6 t; 1: q;
 // 2: p + (q - p) (4 - 6 t); 3: p.
 struct TintComponent {
@@ -620,6 +625,138 @@ __attribute__((target("avx2"))) void greyAVX2(T* const d[3], const T* const s[3]
     }
 }
 
+// Group g (0..3) of 32 bytes as 32-bit lanes (zero-extended), in the order of the in-lane
+// unpacks: bytes 4 g to 4 g + 3 of each 128-bit half, by one in-lane shuffle; packGroups8 packs
+// the four groups back into the bytes' order.
+template <int g>
+__attribute__((target("avx2"), always_inline)) inline __m256i widenGroup(__m256i v)
+{
+    constexpr char z = char(0x80);
+    const __m256i pick = _mm256_setr_epi8(4 * g, z, z, z, 4 * g + 1, z, z, z, 4 * g + 2, z, z, z, 4 * g + 3, z, z, z,
+                                          4 * g, z, z, z, 4 * g + 1, z, z, z, 4 * g + 2, z, z, z, 4 * g + 3, z, z, z);
+    return _mm256_shuffle_epi8(v, pick);
+}
+
+// Integers of 0..255 (larger ones saturate to 255, negative ones and INT_MIN to 0) of the four
+// groups as 32 bytes.
+__attribute__((target("avx2"), always_inline)) inline __m256i packGroups8(const __m256i (&o)[4])
+{
+    return _mm256_packus_epi16(_mm256_packus_epi32(o[0], o[1]), _mm256_packus_epi32(o[2], o[3]));
+}
+
+// An 8-bit sample of v: cvtt(min(255, v + 0.5)) packed with saturation is toSample's rounding:
+// a NaN stays NaN through the min and converts to INT_MIN, which packs to 0, as every negative
+// value does; +inf becomes 255.
+__attribute__((target("avx2"), always_inline)) inline __m256i byteLanes(__m256 v)
+{
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_set1_ps(255.0f), _mm256_add_ps(v, _mm256_set1_ps(0.5f))));
+}
+
+// The byte lanes of 32 pixels that the float steps of grey8AVX2 read, and its constants.
+struct Grey8Bytes {
+    __m256i d, n, mn, code;
+};
+struct Grey8Consts {
+    __m256 tab0, tab1, S, S1;
+};
+
+// The sextant's sum per case code (below) as h = (X + Y) - Z: X is A or t = (mx - mid) / d + 3,
+// Y is 0 or A, Z is t or Z0; a negative Z0 (sign bit set) picks X = A, Y = 0, Z = t.
+//   0, 2, 4: the first quotient is 1 (the largest component is R, G, B): h = (4 + c) - t, c the
+//            case's 0, 2 or 4 (A = 4 + c: the sum 4 + c is exact).
+//   3, 5:    the second quotient is 1 (G, B largest): h = (t + c) - 4 (A = c, Z0 = 4).
+//   1:       the same with R largest: t - 4 lies in -1..0 (t < 4) and is exact, so its wrap
+//            (t - 4) + 6 is the rounded t + 2: h = (t + 2) - 0.
+//   6:       d = 0; t (0 / 0) is made 3 by the max below: h = (3 + 0) - 3 = 0.
+constexpr float kGrey8A[8] = {4.0f, 2.0f, 6.0f, 2.0f, 8.0f, 4.0f, 3.0f, 0.0f};
+constexpr float kGrey8Z0[8] = {-1.0f, 0.0f, -1.0f, 4.0f, -1.0f, 4.0f, -1.0f, 0.0f};
+
+// Group g of grey8AVX2's 32 pixels: o[ch][g] the 8 results of channel ch (one for all three
+// without tint) as 32-bit integers.
+template <int g, bool Tint>
+__attribute__((target("avx2"), always_inline)) inline void grey8Group(const Grey8Bytes& b, const Grey8Consts& k8,
+                                                                      const TintComponent (&tc)[3], __m256i (&o)[3][4])
+{
+    const __m256 three = _mm256_set1_ps(3.0f);
+    const __m256 D = _mm256_cvtepi32_ps(widenGroup<g>(b.d));
+    const __m256 N = _mm256_cvtepi32_ps(widenGroup<g>(b.n));
+    const __m256 mnf = _mm256_cvtepi32_ps(widenGroup<g>(b.mn));
+    const __m256i code = widenGroup<g>(b.code);
+    const __m256 A = _mm256_permutevar8x32_ps(_mm256_loadu_ps(kGrey8A), code);
+    const __m256 Z0 = _mm256_permutevar8x32_ps(_mm256_loadu_ps(kGrey8Z0), code);
+    // max(NaN, 3) is 3: the 0 / 0 of d = 0.
+    const __m256 t = _mm256_max_ps(_mm256_add_ps(_mm256_div_ps(N, D), three), three);
+    const __m256 X = _mm256_blendv_ps(t, A, Z0), Y = _mm256_blendv_ps(A, _mm256_setzero_ps(), Z0),
+                 Z = _mm256_blendv_ps(Z0, t, Z0);
+    const __m256 h = _mm256_sub_ps(_mm256_add_ps(X, Y), Z);
+    const __m256i k = _mm256_cvttps_epi32(h);
+    const __m256 f = _mm256_sub_ps(h, _mm256_cvtepi32_ps(k));
+    const __m256 t0 = _mm256_permutevar8x32_ps(k8.tab0, k), t1 = _mm256_permutevar8x32_ps(k8.tab1, k);
+    const __m256 lo = _mm256_add_ps(_mm256_mul_ps(t0, D), mnf), hi = _mm256_add_ps(_mm256_mul_ps(t1, D), mnf);
+    const __m256 grey = _mm256_add_ps(lo, _mm256_mul_ps(_mm256_sub_ps(hi, lo), f));
+    if constexpr (!Tint) {
+        o[0][g] = byteLanes(grey);
+    } else {
+        const __m256 maxv = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+        const __m256 L = _mm256_div_ps(grey, maxv);
+        const __m256 q = _mm256_blendv_ps(_mm256_sub_ps(_mm256_add_ps(L, k8.S), _mm256_mul_ps(k8.S, L)),
+                                          _mm256_mul_ps(L, k8.S1), _mm256_cmp_ps(L, half, _CMP_LT_OQ));
+        const __m256 p = _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), L), q);
+        for (int ch = 0; ch < 3; ++ch) o[ch][g] = byteLanes(_mm256_mul_ps(tintLanes<uint8_t>(tc[ch], p, q), maxv));
+    }
+}
+
+// Black and white of 8-bit samples, 32 pixels per step. The largest and smallest component, the
+// middle one and the case of the largest are found in byte lanes. Of the sextant's two
+// quotients (mx - a) / d and (mx - b) / d one has the smallest component, so it is d / d = 1,
+// and the other is (mx - mid) / d: one division a pixel. The sum that gives h is then one of a
+// few forms chosen per pixel (kGrey8A), each with the roundings of greyAVX2's sum and wrap; the
+// clamps of h and of its whole part never act on 8-bit samples. The exhaustive test over every
+// 8-bit pixel holds this. Returns the pixels done.
+template <bool Tint>
+__attribute__((target("avx2"))) unsigned grey8AVX2(uint8_t* const d[3], const uint8_t* const s[3], unsigned n,
+                                                   const GreyMix& m, const TintComponent (&tc)[3])
+{
+    const float* t = m.table;
+    Grey8Consts k8;
+    k8.tab0 = _mm256_setr_ps(t[0], t[1], t[2], t[3], t[4], t[5], t[6], 0.0f);
+    k8.tab1 = _mm256_setr_ps(t[1], t[2], t[3], t[4], t[5], t[6], 0.0f, 0.0f);
+    k8.S = _mm256_set1_ps(m.saturation);
+    k8.S1 = _mm256_set1_ps(1.0f + m.saturation);
+    const __m256i c1 = _mm256_set1_epi8(1), c3 = _mm256_set1_epi8(3), c5 = _mm256_set1_epi8(5),
+                  c6 = _mm256_set1_epi8(6);
+    unsigned i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i R = ld(s[0] + i), G = ld(s[1] + i), B = ld(s[2] + i);
+        Grey8Bytes b;
+        const __m256i mx = _mm256_max_epu8(R, _mm256_max_epu8(G, B));
+        b.mn = _mm256_min_epu8(R, _mm256_min_epu8(G, B));
+        b.d = _mm256_sub_epi8(mx, b.mn);
+        const __m256i mid = _mm256_xor_si256(_mm256_xor_si256(R, G), _mm256_xor_si256(B, _mm256_xor_si256(mx, b.mn)));
+        b.n = _mm256_sub_epi8(mx, mid);
+        const __m256i isR = _mm256_cmpeq_epi8(R, mx), isG = _mm256_andnot_si256(isR, _mm256_cmpeq_epi8(G, mx));
+        // a: the component of the first quotient (B when R is largest, R when G is, else G);
+        // when it is the smallest (ma = -1), the first quotient is 1, else the second is.
+        const __m256i a = _mm256_blendv_epi8(_mm256_blendv_epi8(G, R, isG), B, isR);
+        const __m256i ma = _mm256_cmpeq_epi8(a, b.mn);
+        const __m256i code = _mm256_add_epi8(_mm256_blendv_epi8(_mm256_blendv_epi8(c5, c3, isG), c1, isR), ma);
+        b.code = _mm256_blendv_epi8(code, c6, _mm256_cmpeq_epi8(b.d, _mm256_setzero_si256()));
+        __m256i o[3][4];
+        grey8Group<0, Tint>(b, k8, tc, o);
+        grey8Group<1, Tint>(b, k8, tc, o);
+        grey8Group<2, Tint>(b, k8, tc, o);
+        grey8Group<3, Tint>(b, k8, tc, o);
+        if constexpr (!Tint) {
+            const __m256i v = packGroups8(o[0]);
+            for (int ch = 0; ch < 3; ++ch) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[ch] + i), v);
+        } else {
+            for (int ch = 0; ch < 3; ++ch)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d[ch] + i), packGroups8(o[ch]));
+        }
+    }
+    return i;
+}
+
 struct TintComponents {
     explicit TintComponents(const GreyMix& m)
         : c{TintComponent(m.hue + 0.33333334f), TintComponent(m.hue), TintComponent(m.hue - 0.33333334f)}
@@ -632,7 +769,12 @@ template <typename T>
 void greyRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& m, const TintComponent (&tc)[3])
 {
     if (hasAVX2()) {
-        greyAVX2<T>(d, s, n, m, tc);
+        unsigned i = 0;
+        if constexpr (std::is_same_v<T, uint8_t>) i = m.tint ? grey8AVX2<true>(d, s, n, m, tc) : grey8AVX2<false>(d, s, n, m, tc);
+        if (i == n) return;
+        T* const dr[3] = {d[0] + i, d[1] + i, d[2] + i};
+        const T* const sr[3] = {s[0] + i, s[1] + i, s[2] + i};
+        greyAVX2<T>(dr, sr, n - i, m, tc);
         return;
     }
     for (unsigned i = 0; i < n; ++i) {
@@ -645,13 +787,7 @@ void greyRun(T* const d[3], const T* const s[3], unsigned n, const GreyMix& m, c
 
 // ---- posterize
 
-// One simplification pass over a block of `rows` rows of `w` samples: the edge samples are
-// copied, every other takes the first equal pair of SW-NE, W-E, NW-SE, N-S or keeps its own.
-__attribute__((target("avx2"), always_inline)) inline __m256i ld(const void* p)
-{
-    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
-}
-
+// One sample of a simplification pass: the first equal pair of SW-NE, W-E, NW-SE, N-S, or its own.
 template <typename T>
 inline T simplifySample(const T* n, const T* c, const T* s, unsigned x)
 {
@@ -720,6 +856,83 @@ __attribute__((target("avx2"))) unsigned simplifyRowAVX2(float* o, const float* 
     return x;
 }
 
+// The lanes of the simplification: T's vector, its load, equality and selection.
+template <typename T>
+struct SimplifyLanes;
+template <>
+struct SimplifyLanes<uint8_t> {
+    using V = __m256i;
+    static constexpr unsigned step = 32;
+    __attribute__((target("avx2"), always_inline)) static V load(const uint8_t* p) { return ld(p); }
+    __attribute__((target("avx2"), always_inline)) static V take(V v, V a, V b)
+    {
+        return _mm256_blendv_epi8(v, a, _mm256_cmpeq_epi8(a, b));
+    }
+    __attribute__((target("avx2"), always_inline)) static void store(uint8_t* p, V v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+};
+template <>
+struct SimplifyLanes<uint16_t> {
+    using V = __m256i;
+    static constexpr unsigned step = 16;
+    __attribute__((target("avx2"), always_inline)) static V load(const uint16_t* p) { return ld(p); }
+    __attribute__((target("avx2"), always_inline)) static V take(V v, V a, V b)
+    {
+        return _mm256_blendv_epi8(v, a, _mm256_cmpeq_epi16(a, b));
+    }
+    __attribute__((target("avx2"), always_inline)) static void store(uint16_t* p, V v)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+    }
+};
+template <>
+struct SimplifyLanes<float> {
+    using V = __m256;
+    static constexpr unsigned step = 8;
+    __attribute__((target("avx2"), always_inline)) static V load(const float* p) { return _mm256_loadu_ps(p); }
+    __attribute__((target("avx2"), always_inline)) static V take(V v, V a, V b)
+    {
+        return _mm256_blendv_ps(v, a, _mm256_cmp_ps(a, b, _CMP_EQ_OQ));
+    }
+    __attribute__((target("avx2"), always_inline)) static void store(float* p, V v) { _mm256_storeu_ps(p, v); }
+};
+
+template <typename T>
+constexpr unsigned SimplifyLanesStep = SimplifyLanes<T>::step;
+
+// Two rows of a simplification pass at once, o0 from rows r0, r1, r2 and o1 from r1, r2, r3, so
+// that the two rows between are loaded once for both: samples 1 to w - 2 (w > step + 1; the
+// last step overlaps the one before it; the first and last sample are the caller's). The pairs are taken in the order of simplifySample.
+template <typename T>
+__attribute__((target("avx2"))) void simplifyPairAVX2(T* o0, T* o1, const T* r0, const T* r1, const T* r2, const T* r3,
+                                                      unsigned w)
+{
+    using L = SimplifyLanes<T>;
+    using V = typename L::V;
+    const unsigned last = w - 1 - L::step;
+    for (unsigned x = 1;; x += L::step) {
+        if (x > last) x = last;
+        const V aW = L::load(r0 + x - 1), aC = L::load(r0 + x), aE = L::load(r0 + x + 1);
+        const V bW = L::load(r1 + x - 1), bC = L::load(r1 + x), bE = L::load(r1 + x + 1);
+        const V cW = L::load(r2 + x - 1), cC = L::load(r2 + x), cE = L::load(r2 + x + 1);
+        const V dW = L::load(r3 + x - 1), dC = L::load(r3 + x), dE = L::load(r3 + x + 1);
+        // o0: N = a, c = b, S = c; o1: N = b, c = c, S = d. The last pair checked wins, so they
+        // go N-S, NW-SE, W-E, SW-NE.
+        V v0 = L::take(bC, aC, cC), v1 = L::take(cC, bC, dC);
+        v0 = L::take(v0, aW, cE);
+        v1 = L::take(v1, bW, dE);
+        v0 = L::take(v0, bW, bE);
+        v1 = L::take(v1, cW, cE);
+        v0 = L::take(v0, cW, aE);
+        v1 = L::take(v1, dW, bE);
+        L::store(o0 + x, v0);
+        L::store(o1 + x, v1);
+        if (x == last) break;
+    }
+}
+
 // Posterize's float rounding 8 samples at a time: trunc((2 v + fs) / (2 fs)) fs limited to 0..1
 // (NaN 0, -0 kept). Returns the samples done.
 __attribute__((target("avx2"))) size_t roundFloatAVX2(float* p, size_t n, float fs)
@@ -739,24 +952,268 @@ __attribute__((target("avx2"))) size_t roundFloatAVX2(float* p, size_t n, float 
     return i;
 }
 
+// One row of a simplification pass: o[x] from the rows above (n), at (c) and below (s); the
+// first and last sample keep theirs. The vector steps end with one that overlaps the step
+// before it, so only rows narrower than a step go sample by sample.
 template <typename T>
-void simplifyBlock(T* out, const T* in, unsigned w, unsigned rows)
+void simplifyRow(T* o, const T* n, const T* c, const T* s, unsigned w)
 {
-    if (rows == 0) return;
-    std::memcpy(out, in, sizeof(T) * w);
-    if (rows > 1) std::memcpy(out + size_t(rows - 1) * w, in + size_t(rows - 1) * w, sizeof(T) * w);
-    for (unsigned y = 1; y + 1 < rows; ++y) {
-        const T* n = in + size_t(y - 1) * w;
-        const T* c = n + w;
-        const T* s = c + w;
-        T* o = out + size_t(y) * w;
-        o[0] = c[0];
-        if (w == 1) continue;
-        o[w - 1] = c[w - 1];
-        unsigned x = 1;
-        if (hasAVX2()) x = simplifyRowAVX2(o, n, c, s, w);
-        for (; x + 1 < w; ++x) o[x] = simplifySample(n, c, s, x);
+    o[0] = c[0];
+    if (w == 1) return;
+    o[w - 1] = c[w - 1];
+    unsigned x = 1;
+    if (hasAVX2()) {
+        constexpr unsigned step = 32 / sizeof(T);
+        x = simplifyRowAVX2(o, n, c, s, w);
+        if (w >= step + 2 && x + 1 < w) {
+            simplifyRowAVX2(o + (w - step - 2), n + (w - step - 2), c + (w - step - 2), s + (w - step - 2), step + 2);
+            x = w - 1;
+        }
     }
+    for (; x + 1 < w; ++x) o[x] = simplifySample(n, c, s, x);
+}
+
+// Posterize's rounding of 8-bit samples as q = (2 v + s) / (2 s) by a multiply-high and a shift
+// in 16-bit lanes, then q s (at most 255 + s / 2, packed with saturation to 255). `ok` when
+// some multiplier gives every one of the 256 quotients exactly (checked here against the
+// division).
+struct Round8 {
+    explicit Round8(uint32_t step)
+    {
+        if (step == 0 || step > 255) return;
+        s = uint16_t(step);
+        const uint32_t D = 2u * step;
+        for (int sh = 0; sh < 16 && !ok; ++sh) {
+            const uint64_t M = ((uint64_t(1) << (16 + sh)) + D - 1) / D;
+            if (M > 0xFFFF) break;
+            bool all = true;
+            for (uint32_t v = 0; v < 256 && all; ++v) {
+                const uint32_t x = 2u * v + step;
+                all = ((x * uint32_t(M)) >> (16 + sh)) == x / D;
+            }
+            if (all) {
+                ok = true;
+                m = uint16_t(M);
+                shift = sh;
+            }
+        }
+    }
+    bool ok = false;
+    uint16_t s = 1, m = 0;
+    int shift = 0;
+};
+
+// d[i] = the rounded s[i] for the whole vector steps of n (d may be s); returns the samples done.
+__attribute__((target("avx2"))) size_t round8AVX2(uint8_t* d, const uint8_t* p, size_t n, const Round8& k)
+{
+    const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)), zero = _mm256_setzero_si256();
+    const __m128i sh = _mm_cvtsi32_si128(k.shift);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v = ld(p + i);
+        __m256i lo = _mm256_unpacklo_epi8(v, zero), hi = _mm256_unpackhi_epi8(v, zero);
+        lo = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(lo, lo), S), M), sh);
+        hi = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_add_epi16(hi, hi), S), M), sh);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_packus_epi16(_mm256_mullo_epi16(lo, S), _mm256_mullo_epi16(hi, S)));
+    }
+    return i;
+}
+
+// Rows [y0, y1) and columns [x0, x1) of an 8-bit channel (inside it), rounded, into `rows` (row y
+// at rows + (y - y0) stride), tile by tile; the next tile of the row is opened one tile ahead and
+// its rows asked for while the current one is rounded.
+void readRounded8(const DataChannel& src, int x0, int x1, int y0, int y1, uint8_t* rows, size_t stride,
+                  const Round8& k, const uint8_t* table)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(src);
+    if (all.isEmpty()) return;
+    rows += size_t(all.top - y0) * stride + size_t(all.left - x0);
+    x0 = all.left;
+    x1 = all.right;
+    y0 = all.top;
+    y1 = all.bottom;
+    DataChannel::TileReadOnly in[2] = {{&src, -1}, {&src, -1}};
+    for (int ty = y0 / kSide; ty * kSide < y1; ++ty) {
+        const int tx0 = x0 / kSide, tx1 = (x1 - 1) / kSide;
+        const int r0 = std::max(y0, ty * kSide), r1 = std::min(y1, ty * kSide + kSide);
+        in[tx0 % 2].switchTo(ty * src.tilesAcross() + tx0);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const DataChannel::TileReadOnly& cur = in[tx % 2];
+            const uint8_t* next = nullptr;
+            if (tx < tx1) {
+                in[(tx + 1) % 2].switchTo(ty * src.tilesAcross() + tx + 1);
+                next = in[(tx + 1) % 2].dataT<uint8_t>();
+            }
+            const uint8_t* t = cur.dataT<uint8_t>();
+            if (!t) continue;
+            const int c0 = std::max(x0, tx * kSide), c1 = std::min(x1, tx * kSide + kSide);
+            const size_t n = size_t(c1 - c0);
+            for (int y = r0; y < r1; ++y) {
+                const int ry = y - ty * kSide;
+                if (next) __builtin_prefetch(next + ry * kSide);
+                const uint8_t* sp = t + ry * kSide + (c0 - tx * kSide);
+                uint8_t* dp = rows + size_t(y - y0) * stride + size_t(c0 - x0);
+                size_t i = round8AVX2(dp, sp, n, k);
+                for (; i < n; ++i) dp[i] = table[sp[i]];
+            }
+        }
+    }
+}
+
+// Posterize's 16-bit rounding as level numbers: q = (2 v + s) / (2 s) = v / s + (the remainder
+// is at least s / 2), v / s by a multiply-high and a shift, of v or (for the divisors whose
+// rounded-up multiplier would need 17 bits) of v + 1 (saturated) by the rounded-down one; the
+// form is checked against the division for all 65536 values (`ok`). The value of level q is q s
+// limited to 65535. With s >= 257, q < 256.
+struct Levels16 {
+    explicit Levels16(uint32_t step)
+    {
+        if (step < 257 || step > 65535 || (2u * 65535u + step) / (2u * step) >= 256u) return;
+        s = uint16_t(step);
+        half = uint16_t((step + 1) / 2);
+        cap = uint16_t(65535 / step);
+        for (int up = 0; up < 2 && !ok; ++up)
+            for (int sh = 0; sh < 16 && !ok; ++sh) {
+                const uint64_t M = up ? (uint64_t(1) << (16 + sh)) / step
+                                      : ((uint64_t(1) << (16 + sh)) + step - 1) / step;
+                if (M > 0xFFFF) break;
+                bool all = true;
+                for (uint32_t v = 0; v < 65536 && all; ++v)
+                    all = ((std::min(v + uint32_t(up), 65535u) * uint32_t(M)) >> (16 + sh)) == v / step;
+                if (all) {
+                    ok = true;
+                    m = uint16_t(M);
+                    shift = sh;
+                    increment = up != 0;
+                }
+            }
+    }
+    uint8_t level(uint16_t v) const { return uint8_t((2u * v + s) / (2u * s)); }
+    uint16_t value(uint8_t q) const { return q > cap ? uint16_t(65535) : uint16_t(q * s); }
+    bool ok = false, increment = false;
+    uint16_t s = 1, half = 1, cap = 0, m = 0;
+    int shift = 0;
+};
+
+// Samples at least kLevels16Area go through the level numbers (their check costs 65536 steps).
+constexpr int64_t kLevels16Area = 16384;
+
+// The levels of n 16-bit samples (whole steps of 32); returns the samples done.
+__attribute__((target("avx2"), always_inline)) inline size_t levels16AVX2(uint8_t* d, const uint16_t* p, size_t n,
+                                                                        const Levels16& k)
+{
+    const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)),
+                  H = _mm256_set1_epi16(int16_t(k.half)), inc = _mm256_set1_epi16(k.increment ? 1 : 0);
+    const __m128i sh = _mm_cvtsi32_si128(k.shift);
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i q[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m256i v = ld(p + i + 16 * h);
+            const __m256i q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(_mm256_adds_epu16(v, inc), M), sh);
+            const __m256i rem = _mm256_sub_epi16(v, _mm256_mullo_epi16(q0, S));
+            q[h] = _mm256_sub_epi16(q0, _mm256_cmpeq_epi16(_mm256_max_epu16(rem, H), rem));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(q[0], q[1]), 0xD8));
+    }
+    return i;
+}
+
+// Rows [y0, y1) and columns [x0, x1) of a 16-bit channel as levels into `rows` (row y at
+// rows + (y - y0) stride), tile by tile, as readRounded8 reads.
+__attribute__((target("avx2"))) void readLevels16(const DataChannel& src, int x0, int x1, int y0, int y1,
+                                                 uint8_t* rows, size_t stride, const Levels16& k)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(src);
+    if (all.isEmpty()) return;
+    rows += size_t(all.top - y0) * stride + size_t(all.left - x0);
+    DataChannel::TileReadOnly in[2] = {{&src, -1}, {&src, -1}};
+    for (int ty = all.top / kSide; ty * kSide < all.bottom; ++ty) {
+        const int tx0 = all.left / kSide, tx1 = (all.right - 1) / kSide;
+        const int r0 = std::max(all.top, ty * kSide), r1 = std::min(all.bottom, ty * kSide + kSide);
+        in[tx0 % 2].switchTo(ty * src.tilesAcross() + tx0);
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            const DataChannel::TileReadOnly& cur = in[tx % 2];
+            const uint16_t* next = nullptr;
+            if (tx < tx1) {
+                in[(tx + 1) % 2].switchTo(ty * src.tilesAcross() + tx + 1);
+                next = in[(tx + 1) % 2].dataT<uint16_t>();
+            }
+            const uint16_t* t = cur.dataT<uint16_t>();
+            if (!t) continue;
+            const int c0 = std::max(all.left, tx * kSide), c1 = std::min(all.right, tx * kSide + kSide);
+            const size_t n = size_t(c1 - c0);
+            for (int y = r0; y < r1; ++y) {
+                const int ry = y - ty * kSide;
+                if (next) {
+                    __builtin_prefetch(next + ry * kSide);
+                    __builtin_prefetch(next + ry * kSide + 32);
+                }
+                const uint16_t* sp = t + ry * kSide + (c0 - tx * kSide);
+                uint8_t* dp = rows + size_t(y - all.top) * stride + size_t(c0 - all.left);
+                size_t i = levels16AVX2(dp, sp, n, k);
+                for (; i < n; ++i) dp[i] = k.level(sp[i]);
+            }
+        }
+    }
+}
+
+// Writes rows [y0, y1) and columns [x0, x1) of a 16-bit channel as the values of the levels in
+// `rows` (row y at rows + (y - y0) stride, column x at + (x - x0)), as writeRows writes.
+__attribute__((target("avx2"))) void writeLevels16(DataChannel& dst, int x0, int x1, int y0, int y1,
+                                                  const uint8_t* rows, size_t stride, const Levels16& k)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(dst);
+    if (all.isEmpty()) return;
+    const __m256i S = _mm256_set1_epi16(int16_t(k.s)), cap = _mm256_set1_epi16(int16_t(k.cap));
+    for (int ty = all.top / kSide; ty * kSide < all.bottom; ++ty)
+        for (int tx = all.left / kSide; tx * kSide < all.right; ++tx) {
+            const RectT<int> c = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & all;
+            const bool full = c.width() == kSide && c.height() == kSide;
+            DataChannel::TileReadWrite w(&dst, ty * dst.tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                         full ? DataChannel::TileReadWrite::OverwriteAll
+                                              : DataChannel::TileReadWrite::KeepSamples);
+            uint16_t* d = w.dataT<uint16_t>();
+            if (!d) continue;
+            const size_t n = size_t(c.width());
+            for (int y = c.top; y < c.bottom; ++y) {
+                uint16_t* to = d + (y - ty * kSide) * kSide + (c.left - tx * kSide);
+                const uint8_t* from = rows + size_t(y - y0) * stride + size_t(c.left - x0);
+                size_t i = 0;
+                for (; i + 16 <= n; i += 16) {
+                    // q s, or 65535 (all bits) above the last level whose value fits.
+                    const __m256i q = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i),
+                                        _mm256_or_si256(_mm256_mullo_epi16(q, S), _mm256_cmpgt_epi16(q, cap)));
+                }
+                for (; i < n; ++i) to[i] = k.value(from[i]);
+            }
+        }
+}
+
+// Writes rows [y0, y1) and columns [x0, x1) of a channel from `rows` (row y at
+// rows + (y - y0) stride, column x at + (x - x0)), tile by tile; tiles wholly inside are
+// replaced by fresh ones (their samples are not copied first).
+template <typename T>
+void writeRows(DataChannel& dst, int x0, int x1, int y0, int y1, const T* rows, size_t stride)
+{
+    const RectT<int> all = RectT<int>(x0, y0, x1, y1) & boundsOf(dst);
+    if (all.isEmpty()) return;
+    for (int ty = all.top / kSide; ty * kSide < all.bottom; ++ty)
+        for (int tx = all.left / kSide; tx * kSide < all.right; ++tx) {
+            const RectT<int> c = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & all;
+            const bool full = c.width() == kSide && c.height() == kSide;
+            DataChannel::TileReadWrite w(&dst, ty * dst.tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                         full ? DataChannel::TileReadWrite::OverwriteAll
+                                              : DataChannel::TileReadWrite::KeepSamples);
+            T* d = w.dataT<T>();
+            if (!d) continue;
+            for (int y = c.top; y < c.bottom; ++y)
+                std::memcpy(d + (y - ty * kSide) * kSide + (c.left - tx * kSide),
+                            rows + size_t(y - y0) * stride + size_t(c.left - x0), sizeof(T) * size_t(c.width()));
+        }
 }
 
 }  // namespace PointTablesLocal
@@ -809,6 +1266,91 @@ void BlackAndWhite(const DataChannel* const src[3], DataChannel* const dst[3], c
         [&](T* out, const T* in) { greyPixel<T>(mix, tc.c, in, out); });
 }
 
+namespace PointTablesLocal {
+
+// The band loop of PosterizeRect over samples of B (the channel's, or level numbers):
+// read(rows, at, stride) puts the rounded samples of `rows` at `at`, rows `stride` apart;
+// write(y0, y1, rows, stride) writes rows y0 to y1 of r's columns from `rows` (column r.left).
+template <typename B, typename Read, typename Write>
+void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& read, Write&& write)
+{
+    const unsigned w = unsigned(grown.width());
+    // Bands of output rows on the tile grid; each reads its rows grown by P (inside `grown`),
+    // keeping the 2 P rows it shares with the next band, so that every source row is read once
+    // and before the band that covers it is written. The passes run row by row over the band:
+    // pass j's row m once pass j - 1 has its row m + 1, each pass (but the last) in a ring of a
+    // few rows of its own, so the rows being worked on stay in the first-level cache.
+    const int band = kSide;
+    const size_t cap = size_t(band + 2 * P) * w;
+    constexpr int kRing = 6;  // rows of each pass's ring: pass j + 1 reads pass j's rows m - 3..m + 2 late
+    std::vector<B> S(cap), O(P > 0 ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0);
+    int sTop = 0, sRows = 0;
+    for (int y0 = r.top; y0 < r.bottom;) {
+        const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
+        const int need0 = std::max(grown.top, y0 - P), need1 = std::min(grown.bottom, y1 + P);
+        if (sRows > 0 && sTop + sRows > need0) {
+            const int keep = sTop + sRows - need0;
+            std::memmove(S.data(), S.data() + size_t(need0 - sTop) * w, sizeof(B) * size_t(keep) * w);
+            sRows = keep;
+        } else {
+            sRows = 0;
+        }
+        sTop = need0;
+        if (need1 > sTop + sRows) {
+            const RectT<int> rows(grown.left, sTop + sRows, grown.right, need1);
+            read(rows, S.data() + size_t(sRows) * w, w);
+            sRows = need1 - sTop;
+        }
+        const int R = sRows, o0 = y0 - sTop, o1 = y1 - sTop;
+        if (P == 0) {
+            write(y0, y1, S.data() + size_t(o0) * w + unsigned(r.left - grown.left), w);
+            y0 = y1;
+            continue;
+        }
+        // Row m of pass j (0: the rounded rows); pass P's rows are those of the band, in O.
+        auto row = [&](int j, int m) -> B* {
+            if (j == 0) return S.data() + size_t(m) * w;
+            if (j == P) return O.data() + size_t(m - o0) * w;
+            return ring.data() + (size_t(j - 1) * kRing + size_t(m % kRing)) * w;
+        };
+        // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only; the first and last row of
+        // the band keep their samples.
+        auto one = [&](int j, int m) {
+            if (m < 0 || m >= R || m < o0 - (P - j) || m >= o1 + (P - j)) return false;
+            B* out = row(j, m);
+            if (m == 0 || m == R - 1) std::memcpy(out, row(j - 1, m), sizeof(B) * w);
+            else simplifyRow(out, row(j - 1, m - 1), row(j - 1, m), row(j - 1, m + 1), w);
+            return true;
+        };
+        // In steps of two rows: pass j makes its rows t - 2 j and t - 2 j + 1 once pass j - 1
+        // has its row t - 2 j + 2.
+        const bool pairs = hasAVX2() && w > SimplifyLanesStep<B> + 1;
+        for (int t = 0; t < R + 2 * P; t += 2)
+            for (int j = 1; j <= P; ++j) {
+                const int m = t - 2 * j;
+                const int lo = std::max({1, o0 - (P - j)}), hi = std::min(R - 1, o1 + (P - j));  // rows computed
+                if (pairs && m >= lo && m + 1 < hi) {
+                    B* const a = row(j, m);
+                    B* const b = row(j, m + 1);
+                    const B* const c1 = row(j - 1, m);
+                    const B* const c2 = row(j - 1, m + 1);
+                    simplifyPairAVX2(a, b, row(j - 1, m - 1), c1, c2, row(j - 1, m + 2), w);
+                    a[0] = c1[0];
+                    a[w - 1] = c1[w - 1];
+                    b[0] = c2[0];
+                    b[w - 1] = c2[w - 1];
+                } else {
+                    one(j, m);
+                    one(j, m + 1);
+                }
+            }
+        write(y0, y1, O.data() + unsigned(r.left - grown.left), w);
+        y0 = y1;
+    }
+}
+
+}  // namespace PointTablesLocal
+
 template <typename T>
 void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r, const RectT<int>& grown, int passes,
                    const PosterizeStep& step)
@@ -817,12 +1359,19 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     if (r.isEmpty() || grown.isEmpty()) return;
     const unsigned w = unsigned(grown.width());
     const int P = std::max(passes, 0);
-    // The rounding: through a table for the integer types (16-bit only for large areas).
+    // The rounding: 8-bit samples by the multiply-high (or a table), 16-bit samples of large
+    // areas as level numbers (or through a table).
     std::vector<T> table;
-    const bool tabled = !std::is_same_v<T, float> &&
+    const Round8 round8(std::is_same_v<T, uint8_t> ? uint32_t(step.s) : 0u);
+    const bool fast8 = std::is_same_v<T, uint8_t> && round8.ok && hasAVX2();
+    const Levels16 lv(std::is_same_v<T, uint16_t> && hasAVX2() && int64_t(w) * grown.height() >= kLevels16Area
+                          ? uint32_t(step.s)
+                          : 0u);
+    const bool levels16 = lv.ok;
+    const bool tabled = !std::is_same_v<T, float> && !fast8 && !levels16 &&
                         (std::is_same_v<T, uint8_t> || int64_t(w) * grown.height() >= 65536 * 4);
     if constexpr (!std::is_same_v<T, float>) {
-        if (tabled) {
+        if (tabled || fast8) {
             table.resize(size_t(maxSample<T>()) + 1);
             for (size_t v = 0; v < table.size(); ++v) table[v] = step.value(T(v));
         }
@@ -842,41 +1391,34 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
             }
         }
     };
-    // Bands of output rows on the tile grid; each reads its rows grown by P (inside `grown`),
-    // keeping the 2 P rows it shares with the next band, so that every source row is read once
-    // and before the band that covers it is written.
-    const int band = kSide;
-    const size_t cap = size_t(band + 2 * P) * w;
-    std::vector<T> S(cap), A(P > 0 ? cap : 0), B(P > 1 ? cap : 0);
-    int sTop = 0, sRows = 0;
-    for (int y0 = r.top; y0 < r.bottom;) {
-        const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
-        const int need0 = std::max(grown.top, y0 - P), need1 = std::min(grown.bottom, y1 + P);
-        if (sRows > 0 && sTop + sRows > need0) {
-            const int keep = sTop + sRows - need0;
-            std::memmove(S.data(), S.data() + size_t(need0 - sTop) * w, sizeof(T) * size_t(keep) * w);
-            sRows = keep;
-        } else {
-            sRows = 0;
+    if constexpr (std::is_same_v<T, uint16_t>) {
+        // 16-bit samples as their level numbers (the quotient q of the rounding is below 256 and
+        // equal values have equal q), so the passes run in byte lanes.
+        if (levels16) {
+            posterizeBands<uint8_t>(
+                r, grown, P,
+                [&](const RectT<int>& rows, uint8_t* at, unsigned stride) {
+                    readLevels16(src, rows.left, rows.right, rows.top, rows.bottom, at, stride, lv);
+                },
+                [&](int y0, int y1, const uint8_t* rows, unsigned stride) {
+                    writeLevels16(dst, r.left, r.right, y0, y1, rows, stride, lv);
+                });
+            return;
         }
-        sTop = need0;
-        if (need1 > sTop + sRows) {
-            const RectT<int> rows(grown.left, sTop + sRows, grown.right, need1);
-            T* at = S.data() + size_t(sRows) * w;
-            getData(src, rows, at, unsigned(sizeof(T) * w));
-            round(at, size_t(rows.height()) * w);
-            sRows = need1 - sTop;
-        }
-        const T* from = S.data();
-        for (int pass = 0; pass < P; ++pass) {
-            T* to = (pass % 2 == 0) ? A.data() : B.data();
-            simplifyBlock(to, from, w, unsigned(sRows));
-            from = to;
-        }
-        setData(dst, RectT<int>(r.left, y0, r.right, y1), from + size_t(y0 - sTop) * w + unsigned(r.left - grown.left),
-                unsigned(sizeof(T) * w));
-        y0 = y1;
     }
+    posterizeBands<T>(
+        r, grown, P,
+        [&](const RectT<int>& rows, T* at, unsigned stride) {
+            if constexpr (std::is_same_v<T, uint8_t>) {
+                if (fast8) {
+                    readRounded8(src, rows.left, rows.right, rows.top, rows.bottom, at, stride, round8, table.data());
+                    return;
+                }
+            }
+            getData(src, rows, at, unsigned(sizeof(T) * stride));
+            round(at, size_t(rows.height()) * stride);
+        },
+        [&](int y0, int y1, const T* rows, unsigned stride) { writeRows(dst, r.left, r.right, y0, y1, rows, stride); });
 }
 
 template void ThresholdChannel<uint8_t>(const DataChannel&, DataChannel&, double, const tRegion<int>&, BaseProgressData*);

@@ -1,7 +1,7 @@
 // Tile loops of the point adjustments: one 256-entry table applied to a channel, the RGB
 // threshold, the one-channel threshold, black and white (8 pixels at a time in float lanes, the
-// per-pixel operations in their order) and posterize (rounding and its simplification passes over
-// bands of rows). They walk the region's rectangles tile by tile, as the engine's drivers do, and
+// per-pixel operations in their order; 8-bit pixels 32 at a time) and posterize (rounding and its
+// simplification passes over bands of rows). They walk the region's rectangles tile by tile, as the engine's drivers do, and
 // write whole tiles into fresh tiles (no copy of a shared tile that is about to be overwritten);
 // results equal the per-sample loops bit for bit. An internal header of the adjustments library.
 #pragma once

@@ -561,6 +561,61 @@ TEST(PointKernels, BlackAndWhiteRunsEqualThePixelLoopAtEveryLength)
     }
 }
 
+// The 8-bit steps of 32 pixels against the pixel loop over every 8-bit pixel (every sextant,
+// every pair of quotient and divisor), with and without tint and with weights outside 0..1.
+TEST(PointKernels, BlackAndWhite8BitRunsEqualThePixelLoopOverEveryPixel)
+{
+    struct Case {
+        float w[7];
+        bool tint;
+        float hue, saturation;
+    };
+    const Case cases[] = {
+        {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f}, false, 0.0f, 0.0f},
+        {{0.9f, 0.1f, 0.7f, 0.3f, 1.3f, -0.4f, 0.9f}, false, 0.0f, 0.0f},
+        {{3.0f, -2.0f, 0.33f, 2.1f, 0.123f, 1.7f, 3.0f}, false, 0.0f, 0.0f},
+        {{0.9f, 0.1f, 0.7f, 0.3f, 1.3f, -0.4f, 0.9f}, true, 0.3f, 0.6f},
+        {{0.2f, 0.9f, 0.4f, 0.5f, 0.1f, 0.6f, 0.2f}, true, 0.9f, -0.75f},
+    };
+    std::vector<uint8_t> s[3], d[3];
+    for (int k = 0; k < 3; ++k) {
+        s[k].resize(65536 + 29);
+        d[k].resize(65536 + 29);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "weights " << c.w[0] << " " << c.w[1] << " tint " << c.tint);
+        Nemro::Document::PointTables::GreyMix mix;
+        std::copy(c.w, c.w + 7, mix.table);
+        mix.tint = c.tint;
+        mix.hue = c.hue;
+        mix.saturation = c.saturation;
+        for (int r = 0; r < 256; ++r) {
+            // The 65536 (g, b) pairs of one r, then a few pixels more so that the run ends in the
+            // shorter steps.
+            for (unsigned i = 0; i < s[0].size(); ++i) {
+                s[0][i] = uint8_t(r);
+                s[1][i] = uint8_t(i >> 8);
+                s[2][i] = uint8_t(i);
+            }
+            const uint8_t* sp[3] = {s[0].data(), s[1].data(), s[2].data()};
+            uint8_t* dp[3] = {d[0].data(), d[1].data(), d[2].data()};
+            Nemro::Document::PointTables::BlackAndWhiteRun<uint8_t>(dp, sp, unsigned(s[0].size()), mix);
+            for (unsigned i = 0; i < s[0].size(); ++i) {
+                const uint8_t* s1[3] = {sp[0] + i, sp[1] + i, sp[2] + i};
+                uint8_t e[3];
+                uint8_t* e1[3] = {e, e + 1, e + 2};
+                Nemro::Document::PointTables::BlackAndWhiteRun<uint8_t>(e1, s1, 1, mix);
+                for (int k = 0; k < 3; ++k)
+                    if (d[k][i] != e[k]) {
+                        ADD_FAILURE() << "pixel " << r << " " << int(s[1][i]) << " " << int(s[2][i]) << " channel " << k
+                                      << ": " << int(d[k][i]) << " against " << int(e[k]);
+                        return;
+                    }
+            }
+        }
+    }
+}
+
 TEST(PointKernels, PosterizeEqualsThePerPixelPasses)
 {
     uint64_t seed = 201;
@@ -576,6 +631,49 @@ TEST(PointKernels, PosterizeEqualsThePerPixelPasses)
                 [&](const PixelPlane& s, PixelPlane& d, const ChannelsDirty& cd) { referencePosterize(adj, s, d, cd, theirs); },
                 seed++, step < 30 ? 5 : 0);
         }
+}
+
+// The rounding alone (no passes) of every 16-bit value (a 256 x 256 plane, large enough for the
+// level numbers; a few values more at the right edge of a 300 x 256 plane) at every sample step,
+// against the rounding of one sample; and the same for every 8-bit value.
+TEST(PointKernels, PosterizeRoundsEveryValueAtEveryStep)
+{
+    for (int type : {int(TypeUInt16), int(TypeUInt8)}) {
+        const int W = 300, H = type == TypeUInt16 ? 256 : 64;
+        PixelPlane source(ChannelSet::standardChannels(ColorSpaceRGB, false), type, SizeT<int>(W, H));
+        std::vector<uint16_t> v16(size_t(W) * H);
+        std::vector<uint8_t> v8(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int i = y * W + x;
+                const int value = x < 256 ? (type == TypeUInt16 ? y * 256 + x : x) : (i * 7919) % 65536;
+                v16[size_t(i)] = uint16_t(value);
+                v8[size_t(i)] = uint8_t(value);
+            }
+        for (Channel c : {Red, Green, Blue})
+            setData(*source.channelReadWrite(c), RectT<int>(0, 0, W, H),
+                    type == TypeUInt16 ? static_cast<const void*>(v16.data()) : static_cast<const void*>(v8.data()),
+                    unsigned(W * (type == TypeUInt16 ? 2 : 1)));
+        for (int step = 1; step <= 255; ++step) {
+            SCOPED_TRACE(testing::Message() << "type " << type << " step " << step);
+            Adjustment_Posterize adj;
+            adj.SetParams(step, 0);
+            const Nemro::Document::PointTables::PosterizeStep rounding(step, type == TypeUInt16 ? 65535.0 : 255.0);
+            PixelPlane p = source;
+            BufferMgr buffers;
+            adj.Apply(p, p, ChannelsDirty(p.channelSet(7), tRegion<int>(p.bounds())), 0, nullptr, buffers);
+            const std::vector<uint8_t> out = bytesOf(p, Green);
+            for (size_t i = 0; i < size_t(W) * H; ++i) {
+                if (type == TypeUInt16) {
+                    uint16_t o;
+                    std::memcpy(&o, &out[i * 2], 2);
+                    ASSERT_EQ(o, rounding.value(v16[i])) << "value " << v16[i];
+                } else {
+                    ASSERT_EQ(out[i], rounding.value(v8[i])) << "value " << int(v8[i]);
+                }
+            }
+        }
+    }
 }
 
 TEST(PointKernels, GrayAndLabThresholdEqualThePerPixelKernels)
