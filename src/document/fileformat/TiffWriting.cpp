@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/Profile.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/TileDescriptor.h"
@@ -49,6 +53,10 @@ struct SaveArrayFloatLab {
 };
 
 constexpr unsigned long long kLargestOffset = 0xFFFFFFFFull;
+
+// The packed bytes of the strips encoded together on the worker pool (two groups are in memory
+// at once); larger strips are encoded on the calling thread.
+constexpr std::size_t kGroupBytes = std::size_t(16) << 20;
 
 void checkSize(const BaseReadWrite& s)
 {
@@ -103,39 +111,160 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
         // PackBits and JPEG encode row by row.
         const unsigned compression = m_directory.compression;
         if (!m_rowByRowWrite && (compression == 1 || compression == 5 || compression == 8)) {
-            std::vector<T> source, packed(std::size_t(W) * per * band);
-            if (planar == 2 || !TiffWritingLocal::kUnchanged<Packer>) source.resize(sourceRow * band);
-            for (unsigned p = 0; p < planes; ++p) {
+            const unsigned stripRows = std::min(rps, H);
+            const unsigned bandRows = std::min(band, stripRows);
+            const bool viaSource = planar == 2 || !TiffWritingLocal::kUnchanged<Packer>;
+            // The rows of one strip of plane p, a band at a time, through `file`'s codec; `done`
+            // after each band with its row count.
+            auto encodeStrip = [&](TiffFileStruct& file, T* source, T* packed, unsigned p, unsigned y, unsigned rows,
+                                   auto&& done) {
                 // A plane of the planar layout is read alone, its rows copied without interleaving.
                 const DS::PixelFormat single({int(format.entry(int(p)).channel)}, format.entry(int(p)).type);
+                for (unsigned r = 0; r < rows;) {
+                    const unsigned top = y + r;
+                    const unsigned count =
+                        std::min({band, rows - r, unsigned(DS::TileDescriptor::Side) - top % DS::TileDescriptor::Side});
+                    const Detail::RectT<int> rect(0, int(top), int(W), int(top + count));
+                    const std::size_t n = std::size_t(W) * per * count;
+                    if (TiffWritingLocal::kUnchanged<Packer>) {
+                        DS::getData(plane, rect, packed, unsigned(std::size_t(W) * per * sizeof(T)),
+                                    planar == 2 ? single : format);
+                    } else if (planar == 2) {
+                        DS::getData(plane, rect, source, unsigned(std::size_t(W) * sizeof(T)), single);
+                        for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], p);
+                    } else {
+                        DS::getData(plane, rect, source, unsigned(sourceRow * sizeof(T)), format);
+                        for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+                    }
+                    file.WriteEncoded(packed, unsigned(n));
+                    done(count);
+                    r += count;
+                }
+            };
+            const unsigned stripsDown = (H + rps - 1) / rps;
+            const std::uint64_t chunks = std::uint64_t(stripsDown) * planes;
+            const std::size_t stripBytes = std::size_t(W) * per * stripRows * sizeof(T);
+            // Strips are independent streams (every codec here starts each one afresh), so groups
+            // of them are packed and encoded into memory on the worker pool and written in order,
+            // the next group encoded while this thread writes the last one.
+            const bool knownCodec = codec && (compression == 1   ? typeid(*codec) == typeid(Codecs::TiffCodec)
+                                              : compression == 5 ? typeid(*codec) == typeid(Codecs::TiffLZWCodec)
+                                                                 : typeid(*codec) == typeid(Codecs::TiffZipCodec));
+            if (!m_serialStrips && knownCodec && chunks > 1 && stripBytes <= TiffWritingLocal::kGroupBytes) {
+                const std::uint64_t perGroup =
+                    std::clamp<std::uint64_t>(TiffWritingLocal::kGroupBytes / std::max<std::size_t>(stripBytes, 1), 1, 1024);
+                const std::uint64_t groups = (chunks + perGroup - 1) / perGroup;
+                // The directory as it stands now, for the encoders' own file structures (this
+                // thread changes its rows per strip and chunk lists meanwhile).
+                const TiffDirectoryFields fields = m_directory;
+                struct Encoder {
+                    QBuffer device;
+                    std::unique_ptr<TiffFileStruct> file;
+                    // Made by the first strip the encoder takes, on its thread.
+                    std::unique_ptr<T[]> source, packed;
+                };
+                const unsigned short order = ByteOrder();
+                auto makeEncoder = [&fields, order, compression] {
+                    auto e = std::make_unique<Encoder>();
+                    e->file = std::make_unique<TiffFileStruct>(&e->device, order);
+                    e->file->Directory() = fields;
+                    Codecs::PCodec made;
+                    if (compression == 5) made = std::make_shared<Codecs::TiffLZWCodec>(e->file.get());
+                    else if (compression == 8) made = std::make_shared<Codecs::TiffZipCodec>(e->file.get());
+                    else made = std::make_shared<Codecs::TiffCodec>(e->file.get());
+                    e->file->SetCodec(made);
+                    return e;
+                };
+                // One encoder for every thread that can work on a call, made on this thread (one
+                // more is made where a strip finds none left).
+                std::vector<std::unique_ptr<Encoder>> idle;
+                std::mutex idleLock;
+                const int encoders = std::max(1, DS::workThreadCount()) + 1;
+                for (int i = 0; i < encoders; ++i) idle.push_back(makeEncoder());
+                auto stripOf = [&](std::uint64_t k, unsigned& p, unsigned& y, unsigned& rows) {
+                    p = unsigned(k / stripsDown);
+                    y = unsigned(k % stripsDown) * rps;
+                    rows = std::min(rps, H - y);
+                };
+                std::vector<QByteArray> encoded[2];
+                auto encodeGroup = [&](std::uint64_t g) {
+                    const std::uint64_t first = g * perGroup, count = std::min(perGroup, chunks - first);
+                    // The buffers of the group before the last keep their memory (reserved, so
+                    // an empty one keeps it too): no page is mapped afresh after the first groups.
+                    std::vector<QByteArray>& out = encoded[g & 1];
+                    if (out.size() < count) out.resize(std::size_t(count));
+                    // Items are claimed one at a time: a thread that took several would encode them
+                    // one after another while the others wait at the end of the group.
+                    DS::WorkerPool::instance().forEach(int64_t(count), [&](int64_t i) {
+                        std::unique_ptr<Encoder> e;
+                        {
+                            std::lock_guard<std::mutex> hold(idleLock);
+                            if (!idle.empty()) {
+                                e = std::move(idle.back());
+                                idle.pop_back();
+                            }
+                        }
+                        if (!e) e = makeEncoder();
+                        unsigned p = 0, y = 0, rows = 0;
+                        stripOf(first + std::uint64_t(i), p, y, rows);
+                        QByteArray& bytes = out[std::size_t(i)];
+                        bytes.resize(0);
+                        if (std::size_t(bytes.capacity()) < stripBytes + 64) bytes.reserve(int(stripBytes + 64));
+                        e->device.setBuffer(&bytes);
+                        e->device.open(QIODevice::WriteOnly);
+                        e->file->Directory().rowsPerStrip = rows;
+                        auto* c = static_cast<Codecs::TiffCodec*>(e->file->GetCodec().get());
+                        c->PreEncodeStrip(rows);
+                        if (!e->packed) {
+                            // Not zero-filled: every band is read in whole before it is encoded.
+                            e->packed.reset(new T[std::size_t(W) * per * bandRows]);
+                            if (viaSource) e->source.reset(new T[sourceRow * bandRows]);
+                        }
+                        encodeStrip(*e->file, e->source.get(), e->packed.get(), p, y, rows, [](unsigned) {});
+                        c->FlushData();
+                        e->device.close();
+                        e->device.setBuffer(nullptr);
+                        // An encoder that threw is dropped (its codec's state is unknown); the
+                        // others go back for the next strip.
+                        std::lock_guard<std::mutex> hold(idleLock);
+                        idle.push_back(std::move(e));
+                    }, 0);
+                };
+                // Declared after everything the encoding uses: an unwinding write waits for it.
+                std::future<void> next;
+                encodeGroup(0);
+                for (std::uint64_t g = 0; g < groups; ++g) {
+                    if (g + 1 < groups) next = std::async(std::launch::async, encodeGroup, g + 1);
+                    const std::uint64_t first = g * perGroup;
+                    std::vector<QByteArray>& out = encoded[g & 1];
+                    const std::uint64_t count = std::min(perGroup, chunks - first);
+                    for (std::size_t i = 0; i < count; ++i) {
+                        unsigned p = 0, y = 0, rows = 0;
+                        stripOf(first + i, p, y, rows);
+                        m_directory.rowsPerStrip = rows;
+                        startChunk();
+                        WriteBuffer(reinterpret_cast<const unsigned char*>(out[i].constData()), out[i].size());
+                        TiffWritingLocal::checkSize(*this);
+                        m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
+                        for (unsigned k = 0; k < rows; ++k) helper.NextStep();
+                    }
+                    if (next.valid()) next.get();
+                }
+                return;
+            }
+            std::vector<T> source, packed(std::size_t(W) * per * bandRows);
+            if (viaSource) source.resize(sourceRow * bandRows);
+            for (unsigned p = 0; p < planes; ++p)
                 for (unsigned y = 0; y < H; y += rps) {
                     const unsigned rows = std::min(rps, H - y);
                     m_directory.rowsPerStrip = rows;
                     startChunk();
                     if (codec) codec->PreEncodeStrip(rows);
-                    for (unsigned r = 0; r < rows;) {
-                        const unsigned top = y + r;
-                        const unsigned count = std::min(
-                            {band, rows - r, unsigned(DS::TileDescriptor::Side) - top % DS::TileDescriptor::Side});
-                        const Detail::RectT<int> rect(0, int(top), int(W), int(top + count));
-                        const std::size_t n = std::size_t(W) * per * count;
-                        if (TiffWritingLocal::kUnchanged<Packer>) {
-                            DS::getData(plane, rect, packed.data(), unsigned(std::size_t(W) * per * sizeof(T)),
-                                        planar == 2 ? single : format);
-                        } else if (planar == 2) {
-                            DS::getData(plane, rect, source.data(), unsigned(std::size_t(W) * sizeof(T)), single);
-                            for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], p);
-                        } else {
-                            DS::getData(plane, rect, source.data(), unsigned(sourceRow * sizeof(T)), format);
-                            for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
-                        }
-                        WriteEncoded(packed.data(), unsigned(n));
+                    encodeStrip(*this, source.data(), packed.data(), p, y, rows, [&](unsigned count) {
                         for (unsigned k = 0; k < count; ++k) helper.NextStep();
-                        r += count;
-                    }
+                    });
                     endChunk();
                 }
-            }
             return;
         }
         std::vector<T> source(sourceRow * band), packed(std::size_t(W) * per);
@@ -292,6 +421,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
                     : compression == 7 ? 6 : 2;
     d.jpegQuality = int(std::min<uint32_t>(options.quality, 100));
     m_rowByRowWrite = options.rowByRowWrite;
+    m_serialStrips = options.serialStrips;
 
     const int screen = JpegFileStruct::ScreenResolution();
     double xres = screen, yres = screen;
@@ -409,6 +539,13 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         }
     }
 
+    // The thumbnail (8-bit RGB and alpha, at most 256 pixels on its longer side) is made from the
+    // plane while the image is written; an unwinding save waits for it.
+    std::future<std::pair<bool, QImage>> thumbnailMade = std::async(std::launch::async, [&plane] {
+        QImage small;
+        const bool made = DS::ThumbnailToQImage(small, plane, 256);
+        return std::make_pair(made, small);
+    });
     unsigned link = 0;
     if (division == 2) WriteImage(ifd0, plane, alpha, planar, Detail::SizeT<int>(int(tw), int(tl)), link, progress);
     else WriteImage(ifd0, plane, alpha, planar, division == 1 ? rps : d.imageLength, link, progress);
@@ -419,9 +556,8 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     WriteLong(std::uint32_t(end + (end & 1)));
     Seek(end);
 
-    // The thumbnail: 8-bit RGB (and alpha), at most 256 pixels on its longer side.
-    QImage small;
-    if (!DS::ThumbnailToQImage(small, plane, 256)) return;
+    const auto [made, small] = thumbnailMade.get();
+    if (!made) return;
     DS::PixelPlane thumbnail;
     DS::QImage2DataStorage(thumbnail, small, false, true);
     const DS::PixelFormat thumbFormat = thumbnail.pixelFormat(alpha ? 3 : 1);
