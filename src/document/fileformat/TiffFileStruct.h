@@ -148,7 +148,7 @@ private:
     // Strips packed and encoded a row at a time (the former writer, which the band writer is
     // compared with); set from the save options.
     bool m_rowByRowWrite = false;
-    // Band-written strips encoded one after another on this thread (set from the save options).
+    // Strips and tiles encoded one after another on this thread (set from the save options).
     bool m_serialStrips = false;
     PContainerNode m_chosenDirectory;
     unsigned long long m_memoryLimit = kDefaultMemoryLimit;

@@ -98,6 +98,112 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     };
     const unsigned planes = planar == 2 ? samples : 1;
     const unsigned per = planar == 2 ? 1 : samples;
+    // Uncompressed, LZW and Deflate chunks are independent streams (each codec starts every one
+    // afresh), so groups of them are packed and encoded into memory on the worker pool and
+    // written here in order, the next group encoded while this thread writes the last one.
+    // encode(file, source, packed, k) packs chunk k and encodes it through `file`'s codec (its
+    // FlushData follows); place(k) sets the directory for chunk k before it is written and gives
+    // its progress steps. False (nothing written) where the chunks are not encoded that way.
+    auto encodeOnPool = [&](std::uint64_t chunks, std::size_t chunkBytes, std::size_t sourceSize, std::size_t packedSize,
+                            auto&& encode, auto&& place) -> bool {
+        const unsigned compression = m_directory.compression;
+        const bool knownCodec = codec && (compression == 1   ? typeid(*codec) == typeid(Codecs::TiffCodec)
+                                          : compression == 5 ? typeid(*codec) == typeid(Codecs::TiffLZWCodec)
+                                          : compression == 8 ? typeid(*codec) == typeid(Codecs::TiffZipCodec)
+                                                             : false);
+        if (m_serialStrips || m_rowByRowWrite || !knownCodec || chunks < 2 || chunkBytes > TiffWritingLocal::kGroupBytes)
+            return false;
+        const std::uint64_t perGroup =
+            std::clamp<std::uint64_t>(TiffWritingLocal::kGroupBytes / std::max<std::size_t>(chunkBytes, 1), 1, 1024);
+        const std::uint64_t groups = (chunks + perGroup - 1) / perGroup;
+        // The directory as it stands now, for the encoders' own file structures (this thread
+        // changes its rows per strip and chunk lists meanwhile).
+        const TiffDirectoryFields fields = m_directory;
+        struct Encoder {
+            QBuffer device;
+            std::unique_ptr<TiffFileStruct> file;
+            // Made by the first chunk the encoder takes, on its thread; not zero-filled (every
+            // chunk fills what it encodes).
+            std::unique_ptr<T[]> source, packed;
+        };
+        const unsigned short order = ByteOrder();
+        auto makeEncoder = [&fields, order, compression] {
+            auto e = std::make_unique<Encoder>();
+            e->file = std::make_unique<TiffFileStruct>(&e->device, order);
+            e->file->Directory() = fields;
+            Codecs::PCodec made;
+            if (compression == 5) made = std::make_shared<Codecs::TiffLZWCodec>(e->file.get());
+            else if (compression == 8) made = std::make_shared<Codecs::TiffZipCodec>(e->file.get());
+            else made = std::make_shared<Codecs::TiffCodec>(e->file.get());
+            e->file->SetCodec(made);
+            return e;
+        };
+        // One encoder for every thread that can work on a call, made on this thread (one more is
+        // made where a chunk finds none left).
+        std::vector<std::unique_ptr<Encoder>> idle;
+        std::mutex idleLock;
+        const int encoders = std::max(1, DS::workThreadCount()) + 1;
+        for (int i = 0; i < encoders; ++i) idle.push_back(makeEncoder());
+        std::vector<QByteArray> encoded[2];
+        auto encodeGroup = [&](std::uint64_t g) {
+            const std::uint64_t first = g * perGroup, count = std::min(perGroup, chunks - first);
+            // The buffers of the group before the last keep their memory (reserved, so an empty
+            // one keeps it too): no page is mapped afresh after the first groups.
+            std::vector<QByteArray>& out = encoded[g & 1];
+            if (out.size() < count) out.resize(std::size_t(count));
+            // Items are claimed one at a time: a thread that took several would encode them one
+            // after another while the others wait at the end of the group.
+            DS::WorkerPool::instance().forEach(
+                int64_t(count),
+                [&](int64_t i) {
+                    std::unique_ptr<Encoder> e;
+                    {
+                        std::lock_guard<std::mutex> hold(idleLock);
+                        if (!idle.empty()) {
+                            e = std::move(idle.back());
+                            idle.pop_back();
+                        }
+                    }
+                    if (!e) e = makeEncoder();
+                    QByteArray& bytes = out[std::size_t(i)];
+                    bytes.resize(0);
+                    if (std::size_t(bytes.capacity()) < chunkBytes + 64) bytes.reserve(int(chunkBytes + 64));
+                    e->device.setBuffer(&bytes);
+                    e->device.open(QIODevice::WriteOnly);
+                    if (!e->packed) {
+                        e->packed.reset(new T[packedSize]);
+                        if (sourceSize) e->source.reset(new T[sourceSize]);
+                    }
+                    encode(*e->file, e->source.get(), e->packed.get(), first + std::uint64_t(i));
+                    e->file->GetCodec()->FlushData();
+                    e->device.close();
+                    e->device.setBuffer(nullptr);
+                    // An encoder that threw is dropped (its codec's state is unknown); the others
+                    // go back for the next chunk.
+                    std::lock_guard<std::mutex> hold(idleLock);
+                    idle.push_back(std::move(e));
+                },
+                0);
+        };
+        // Declared after everything the encoding uses: an unwinding write waits for it.
+        std::future<void> next;
+        encodeGroup(0);
+        for (std::uint64_t g = 0; g < groups; ++g) {
+            if (g + 1 < groups) next = std::async(std::launch::async, encodeGroup, g + 1);
+            const std::uint64_t first = g * perGroup, count = std::min(perGroup, chunks - first);
+            const std::vector<QByteArray>& out = encoded[g & 1];
+            for (std::size_t i = 0; i < count; ++i) {
+                const unsigned steps = place(first + i);
+                startChunk();
+                WriteBuffer(reinterpret_cast<const unsigned char*>(out[i].constData()), out[i].size());
+                TiffWritingLocal::checkSize(*this);
+                m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
+                for (unsigned k = 0; k < steps; ++k) helper.NextStep();
+            }
+            if (next.valid()) next.get();
+        }
+        return true;
+    };
     if (tileSize.width <= 0) {
         const unsigned rps = std::max(1u, rowsPerStrip);
         helper.setEstimate(int(std::min<unsigned long long>(std::uint64_t(H) * planes, 0x7FFFFFFF)));
@@ -144,114 +250,27 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
             const unsigned stripsDown = (H + rps - 1) / rps;
             const std::uint64_t chunks = std::uint64_t(stripsDown) * planes;
             const std::size_t stripBytes = std::size_t(W) * per * stripRows * sizeof(T);
-            // Strips are independent streams (every codec here starts each one afresh), so groups
-            // of them are packed and encoded into memory on the worker pool and written in order,
-            // the next group encoded while this thread writes the last one.
-            const bool knownCodec = codec && (compression == 1   ? typeid(*codec) == typeid(Codecs::TiffCodec)
-                                              : compression == 5 ? typeid(*codec) == typeid(Codecs::TiffLZWCodec)
-                                                                 : typeid(*codec) == typeid(Codecs::TiffZipCodec));
-            if (!m_serialStrips && knownCodec && chunks > 1 && stripBytes <= TiffWritingLocal::kGroupBytes) {
-                const std::uint64_t perGroup =
-                    std::clamp<std::uint64_t>(TiffWritingLocal::kGroupBytes / std::max<std::size_t>(stripBytes, 1), 1, 1024);
-                const std::uint64_t groups = (chunks + perGroup - 1) / perGroup;
-                // The directory as it stands now, for the encoders' own file structures (this
-                // thread changes its rows per strip and chunk lists meanwhile).
-                const TiffDirectoryFields fields = m_directory;
-                struct Encoder {
-                    QBuffer device;
-                    std::unique_ptr<TiffFileStruct> file;
-                    // Made by the first strip the encoder takes, on its thread.
-                    std::unique_ptr<T[]> source, packed;
-                };
-                const unsigned short order = ByteOrder();
-                auto makeEncoder = [&fields, order, compression] {
-                    auto e = std::make_unique<Encoder>();
-                    e->file = std::make_unique<TiffFileStruct>(&e->device, order);
-                    e->file->Directory() = fields;
-                    Codecs::PCodec made;
-                    if (compression == 5) made = std::make_shared<Codecs::TiffLZWCodec>(e->file.get());
-                    else if (compression == 8) made = std::make_shared<Codecs::TiffZipCodec>(e->file.get());
-                    else made = std::make_shared<Codecs::TiffCodec>(e->file.get());
-                    e->file->SetCodec(made);
-                    return e;
-                };
-                // One encoder for every thread that can work on a call, made on this thread (one
-                // more is made where a strip finds none left).
-                std::vector<std::unique_ptr<Encoder>> idle;
-                std::mutex idleLock;
-                const int encoders = std::max(1, DS::workThreadCount()) + 1;
-                for (int i = 0; i < encoders; ++i) idle.push_back(makeEncoder());
-                auto stripOf = [&](std::uint64_t k, unsigned& p, unsigned& y, unsigned& rows) {
-                    p = unsigned(k / stripsDown);
-                    y = unsigned(k % stripsDown) * rps;
-                    rows = std::min(rps, H - y);
-                };
-                std::vector<QByteArray> encoded[2];
-                auto encodeGroup = [&](std::uint64_t g) {
-                    const std::uint64_t first = g * perGroup, count = std::min(perGroup, chunks - first);
-                    // The buffers of the group before the last keep their memory (reserved, so
-                    // an empty one keeps it too): no page is mapped afresh after the first groups.
-                    std::vector<QByteArray>& out = encoded[g & 1];
-                    if (out.size() < count) out.resize(std::size_t(count));
-                    // Items are claimed one at a time: a thread that took several would encode them
-                    // one after another while the others wait at the end of the group.
-                    DS::WorkerPool::instance().forEach(int64_t(count), [&](int64_t i) {
-                        std::unique_ptr<Encoder> e;
-                        {
-                            std::lock_guard<std::mutex> hold(idleLock);
-                            if (!idle.empty()) {
-                                e = std::move(idle.back());
-                                idle.pop_back();
-                            }
-                        }
-                        if (!e) e = makeEncoder();
-                        unsigned p = 0, y = 0, rows = 0;
-                        stripOf(first + std::uint64_t(i), p, y, rows);
-                        QByteArray& bytes = out[std::size_t(i)];
-                        bytes.resize(0);
-                        if (std::size_t(bytes.capacity()) < stripBytes + 64) bytes.reserve(int(stripBytes + 64));
-                        e->device.setBuffer(&bytes);
-                        e->device.open(QIODevice::WriteOnly);
-                        e->file->Directory().rowsPerStrip = rows;
-                        auto* c = static_cast<Codecs::TiffCodec*>(e->file->GetCodec().get());
-                        c->PreEncodeStrip(rows);
-                        if (!e->packed) {
-                            // Not zero-filled: every band is read in whole before it is encoded.
-                            e->packed.reset(new T[std::size_t(W) * per * bandRows]);
-                            if (viaSource) e->source.reset(new T[sourceRow * bandRows]);
-                        }
-                        encodeStrip(*e->file, e->source.get(), e->packed.get(), p, y, rows, [](unsigned) {});
-                        c->FlushData();
-                        e->device.close();
-                        e->device.setBuffer(nullptr);
-                        // An encoder that threw is dropped (its codec's state is unknown); the
-                        // others go back for the next strip.
-                        std::lock_guard<std::mutex> hold(idleLock);
-                        idle.push_back(std::move(e));
-                    }, 0);
-                };
-                // Declared after everything the encoding uses: an unwinding write waits for it.
-                std::future<void> next;
-                encodeGroup(0);
-                for (std::uint64_t g = 0; g < groups; ++g) {
-                    if (g + 1 < groups) next = std::async(std::launch::async, encodeGroup, g + 1);
-                    const std::uint64_t first = g * perGroup;
-                    std::vector<QByteArray>& out = encoded[g & 1];
-                    const std::uint64_t count = std::min(perGroup, chunks - first);
-                    for (std::size_t i = 0; i < count; ++i) {
-                        unsigned p = 0, y = 0, rows = 0;
-                        stripOf(first + i, p, y, rows);
-                        m_directory.rowsPerStrip = rows;
-                        startChunk();
-                        WriteBuffer(reinterpret_cast<const unsigned char*>(out[i].constData()), out[i].size());
-                        TiffWritingLocal::checkSize(*this);
-                        m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
-                        for (unsigned k = 0; k < rows; ++k) helper.NextStep();
-                    }
-                    if (next.valid()) next.get();
-                }
-                return;
-            }
+            auto stripOf = [&](std::uint64_t k, unsigned& p, unsigned& y, unsigned& rows) {
+                p = unsigned(k / stripsDown);
+                y = unsigned(k % stripsDown) * rps;
+                rows = std::min(rps, H - y);
+            };
+            const bool pooled = encodeOnPool(
+                chunks, stripBytes, viaSource ? sourceRow * bandRows : 0, std::size_t(W) * per * bandRows,
+                [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k) {
+                    unsigned p = 0, y = 0, rows = 0;
+                    stripOf(k, p, y, rows);
+                    file.Directory().rowsPerStrip = rows;
+                    static_cast<Codecs::TiffCodec*>(file.GetCodec().get())->PreEncodeStrip(rows);
+                    encodeStrip(file, source, packed, p, y, rows, [](unsigned) {});
+                },
+                [&](std::uint64_t k) {
+                    unsigned p = 0, y = 0, rows = 0;
+                    stripOf(k, p, y, rows);
+                    m_directory.rowsPerStrip = rows;
+                    return rows;
+                });
+            if (pooled) return;
             std::vector<T> source, packed(std::size_t(W) * per * bandRows);
             if (viaSource) source.resize(sourceRow * bandRows);
             for (unsigned p = 0; p < planes; ++p)
@@ -299,6 +318,29 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     const unsigned TW = unsigned(tileSize.width), TL = unsigned(tileSize.height);
     const unsigned across = (W + TW - 1) / TW, down = (H + TL - 1) / TL;
     helper.setEstimate(int(std::min<unsigned long long>(std::uint64_t(across) * down * planes, 0x7FFFFFFF)));
+    const std::size_t tilePixels = std::size_t(TW) * TL;
+    // Tile k's samples: zero outside the image, then packed.
+    auto packTile = [&](T* source, T* packed, std::uint64_t k) {
+        const unsigned p = unsigned(k / (std::uint64_t(across) * down));
+        const unsigned t = unsigned(k % (std::uint64_t(across) * down)), ty = t / across, tx = t % across;
+        std::fill(source, source + tilePixels * samples, T(0));
+        DS::getData(plane, Detail::RectT<int>(int(tx * TW), int(ty * TL), int(tx * TW + TW), int(ty * TL + TL)), source,
+                    unsigned(std::size_t(TW) * samples * sizeof(T)), format);
+        if (planar == 2) {
+            for (std::size_t i = 0; i < tilePixels; ++i) packed[i] = Packer::Value(source[i * samples + p], p);
+        } else {
+            for (std::size_t i = 0; i < tilePixels * samples; ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+        }
+    };
+    const bool pooled = encodeOnPool(
+        std::uint64_t(across) * down * planes, tilePixels * per * sizeof(T), tilePixels * samples, tilePixels * per,
+        [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k) {
+            static_cast<Codecs::TiffCodec*>(file.GetCodec().get())->PreEncodeTile(TW, TL);
+            packTile(source, packed, k);
+            file.WriteEncoded(packed, unsigned(tilePixels * per));
+        },
+        [](std::uint64_t) { return 1u; });
+    if (pooled) return;
     std::vector<T> source(std::size_t(TW) * TL * samples), packed(std::size_t(TW) * TL * per);
     for (unsigned p = 0; p < planes; ++p)
         for (unsigned ty = 0; ty < down; ++ty)

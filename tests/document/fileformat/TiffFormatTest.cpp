@@ -1002,8 +1002,8 @@ TEST(TiffReading, LogLuvFilesLoadAsDisplayValuesOfLibtiffsDecoding)
 // The band writer (a band of rows packed and encoded in one call) writes the bytes of the row
 // by row writer, for every compression, layout, sample type, colour space and size; libtiff
 // reads the file back. Only the DateTime text may differ between two saves.
-// The band writer, its strips encoded on the worker pool (mode 1) or one after another on the
-// calling thread (mode 2), writes the bytes of the row writer (mode 0).
+// The band writer, its strips and tiles encoded on the worker pool (mode 1) or one after another
+// on the calling thread (mode 2), writes the bytes of the row writer (mode 0).
 TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
 {
     QTemporaryDir dir;
@@ -1095,8 +1095,8 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
                 }
             }
     // A large image: one strip of several bands, beyond what Deflate gathers for libdeflate; strips
-    // of several groups on the pool (a group holds 16 MiB of packed strips), on one, three and
-    // every thread.
+    // and tiles of several groups on the pool (a group holds 16 MiB of packed chunks, at most
+    // 1024), on one, three and every thread.
     const int threads = DS::workThreadCount();
     for (bool alpha : {false, true}) {
         const int w = 2100, h = 1400;
@@ -1107,7 +1107,8 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
         DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
         for (const auto& l : {std::array<unsigned, 4>{8, 0, 1, 0}, std::array<unsigned, 4>{1, 0, 2, 0},
                               std::array<unsigned, 4>{5, 1, 1, 700}, std::array<unsigned, 4>{1, 1, 1, 3},
-                              std::array<unsigned, 4>{5, 1, 2, 64}, std::array<unsigned, 4>{8, 1, 1, 16}}) {
+                              std::array<unsigned, 4>{5, 1, 2, 64}, std::array<unsigned, 4>{8, 1, 1, 16},
+                              std::array<unsigned, 4>{8, 2, 1, 0}, std::array<unsigned, 4>{1, 2, 2, 0}}) {
             SCOPED_TRACE("large, compression " + std::to_string(l[0]) + " planar " + std::to_string(l[2]) + " rows " +
                          std::to_string(l[3]) + (alpha ? ", alpha" : ""));
             const auto rows = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], 0);
@@ -1170,9 +1171,10 @@ private:
 
 }  // namespace TiffFormatTestLocal
 
-// Strips encoded on the pool while earlier ones are written: a device that fills up at any point
-// and a cancel at any row end the save with their error (no wait for strips that never come).
-TEST(TiffWriting, StripsEncodedOnThePoolStopAtWriteErrorsAndCancels)
+// Strips and tiles encoded on the pool while earlier ones are written: a device that fills up at
+// any point and a cancel at any step end the save with their error (no wait for chunks that never
+// come).
+TEST(TiffWriting, ChunksEncodedOnThePoolStopAtWriteErrorsAndCancels)
 {
     const int w = 1500, h = 900;
     DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt16, {w, h});
@@ -1180,7 +1182,8 @@ TEST(TiffWriting, StripsEncodedOnThePoolStopAtWriteErrorsAndCancels)
     std::vector<uint16_t> samples(std::size_t(w) * h * 3);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t(i * 7);
     DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
-    auto save = [&](QIODevice* device, unsigned compression, DS::ProgressData* progress, QString& error) {
+    auto save = [&](QIODevice* device, unsigned compression, unsigned division, DS::ProgressData* progress,
+                    QString& error) {
         FF::FileFormatTiff tiff;
         auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceRGB, DS::TypeUInt16, Nemro::Detail::SizeT<int>(w, h),
                                                  FF::BaseCaps(FF::CapProfile), FF::LostFeatures(), false);
@@ -1188,36 +1191,41 @@ TEST(TiffWriting, StripsEncodedOnThePoolStopAtWriteErrorsAndCancels)
         made->plane = plane;
         made->device = device;
         made->compression = uint16_t(compression);
-        made->division = 1;
+        made->division = division;
         made->rowsPerStrip = 4;
+        made->tileWidth = made->tileHeight = 64;
         const bool ok = tiff.Save(held, progress);
         error = tiff.LastError();
         return ok;
     };
-    for (unsigned compression : {1u, 5u}) {
-        SCOPED_TRACE("compression " + std::to_string(compression));
-        QByteArray whole;
-        {
-            QBuffer buffer(&whole);
-            buffer.open(QIODevice::WriteOnly);
-            QString error;
-            ASSERT_TRUE(save(&buffer, compression, nullptr, error)) << error.toStdString();
+    for (unsigned compression : {1u, 5u})
+        for (unsigned division : {1u, 2u}) {
+            SCOPED_TRACE("compression " + std::to_string(compression) + " division " + std::to_string(division));
+            QByteArray whole;
+            {
+                QBuffer buffer(&whole);
+                buffer.open(QIODevice::WriteOnly);
+                QString error;
+                ASSERT_TRUE(save(&buffer, compression, division, nullptr, error)) << error.toStdString();
+            }
+            for (qint64 room : {qint64(0), qint64(5000), qint64(whole.size() / 3), qint64(whole.size() * 9 / 10),
+                                qint64(whole.size() - 1)}) {
+                TiffFormatTestLocal::FullDevice device(room);
+                QString error;
+                EXPECT_FALSE(save(&device, compression, division, nullptr, error)) << room;
+                EXPECT_EQ(error, QStringLiteral("Write error!")) << room;
+            }
+            // 900 rows of strips, 24 x 15 tiles.
+            const std::vector<int64_t> afters =
+                division == 1 ? std::vector<int64_t>{1, 4, 5, 450, 899} : std::vector<int64_t>{1, 5, 100, 359};
+            for (int64_t after : afters) {
+                TiffFormatTestLocal::StoppingProgress progress(after);
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                QString error;
+                EXPECT_FALSE(save(&buffer, compression, division, &progress, error)) << after;
+                EXPECT_EQ(error, QStringLiteral("Canceled by user")) << after;
+            }
         }
-        for (qint64 room : {qint64(0), qint64(5000), qint64(whole.size() / 3), qint64(whole.size() * 9 / 10),
-                            qint64(whole.size() - 1)}) {
-            TiffFormatTestLocal::FullDevice device(room);
-            QString error;
-            EXPECT_FALSE(save(&device, compression, nullptr, error)) << room;
-            EXPECT_EQ(error, QStringLiteral("Write error!")) << room;
-        }
-        for (int64_t after : {1, 4, 5, 450, 899}) {
-            TiffFormatTestLocal::StoppingProgress progress(after);
-            QByteArray bytes;
-            QBuffer buffer(&bytes);
-            buffer.open(QIODevice::WriteOnly);
-            QString error;
-            EXPECT_FALSE(save(&buffer, compression, &progress, error)) << after;
-            EXPECT_EQ(error, QStringLiteral("Canceled by user")) << after;
-        }
-    }
 }
