@@ -115,7 +115,14 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
             return false;
         const std::uint64_t perGroup =
             std::clamp<std::uint64_t>(TiffWritingLocal::kGroupBytes / std::max<std::size_t>(chunkBytes, 1), 1, 1024);
-        const std::uint64_t groups = (chunks + perGroup - 1) / perGroup;
+        const int encoders = std::max(1, DS::workThreadCount()) + 1;
+        // The first group holds a chunk for each thread, so that the writing starts early.
+        const std::uint64_t firstGroup = std::min<std::uint64_t>({perGroup, chunks, std::uint64_t(encoders - 1)});
+        const std::uint64_t groups = 1 + (chunks - firstGroup + perGroup - 1) / perGroup;
+        auto groupStart = [&](std::uint64_t g) { return g == 0 ? 0 : firstGroup + (g - 1) * perGroup; };
+        auto groupSize = [&](std::uint64_t g) {
+            return g == 0 ? firstGroup : std::min(perGroup, chunks - groupStart(g));
+        };
         // The directory as it stands now, for the encoders' own file structures (this thread
         // changes its rows per strip and chunk lists meanwhile).
         const TiffDirectoryFields fields = m_directory;
@@ -142,11 +149,10 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
         // made where a chunk finds none left).
         std::vector<std::unique_ptr<Encoder>> idle;
         std::mutex idleLock;
-        const int encoders = std::max(1, DS::workThreadCount()) + 1;
         for (int i = 0; i < encoders; ++i) idle.push_back(makeEncoder());
         std::vector<QByteArray> encoded[2];
         auto encodeGroup = [&](std::uint64_t g) {
-            const std::uint64_t first = g * perGroup, count = std::min(perGroup, chunks - first);
+            const std::uint64_t first = groupStart(g), count = groupSize(g);
             // The buffers of the group before the last keep their memory (reserved, so an empty
             // one keeps it too): no page is mapped afresh after the first groups.
             std::vector<QByteArray>& out = encoded[g & 1];
@@ -190,7 +196,7 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
         encodeGroup(0);
         for (std::uint64_t g = 0; g < groups; ++g) {
             if (g + 1 < groups) next = std::async(std::launch::async, encodeGroup, g + 1);
-            const std::uint64_t first = g * perGroup, count = std::min(perGroup, chunks - first);
+            const std::uint64_t first = groupStart(g), count = groupSize(g);
             const std::vector<QByteArray>& out = encoded[g & 1];
             for (std::size_t i = 0; i < count; ++i) {
                 const unsigned steps = place(first + i);
