@@ -101,8 +101,9 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     // Uncompressed, LZW and Deflate chunks are independent streams (each codec starts every one
     // afresh), so groups of them are packed and encoded into memory on the worker pool and
     // written here in order, the next group encoded while this thread writes the last one.
-    // encode(file, source, packed, k) packs chunk k and encodes it through `file`'s codec (its
-    // FlushData follows); place(k) sets the directory for chunk k before it is written and gives
+    // encode(file, source, packed, k, bytes) packs chunk k and encodes it through `file`'s codec
+    // (its FlushData follows), whose device writes into `bytes`, or puts the chunk's bytes into
+    // `bytes` itself; place(k) sets the directory for chunk k before it is written and gives
     // its progress steps. False (nothing written) where the chunks are not encoded that way.
     auto encodeOnPool = [&](std::uint64_t chunks, std::size_t chunkBytes, std::size_t sourceSize, std::size_t packedSize,
                             auto&& encode, auto&& place) -> bool {
@@ -180,7 +181,7 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
                         e->packed.reset(new T[packedSize]);
                         if (sourceSize) e->source.reset(new T[sourceSize]);
                     }
-                    encode(*e->file, e->source.get(), e->packed.get(), first + std::uint64_t(i));
+                    encode(*e->file, e->source.get(), e->packed.get(), first + std::uint64_t(i), bytes);
                     e->file->GetCodec()->FlushData();
                     e->device.close();
                     e->device.setBuffer(nullptr);
@@ -261,11 +262,35 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
                 y = unsigned(k % stripsDown) * rps;
                 rows = std::min(rps, H - y);
             };
+            if (m_encodedStrip && chunks == 1) {
+                // The one strip, encoded beforehand.
+                m_directory.rowsPerStrip = H;
+                startChunk();
+                WriteBuffer(reinterpret_cast<const unsigned char*>(m_encodedStrip->constData()), m_encodedStrip->size());
+                m_encodedStrip.reset();
+                TiffWritingLocal::checkSize(*this);
+                m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
+                for (unsigned r = 0; r < H; ++r) helper.NextStep();
+                return;
+            }
+            // Uncompressed strips of samples stored unchanged in the processor's byte order.
+            const bool direct = compression == 1 && TiffWritingLocal::kUnchanged<Packer> &&
+                                (sizeof(T) == 1 || ByteOrder() == 0x4949) && codec &&
+                                typeid(*codec) == typeid(Codecs::TiffCodec) && !codec->ReverseFillOrder();
             const bool pooled = encodeOnPool(
                 chunks, stripBytes, viaSource ? sourceRow * bandRows : 0, std::size_t(W) * per * bandRows,
-                [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k) {
+                [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k, QByteArray& bytes) {
                     unsigned p = 0, y = 0, rows = 0;
                     stripOf(k, p, y, rows);
+                    if (direct) {
+                        // The plane's rows are the strip's bytes: read straight into them.
+                        const std::size_t row = std::size_t(W) * per * sizeof(T);
+                        bytes.resize(int(row * rows));
+                        const DS::PixelFormat single({int(format.entry(int(p)).channel)}, format.entry(int(p)).type);
+                        DS::getData(plane, Detail::RectT<int>(0, int(y), int(W), int(y + rows)), bytes.data(), unsigned(row),
+                                    planar == 2 ? single : format);
+                        return;
+                    }
                     file.Directory().rowsPerStrip = rows;
                     static_cast<Codecs::TiffCodec*>(file.GetCodec().get())->PreEncodeStrip(rows);
                     encodeStrip(file, source, packed, p, y, rows, [](unsigned) {});
@@ -340,7 +365,7 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     };
     const bool pooled = encodeOnPool(
         std::uint64_t(across) * down * planes, tilePixels * per * sizeof(T), tilePixels * samples, tilePixels * per,
-        [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k) {
+        [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k, QByteArray&) {
             static_cast<Codecs::TiffCodec*>(file.GetCodec().get())->PreEncodeTile(TW, TL);
             packTile(source, packed, k);
             file.WriteEncoded(packed, unsigned(tilePixels * per));
@@ -588,12 +613,47 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     }
 
     // The thumbnail (8-bit RGB and alpha, at most 256 pixels on its longer side) is made from the
-    // plane while the image is written; an unwinding save waits for it.
-    std::future<std::pair<bool, QImage>> thumbnailMade = std::async(std::launch::async, [&plane] {
-        QImage small;
-        const bool made = DS::ThumbnailToQImage(small, plane, 256);
-        return std::make_pair(made, small);
-    });
+    // plane while the image is written, and its strip encoded into memory beside it unless the
+    // chunks are encoded one after another here; an unwinding save waits for it.
+    auto thumbnailFields = [alpha](TiffDirectoryFields& f, const DS::PixelPlane& thumbnail) {
+        f.imageWidth = unsigned(thumbnail.width());
+        f.imageLength = unsigned(thumbnail.height());
+        f.samplesPerPixel = unsigned(thumbnail.pixelFormat(alpha ? 3 : 1).count());
+        f.bitsPerSample = 8;
+        f.planarConfiguration = 1;
+        f.tiled = false;
+        f.rowsPerStrip = f.imageLength;
+        f.compression = 8;
+    };
+    struct Thumbnail {
+        bool made = false;
+        DS::PixelPlane plane;
+        bool encoded = false;
+        QByteArray strip;
+    };
+    const bool encodeThumbnail = !m_serialStrips && !m_rowByRowWrite;
+    std::future<Thumbnail> thumbnailMade =
+        std::async(std::launch::async, [&plane, &thumbnailFields, encodeThumbnail, alpha, fields = m_directory,
+                                        order = ByteOrder()]() mutable {
+            Thumbnail t;
+            QImage small;
+            t.made = DS::ThumbnailToQImage(small, plane, 256);
+            if (!t.made) return t;
+            DS::QImage2DataStorage(t.plane, small, false, true);
+            if (!encodeThumbnail || t.plane.width() <= 0 || t.plane.height() <= 0) return t;
+            QBuffer device(&t.strip);
+            device.open(QIODevice::WriteOnly);
+            TiffFileStruct memory(&device, order);
+            thumbnailFields(fields, t.plane);
+            memory.m_directory = fields;
+            memory.m_serialStrips = true;
+            memory.SetCodec(std::make_shared<Codecs::TiffZipCodec>(&memory));
+            memory.SaveProcessing<unsigned char, SaveArray8>(t.plane, alpha, 1, fields.rowsPerStrip,
+                                                             Detail::SizeT<int>(0, 0), nullptr);
+            device.close();
+            t.encoded = true;
+            return t;
+        });
     unsigned link = 0;
     if (division == 2) WriteImage(ifd0, plane, alpha, planar, Detail::SizeT<int>(int(tw), int(tl)), link, progress);
     else WriteImage(ifd0, plane, alpha, planar, division == 1 ? rps : d.imageLength, link, progress);
@@ -604,10 +664,9 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     WriteLong(std::uint32_t(end + (end & 1)));
     Seek(end);
 
-    const auto [made, small] = thumbnailMade.get();
-    if (!made) return;
-    DS::PixelPlane thumbnail;
-    DS::QImage2DataStorage(thumbnail, small, false, true);
+    Thumbnail made = thumbnailMade.get();
+    if (!made.made) return;
+    const DS::PixelPlane& thumbnail = made.plane;
     const DS::PixelFormat thumbFormat = thumbnail.pixelFormat(alpha ? 3 : 1);
     const unsigned thumbSamples = unsigned(thumbFormat.count());
     PContainerNode ifd1("IFD1");
@@ -624,17 +683,12 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     ifd1.AddNode(PDataNode("PlanarConfiguration", 1u));
     ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
     if (alpha) ifd1.AddNode(PDataNode("ExtraSamples", 1u));
-    d.imageWidth = unsigned(thumbnail.width());
-    d.imageLength = unsigned(thumbnail.height());
-    d.samplesPerPixel = thumbSamples;
-    d.bitsPerSample = 8;
-    d.planarConfiguration = 1;
-    d.tiled = false;
-    d.rowsPerStrip = d.imageLength;
-    d.compression = 8;
+    thumbnailFields(d, thumbnail);
     SetCodec(std::make_shared<Codecs::TiffZipCodec>(this));
+    if (made.encoded) m_encodedStrip = std::make_unique<QByteArray>(std::move(made.strip));
     unsigned unused = 0;
     WriteImage(ifd1, thumbnail, alpha, 1, unsigned(thumbnail.height()), unused, nullptr);
+    m_encodedStrip.reset();
     TiffWritingLocal::checkSize(*this);
 }
 
