@@ -94,7 +94,7 @@ void dropOutput(benchmark::State& state, const QString& path)
 }
 
 // range(1) 1: the row by row writer the band writer replaced; 2: the band writer encoding its strips
-// one after another on this thread (0 encodes groups of strips on the worker pool).
+// one after another on this thread (0: groups of strips encoded on the worker pool).
 void oursSave(benchmark::State& state)
 {
     const QString path = fixture(0);
@@ -118,7 +118,7 @@ void oursSave(benchmark::State& state)
         options->division = 1;
         options->rowsPerStrip = 16;
         options->rowByRowWrite = state.range(1) == 1;
-        options->serialStrips = state.range(1) == 2;
+        options->serialChunks = state.range(1) == 2;
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);

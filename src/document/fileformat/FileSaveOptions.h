@@ -166,7 +166,7 @@ public:
     // Strips and tiles are packed and encoded one after another on the calling thread instead of
     // in groups on the worker pool (the writer the parallel one must match byte for byte; for
     // tests and benchmarks).
-    bool serialStrips = false;
+    bool serialChunks = false;
 };
 
 }  // namespace Nemro::Document::FileFormat

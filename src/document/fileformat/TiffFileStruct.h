@@ -150,7 +150,7 @@ private:
     // compared with); set from the save options.
     bool m_rowByRowWrite = false;
     // Strips and tiles encoded one after another on this thread (set from the save options).
-    bool m_serialStrips = false;
+    bool m_serialChunks = false;
     // The bytes of the next image's one strip, encoded beforehand (the thumbnail's, while the
     // main image was written); null when the strip is to be encoded.
     std::unique_ptr<QByteArray> m_encodedStrip;

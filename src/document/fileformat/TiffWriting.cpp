@@ -54,8 +54,8 @@ struct SaveArrayFloatLab {
 
 constexpr unsigned long long kLargestOffset = 0xFFFFFFFFull;
 
-// The packed bytes of the strips encoded together on the worker pool (two groups are in memory
-// at once); larger strips are encoded on the calling thread.
+// The packed bytes of the chunks (strips or tiles) encoded together on the worker pool (two
+// groups are in memory at once); larger chunks are encoded on the calling thread.
 constexpr std::size_t kGroupBytes = std::size_t(16) << 20;
 
 void checkSize(const BaseReadWrite& s)
@@ -112,7 +112,7 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
                                           : compression == 5 ? typeid(*codec) == typeid(Codecs::TiffLZWCodec)
                                           : compression == 8 ? typeid(*codec) == typeid(Codecs::TiffZipCodec)
                                                              : false);
-        if (m_serialStrips || m_rowByRowWrite || !knownCodec || chunks < 2 || chunkBytes > TiffWritingLocal::kGroupBytes)
+        if (m_serialChunks || m_rowByRowWrite || !knownCodec || chunks < 2 || chunkBytes > TiffWritingLocal::kGroupBytes)
             return false;
         const std::uint64_t perGroup =
             std::clamp<std::uint64_t>(TiffWritingLocal::kGroupBytes / std::max<std::size_t>(chunkBytes, 1), 1, 1024);
@@ -494,7 +494,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
                     : compression == 7 ? 6 : 2;
     d.jpegQuality = int(std::min<uint32_t>(options.quality, 100));
     m_rowByRowWrite = options.rowByRowWrite;
-    m_serialStrips = options.serialStrips;
+    m_serialChunks = options.serialChunks;
 
     const int screen = JpegFileStruct::ScreenResolution();
     double xres = screen, yres = screen;
@@ -631,7 +631,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         bool encoded = false;
         QByteArray strip;
     };
-    const bool encodeThumbnail = !m_serialStrips && !m_rowByRowWrite;
+    const bool encodeThumbnail = !m_serialChunks && !m_rowByRowWrite;
     std::future<Thumbnail> thumbnailMade =
         std::async(std::launch::async, [&plane, &thumbnailFields, encodeThumbnail, alpha, fields = m_directory,
                                         order = ByteOrder()]() mutable {
@@ -646,7 +646,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
             TiffFileStruct memory(&device, order);
             thumbnailFields(fields, t.plane);
             memory.m_directory = fields;
-            memory.m_serialStrips = true;
+            memory.m_serialChunks = true;
             memory.SetCodec(std::make_shared<Codecs::TiffZipCodec>(&memory));
             memory.SaveProcessing<unsigned char, SaveArray8>(t.plane, alpha, 1, fields.rowsPerStrip,
                                                              Detail::SizeT<int>(0, 0), nullptr);
