@@ -93,7 +93,7 @@ void dropOutput(benchmark::State& state, const QString& path)
     state.ResumeTiming();
 }
 
-// range(1) 1: the row by row writer the band writer replaced; 2: the band writer encoding its strips
+// range(2) 1: 256 x 256 tiles instead of strips of 16 rows. range(1) 1: the row by row writer the band writer replaced; 2: the band writer encoding its strips
 // one after another on this thread (0: groups of strips encoded on the worker pool).
 void oursSave(benchmark::State& state)
 {
@@ -115,7 +115,8 @@ void oursSave(benchmark::State& state)
         options->plane = plane;
         options->device = &file;
         options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
-        options->division = 1;
+        options->division = state.range(2) ? 2 : 1;
+        options->tileWidth = options->tileHeight = 256;
         options->rowsPerStrip = 16;
         options->rowByRowWrite = state.range(1) == 1;
         options->serialChunks = state.range(1) == 2;
@@ -155,5 +156,5 @@ void libtiffSave(benchmark::State& state)
 
 BENCHMARK(BenchTiffLocal::ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiff)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
