@@ -1027,7 +1027,7 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
         made->rowsPerStrip = rps;
         made->tileWidth = made->tileHeight = 64;
         made->rowByRowWrite = mode == 0;
-        made->serialStrips = mode == 2;
+        made->serialChunks = mode == 2;
         EXPECT_TRUE(format.Save(held, nullptr)) << format.LastError().toStdString();
         file.close();
         QFile in(path);
