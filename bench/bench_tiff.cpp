@@ -84,7 +84,17 @@ void libtiff(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
 
-// range(1) 1: the row by row writer the band writer replaced.
+// The file of the last save is removed outside the timed region: truncating 144 MB of page cache
+// on open costs more than the save itself on a busy disk, and varies with the writeback in flight.
+void dropOutput(benchmark::State& state, const QString& path)
+{
+    state.PauseTiming();
+    QFile::remove(path);
+    state.ResumeTiming();
+}
+
+// range(2) 1: 256 x 256 tiles instead of strips of 16 rows. range(1) 1: the row by row writer the band writer replaced; 2: the band writer encoding its strips
+// one after another on this thread (0: groups of strips encoded on the worker pool).
 void oursSave(benchmark::State& state)
 {
     const QString path = fixture(0);
@@ -96,6 +106,7 @@ void oursSave(benchmark::State& state)
     format.LoadPlane(&in, plane, profile, none, nullptr, nullptr);
     const QString out = folder().path() + "/saved.tif";
     for (auto _ : state) {
+        dropOutput(state, out);
         QFile file(out);
         file.open(QIODevice::WriteOnly);
         auto* options = new FF::FileSaveOptionsTiff(&format, DS::ColorSpaceRGB, DS::TypeUInt16, {int(kWidth), int(kHeight)},
@@ -104,9 +115,11 @@ void oursSave(benchmark::State& state)
         options->plane = plane;
         options->device = &file;
         options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
-        options->division = 1;
+        options->division = state.range(2) ? 2 : 1;
+        options->tileWidth = options->tileHeight = 256;
         options->rowsPerStrip = 16;
-        options->rowByRowWrite = state.range(1) != 0;
+        options->rowByRowWrite = state.range(1) == 1;
+        options->serialChunks = state.range(1) == 2;
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
@@ -123,6 +136,7 @@ void libtiffSave(benchmark::State& state)
                     uint16_t(32768 + 20000 * std::sin(x / 300.0 + c) * std::cos(y / 200.0) + ((x * 7 + y) & 63));
     const QString out = folder().path() + "/libtiff-saved.tif";
     for (auto _ : state) {
+        dropOutput(state, out);
         TIFF* t = TIFFOpen(out.toLocal8Bit().constData(), "w");
         TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
         TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
@@ -142,5 +156,5 @@ void libtiffSave(benchmark::State& state)
 
 BENCHMARK(BenchTiffLocal::ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiff)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

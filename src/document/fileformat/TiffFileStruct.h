@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <QByteArray>
@@ -148,6 +149,11 @@ private:
     // Strips packed and encoded a row at a time (the former writer, which the band writer is
     // compared with); set from the save options.
     bool m_rowByRowWrite = false;
+    // Strips and tiles encoded one after another on this thread (set from the save options).
+    bool m_serialChunks = false;
+    // The bytes of the next image's one strip, encoded beforehand (the thumbnail's, while the
+    // main image was written); null when the strip is to be encoded.
+    std::unique_ptr<QByteArray> m_encodedStrip;
     PContainerNode m_chosenDirectory;
     unsigned long long m_memoryLimit = kDefaultMemoryLimit;
 };

@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/Profile.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/TileDescriptor.h"
@@ -49,6 +53,10 @@ struct SaveArrayFloatLab {
 };
 
 constexpr unsigned long long kLargestOffset = 0xFFFFFFFFull;
+
+// The packed bytes of the chunks (strips or tiles) encoded together on the worker pool (two
+// groups are in memory at once); larger chunks are encoded on the calling thread.
+constexpr std::size_t kGroupBytes = std::size_t(16) << 20;
 
 void checkSize(const BaseReadWrite& s)
 {
@@ -90,6 +98,119 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     };
     const unsigned planes = planar == 2 ? samples : 1;
     const unsigned per = planar == 2 ? 1 : samples;
+    // Uncompressed, LZW and Deflate chunks are independent streams (each codec starts every one
+    // afresh), so groups of them are packed and encoded into memory on the worker pool and
+    // written here in order, the next group encoded while this thread writes the last one.
+    // encode(file, source, packed, k, bytes) packs chunk k and encodes it through `file`'s codec
+    // (its FlushData follows), whose device writes into `bytes`, or puts the chunk's bytes into
+    // `bytes` itself; place(k) sets the directory for chunk k before it is written and gives
+    // its progress steps. False (nothing written) where the chunks are not encoded that way.
+    auto encodeOnPool = [&](std::uint64_t chunks, std::size_t chunkBytes, std::size_t sourceSize, std::size_t packedSize,
+                            auto&& encode, auto&& place) -> bool {
+        const unsigned compression = m_directory.compression;
+        const bool knownCodec = codec && (compression == 1   ? typeid(*codec) == typeid(Codecs::TiffCodec)
+                                          : compression == 5 ? typeid(*codec) == typeid(Codecs::TiffLZWCodec)
+                                          : compression == 8 ? typeid(*codec) == typeid(Codecs::TiffZipCodec)
+                                                             : false);
+        if (m_serialChunks || m_rowByRowWrite || !knownCodec || chunks < 2 || chunkBytes > TiffWritingLocal::kGroupBytes)
+            return false;
+        const std::uint64_t perGroup =
+            std::clamp<std::uint64_t>(TiffWritingLocal::kGroupBytes / std::max<std::size_t>(chunkBytes, 1), 1, 1024);
+        const int encoders = std::max(1, DS::workThreadCount()) + 1;
+        // The first group holds a chunk for each thread, so that the writing starts early.
+        const std::uint64_t firstGroup = std::min<std::uint64_t>({perGroup, chunks, std::uint64_t(encoders - 1)});
+        const std::uint64_t groups = 1 + (chunks - firstGroup + perGroup - 1) / perGroup;
+        auto groupStart = [&](std::uint64_t g) { return g == 0 ? 0 : firstGroup + (g - 1) * perGroup; };
+        auto groupSize = [&](std::uint64_t g) {
+            return g == 0 ? firstGroup : std::min(perGroup, chunks - groupStart(g));
+        };
+        // The directory as it stands now, for the encoders' own file structures (this thread
+        // changes its rows per strip and chunk lists meanwhile).
+        const TiffDirectoryFields fields = m_directory;
+        struct Encoder {
+            QBuffer device;
+            std::unique_ptr<TiffFileStruct> file;
+            // Made by the first chunk the encoder takes, on its thread; not zero-filled (every
+            // chunk fills what it encodes).
+            std::unique_ptr<T[]> source, packed;
+        };
+        const unsigned short order = ByteOrder();
+        auto makeEncoder = [&fields, order, compression] {
+            auto e = std::make_unique<Encoder>();
+            e->file = std::make_unique<TiffFileStruct>(&e->device, order);
+            e->file->Directory() = fields;
+            Codecs::PCodec made;
+            if (compression == 5) made = std::make_shared<Codecs::TiffLZWCodec>(e->file.get());
+            else if (compression == 8) made = std::make_shared<Codecs::TiffZipCodec>(e->file.get());
+            else made = std::make_shared<Codecs::TiffCodec>(e->file.get());
+            e->file->SetCodec(made);
+            return e;
+        };
+        // One encoder for every thread that can work on a call, made on this thread (one more is
+        // made where a chunk finds none left).
+        std::vector<std::unique_ptr<Encoder>> idle;
+        std::mutex idleLock;
+        for (int i = 0; i < encoders; ++i) idle.push_back(makeEncoder());
+        std::vector<QByteArray> encoded[2];
+        auto encodeGroup = [&](std::uint64_t g) {
+            const std::uint64_t first = groupStart(g), count = groupSize(g);
+            // The buffers of the group before the last keep their memory (reserved, so an empty
+            // one keeps it too): no page is mapped afresh after the first groups.
+            std::vector<QByteArray>& out = encoded[g & 1];
+            if (out.size() < count) out.resize(std::size_t(count));
+            // Items are claimed one at a time: a thread that took several would encode them one
+            // after another while the others wait at the end of the group.
+            DS::WorkerPool::instance().forEach(
+                int64_t(count),
+                [&](int64_t i) {
+                    std::unique_ptr<Encoder> e;
+                    {
+                        std::lock_guard<std::mutex> hold(idleLock);
+                        if (!idle.empty()) {
+                            e = std::move(idle.back());
+                            idle.pop_back();
+                        }
+                    }
+                    if (!e) e = makeEncoder();
+                    QByteArray& bytes = out[std::size_t(i)];
+                    bytes.resize(0);
+                    if (std::size_t(bytes.capacity()) < chunkBytes + 64) bytes.reserve(int(chunkBytes + 64));
+                    e->device.setBuffer(&bytes);
+                    e->device.open(QIODevice::WriteOnly);
+                    if (!e->packed) {
+                        e->packed.reset(new T[packedSize]);
+                        if (sourceSize) e->source.reset(new T[sourceSize]);
+                    }
+                    encode(*e->file, e->source.get(), e->packed.get(), first + std::uint64_t(i), bytes);
+                    e->file->GetCodec()->FlushData();
+                    e->device.close();
+                    e->device.setBuffer(nullptr);
+                    // An encoder that threw is dropped (its codec's state is unknown); the others
+                    // go back for the next chunk.
+                    std::lock_guard<std::mutex> hold(idleLock);
+                    idle.push_back(std::move(e));
+                },
+                0);
+        };
+        // Declared after everything the encoding uses: an unwinding write waits for it.
+        std::future<void> next;
+        encodeGroup(0);
+        for (std::uint64_t g = 0; g < groups; ++g) {
+            if (g + 1 < groups) next = std::async(std::launch::async, encodeGroup, g + 1);
+            const std::uint64_t first = groupStart(g), count = groupSize(g);
+            const std::vector<QByteArray>& out = encoded[g & 1];
+            for (std::size_t i = 0; i < count; ++i) {
+                const unsigned steps = place(first + i);
+                startChunk();
+                WriteBuffer(reinterpret_cast<const unsigned char*>(out[i].constData()), out[i].size());
+                TiffWritingLocal::checkSize(*this);
+                m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
+                for (unsigned k = 0; k < steps; ++k) helper.NextStep();
+            }
+            if (next.valid()) next.get();
+        }
+        return true;
+    };
     if (tileSize.width <= 0) {
         const unsigned rps = std::max(1u, rowsPerStrip);
         helper.setEstimate(int(std::min<unsigned long long>(std::uint64_t(H) * planes, 0x7FFFFFFF)));
@@ -103,39 +224,97 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
         // PackBits and JPEG encode row by row.
         const unsigned compression = m_directory.compression;
         if (!m_rowByRowWrite && (compression == 1 || compression == 5 || compression == 8)) {
-            std::vector<T> source, packed(std::size_t(W) * per * band);
-            if (planar == 2 || !TiffWritingLocal::kUnchanged<Packer>) source.resize(sourceRow * band);
-            for (unsigned p = 0; p < planes; ++p) {
+            const unsigned stripRows = std::min(rps, H);
+            const unsigned bandRows = std::min(band, stripRows);
+            const bool viaSource = planar == 2 || !TiffWritingLocal::kUnchanged<Packer>;
+            // The rows of one strip of plane p, a band at a time, through `file`'s codec; `done`
+            // after each band with its row count.
+            auto encodeStrip = [&](TiffFileStruct& file, T* source, T* packed, unsigned p, unsigned y, unsigned rows,
+                                   auto&& done) {
                 // A plane of the planar layout is read alone, its rows copied without interleaving.
                 const DS::PixelFormat single({int(format.entry(int(p)).channel)}, format.entry(int(p)).type);
+                for (unsigned r = 0; r < rows;) {
+                    const unsigned top = y + r;
+                    const unsigned count =
+                        std::min({band, rows - r, unsigned(DS::TileDescriptor::Side) - top % DS::TileDescriptor::Side});
+                    const Detail::RectT<int> rect(0, int(top), int(W), int(top + count));
+                    const std::size_t n = std::size_t(W) * per * count;
+                    if (TiffWritingLocal::kUnchanged<Packer>) {
+                        DS::getData(plane, rect, packed, unsigned(std::size_t(W) * per * sizeof(T)),
+                                    planar == 2 ? single : format);
+                    } else if (planar == 2) {
+                        DS::getData(plane, rect, source, unsigned(std::size_t(W) * sizeof(T)), single);
+                        for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], p);
+                    } else {
+                        DS::getData(plane, rect, source, unsigned(sourceRow * sizeof(T)), format);
+                        for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+                    }
+                    file.WriteEncoded(packed, unsigned(n));
+                    done(count);
+                    r += count;
+                }
+            };
+            const unsigned stripsDown = (H + rps - 1) / rps;
+            const std::uint64_t chunks = std::uint64_t(stripsDown) * planes;
+            const std::size_t stripBytes = std::size_t(W) * per * stripRows * sizeof(T);
+            auto stripOf = [&](std::uint64_t k, unsigned& p, unsigned& y, unsigned& rows) {
+                p = unsigned(k / stripsDown);
+                y = unsigned(k % stripsDown) * rps;
+                rows = std::min(rps, H - y);
+            };
+            if (m_encodedStrip && chunks == 1) {
+                // The one strip, encoded beforehand.
+                m_directory.rowsPerStrip = H;
+                startChunk();
+                WriteBuffer(reinterpret_cast<const unsigned char*>(m_encodedStrip->constData()), m_encodedStrip->size());
+                m_encodedStrip.reset();
+                TiffWritingLocal::checkSize(*this);
+                m_directory.chunkByteCounts.push_back(std::uint32_t(Position() - m_directory.chunkOffsets.back()));
+                for (unsigned r = 0; r < H; ++r) helper.NextStep();
+                return;
+            }
+            // Uncompressed strips of samples stored unchanged in the processor's byte order.
+            const bool direct = compression == 1 && TiffWritingLocal::kUnchanged<Packer> &&
+                                (sizeof(T) == 1 || ByteOrder() == 0x4949) && codec &&
+                                typeid(*codec) == typeid(Codecs::TiffCodec) && !codec->ReverseFillOrder();
+            const bool pooled = encodeOnPool(
+                chunks, stripBytes, viaSource ? sourceRow * bandRows : 0, std::size_t(W) * per * bandRows,
+                [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k, QByteArray& bytes) {
+                    unsigned p = 0, y = 0, rows = 0;
+                    stripOf(k, p, y, rows);
+                    if (direct) {
+                        // The plane's rows are the strip's bytes: read straight into them.
+                        const std::size_t row = std::size_t(W) * per * sizeof(T);
+                        bytes.resize(int(row * rows));
+                        const DS::PixelFormat single({int(format.entry(int(p)).channel)}, format.entry(int(p)).type);
+                        DS::getData(plane, Detail::RectT<int>(0, int(y), int(W), int(y + rows)), bytes.data(), unsigned(row),
+                                    planar == 2 ? single : format);
+                        return;
+                    }
+                    file.Directory().rowsPerStrip = rows;
+                    static_cast<Codecs::TiffCodec*>(file.GetCodec().get())->PreEncodeStrip(rows);
+                    encodeStrip(file, source, packed, p, y, rows, [](unsigned) {});
+                },
+                [&](std::uint64_t k) {
+                    unsigned p = 0, y = 0, rows = 0;
+                    stripOf(k, p, y, rows);
+                    m_directory.rowsPerStrip = rows;
+                    return rows;
+                });
+            if (pooled) return;
+            std::vector<T> source, packed(std::size_t(W) * per * bandRows);
+            if (viaSource) source.resize(sourceRow * bandRows);
+            for (unsigned p = 0; p < planes; ++p)
                 for (unsigned y = 0; y < H; y += rps) {
                     const unsigned rows = std::min(rps, H - y);
                     m_directory.rowsPerStrip = rows;
                     startChunk();
                     if (codec) codec->PreEncodeStrip(rows);
-                    for (unsigned r = 0; r < rows;) {
-                        const unsigned top = y + r;
-                        const unsigned count = std::min(
-                            {band, rows - r, unsigned(DS::TileDescriptor::Side) - top % DS::TileDescriptor::Side});
-                        const Detail::RectT<int> rect(0, int(top), int(W), int(top + count));
-                        const std::size_t n = std::size_t(W) * per * count;
-                        if (TiffWritingLocal::kUnchanged<Packer>) {
-                            DS::getData(plane, rect, packed.data(), unsigned(std::size_t(W) * per * sizeof(T)),
-                                        planar == 2 ? single : format);
-                        } else if (planar == 2) {
-                            DS::getData(plane, rect, source.data(), unsigned(std::size_t(W) * sizeof(T)), single);
-                            for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], p);
-                        } else {
-                            DS::getData(plane, rect, source.data(), unsigned(sourceRow * sizeof(T)), format);
-                            for (std::size_t i = 0; i < n; ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
-                        }
-                        WriteEncoded(packed.data(), unsigned(n));
+                    encodeStrip(*this, source.data(), packed.data(), p, y, rows, [&](unsigned count) {
                         for (unsigned k = 0; k < count; ++k) helper.NextStep();
-                        r += count;
-                    }
+                    });
                     endChunk();
                 }
-            }
             return;
         }
         std::vector<T> source(sourceRow * band), packed(std::size_t(W) * per);
@@ -170,6 +349,29 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
     const unsigned TW = unsigned(tileSize.width), TL = unsigned(tileSize.height);
     const unsigned across = (W + TW - 1) / TW, down = (H + TL - 1) / TL;
     helper.setEstimate(int(std::min<unsigned long long>(std::uint64_t(across) * down * planes, 0x7FFFFFFF)));
+    const std::size_t tilePixels = std::size_t(TW) * TL;
+    // Tile k's samples: zero outside the image, then packed.
+    auto packTile = [&](T* source, T* packed, std::uint64_t k) {
+        const unsigned p = unsigned(k / (std::uint64_t(across) * down));
+        const unsigned t = unsigned(k % (std::uint64_t(across) * down)), ty = t / across, tx = t % across;
+        std::fill(source, source + tilePixels * samples, T(0));
+        DS::getData(plane, Detail::RectT<int>(int(tx * TW), int(ty * TL), int(tx * TW + TW), int(ty * TL + TL)), source,
+                    unsigned(std::size_t(TW) * samples * sizeof(T)), format);
+        if (planar == 2) {
+            for (std::size_t i = 0; i < tilePixels; ++i) packed[i] = Packer::Value(source[i * samples + p], p);
+        } else {
+            for (std::size_t i = 0; i < tilePixels * samples; ++i) packed[i] = Packer::Value(source[i], unsigned(i % samples));
+        }
+    };
+    const bool pooled = encodeOnPool(
+        std::uint64_t(across) * down * planes, tilePixels * per * sizeof(T), tilePixels * samples, tilePixels * per,
+        [&](TiffFileStruct& file, T* source, T* packed, std::uint64_t k, QByteArray&) {
+            static_cast<Codecs::TiffCodec*>(file.GetCodec().get())->PreEncodeTile(TW, TL);
+            packTile(source, packed, k);
+            file.WriteEncoded(packed, unsigned(tilePixels * per));
+        },
+        [](std::uint64_t) { return 1u; });
+    if (pooled) return;
     std::vector<T> source(std::size_t(TW) * TL * samples), packed(std::size_t(TW) * TL * per);
     for (unsigned p = 0; p < planes; ++p)
         for (unsigned ty = 0; ty < down; ++ty)
@@ -292,6 +494,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
                     : compression == 7 ? 6 : 2;
     d.jpegQuality = int(std::min<uint32_t>(options.quality, 100));
     m_rowByRowWrite = options.rowByRowWrite;
+    m_serialChunks = options.serialChunks;
 
     const int screen = JpegFileStruct::ScreenResolution();
     double xres = screen, yres = screen;
@@ -409,6 +612,48 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         }
     }
 
+    // The thumbnail (8-bit RGB and alpha, at most 256 pixels on its longer side) is made from the
+    // plane while the image is written, and its strip encoded into memory beside it unless the
+    // chunks are encoded one after another here; an unwinding save waits for it.
+    auto thumbnailFields = [alpha](TiffDirectoryFields& f, const DS::PixelPlane& thumbnail) {
+        f.imageWidth = unsigned(thumbnail.width());
+        f.imageLength = unsigned(thumbnail.height());
+        f.samplesPerPixel = unsigned(thumbnail.pixelFormat(alpha ? 3 : 1).count());
+        f.bitsPerSample = 8;
+        f.planarConfiguration = 1;
+        f.tiled = false;
+        f.rowsPerStrip = f.imageLength;
+        f.compression = 8;
+    };
+    struct Thumbnail {
+        bool made = false;
+        DS::PixelPlane plane;
+        bool encoded = false;
+        QByteArray strip;
+    };
+    const bool encodeThumbnail = !m_serialChunks && !m_rowByRowWrite;
+    std::future<Thumbnail> thumbnailMade =
+        std::async(std::launch::async, [&plane, &thumbnailFields, encodeThumbnail, alpha, fields = m_directory,
+                                        order = ByteOrder()]() mutable {
+            Thumbnail t;
+            QImage small;
+            t.made = DS::ThumbnailToQImage(small, plane, 256);
+            if (!t.made) return t;
+            DS::QImage2DataStorage(t.plane, small, false, true);
+            if (!encodeThumbnail || t.plane.width() <= 0 || t.plane.height() <= 0) return t;
+            QBuffer device(&t.strip);
+            device.open(QIODevice::WriteOnly);
+            TiffFileStruct memory(&device, order);
+            thumbnailFields(fields, t.plane);
+            memory.m_directory = fields;
+            memory.m_serialChunks = true;
+            memory.SetCodec(std::make_shared<Codecs::TiffZipCodec>(&memory));
+            memory.SaveProcessing<unsigned char, SaveArray8>(t.plane, alpha, 1, fields.rowsPerStrip,
+                                                             Detail::SizeT<int>(0, 0), nullptr);
+            device.close();
+            t.encoded = true;
+            return t;
+        });
     unsigned link = 0;
     if (division == 2) WriteImage(ifd0, plane, alpha, planar, Detail::SizeT<int>(int(tw), int(tl)), link, progress);
     else WriteImage(ifd0, plane, alpha, planar, division == 1 ? rps : d.imageLength, link, progress);
@@ -419,11 +664,9 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     WriteLong(std::uint32_t(end + (end & 1)));
     Seek(end);
 
-    // The thumbnail: 8-bit RGB (and alpha), at most 256 pixels on its longer side.
-    QImage small;
-    if (!DS::ThumbnailToQImage(small, plane, 256)) return;
-    DS::PixelPlane thumbnail;
-    DS::QImage2DataStorage(thumbnail, small, false, true);
+    Thumbnail made = thumbnailMade.get();
+    if (!made.made) return;
+    const DS::PixelPlane& thumbnail = made.plane;
     const DS::PixelFormat thumbFormat = thumbnail.pixelFormat(alpha ? 3 : 1);
     const unsigned thumbSamples = unsigned(thumbFormat.count());
     PContainerNode ifd1("IFD1");
@@ -440,17 +683,12 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     ifd1.AddNode(PDataNode("PlanarConfiguration", 1u));
     ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
     if (alpha) ifd1.AddNode(PDataNode("ExtraSamples", 1u));
-    d.imageWidth = unsigned(thumbnail.width());
-    d.imageLength = unsigned(thumbnail.height());
-    d.samplesPerPixel = thumbSamples;
-    d.bitsPerSample = 8;
-    d.planarConfiguration = 1;
-    d.tiled = false;
-    d.rowsPerStrip = d.imageLength;
-    d.compression = 8;
+    thumbnailFields(d, thumbnail);
     SetCodec(std::make_shared<Codecs::TiffZipCodec>(this));
+    if (made.encoded) m_encodedStrip = std::make_unique<QByteArray>(std::move(made.strip));
     unsigned unused = 0;
     WriteImage(ifd1, thumbnail, alpha, 1, unsigned(thumbnail.height()), unused, nullptr);
+    m_encodedStrip.reset();
     TiffWritingLocal::checkSize(*this);
 }
 

@@ -19,6 +19,7 @@
 #include <tiffio.h>
 
 #include "cmm/Profile.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/FileFormatError.h"
@@ -1001,13 +1002,15 @@ TEST(TiffReading, LogLuvFilesLoadAsDisplayValuesOfLibtiffsDecoding)
 // The band writer (a band of rows packed and encoded in one call) writes the bytes of the row
 // by row writer, for every compression, layout, sample type, colour space and size; libtiff
 // reads the file back. Only the DateTime text may differ between two saves.
+// The band writer, its strips and tiles encoded on the worker pool (mode 1) or one after another
+// on the calling thread (mode 2), writes the bytes of the row writer (mode 0).
 TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
 {
     QTemporaryDir dir;
     std::mt19937 rng(21);
     auto saveBytes = [&](const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
-                         unsigned short order, unsigned rps, bool rowByRow) {
-        const QString path = dir.path() + (rowByRow ? "/rows.tif" : "/bands.tif");
+                         unsigned short order, unsigned rps, int mode) {
+        const QString path = dir.path() + (mode == 0 ? "/rows.tif" : mode == 1 ? "/bands.tif" : "/serial.tif");
         FF::FileFormatTiff format;
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -1023,7 +1026,8 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
         made->byteOrder = order;
         made->rowsPerStrip = rps;
         made->tileWidth = made->tileHeight = 64;
-        made->rowByRowWrite = rowByRow;
+        made->rowByRowWrite = mode == 0;
+        made->serialChunks = mode == 2;
         EXPECT_TRUE(format.Save(held, nullptr)) << format.LastError().toStdString();
         file.close();
         QFile in(path);
@@ -1073,10 +1077,12 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
                     SCOPED_TRACE(std::to_string(kind.space) + "/" + std::to_string(kind.type) + (alpha ? " alpha " : " ") +
                                  std::to_string(w) + "x" + std::to_string(h) + " compression " + std::to_string(l.compression) +
                                  " division " + std::to_string(l.division) + " planar " + std::to_string(l.planar));
-                    const auto rows = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, true);
-                    const auto bands = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, false);
+                    const auto rows = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, 0);
+                    const auto bands = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, 1);
+                    const auto serial = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, 2);
                     ASSERT_FALSE(bands.first.isEmpty());
                     ASSERT_TRUE(rows.first == bands.first);
+                    ASSERT_TRUE(rows.first == serial.first);
                     TIFF* t = TIFFOpen(bands.second.toLocal8Bit().constData(), "r");
                     ASSERT_TRUE(t);
                     std::vector<unsigned char> chunk(std::size_t(TIFFIsTiled(t) ? TIFFTileSize(t) : TIFFStripSize(t)));
@@ -1088,7 +1094,10 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
                     TIFFClose(t);
                 }
             }
-    // A large image: one strip of several bands, beyond what Deflate gathers for libdeflate.
+    // A large image: one strip of several bands, beyond what Deflate gathers for libdeflate; strips
+    // and tiles of several groups on the pool (a group holds 16 MiB of packed chunks, at most
+    // 1024), on one, three and every thread.
+    const int threads = DS::workThreadCount();
     for (bool alpha : {false, true}) {
         const int w = 2100, h = 1400;
         DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, alpha), DS::TypeUInt16, {w, h});
@@ -1097,12 +1106,126 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
         for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t((i / 5) * 3 + (rng() % 16));
         DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
         for (const auto& l : {std::array<unsigned, 4>{8, 0, 1, 0}, std::array<unsigned, 4>{1, 0, 2, 0},
-                              std::array<unsigned, 4>{5, 1, 1, 700}}) {
-            SCOPED_TRACE("large, compression " + std::to_string(l[0]) + (alpha ? ", alpha" : ""));
-            const auto rows = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], true);
-            const auto bands = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], false);
-            ASSERT_GT(bands.first.size(), 1000);
-            ASSERT_TRUE(rows.first == bands.first);
+                              std::array<unsigned, 4>{5, 1, 1, 700}, std::array<unsigned, 4>{1, 1, 1, 3},
+                              std::array<unsigned, 4>{5, 1, 2, 64}, std::array<unsigned, 4>{8, 1, 1, 16},
+                              std::array<unsigned, 4>{8, 2, 1, 0}, std::array<unsigned, 4>{1, 2, 2, 0}}) {
+            SCOPED_TRACE("large, compression " + std::to_string(l[0]) + " planar " + std::to_string(l[2]) + " rows " +
+                         std::to_string(l[3]) + (alpha ? ", alpha" : ""));
+            const auto rows = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], 0);
+            ASSERT_GT(rows.first.size(), 1000);
+            const auto serial = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], 2);
+            ASSERT_TRUE(rows.first == serial.first);
+            for (int n : {1, 3, threads}) {
+                DS::setWorkThreadCount(n);
+                const auto bands = saveBytes(plane, l[0], l[1], l[2], 0x4949, l[3], 1);
+                DS::setWorkThreadCount(threads);
+                ASSERT_TRUE(rows.first == bands.first) << n << " threads";
+            }
         }
     }
+}
+
+namespace TiffFormatTestLocal {
+
+// A device that takes the first `room` bytes and refuses the rest, like a full disk.
+class FullDevice : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::ReadWrite); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return qint64(m_data.size()); }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, qint64(m_data.size()) - pos());
+        if (n <= 0) return 0;
+        std::memcpy(data, m_data.constData() + pos(), size_t(n));
+        return n;
+    }
+    qint64 writeData(const char* data, qint64 n) override
+    {
+        if (pos() + n > m_room) return -1;
+        if (pos() + n > m_data.size()) m_data.resize(int(pos() + n));
+        std::memcpy(m_data.data() + pos(), data, size_t(n));
+        return n;
+    }
+
+private:
+    qint64 m_room;
+    QByteArray m_data;
+};
+
+// Asks to stop once `after` steps are done.
+class StoppingProgress : public DS::ProgressData {
+public:
+    explicit StoppingProgress(int64_t after) : m_after(after) {}
+    void done() override
+    {
+        DS::ProgressData::done();
+        if (++m_steps >= m_after) setStop(true);
+    }
+
+private:
+    int64_t m_after, m_steps = 0;
+};
+
+}  // namespace TiffFormatTestLocal
+
+// Strips and tiles encoded on the pool while earlier ones are written: a device that fills up at
+// any point and a cancel at any step end the save with their error (no wait for chunks that never
+// come).
+TEST(TiffWriting, ChunksEncodedOnThePoolStopAtWriteErrorsAndCancels)
+{
+    const int w = 1500, h = 900;
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt16, {w, h});
+    const DS::PixelFormat format = plane.pixelFormat(1);
+    std::vector<uint16_t> samples(std::size_t(w) * h * 3);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = uint16_t(i * 7);
+    DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
+    auto save = [&](QIODevice* device, unsigned compression, unsigned division, DS::ProgressData* progress,
+                    QString& error) {
+        FF::FileFormatTiff tiff;
+        auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceRGB, DS::TypeUInt16, Nemro::Detail::SizeT<int>(w, h),
+                                                 FF::BaseCaps(FF::CapProfile), FF::LostFeatures(), false);
+        const FF::SaveOptionsPtr held(made);
+        made->plane = plane;
+        made->device = device;
+        made->compression = uint16_t(compression);
+        made->division = division;
+        made->rowsPerStrip = 4;
+        made->tileWidth = made->tileHeight = 64;
+        const bool ok = tiff.Save(held, progress);
+        error = tiff.LastError();
+        return ok;
+    };
+    for (unsigned compression : {1u, 5u})
+        for (unsigned division : {1u, 2u}) {
+            SCOPED_TRACE("compression " + std::to_string(compression) + " division " + std::to_string(division));
+            QByteArray whole;
+            {
+                QBuffer buffer(&whole);
+                buffer.open(QIODevice::WriteOnly);
+                QString error;
+                ASSERT_TRUE(save(&buffer, compression, division, nullptr, error)) << error.toStdString();
+            }
+            for (qint64 room : {qint64(0), qint64(5000), qint64(whole.size() / 3), qint64(whole.size() * 9 / 10),
+                                qint64(whole.size() - 1)}) {
+                TiffFormatTestLocal::FullDevice device(room);
+                QString error;
+                EXPECT_FALSE(save(&device, compression, division, nullptr, error)) << room;
+                EXPECT_EQ(error, QStringLiteral("Write error!")) << room;
+            }
+            // 900 rows of strips, 24 x 15 tiles.
+            const std::vector<int64_t> afters =
+                division == 1 ? std::vector<int64_t>{1, 4, 5, 450, 899} : std::vector<int64_t>{1, 5, 100, 359};
+            for (int64_t after : afters) {
+                TiffFormatTestLocal::StoppingProgress progress(after);
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                QString error;
+                EXPECT_FALSE(save(&buffer, compression, division, &progress, error)) << after;
+                EXPECT_EQ(error, QStringLiteral("Canceled by user")) << after;
+            }
+        }
 }
