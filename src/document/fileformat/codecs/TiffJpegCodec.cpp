@@ -10,8 +10,11 @@
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/codecs/PathOptions.h"
 
 namespace Nemro::Document::FileFormat::Codecs {
+
+constinit DataStorage::PathOptionsWord<CodecPathOptions> codecPathOptions;
 
 namespace {
 [[noreturn]] void damaged() { throw FileFormatError(FormatText("Damaged file!")); }
@@ -321,8 +324,14 @@ void TiffJpegCodec::Reset()
     maxSample = (1u << bitsPerSample) - 1u;
     sampleOffset = float((1u << bitsPerSample) + 1u) * 0.5f;
     InitBuffer();
+    const CodecPathOptions options = codecPathOptions();
+    plainEntropy = options.plainJpegEntropy;
+    plainIdct = options.plainInverseDct;
     bitCount = 0;
     bitBuffer = 0;
+    bitWord = 0;
+    bitsInWord = 0;
+    lastSymbolBits = 0;
     inputPos = inputLen = 0;
     dcPredictor.assign(hSampling.size(), 0);
     restartCounter = 0;
@@ -374,6 +383,17 @@ void TiffJpegCodec::DecodeStrip()
         const auto dc = dcTables.find(int(dcSelector[c]));
         const auto ac = acTables.find(int(acSelector[c]));
         if (dc == dcTables.end() || ac == acTables.end() || dc->second.IsEmpty() || ac->second.IsEmpty()) damaged();
+        dcTree[c] = &dc->second;
+        acTree[c] = &ac->second;
+        for (int z = 0; z < 64; ++z) quantZ[c][z] = qt->second[size_t(z)];
+    }
+    if (!plainEntropy) {
+        // Tables of earlier strips stay cached; a stream that keeps defining new ones starts afresh.
+        if (lookaheads.size() > 16) lookaheads.clear();
+        for (size_t c = 0; c < nc && c < 4; ++c) {
+            dcFast[c] = lookahead(*dcTree[c], false).entries;
+            acFast[c] = lookahead(*acTree[c], true).entries;
+        }
     }
     const std::uint32_t mcuWidth = 8 * maxHSampling;
     const std::uint32_t mcus = (width + mcuWidth - 1) / mcuWidth;
@@ -385,22 +405,26 @@ void TiffJpegCodec::DecodeStrip()
             if (++restartCounter >= restartInterval) {
                 std::fill(dcPredictor.begin(), dcPredictor.end(), short(0));
                 restartCounter = 0;
-                bitCount = bitCount >= 8 ? 8 : 0;
+                if (plainEntropy) bitCount = bitCount >= 8 ? 8 : 0;
+                else restartBits();
             }
         }
         mcuOffset += step;
     }
 }
 
-void TiffJpegCodec::refillInput()
+bool TiffJpegCodec::refillInput(std::size_t need)
 {
-    // The entropy-coded data is read 4 KiB at a time; the end of the data is the read error a
-    // single byte's read gives there.
+    // The entropy-coded data is read 4 KiB at a time behind the bytes not yet taken; the end of
+    // the data is where a read gives nothing.
     if (input.size() != 4096) input.resize(4096);
-    const long long got = m_stream->ReadBuffer(input.data(), static_cast<long long>(input.size()));
-    if (got <= 0) throw FileFormatError(FormatText("Read error!"));
+    const std::size_t kept = inputLen - inputPos;
+    if (kept && inputPos) std::memmove(input.data(), input.data() + inputPos, kept);
     inputPos = 0;
-    inputLen = std::size_t(got);
+    inputLen = kept;
+    const long long got = m_stream->ReadBuffer(input.data() + kept, static_cast<long long>(input.size() - kept));
+    if (got > 0) inputLen += std::size_t(got);
+    return inputLen >= need;
 }
 
 unsigned TiffJpegCodec::fetchByte()
@@ -479,33 +503,280 @@ int TiffJpegCodec::ReadBlock(short* coefficients, int c)
     return 64;
 }
 
+// ---- The entropy decoder of production
+
+bool TiffJpegCodec::pullByte(unsigned& out)
+{
+    // fetchByte's bytes and markers; false (nothing of a pair taken) where the data ends.
+    for (;;) {
+        if (inputPos == inputLen && !refillInput(1)) return false;
+        const unsigned b = fillOrderTable[input[inputPos]];
+        if (b != 0xFF) {
+            ++inputPos;
+            out = b;
+            return true;
+        }
+        if (inputLen - inputPos < 2 && !refillInput(2)) return false;
+        const unsigned b2 = fillOrderTable[input[inputPos + 1]];
+        inputPos += 2;
+        if (b2 == 0xD9) {
+            out = 0;
+            return true;
+        }
+        if (b2 >= 0xD0 && b2 <= 0xD7) continue;
+        out = 0xFF;
+        return true;
+    }
+}
+
+void TiffJpegCodec::fillBits()
+{
+    const bool plainOrder = fillOrderTable[1] == 1;
+    while (bitsInWord <= 56) {
+        if (plainOrder && inputLen - inputPos >= 8) {
+            // As many whole bytes as fit, at once when none of them is 0xFF.
+            std::uint64_t w;
+            std::memcpy(&w, input.data() + inputPos, 8);
+            w = __builtin_bswap64(w);
+            const int n = (64 - bitsInWord) >> 3;
+            const std::uint64_t taken = n == 8 ? w : w >> (64 - 8 * n);
+            const std::uint64_t x = ~taken & (n == 8 ? ~0ull : (1ull << (8 * n)) - 1);
+            const std::uint64_t ones = 0x0101010101010101ull & (n == 8 ? ~0ull : (1ull << (8 * n)) - 1);
+            if (!((x - ones) & ~x & (ones << 7))) {
+                bitWord = n == 8 ? w : (bitWord << (8 * n)) | taken;
+                bitsInWord += 8 * n;
+                inputPos += std::size_t(n);
+                return;
+            }
+        }
+        unsigned b;
+        if (!pullByte(b)) return;
+        bitWord = (bitWord << 8) | b;
+        bitsInWord += 8;
+    }
+}
+
+void TiffJpegCodec::needBits(int n)
+{
+    if (bitsInWord >= n) return;
+    fillBits();
+    if (bitsInWord < n) throw FileFormatError(FormatText("Read error!"));
+}
+
+unsigned TiffJpegCodec::takeBits(int n)
+{
+    if (n == 0) return 0;
+    bitsInWord -= n;
+    return unsigned(bitWord >> bitsInWord) & ((1u << n) - 1u);
+}
+
+unsigned TiffJpegCodec::decodeSlow(const HuffmanTree& tree, int& codeBits)
+{
+    // GetHufValue on the word: the 8-bit table, then the tree a bit at a time.
+    needBits(8);
+    const HuffmanTableEntry& e = tree.Node(int((bitWord >> (bitsInWord - 8)) & 0xFF));
+    if (e.length) {
+        bitsInWord -= e.length;
+        codeBits = e.length;
+        return e.value;
+    }
+    bitsInWord -= 8;
+    codeBits = 8;
+    const HuffmanNode* node = e.node;
+    while (node && !node->IsLeaf()) {
+        needBits(1);
+        --bitsInWord;
+        ++codeBits;
+        node = ((bitWord >> bitsInWord) & 1) ? node->right : node->left;
+    }
+    return node ? (node->value & 0xFF) : 0;
+}
+
+const TiffJpegCodec::Lookahead& TiffJpegCodec::lookahead(const HuffmanTree& tree, bool ac)
+{
+    for (const auto& l : lookaheads)
+        if (l->ac == ac && l->tree.Root() == tree.Root()) return *l;
+    auto made = std::make_unique<Lookahead>();
+    made->tree = tree;
+    made->ac = ac;
+    constexpr int K = kLookahead;
+    for (unsigned p = 0; p < (1u << K); ++p) {
+        // What decodeSlow takes and gives for these K bits, when it takes no more of them.
+        FastEntry& out = made->entries[p];
+        out = FastEntry{0, 0, 0};
+        const HuffmanTableEntry& e = tree.Node(int(p >> (K - 8)));
+        int len = 0;
+        unsigned symbol = 0;
+        if (e.length) {
+            len = e.length;
+            symbol = e.value;
+        } else {
+            len = 8;
+            const HuffmanNode* node = e.node;
+            bool known = true;
+            while (node && !node->IsLeaf()) {
+                if (len == K) {
+                    known = false;
+                    break;
+                }
+                const unsigned bit = (p >> (K - 1 - len)) & 1;
+                ++len;
+                node = bit ? node->right : node->left;
+            }
+            if (!known) continue;
+            symbol = node ? (node->value & 0xFF) : 0;
+        }
+        if (ac && symbol == 0) {
+            out = FastEntry{0, kEndOfBlock, std::uint8_t(len)};
+            continue;
+        }
+        const int size = int(symbol & 15);
+        const std::uint8_t run = ac ? std::uint8_t(symbol >> 4) : 0;
+        if (len + size <= K) {
+            const unsigned v = size ? (p >> (K - len - size)) & ((1u << size) - 1u) : 0;
+            out = FastEntry{std::int16_t(size ? extend(v, unsigned(size)) : 0), run, std::uint8_t(len + size)};
+        } else {
+            out = FastEntry{std::int16_t(size), std::uint8_t(run | kPendingValue), std::uint8_t(len)};
+        }
+    }
+    lookaheads.push_back(std::move(made));
+    return *lookaheads.back();
+}
+
+int TiffJpegCodec::readBlockFast(float* F, int c)
+{
+    // F: the block's dequantised coefficients in natural order, zero on entry. Whenever 32 bits
+    // (the longest code and value) are buffered, no step below can run out of data.
+    constexpr int K = kLookahead;
+    constexpr unsigned mask = (1u << K) - 1u;
+    const std::int32_t* qz = quantZ[c];
+    int d = 0;
+    if (bitsInWord < 32) fillBits();
+    if (bitsInWord >= 32) {
+        const FastEntry e = dcFast[c][unsigned(bitWord >> (bitsInWord - K)) & mask];
+        if (e.bits && !(e.run & kPendingValue)) {
+            bitsInWord -= e.bits;
+            d = e.value;
+        } else {
+            int s;
+            if (e.bits) {
+                bitsInWord -= e.bits;
+                s = e.value;
+            } else {
+                int codeBits;
+                s = int(decodeSlow(*dcTree[c], codeBits) & 15);
+            }
+            d = s ? extend(takeBits(s), unsigned(s)) : 0;
+        }
+    } else {
+        int codeBits;
+        const int s = int(decodeSlow(*dcTree[c], codeBits) & 15);
+        needBits(s);
+        d = s ? extend(takeBits(s), unsigned(s)) : 0;
+    }
+    dcPredictor[size_t(c)] = static_cast<short>(dcPredictor[size_t(c)] + d);
+    F[0] = float(qz[0] * std::int32_t(dcPredictor[size_t(c)]));
+    const FastEntry* table = acFast[c];
+    int k = 1;
+    for (;;) {
+        if (bitsInWord < 32) {
+            fillBits();
+            if (bitsInWord < 32) return readBlockRest(F, c, k);
+        }
+        const FastEntry e = table[unsigned(bitWord >> (bitsInWord - K)) & mask];
+        int r, v;
+        if (e.run < kPendingValue && e.bits) {
+            bitsInWord -= e.bits;
+            r = e.run;
+            v = e.value;
+            lastSymbolBits = e.bits;
+        } else if (e.run & kEndOfBlock) {
+            bitsInWord -= e.bits;
+            lastSymbolBits = e.bits;
+            return k;
+        } else {
+            int size, codeBits;
+            if (e.bits) {
+                bitsInWord -= e.bits;
+                codeBits = e.bits;
+                r = e.run & 15;
+                size = e.value;
+            } else {
+                const unsigned rs = decodeSlow(*acTree[c], codeBits);
+                if (rs == 0) {
+                    lastSymbolBits = codeBits;
+                    return k;
+                }
+                r = int(rs >> 4);
+                size = int(rs & 15);
+            }
+            v = size ? extend(takeBits(size), unsigned(size)) : 0;
+            lastSymbolBits = codeBits + size;
+        }
+        k = std::min(k + r, 63);
+        F[kZigzag[k]] = float(qz[k] * v);
+        if (++k > 63) return 64;
+    }
+}
+
+int TiffJpegCodec::readBlockRest(float* F, int c, int k)
+{
+    // The data is about to end: every code and value asks for its bits as the plain reader does.
+    const std::int32_t* qz = quantZ[c];
+    for (;;) {
+        int codeBits;
+        const unsigned rs = decodeSlow(*acTree[c], codeBits);
+        if (rs == 0) {
+            lastSymbolBits = codeBits;
+            return k;
+        }
+        const int size = int(rs & 15);
+        needBits(size);
+        const int v = size ? extend(takeBits(size), unsigned(size)) : 0;
+        lastSymbolBits = codeBits + size;
+        k = std::min(k + int(rs >> 4), 63);
+        F[kZigzag[k]] = float(qz[k] * v);
+        if (++k > 63) return 64;
+    }
+}
+
+void TiffJpegCodec::restartBits()
+{
+    // The plain reader keeps the last byte it fetched when 8 or more of its bits are unused, and
+    // none otherwise. It had fetched the bytes up to its last demand: the 8 bits a code lookup
+    // asks for from where the last code began, or the bits taken since, whichever reaches
+    // further; the word holds all of them (and more).
+    const int taken = (-bitsInWord) & 7;  // bits taken of the byte the reader is in
+    const int ahead = std::max(0, 8 - lastSymbolBits);
+    const int buffered = ((taken + ahead + 7) & ~7) - taken;
+    const int drop = buffered >= 8 ? buffered - 8 : buffered;
+    needBits(drop);
+    bitsInWord -= drop;
+}
+
 namespace TiffJpegCodecLocal {
 
 #if defined(__x86_64__)
 // The inverse DCT's two passes below with each row of eight sums in one AVX register: the same
-// products (multiplied, then added: no fused operation) added in the same order.
+// products (multiplied, then added: no fused operation) added in the same order. A row of zero
+// coefficients is left out whole, and a row that has any takes all eight products.
 __attribute__((target("avx"))) void inverseDctAvx(float* out, const float* F, const float* D, const float* Dt)
 {
     __m256 T[8];
-    bool rowUsed[8];
+    int used[8];
+    int n = 0;
     for (int u = 0; u < 8; ++u) {
+        const __m256i row = _mm256_castps_si256(_mm256_loadu_ps(F + u * 8));
+        if (_mm256_testz_si256(row, row)) continue;
         __m256 acc = _mm256_setzero_ps();
-        bool any = false;
-        for (int v = 0; v < 8; ++v) {
-            const float f = F[u * 8 + v];
-            if (f == 0.0f) continue;
-            any = true;
-            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(f), _mm256_loadu_ps(Dt + v * 8)));
-        }
-        rowUsed[u] = any;
-        T[u] = acc;
+        for (int v = 0; v < 8; ++v)
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_broadcast_ss(F + u * 8 + v), _mm256_loadu_ps(Dt + v * 8)));
+        T[n] = acc;
+        used[n++] = u;
     }
     for (int y = 0; y < 8; ++y) {
         __m256 acc = _mm256_setzero_ps();
-        for (int u = 0; u < 8; ++u) {
-            if (!rowUsed[u]) continue;
-            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(D[y * 8 + u]), T[u]));
-        }
+        for (int i = 0; i < n; ++i) acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_broadcast_ss(D + y * 8 + used[i]), T[i]));
         _mm256_storeu_ps(out + y * 8, acc);
     }
 }
@@ -519,21 +790,24 @@ bool hasAvx()
 
 }  // namespace TiffJpegCodecLocal
 
-void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant, int count)
+void TiffJpegCodec::inverseDct(float* out, const float* F, int count, bool plain)
 {
-    // Both passes sum their eight products in frequency order from 0 for every output, eight
-    // outputs side by side. Zero products are left out: adding a zero to a sum that started at
-    // +0 never changes its bits, and most rows of a block's coefficients are zero. Only the
-    // coefficients the block set are dequantised (most blocks end after a few).
-    float F[64];
-    for (int i = 0; i < 64; i += 4) _mm_storeu_ps(F + i, _mm_setzero_ps());
-    count = std::clamp(count, 0, 64);
-    for (int z = 0; z < count; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
+    // Both passes sum their eight products in frequency order from 0 for every output. Zero
+    // products may be left out or not: adding a zero to a sum that started at +0 never changes
+    // its bits (the products are finite and the sums never -0). A block of its DC alone is the
+    // one product of each pass.
     const float* D = kTables.dct.data();
     const float* Dt = kTables.odct.data();
+    if (count <= 1) {
+        float t[8];
+        for (int x = 0; x < 8; ++x) t[x] = F[0] * Dt[x];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) out[y * 8 + x] = D[y * 8] * t[x];
+        return;
+    }
 #if defined(__x86_64__)
-    if (TiffJpegCodecLocal::hasAvx()) {
-        TiffJpegCodecLocal::inverseDctAvx(out.data(), F, D, Dt);
+    if (!plain && TiffJpegCodecLocal::hasAvx()) {
+        TiffJpegCodecLocal::inverseDctAvx(out, F, D, Dt);
         return;
     }
 #endif
@@ -558,8 +832,27 @@ void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const st
             const float d = D[y * 8 + u];
             for (int x = 0; x < 8; ++x) acc[x] += d * T[u * 8 + x];
         }
-        for (int x = 0; x < 8; ++x) out[size_t(y * 8 + x)] = acc[x];
+        for (int x = 0; x < 8; ++x) out[y * 8 + x] = acc[x];
     }
+}
+
+namespace TiffJpegCodecLocal {
+// A block's dequantised coefficients in natural order from its zigzag-ordered ones, of which the
+// first `count` are read.
+void dequantise(float* F, const short* coefficients, const std::vector<short>& quant, int count)
+{
+    for (int i = 0; i < 64; i += 4) _mm_storeu_ps(F + i, _mm_setzero_ps());
+    for (int z = 0; z < count; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
+}
+}  // namespace TiffJpegCodecLocal
+
+void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant, int count)
+{
+    // Only the coefficients the block set are dequantised (most blocks end after a few).
+    float F[64];
+    count = std::clamp(count, 0, 64);
+    TiffJpegCodecLocal::dequantise(F, coefficients, quant, count);
+    inverseDct(out.data(), F, count, codecPathOptions().plainInverseDct);
 }
 
 inline unsigned TiffJpegCodec::q(float v) const
@@ -573,10 +866,19 @@ void TiffJpegCodec::ReadMCU()
 {
     const size_t nc = hSampling.size();
     short coefficients[64];
+    alignas(32) float F[64];
     for (size_t c = 0; c < nc; ++c) {
         const std::vector<short>& quant = quantTables.at(int(quantSelector[c]));
         for (float8X8& block : blocks[c]) {
-            DecodeDCT(block, coefficients, quant, ReadBlock(coefficients, int(c)));
+            int count;
+            if (plainEntropy) {
+                count = std::clamp(ReadBlock(coefficients, int(c)), 0, 64);
+                TiffJpegCodecLocal::dequantise(F, coefficients, quant, count);
+            } else {
+                std::memset(F, 0, sizeof F);
+                count = readBlockFast(F, int(c));
+            }
+            inverseDct(block.data(), F, count, plainIdct);
         }
     }
     bool ycc = false;

@@ -1,0 +1,28 @@
+// The reference paths of the row codecs: the loops that faster ones replaced, kept so that the
+// tests can compare them (the same bits, the same rows delivered, the same failures) and the
+// benchmarks can measure what each saves. Production never changes them. One word holds them; a
+// codec reads it where a strip starts (Reset), never in its inner loops.
+//
+// An internal header: only the codecs' own files, their tests and the benchmarks include it
+// (scripts/check_includes.py).
+#pragma once
+
+#include "datastorage/foundation/PathOptionsWord.h"
+
+namespace Nemro::Document::FileFormat::Codecs {
+
+struct alignas(4) CodecPathOptions {
+    // TIFF JPEG: entropy-coded data read a byte at a time into a 32-bit buffer and each Huffman
+    // code resolved by an 8-bit table and a walk of its tree a bit at a time (instead of the
+    // 64-bit buffer filled several bytes at a time and the lookahead tables that resolve a code,
+    // its run and its coefficient in one lookup).
+    bool plainJpegEntropy : 1 = false;
+    // TIFF JPEG: the inverse DCT as scalar loops (the path of processors without AVX).
+    bool plainInverseDct : 1 = false;
+};
+
+// The options in force: codecPathOptions() reads them; codecPathOptions.set and
+// codecPathOptions.change replace them.
+extern DataStorage::PathOptionsWord<CodecPathOptions> codecPathOptions;
+
+}  // namespace Nemro::Document::FileFormat::Codecs
