@@ -475,11 +475,13 @@ TEST(TiffJpeg, FastEntropyDecoderDeliversThePlainReadersRowsAndErrors)
         C::CodecPathOptions o;
         o.plainJpegEntropy = true;
         o.plainInverseDct = true;
+        o.plainJpegRows = true;
         return o;
     }();
     const C::CodecPathOptions scalarIdct = [] {
         C::CodecPathOptions o;
         o.plainInverseDct = true;
+        o.plainJpegRows = true;
         return o;
     }();
     std::mt19937 rng(55);

@@ -19,6 +19,9 @@ struct alignas(4) CodecPathOptions {
     bool plainJpegEntropy : 1 = false;
     // TIFF JPEG: the inverse DCT as scalar loops (the path of processors without AVX).
     bool plainInverseDct : 1 = false;
+    // TIFF JPEG: grey and YCbCr band rows four pixels at a time in SSE2 (the path of processors
+    // without AVX2) instead of eight in AVX2.
+    bool plainJpegRows : 1 = false;
 };
 
 // The options in force: codecPathOptions() reads them; codecPathOptions.set and

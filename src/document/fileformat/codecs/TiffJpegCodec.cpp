@@ -327,6 +327,7 @@ void TiffJpegCodec::Reset()
     const CodecPathOptions options = codecPathOptions();
     plainEntropy = options.plainJpegEntropy;
     plainIdct = options.plainInverseDct;
+    plainRows = options.plainJpegRows;
     bitCount = 0;
     bitBuffer = 0;
     bitWord = 0;
@@ -862,6 +863,74 @@ inline unsigned TiffJpegCodec::q(float v) const
     return std::min(i, maxSample);
 }
 
+namespace TiffJpegCodecLocal {
+#if defined(__x86_64__)
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+__attribute__((target("avx2"))) inline __m256i quantise8(__m256 v, __m256 offset, __m256 top)
+{
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, offset), _mm256_setzero_ps()), top));
+}
+
+// The band rows of one MCU of 8-bit grey or YCbCr with the chroma at one or two luma columns a
+// sample, eight pixels at a time: each value's arithmetic as q() and the SSE2 rows have it (no
+// fused products), the clamp to 0..maxSample before the truncation.
+__attribute__((target("avx2"))) void mcuRowsAvx2(unsigned char* band, std::size_t stride, const TiffJpegCodec::float8X8* luma,
+                                                 const float* cb, const float* cr, int hs, int vs, bool grey,
+                                                 float sampleOffset, float maxSample)
+{
+    const __m256 offset = _mm256_set1_ps(sampleOffset), top = _mm256_set1_ps(maxSample);
+    const __m256 kR = _mm256_set1_ps(1.402f), kGb = _mm256_set1_ps(0.34414f), kGr = _mm256_set1_ps(0.71414f),
+                 kB = _mm256_set1_ps(1.772f);
+    const __m128i pack3 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    for (int r = 0; r < 8 * vs; ++r) {
+        unsigned char* out = band + std::size_t(r) * stride;
+        const int lumaRow = (r % 8) * 8;
+        const TiffJpegCodec::float8X8* lumaBlocks = luma + hs * (r / 8);
+        if (grey) {
+            for (int b = 0; b < hs; ++b) {
+                const __m256i v = quantise8(_mm256_loadu_ps(lumaBlocks[b].data() + lumaRow), offset, top);
+                const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(w, w));
+                out += 8;
+            }
+            continue;
+        }
+        const float* cbRow = cb + (r / vs) * 8;
+        const float* crRow = cr + (r / vs) * 8;
+        for (int b = 0; b < hs; ++b) {
+            const __m256 Y = _mm256_loadu_ps(lumaBlocks[b].data() + lumaRow);
+            __m256 Cb, Cr;
+            if (hs == 1) {
+                Cb = _mm256_loadu_ps(cbRow);
+                Cr = _mm256_loadu_ps(crRow);
+            } else {
+                const __m128 b4 = _mm_loadu_ps(cbRow + 4 * b), r4 = _mm_loadu_ps(crRow + 4 * b);
+                Cb = _mm256_set_m128(_mm_unpackhi_ps(b4, b4), _mm_unpacklo_ps(b4, b4));
+                Cr = _mm256_set_m128(_mm_unpackhi_ps(r4, r4), _mm_unpacklo_ps(r4, r4));
+            }
+            const __m256i R = quantise8(_mm256_add_ps(Y, _mm256_mul_ps(kR, Cr)), offset, top);
+            const __m256i G = quantise8(_mm256_sub_ps(_mm256_sub_ps(Y, _mm256_mul_ps(kGb, Cb)), _mm256_mul_ps(kGr, Cr)), offset, top);
+            const __m256i B = quantise8(_mm256_add_ps(Y, _mm256_mul_ps(kB, Cb)), offset, top);
+            const __m256i px = _mm256_or_si256(R, _mm256_or_si256(_mm256_slli_epi32(G, 8), _mm256_slli_epi32(B, 16)));
+            const __m128i lo = _mm_shuffle_epi8(_mm256_castsi256_si128(px), pack3);
+            const __m128i hi = _mm_shuffle_epi8(_mm256_extracti128_si256(px, 1), pack3);
+            // 24 bytes: the first store's last four are the second's first.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), hi);
+            const int last = _mm_extract_epi32(hi, 2);
+            std::memcpy(out + 20, &last, 4);
+            out += 24;
+        }
+    }
+}
+#endif
+}  // namespace TiffJpegCodecLocal
+
 void TiffJpegCodec::ReadMCU()
 {
     const size_t nc = hSampling.size();
@@ -900,6 +969,14 @@ void TiffJpegCodec::ReadMCU()
             for (int px = 0; px < columns; ++px) chromaColumn[size_t(px)] = px / int(maxHSampling);
         }
         const int* cc = chromaColumn.data();
+#if defined(__x86_64__)
+        if (!plainRows && maxHSampling <= 2 && TiffJpegCodecLocal::hasAvx2()) {
+            TiffJpegCodecLocal::mcuRowsAvx2(bandBuffer.data() + mcuOffset, paddedRowBytes, blocks[0].data(),
+                                            nc == 1 ? nullptr : blocks[1][0].data(), nc == 1 ? nullptr : blocks[2][0].data(),
+                                            int(maxHSampling), int(maxVSampling), nc == 1, sampleOffset, float(maxSample));
+            return;
+        }
+#endif
         for (int r = 0; r < rows; ++r) {
             unsigned char* out = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
             const size_t lumaRow = size_t((r % 8) * 8);

@@ -102,7 +102,7 @@ private:
     // It reads the bytes, skips the markers and fails (a band whose data ends) exactly where the
     // byte-at-a-time reader above does: a table lookup needs 8 bits buffered and every bit a
     // code or value takes must be there, however far the word was filled ahead.
-    static constexpr int kLookahead = 10;
+    static constexpr int kLookahead = 12;
     struct FastEntry {
         std::int16_t value;  // the coefficient (or DC difference); with kPendingValue its size
         std::uint8_t run;    // zeros before it, with the flags below
@@ -147,7 +147,7 @@ private:
         if (inputPos == inputLen && !refillInput(1)) throw FileFormatError(FormatText("Read error!"));
         return input[inputPos++];
     }
-    bool plainEntropy = false, plainIdct = false;
+    bool plainEntropy = false, plainIdct = false, plainRows = false;
     std::uint64_t bitWord = 0;
     int bitsInWord = 0;
     int lastSymbolBits = 0;  // bits taken since the last AC code began
