@@ -392,8 +392,8 @@ void TiffJpegCodec::DecodeStrip()
         // Tables of earlier strips stay cached; a stream that keeps defining new ones starts afresh.
         if (lookaheads.size() > 16) lookaheads.clear();
         for (size_t c = 0; c < nc && c < 4; ++c) {
-            dcFast[c] = lookahead(*dcTree[c], false).entries;
-            acFast[c] = lookahead(*acTree[c], true).entries;
+            dcFast[c] = &lookahead(*dcTree[c], false);
+            acFast[c] = &lookahead(*acTree[c], true);
         }
     }
     const std::uint32_t mcuWidth = 8 * maxHSampling;
@@ -593,6 +593,34 @@ unsigned TiffJpegCodec::decodeSlow(const HuffmanTree& tree, int& codeBits)
     return node ? (node->value & 0xFF) : 0;
 }
 
+TiffJpegCodec::FastEntry TiffJpegCodec::makeEntry(unsigned p, int window, int len, unsigned symbol, bool ac)
+{
+    // The code of `symbol` takes the first `len` of the `window` bits of p; its value follows.
+    if (ac && symbol == 0) return FastEntry{0, kEndOfBlock, std::uint8_t(len)};
+    const int size = int(symbol & 15);
+    const std::uint8_t run = ac ? std::uint8_t(symbol >> 4) : 0;
+    if (len + size <= window) {
+        const unsigned v = size ? (p >> (window - len - size)) & ((1u << size) - 1u) : 0;
+        return FastEntry{std::int16_t(size ? extend(v, unsigned(size)) : 0), run, std::uint8_t(len + size)};
+    }
+    return FastEntry{std::int16_t(size), std::uint8_t(run | kPendingValue), std::uint8_t(len)};
+}
+
+namespace TiffJpegCodecLocal {
+// decodeSlow's walk down the tree with the bits of p from bit `len` of `window` on; false when
+// it reaches the window's end at an inner node.
+bool walk(unsigned p, int window, int& len, const HuffmanNode*& node)
+{
+    while (node && !node->IsLeaf()) {
+        if (len == window) return false;
+        const unsigned bit = (p >> (window - 1 - len)) & 1;
+        ++len;
+        node = bit ? node->right : node->left;
+    }
+    return true;
+}
+}  // namespace TiffJpegCodecLocal
+
 const TiffJpegCodec::Lookahead& TiffJpegCodec::lookahead(const HuffmanTree& tree, bool ac)
 {
     for (const auto& l : lookaheads)
@@ -600,45 +628,34 @@ const TiffJpegCodec::Lookahead& TiffJpegCodec::lookahead(const HuffmanTree& tree
     auto made = std::make_unique<Lookahead>();
     made->tree = tree;
     made->ac = ac;
-    constexpr int K = kLookahead;
+    constexpr int K = kLookahead, L = kLongCode - kLookahead;
+    auto symbolOf = [](const HuffmanNode* node) { return node ? unsigned(node->value & 0xFF) : 0u; };
     for (unsigned p = 0; p < (1u << K); ++p) {
-        // What decodeSlow takes and gives for these K bits, when it takes no more of them.
-        FastEntry& out = made->entries[p];
-        out = FastEntry{0, 0, 0};
+        // What decodeSlow takes and gives for these bits: the 8-bit table, then the tree.
         const HuffmanTableEntry& e = tree.Node(int(p >> (K - 8)));
-        int len = 0;
-        unsigned symbol = 0;
+        FastEntry& out = made->entries[p];
         if (e.length) {
-            len = e.length;
-            symbol = e.value;
-        } else {
-            len = 8;
-            const HuffmanNode* node = e.node;
-            bool known = true;
-            while (node && !node->IsLeaf()) {
-                if (len == K) {
-                    known = false;
-                    break;
-                }
-                const unsigned bit = (p >> (K - 1 - len)) & 1;
-                ++len;
-                node = bit ? node->right : node->left;
-            }
-            if (!known) continue;
-            symbol = node ? (node->value & 0xFF) : 0;
-        }
-        if (ac && symbol == 0) {
-            out = FastEntry{0, kEndOfBlock, std::uint8_t(len)};
+            out = makeEntry(p, K, e.length, e.value, ac);
             continue;
         }
-        const int size = int(symbol & 15);
-        const std::uint8_t run = ac ? std::uint8_t(symbol >> 4) : 0;
-        if (len + size <= K) {
-            const unsigned v = size ? (p >> (K - len - size)) & ((1u << size) - 1u) : 0;
-            out = FastEntry{std::int16_t(size ? extend(v, unsigned(size)) : 0), run, std::uint8_t(len + size)};
-        } else {
-            out = FastEntry{std::int16_t(size), std::uint8_t(run | kPendingValue), std::uint8_t(len)};
+        const HuffmanNode* node = e.node;
+        int len = 8;
+        if (TiffJpegCodecLocal::walk(p, K, len, node)) {
+            out = makeEntry(p, K, len, symbolOf(node), ac);
+            continue;
         }
+        // A code longer than the first table: the second table goes on from its node.
+        const std::size_t index = made->longCodes.size() >> L;
+        made->longCodes.resize(made->longCodes.size() + (1u << L));
+        for (unsigned q = 0; q < (1u << L); ++q) {
+            const unsigned w = (p << L) | q;
+            const HuffmanNode* n = node;
+            int l = K;
+            made->longCodes[(index << L) + q] = TiffJpegCodecLocal::walk(w, kLongCode, l, n)
+                                                    ? makeEntry(w, kLongCode, l, symbolOf(n), ac)
+                                                    : FastEntry{0, 0, 0};
+        }
+        out = FastEntry{std::int16_t(index), 0, 0};
     }
     lookaheads.push_back(std::move(made));
     return *lookaheads.back();
@@ -647,63 +664,96 @@ const TiffJpegCodec::Lookahead& TiffJpegCodec::lookahead(const HuffmanTree& tree
 int TiffJpegCodec::readBlockFast(float* F, int c)
 {
     // F: the block's dequantised coefficients in natural order, zero on entry. Whenever 32 bits
-    // (the longest code and value) are buffered, no step below can run out of data.
-    constexpr int K = kLookahead;
-    constexpr unsigned mask = (1u << K) - 1u;
+    // (the longest code and value) are buffered, no step below can run out of data. The word
+    // and its count live in registers here and go back to the members around every call.
+    constexpr int K = kLookahead, L = kLongCode - kLookahead;
+    constexpr unsigned mask = (1u << K) - 1u, longMask = (1u << L) - 1u;
     const std::int32_t* qz = quantZ[c];
+    std::uint64_t word = bitWord;
+    int bits = bitsInWord;
+    auto refill = [&] {
+        bitWord = word;
+        bitsInWord = bits;
+        fillBits();
+        word = bitWord;
+        bits = bitsInWord;
+    };
+    // The entry of the code at the front: the first table's, or the second's for a long code.
+    auto entry = [&](const Lookahead& t) {
+        FastEntry e = t.entries[unsigned(word >> (bits - K)) & mask];
+        if (e.bits == 0) e = t.longCodes[(std::size_t(std::uint16_t(e.value)) << L) + (unsigned(word >> (bits - kLongCode)) & longMask)];
+        return e;
+    };
+    auto value = [&](int size) {
+        if (size == 0) return 0;
+        bits -= size;
+        return extend(unsigned(word >> bits) & ((1u << size) - 1u), unsigned(size));
+    };
     int d = 0;
-    if (bitsInWord < 32) fillBits();
-    if (bitsInWord >= 32) {
-        const FastEntry e = dcFast[c][unsigned(bitWord >> (bitsInWord - K)) & mask];
-        if (e.bits && !(e.run & kPendingValue)) {
-            bitsInWord -= e.bits;
-            d = e.value;
+    if (bits < 32) refill();
+    if (bits >= 32) {
+        const FastEntry e = entry(*dcFast[c]);
+        if (e.bits == 0) {
+            bitWord = word;
+            bitsInWord = bits;
+            int codeBits;
+            const int s = int(decodeSlow(*dcTree[c], codeBits) & 15);
+            word = bitWord;
+            bits = bitsInWord;
+            d = value(s);
         } else {
-            int s;
-            if (e.bits) {
-                bitsInWord -= e.bits;
-                s = e.value;
-            } else {
-                int codeBits;
-                s = int(decodeSlow(*dcTree[c], codeBits) & 15);
-            }
-            d = s ? extend(takeBits(s), unsigned(s)) : 0;
+            bits -= e.bits;
+            d = (e.run & kPendingValue) ? value(e.value) : e.value;
         }
     } else {
+        bitWord = word;
+        bitsInWord = bits;
         int codeBits;
         const int s = int(decodeSlow(*dcTree[c], codeBits) & 15);
         needBits(s);
-        d = s ? extend(takeBits(s), unsigned(s)) : 0;
+        word = bitWord;
+        bits = bitsInWord;
+        d = value(s);
     }
     dcPredictor[size_t(c)] = static_cast<short>(dcPredictor[size_t(c)] + d);
     F[0] = float(qz[0] * std::int32_t(dcPredictor[size_t(c)]));
-    const FastEntry* table = acFast[c];
+    const Lookahead& table = *acFast[c];
     int k = 1;
     for (;;) {
-        if (bitsInWord < 32) {
-            fillBits();
-            if (bitsInWord < 32) return readBlockRest(F, c, k);
+        if (bits < 32) {
+            refill();
+            if (bits < 32) {
+                bitWord = word;
+                bitsInWord = bits;
+                return readBlockRest(F, c, k);
+            }
         }
-        const FastEntry e = table[unsigned(bitWord >> (bitsInWord - K)) & mask];
+        const FastEntry e = entry(table);
         int r, v;
         if (e.run < kPendingValue && e.bits) {
-            bitsInWord -= e.bits;
+            bits -= e.bits;
             r = e.run;
             v = e.value;
             lastSymbolBits = e.bits;
         } else if (e.run & kEndOfBlock) {
-            bitsInWord -= e.bits;
+            bits -= e.bits;
             lastSymbolBits = e.bits;
+            bitWord = word;
+            bitsInWord = bits;
             return k;
         } else {
             int size, codeBits;
             if (e.bits) {
-                bitsInWord -= e.bits;
+                bits -= e.bits;
                 codeBits = e.bits;
                 r = e.run & 15;
                 size = e.value;
             } else {
+                bitWord = word;
+                bitsInWord = bits;
                 const unsigned rs = decodeSlow(*acTree[c], codeBits);
+                word = bitWord;
+                bits = bitsInWord;
                 if (rs == 0) {
                     lastSymbolBits = codeBits;
                     return k;
@@ -711,12 +761,16 @@ int TiffJpegCodec::readBlockFast(float* F, int c)
                 r = int(rs >> 4);
                 size = int(rs & 15);
             }
-            v = size ? extend(takeBits(size), unsigned(size)) : 0;
+            v = value(size);
             lastSymbolBits = codeBits + size;
         }
         k = std::min(k + r, 63);
         F[kZigzag[k]] = float(qz[k] * v);
-        if (++k > 63) return 64;
+        if (++k > 63) {
+            bitWord = word;
+            bitsInWord = bits;
+            return 64;
+        }
     }
 }
 

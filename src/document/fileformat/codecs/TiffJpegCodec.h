@@ -98,23 +98,27 @@ private:
 
     // The entropy decoder of production: a 64-bit word of entropy-coded bits filled several
     // bytes at a time, and per Huffman table a lookahead table of kLookahead bits that gives a
-    // code's length and symbol and, when they fit too, the extended value of its coefficient.
-    // It reads the bytes, skips the markers and fails (a band whose data ends) exactly where the
+    // code's length and symbol and, when they fit too, the extended value of its coefficient;
+    // longer codes continue in a second table of the next kLongCode - kLookahead bits. It reads
+    // the bytes, skips the markers and fails (a band whose data ends) exactly where the
     // byte-at-a-time reader above does: a table lookup needs 8 bits buffered and every bit a
     // code or value takes must be there, however far the word was filled ahead.
-    static constexpr int kLookahead = 12;
+    static constexpr int kLookahead = 10, kLongCode = 16;
     struct FastEntry {
-        std::int16_t value;  // the coefficient (or DC difference); with kPendingValue its size
+        std::int16_t value;  // the coefficient (or DC difference); with kPendingValue its size;
+                             // with bits 0 in the first table, the second table's number
         std::uint8_t run;    // zeros before it, with the flags below
-        std::uint8_t bits;   // bits the entry takes; 0: the code is longer than the lookahead
+        std::uint8_t bits;   // bits the entry takes; 0: the code is longer than the table
     };
     static constexpr std::uint8_t kEndOfBlock = 0x80, kPendingValue = 0x40;
     struct Lookahead {
         HuffmanTree tree;  // held, so that its nodes outlive the entries made from them
         bool ac = false;
         FastEntry entries[1 << kLookahead];
+        std::vector<FastEntry> longCodes;  // 1 << (kLongCode - kLookahead) entries per table
     };
     const Lookahead& lookahead(const HuffmanTree& tree, bool ac);
+    static FastEntry makeEntry(unsigned p, int window, int len, unsigned symbol, bool ac);
     bool pullByte(unsigned& out);
     void fillBits();
     void needBits(int n);
@@ -152,7 +156,7 @@ private:
     int bitsInWord = 0;
     int lastSymbolBits = 0;  // bits taken since the last AC code began
     std::vector<std::unique_ptr<Lookahead>> lookaheads;
-    const FastEntry* dcFast[4] = {}, *acFast[4] = {};
+    const Lookahead* dcFast[4] = {}, *acFast[4] = {};
     const HuffmanTree* dcTree[4] = {}, *acTree[4] = {};
     std::int32_t quantZ[4][64] = {};
     std::vector<short> dcPredictor;
