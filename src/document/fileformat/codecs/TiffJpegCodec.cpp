@@ -530,24 +530,34 @@ bool TiffJpegCodec::pullByte(unsigned& out)
     }
 }
 
+namespace TiffJpegCodecLocal {
+// How many of the first `n` bytes of the big-endian word `w` come before its first 0xFF byte.
+inline int bytesBeforeFF(std::uint64_t w, int n)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = ~w;
+    // The high bit of each byte of x that is zero (of each 0xFF byte of w), with no carries
+    // between bytes.
+    const std::uint64_t ff = ~(((x & low7) + low7) | x | low7);
+    return ff ? std::min(n, __builtin_clzll(ff) >> 3) : n;
+}
+}  // namespace TiffJpegCodecLocal
+
 void TiffJpegCodec::fillBits()
 {
     const bool plainOrder = fillOrderTable[1] == 1;
     while (bitsInWord <= 56) {
         if (plainOrder && inputLen - inputPos >= 8) {
-            // As many whole bytes as fit, at once when none of them is 0xFF.
+            // The whole bytes that fit, up to the first 0xFF, at once.
             std::uint64_t w;
             std::memcpy(&w, input.data() + inputPos, 8);
             w = __builtin_bswap64(w);
-            const int n = (64 - bitsInWord) >> 3;
-            const std::uint64_t taken = n == 8 ? w : w >> (64 - 8 * n);
-            const std::uint64_t x = ~taken & (n == 8 ? ~0ull : (1ull << (8 * n)) - 1);
-            const std::uint64_t ones = 0x0101010101010101ull & (n == 8 ? ~0ull : (1ull << (8 * n)) - 1);
-            if (!((x - ones) & ~x & (ones << 7))) {
-                bitWord = n == 8 ? w : (bitWord << (8 * n)) | taken;
+            const int n = TiffJpegCodecLocal::bytesBeforeFF(w, (64 - bitsInWord) >> 3);
+            if (n) {
+                bitWord = n == 8 ? w : (bitWord << (8 * n)) | (w >> (64 - 8 * n));
                 bitsInWord += 8 * n;
                 inputPos += std::size_t(n);
-                return;
+                continue;
             }
         }
         unsigned b;
