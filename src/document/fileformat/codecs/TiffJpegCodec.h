@@ -88,8 +88,11 @@ private:
     void InitBuffer();
     void DecodeStrip();
     void ReadMCU();
-    // Returns the zigzag position after the last coefficient the block's data set (1 to 64);
-    // the coefficients from there on are left as they were.
+    // The reference entropy decoder (CodecPathOptions::plainJpegEntropy): bytes fetched one at a
+    // time into a 32-bit buffer as the codes ask for them, each code resolved by the tree's 8-bit
+    // table and a walk of the tree a bit at a time. ReadBlock returns the zigzag position after
+    // the last coefficient the block's data set (1 to 64); the coefficients from there on are
+    // left as they were.
     int ReadBlock(short* coefficients, int component);
     unsigned fetchByte();
     unsigned GetBits(unsigned n);
