@@ -570,3 +570,62 @@ TEST(TiffJpeg, FastEntropyDecoderDeliversThePlainReadersRowsAndErrors)
     EXPECT_GT(failedStreams, 50);
     EXPECT_LT(failedStreams, streams - 50);
 }
+
+// A Huffman table whose root has no right child: a code that starts with a 1 takes the 8-bit
+// table's 8 bits and walks the tree from its root again, here 16 more bits to the table's one
+// code (a run of 0 and a 15-bit coefficient): 39 bits for one coefficient, more than the 32 the
+// word is sure to hold for a lookup. Every block, the strip cut at every length and with bytes
+// changed, delivers the plain reader's rows.
+TEST(TiffJpeg, CodesWalkedFromTheRootAgainTakeTheirValuesBits)
+{
+    auto segment = [](unsigned marker, const QByteArray& payload) {
+        QByteArray s;
+        s.append(char(0xFF)).append(char(marker));
+        s.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
+        return s + payload;
+    };
+    const int w = 16, h = 8;
+    QByteArray header("\xFF\xD8", 2);
+    header += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    header += segment(0xC0, QByteArray("\x08\x00\x08\x00\x10\x01\x01\x11\x00", 9));
+    QByteArray dc(1, '\0'), ac(1, '\x10');
+    dc += QByteArray(1, '\1') + QByteArray(15, '\0') + QByteArray(1, '\0');  // DC: "0", no difference
+    ac += QByteArray(15, '\0') + QByteArray(1, '\1') + QByteArray(1, '\x0F');  // AC: 16 zeros, size 15
+    header += segment(0xC4, dc) + segment(0xC4, ac);
+    header += segment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
+    // The bits: per block the DC code, then 63 times "1", seven bits, sixteen zeros and the value.
+    std::mt19937 rng(9);
+    std::string bits;
+    for (int block = 0; block < 2; ++block) {
+        bits += '0';
+        for (int k = 1; k < 64; ++k) {
+            bits += '1';
+            for (int b = 0; b < 7; ++b) bits += char('0' + rng() % 2);
+            bits += std::string(16, '0');
+            for (int b = 0; b < 15; ++b) bits += char('0' + rng() % 2);
+        }
+    }
+    while (bits.size() % 8) bits += '1';
+    QByteArray data;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        const unsigned char byte = static_cast<unsigned char>(std::stoi(bits.substr(i, 8), nullptr, 2));
+        data.append(char(byte));
+        if (byte == 0xFF) data.append('\0');
+    }
+    const QByteArray stream = header + data + QByteArray("\xFF\xD9", 2);
+    C::CodecPathOptions plain;
+    plain.plainJpegEntropy = true;
+    plain.plainInverseDct = true;
+    plain.plainJpegRows = true;
+    const Decoded whole = decodeWithPaths(stream, w, h, 1, 1, 1, {});
+    EXPECT_EQ(whole.message, "");
+    EXPECT_GE(whole.delivered, w * h);
+    EXPECT_TRUE(whole == decodeWithPaths(stream, w, h, 1, 1, 1, plain));
+    for (int cut = header.size(); cut < stream.size(); ++cut) {
+        QByteArray b = stream.left(cut);
+        ASSERT_TRUE(decodeWithPaths(b, w, h, 1, 1, 1, {}) == decodeWithPaths(b, w, h, 1, 1, 1, plain)) << "cut " << cut;
+        b = stream;
+        b[cut] = char(rng());
+        ASSERT_TRUE(decodeWithPaths(b, w, h, 1, 1, 1, {}) == decodeWithPaths(b, w, h, 1, 1, 1, plain)) << "byte " << cut;
+    }
+}

@@ -674,7 +674,8 @@ const TiffJpegCodec::Lookahead& TiffJpegCodec::lookahead(const HuffmanTree& tree
 int TiffJpegCodec::readBlockFast(float* F, int c)
 {
     // F: the block's dequantised coefficients in natural order, zero on entry. Whenever 32 bits
-    // (the longest code and value) are buffered, no step below can run out of data. The word
+    // (the longest code and value of the tables) are buffered, no table step below can run out
+    // of data; the tree walks ask for their bits themselves. The word
     // and its count live in registers here and go back to the members around every call.
     constexpr int K = kLookahead, L = kLongCode - kLookahead;
     constexpr unsigned mask = (1u << K) - 1u, longMask = (1u << L) - 1u;
@@ -704,10 +705,13 @@ int TiffJpegCodec::readBlockFast(float* F, int c)
     if (bits >= 32) {
         const FastEntry e = entry(*dcFast[c]);
         if (e.bits == 0) {
+            // A code walked from the tree's root again after its first 8 bits can take 24 bits,
+            // and its value then more than the 32 buffered.
             bitWord = word;
             bitsInWord = bits;
             int codeBits;
             const int s = int(decodeSlow(*dcTree[c], codeBits) & 15);
+            needBits(s);
             word = bitWord;
             bits = bitsInWord;
             d = value(s);
@@ -762,14 +766,15 @@ int TiffJpegCodec::readBlockFast(float* F, int c)
                 bitWord = word;
                 bitsInWord = bits;
                 const unsigned rs = decodeSlow(*acTree[c], codeBits);
-                word = bitWord;
-                bits = bitsInWord;
                 if (rs == 0) {
                     lastSymbolBits = codeBits;
                     return k;
                 }
                 r = int(rs >> 4);
                 size = int(rs & 15);
+                needBits(size);  // as for the DC difference above
+                word = bitWord;
+                bits = bitsInWord;
             }
             v = value(size);
             lastSymbolBits = codeBits + size;
