@@ -1,7 +1,7 @@
 // Strip codecs beside libtiff on the same strips: LZW, Deflate and PackBits encoding and
 // decoding of 8-bit rows (libtiff through an in-memory client; ours decoding our strips and
 // libtiff's, told the strip's size as the TIFF loader tells it), and the TIFF JPEG decoder beside
-// libjpeg on a 4:2:0 YCbCr stream.
+// libjpeg on a 4:2:0 YCbCr stream (and beside its own reference paths).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -15,6 +15,7 @@
 
 #include "document/fileformat/TiffFileStruct.h"
 #include "document/fileformat/codecs/PackBitsCodec.h"
+#include "document/fileformat/codecs/PathOptions.h"
 #include "document/fileformat/codecs/TiffJpegCodec.h"
 #include "document/fileformat/codecs/TiffLZWCodec.h"
 #include "document/fileformat/codecs/ZipCodecs.h"
@@ -223,8 +224,14 @@ const QByteArray& jpegStream()
     return data;
 }
 
+// Arg 0: the production paths; 1: the reference paths of the entropy decoder and the band rows
+// (the byte-at-a-time reader walking its trees, the rows four pixels at a time), the decoder as
+// it was before them.
 void BM_OursJpegDecode(benchmark::State& state)
 {
+    C::CodecPathOptions paths;
+    paths.plainJpegEntropy = paths.plainJpegRows = state.range(0) == 1;
+    C::codecPathOptions.set(paths);
     QByteArray data = jpegStream();
     std::vector<unsigned char> row(1536 * 3);
     for (auto _ : state) {
@@ -240,6 +247,7 @@ void BM_OursJpegDecode(benchmark::State& state)
         codec->Reset();
         for (int r = 0; r < 1024; ++r) benchmark::DoNotOptimize(file.ReadDecoded(row.data(), unsigned(row.size())));
     }
+    C::codecPathOptions.set({});
     state.SetItemsProcessed(int64_t(state.iterations()) * 1536 * 1024);
 }
 
@@ -272,7 +280,7 @@ BENCHMARK(BM_OursDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->
 BENCHMARK(BM_OursDecodeStreamed)->Arg(COMPRESSION_ADOBE_DEFLATE);
 BENCHMARK(BM_OursDecodeLibtiffStrip)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
 BENCHMARK(BM_LibtiffDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
-BENCHMARK(BM_OursJpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursJpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
 
 // ---- lossless JPEG raw data ---------------------------------------------------------------

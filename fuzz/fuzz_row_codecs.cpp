@@ -3,7 +3,9 @@
 // image data, BMP run lengths and bit fields, Radiance scanlines, native format tiles), the
 // second the byte order and the sample type, the third and fourth the row length; the rest is
 // the compressed data. Damaged data ends in a short row or an error, never a crash, a read
-// outside a buffer or a hang.
+// outside a buffer or a hang. JPEG strips are decoded twice, by the production paths and by the
+// reference paths the codecs keep (the byte-at-a-time entropy reader, the scalar inverse DCT and
+// rows): the rows, their counts and the error must be the same.
 #include <QBuffer>
 #include <QByteArray>
 #include <QtGlobal>
@@ -11,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "document/fileformat/FileFormatError.h"
@@ -18,6 +21,7 @@
 #include "document/fileformat/codecs/BmpCodecs.h"
 #include "document/fileformat/codecs/NativeCodecs.h"
 #include "document/fileformat/codecs/PackBitsCodec.h"
+#include "document/fileformat/codecs/PathOptions.h"
 #include "document/fileformat/codecs/RgbeCodecs.h"
 #include "document/fileformat/codecs/TiffCCITTCodecs.h"
 #include "document/fileformat/codecs/TiffJpegCodec.h"
@@ -65,13 +69,18 @@ FF::Codecs::PCodec make(int kind, FF::TiffFileStruct* s)
     default: return std::make_shared<C::TiffCodec>(s);
     }
 }
-}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// What one decode delivered: the rows' bytes, the count of each call and the error.
+struct Outcome {
+    std::vector<unsigned char> bytes;
+    std::vector<int> counts;
+    std::string error;
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome decode(const uint8_t* data, size_t size)
 {
-    static const bool once = (qInstallMessageHandler(&quiet), true);
-    (void)once;
-    if (size < 4) return 0;
+    Outcome out;
     const int kind = data[0] % 28;
     const bool big = data[1] & 1;
     const int type = (data[1] >> 1) % 5;
@@ -79,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int length = (data[1] & 16) ? 4096 : 1 + ((data[2] | (data[3] << 8)) % 4096);
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data + 4), int(size - 4));
-    if (!buffer.open(QIODevice::ReadOnly)) return 0;
+    if (!buffer.open(QIODevice::ReadOnly)) return out;
     FF::TiffFileStruct file(&buffer, big ? 0x4D4D : 0x4949);
     FF::TiffDirectoryFields& d = file.Directory();
     d.imageWidth = uint32_t(length);
@@ -98,6 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         d.subsamplingH = uint16_t(1u << (data[1] >> 6 & 1));
         d.subsamplingV = uint16_t(1u << (data[1] >> 7 & 1));
     }
+    if (kind == 16) {
+        // The frame's own samples and sampling come from the strip; the fill order from here.
+        d.fillOrder = (data[1] & 64) ? 2 : 1;
+    }
     try {
         auto codec = make(kind, &file);
         file.SetCodec(codec);
@@ -112,10 +125,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             case 3: got = file.ReadDecoded(reinterpret_cast<double*>(bytes.data()), unsigned(length)); break;
             default: got = file.ReadDecoded(reinterpret_cast<FF::uint24*>(bytes.data()), unsigned(length)); break;
             }
+            if (kind == 16) {
+                out.counts.push_back(got);
+                if (got > 0) out.bytes.insert(out.bytes.end(), bytes.begin(), bytes.begin() + std::min<size_t>(size_t(got), bytes.size()));
+            }
             if (got < length) break;
         }
         codec->FlushData();
-    } catch (const FF::FileFormatError&) {
+    } catch (const FF::FileFormatError& e) {
+        out.error = e.Message().toStdString();
+    }
+    return out;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool once = (qInstallMessageHandler(&quiet), true);
+    (void)once;
+    if (size < 4) return 0;
+    C::codecPathOptions.set({});
+    const Outcome fast = decode(data, size);
+    if (data[0] % 28 == 16) {
+        C::CodecPathOptions plain;
+        plain.plainJpegEntropy = true;
+        plain.plainInverseDct = true;
+        plain.plainJpegRows = true;
+        C::codecPathOptions.set(plain);
+        const Outcome reference = decode(data, size);
+        C::codecPathOptions.set({});
+        if (!(fast == reference)) __builtin_trap();
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "CodecTestSupport.h"
 #include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/codecs/PathOptions.h"
 #include "document/fileformat/codecs/TiffJpegCodec.h"
 
 using namespace CodecTest;
@@ -34,7 +35,7 @@ Encoded libjpegEncode(const std::vector<unsigned char>& pixels, int w, int h, in
     c.image_width = JDIMENSION(w);
     c.image_height = JDIMENSION(h);
     c.input_components = components;
-    c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    c.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 4 ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_set_quality(&c, quality, TRUE);
     if (components == 3) {
@@ -293,17 +294,23 @@ TEST(TiffJpeg, InverseDctGivesThePlainSumsBits)
                 for (int u = 0; u < 8; ++u) sum += D[size_t(y * 8 + u)] * T[u * 8 + x];
                 want[y * 8 + x] = sum;
             }
-        C::TiffJpegCodec::float8X8 got;
-        C::TiffJpegCodec::DecodeDCT(got, coefficients, quant);
-        ASSERT_EQ(std::memcmp(got.data(), want, sizeof want), 0) << "round " << round;
-        // Told where the block's coefficients end (stale values behind it are not read).
-        int end = 64;
-        while (end > 1 && coefficients[end - 1] == 0) --end;
-        short stale[64];
-        std::memcpy(stale, coefficients, sizeof stale);
-        for (int z = end; z < 64; ++z) stale[z] = short(int(rng() % 2047) - 1023);
-        C::TiffJpegCodec::DecodeDCT(got, stale, quant, end);
-        ASSERT_EQ(std::memcmp(got.data(), want, sizeof want), 0) << "round " << round << " ending at " << end;
+        // The vector kernel and the scalar loops of processors without AVX.
+        for (bool plain : {false, true}) {
+            C::codecPathOptions.change([&](C::CodecPathOptions& o) { o.plainInverseDct = plain; });
+            C::TiffJpegCodec::float8X8 got;
+            C::TiffJpegCodec::DecodeDCT(got, coefficients, quant);
+            ASSERT_EQ(std::memcmp(got.data(), want, sizeof want), 0) << "round " << round << " plain " << plain;
+            // Told where the block's coefficients end (stale values behind it are not read).
+            int end = 64;
+            while (end > 1 && coefficients[end - 1] == 0) --end;
+            short stale[64];
+            std::memcpy(stale, coefficients, sizeof stale);
+            for (int z = end; z < 64; ++z) stale[z] = short(int(rng() % 2047) - 1023);
+            C::TiffJpegCodec::DecodeDCT(got, stale, quant, end);
+            ASSERT_EQ(std::memcmp(got.data(), want, sizeof want), 0)
+                << "round " << round << " ending at " << end << " plain " << plain;
+        }
+        C::codecPathOptions.set({});
     }
 }
 
@@ -385,4 +392,240 @@ TEST(TiffJpeg, RowsAreTheScalarModelsBytes)
                 ASSERT_EQ(ours, model) << "components " << c.components << " sampling " << c.hs << "x" << c.vs << " size "
                                        << w << "x" << h;
             }
+}
+
+namespace {
+struct Decoded {
+    std::vector<unsigned char> rows;
+    int delivered = 0;  // bytes
+    std::string message;
+    bool operator==(const Decoded&) const = default;
+};
+
+// The whole strip through our decoder with the given paths: what it delivers, and its error.
+Decoded decodeWithPaths(const QByteArray& strip, int w, int h, int components, int photometric, int fillOrder,
+                        C::CodecPathOptions paths)
+{
+    C::codecPathOptions.set(paths);
+    Decoded out;
+    Memory m(strip);
+    FF::TiffFileStruct file(&m.device, 0x4949);
+    auto& d = file.Directory();
+    d.imageWidth = uint32_t(w);
+    d.imageLength = uint32_t(h);
+    d.rowsPerStrip = uint32_t(h);
+    d.samplesPerPixel = uint32_t(components);
+    d.bitsPerSample = 8;
+    d.photometric = uint16_t(photometric);
+    d.fillOrder = uint16_t(fillOrder);
+    try {
+        auto codec = std::make_shared<C::TiffJpegCodec>(&file);
+        file.SetCodec(codec);
+        codec->Reset();
+        const int rowBytes = w * components;
+        out.rows.assign(size_t(rowBytes) * size_t(h + 2), 0);
+        // Rows one at a time, then what is left in one call (past the strip's end too).
+        for (int r = 0; r < h / 2; ++r) {
+            const int got = file.ReadDecoded(out.rows.data() + out.delivered, unsigned(rowBytes));
+            out.delivered += got;
+            if (got != rowBytes) break;
+        }
+        out.delivered += file.ReadDecoded(out.rows.data() + out.delivered, unsigned(size_t(rowBytes) * size_t(h + 2) - size_t(out.delivered)));
+    } catch (const FF::FileFormatError& err) {
+        out.message = err.Message().toStdString();
+    }
+    C::codecPathOptions.set({});
+    return out;
+}
+
+// The bytes after the scan header: the entropy-coded data and whatever follows it.
+int scanDataStart(const QByteArray& jpeg)
+{
+    const int sos = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    if (sos < 0) return -1;
+    return sos + 2 + ((static_cast<unsigned char>(jpeg[sos + 2]) << 8) | static_cast<unsigned char>(jpeg[sos + 3]));
+}
+}  // namespace
+
+// The decoder of production (the word filled several bytes at a time, the lookahead tables, the
+// vector inverse DCT) against the byte-at-a-time reader walking its trees and the scalar inverse
+// DCT: the same rows, the same number of bytes delivered and the same error over streams of
+// every layout, restart intervals, long codes, and the same streams cut, bit-flipped, with bytes
+// set to 0xFF, markers put in, Huffman counts changed, garbage after the end, and read in the
+// reversed fill order.
+TEST(TiffJpeg, FastEntropyDecoderDeliversThePlainReadersRowsAndErrors)
+{
+    struct Case {
+        int components, hs, vs;
+        bool ycc;
+        int restart, quality;
+        bool noise;
+        int w, h;
+    };
+    const Case cases[] = {
+        {1, 1, 1, false, 0, 85, false, 64, 24},  {1, 1, 1, false, 0, 100, true, 65, 40},
+        {1, 1, 1, false, 1, 95, true, 63, 17},   {3, 1, 1, false, 0, 90, true, 40, 24},
+        {3, 1, 1, true, 0, 100, true, 130, 33},  {3, 2, 1, true, 3, 85, false, 65, 40},
+        {3, 2, 2, true, 0, 100, true, 250, 70},  {3, 2, 2, true, 1, 75, true, 1, 1},
+        {3, 2, 2, true, 2, 100, true, 97, 35},   {3, 1, 2, true, 5, 60, false, 63, 64},
+        {4, 1, 1, false, 0, 95, true, 33, 20},   {4, 1, 1, false, 2, 100, true, 64, 16},
+        {3, 2, 2, true, 7, 100, true, 600, 100},
+    };
+    const C::CodecPathOptions plain = [] {
+        C::CodecPathOptions o;
+        o.plainJpegEntropy = true;
+        o.plainInverseDct = true;
+        o.plainJpegRows = true;
+        return o;
+    }();
+    const C::CodecPathOptions scalarIdct = [] {
+        C::CodecPathOptions o;
+        o.plainInverseDct = true;
+        o.plainJpegRows = true;
+        return o;
+    }();
+    std::mt19937 rng(55);
+    int streams = 0, failedStreams = 0;
+    for (const Case& c : cases) {
+        const int n = c.components;
+        std::vector<unsigned char> pixels = smoothImage(c.w, c.h, n, unsigned(c.w * 7 + c.h));
+        if (c.noise) {
+            const auto noise = randomBytes(pixels.size(), unsigned(c.w + c.h));
+            for (size_t i = 0; i < pixels.size(); ++i)
+                if (i % 3 == 0) pixels[i] = noise[i];
+        }
+        const Encoded e = libjpegEncode(pixels, c.w, c.h, n, c.hs, c.vs, c.ycc, c.restart, c.quality);
+        const int photometric = n == 1 ? 1 : n == 4 ? 5 : c.ycc ? 6 : 2;
+        const int data = scanDataStart(e.jpeg);
+        ASSERT_GT(data, 0);
+        const int dataLength = e.jpeg.size() - data;
+        std::vector<std::pair<QByteArray, int>> variants = {{e.jpeg, 1}, {e.jpeg, 2}};
+        QByteArray reversed = e.jpeg;
+        for (int i = data; i < reversed.size(); ++i) {
+            unsigned char b = static_cast<unsigned char>(reversed[i]), r = 0;
+            for (int k = 0; k < 8; ++k) r = static_cast<unsigned char>(r | (((b >> k) & 1) << (7 - k)));
+            reversed[i] = char(r);
+        }
+        variants.push_back({reversed, 2});
+        variants.push_back({e.jpeg + QByteArray(300, '\x5A'), 1});
+        for (int k = 0; k < 40; ++k) {
+            QByteArray b = e.jpeg;
+            const int at = data + int(rng() % unsigned(dataLength));
+            switch (k % 8) {
+            case 0: b = b.left(at); break;
+            case 1: b[at] = char(b[at] ^ char(1 << (rng() % 8))); break;
+            case 2: b[at] = char(0xFF); break;
+            case 3: b.insert(at, QByteArray("\xFF", 1) + char(0xD0 + rng() % 8)); break;
+            case 4: b.insert(at, QByteArray("\xFF\xD9", 2)); break;
+            case 5:
+                for (int f = 0; f < 6; ++f) {
+                    const int p = data + int(rng() % unsigned(dataLength));
+                    b[p] = char(rng());
+                }
+                break;
+            case 6: {
+                // A Huffman count changed: codes missing from the code space, or too many.
+                const int dht = b.indexOf(QByteArray("\xFF\xC4", 2), int(rng() % 3) * 20);
+                if (dht > 0) b[dht + 5 + int(rng() % 16)] = char(rng() % 6);
+                break;
+            }
+            default: b = b.left(at) + QByteArray(int(1 + rng() % 64), char(rng())); break;
+            }
+            variants.push_back({b, 1});
+        }
+        for (const auto& v : variants) {
+            const Decoded want = decodeWithPaths(v.first, c.w, c.h, n, photometric, v.second, plain);
+            const Decoded got = decodeWithPaths(v.first, c.w, c.h, n, photometric, v.second, {});
+            const Decoded scalar = decodeWithPaths(v.first, c.w, c.h, n, photometric, v.second, scalarIdct);
+            ++streams;
+            if (want.delivered < c.w * c.h * n || !want.message.empty()) ++failedStreams;
+            ASSERT_EQ(got.message, want.message) << "stream " << streams;
+            ASSERT_EQ(got.delivered, want.delivered) << "stream " << streams;
+            ASSERT_TRUE(got == want) << "stream " << streams;
+            ASSERT_TRUE(scalar == want) << "stream " << streams;
+        }
+        // The intact stream is whole.
+        const Decoded whole = decodeWithPaths(e.jpeg, c.w, c.h, n, photometric, 1, {});
+        EXPECT_GE(whole.delivered, c.w * c.h * n);
+        EXPECT_EQ(whole.message, "");
+    }
+    // Streams that end where their entropy-coded data does, without the end marker (whose
+    // second byte is read as a zero byte): the last codes' lookups find 0 to 15 bits left, a
+    // different number for each width.
+    for (int w = 1; w <= 64; ++w)
+        for (int components : {1, 3}) {
+            const auto pixels = smoothImage(w, 8, components, unsigned(w));
+            const Encoded e = libjpegEncode(pixels, w, 8, components, 2, 2, true, 0, 90);
+            for (int cut = 1; cut <= 3; ++cut) {
+                const QByteArray b = e.jpeg.left(e.jpeg.size() - cut);
+                const int photometric = components == 1 ? 1 : 6;
+                const Decoded want = decodeWithPaths(b, w, 8, components, photometric, 1, plain);
+                const Decoded got = decodeWithPaths(b, w, 8, components, photometric, 1, {});
+                ++streams;
+                if (want.delivered < w * 8 * components || !want.message.empty()) ++failedStreams;
+                ASSERT_TRUE(got == want) << "width " << w << " components " << components << " cut " << cut;
+            }
+        }
+    // Both kinds were seen: streams decoded whole and streams that end short or in an error.
+    EXPECT_GT(failedStreams, 50);
+    EXPECT_LT(failedStreams, streams - 50);
+}
+
+// A Huffman table whose root has no right child: a code that starts with a 1 takes the 8-bit
+// table's 8 bits and walks the tree from its root again, here 16 more bits to the table's one
+// code (a run of 0 and a 15-bit coefficient): 39 bits for one coefficient, more than the 32 the
+// word is sure to hold for a lookup. Every block, the strip cut at every length and with bytes
+// changed, delivers the plain reader's rows.
+TEST(TiffJpeg, CodesWalkedFromTheRootAgainTakeTheirValuesBits)
+{
+    auto segment = [](unsigned marker, const QByteArray& payload) {
+        QByteArray s;
+        s.append(char(0xFF)).append(char(marker));
+        s.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xFF));
+        return s + payload;
+    };
+    const int w = 16, h = 8;
+    QByteArray header("\xFF\xD8", 2);
+    header += segment(0xDB, QByteArray(1, '\0') + QByteArray(64, '\1'));
+    header += segment(0xC0, QByteArray("\x08\x00\x08\x00\x10\x01\x01\x11\x00", 9));
+    QByteArray dc(1, '\0'), ac(1, '\x10');
+    dc += QByteArray(1, '\1') + QByteArray(15, '\0') + QByteArray(1, '\0');  // DC: "0", no difference
+    ac += QByteArray(15, '\0') + QByteArray(1, '\1') + QByteArray(1, '\x0F');  // AC: 16 zeros, size 15
+    header += segment(0xC4, dc) + segment(0xC4, ac);
+    header += segment(0xDA, QByteArray("\x01\x01\x00\x00\x3F\x00", 6));
+    // The bits: per block the DC code, then 63 times "1", seven bits, sixteen zeros and the value.
+    std::mt19937 rng(9);
+    std::string bits;
+    for (int block = 0; block < 2; ++block) {
+        bits += '0';
+        for (int k = 1; k < 64; ++k) {
+            bits += '1';
+            for (int b = 0; b < 7; ++b) bits += char('0' + rng() % 2);
+            bits += std::string(16, '0');
+            for (int b = 0; b < 15; ++b) bits += char('0' + rng() % 2);
+        }
+    }
+    while (bits.size() % 8) bits += '1';
+    QByteArray data;
+    for (size_t i = 0; i < bits.size(); i += 8) {
+        const unsigned char byte = static_cast<unsigned char>(std::stoi(bits.substr(i, 8), nullptr, 2));
+        data.append(char(byte));
+        if (byte == 0xFF) data.append('\0');
+    }
+    const QByteArray stream = header + data + QByteArray("\xFF\xD9", 2);
+    C::CodecPathOptions plain;
+    plain.plainJpegEntropy = true;
+    plain.plainInverseDct = true;
+    plain.plainJpegRows = true;
+    const Decoded whole = decodeWithPaths(stream, w, h, 1, 1, 1, {});
+    EXPECT_EQ(whole.message, "");
+    EXPECT_GE(whole.delivered, w * h);
+    EXPECT_TRUE(whole == decodeWithPaths(stream, w, h, 1, 1, 1, plain));
+    for (int cut = header.size(); cut < stream.size(); ++cut) {
+        QByteArray b = stream.left(cut);
+        ASSERT_TRUE(decodeWithPaths(b, w, h, 1, 1, 1, {}) == decodeWithPaths(b, w, h, 1, 1, 1, plain)) << "cut " << cut;
+        b = stream;
+        b[cut] = char(rng());
+        ASSERT_TRUE(decodeWithPaths(b, w, h, 1, 1, 1, {}) == decodeWithPaths(b, w, h, 1, 1, 1, plain)) << "byte " << cut;
+    }
 }

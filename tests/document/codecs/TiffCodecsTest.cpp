@@ -272,12 +272,12 @@ TEST(TiffCodecBase, HalfFloatRowsGoThroughTheCompression)
 TEST(TiffPackBits, StripRowsAreThePlainDecodersRowsAndErrors)
 {
     std::mt19937 rng(17);
-    for (int width : {1, 15, 16, 17, 63, 64, 65, 1000}) {
+    for (int width : {1, 15, 16, 17, 31, 32, 33, 63, 64, 65, 1000}) {
         for (int variant = 0; variant < 4; ++variant) {
             QByteArray packed;
             while (packed.size() < 40000) {
                 const unsigned kind = rng() % 8;
-                const int length = kind < 4 ? 1 + int(rng() % 16) : 1 + int(rng() % 128);
+                const int length = kind < 4 ? 1 + int(rng() % (variant == 3 ? 40 : 16)) : 1 + int(rng() % 128);
                 if (kind == 7) {
                     packed.append(char(0x80));  // no-op
                 } else if (kind % 2) {

@@ -125,30 +125,37 @@ int TiffPackBitsCodec::DecodeRow(unsigned char* row, int n)
     if (n <= 0) return 0;
     int i = 0;
     while (i < n) {
-        // A packet wholly in the buffer (a header and at most 128 bytes): short runs and literals
+        // Packets wholly in the buffer (a header and at most 128 bytes): short runs and literals
         // are moved 16 bytes at a time where the row has room for them; the row's bytes past the
-        // packet are overwritten by the packets after it.
+        // packet are overwritten by the packets after it. The buffer's position is a local here:
+        // a store to the row may alias the codec's members, which would be read again after each.
         if (inLen - inPos >= 130) {
-            const unsigned char* p = inBuffer.data() + inPos;
-            const int h = static_cast<signed char>(p[0]);
-            if (h == -128) {
-                ++inPos;
-                continue;
+            const unsigned char* const in = inBuffer.data();
+            std::size_t pos = inPos;
+            const std::size_t safe = inLen - 130;
+            while (i < n && pos <= safe) {
+                const unsigned char* p = in + pos;
+                const int h = static_cast<signed char>(p[0]);
+                if (h == -128) {
+                    ++pos;
+                    continue;
+                }
+                const bool roomy = n - i >= 16;
+                if (h < 0) {
+                    const int count = std::min(1 - h, n - i);
+                    if (roomy && count <= 16) std::memset(row + i, p[1], 16);
+                    else std::memset(row + i, p[1], size_t(count));
+                    pos += 2;
+                    i += count;
+                } else {
+                    const int count = std::min(h + 1, n - i);
+                    if (roomy && count <= 16) std::memcpy(row + i, p + 1, 16);
+                    else std::memcpy(row + i, p + 1, size_t(count));
+                    pos += 1 + std::size_t(count);
+                    i += count;
+                }
             }
-            const bool roomy = n - i >= 16;
-            if (h < 0) {
-                const int count = std::min(1 - h, n - i);
-                if (roomy && count <= 16) std::memset(row + i, p[1], 16);
-                else std::memset(row + i, p[1], size_t(count));
-                inPos += 2;
-                i += count;
-            } else {
-                const int count = std::min(h + 1, n - i);
-                if (roomy && count <= 16) std::memcpy(row + i, p + 1, 16);
-                else std::memcpy(row + i, p + 1, size_t(count));
-                inPos += 1 + std::size_t(count);
-                i += count;
-            }
+            inPos = pos;
             continue;
         }
         const int h = static_cast<signed char>(nextByte());

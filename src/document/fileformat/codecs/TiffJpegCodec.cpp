@@ -10,6 +10,7 @@
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/codecs/PathOptions.h"
 
 namespace Nemro::Document::FileFormat::Codecs {
 
@@ -321,8 +322,15 @@ void TiffJpegCodec::Reset()
     maxSample = (1u << bitsPerSample) - 1u;
     sampleOffset = float((1u << bitsPerSample) + 1u) * 0.5f;
     InitBuffer();
+    const CodecPathOptions options = codecPathOptions();
+    plainEntropy = options.plainJpegEntropy;
+    plainIdct = options.plainInverseDct;
+    plainRows = options.plainJpegRows;
     bitCount = 0;
     bitBuffer = 0;
+    bitWord = 0;
+    bitsInWord = 0;
+    lastSymbolBits = 0;
     inputPos = inputLen = 0;
     dcPredictor.assign(hSampling.size(), 0);
     restartCounter = 0;
@@ -374,6 +382,17 @@ void TiffJpegCodec::DecodeStrip()
         const auto dc = dcTables.find(int(dcSelector[c]));
         const auto ac = acTables.find(int(acSelector[c]));
         if (dc == dcTables.end() || ac == acTables.end() || dc->second.IsEmpty() || ac->second.IsEmpty()) damaged();
+        dcTree[c] = &dc->second;
+        acTree[c] = &ac->second;
+        for (int z = 0; z < 64; ++z) quantZ[c][z] = qt->second[size_t(z)];
+    }
+    if (!plainEntropy) {
+        // Tables of earlier strips stay cached; a stream that keeps defining new ones starts afresh.
+        if (lookaheads.size() > 16) lookaheads.clear();
+        for (size_t c = 0; c < nc && c < 4; ++c) {
+            dcFast[c] = &lookahead(*dcTree[c], false);
+            acFast[c] = &lookahead(*acTree[c], true);
+        }
     }
     const std::uint32_t mcuWidth = 8 * maxHSampling;
     const std::uint32_t mcus = (width + mcuWidth - 1) / mcuWidth;
@@ -385,22 +404,26 @@ void TiffJpegCodec::DecodeStrip()
             if (++restartCounter >= restartInterval) {
                 std::fill(dcPredictor.begin(), dcPredictor.end(), short(0));
                 restartCounter = 0;
-                bitCount = bitCount >= 8 ? 8 : 0;
+                if (plainEntropy) bitCount = bitCount >= 8 ? 8 : 0;
+                else restartBits();
             }
         }
         mcuOffset += step;
     }
 }
 
-void TiffJpegCodec::refillInput()
+bool TiffJpegCodec::refillInput(std::size_t need)
 {
-    // The entropy-coded data is read 4 KiB at a time; the end of the data is the read error a
-    // single byte's read gives there.
+    // The entropy-coded data is read 4 KiB at a time behind the bytes not yet taken; the end of
+    // the data is where a read gives nothing.
     if (input.size() != 4096) input.resize(4096);
-    const long long got = m_stream->ReadBuffer(input.data(), static_cast<long long>(input.size()));
-    if (got <= 0) throw FileFormatError(FormatText("Read error!"));
+    const std::size_t kept = inputLen - inputPos;
+    if (kept && inputPos) std::memmove(input.data(), input.data() + inputPos, kept);
     inputPos = 0;
-    inputLen = std::size_t(got);
+    inputLen = kept;
+    const long long got = m_stream->ReadBuffer(input.data() + kept, static_cast<long long>(input.size() - kept));
+    if (got > 0) inputLen += std::size_t(got);
+    return inputLen >= need;
 }
 
 unsigned TiffJpegCodec::fetchByte()
@@ -479,33 +502,349 @@ int TiffJpegCodec::ReadBlock(short* coefficients, int c)
     return 64;
 }
 
+// ---- The entropy decoder of production
+
+bool TiffJpegCodec::pullByte(unsigned& out)
+{
+    // fetchByte's bytes and markers; false (nothing of a pair taken) where the data ends.
+    for (;;) {
+        if (inputPos == inputLen && !refillInput(1)) return false;
+        const unsigned b = fillOrderTable[input[inputPos]];
+        if (b != 0xFF) {
+            ++inputPos;
+            out = b;
+            return true;
+        }
+        if (inputLen - inputPos < 2 && !refillInput(2)) return false;
+        const unsigned b2 = fillOrderTable[input[inputPos + 1]];
+        inputPos += 2;
+        if (b2 == 0xD9) {
+            out = 0;
+            return true;
+        }
+        if (b2 >= 0xD0 && b2 <= 0xD7) continue;
+        out = 0xFF;
+        return true;
+    }
+}
+
+namespace TiffJpegCodecLocal {
+// How many of the first `n` bytes of the big-endian word `w` come before its first 0xFF byte.
+inline int bytesBeforeFF(std::uint64_t w, int n)
+{
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = ~w;
+    // The high bit of each byte of x that is zero (of each 0xFF byte of w), with no carries
+    // between bytes.
+    const std::uint64_t ff = ~(((x & low7) + low7) | x | low7);
+    return ff ? std::min(n, __builtin_clzll(ff) >> 3) : n;
+}
+}  // namespace TiffJpegCodecLocal
+
+void TiffJpegCodec::fillBits()
+{
+    const bool plainOrder = fillOrderTable[1] == 1;
+    while (bitsInWord <= 56) {
+        if (plainOrder && inputLen - inputPos >= 8) {
+            // The whole bytes that fit, up to the first 0xFF, at once.
+            std::uint64_t w;
+            std::memcpy(&w, input.data() + inputPos, 8);
+            w = __builtin_bswap64(w);
+            const int n = TiffJpegCodecLocal::bytesBeforeFF(w, (64 - bitsInWord) >> 3);
+            if (n) {
+                bitWord = n == 8 ? w : (bitWord << (8 * n)) | (w >> (64 - 8 * n));
+                bitsInWord += 8 * n;
+                inputPos += std::size_t(n);
+                continue;
+            }
+        }
+        unsigned b;
+        if (!pullByte(b)) return;
+        bitWord = (bitWord << 8) | b;
+        bitsInWord += 8;
+    }
+}
+
+void TiffJpegCodec::needBits(int n)
+{
+    if (bitsInWord >= n) return;
+    fillBits();
+    if (bitsInWord < n) throw FileFormatError(FormatText("Read error!"));
+}
+
+unsigned TiffJpegCodec::takeBits(int n)
+{
+    if (n == 0) return 0;
+    bitsInWord -= n;
+    return unsigned(bitWord >> bitsInWord) & ((1u << n) - 1u);
+}
+
+unsigned TiffJpegCodec::decodeSlow(const HuffmanTree& tree, int& codeBits)
+{
+    // GetHufValue on the word: the 8-bit table, then the tree a bit at a time.
+    needBits(8);
+    const HuffmanTableEntry& e = tree.Node(int((bitWord >> (bitsInWord - 8)) & 0xFF));
+    if (e.length) {
+        bitsInWord -= e.length;
+        codeBits = e.length;
+        return e.value;
+    }
+    bitsInWord -= 8;
+    codeBits = 8;
+    const HuffmanNode* node = e.node;
+    while (node && !node->IsLeaf()) {
+        needBits(1);
+        --bitsInWord;
+        ++codeBits;
+        node = ((bitWord >> bitsInWord) & 1) ? node->right : node->left;
+    }
+    return node ? (node->value & 0xFF) : 0;
+}
+
+TiffJpegCodec::FastEntry TiffJpegCodec::makeEntry(unsigned p, int window, int len, unsigned symbol, bool ac)
+{
+    // The code of `symbol` takes the first `len` of the `window` bits of p; its value follows.
+    if (ac && symbol == 0) return FastEntry{0, kEndOfBlock, std::uint8_t(len)};
+    const int size = int(symbol & 15);
+    const std::uint8_t run = ac ? std::uint8_t(symbol >> 4) : 0;
+    if (len + size <= window) {
+        const unsigned v = size ? (p >> (window - len - size)) & ((1u << size) - 1u) : 0;
+        return FastEntry{std::int16_t(size ? extend(v, unsigned(size)) : 0), run, std::uint8_t(len + size)};
+    }
+    return FastEntry{std::int16_t(size), std::uint8_t(run | kPendingValue), std::uint8_t(len)};
+}
+
+namespace TiffJpegCodecLocal {
+// decodeSlow's walk down the tree with the bits of p from bit `len` of `window` on; false when
+// it reaches the window's end at an inner node.
+bool walk(unsigned p, int window, int& len, const HuffmanNode*& node)
+{
+    while (node && !node->IsLeaf()) {
+        if (len == window) return false;
+        const unsigned bit = (p >> (window - 1 - len)) & 1;
+        ++len;
+        node = bit ? node->right : node->left;
+    }
+    return true;
+}
+}  // namespace TiffJpegCodecLocal
+
+const TiffJpegCodec::Lookahead& TiffJpegCodec::lookahead(const HuffmanTree& tree, bool ac)
+{
+    for (const auto& l : lookaheads)
+        if (l->ac == ac && l->tree.Root() == tree.Root()) return *l;
+    auto made = std::make_unique<Lookahead>();
+    made->tree = tree;
+    made->ac = ac;
+    constexpr int K = kLookahead, L = kLongCode - kLookahead;
+    auto symbolOf = [](const HuffmanNode* node) { return node ? unsigned(node->value & 0xFF) : 0u; };
+    for (unsigned p = 0; p < (1u << K); ++p) {
+        // What decodeSlow takes and gives for these bits: the 8-bit table, then the tree.
+        const HuffmanTableEntry& e = tree.Node(int(p >> (K - 8)));
+        FastEntry& out = made->entries[p];
+        if (e.length) {
+            out = makeEntry(p, K, e.length, e.value, ac);
+            continue;
+        }
+        const HuffmanNode* node = e.node;
+        int len = 8;
+        if (TiffJpegCodecLocal::walk(p, K, len, node)) {
+            out = makeEntry(p, K, len, symbolOf(node), ac);
+            continue;
+        }
+        // A code longer than the first table: the second table goes on from its node.
+        const std::size_t index = made->longCodes.size() >> L;
+        made->longCodes.resize(made->longCodes.size() + (1u << L));
+        for (unsigned q = 0; q < (1u << L); ++q) {
+            const unsigned w = (p << L) | q;
+            const HuffmanNode* n = node;
+            int l = K;
+            made->longCodes[(index << L) + q] = TiffJpegCodecLocal::walk(w, kLongCode, l, n)
+                                                    ? makeEntry(w, kLongCode, l, symbolOf(n), ac)
+                                                    : FastEntry{0, 0, 0};
+        }
+        out = FastEntry{std::int16_t(index), 0, 0};
+    }
+    lookaheads.push_back(std::move(made));
+    return *lookaheads.back();
+}
+
+int TiffJpegCodec::readBlockFast(float* F, int c)
+{
+    // F: the block's dequantised coefficients in natural order, zero on entry. Whenever 32 bits
+    // (the longest code and value of the tables) are buffered, no table step below can run out
+    // of data; the tree walks ask for their bits themselves. The word
+    // and its count live in registers here and go back to the members around every call.
+    constexpr int K = kLookahead, L = kLongCode - kLookahead;
+    constexpr unsigned mask = (1u << K) - 1u, longMask = (1u << L) - 1u;
+    const std::int32_t* qz = quantZ[c];
+    std::uint64_t word = bitWord;
+    int bits = bitsInWord;
+    auto refill = [&] {
+        bitWord = word;
+        bitsInWord = bits;
+        fillBits();
+        word = bitWord;
+        bits = bitsInWord;
+    };
+    // The entry of the code at the front: the first table's, or the second's for a long code.
+    auto entry = [&](const Lookahead& t) {
+        FastEntry e = t.entries[unsigned(word >> (bits - K)) & mask];
+        if (e.bits == 0) e = t.longCodes[(std::size_t(std::uint16_t(e.value)) << L) + (unsigned(word >> (bits - kLongCode)) & longMask)];
+        return e;
+    };
+    auto value = [&](int size) {
+        if (size == 0) return 0;
+        bits -= size;
+        return extend(unsigned(word >> bits) & ((1u << size) - 1u), unsigned(size));
+    };
+    int d = 0;
+    if (bits < 32) refill();
+    if (bits >= 32) {
+        const FastEntry e = entry(*dcFast[c]);
+        if (e.bits == 0) {
+            // A code walked from the tree's root again after its first 8 bits can take 24 bits,
+            // and its value then more than the 32 buffered.
+            bitWord = word;
+            bitsInWord = bits;
+            int codeBits;
+            const int s = int(decodeSlow(*dcTree[c], codeBits) & 15);
+            needBits(s);
+            word = bitWord;
+            bits = bitsInWord;
+            d = value(s);
+        } else {
+            bits -= e.bits;
+            d = (e.run & kPendingValue) ? value(e.value) : e.value;
+        }
+    } else {
+        bitWord = word;
+        bitsInWord = bits;
+        int codeBits;
+        const int s = int(decodeSlow(*dcTree[c], codeBits) & 15);
+        needBits(s);
+        word = bitWord;
+        bits = bitsInWord;
+        d = value(s);
+    }
+    dcPredictor[size_t(c)] = static_cast<short>(dcPredictor[size_t(c)] + d);
+    F[0] = float(qz[0] * std::int32_t(dcPredictor[size_t(c)]));
+    const Lookahead& table = *acFast[c];
+    int k = 1;
+    for (;;) {
+        if (bits < 32) {
+            refill();
+            if (bits < 32) {
+                bitWord = word;
+                bitsInWord = bits;
+                return readBlockRest(F, c, k);
+            }
+        }
+        const FastEntry e = entry(table);
+        int r, v;
+        if (e.run < kPendingValue && e.bits) {
+            bits -= e.bits;
+            r = e.run;
+            v = e.value;
+            lastSymbolBits = e.bits;
+        } else if (e.run & kEndOfBlock) {
+            bits -= e.bits;
+            lastSymbolBits = e.bits;
+            bitWord = word;
+            bitsInWord = bits;
+            return k;
+        } else {
+            int size, codeBits;
+            if (e.bits) {
+                bits -= e.bits;
+                codeBits = e.bits;
+                r = e.run & 15;
+                size = e.value;
+            } else {
+                bitWord = word;
+                bitsInWord = bits;
+                const unsigned rs = decodeSlow(*acTree[c], codeBits);
+                if (rs == 0) {
+                    lastSymbolBits = codeBits;
+                    return k;
+                }
+                r = int(rs >> 4);
+                size = int(rs & 15);
+                needBits(size);  // as for the DC difference above
+                word = bitWord;
+                bits = bitsInWord;
+            }
+            v = value(size);
+            lastSymbolBits = codeBits + size;
+        }
+        k = std::min(k + r, 63);
+        F[kZigzag[k]] = float(qz[k] * v);
+        if (++k > 63) {
+            bitWord = word;
+            bitsInWord = bits;
+            return 64;
+        }
+    }
+}
+
+int TiffJpegCodec::readBlockRest(float* F, int c, int k)
+{
+    // The data is about to end: every code and value asks for its bits as the plain reader does.
+    const std::int32_t* qz = quantZ[c];
+    for (;;) {
+        int codeBits;
+        const unsigned rs = decodeSlow(*acTree[c], codeBits);
+        if (rs == 0) {
+            lastSymbolBits = codeBits;
+            return k;
+        }
+        const int size = int(rs & 15);
+        needBits(size);
+        const int v = size ? extend(takeBits(size), unsigned(size)) : 0;
+        lastSymbolBits = codeBits + size;
+        k = std::min(k + int(rs >> 4), 63);
+        F[kZigzag[k]] = float(qz[k] * v);
+        if (++k > 63) return 64;
+    }
+}
+
+void TiffJpegCodec::restartBits()
+{
+    // The plain reader keeps the last byte it fetched when 8 or more of its bits are unused, and
+    // none otherwise. It had fetched the bytes up to its last demand: the 8 bits a code lookup
+    // asks for from where the last code began, or the bits taken since, whichever reaches
+    // further; the word holds all of them (and more).
+    const int taken = (-bitsInWord) & 7;  // bits taken of the byte the reader is in
+    const int ahead = std::max(0, 8 - lastSymbolBits);
+    const int buffered = ((taken + ahead + 7) & ~7) - taken;
+    const int drop = buffered >= 8 ? buffered - 8 : buffered;
+    needBits(drop);
+    bitsInWord -= drop;
+}
+
 namespace TiffJpegCodecLocal {
 
 #if defined(__x86_64__)
 // The inverse DCT's two passes below with each row of eight sums in one AVX register: the same
-// products (multiplied, then added: no fused operation) added in the same order.
+// products (multiplied, then added: no fused operation) added in the same order. A row of zero
+// coefficients is left out whole, and a row that has any takes all eight products.
 __attribute__((target("avx"))) void inverseDctAvx(float* out, const float* F, const float* D, const float* Dt)
 {
     __m256 T[8];
-    bool rowUsed[8];
+    int used[8];
+    int n = 0;
     for (int u = 0; u < 8; ++u) {
+        const __m256i row = _mm256_castps_si256(_mm256_loadu_ps(F + u * 8));
+        if (_mm256_testz_si256(row, row)) continue;
         __m256 acc = _mm256_setzero_ps();
-        bool any = false;
-        for (int v = 0; v < 8; ++v) {
-            const float f = F[u * 8 + v];
-            if (f == 0.0f) continue;
-            any = true;
-            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(f), _mm256_loadu_ps(Dt + v * 8)));
-        }
-        rowUsed[u] = any;
-        T[u] = acc;
+        for (int v = 0; v < 8; ++v)
+            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_broadcast_ss(F + u * 8 + v), _mm256_loadu_ps(Dt + v * 8)));
+        T[n] = acc;
+        used[n++] = u;
     }
     for (int y = 0; y < 8; ++y) {
         __m256 acc = _mm256_setzero_ps();
-        for (int u = 0; u < 8; ++u) {
-            if (!rowUsed[u]) continue;
-            acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_set1_ps(D[y * 8 + u]), T[u]));
-        }
+        for (int i = 0; i < n; ++i) acc = _mm256_add_ps(acc, _mm256_mul_ps(_mm256_broadcast_ss(D + y * 8 + used[i]), T[i]));
         _mm256_storeu_ps(out + y * 8, acc);
     }
 }
@@ -519,21 +858,24 @@ bool hasAvx()
 
 }  // namespace TiffJpegCodecLocal
 
-void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant, int count)
+void TiffJpegCodec::inverseDct(float* out, const float* F, int count, bool plain)
 {
-    // Both passes sum their eight products in frequency order from 0 for every output, eight
-    // outputs side by side. Zero products are left out: adding a zero to a sum that started at
-    // +0 never changes its bits, and most rows of a block's coefficients are zero. Only the
-    // coefficients the block set are dequantised (most blocks end after a few).
-    float F[64];
-    for (int i = 0; i < 64; i += 4) _mm_storeu_ps(F + i, _mm_setzero_ps());
-    count = std::clamp(count, 0, 64);
-    for (int z = 0; z < count; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
+    // Both passes sum their eight products in frequency order from 0 for every output. Zero
+    // products may be left out or not: adding a zero to a sum that started at +0 never changes
+    // its bits (the products are finite and the sums never -0). A block of its DC alone is the
+    // one product of each pass.
     const float* D = kTables.dct.data();
     const float* Dt = kTables.odct.data();
+    if (count <= 1) {
+        float t[8];
+        for (int x = 0; x < 8; ++x) t[x] = F[0] * Dt[x];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) out[y * 8 + x] = D[y * 8] * t[x];
+        return;
+    }
 #if defined(__x86_64__)
-    if (TiffJpegCodecLocal::hasAvx()) {
-        TiffJpegCodecLocal::inverseDctAvx(out.data(), F, D, Dt);
+    if (!plain && TiffJpegCodecLocal::hasAvx()) {
+        TiffJpegCodecLocal::inverseDctAvx(out, F, D, Dt);
         return;
     }
 #endif
@@ -558,8 +900,27 @@ void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const st
             const float d = D[y * 8 + u];
             for (int x = 0; x < 8; ++x) acc[x] += d * T[u * 8 + x];
         }
-        for (int x = 0; x < 8; ++x) out[size_t(y * 8 + x)] = acc[x];
+        for (int x = 0; x < 8; ++x) out[y * 8 + x] = acc[x];
     }
+}
+
+namespace TiffJpegCodecLocal {
+// A block's dequantised coefficients in natural order from its zigzag-ordered ones, of which the
+// first `count` are read.
+void dequantise(float* F, const short* coefficients, const std::vector<short>& quant, int count)
+{
+    for (int i = 0; i < 64; i += 4) _mm_storeu_ps(F + i, _mm_setzero_ps());
+    for (int z = 0; z < count; ++z) F[kZigzag[z]] = float(std::int32_t(quant[size_t(z)]) * std::int32_t(coefficients[z]));
+}
+}  // namespace TiffJpegCodecLocal
+
+void TiffJpegCodec::DecodeDCT(float8X8& out, const short* coefficients, const std::vector<short>& quant, int count)
+{
+    // Only the coefficients the block set are dequantised (most blocks end after a few).
+    float F[64];
+    count = std::clamp(count, 0, 64);
+    TiffJpegCodecLocal::dequantise(F, coefficients, quant, count);
+    inverseDct(out.data(), F, count, codecPathOptions().plainInverseDct);
 }
 
 inline unsigned TiffJpegCodec::q(float v) const
@@ -569,14 +930,91 @@ inline unsigned TiffJpegCodec::q(float v) const
     return std::min(i, maxSample);
 }
 
+namespace TiffJpegCodecLocal {
+#if defined(__x86_64__)
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+__attribute__((target("avx2"))) inline __m256i quantise8(__m256 v, __m256 offset, __m256 top)
+{
+    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, offset), _mm256_setzero_ps()), top));
+}
+
+// The band rows of one MCU of 8-bit grey or YCbCr with the chroma at one or two luma columns a
+// sample, eight pixels at a time: each value's arithmetic as q() and the SSE2 rows have it (no
+// fused products), the clamp to 0..maxSample before the truncation.
+__attribute__((target("avx2"))) void mcuRowsAvx2(unsigned char* band, std::size_t stride, const TiffJpegCodec::float8X8* luma,
+                                                 const float* cb, const float* cr, int hs, int vs, bool grey,
+                                                 float sampleOffset, float maxSample)
+{
+    const __m256 offset = _mm256_set1_ps(sampleOffset), top = _mm256_set1_ps(maxSample);
+    const __m256 kR = _mm256_set1_ps(1.402f), kGb = _mm256_set1_ps(0.34414f), kGr = _mm256_set1_ps(0.71414f),
+                 kB = _mm256_set1_ps(1.772f);
+    const __m128i pack3 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    for (int r = 0; r < 8 * vs; ++r) {
+        unsigned char* out = band + std::size_t(r) * stride;
+        const int lumaRow = (r % 8) * 8;
+        const TiffJpegCodec::float8X8* lumaBlocks = luma + hs * (r / 8);
+        if (grey) {
+            for (int b = 0; b < hs; ++b) {
+                const __m256i v = quantise8(_mm256_loadu_ps(lumaBlocks[b].data() + lumaRow), offset, top);
+                const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(w, w));
+                out += 8;
+            }
+            continue;
+        }
+        const float* cbRow = cb + (r / vs) * 8;
+        const float* crRow = cr + (r / vs) * 8;
+        for (int b = 0; b < hs; ++b) {
+            const __m256 Y = _mm256_loadu_ps(lumaBlocks[b].data() + lumaRow);
+            __m256 Cb, Cr;
+            if (hs == 1) {
+                Cb = _mm256_loadu_ps(cbRow);
+                Cr = _mm256_loadu_ps(crRow);
+            } else {
+                const __m128 b4 = _mm_loadu_ps(cbRow + 4 * b), r4 = _mm_loadu_ps(crRow + 4 * b);
+                Cb = _mm256_set_m128(_mm_unpackhi_ps(b4, b4), _mm_unpacklo_ps(b4, b4));
+                Cr = _mm256_set_m128(_mm_unpackhi_ps(r4, r4), _mm_unpacklo_ps(r4, r4));
+            }
+            const __m256i R = quantise8(_mm256_add_ps(Y, _mm256_mul_ps(kR, Cr)), offset, top);
+            const __m256i G = quantise8(_mm256_sub_ps(_mm256_sub_ps(Y, _mm256_mul_ps(kGb, Cb)), _mm256_mul_ps(kGr, Cr)), offset, top);
+            const __m256i B = quantise8(_mm256_add_ps(Y, _mm256_mul_ps(kB, Cb)), offset, top);
+            const __m256i px = _mm256_or_si256(R, _mm256_or_si256(_mm256_slli_epi32(G, 8), _mm256_slli_epi32(B, 16)));
+            const __m128i lo = _mm_shuffle_epi8(_mm256_castsi256_si128(px), pack3);
+            const __m128i hi = _mm_shuffle_epi8(_mm256_extracti128_si256(px, 1), pack3);
+            // 24 bytes: the first store's last four are the second's first.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), hi);
+            const int last = _mm_extract_epi32(hi, 2);
+            std::memcpy(out + 20, &last, 4);
+            out += 24;
+        }
+    }
+}
+#endif
+}  // namespace TiffJpegCodecLocal
+
 void TiffJpegCodec::ReadMCU()
 {
     const size_t nc = hSampling.size();
     short coefficients[64];
+    alignas(32) float F[64];
     for (size_t c = 0; c < nc; ++c) {
         const std::vector<short>& quant = quantTables.at(int(quantSelector[c]));
         for (float8X8& block : blocks[c]) {
-            DecodeDCT(block, coefficients, quant, ReadBlock(coefficients, int(c)));
+            int count;
+            if (plainEntropy) {
+                count = std::clamp(ReadBlock(coefficients, int(c)), 0, 64);
+                TiffJpegCodecLocal::dequantise(F, coefficients, quant, count);
+            } else {
+                std::memset(F, 0, sizeof F);
+                count = readBlockFast(F, int(c));
+            }
+            inverseDct(block.data(), F, count, plainIdct);
         }
     }
     bool ycc = false;
@@ -598,6 +1036,14 @@ void TiffJpegCodec::ReadMCU()
             for (int px = 0; px < columns; ++px) chromaColumn[size_t(px)] = px / int(maxHSampling);
         }
         const int* cc = chromaColumn.data();
+#if defined(__x86_64__)
+        if (!plainRows && maxHSampling <= 2 && TiffJpegCodecLocal::hasAvx2()) {
+            TiffJpegCodecLocal::mcuRowsAvx2(bandBuffer.data() + mcuOffset, paddedRowBytes, blocks[0].data(),
+                                            nc == 1 ? nullptr : blocks[1][0].data(), nc == 1 ? nullptr : blocks[2][0].data(),
+                                            int(maxHSampling), int(maxVSampling), nc == 1, sampleOffset, float(maxSample));
+            return;
+        }
+#endif
         for (int r = 0; r < rows; ++r) {
             unsigned char* out = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
             const size_t lumaRow = size_t((r % 8) * 8);

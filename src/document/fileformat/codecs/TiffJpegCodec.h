@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/codecs/Huffman.h"
 #include "document/fileformat/codecs/TiffCodec.h"
 
@@ -87,13 +88,49 @@ private:
     void InitBuffer();
     void DecodeStrip();
     void ReadMCU();
-    // Returns the zigzag position after the last coefficient the block's data set (1 to 64);
-    // the coefficients from there on are left as they were.
+    // The reference entropy decoder (CodecPathOptions::plainJpegEntropy): bytes fetched one at a
+    // time into a 32-bit buffer as the codes ask for them, each code resolved by the tree's 8-bit
+    // table and a walk of the tree a bit at a time. ReadBlock returns the zigzag position after
+    // the last coefficient the block's data set (1 to 64); the coefficients from there on are
+    // left as they were.
     int ReadBlock(short* coefficients, int component);
     unsigned fetchByte();
     unsigned GetBits(unsigned n);
     unsigned GetHufValue(const HuffmanTree& tree);
     unsigned q(float v) const;
+
+    // The entropy decoder of production: a 64-bit word of entropy-coded bits filled several
+    // bytes at a time, and per Huffman table a lookahead table of kLookahead bits that gives a
+    // code's length and symbol and, when they fit too, the extended value of its coefficient;
+    // longer codes continue in a second table of the next kLongCode - kLookahead bits. It reads
+    // the bytes, skips the markers and fails (a band whose data ends) exactly where the
+    // byte-at-a-time reader above does: a table lookup needs 8 bits buffered and every bit a
+    // code or value takes must be there, however far the word was filled ahead.
+    static constexpr int kLookahead = 10, kLongCode = 16;
+    struct FastEntry {
+        std::int16_t value;  // the coefficient (or DC difference); with kPendingValue its size;
+                             // with bits 0 in the first table, the second table's number
+        std::uint8_t run;    // zeros before it, with the flags below
+        std::uint8_t bits;   // bits the entry takes; 0: the code is longer than the table
+    };
+    static constexpr std::uint8_t kEndOfBlock = 0x80, kPendingValue = 0x40;
+    struct Lookahead {
+        HuffmanTree tree;  // held, so that its nodes outlive the entries made from them
+        bool ac = false;
+        FastEntry entries[1 << kLookahead];
+        std::vector<FastEntry> longCodes;  // 1 << (kLongCode - kLookahead) entries per table
+    };
+    const Lookahead& lookahead(const HuffmanTree& tree, bool ac);
+    static FastEntry makeEntry(unsigned p, int window, int len, unsigned symbol, bool ac);
+    bool pullByte(unsigned& out);
+    void fillBits();
+    void needBits(int n);
+    unsigned takeBits(int n);
+    unsigned decodeSlow(const HuffmanTree& tree, int& codeBits);
+    int readBlockFast(float* F, int component);
+    int readBlockRest(float* F, int component, int k);
+    void restartBits();
+    static void inverseDct(float* out, const float* F, int count, bool plain);
 
     std::map<int, std::vector<short>> quantTables;
     std::map<int, HuffmanTree> dcTables, acTables;
@@ -110,12 +147,21 @@ private:
     // from the stream's position).
     std::vector<unsigned char> input;
     std::size_t inputPos = 0, inputLen = 0;
-    void refillInput();
+    // Reads more input behind the bytes not yet taken; whether `need` bytes are there then.
+    bool refillInput(std::size_t need);
     unsigned char nextInput()
     {
-        if (inputPos == inputLen) refillInput();
+        if (inputPos == inputLen && !refillInput(1)) throw FileFormatError(FormatText("Read error!"));
         return input[inputPos++];
     }
+    bool plainEntropy = false, plainIdct = false, plainRows = false;
+    std::uint64_t bitWord = 0;
+    int bitsInWord = 0;
+    int lastSymbolBits = 0;  // bits taken since the last AC code began
+    std::vector<std::unique_ptr<Lookahead>> lookaheads;
+    const Lookahead* dcFast[4] = {}, *acFast[4] = {};
+    const HuffmanTree* dcTree[4] = {}, *acTree[4] = {};
+    std::int32_t quantZ[4][64] = {};
     std::vector<short> dcPredictor;
     std::vector<unsigned char> bandBuffer;
     std::size_t paddedRowBytes = 0;
