@@ -34,4 +34,12 @@ void blurColumnsAVX2(const float* in, float* out, float* acc, const BlurRowOffse
 void blurColumnsAVX512(const float* in, float* out, float* acc, const BlurRowOffsets& rows, int i0, int i1, int width,
                        int outStride, int outRow0, float outerWeight, float innerWeight);
 
+// The same rows stored transposed, column j of row i at out + j * outStride + i, four rows a
+// step (i1 - i0 rounded up to four: rows' b and d filled for all of them, and out with room for
+// them); acc is left with the last row's running values. SSE: 4 lanes; AVX2: 8.
+void blurColumnsTransposedSSE(const float* in, float* out, float* acc, const BlurRowOffsets& rows, int i0, int i1,
+                              int width, int outStride, float outerWeight, float innerWeight);
+void blurColumnsTransposedAVX2(const float* in, float* out, float* acc, const BlurRowOffsets& rows, int i0, int i1,
+                               int width, int outStride, float outerWeight, float innerWeight);
+
 }  // namespace Nemro::DataStorage::ns_cltBlur

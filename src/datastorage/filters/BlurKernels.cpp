@@ -107,127 +107,40 @@ BlurRowOffsets rowOffsets(const TB_AlgData& alg, int i0, int i1, int last, int s
     return o;
 }
 
+using ColumnsKernel = void (*)(const float*, float*, float*, const BlurRowOffsets&, int, int, int, int, int, float, float);
+using TransposedKernel = void (*)(const float*, float*, float*, const BlurRowOffsets&, int, int, int, int, float, float);
+
+// A tile's rows by the column kernels of one instruction set (BlurColumns.inc).
+void vectorTile(ColumnsKernel columns, TransposedKernel transposed, const float* in, float* out, float* acc,
+                const TB_AlgData& alg, int tile, int length, int width, int inStride, int outStride, bool transpose)
+{
+    const int i0 = 64 * tile;
+    if (i0 >= length) return;
+    const int i1 = std::min(i0 + 64, length);
+    const int last = length - 1;
+    if (!transpose) {
+        columns(in, out, acc, rowOffsets(alg, i0, i1, last, inStride), i0, i1, width, outStride, 0, alg.outerBoxWeight,
+                alg.innerBoxWeight);
+        return;
+    }
+    transposed(in, out, acc, rowOffsets(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride), i0, i1, width, outStride,
+               alg.outerBoxWeight, alg.innerBoxWeight);
+}
+
 }  // namespace
 
 void TB_ProcessTile_SSE(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
                         int inStride, int outStride, bool transpose)
 {
-    const int i0 = 64 * tile;
-    if (i0 >= length) return;
-    const int i1 = std::min(i0 + 64, length);
-    const int last = length - 1;
-    const __m128 ow = _mm_set1_ps(alg.outerBoxWeight);
-    const __m128 iw = _mm_set1_ps(alg.innerBoxWeight);
-
-    if (!transpose) {
-        blurColumnsSSE(in, out, acc, rowOffsets(alg, i0, i1, last, inStride), i0, i1, width, outStride, 0,
-                       alg.outerBoxWeight, alg.innerBoxWeight);
-        return;
-    }
-
-    // Rows in groups of four: the rows leaving the window at row i + 1 are the rows entering it
-    // at row i, so a group reads ten rows rather than sixteen.
-    const BlurRowOffsets rows = rowOffsets(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
-    for (int i = i0; i < i1; i += 4) {
-        const int k = i - i0;
-        const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
-        const float* pc = in + (k == 0 ? rows.c0 : rows.d[k - 1]);
-        const float* pb0 = in + rows.b[k];
-        const float* pb1 = in + rows.b[k + 1];
-        const float* pb2 = in + rows.b[k + 2];
-        const float* pb3 = in + rows.b[k + 3];
-        const float* pd0 = in + rows.d[k];
-        const float* pd1 = in + rows.d[k + 1];
-        const float* pd2 = in + rows.d[k + 2];
-        const float* pd3 = in + rows.d[k + 3];
-        for (int j = 0; j < width; j += 4) {
-            const __m128 b0 = _mm_load_ps(pb0 + j), b1 = _mm_load_ps(pb1 + j);
-            const __m128 b2 = _mm_load_ps(pb2 + j), b3 = _mm_load_ps(pb3 + j);
-            const __m128 d0 = _mm_load_ps(pd0 + j), d1 = _mm_load_ps(pd1 + j);
-            const __m128 d2 = _mm_load_ps(pd2 + j), d3 = _mm_load_ps(pd3 + j);
-            __m128 v0 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d0, _mm_load_ps(pa + j)), ow), _mm_load_ps(acc + j)),
-                                   _mm_mul_ps(_mm_sub_ps(_mm_load_ps(pc + j), b0), iw));
-            __m128 v1 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d1, b0), ow), v0), _mm_mul_ps(_mm_sub_ps(d0, b1), iw));
-            __m128 v2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d2, b1), ow), v1), _mm_mul_ps(_mm_sub_ps(d1, b2), iw));
-            __m128 v3 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(d3, b2), ow), v2), _mm_mul_ps(_mm_sub_ps(d2, b3), iw));
-            _mm_store_ps(acc + j, v3);
-            _MM_TRANSPOSE4_PS(v0, v1, v2, v3);
-            float* o = out + std::ptrdiff_t(j) * outStride + i;
-            _mm_store_ps(o, v0);
-            _mm_store_ps(o + outStride, v1);
-            _mm_store_ps(o + 2 * std::ptrdiff_t(outStride), v2);
-            _mm_store_ps(o + 3 * std::ptrdiff_t(outStride), v3);
-        }
-    }
+    vectorTile(blurColumnsSSE, blurColumnsTransposedSSE, in, out, acc, alg, tile, length, width, inStride, outStride,
+               transpose);
 }
 
-__attribute__((target("avx2"))) void TB_ProcessTile_AVX2(const float* in, float* out, float* acc,
-                                                         const TB_AlgData& alg, int tile, int length, int width,
-                                                         int inStride, int outStride, bool transpose)
+void TB_ProcessTile_AVX2(const float* in, float* out, float* acc, const TB_AlgData& alg, int tile, int length, int width,
+                         int inStride, int outStride, bool transpose)
 {
-    const int i0 = 64 * tile;
-    if (i0 >= length) return;
-    const int i1 = std::min(i0 + 64, length);
-    const int last = length - 1;
-    const __m256 ow = _mm256_set1_ps(alg.outerBoxWeight);
-    const __m256 iw = _mm256_set1_ps(alg.innerBoxWeight);
-
-    if (!transpose) {
-        blurColumnsAVX2(in, out, acc, rowOffsets(alg, i0, i1, last, inStride), i0, i1, width, outStride, 0,
-                        alg.outerBoxWeight, alg.innerBoxWeight);
-        return;
-    }
-
-    const BlurRowOffsets rows = rowOffsets(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride);
-    for (int i = i0; i < i1; i += 4) {
-        const int k = i - i0;
-        const float* pa = in + (k == 0 ? rows.a0 : rows.b[k - 1]);
-        const float* pc = in + (k == 0 ? rows.c0 : rows.d[k - 1]);
-        const float* pb0 = in + rows.b[k];
-        const float* pb1 = in + rows.b[k + 1];
-        const float* pb2 = in + rows.b[k + 2];
-        const float* pb3 = in + rows.b[k + 3];
-        const float* pd0 = in + rows.d[k];
-        const float* pd1 = in + rows.d[k + 1];
-        const float* pd2 = in + rows.d[k + 2];
-        const float* pd3 = in + rows.d[k + 3];
-        const std::ptrdiff_t s1 = outStride;
-        for (int j = 0; j < width; j += 8) {
-            const __m256 b0 = _mm256_load_ps(pb0 + j), b1 = _mm256_load_ps(pb1 + j);
-            const __m256 b2 = _mm256_load_ps(pb2 + j), b3 = _mm256_load_ps(pb3 + j);
-            const __m256 d0 = _mm256_load_ps(pd0 + j), d1 = _mm256_load_ps(pd1 + j);
-            const __m256 d2 = _mm256_load_ps(pd2 + j), d3 = _mm256_load_ps(pd3 + j);
-            const __m256 v0 = _mm256_add_ps(
-                _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d0, _mm256_load_ps(pa + j)), ow), _mm256_load_ps(acc + j)),
-                _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(pc + j), b0), iw));
-            const __m256 v1 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d1, b0), ow), v0),
-                                            _mm256_mul_ps(_mm256_sub_ps(d0, b1), iw));
-            const __m256 v2 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d2, b1), ow), v1),
-                                            _mm256_mul_ps(_mm256_sub_ps(d1, b2), iw));
-            const __m256 v3 = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(d3, b2), ow), v2),
-                                            _mm256_mul_ps(_mm256_sub_ps(d2, b3), iw));
-            _mm256_store_ps(acc + j, v3);
-            // Four rows of eight columns to eight columns of four rows: in each 128-bit half,
-            // t0/t1 interleave rows 0 and 1, t2/t3 rows 2 and 3; u_c holds columns c and c + 4.
-            const __m256 t0 = _mm256_unpacklo_ps(v0, v1);
-            const __m256 t1 = _mm256_unpackhi_ps(v0, v1);
-            const __m256 t2 = _mm256_unpacklo_ps(v2, v3);
-            const __m256 t3 = _mm256_unpackhi_ps(v2, v3);
-            const __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44);
-            const __m256 u1 = _mm256_shuffle_ps(t0, t2, 0xee);
-            const __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44);
-            const __m256 u3 = _mm256_shuffle_ps(t1, t3, 0xee);
-            float* o = out + std::ptrdiff_t(j) * s1 + i;
-            _mm_store_ps(o, _mm256_castps256_ps128(u0));
-            _mm_store_ps(o + s1, _mm256_castps256_ps128(u1));
-            _mm_store_ps(o + 2 * s1, _mm256_castps256_ps128(u2));
-            _mm_store_ps(o + 3 * s1, _mm256_castps256_ps128(u3));
-            _mm_store_ps(o + 4 * s1, _mm256_extractf128_ps(u0, 1));
-            _mm_store_ps(o + 5 * s1, _mm256_extractf128_ps(u1, 1));
-            _mm_store_ps(o + 6 * s1, _mm256_extractf128_ps(u2, 1));
-            _mm_store_ps(o + 7 * s1, _mm256_extractf128_ps(u3, 1));
-        }
-    }
+    vectorTile(blurColumnsAVX2, blurColumnsTransposedAVX2, in, out, acc, alg, tile, length, width, inStride, outStride,
+               transpose);
 }
 
 // GCC 12's AVX-512 headers fill the unused source of unmasked shuffles with an undefined
