@@ -178,7 +178,7 @@ public:
         held->fresh();
         Part part(*held.operator->(), dst, !halfInterior.isEmpty() && HalfBilinear::streamsInto(dst));
         for (int64_t tile = tileA; tile < tileB; ++tile)
-            if (mapTile(part, tile) == Stop) return;
+            if (mapTile(part, tile) == eNext::Stop) return;
     }
 
     const DataChannel& src;
@@ -199,7 +199,7 @@ public:
     SharedAxisTables* shared = nullptr;
 
 private:
-    enum Next { Go, Stop };
+    enum class eNext { Go, Stop };  // after a tile or piece: on to the next, or stopped
 
     // What one part keeps from tile to tile.
     struct Part {
@@ -216,11 +216,11 @@ private:
         DataChannel::TileReadWrite writer;
     };
 
-    Next mapTile(Part& part, int64_t tile) const
+    eNext mapTile(Part& part, int64_t tile) const
     {
         const int tx = span.tx(tile), ty = span.ty(tile);
         const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
-        if (tileP.isEmpty()) return Go;
+        if (tileP.isEmpty()) return eNext::Go;
         const int n = ty * dst.tilesAcross() + tx;
         // The pixels of the map x -> 2x whose taps lie inside take the fused rows straight
         // from the tiles (a block of one value keeps its shortcut below); the rest of the
@@ -228,7 +228,7 @@ private:
         RectT<int> parts[2] = {tileP};
         int partCount = 1;
         if (const RectT<int> inner = tileP & halfInterior; !inner.isEmpty()) {
-            if (steps.found()) return Stop;
+            if (steps.found()) return eNext::Stop;
             T v;
             const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
             if (!(inside(E, W, H) && halfBlockIsMonotone(src, E, inner, &v)) && part.halfRows.open(src, inner)) {
@@ -241,22 +241,22 @@ private:
                 }
                 part.halfRows.run(part.writer.template dataT<T>(), whole && part.halfStreamed);
                 partCount = remainderParts(tileP, inner, parts);
-                if (!steps.testThenDone(area(inner))) return Stop;
+                if (!steps.testThenDone(area(inner))) return eNext::Stop;
             }
         }
         for (int k = 0; k < partCount; ++k)
-            if (mapPiece(part, tx, ty, n, parts[k]) == Stop) return Stop;
-        return Go;
+            if (mapPiece(part, tx, ty, n, parts[k]) == eNext::Stop) return eNext::Stop;
+        return eNext::Go;
     }
 
     // The piece P of tile n (column tx, row ty of the tiles).
-    Next mapPiece(Part& part, int tx, int ty, int n, const RectT<int>& P) const
+    eNext mapPiece(Part& part, int tx, int ty, int n, const RectT<int>& P) const
     {
-        if (steps.found()) return Stop;
+        if (steps.found()) return eNext::Stop;
         const RectT<int> S = nearestTransformBounds(P, m);
         if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
             steps.done(area(P));
-            return Go;
+            return eNext::Go;
         }
         RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1) : scale.block(S, mx, my);
         T v;
@@ -264,7 +264,7 @@ private:
             part.writer.switchTo(-1);
             fillPart(dst, n, P, &v);
             steps.done(area(P));
-            return Go;
+            return eNext::Go;
         }
         E &= src.bounds();
         const int w = E.width(), h = E.height();
@@ -305,7 +305,7 @@ private:
             part.writer.switchTo(n);
         }
         T* out = part.writer.template dataT<T>();
-        if (!out) return Go;
+        if (!out) return eNext::Go;
 
         if (offsets) {
             if (tileTaps)
@@ -327,7 +327,7 @@ private:
             else
                 directRows(P, E, block.data(), out);
         }
-        return steps.testThenDone(area(P)) ? Go : Stop;
+        return steps.testThenDone(area(P)) ? eNext::Go : eNext::Stop;
     }
 
     // Axis-aligned maps: the source column of each destination column and the row of each

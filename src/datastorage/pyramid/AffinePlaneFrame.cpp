@@ -4,17 +4,18 @@
 //
 // A call (planeTransform) sets up a PlaneMap (the channels, fills and choices its parts share),
 // then runs its tiles in parts on the worker pool (mapPart). A part leases its buffers
-// (PlaneWork) and maps tile by tile (mapTile), each tile in one or two pieces (the fused x2 rows
-// take the rest); a piece (mapPiece) is flat, gathered by the nearest tables, or mapped from its
-// source block by the stepped rows of opaque pieces (steppedPiece) or the per-pixel rows of the
-// others (edgePiece), each with its vector runs.
+// (PlaneWork) and maps tile by tile (mapTile): the fused x0.5 rows where they reach (fusedRows),
+// then the tile's part of R or the one or two pieces they leave. A piece (mapPiece) is filled
+// where its block is flat, gathered by the nearest tables, or mapped from its source block by the
+// stepped rows of opaque pieces (steppedPiece) or the per-pixel rows of the others (edgePiece),
+// each with its vector runs.
 #include "datastorage/pyramid/AffineBlocks.h"
 
 namespace Nemro::DataStorage {
 
 namespace AffinePlaneFrameLocal {
 
-enum Next { Go, Stop };
+enum class eNext { Go, Stop };  // after a tile or piece: on to the next, or stopped
 
 template <typename T>
 using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint64_t>;
@@ -105,7 +106,7 @@ struct PlaneMap {
     bool fillInParts = false;  // the parts fill the tiles they do not write whole
     bool channelParts = false;  // a call of few parts ends in parts of one channel
     bool unfilledHalfTiles = false, halfRemainderFills = false;
-    RectT<int> halfInterior;  // the pixels of the fused x2 rows
+    RectT<int> halfInterior;  // the pixels of the fused x0.5 rows
 };
 
 // The call's channels, fills and choices, and the fill of R where the parts do not fill it.
@@ -284,7 +285,7 @@ struct PlanePiece {
 };
 
 template <typename T, Kernel K>
-static Next mapTile(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, int64_t tile);
+static eNext mapTile(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, int64_t tile);
 
 // The fill of the part's tiles that the paths may leave partly alone: all but those whose block
 // lies inside the source, which (opaque, without fused rows) take one value per channel or the
@@ -336,7 +337,7 @@ static void mapTiles(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneBuff
     PlaneWork<T, K> work(*held.operator->(), map.paths.keptRowStates, part.n);
     for (int64_t tile = part.tileA; tile < part.tileB; ++tile) {
         part.reached = tile;
-        if (mapTile(map, part, work, tile) == Stop) return;
+        if (mapTile(map, part, work, tile) == eNext::Stop) return;
     }
 }
 
@@ -354,26 +355,26 @@ static void mapPart(const PlaneMap<T, K>& map, PlaneBuffers<T, K>& partBuffers, 
 }
 
 template <typename T, Kernel K>
-static Next mapPiece(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, PlanePiece<T>& piece);
+static eNext mapPiece(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, PlanePiece<T>& piece);
 
 // Pixels of the map x -> 2x whose taps lie inside (`inner`, the tile's part of the fused
 // interior): the fused rows straight from the tiles, every colour channel (blocks of one value
 // per channel keep their shortcut in mapPiece). `parts` and `partCount` become what is left of
 // the tile for the other paths.
 template <typename T, Kernel K>
-static Next fusedRows(const PlaneMap<T, K>& map, PlanePart<T, K>& part, int64_t tile, const RectT<int>& tileP,
+static eNext fusedRows(const PlaneMap<T, K>& map, PlanePart<T, K>& part, int64_t tile, const RectT<int>& tileP,
                       const RectT<int>& inner, int tn, RectT<int> (&parts)[2], int& partCount)
 {
     ProgressSteps& steps = map.steps;
     const int n = part.n;
-    if (steps.found()) return Stop;
+    if (steps.found()) return eNext::Stop;
     const RectT<int> E = map.scale.block(nearestTransformBounds(tileP, map.m), map.mx, map.my);
     bool flat = inside(E, map.W, map.H);
     T value;
     for (int i = 0; i < map.n && flat; ++i) flat = halfBlockIsMonotone(*map.srcCh[size_t(i)], E, inner, &value);
     bool opened = !flat;
     for (int i = 0; i < n && opened; ++i) opened = part.halfRows[size_t(i)].open(*part.srcCh[size_t(i)], inner);
-    if (!opened) return Go;
+    if (!opened) return eNext::Go;
     const bool whole = inner.width() == kSide && inner.height() == kSide;
     for (int i = 0; i < n; ++i) {
         if (whole) {
@@ -393,32 +394,32 @@ static Next fusedRows(const PlaneMap<T, K>& map, PlanePart<T, K>& part, int64_t 
     partCount = remainderParts(tileP, inner, parts);
     if (!steps.testThenDone(area(inner))) {
         if (map.unfilledHalfTiles) part.reached = tile + 1;  // mapped: not filled again
-        return Stop;
+        return eNext::Stop;
     }
-    return Go;
+    return eNext::Go;
 }
 
 // The tile's part of R: the fused rows where they reach, the pieces left by the other paths.
 template <typename T, Kernel K>
-static Next mapTile(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, int64_t tile)
+static eNext mapTile(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, int64_t tile)
 {
     const int tx = map.span.tx(tile), ty = map.span.ty(tile);
     const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & map.R;
-    if (tileP.isEmpty()) return Go;
+    if (tileP.isEmpty()) return eNext::Go;
     const int tn = ty * map.dst.tilesAcross() + tx;
     RectT<int> parts[2] = {tileP};
     int partCount = 1;
     if (const RectT<int> inner = tileP & map.halfInterior; !inner.isEmpty())
-        if (fusedRows(map, part, tile, tileP, inner, tn, parts, partCount) == Stop) return Stop;
+        if (fusedRows(map, part, tile, tileP, inner, tn, parts, partCount) == eNext::Stop) return eNext::Stop;
     for (int k = 0; k < partCount; ++k) {
         PlanePiece<T> piece;
         piece.tile = tile;
         piece.tx = tx;
         piece.tn = tn;
         piece.P = parts[k];
-        if (mapPiece(map, part, work, piece) == Stop) return Stop;
+        if (mapPiece(map, part, work, piece) == eNext::Stop) return eNext::Stop;
     }
-    return Go;
+    return eNext::Go;
 }
 
 // A piece whose block lies inside the source: the destination alpha it takes where the source
@@ -720,20 +721,20 @@ static void mapFromBlock(const PlaneMap<T, K>& map, const PlanePart<T, K>& part,
 // The piece P of a tile: skipped where it maps outside the source, filled where its block is
 // flat, else mapped from its block by the kernel's paths.
 template <typename T, Kernel K>
-static Next mapPiece(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, PlanePiece<T>& piece)
+static eNext mapPiece(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork<T, K>& work, PlanePiece<T>& piece)
 {
     ProgressSteps& steps = map.steps;
-    if (steps.found()) return Stop;
+    if (steps.found()) return eNext::Stop;
     const RectT<int>& P = piece.P;
     const RectT<int> S = nearestTransformBounds(P, map.m);
     if (S.isEmpty() || (S & map.src.bounds()).isEmpty()) {
         steps.done(area(P));
-        return Go;
+        return eNext::Go;
     }
     piece.E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1) : map.scale.block(S, map.mx, map.my);
     if (inside(piece.E, map.W, map.H) && flatPiece(map, part, piece)) {
         steps.done(area(P));
-        return Go;
+        return eNext::Go;
     }
     piece.E &= map.src.bounds();
     piece.w = piece.E.width();
@@ -764,9 +765,9 @@ static Next mapPiece(const PlaneMap<T, K>& map, PlanePart<T, K>& part, PlaneWork
         mapFromBlock(map, part, work, piece);
     if (!steps.testThenDone(area(P))) {
         if (map.unfilledHalfTiles && !map.halfInterior.isEmpty()) part.reached = piece.tile + 1;  // as in fusedRows
-        return Stop;
+        return eNext::Stop;
     }
-    return Go;
+    return eNext::Go;
 }
 
 // The stepped rows' grid of an opaque piece, for NC channels (0: any number): the block's
