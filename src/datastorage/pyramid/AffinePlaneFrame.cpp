@@ -1311,36 +1311,54 @@ static bool exactEdgeRow(const PlaneMap<T, K>& map, int n, PlaneWork<T, K>& work
     return true;
 }
 
+// What the per-pixel rows read of the map, the part, its buffers and the piece, copied once per
+// piece into a local of edgePiece, so that the rows' loops keep it in registers instead of
+// reading it again after every store of a sample.
+template <typename T>
+struct PixelArgs {
+    int n, W, H, rw, rh, stride, bl, bt, left, top;
+    bool weighted, writesAlpha;
+    const std::vector<T>* blocks;  // bilinear, per channel
+    const T* interleaved;  // bicubic
+    const T* alphaBlock;
+    const T* const* blockPointers;
+    const T* fills;
+    float* acc;
+    T* const* outs;
+    T* outA;
+    const AxisTable* cellColumns;
+    const AxisTable* cellRows;
+};
+
 // Pixel (x, y) of a piece's rows from its cell (by the tables, or mapToCell): the bilinear or
 // bicubic sums of its taps, alpha-weighted where the piece is weighted, scaled by the coverage of
 // taps past the image, stored with the alpha or blended with the fills.
 template <typename T, Kernel K>
-__attribute__((always_inline)) static inline void edgePixel(const PlaneMap<T, K>& map, std::span<const T> fills,
-                                                            PlaneWork<T, K>& work, const PlanePiece<T>& piece,
-                                                            const EdgeRows<T, K>& e, int x, int y)
+__attribute__((always_inline)) static inline void edgePixel(const PlaneMap<T, K>& map, const PixelArgs<T>& a, int x, int y)
 {
     const Scale& scale = map.scale;
-    const int n = int(fills.size());
-    const int W = map.W, H = map.H, rw = piece.rw, rh = piece.rh, stride = piece.stride;
-    const bool weighted = piece.weighted;
-    const std::vector<std::vector<T>>& blocks = work.held.blocks;
-    const std::vector<T>& interleaved = work.held.interleaved;
-    const std::vector<T>& alphaBlock = work.held.alphaBlock;
-    std::vector<float>& acc = work.acc;
-    const std::vector<T*>& outs = work.outs;
+    const int n = a.n;
+    const int W = a.W, H = a.H, rw = a.rw, rh = a.rh, stride = a.stride;
+    const bool weighted = a.weighted;
+    const std::vector<T>* const blocks = a.blocks;
+    const T* const interleaved = a.interleaved;
+    const T* const alphaBlock = a.alphaBlock;
+    float* const acc = a.acc;
+    T* const* const outs = a.outs;
     auto sample = [&](int i, int col, int row) -> float {
         if constexpr (K == KBilinear) return float(blocks[size_t(i)][size_t(row) * size_t(stride) + size_t(col)]);
         else return float(interleaved[(size_t(row) * size_t(stride) + size_t(col)) * size_t(n) + size_t(i)]);
     };
     auto alphaAt = [&](int col, int row) { return alphaWeight<T>(alphaBlock[size_t(row) * size_t(stride) + size_t(col)]); };
     SourceCell cell;
-    if (e.cellColumns) {
+    if (const AxisTable* const cellColumns = a.cellColumns) {
         // The tables' entries for the column and the row: mapToCell's cell.
-        const int i = x - piece.P.left, r = y - piece.P.top;
-        if (!e.cellColumns->ok[i] || !e.cellRows->ok[r]) return;
-        cell.sx = e.cellColumns->s[i], cell.iu = e.cellColumns->i[i], cell.fu = e.cellColumns->f[i];
-        cell.sy = e.cellRows->s[r], cell.iv = e.cellRows->i[r], cell.fv = e.cellRows->f[r];
-    } else if (!mapToCell<K>(map.m, scale, W, H, piece.E.left, piece.E.top, rw, rh, x, y, cell)) {
+        const AxisTable* const cellRows = a.cellRows;
+        const int i = x - a.left, r = y - a.top;
+        if (!cellColumns->ok[i] || !cellRows->ok[r]) return;
+        cell.sx = cellColumns->s[i], cell.iu = cellColumns->i[i], cell.fu = cellColumns->f[i];
+        cell.sy = cellRows->s[r], cell.iv = cellRows->i[r], cell.fv = cellRows->f[r];
+    } else if (!mapToCell<K>(map.m, scale, W, H, a.bl, a.bt, rw, rh, x, y, cell)) {
         return;
     }
     const auto& [sx, sy, iu, iv, fu, fv] = cell;
@@ -1375,7 +1393,7 @@ __attribute__((always_inline)) static inline void edgePixel(const PlaneMap<T, K>
         cubicWeights(fu, wx);
         cubicWeights(fv, wy);
         const bool inner = iu >= 1 && iu < rw - 2 && iv >= 1 && iv < rh - 2;
-        std::fill(acc.begin(), acc.end(), 0.0f);
+        std::fill(acc, acc + n, 0.0f);
         Wsum = 0.0f;
         for (int j = 0; j < 4; ++j) {
             const int row = std::clamp(iv - 1 + j, 0, rh - 1);
@@ -1396,9 +1414,9 @@ __attribute__((always_inline)) static inline void edgePixel(const PlaneMap<T, K>
         for (int i = 0; i < n; ++i) acc[size_t(i)] /= Wsum;
         c = c * std::min(Wsum, 1.0f);
     }
-    if (piece.writesAlpha) {
+    if (a.writesAlpha) {
         const T full = fullValue<T>();
-        T* const outA = piece.outA;
+        T* const outA = a.outA;
         if constexpr (K == KBilinear) {
             if (outA) outA[to] = std::is_same_v<T, float> ? T(c) : roundStore<T>(c * float(full));
             for (int i = 0; i < n; ++i) outs[size_t(i)][to] = roundStore<T>(acc[size_t(i)]);
@@ -1408,7 +1426,7 @@ __attribute__((always_inline)) static inline void edgePixel(const PlaneMap<T, K>
         }
     } else {
         for (int i = 0; i < n; ++i) {
-            const float f = float(fills[size_t(i)]);
+            const float f = float(a.fills[size_t(i)]);
             if constexpr (K == KBilinear)
                 outs[size_t(i)][to] = roundStore<T>(f * (1.0f - c) + acc[size_t(i)] * c);
             else
@@ -1421,31 +1439,35 @@ __attribute__((always_inline)) static inline void edgePixel(const PlaneMap<T, K>
 // sixteen a step (the wide weighted rows, the bicubic weighted rows) or in runs of eight (bilinear,
 // AVX2) where they serve, the exact rows' columns, and the rest one by one.
 template <typename T, Kernel K>
-static void edgeRow(const PlaneMap<T, K>& map, const PlanePart<T, K>& part, PlaneWork<T, K>& work, const PlanePiece<T>& piece,
-                    const EdgeRows<T, K>& e, int y)
+__attribute__((always_inline)) static inline void edgeRow(const PlaneMap<T, K>& map, PlaneWork<T, K>& work,
+                                                          const PlanePiece<T>& piece, const EdgeRows<T, K>& e,
+                                                          const PixelArgs<T>& a, int y)
 {
-    const int n = part.n;
+    const int n = a.n;
     const RectT<int>& P = piece.P;
-    const bool weightedRow = e.rowWeighted[y - P.top];
+    const int left = a.left, right = P.right;
+    const bool weightedRow = e.rowWeighted[y - a.top];
     const uint64_t wholeRow = e.wholeRow;
     if (weightedRow && e.columnsWeighted == wholeRow) return;
-    const bool eights = e.eights, weightedWide = e.weightedWide, weighted = piece.weighted;
-    const T* const rowFills = piece.writesAlpha ? nullptr : part.fills.data();
-    T* const rowAlpha = piece.writesAlpha ? piece.outA : nullptr;
-    const T* const alphaBlock = work.held.alphaBlock.data();
+    const bool eights = e.eights, weightedWide = e.weightedWide, weighted = a.weighted;
+    const T* const rowFills = a.writesAlpha ? nullptr : a.fills;
+    T* const rowAlpha = a.writesAlpha ? a.outA : nullptr;
+    const T* const alphaBlock = a.alphaBlock;
+    const T* const* const blockPointers = a.blockPointers;
+    T* const* const outs = a.outs;
     // The pixels of the row the weighted rows or runs took (bit i for P.left + i).
     uint64_t rowTaken = weightedRow ? e.columnsWeighted : 0;
     if constexpr (K == KBilinear) {
         if (weightedWide && !weightedRow) {
-            rowTaken = bilinearWeightedRowAVX512<T>(e.direct, P.left, P.width(), y, n, work.blockPointers.data(), alphaBlock,
-                                                    work.outs.data(), tileOffset(P.left, y), rowFills, rowAlpha);
+            rowTaken = bilinearWeightedRowAVX512<T>(e.direct, left, P.width(), y, n, blockPointers, alphaBlock, outs,
+                                                    tileOffset(left, y), rowFills, rowAlpha);
             if (rowTaken == wholeRow) return;
         }
     }
     if constexpr (K == KBicubic) {
         if (e.cubicRows) {
-            rowTaken = e.cubicRows(e.direct, P.left, P.width(), y, n, work.held.interleaved.data(), alphaBlock, work.outs.data(),
-                                   tileOffset(P.left, y), rowFills, rowAlpha, e.planes);
+            rowTaken = e.cubicRows(e.direct, left, P.width(), y, n, a.interleaved, alphaBlock, outs, tileOffset(left, y), rowFills,
+                                   rowAlpha, e.planes);
             if (rowTaken == wholeRow) return;
         }
     }
@@ -1453,8 +1475,8 @@ static void edgeRow(const PlaneMap<T, K>& map, const PlanePart<T, K>& part, Plan
     if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) rowExact = exactEdgeRow(map, n, work, piece, e, y);
     const int rowAt = tileOffset(0, y);
     unsigned groupDone = 0;  // the pixels of the current group of eight already written
-    for (int x = P.left; x < P.right; ++x) {
-        if (const uint64_t rest = rowTaken >> (x - P.left); rest & 1) {
+    for (int x = left; x < right; ++x) {
+        if (const uint64_t rest = rowTaken >> (x - left); rest & 1) {
             // Past the run of taken pixels; the group of eight they began in is not the one the
             // next pixel falls in.
             x += std::countr_one(rest) - 1;
@@ -1462,20 +1484,19 @@ static void edgeRow(const PlaneMap<T, K>& map, const PlanePart<T, K>& part, Plan
             continue;
         }
         if constexpr (K == KBilinear) {
-            if (eights && !rowExact && !weightedWide && (x - P.left) % 8 == 0)
-                groupDone = x + 8 > P.right ? 0
-                            : weighted
-                                ? bilinearWeightedEightAVX2<T>(e.direct, x, y, n, work.blockPointers.data(), alphaBlock,
-                                                               work.outs.data(), rowAt + (x & (kSide - 1)), rowFills, rowAlpha)
-                                : bilinearDirectEightAVX2<T>(e.direct, x, y, n, work.blockPointers.data(), work.outs.data(),
-                                                             rowAt + (x & (kSide - 1)), rowFills, rowAlpha);
-            if ((groupDone >> ((x - P.left) & 7)) & 1) continue;
+            if (eights && !rowExact && !weightedWide && (x - left) % 8 == 0)
+                groupDone = x + 8 > right ? 0
+                            : weighted    ? bilinearWeightedEightAVX2<T>(e.direct, x, y, n, blockPointers, alphaBlock, outs,
+                                                                         rowAt + (x & (kSide - 1)), rowFills, rowAlpha)
+                                          : bilinearDirectEightAVX2<T>(e.direct, x, y, n, blockPointers, outs,
+                                                                       rowAt + (x & (kSide - 1)), rowFills, rowAlpha);
+            if ((groupDone >> ((x - left) & 7)) & 1) continue;
         }
-        if (rowExact && e.edgeInner[x - P.left]) {
-            x = P.left + e.innerEnd[x - P.left] - 1;  // past the run of columns written above
+        if (rowExact && e.edgeInner[x - left]) {
+            x = left + e.innerEnd[x - left] - 1;  // past the run of columns written above
             continue;
         }
-        edgePixel(map, part.fills, work, piece, e, x, y);
+        edgePixel(map, a, x, y);
     }
 }
 
@@ -1519,7 +1540,29 @@ static void edgePiece(const PlaneMap<T, K>& map, const PlanePart<T, K>& part, Pl
         if (piece.weightedColumns) e.cellColumns = &piece.weightedColumns->cols, e.cellRows = &piece.weightedRows->rows;
         else if (e.edgeColumns) e.cellColumns = &e.edgeColumns->cols, e.cellRows = &e.edgeRows->rows;
     }
-    for (int y = piece.P.top; y < piece.P.bottom; ++y) edgeRow(map, part, work, piece, e, y);
+    const PixelArgs<T> a{n,
+                         map.W,
+                         map.H,
+                         piece.rw,
+                         piece.rh,
+                         piece.stride,
+                         piece.E.left,
+                         piece.E.top,
+                         piece.P.left,
+                         piece.P.top,
+                         piece.weighted,
+                         piece.writesAlpha,
+                         work.held.blocks.data(),
+                         work.held.interleaved.data(),
+                         work.held.alphaBlock.data(),
+                         work.blockPointers.data(),
+                         part.fills.data(),
+                         work.acc.data(),
+                         work.outs.data(),
+                         piece.outA,
+                         e.cellColumns,
+                         e.cellRows};
+    for (int y = piece.P.top; y < piece.P.bottom; ++y) edgeRow(map, work, piece, e, a, y);
 }
 
 // The call: R filled, then its tiles in parts (by channel too where the parts are few).
