@@ -4,7 +4,7 @@
 
 namespace Nemro::DataStorage {
 
-namespace {
+namespace AffineChannelFrameLocal {
 
 // cubicSplitEight where div is 1 (no reduction): the division by 1 gives its dividend, so it is
 // left out (the same bits).
@@ -178,7 +178,7 @@ public:
         held->fresh();
         Part part(*held.operator->(), dst, !halfInterior.isEmpty() && HalfBilinear::streamsInto(dst));
         for (int64_t tile = tileA; tile < tileB; ++tile)
-            if (mapTile(part, tile) == Stop) return;
+            if (mapTile(part, tile) == eNext::Stop) return;
     }
 
     const DataChannel& src;
@@ -199,7 +199,7 @@ public:
     SharedAxisTables* shared = nullptr;
 
 private:
-    enum Next { Go, Stop };
+    enum class eNext { Go, Stop };  // after a tile or piece: on to the next, or stopped
 
     // What one part keeps from tile to tile.
     struct Part {
@@ -216,11 +216,11 @@ private:
         DataChannel::TileReadWrite writer;
     };
 
-    Next mapTile(Part& part, int64_t tile) const
+    eNext mapTile(Part& part, int64_t tile) const
     {
         const int tx = span.tx(tile), ty = span.ty(tile);
         const RectT<int> tileP = RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & R;
-        if (tileP.isEmpty()) return Go;
+        if (tileP.isEmpty()) return eNext::Go;
         const int n = ty * dst.tilesAcross() + tx;
         // The pixels of the map x -> 2x whose taps lie inside take the fused rows straight
         // from the tiles (a block of one value keeps its shortcut below); the rest of the
@@ -228,7 +228,7 @@ private:
         RectT<int> parts[2] = {tileP};
         int partCount = 1;
         if (const RectT<int> inner = tileP & halfInterior; !inner.isEmpty()) {
-            if (steps.found()) return Stop;
+            if (steps.found()) return eNext::Stop;
             T v;
             const RectT<int> E = scale.block(nearestTransformBounds(tileP, m), mx, my);
             if (!(inside(E, W, H) && halfBlockIsMonotone(src, E, inner, &v)) && part.halfRows.open(src, inner)) {
@@ -241,22 +241,22 @@ private:
                 }
                 part.halfRows.run(part.writer.template dataT<T>(), whole && part.halfStreamed);
                 partCount = remainderParts(tileP, inner, parts);
-                if (!steps.testThenDone(area(inner))) return Stop;
+                if (!steps.testThenDone(area(inner))) return eNext::Stop;
             }
         }
         for (int k = 0; k < partCount; ++k)
-            if (mapPiece(part, tx, ty, n, parts[k]) == Stop) return Stop;
-        return Go;
+            if (mapPiece(part, tx, ty, n, parts[k]) == eNext::Stop) return eNext::Stop;
+        return eNext::Go;
     }
 
     // The piece P of tile n (column tx, row ty of the tiles).
-    Next mapPiece(Part& part, int tx, int ty, int n, const RectT<int>& P) const
+    eNext mapPiece(Part& part, int tx, int ty, int n, const RectT<int>& P) const
     {
-        if (steps.found()) return Stop;
+        if (steps.found()) return eNext::Stop;
         const RectT<int> S = nearestTransformBounds(P, m);
         if (S.isEmpty() || (S & src.bounds()).isEmpty()) {
             steps.done(area(P));
-            return Go;
+            return eNext::Go;
         }
         RectT<int> E = K == KNearest ? RectT<int>(S.left - 1, S.top - 1, S.right + 1, S.bottom + 1) : scale.block(S, mx, my);
         T v;
@@ -264,7 +264,7 @@ private:
             part.writer.switchTo(-1);
             fillPart(dst, n, P, &v);
             steps.done(area(P));
-            return Go;
+            return eNext::Go;
         }
         E &= src.bounds();
         const int w = E.width(), h = E.height();
@@ -305,7 +305,7 @@ private:
             part.writer.switchTo(n);
         }
         T* out = part.writer.template dataT<T>();
-        if (!out) return Go;
+        if (!out) return eNext::Go;
 
         if (offsets) {
             if (tileTaps)
@@ -327,7 +327,7 @@ private:
             else
                 directRows(P, E, block.data(), out);
         }
-        return steps.testThenDone(area(P)) ? Go : Stop;
+        return steps.testThenDone(area(P)) ? eNext::Go : eNext::Stop;
     }
 
     // Axis-aligned maps: the source column of each destination column and the row of each
@@ -383,45 +383,45 @@ private:
     void mapPixel(T* o, int x, const SourceCell& cell, const T* block, int stride, int rw, int rh) const
     {
         auto at = [&](int i, int j) { return block[size_t(j) * size_t(stride) + size_t(i)]; };
-    const auto& [sx, sy, iu, iv, fu, fv] = cell;
-    if constexpr (K == KBilinear) {
-        const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
-        const bool interior = iu >= 0 && iu < rw - 1 && iv >= 0 && iv < rh - 1;
-        const int x0 = interior ? iu : std::clamp(iu, 0, rw - 1);
-        const int x1 = interior ? iu + 1 : std::min(iu + 1, rw - 1);
-        const int y0 = interior ? iv : std::clamp(iv, 0, rh - 1);
-        const int y1 = interior ? iv + 1 : std::min(iv + 1, rh - 1);
-        const float sum = (((0.0f + w00 * float(at(x0, y0))) + w10 * float(at(std::max(x1, 0), y0))) +
-                           w01 * float(at(x0, std::max(y1, 0)))) +
-                          w11 * float(at(std::max(x1, 0), std::max(y1, 0)));
-        if (interior) {
-            o[x & (kSide - 1)] = roundStore<T>(sum);
-        } else {
-            const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
-            o[x & (kSide - 1)] = roundStore<T>(float(fill) * (1.0f - c) + sum * c);
-        }
-    } else {
-        float wx[4], wy[4];
-        cubicWeights(fu, wx);
-        cubicWeights(fv, wy);
-        const bool inner = iu >= 1 && iu < rw - 2 && iv >= 1 && iv < rh - 2;
-        float value = 0.0f;
-        for (int j = 0; j < 4; ++j) {
-            const int row = inner ? iv - 1 + j : std::clamp(iv - 1 + j, 0, rh - 1);
-            float rs = 0.0f;
-            for (int i = 0; i < 4; ++i) {
-                const int col = inner ? iu - 1 + i : std::clamp(iu - 1 + i, 0, rw - 1);
-                rs += wx[i] * float(at(col, row));
+        const auto& [sx, sy, iu, iv, fu, fv] = cell;
+        if constexpr (K == KBilinear) {
+            const float w00 = (1 - fu) * (1 - fv), w10 = fu * (1 - fv), w01 = (1 - fu) * fv, w11 = fu * fv;
+            const bool interior = iu >= 0 && iu < rw - 1 && iv >= 0 && iv < rh - 1;
+            const int x0 = interior ? iu : std::clamp(iu, 0, rw - 1);
+            const int x1 = interior ? iu + 1 : std::min(iu + 1, rw - 1);
+            const int y0 = interior ? iv : std::clamp(iv, 0, rh - 1);
+            const int y1 = interior ? iv + 1 : std::min(iv + 1, rh - 1);
+            const float sum = (((0.0f + w00 * float(at(x0, y0))) + w10 * float(at(std::max(x1, 0), y0))) +
+                               w01 * float(at(x0, std::max(y1, 0)))) +
+                              w11 * float(at(std::max(x1, 0), std::max(y1, 0)));
+            if (interior) {
+                o[x & (kSide - 1)] = roundStore<T>(sum);
+            } else {
+                const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
+                o[x & (kSide - 1)] = roundStore<T>(float(fill) * (1.0f - c) + sum * c);
             }
-            value += wy[j] * rs;
-        }
-        if (inner) {
-            o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
         } else {
-            const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
-            o[x & (kSide - 1)] = cubicStore<T>(float(fill) * (1.0f - c) + value * c, clampFloat);
+            float wx[4], wy[4];
+            cubicWeights(fu, wx);
+            cubicWeights(fv, wy);
+            const bool inner = iu >= 1 && iu < rw - 2 && iv >= 1 && iv < rh - 2;
+            float value = 0.0f;
+            for (int j = 0; j < 4; ++j) {
+                const int row = inner ? iv - 1 + j : std::clamp(iv - 1 + j, 0, rh - 1);
+                float rs = 0.0f;
+                for (int i = 0; i < 4; ++i) {
+                    const int col = inner ? iu - 1 + i : std::clamp(iu - 1 + i, 0, rw - 1);
+                    rs += wx[i] * float(at(col, row));
+                }
+                value += wy[j] * rs;
+            }
+            if (inner) {
+                o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
+            } else {
+                const float c = coverage(sx, scale.ux, W) * coverage(sy, scale.uy, H);
+                o[x & (kSide - 1)] = cubicStore<T>(float(fill) * (1.0f - c) + value * c, clampFloat);
+            }
         }
-    }
     }
 
     // Reduced block of a piece: rw x rh samples; compact rows for bilinear, the unreduced row
@@ -434,84 +434,178 @@ private:
         }
     };
 
-    void separableRows(Part& part, const RectT<int>& P, const RectT<int>& E, const ColumnTables& columnTable,
-                       const RowTables& rt, T* out) const
-    {
-        const ColumnTables* const columnTables = &columnTable;
-        const Reduced reduced(scale, E.width(), E.height());
-        const int rw = reduced.rw, rh = reduced.rh, stride = reduced.stride;
-        const RowTables* const rowTables = &rt;
-        const std::vector<T>& block = part.held.block;
-        std::vector<float>& floats = part.held.floats;
-        ScaledState& scaledState = part.scaledState;
-        ExactBilinear<T>& exactRows = part.exactRows;
-        const auto pixel = [&](T* o, int x, const SourceCell& cell) { mapPixel(o, x, cell, block.data(), stride, rw, rh); };
-        // Axis-aligned maps: the source column depends on x alone and the row on y
-        // alone, so each is mapped once per tile column and tile row (the same
-        // arithmetic per pixel). Interior columns (every tap inside the block without
-        // clamping) and, for bicubic, their weights.
-        const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
-        const ColumnTables& ct = *columnTables;
-        const AxisTable& cols = ct.cols;
-        const AxisTable& rows = rowTables->rows;
-        const bool* const colInner = ct.inner;
-        const int* const colIu = ct.i0;
-        const int* const colI1 = ct.i1;
-        const float* const colFu = ct.f;
-        const float* const colGu = ct.g;
-        [[maybe_unused]] const float(*const colW)[4] = ct.w;
-        const T* const base = block.data();
+    // What the rows of an axis-aligned piece share: the reduced block, the tables of its columns
+    // (the source column depends on x alone) and rows (the row on y alone), each mapped once per
+    // tile column and tile row with the same arithmetic per pixel, and the block as floats for
+    // the bilinear rows.
+    struct AxisPiece {
+        AxisPiece(Part& part, const RectT<int>& P, const RectT<int>& E, const Scale& scale, const ColumnTables& ct,
+                  const RowTables& rt)
+            : P(P), reduced(scale, E.width(), E.height()), ct(ct), rt(rt), base(part.held.block.data()),
+              floats(part.held.floats)
+        {
+        }
+
         // The bilinear rows read the block as floats, converted once per tile.
-        bool converted = false;
-        const auto floatBlock = [&]() -> const float* {
+        const float* floatBlock()
+        {
             if constexpr (std::is_same_v<T, float>) {
                 return base;
             } else {
                 if (!converted) {
-                    floats.resize(size_t(stride) * size_t(rh));
+                    floats.resize(size_t(reduced.stride) * size_t(reduced.rh));
                     for (size_t k = 0; k < floats.size(); ++k) floats[k] = float(base[k]);
                     converted = true;
                 }
                 return floats.data();
             }
-        };
-        // The columns that are not inner, on the per-pixel path.
-        const auto edgePixels = [&](T* o, SourceCell cell) {
-            for (int e = 0; e < ct.edgeCount; ++e) {
-                const int i = ct.edges[e], x = P.left + i;
-                cell.sx = cols.s[i];
-                cell.iu = cols.i[i];
-                cell.fu = cols.f[i];
-                pixel(o, x, cell);
-            }
-        };
+        }
+
+        const RectT<int>& P;
+        const Reduced reduced;
+        const ColumnTables& ct;  // interior columns (every tap inside the block without clamping), for bicubic their weights
+        const RowTables& rt;
+        const T* const base;
+        std::vector<float>& floats;
+        bool converted = false;
+        bool scaledTile = false;  // the sixteen-pixel rows took the inner rows
         // Integer samples whose column fractions are whole steps take the exact rows.
         bool exactTile = false, allInner = true;
         int innerEnd[kSide];  // for an inner column, the end of its run of inner columns
-        // The sixteen-pixel rows where the processor has them (the same bits as both
-        // forms below), every inner row at once; their other columns below.
-        const bool scaledTile = ct.scaled;
-        if (scaledTile) {
-            scaledState.reset();
-            scaledRows<T>(ct.rows, scaledState, base, stride, rows, P.height(), rh, out + tileOffset(P.left, P.top));
+    };
+
+    // The columns of a row that are not inner, on the per-pixel path.
+    void edgePixels(const AxisPiece& a, T* o, SourceCell cell) const
+    {
+        const AxisTable& cols = a.ct.cols;
+        for (int e = 0; e < a.ct.edgeCount; ++e) {
+            const int i = a.ct.edges[e], x = a.P.left + i;
+            cell.sx = cols.s[i];
+            cell.iu = cols.i[i];
+            cell.fu = cols.f[i];
+            mapPixel(o, x, cell, a.base, a.reduced.stride, a.reduced.rw, a.reduced.rh);
         }
-        if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
-            if (!scaledTile) exactTile = exactRows.setColumns(colIu, colI1, colFu, colInner, P.width());
-            if (exactTile) {
-                for (int i = 0; i < P.width(); ++i) allInner = allInner && colInner[i];
-                for (int i = P.width() - 1; i >= 0; --i)
-                    innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? innerEnd[i + 1] : i + 1);
+    }
+
+    // A row whose taps are all inside: the inner columns' sums from straight reads (the exact
+    // rows where they serve; none where the sixteen-pixel rows wrote them), then its edge columns.
+    void innerRow(Part& part, AxisPiece& a, T* o, const SourceCell& cell) const
+    {
+        const RectT<int>& P = a.P;
+        const int stride = a.reduced.stride;
+        const AxisTable& cols = a.ct.cols;
+        const bool* const colInner = a.ct.inner;
+        if constexpr (K == KBilinear) {
+            if (a.scaledTile) {
+                edgePixels(a, o, cell);
+                return;
             }
         }
-        // The sixteen-pixel rows have written every inner row of a tile without edge
-        // columns, so the loop below skips those rows: visiting them (a row cell built
-        // and handed to an empty edge loop) was about a tenth of a 1 Mpx x2 channel
-        // call in a profile, the most of it on the read of the cell just stored.
-        const bool innerRowsWritten = K == KBilinear && scaledTile && ct.edgeCount == 0 &&
-                                      paths.skipWrittenRows;
-        // A whole tile of inner rows has none left for the loop (looking at its 64 rows
-        // took a few per cent of a 1 Mpx x2 call).
-        const bool everyRowWritten = innerRowsWritten && rowTables->allInner;
+        if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+            const float mq = a.exactTile ? ExactBilinear<T>::steps(cell.fv) : -1.0f;
+            if (mq >= 0.0f) {
+                ExactBilinear<T>& exactRows = part.exactRows;
+                const T* const t0 = a.base + size_t(cell.iv) * size_t(stride);
+                const float* h0 = exactRows.rowSums(cell.iv, t0, cell.iv + 1);
+                const float* h1 = exactRows.rowSums(cell.iv + 1, t0 + stride, cell.iv);
+                alignas(16) T vals[kSide];
+                exactRows.store(h0, h1, mq, vals);
+                T* const row = o + (P.left & (kSide - 1));
+                if (a.allInner) {
+                    std::memcpy(row, vals, size_t(P.width()) * sizeof(T));
+                } else {
+                    for (int i = 0, pw = P.width(); i < pw;) {
+                        if (!colInner[i]) {
+                            ++i;
+                            continue;
+                        }
+                        std::memcpy(row + i, vals + i, size_t(a.innerEnd[i] - i) * sizeof(T));
+                        i = a.innerEnd[i];
+                    }
+                }
+                edgePixels(a, o, cell);
+                return;
+            }
+        }
+        if constexpr (K == KBilinear) {
+            const int* const colIu = a.ct.i0;
+            const int* const colI1 = a.ct.i1;
+            const float* const colFu = a.ct.f;
+            const float* const colGu = a.ct.g;
+            const float* const r0 = a.floatBlock() + size_t(cell.iv) * size_t(stride);
+            const float* const r1 = r0 + stride;
+            const float fv = cell.fv, gv = 1 - fv;
+            const int pw = P.width();
+            int i = 0;
+            for (; i + 4 <= pw; i += 4) {
+                if (!(colInner[i] && colInner[i + 1] && colInner[i + 2] && colInner[i + 3])) break;
+                bilinearFour<T>(r0, r1, colIu + i, colI1 + i, colFu + i, colGu + i, fv, gv, o + ((P.left + i) & (kSide - 1)));
+            }
+            for (int x = P.left + i; x < P.right; ++x) {
+                const int i = x - P.left;
+                if (!colInner[size_t(i)]) continue;
+                const float fu = cols.f[i];
+                const int iu = cols.i[i];
+                const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
+                const float sum =
+                    (((0.0f + w00 * float(r0[iu])) + w10 * float(r0[iu + 1])) + w01 * float(r1[iu])) + w11 * float(r1[iu + 1]);
+                o[x & (kSide - 1)] = roundStore<T>(sum);
+            }
+        } else {
+            const float(*const colW)[4] = a.ct.w;
+            float wy[4];
+            cubicWeights(cell.fv, wy);
+            const T* const r0 = a.base + size_t(cell.iv - 1) * size_t(stride);
+            for (int x = P.left; x < P.right; ++x) {
+                const int i = x - P.left;
+                if (!colInner[size_t(i)]) continue;
+                const float* wx = colW[i];
+                const T* r = r0 + (cols.i[i] - 1);
+                float value = 0.0f;
+                for (int j = 0; j < 4; ++j, r += stride) {
+                    float rs = 0.0f;
+                    for (int q = 0; q < 4; ++q) rs += wx[q] * float(r[q]);
+                    value += wy[j] * rs;
+                }
+                o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
+            }
+        }
+        edgePixels(a, o, cell);
+    }
+
+    // Axis-aligned maps: the sixteen-pixel rows where the processor has them (the same bits as
+    // the forms of innerRow), every inner row at once; then row by row, the inner rows by
+    // innerRow and the others pixel by pixel.
+    void separableRows(Part& part, const RectT<int>& P, const RectT<int>& E, const ColumnTables& ct, const RowTables& rt,
+                       T* out) const
+    {
+        AxisPiece a(part, P, E, scale, ct, rt);
+        const int rh = a.reduced.rh;
+        const int lo = K == KBilinear ? 0 : 1, hiGap = K == KBilinear ? 1 : 2;
+        const AxisTable& cols = ct.cols;
+        const AxisTable& rows = rt.rows;
+        const bool* const colInner = ct.inner;
+        a.scaledTile = ct.scaled;
+        if (a.scaledTile) {
+            part.scaledState.reset();
+            scaledRows<T>(ct.rows, part.scaledState, a.base, a.reduced.stride, rows, P.height(), rh, out + tileOffset(P.left, P.top));
+        }
+        if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
+            if (!a.scaledTile) a.exactTile = part.exactRows.setColumns(ct.i0, ct.i1, ct.f, colInner, P.width());
+            if (a.exactTile) {
+                for (int i = 0; i < P.width(); ++i) a.allInner = a.allInner && colInner[i];
+                for (int i = P.width() - 1; i >= 0; --i)
+                    a.innerEnd[i] = !colInner[i] ? i : (i + 1 < P.width() && colInner[i + 1] ? a.innerEnd[i + 1] : i + 1);
+            }
+        }
+        // The sixteen-pixel rows have written every inner row of a tile without edge columns, so
+        // the loop below skips those rows: visiting them (a row cell built and handed to an empty
+        // edge loop) was about a tenth of a 1 Mpx x2 channel call in a profile, the most of it on
+        // the read of the cell just stored.
+        const bool innerRowsWritten = K == KBilinear && a.scaledTile && ct.edgeCount == 0 && paths.skipWrittenRows;
+        // A whole tile of inner rows has none left for the loop (looking at its 64 rows took a few
+        // per cent of a 1 Mpx x2 call).
+        const bool everyRowWritten = innerRowsWritten && rt.allInner;
         for (int y = everyRowWritten ? P.bottom : P.top; y < P.bottom; ++y) {
             const int r = y - P.top;
             if (!rows.ok[r]) continue;
@@ -522,78 +616,7 @@ private:
             cell.fv = rows.f[r];
             T* o = out + tileOffset(0, y);
             if (cell.iv >= lo && cell.iv < rh - hiGap) {
-                // Rows whose taps are all inside: the same sums from straight reads.
-                if constexpr (K == KBilinear) {
-                    if (scaledTile) {
-                        edgePixels(o, cell);
-                        continue;
-                    }
-                }
-                if constexpr (K == KBilinear && ExactBilinear<T>::kUsable) {
-                    const float mq = exactTile ? ExactBilinear<T>::steps(cell.fv) : -1.0f;
-                    if (mq >= 0.0f) {
-                        const T* const t0 = base + size_t(cell.iv) * size_t(stride);
-                        const float* h0 = exactRows.rowSums(cell.iv, t0, cell.iv + 1);
-                        const float* h1 = exactRows.rowSums(cell.iv + 1, t0 + stride, cell.iv);
-                        alignas(16) T vals[kSide];
-                        exactRows.store(h0, h1, mq, vals);
-                        T* const row = o + (P.left & (kSide - 1));
-                        if (allInner) {
-                            std::memcpy(row, vals, size_t(P.width()) * sizeof(T));
-                        } else {
-                            for (int i = 0, pw = P.width(); i < pw;) {
-                                if (!colInner[i]) {
-                                    ++i;
-                                    continue;
-                                }
-                                std::memcpy(row + i, vals + i, size_t(innerEnd[i] - i) * sizeof(T));
-                                i = innerEnd[i];
-                            }
-                        }
-                        edgePixels(o, cell);
-                        continue;
-                    }
-                }
-                if constexpr (K == KBilinear) {
-                    const float* const r0 = floatBlock() + size_t(cell.iv) * size_t(stride);
-                    const float* const r1 = r0 + stride;
-                    const float fv = cell.fv, gv = 1 - fv;
-                    const int pw = P.width();
-                    int i = 0;
-                    for (; i + 4 <= pw; i += 4) {
-                        if (!(colInner[i] && colInner[i + 1] && colInner[i + 2] && colInner[i + 3])) break;
-                        bilinearFour<T>(r0, r1, colIu + i, colI1 + i, colFu + i, colGu + i, fv, gv, o + ((P.left + i) & (kSide - 1)));
-                    }
-                    for (int x = P.left + i; x < P.right; ++x) {
-                        const int i = x - P.left;
-                        if (!colInner[size_t(i)]) continue;
-                        const float fu = cols.f[i];
-                        const int iu = cols.i[i];
-                        const float w00 = (1 - fu) * gv, w10 = fu * gv, w01 = (1 - fu) * fv, w11 = fu * fv;
-                        const float sum = (((0.0f + w00 * float(r0[iu])) + w10 * float(r0[iu + 1])) +
-                                           w01 * float(r1[iu])) +
-                                          w11 * float(r1[iu + 1]);
-                        o[x & (kSide - 1)] = roundStore<T>(sum);
-                    }
-                } else {
-                    float wy[4];
-                    cubicWeights(cell.fv, wy);
-                    const T* const r0 = base + size_t(cell.iv - 1) * size_t(stride);
-                    for (int x = P.left; x < P.right; ++x) {
-                        const int i = x - P.left;
-                        if (!colInner[size_t(i)]) continue;
-                        const float* wx = colW[i];
-                        const T* r = r0 + (cols.i[i] - 1);
-                        float value = 0.0f;
-                        for (int j = 0; j < 4; ++j, r += stride) {
-                            float rs = 0.0f;
-                            for (int q = 0; q < 4; ++q) rs += wx[q] * float(r[q]);
-                            value += wy[j] * rs;
-                        }
-                        o[x & (kSide - 1)] = cubicStore<T>(value, clampFloat);
-                    }
-                }
-                edgePixels(o, cell);
+                innerRow(part, a, o, cell);
                 continue;
             }
             for (int x = P.left; x < P.right; ++x) {
@@ -602,7 +625,7 @@ private:
                 cell.sx = cols.s[i];
                 cell.iu = cols.i[i];
                 cell.fu = cols.f[i];
-                pixel(o, x, cell);
+                mapPixel(o, x, cell, a.base, a.reduced.stride, a.reduced.rw, rh);
             }
         }
     }
@@ -701,27 +724,27 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     return !steps.found();
 }
 
-}  // namespace
+}  // namespace AffineChannelFrameLocal
 
 template <typename T>
 bool nearestTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
                       ProgressData* progress, T fill)
 {
-    return channelTransform<T, KNearest>(src, dst, rect, m, progress, fill, false);
+    return AffineChannelFrameLocal::channelTransform<T, KNearest>(src, dst, rect, m, progress, fill, false);
 }
 
 template <typename T>
 bool bilinearTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
                        ProgressData* progress, T fill)
 {
-    return channelTransform<T, KBilinear>(src, dst, rect, m, progress, fill, false);
+    return AffineChannelFrameLocal::channelTransform<T, KBilinear>(src, dst, rect, m, progress, fill, false);
 }
 
 template <typename T>
 bool bicubicTransform(const DataChannel& src, DataChannel& dst, const RectT<int>& rect, const DAffine& m,
                       ProgressData* progress, T fill, bool clamp)
 {
-    return channelTransform<T, KBicubic>(src, dst, rect, m, progress, fill, clamp);
+    return AffineChannelFrameLocal::channelTransform<T, KBicubic>(src, dst, rect, m, progress, fill, clamp);
 }
 
 #define NEMRO_AFFINE_CHANNEL_INSTANCES(T)                                                                            \
