@@ -348,13 +348,11 @@ __attribute__((target("avx2"))) void BoxPassLanes16AVX2(const double* in, double
     }
 }
 
+// The blur kernels' choice (which tests may force to a narrower set): 8-lane vectors or wider.
 bool HasAVX2()
 {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return bool(__builtin_cpu_supports("avx2"));
-    }();
-    return has;
+    const ns_cltBlur::TB_Kernel k = ns_cltBlur::TB_BestKernel();
+    return k == ns_cltBlur::TB_Kernel::AVX2 || k == ns_cltBlur::TB_Kernel::AVX512;
 }
 
 // flags[i]: whether group i of sixteen samples holds anything but zero (a value that is not a
@@ -540,9 +538,110 @@ constexpr int kLanes = 16;  // lines per pass: two cache lines of sums
 // BoxPasses over the part of the lines that can hold anything but zero: beyond the passes'
 // reach from the last non-zero sample every result is zero, and so is the sample there already
 // (a cut line repeats a zero at its ends, which changes nothing within the reach either).
+// The largest sample the flat-run path takes: every window sum of it (at most 601 samples for
+// the largest radius) stays a whole number well within 2^53, so every sum is exact in any order.
+constexpr double kRunLimit = 1099511627776.0;  // 2^40
+
+#if defined(__x86_64__) || defined(__i386__)
+// RunFlags16 in four-lane vectors.
+__attribute__((target("avx2"))) bool RunFlags16AVX2(const double* line, int n, uint8_t* flags)
+{
+    const __m256d z = _mm256_setzero_pd(), lim = _mm256_set1_pd(kRunLimit);
+    __m256d ok = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m256i prev[4];
+    for (int i = 0; i < n; ++i) {
+        const double* p = line + size_t(i) * 16;
+        __m256i same = _mm256_set1_epi64x(-1);
+        for (int k = 0; k < 4; ++k) {
+            const __m256d v = _mm256_loadu_pd(p + 4 * k);
+            ok = _mm256_and_pd(ok, _mm256_and_pd(_mm256_cmp_pd(v, z, _CMP_GE_OQ), _mm256_cmp_pd(v, lim, _CMP_LE_OQ)));
+            const __m256i bits = _mm256_castpd_si256(v);
+            if (i > 0) same = _mm256_and_si256(same, _mm256_cmpeq_epi64(bits, prev[k]));
+            prev[k] = bits;
+        }
+        flags[i] = i == 0 || _mm256_movemask_epi8(same) != -1;
+    }
+    return _mm256_movemask_pd(ok) == 0xF;
+}
+#endif
+
+// flags[i]: whether position i of the L interleaved lines starts a run (position 0, or a sample
+// whose bits differ from the one before it in its line). True when every sample is a number
+// from 0 to kRunLimit (a window of them then sums exactly in any order).
+template <int L>
+bool RunFlags(const double* line, int n, uint8_t* flags)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (L == 16 && HasAVX2()) return RunFlags16AVX2(line, n, flags);
+#endif
+    bool ok = true;
+    for (int i = 0; i < n; ++i) {
+        const double* p = line + size_t(i) * L;
+        bool differs = i == 0;
+        for (int j = 0; j < L; ++j) {
+            ok = ok && p[j] >= 0.0 && p[j] <= kRunLimit;
+            if (i > 0) {
+                uint64_t u, v;
+                std::memcpy(&u, p + j, 8);
+                std::memcpy(&v, p + j - L, 8);
+                differs = differs || u != v;
+            }
+        }
+        flags[i] = differs;
+    }
+    return ok;
+}
+
+// The passes' result deep inside a run of the sample v: every window holds v alone, and its sum
+// is the exact (2 r - 1) v (0 + that, as the running sum starts from zero), so each pass gives
+// what the passes give there.
+inline double FlatResult(double v, const ns_cltBlur::TB_AlgData& a)
+{
+    const int r = std::max(a.radius, 1);
+    for (int pass = 0; pass < a.passes; ++pass)
+        v = RoundHalfAway(double(a.coreWeight) * (0.0 + double(2 * r - 1) * v) + double(a.outerBoxWeight) * (v + v));
+    return v;
+}
+
+// BoxPasses over lines whose samples RunFlags took: where a run of one sample in each line
+// reaches the passes' reach on both sides of a position (or the line's end, repeated), the
+// result there is FlatResult of it, filled in; the positions between such stretches are
+// blurred as lines cut at the stretches (where the line before and after the cut repeats the
+// sample at the cut within the reach, so no result changes).
+template <int L>
+void RunBoxPasses(double* line, double* tmp, const uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
+{
+    const int reach = std::max(a.radius, 1) * a.passes;
+    int pending = 0;  // the first position not yet done
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && !flags[end]) ++end;
+        const int fa = start == 0 ? 0 : start + reach, fb = end == n ? n : end - reach;
+        if (fa < fb) {
+            if (pending < fa) BoxPasses<L>(line + size_t(pending) * L, tmp + size_t(pending) * L, fa - pending, a);
+            double v[L], f[L];
+            std::memcpy(v, line + size_t(fa) * L, sizeof(v));
+            bool same = true;
+            for (int j = 0; j < L; ++j) {
+                f[j] = FlatResult(v[j], a);
+                same = same && std::memcmp(&f[j], &v[j], 8) == 0;
+            }
+            if (!same)
+                for (int x = fa; x < fb; ++x) std::memcpy(line + size_t(x) * L, f, sizeof(f));
+            pending = fb;
+        }
+        start = end;
+    }
+    if (pending < n) BoxPasses<L>(line + size_t(pending) * L, tmp + size_t(pending) * L, n - pending, a);
+}
+
 template <int L>
 void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
 {
+    if (RunFlags<L>(line, n, flags)) {
+        RunBoxPasses<L>(line, tmp, flags, n, a);
+        return;
+    }
 #if defined(__x86_64__) || defined(__i386__)
     if (L == 16 && HasAVX2()) NonZeroFlags16AVX2(line, n, flags);
     else
