@@ -635,6 +635,100 @@ void RunBoxPasses(double* line, double* tmp, const uint8_t* flags, int n, const 
     if (pending < n) BoxPasses<L>(line + size_t(pending) * L, tmp + size_t(pending) * L, n - pending, a);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// RunFlags16AVX2 of sixteen interleaved lines of floats.
+__attribute__((target("avx2"))) bool RunFlagsFloats16AVX2(const float* line, int n, uint8_t* flags)
+{
+    const __m256 z = _mm256_setzero_ps(), lim = _mm256_set1_ps(float(kRunLimit));
+    __m256 ok = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    __m256i prev0 = _mm256_setzero_si256(), prev1 = prev0;
+    for (int i = 0; i < n; ++i) {
+        const float* p = line + size_t(i) * 16;
+        const __m256 v0 = _mm256_loadu_ps(p), v1 = _mm256_loadu_ps(p + 8);
+        ok = _mm256_and_ps(ok, _mm256_and_ps(_mm256_cmp_ps(v0, z, _CMP_GE_OQ), _mm256_cmp_ps(v0, lim, _CMP_LE_OQ)));
+        ok = _mm256_and_ps(ok, _mm256_and_ps(_mm256_cmp_ps(v1, z, _CMP_GE_OQ), _mm256_cmp_ps(v1, lim, _CMP_LE_OQ)));
+        const __m256i b0 = _mm256_castps_si256(v0), b1 = _mm256_castps_si256(v1);
+        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(b0, prev0), _mm256_cmpeq_epi32(b1, prev1));
+        flags[i] = i == 0 || _mm256_movemask_epi8(same) != -1;
+        prev0 = b0;
+        prev1 = b1;
+    }
+    return _mm256_movemask_ps(ok) == 0xFF;
+}
+#endif
+
+// RunFlags<16> of sixteen interleaved lines of floats.
+inline bool RunFlagsFloats16(const float* line, int n, uint8_t* flags, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) return RunFlagsFloats16AVX2(line, n, flags);
+#endif
+    (void)avx2;
+    bool ok = true;
+    for (int i = 0; i < n; ++i) {
+        const float* p = line + size_t(i) * 16;
+        bool differs = i == 0;
+        for (int j = 0; j < 16; ++j) {
+            ok = ok && p[j] >= 0.0f && double(p[j]) <= kRunLimit;
+            if (i > 0) {
+                uint32_t u, v;
+                std::memcpy(&u, p + j, 4);
+                std::memcpy(&v, p + j - 16, 4);
+                differs = differs || u != v;
+            }
+        }
+        flags[i] = differs;
+    }
+    return ok;
+}
+
+// The passes of sixteen interleaved lines of n float samples (whole numbers), their results at
+// positions y0..y1-1 turned into floats (divided by kFix) at out + (y - y0) * outStride: runs
+// are found on the floats and filled in, only the stretches between them are widened to doubles
+// (at `line`, with `tmp` behind) and blurred, and only those that reach the results. False,
+// with nothing written, when a sample is outside the run path's range.
+bool RunPassesFromFloats16(const float* src, int n, double* line, double* tmp, uint8_t* flags,
+                           const ns_cltBlur::TB_AlgData& a, int y0, int y1, float* out, size_t outStride, bool avx2)
+{
+    if (!RunFlagsFloats16(src, n, flags, avx2)) return false;
+    const int reach = std::max(a.radius, 1) * a.passes;
+    auto blurred = [&](int p, int q) {
+        if (q <= y0 || p >= y1) return;
+        ToDoubles(src + size_t(p) * 16, size_t(q - p) * 16, line + size_t(p) * 16, avx2);
+        BoxPasses<16>(line + size_t(p) * 16, tmp + size_t(p) * 16, q - p, a);
+        for (int y = std::max(p, y0); y < std::min(q, y1); ++y) {
+            const double* v = line + size_t(y) * 16;
+            float* r = out + size_t(y - y0) * outStride;
+#if defined(__x86_64__) || defined(__i386__)
+            if (avx2) {
+                ToFloatsAVX2(v, 16, kFix, r);
+                continue;
+            }
+#endif
+            for (int i = 0; i < 16; ++i) r[i] = float(double(v[i]) / kFix);
+        }
+    };
+    int pending = 0;
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && !flags[end]) ++end;
+        const int fa = start == 0 ? 0 : start + reach, fb = end == n ? n : end - reach;
+        if (fa < fb) {
+            if (pending < fa) blurred(pending, fa);
+            const int lo = std::max(fa, y0), hi = std::min(fb, y1);
+            if (lo < hi) {
+                float f[16];
+                for (int j = 0; j < 16; ++j) f[j] = float(FlatResult(double(src[size_t(fa) * 16 + j]), a) / kFix);
+                for (int y = lo; y < hi; ++y) std::memcpy(out + size_t(y - y0) * outStride, f, sizeof(f));
+            }
+            pending = fb;
+        }
+        start = end;
+    }
+    if (pending < n) blurred(pending, n);
+    return true;
+}
+
 template <int L>
 void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
 {
@@ -846,6 +940,10 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         const int g0 = int(part) * 4, g1 = std::min(groups, g0 + 4);
         for (int g = g0; g < g1; ++g) {
             double* lanes;
+            if (floats && RunPassesFromFloats16(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, ih,
+                                                line, tmp, flagsOf(line), a, o.top - in.top, o.bottom - in.top,
+                                                strip + (g - g0) * kLanes, 64, avx2))
+                continue;
             if (floats) {
                 lanes = line;
                 ToDoubles(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, groupSize, lanes, avx2);
