@@ -1,5 +1,6 @@
 // The effect base's shared helpers, the colour overlay and the drop shadow.
 #include "document/layers/LayerEffects.h"
+#include "document/layers/PathOptions.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 
 namespace Nemro::Document {
+
+constinit DataStorage::PathOptionsWord<LayerPathOptions> layerPathOptions;
 
 using namespace DataStorage;
 using Detail::PointT;
@@ -729,10 +732,141 @@ bool RunPassesFromFloats16(const float* src, int n, double* line, double* tmp, u
     return true;
 }
 
-template <int L>
-void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
+// The largest coverage the rows' run path takes: its fixed-point value is within kRunLimit.
+constexpr float kRowRunLimit = 65536.0f;
+
+#if defined(__x86_64__) || defined(__i386__)
+// RowRunFlags16 in eight-lane vectors.
+__attribute__((target("avx2"))) bool RowRunFlags16AVX2(const float* rows, size_t stride, int n, uint8_t* flags)
 {
-    if (RunFlags<L>(line, n, flags)) {
+    const __m256 z = _mm256_setzero_ps(), lim = _mm256_set1_ps(kRowRunLimit);
+    __m256 ok = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    bool fine = true;
+    flags[0] = 1;
+    for (int j = 0; j < 16; ++j) fine = fine && rows[size_t(j) * stride] >= 0.0f && rows[size_t(j) * stride] <= kRowRunLimit;
+    int x = 1;
+    for (; x + 8 <= n; x += 8) {
+        __m256i differs = _mm256_setzero_si256();
+        for (int j = 0; j < 16; ++j) {
+            const float* row = rows + size_t(j) * stride;
+            const __m256 v = _mm256_loadu_ps(row + x);
+            ok = _mm256_and_ps(ok, _mm256_and_ps(_mm256_cmp_ps(v, z, _CMP_GE_OQ), _mm256_cmp_ps(v, lim, _CMP_LE_OQ)));
+            const __m256i same = _mm256_cmpeq_epi32(_mm256_castps_si256(v), _mm256_castps_si256(_mm256_loadu_ps(row + x - 1)));
+            differs = _mm256_or_si256(differs, _mm256_xor_si256(same, _mm256_set1_epi32(-1)));
+        }
+        const unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(differs)));
+        for (int k = 0; k < 8; ++k) flags[x + k] = (m >> k) & 1u;
+    }
+    for (; x < n; ++x) {
+        bool d = false;
+        for (int j = 0; j < 16; ++j) {
+            const float* row = rows + size_t(j) * stride;
+            fine = fine && row[x] >= 0.0f && row[x] <= kRowRunLimit;
+            uint32_t u, v;
+            std::memcpy(&u, row + x, 4);
+            std::memcpy(&v, row + x - 1, 4);
+            d = d || u != v;
+        }
+        flags[x] = d;
+    }
+    return fine && _mm256_movemask_ps(ok) == 0xFF;
+}
+#endif
+
+// flags[x]: whether column x of sixteen float rows (`stride` apart) starts a run (x = 0, or a
+// sample whose bits differ from the one before it in its row). True when every sample is from 0
+// to kRowRunLimit (its fixed-point value then within RunFlags's range).
+inline bool RowRunFlags16(const float* rows, size_t stride, int n, uint8_t* flags, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) return RowRunFlags16AVX2(rows, stride, n, flags);
+#endif
+    (void)avx2;
+    bool fine = true;
+    for (int x = 0; x < n; ++x) {
+        bool d = x == 0;
+        for (int j = 0; j < 16; ++j) {
+            const float* row = rows + size_t(j) * stride;
+            fine = fine && row[x] >= 0.0f && row[x] <= kRowRunLimit;
+            if (x > 0) {
+                uint32_t u, v;
+                std::memcpy(&u, row + x, 4);
+                std::memcpy(&v, row + x - 1, 4);
+                d = d || u != v;
+            }
+        }
+        flags[x] = d;
+    }
+    return fine;
+}
+
+// The row passes of sixteen float rows of n samples (`stride` apart) as the lines of the plane
+// of column groups (group g's lanes are columns ox + 16 g + 0..15, the rows' plane rows at
+// plane + g * groupSize): runs are found on the floats; a group lying wholly in the flat part of
+// a run gets its rows (FlatResult of each row's fixed-point sample) in the plane at once and
+// flags[ox + 16 g] = 2; every other result needed ends in `line` (interleaved as the passes
+// leave it), only the stretches between runs widened and blurred. `fits` turns false when a
+// flat result is beyond what a float holds exactly. False, with nothing written, when a sample
+// is outside the run path's range.
+bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, double* tmp, uint8_t* flags,
+                    const ns_cltBlur::TB_AlgData& a, int ox, int groups, float* plane, size_t groupSize, bool& fits,
+                    bool avx2)
+{
+    if (!RowRunFlags16(rows, stride, n, flags, avx2)) return false;
+    const int reach = std::max(a.radius, 1) * a.passes;
+    const int needLo = std::max(0, ox), needHi = std::min(n, ox + groups * 16);
+    auto blurred = [&](int p, int q) {
+        if (q <= needLo || p >= needHi) return;
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2) InterleaveRows16AVX2(rows + p, stride, q - p, kFix, line + size_t(p) * 16);
+        else
+#endif
+            for (int j = 0; j < 16; ++j) {
+                const float* row = rows + size_t(j) * stride;
+                for (int x = p; x < q; ++x) line[size_t(x) * 16 + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+            }
+        BoxPasses<16>(line + size_t(p) * 16, tmp + size_t(p) * 16, q - p, a);
+    };
+    int pending = 0;
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && !flags[end]) ++end;
+        const int fa = start == 0 ? 0 : start + reach, fb = end == n ? n : end - reach;
+        if (fa < fb) {
+            if (pending < fa) blurred(pending, fa);
+            const int lo = std::max(fa, needLo), hi = std::min(fb, needHi);
+            if (lo < hi) {
+                double f[16];
+                float ff[16];
+                for (int j = 0; j < 16; ++j) {
+                    f[j] = FlatResult(RoundHalfAway(double(rows[size_t(j) * stride + size_t(fa)]) * kFix) + 0.0, a);
+                    fits = fits && std::fabs(f[j]) <= 16777216.0;
+                    ff[j] = float(f[j]);
+                }
+                // The groups wholly inside go into the plane; the rest of the stretch into the line.
+                const int gA = (lo - ox + 15) / 16, gB = (hi - ox) / 16;
+                const int doneLo = gA < gB ? ox + gA * 16 : hi, doneHi = gA < gB ? ox + gB * 16 : hi;
+                for (int g = gA; g < gB; ++g) {
+                    float* d = plane + size_t(g) * groupSize;
+                    for (int j = 0; j < 16; ++j)
+                        for (int i = 0; i < 16; ++i) d[size_t(j) * 16 + i] = ff[j];
+                    flags[ox + g * 16] = 2;
+                }
+                for (int x = lo; x < doneLo; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
+                for (int x = doneHi; x < hi; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
+            }
+            pending = fb;
+        }
+        start = end;
+    }
+    if (pending < n) blurred(pending, n);
+    return true;
+}
+
+template <int L>
+void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a, bool runs)
+{
+    if (runs && RunFlags<L>(line, n, flags)) {
         RunBoxPasses<L>(line, tmp, flags, n, a);
         return;
     }
@@ -811,6 +945,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const ns_cltBlur::TB_AlgData a(sigma, 3);
     const RectT<int> o = out & RectT<int>(0, 0, w, h);
     if (o.isEmpty()) return;
+    const bool runs = layerPathOptions().blurRuns;
     // Samples further than the passes' reach from the result change nothing in it: the lines
     // are cut there (their repeated edges lie beyond the reach too).
     const int reach = std::max(a.radius, 1) * a.passes;
@@ -875,6 +1010,28 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
             // sixteen by sixteen transpose away from the group's layout.
             for (; y + kLanes <= y0 + bh; y += kLanes) {
+                if constexpr (std::is_same_v<P, float>) {
+                    bool fine = true;
+                    if (runs && RowRunPasses16(band + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a, ox,
+                                       groups, plane + size_t(y) * kLanes, groupSize, fine, avx2)) {
+                        ok = ok && fine;
+                        const uint8_t* done = flagsOf(line);
+                        for (int g = 0; g < groups; ++g) {
+                            const int x0 = ox + g * kLanes;
+                            if (x0 >= 0 && x0 < iw && done[x0] == 2) continue;
+                            P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                            if (x0 >= 0 && x0 + kLanes <= iw) {
+                                Transpose16(line + size_t(x0) * kLanes, block, avx2);
+                            } else {
+                                for (int j = 0; j < kLanes; ++j)
+                                    for (int i = 0; i < kLanes; ++i)
+                                        block[j * kLanes + i] = x0 + i >= 0 && x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
+                            }
+                            put(d, block, kLanes * kLanes);
+                        }
+                        continue;
+                    }
+                }
 #if defined(__x86_64__) || defined(__i386__)
                 if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * iw, size_t(iw), iw, kFix, line);
                 else
@@ -883,7 +1040,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                         const float* row = band + size_t(y + j - y0) * iw;
                         for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
                     }
-                SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a);
+                SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
@@ -904,7 +1061,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             for (; y < y0 + bh; ++y) {
                 const float* row = band + size_t(y - y0) * iw;
                 for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-                SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a);
+                SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
@@ -940,7 +1097,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         const int g0 = int(part) * 4, g1 = std::min(groups, g0 + 4);
         for (int g = g0; g < g1; ++g) {
             double* lanes;
-            if (floats && RunPassesFromFloats16(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, ih,
+            if (floats && runs && RunPassesFromFloats16(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, ih,
                                                 line, tmp, flagsOf(line), a, o.top - in.top, o.bottom - in.top,
                                                 strip + (g - g0) * kLanes, 64, avx2))
                 continue;
@@ -950,7 +1107,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             } else {
                 lanes = reinterpret_cast<double*>(planeBytes) + size_t(g) * groupSize;
             }
-            SparseBoxPasses<kLanes>(lanes, tmp, flagsOf(line), ih, a);
+            SparseBoxPasses<kLanes>(lanes, tmp, flagsOf(line), ih, a, runs);
             for (int y = o.top; y < o.bottom; ++y) {
                 const double* p = lanes + size_t(y - in.top) * kLanes;
                 float* r = strip + size_t(y - o.top) * 64 + (g - g0) * kLanes;
