@@ -14,6 +14,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/LayerEffects.h"
 #include "document/layers/LayerEffectsRelief.h"
+#include "document/layers/PathOptions.h"
 
 using namespace Nemro;
 using namespace Nemro::Document;
@@ -86,6 +87,27 @@ void BM_OuterGlow(benchmark::State& state)
     RunEffect(state, e, 1);
 }
 
+// The same two effects with the blur's runs blurred like any other stretch (the path before).
+struct BlurRunsOff {
+    BlurRunsOff() { layerPathOptions.change([](LayerPathOptions& o) { o.blurRuns = false; }); }
+    ~BlurRunsOff() { layerPathOptions.set({}); }
+};
+
+void BM_DropShadow50BlurRunsOff(benchmark::State& state)
+{
+    const BlurRunsOff off;
+    DropShadow e;
+    e.rwParams().size = 50;
+    RunEffect(state, e, 1);
+}
+
+void BM_OuterGlowBlurRunsOff(benchmark::State& state)
+{
+    const BlurRunsOff off;
+    OuterGlow e;
+    RunEffect(state, e, 1);
+}
+
 void BM_Bevel20(benchmark::State& state)
 {
     Bevel e;
@@ -147,6 +169,8 @@ void BM_OpenCVGaussian(benchmark::State& state)
 // The last argument of the effects and blurs: 0 every processor, 1 one thread.
 BENCHMARK(BM_DropShadow50)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlow)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropShadow50BlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowBlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorStroke)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})

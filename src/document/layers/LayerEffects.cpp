@@ -1,5 +1,6 @@
 // The effect base's shared helpers, the colour overlay and the drop shadow.
 #include "document/layers/LayerEffects.h"
+#include "document/layers/PathOptions.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 
 namespace Nemro::Document {
+
+constinit DataStorage::PathOptionsWord<LayerPathOptions> layerPathOptions;
 
 using namespace DataStorage;
 using Detail::PointT;
@@ -348,13 +351,11 @@ __attribute__((target("avx2"))) void BoxPassLanes16AVX2(const double* in, double
     }
 }
 
+// The blur kernels' choice (which tests may force to a narrower set): 8-lane vectors or wider.
 bool HasAVX2()
 {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return bool(__builtin_cpu_supports("avx2"));
-    }();
-    return has;
+    const ns_cltBlur::TB_Kernel k = ns_cltBlur::TB_BestKernel();
+    return k == ns_cltBlur::TB_Kernel::AVX2 || k == ns_cltBlur::TB_Kernel::AVX512;
 }
 
 // flags[i]: whether group i of sixteen samples holds anything but zero (a value that is not a
@@ -540,9 +541,335 @@ constexpr int kLanes = 16;  // lines per pass: two cache lines of sums
 // BoxPasses over the part of the lines that can hold anything but zero: beyond the passes'
 // reach from the last non-zero sample every result is zero, and so is the sample there already
 // (a cut line repeats a zero at its ends, which changes nothing within the reach either).
-template <int L>
-void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
+// The largest sample the flat-run path takes: every window sum of it (at most 601 samples for
+// the largest radius) stays a whole number well within 2^53, so every sum is exact in any order.
+constexpr double kRunLimit = 1099511627776.0;  // 2^40
+
+#if defined(__x86_64__) || defined(__i386__)
+// RunFlags16 in four-lane vectors.
+__attribute__((target("avx2"))) bool RunFlags16AVX2(const double* line, int n, uint8_t* flags)
 {
+    const __m256d z = _mm256_setzero_pd(), lim = _mm256_set1_pd(kRunLimit);
+    __m256d ok = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    __m256i prev[4];
+    for (int i = 0; i < n; ++i) {
+        const double* p = line + size_t(i) * 16;
+        __m256i same = _mm256_set1_epi64x(-1);
+        for (int k = 0; k < 4; ++k) {
+            const __m256d v = _mm256_loadu_pd(p + 4 * k);
+            ok = _mm256_and_pd(ok, _mm256_and_pd(_mm256_cmp_pd(v, z, _CMP_GE_OQ), _mm256_cmp_pd(v, lim, _CMP_LE_OQ)));
+            const __m256i bits = _mm256_castpd_si256(v);
+            if (i > 0) same = _mm256_and_si256(same, _mm256_cmpeq_epi64(bits, prev[k]));
+            prev[k] = bits;
+        }
+        flags[i] = i == 0 || _mm256_movemask_epi8(same) != -1;
+    }
+    return _mm256_movemask_pd(ok) == 0xF;
+}
+#endif
+
+// flags[i]: whether position i of the L interleaved lines starts a run (position 0, or a sample
+// whose bits differ from the one before it in its line). True when every sample is a number
+// from 0 to kRunLimit (a window of them then sums exactly in any order).
+template <int L>
+bool RunFlags(const double* line, int n, uint8_t* flags)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (L == 16 && HasAVX2()) return RunFlags16AVX2(line, n, flags);
+#endif
+    bool ok = true;
+    for (int i = 0; i < n; ++i) {
+        const double* p = line + size_t(i) * L;
+        bool differs = i == 0;
+        for (int j = 0; j < L; ++j) {
+            ok = ok && p[j] >= 0.0 && p[j] <= kRunLimit;
+            if (i > 0) {
+                uint64_t u, v;
+                std::memcpy(&u, p + j, 8);
+                std::memcpy(&v, p + j - L, 8);
+                differs = differs || u != v;
+            }
+        }
+        flags[i] = differs;
+    }
+    return ok;
+}
+
+// The passes' result deep inside a run of the sample v: every window holds v alone, and its sum
+// is the exact (2 r - 1) v (0 + that, as the running sum starts from zero), so each pass gives
+// what the passes give there.
+inline double FlatResult(double v, const ns_cltBlur::TB_AlgData& a)
+{
+    const int r = std::max(a.radius, 1);
+    for (int pass = 0; pass < a.passes; ++pass)
+        v = RoundHalfAway(double(a.coreWeight) * (0.0 + double(2 * r - 1) * v) + double(a.outerBoxWeight) * (v + v));
+    return v;
+}
+
+// BoxPasses over lines whose samples RunFlags took: where a run of one sample in each line
+// reaches the passes' reach on both sides of a position (or the line's end, repeated), the
+// result there is FlatResult of it, filled in; the positions between such stretches are
+// blurred as lines cut at the stretches (where the line before and after the cut repeats the
+// sample at the cut within the reach, so no result changes).
+template <int L>
+void RunBoxPasses(double* line, double* tmp, const uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a)
+{
+    const int reach = std::max(a.radius, 1) * a.passes;
+    int pending = 0;  // the first position not yet done
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && !flags[end]) ++end;
+        const int fa = start == 0 ? 0 : start + reach, fb = end == n ? n : end - reach;
+        if (fa < fb) {
+            if (pending < fa) BoxPasses<L>(line + size_t(pending) * L, tmp + size_t(pending) * L, fa - pending, a);
+            double v[L], f[L];
+            std::memcpy(v, line + size_t(fa) * L, sizeof(v));
+            bool same = true;
+            for (int j = 0; j < L; ++j) {
+                f[j] = FlatResult(v[j], a);
+                same = same && std::memcmp(&f[j], &v[j], 8) == 0;
+            }
+            if (!same)
+                for (int x = fa; x < fb; ++x) std::memcpy(line + size_t(x) * L, f, sizeof(f));
+            pending = fb;
+        }
+        start = end;
+    }
+    if (pending < n) BoxPasses<L>(line + size_t(pending) * L, tmp + size_t(pending) * L, n - pending, a);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// RunFlags16AVX2 of sixteen interleaved lines of floats.
+__attribute__((target("avx2"))) bool RunFlagsFloats16AVX2(const float* line, int n, uint8_t* flags)
+{
+    const __m256 z = _mm256_setzero_ps(), lim = _mm256_set1_ps(float(kRunLimit));
+    __m256 ok = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    __m256i prev0 = _mm256_setzero_si256(), prev1 = prev0;
+    for (int i = 0; i < n; ++i) {
+        const float* p = line + size_t(i) * 16;
+        const __m256 v0 = _mm256_loadu_ps(p), v1 = _mm256_loadu_ps(p + 8);
+        ok = _mm256_and_ps(ok, _mm256_and_ps(_mm256_cmp_ps(v0, z, _CMP_GE_OQ), _mm256_cmp_ps(v0, lim, _CMP_LE_OQ)));
+        ok = _mm256_and_ps(ok, _mm256_and_ps(_mm256_cmp_ps(v1, z, _CMP_GE_OQ), _mm256_cmp_ps(v1, lim, _CMP_LE_OQ)));
+        const __m256i b0 = _mm256_castps_si256(v0), b1 = _mm256_castps_si256(v1);
+        const __m256i same = _mm256_and_si256(_mm256_cmpeq_epi32(b0, prev0), _mm256_cmpeq_epi32(b1, prev1));
+        flags[i] = i == 0 || _mm256_movemask_epi8(same) != -1;
+        prev0 = b0;
+        prev1 = b1;
+    }
+    return _mm256_movemask_ps(ok) == 0xFF;
+}
+#endif
+
+// RunFlags<16> of sixteen interleaved lines of floats.
+inline bool RunFlagsFloats16(const float* line, int n, uint8_t* flags, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) return RunFlagsFloats16AVX2(line, n, flags);
+#endif
+    (void)avx2;
+    bool ok = true;
+    for (int i = 0; i < n; ++i) {
+        const float* p = line + size_t(i) * 16;
+        bool differs = i == 0;
+        for (int j = 0; j < 16; ++j) {
+            ok = ok && p[j] >= 0.0f && double(p[j]) <= kRunLimit;
+            if (i > 0) {
+                uint32_t u, v;
+                std::memcpy(&u, p + j, 4);
+                std::memcpy(&v, p + j - 16, 4);
+                differs = differs || u != v;
+            }
+        }
+        flags[i] = differs;
+    }
+    return ok;
+}
+
+// The passes of sixteen interleaved lines of n float samples (whole numbers), their results at
+// positions y0..y1-1 turned into floats (divided by kFix) at out + (y - y0) * outStride: runs
+// are found on the floats and filled in, only the stretches between them are widened to doubles
+// (at `line`, with `tmp` behind) and blurred, and only those that reach the results. False,
+// with nothing written, when a sample is outside the run path's range.
+bool RunPassesFromFloats16(const float* src, int n, double* line, double* tmp, uint8_t* flags,
+                           const ns_cltBlur::TB_AlgData& a, int y0, int y1, float* out, size_t outStride, bool avx2)
+{
+    if (!RunFlagsFloats16(src, n, flags, avx2)) return false;
+    const int reach = std::max(a.radius, 1) * a.passes;
+    auto blurred = [&](int p, int q) {
+        if (q <= y0 || p >= y1) return;
+        ToDoubles(src + size_t(p) * 16, size_t(q - p) * 16, line + size_t(p) * 16, avx2);
+        BoxPasses<16>(line + size_t(p) * 16, tmp + size_t(p) * 16, q - p, a);
+        for (int y = std::max(p, y0); y < std::min(q, y1); ++y) {
+            const double* v = line + size_t(y) * 16;
+            float* r = out + size_t(y - y0) * outStride;
+#if defined(__x86_64__) || defined(__i386__)
+            if (avx2) {
+                ToFloatsAVX2(v, 16, kFix, r);
+                continue;
+            }
+#endif
+            for (int i = 0; i < 16; ++i) r[i] = float(double(v[i]) / kFix);
+        }
+    };
+    int pending = 0;
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && !flags[end]) ++end;
+        const int fa = start == 0 ? 0 : start + reach, fb = end == n ? n : end - reach;
+        if (fa < fb) {
+            if (pending < fa) blurred(pending, fa);
+            const int lo = std::max(fa, y0), hi = std::min(fb, y1);
+            if (lo < hi) {
+                float f[16];
+                for (int j = 0; j < 16; ++j) f[j] = float(FlatResult(double(src[size_t(fa) * 16 + j]), a) / kFix);
+                for (int y = lo; y < hi; ++y) std::memcpy(out + size_t(y - y0) * outStride, f, sizeof(f));
+            }
+            pending = fb;
+        }
+        start = end;
+    }
+    if (pending < n) blurred(pending, n);
+    return true;
+}
+
+// The largest coverage the rows' run path takes: its fixed-point value is within kRunLimit.
+constexpr float kRowRunLimit = 65536.0f;
+
+#if defined(__x86_64__) || defined(__i386__)
+// RowRunFlags16 in eight-lane vectors.
+__attribute__((target("avx2"))) bool RowRunFlags16AVX2(const float* rows, size_t stride, int n, uint8_t* flags)
+{
+    const __m256 z = _mm256_setzero_ps(), lim = _mm256_set1_ps(kRowRunLimit);
+    __m256 ok = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    bool fine = true;
+    flags[0] = 1;
+    for (int j = 0; j < 16; ++j) fine = fine && rows[size_t(j) * stride] >= 0.0f && rows[size_t(j) * stride] <= kRowRunLimit;
+    int x = 1;
+    for (; x + 8 <= n; x += 8) {
+        __m256i differs = _mm256_setzero_si256();
+        for (int j = 0; j < 16; ++j) {
+            const float* row = rows + size_t(j) * stride;
+            const __m256 v = _mm256_loadu_ps(row + x);
+            ok = _mm256_and_ps(ok, _mm256_and_ps(_mm256_cmp_ps(v, z, _CMP_GE_OQ), _mm256_cmp_ps(v, lim, _CMP_LE_OQ)));
+            const __m256i same = _mm256_cmpeq_epi32(_mm256_castps_si256(v), _mm256_castps_si256(_mm256_loadu_ps(row + x - 1)));
+            differs = _mm256_or_si256(differs, _mm256_xor_si256(same, _mm256_set1_epi32(-1)));
+        }
+        const unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(differs)));
+        for (int k = 0; k < 8; ++k) flags[x + k] = (m >> k) & 1u;
+    }
+    for (; x < n; ++x) {
+        bool d = false;
+        for (int j = 0; j < 16; ++j) {
+            const float* row = rows + size_t(j) * stride;
+            fine = fine && row[x] >= 0.0f && row[x] <= kRowRunLimit;
+            uint32_t u, v;
+            std::memcpy(&u, row + x, 4);
+            std::memcpy(&v, row + x - 1, 4);
+            d = d || u != v;
+        }
+        flags[x] = d;
+    }
+    return fine && _mm256_movemask_ps(ok) == 0xFF;
+}
+#endif
+
+// flags[x]: whether column x of sixteen float rows (`stride` apart) starts a run (x = 0, or a
+// sample whose bits differ from the one before it in its row). True when every sample is from 0
+// to kRowRunLimit (its fixed-point value then within RunFlags's range).
+inline bool RowRunFlags16(const float* rows, size_t stride, int n, uint8_t* flags, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) return RowRunFlags16AVX2(rows, stride, n, flags);
+#endif
+    (void)avx2;
+    bool fine = true;
+    for (int x = 0; x < n; ++x) {
+        bool d = x == 0;
+        for (int j = 0; j < 16; ++j) {
+            const float* row = rows + size_t(j) * stride;
+            fine = fine && row[x] >= 0.0f && row[x] <= kRowRunLimit;
+            if (x > 0) {
+                uint32_t u, v;
+                std::memcpy(&u, row + x, 4);
+                std::memcpy(&v, row + x - 1, 4);
+                d = d || u != v;
+            }
+        }
+        flags[x] = d;
+    }
+    return fine;
+}
+
+// The row passes of sixteen float rows of n samples (`stride` apart) as the lines of the plane
+// of column groups (group g's lanes are columns ox + 16 g + 0..15, the rows' plane rows at
+// plane + g * groupSize): runs are found on the floats; a group lying wholly in the flat part of
+// a run gets its rows (FlatResult of each row's fixed-point sample) in the plane at once and
+// flags[ox + 16 g] = 2; every other result needed ends in `line` (interleaved as the passes
+// leave it), only the stretches between runs widened and blurred. `fits` turns false when a
+// flat result is beyond what a float holds exactly. False, with nothing written, when a sample
+// is outside the run path's range.
+bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, double* tmp, uint8_t* flags,
+                    const ns_cltBlur::TB_AlgData& a, int ox, int groups, float* plane, size_t groupSize, bool& fits,
+                    bool avx2)
+{
+    if (!RowRunFlags16(rows, stride, n, flags, avx2)) return false;
+    const int reach = std::max(a.radius, 1) * a.passes;
+    const int needLo = std::max(0, ox), needHi = std::min(n, ox + groups * 16);
+    auto blurred = [&](int p, int q) {
+        if (q <= needLo || p >= needHi) return;
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2) InterleaveRows16AVX2(rows + p, stride, q - p, kFix, line + size_t(p) * 16);
+        else
+#endif
+            for (int j = 0; j < 16; ++j) {
+                const float* row = rows + size_t(j) * stride;
+                for (int x = p; x < q; ++x) line[size_t(x) * 16 + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+            }
+        BoxPasses<16>(line + size_t(p) * 16, tmp + size_t(p) * 16, q - p, a);
+    };
+    int pending = 0;
+    for (int start = 0; start < n;) {
+        int end = start + 1;
+        while (end < n && !flags[end]) ++end;
+        const int fa = start == 0 ? 0 : start + reach, fb = end == n ? n : end - reach;
+        if (fa < fb) {
+            if (pending < fa) blurred(pending, fa);
+            const int lo = std::max(fa, needLo), hi = std::min(fb, needHi);
+            if (lo < hi) {
+                double f[16];
+                float ff[16];
+                for (int j = 0; j < 16; ++j) {
+                    f[j] = FlatResult(RoundHalfAway(double(rows[size_t(j) * stride + size_t(fa)]) * kFix) + 0.0, a);
+                    fits = fits && std::fabs(f[j]) <= 16777216.0;
+                    ff[j] = float(f[j]);
+                }
+                // The groups wholly inside go into the plane; the rest of the stretch into the line.
+                const int gA = (lo - ox + 15) / 16, gB = (hi - ox) / 16;
+                const int doneLo = gA < gB ? ox + gA * 16 : hi, doneHi = gA < gB ? ox + gB * 16 : hi;
+                for (int g = gA; g < gB; ++g) {
+                    float* d = plane + size_t(g) * groupSize;
+                    for (int j = 0; j < 16; ++j)
+                        for (int i = 0; i < 16; ++i) d[size_t(j) * 16 + i] = ff[j];
+                    flags[ox + g * 16] = 2;
+                }
+                for (int x = lo; x < doneLo; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
+                for (int x = doneHi; x < hi; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
+            }
+            pending = fb;
+        }
+        start = end;
+    }
+    if (pending < n) blurred(pending, n);
+    return true;
+}
+
+template <int L>
+void SparseBoxPasses(double* line, double* tmp, uint8_t* flags, int n, const ns_cltBlur::TB_AlgData& a, bool runs)
+{
+    if (runs && RunFlags<L>(line, n, flags)) {
+        RunBoxPasses<L>(line, tmp, flags, n, a);
+        return;
+    }
 #if defined(__x86_64__) || defined(__i386__)
     if (L == 16 && HasAVX2()) NonZeroFlags16AVX2(line, n, flags);
     else
@@ -618,6 +945,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     const ns_cltBlur::TB_AlgData a(sigma, 3);
     const RectT<int> o = out & RectT<int>(0, 0, w, h);
     if (o.isEmpty()) return;
+    const bool runs = layerPathOptions().blurRuns;
     // Samples further than the passes' reach from the result change nothing in it: the lines
     // are cut there (their repeated edges lie beyond the reach too).
     const int reach = std::max(a.radius, 1) * a.passes;
@@ -682,6 +1010,28 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
             // sixteen by sixteen transpose away from the group's layout.
             for (; y + kLanes <= y0 + bh; y += kLanes) {
+                if constexpr (std::is_same_v<P, float>) {
+                    bool fine = true;
+                    if (runs && RowRunPasses16(band + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a, ox,
+                                       groups, plane + size_t(y) * kLanes, groupSize, fine, avx2)) {
+                        ok = ok && fine;
+                        const uint8_t* done = flagsOf(line);
+                        for (int g = 0; g < groups; ++g) {
+                            const int x0 = ox + g * kLanes;
+                            if (x0 >= 0 && x0 < iw && done[x0] == 2) continue;
+                            P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                            if (x0 >= 0 && x0 + kLanes <= iw) {
+                                Transpose16(line + size_t(x0) * kLanes, block, avx2);
+                            } else {
+                                for (int j = 0; j < kLanes; ++j)
+                                    for (int i = 0; i < kLanes; ++i)
+                                        block[j * kLanes + i] = x0 + i >= 0 && x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
+                            }
+                            put(d, block, kLanes * kLanes);
+                        }
+                        continue;
+                    }
+                }
 #if defined(__x86_64__) || defined(__i386__)
                 if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * iw, size_t(iw), iw, kFix, line);
                 else
@@ -690,7 +1040,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                         const float* row = band + size_t(y + j - y0) * iw;
                         for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
                     }
-                SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a);
+                SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
@@ -711,7 +1061,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             for (; y < y0 + bh; ++y) {
                 const float* row = band + size_t(y - y0) * iw;
                 for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-                SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a);
+                SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
@@ -747,13 +1097,17 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         const int g0 = int(part) * 4, g1 = std::min(groups, g0 + 4);
         for (int g = g0; g < g1; ++g) {
             double* lanes;
+            if (floats && runs && RunPassesFromFloats16(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, ih,
+                                                line, tmp, flagsOf(line), a, o.top - in.top, o.bottom - in.top,
+                                                strip + (g - g0) * kLanes, 64, avx2))
+                continue;
             if (floats) {
                 lanes = line;
                 ToDoubles(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, groupSize, lanes, avx2);
             } else {
                 lanes = reinterpret_cast<double*>(planeBytes) + size_t(g) * groupSize;
             }
-            SparseBoxPasses<kLanes>(lanes, tmp, flagsOf(line), ih, a);
+            SparseBoxPasses<kLanes>(lanes, tmp, flagsOf(line), ih, a, runs);
             for (int y = o.top; y < o.bottom; ++y) {
                 const double* p = lanes + size_t(y - in.top) * kLanes;
                 float* r = strip + size_t(y - o.top) * 64 + (g - g0) * kLanes;

@@ -16,6 +16,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/LayerEffectsRelief.h"
+#include "document/layers/PathOptions.h"
 
 namespace ReliefEffectsTestLocal {
 
@@ -712,6 +713,88 @@ TEST(EffectBlur, MatchesTheColumnByColumnReferenceBitForBit)
                     }
                 }
             }
+}
+
+// Restores the blur kernels' own choice and the production paths when a test ends.
+struct KernelGuard {
+    ~KernelGuard()
+    {
+        ns_cltBlur::TB_ResetKernel();
+        layerPathOptions.set({});
+    }
+};
+
+// Layers are mostly runs of one coverage (opaque insides, empty outsides), which the blur fills
+// in without blurring: blocks and stripes of one value, as wide as the blur's reach and a sample
+// either side of it and of twice it, from the image's edges and away from them, on their own and
+// with lines the run path does not take (a negative coverage, one too large for exact sums):
+// the reference's bits, on every kernel this processor runs, on one thread and many, and with
+// the runs blurred as before.
+TEST(EffectBlur, RunsOfOneValueMatchTheReferenceBitForBit)
+{
+    ThreadLimitGuard threadGuard;
+    KernelGuard kernelGuard;
+    std::vector<ns_cltBlur::TB_Kernel> kernels{ns_cltBlur::TB_Kernel::Scalar};
+    for (ns_cltBlur::TB_Kernel k : {ns_cltBlur::TB_Kernel::AVX2, ns_cltBlur::TB_Kernel::AVX512})
+        if (ns_cltBlur::TB_ForceKernel(k)) kernels.push_back(k);
+    ns_cltBlur::TB_ResetKernel();
+    BufferMgr buffers;
+    std::mt19937 rng(21);
+    const float values[] = {1.0f, 0.5f, 200.0f / 255.0f, 1.0f / 65535.0f};
+    for (float sigma : {1.0f, 10.0f / 3.0f, 10.0f, 50.0f / 3.0f}) {
+        const ns_cltBlur::TB_AlgData a(sigma, 3);
+        const int reach = std::max(a.radius, 1) * a.passes;
+        for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                                SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211)})
+            for (int pattern = 0; pattern < 5; ++pattern) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " sigma " << sigma << " pattern " << pattern);
+                const int w = size.width, h = size.height;
+                std::vector<float> v(size_t(w) * h, 0.0f);
+                // Stripes of widths around the reach and twice it, each of its own value.
+                const int widths[] = {reach - 1, reach, reach + 1, 2 * reach, 2 * reach + 1, 2 * reach + 2, 1, 3 * reach};
+                int x = pattern == 1 ? 0 : pattern == 2 ? 7 : pattern == 0 ? 2 : 1;
+                for (int i = 0; x < w; ++i) {
+                    // (Pattern 2: random widths, so that runs start at every offset in a group.)
+                    const int sw = pattern == 2 ? 1 + int(rng() % unsigned(2 * reach + 48)) : std::max(1, widths[i % 8]);
+                    const float value = i % 3 == 2 ? 0.0f : values[size_t(i) % 4];
+                    for (int y = 0; y < h; ++y)
+                        for (int xx = x; xx < std::min(w, x + sw); ++xx)
+                            v[size_t(y) * w + xx] = pattern == 2 && y % 7 == 3 ? values[size_t(y) % 4] : value;
+                    x += sw;
+                }
+                if (pattern >= 3) {
+                    // A block of one value and a few lines the run path must leave to the passes;
+                    // then a coverage whose results no float holds exactly (the plane of doubles).
+                    std::fill(v.begin(), v.end(), 0.0f);
+                    for (int y = h / 5; y < h - h / 4; ++y)
+                        for (int xx = w / 6; xx < w - w / 7; ++xx) v[size_t(y) * w + xx] = 1.0f;
+                    v[size_t(rng() % unsigned(h)) * w + rng() % unsigned(w)] = -0.25f;
+                    v[size_t(rng() % unsigned(h)) * w + rng() % unsigned(w)] = 100000.0f;
+                    v[size_t(rng() % unsigned(h)) * w + rng() % unsigned(w)] = 0.75f;
+                    if (pattern == 4) std::fill(v.begin(), v.end(), 1.7f);
+                }
+                DataChannel src(size, TypeFloat);
+                setData(src, RectT<int>(0, 0, w, h), v.data(), unsigned(w) * 4);
+                for (const RectT<int>& out : {RectT<int>(0, 0, w, h), RectT<int>(w / 3, h / 4, std::max(w / 3 + 1, w - w / 5), std::max(h / 4 + 1, h - 2))}) {
+                    DataChannel ref(size, TypeFloat);
+                    ReferenceBlur(src, ref, w, h, sigma, out);
+                    const std::vector<float> expected = Dense(ref);
+                    for (ns_cltBlur::TB_Kernel k : kernels)
+                        for (int threads : {1, 9})
+                        for (bool runs : {true, false}) {
+                            SCOPED_TRACE(testing::Message() << "kernel " << int(k) << " threads " << threads << " runs " << runs);
+                            layerPathOptions.change([runs](LayerPathOptions& o) { o.blurRuns = runs; });
+                            ASSERT_TRUE(k == ns_cltBlur::TB_Kernel::Scalar || ns_cltBlur::TB_ForceKernel(k));
+                            if (k == ns_cltBlur::TB_Kernel::Scalar) ns_cltBlur::TB_ForceKernel(k);
+                            setWorkThreadCount(threads);
+                            DataChannel b(size, TypeFloat);
+                            BlurEffectCoverage(src, b, w, h, sigma, out, buffers);
+                            ns_cltBlur::TB_ResetKernel();
+                            ASSERT_EQ(expected, Dense(b));
+                        }
+                }
+            }
+    }
 }
 
 }  // namespace ReliefEffectsTestLocal

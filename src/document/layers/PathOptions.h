@@ -1,0 +1,27 @@
+// The reference paths of the layer effects: the paths that faster ones replaced, kept so that the
+// tests can compare the two (the same bits) and the benchmarks can measure what each saves.
+// Production never changes them. One word holds them all; a call reads them where it starts
+// (layerPathOptions()), never in its inner loops.
+//
+// An internal header: only the library's own files, its tests and the benchmarks include it
+// (scripts/check_includes.py).
+#pragma once
+
+#include "datastorage/foundation/PathOptionsWord.h"
+
+namespace Nemro::Document {
+
+// Every option true is the path production takes; false is the path before it.
+struct alignas(8) LayerPathOptions {
+    // Whether the effects' blur fills runs of one sample with their result (found on the rows'
+    // floats, the lines' doubles and the float plane's columns) and blurs only the stretches
+    // between them, instead of blurring every stretch that holds anything but zero (true in
+    // production; the same bits; tests and benchmarks compare).
+    bool blurRuns : 1 = true;
+};
+
+// The options in force: layerPathOptions() reads them; layerPathOptions.set and
+// layerPathOptions.change replace them.
+extern DataStorage::PathOptionsWord<LayerPathOptions> layerPathOptions;
+
+}  // namespace Nemro::Document
