@@ -13,6 +13,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/PathOptions.h"
 
 namespace Nemro::Document {
 
@@ -437,6 +438,85 @@ void ReliefShade(float gx, float gy, int s, const float light[3], float kz, floa
 
 namespace LayerEffectsReliefLocal {
 
+// One sample of the channel's type as a float in its own scale; not a number reads as 0 (as
+// ReadScaled gives).
+float ScaledValue(const unsigned char* v, int type)
+{
+    if (type == TypeUInt8) return float(v[0]);
+    if (type == TypeUInt16) {
+        uint16_t u;
+        std::memcpy(&u, v, 2);
+        return float(u);
+    }
+    float f;
+    std::memcpy(&f, v, 4);
+    return std::isnan(f) ? 0.0f : f;
+}
+
+// Marks in `lit` (one flag per 64 x 64 cell of `bb` from its corner, row-major) the cells that an
+// edge of the coverage may reach: those whose neighbourhood of `grow` samples holds coverage on
+// both sides of the threshold, or, when the chosen side is the one at or above it (not
+// `outerSide`), reaches beyond the channel with coverage on that side (beyond the channel counts
+// as the other side there). The other cells hold no edge sample within the relief's reach, so
+// their distances stay at the cutoff and their intensities are zero. The sides are gathered in
+// squares of 16 x 16 (every channel tile read once, a single-valued one not at all), so a cell is
+// marked at worst for a square's worth of samples beyond its neighbourhood. False when stopped.
+bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, float theta, bool outerSide,
+                   std::vector<uint8_t>& lit, const std::atomic<int>& stop, BufferMgr& buffers)
+{
+    const RectT<int> K0(0, 0, alpha.width(), alpha.height());
+    const RectT<int> G = Widened(bb, grow) & K0;
+    const int cellsX = (bb.width() + 63) / 64, cellsY = (bb.height() + 63) / 64;
+    lit.assign(size_t(cellsX) * size_t(cellsY), 1);
+    if (G.isEmpty()) return true;
+    // Bit 1: a sample at or above the threshold; bit 2: one below it.
+    const int fx0 = G.left >> 4, fy0 = G.top >> 4;
+    const int fw = ((G.right - 1) >> 4) - fx0 + 1, fh = ((G.bottom - 1) >> 4) - fy0 + 1;
+    std::vector<uint8_t> sides(size_t(fw) * size_t(fh), 0);
+    const int type = alpha.type();
+    const int ty0 = G.top >> 6, ty1 = (G.bottom - 1) >> 6;
+    ForEachEffectPart(buffers, ty1 - ty0 + 1, [&](int64_t part, BufferMgr& own) {
+        if (Stopped(stop)) return;
+        const int y0 = std::max(G.top, (ty0 + int(part)) * 64), y1 = std::min(G.bottom, (ty0 + int(part) + 1) * 64);
+        std::vector<uint8_t>& scratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
+        float* vals = own.Get<float>(QStringLiteral("Float_buf6"), 64 * 64);
+        for (int x0 = G.left; x0 < G.right; x0 = (x0 / 64 + 1) * 64) {
+            const RectT<int> t(x0, y0, std::min(G.right, (x0 / 64 + 1) * 64), y1);
+            alignas(8) unsigned char v[8] = {};
+            if (alpha.isMonotone(t, v)) {
+                const uint8_t side = ScaledValue(v, type) >= theta ? 1 : 2;
+                for (int fy = (t.top >> 4) - fy0; fy <= ((t.bottom - 1) >> 4) - fy0; ++fy)
+                    for (int fx = (t.left >> 4) - fx0; fx <= ((t.right - 1) >> 4) - fx0; ++fx)
+                        sides[size_t(fy) * fw + fx] |= side;
+                continue;
+            }
+            ReadScaled(alpha, t, vals, scratch);
+            const int tw = t.width();
+            for (int y = t.top; y < t.bottom; ++y) {
+                uint8_t* srow = sides.data() + size_t((y >> 4) - fy0) * fw;
+                const float* vrow = vals + size_t(y - t.top) * tw;
+                for (int x = t.left; x < t.right; ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
+            }
+        }
+    });
+    if (Stopped(stop)) return false;
+    for (int cy = 0; cy < cellsY; ++cy)
+        for (int cx = 0; cx < cellsX; ++cx) {
+            const RectT<int> cell(bb.left + cx * 64, bb.top + cy * 64, std::min(bb.right, bb.left + cx * 64 + 64),
+                                  std::min(bb.bottom, bb.top + cy * 64 + 64));
+            const RectT<int> W = Widened(cell, grow);
+            const RectT<int> Wc = W & K0;
+            uint8_t met = 0;
+            for (int fy = (Wc.top >> 4) - fy0; fy <= ((Wc.bottom - 1) >> 4) - fy0; ++fy)
+                for (int fx = (Wc.left >> 4) - fx0; fx <= ((Wc.right - 1) >> 4) - fx0; ++fx)
+                    met |= sides[size_t(fy) * fw + fx];
+            const bool inside = Wc == W;
+            const bool quiet = met == 2 || (met == 1 && (outerSide || inside));
+            lit[size_t(cy) * cellsX + cx] = !quiet;
+        }
+    return true;
+}
+
 // The relief of one level: highlight and shadow intensities from the lit distance field,
 // softened, then composited into the output as one of the two colours per pixel.
 void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alpha, PixelPlane& output,
@@ -475,12 +555,41 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         DataChannel* hA = P->channelReadWrite(A);
         DataChannel* hB = P->channelReadWrite(B);
         const int qm = taps.K + N + 3;  // beyond this the buffer's own border changes nothing
+        const LayerPathOptions options = layerPathOptions();
+        const bool skipQuiet = options.quietReliefCellsSkipped;
+        const int cellsX = (bb.width() + 63) / 64, cellsY = (bb.height() + 63) / 64;
+        auto cellRect = [&](int cx, int cy) {  // in the planes' coordinates
+            return RectT<int>(cx * 64, cy * 64, std::min(bb.width(), cx * 64 + 64), std::min(bb.height(), cy * 64 + 64));
+        };
+        std::vector<uint8_t> lit(size_t(cellsX) * size_t(cellsY), 1);
+        if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers)) return;
         // The blocks go to the worker pool, each with the scratch of its thread; each writes
         // only the tiles of its own block into the two planes.
         const std::vector<RectT<int>> blocks = TileBlocks(bb, 512);
         ForEachEffectPart(buffers, int64_t(blocks.size()), [&](int64_t part, BufferMgr& own) {
-            const RectT<int>& block = blocks[size_t(part)];
             if (Stopped(stop)) return;
+            // The box of the block's lit cells goes through the distance field; the quiet cells
+            // around it are zero.
+            const RectT<int>& full = blocks[size_t(part)];
+            const int cx0 = (full.left - bb.left) / 64, cx1 = (full.right - bb.left + 63) / 64;
+            const int cy0 = (full.top - bb.top) / 64, cy1 = (full.bottom - bb.top + 63) / 64;
+            RectT<int> litBox;
+            for (int cy = cy0; cy < cy1; ++cy)
+                for (int cx = cx0; cx < cx1; ++cx)
+                    if (lit[size_t(cy) * cellsX + cx]) {
+                        const RectT<int> c = cellRect(cx, cy);
+                        litBox = litBox.isEmpty() ? c : (litBox | c);
+                    }
+            for (int cy = cy0; cy < cy1; ++cy)
+                for (int cx = cx0; cx < cx1; ++cx) {
+                    const RectT<int> c = cellRect(cx, cy);
+                    if (!litBox.isEmpty() && !(c & litBox).isEmpty()) continue;
+                    hA->fillRect(c, nullptr);
+                    hB->fillRect(c, nullptr);
+                }
+            if (litBox.isEmpty()) return;
+            const RectT<int> block(litBox.left + bb.left, litBox.top + bb.top, litBox.right + bb.left,
+                                   litBox.bottom + bb.top);
             const RectT<int> Q = Widened(block, qm) & K0;
             const int w = Q.width(), h = Q.height();
             const size_t n = size_t(w) * size_t(h);
@@ -562,12 +671,77 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         if (Stopped(stop)) return;
         const RectT<int> out1 = R1.BoundsBox();
         const RectT<int> outLocal(out1.left - bb.left, out1.top - bb.top, out1.right - bb.left, out1.bottom - bb.top);
-        if (p.smooth > 0) {
+        if (p.smooth > 0 && !skipQuiet) {
             const float sigma = float(p.smooth) / 3.0f;
             BlurEffectCoverage(*hA, *hA, bb.width(), bb.height(), sigma, outLocal, buffers);
             if (Stopped(stop)) return;
             BlurEffectCoverage(*hB, *hB, bb.width(), bb.height(), sigma, outLocal, buffers);
             if (Stopped(stop)) return;
+        } else if (p.smooth > 0) {
+            // Only the cells within the blur's reach of a lit cell can take light; the others
+            // stay zero. The blur writes planes of its own, so that its pieces read the
+            // unblurred intensities whatever their order.
+            const float sigma = float(p.smooth) / 3.0f;
+            PixelPlane* S = buffers.Get(QStringLiteral("tmp_pp2"), TypeFloat, bb.size(), ChannelSet{A, B}, false);
+            DataChannel* sA = S->channelReadWrite(A);
+            DataChannel* sB = S->channelReadWrite(B);
+            const int k = (blurReach + 63) / 64;
+            std::vector<uint8_t> reached(lit.size(), 0);
+            for (int cy = 0; cy < cellsY; ++cy)
+                for (int cx = 0; cx < cellsX; ++cx) {
+                    const RectT<int> around = Widened(cellRect(cx, cy), blurReach);
+                    bool any = false;
+                    for (int ny = std::max(0, cy - k); ny <= std::min(cellsY - 1, cy + k) && !any; ++ny)
+                        for (int nx = std::max(0, cx - k); nx <= std::min(cellsX - 1, cx + k); ++nx)
+                            if (lit[size_t(ny) * cellsX + nx] && !(cellRect(nx, ny) & around).isEmpty()) {
+                                any = true;
+                                break;
+                            }
+                    reached[size_t(cy) * cellsX + cx] = any;
+                    if (!any) {
+                        sA->fillRect(cellRect(cx, cy), nullptr);
+                        sB->fillRect(cellRect(cx, cy), nullptr);
+                    }
+                }
+            // Runs of reached cells along each row of cells, a run going on down while the next
+            // row has the same one.
+            std::vector<RectT<int>> pieces, open;
+            for (int cy = 0; cy < cellsY; ++cy) {
+                std::vector<RectT<int>> runs;
+                for (int cx = 0; cx < cellsX;) {
+                    if (!reached[size_t(cy) * cellsX + cx]) {
+                        ++cx;
+                        continue;
+                    }
+                    int ex = cx;
+                    while (ex < cellsX && reached[size_t(cy) * cellsX + ex]) ++ex;
+                    runs.push_back(cellRect(cx, cy) | cellRect(ex - 1, cy));
+                    cx = ex;
+                }
+                std::vector<RectT<int>> next;
+                for (RectT<int>& run : runs) {
+                    auto same = std::find_if(open.begin(), open.end(), [&](const RectT<int>& o) {
+                        return o.left == run.left && o.right == run.right;
+                    });
+                    if (same != open.end()) {
+                        run.top = same->top;
+                        open.erase(same);
+                    }
+                    next.push_back(run);
+                }
+                pieces.insert(pieces.end(), open.begin(), open.end());
+                open = std::move(next);
+            }
+            pieces.insert(pieces.end(), open.begin(), open.end());
+            for (const RectT<int>& piece : pieces) {
+                const RectT<int> o = piece & outLocal;
+                if (o.isEmpty()) continue;
+                BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, buffers);
+                BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, buffers);
+                if (Stopped(stop)) return;
+            }
+            hA = sA;
+            hB = sB;
         }
         // Composite: per pixel the stronger of the two colours, its alpha the difference. One
         // row of the output's tiles per part (every rectangle's piece of it), so that each part

@@ -615,6 +615,118 @@ TEST(ReliefEffects, StoppedOrEmptyRendersWriteNothing)
         }
 }
 
+// Restores the effects' reference-path options when a test ends.
+struct EffectPathGuard {
+    ~EffectPathGuard() { layerPathOptions.set({}); }
+};
+
+// A random layer of hard and soft rectangles (some filled whole, so that tiles hold one value),
+// discs and noisy patches over a background of `ground` / 255.
+void RandomShapes(DataChannel& c, uint32_t seed, int ground)
+{
+    const int w = c.width(), h = c.height();
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) Put(c, x, y, ground);
+    auto coord = [&](int n) { return int(rng() % unsigned(n + 40)) - 20; };
+    const int shapes = 1 + int(rng() % 6);
+    for (int i = 0; i < shapes; ++i) {
+        const int kind = int(rng() % 4);
+        const int k = rng() % 3 == 0 ? int(rng() % 256) : (rng() % 2 ? 255 : 0);
+        if (kind == 0) {  // a rectangle filled at once
+            int x0 = coord(w), y0 = coord(h), x1 = coord(w), y1 = coord(h);
+            if (x1 < x0) std::swap(x0, x1);
+            if (y1 < y0) std::swap(y0, y1);
+            const RectT<int> r = RectT<int>(x0, y0, x1 + 1, y1 + 1) & RectT<int>(0, 0, w, h);
+            for (int y = r.top; y < r.bottom && r.width() * r.height() < 64; ++y)
+                for (int x = r.left; x < r.right; ++x) Put(c, x, y, k);
+            if (r.width() * r.height() >= 64) {
+                if (c.type() == TypeUInt8) {
+                    const uint8_t v = uint8_t(k);
+                    c.fillRect(r, &v);
+                } else if (c.type() == TypeUInt16) {
+                    const uint16_t v = uint16_t(k * 257);
+                    c.fillRect(r, &v);
+                } else {
+                    const float v = float(k) / 255.0f;
+                    c.fillRect(r, &v);
+                }
+            }
+        } else if (kind == 1 || kind == 2) {  // a disc, soft or hard
+            const float cx = float(coord(w)), cy = float(coord(h));
+            const float rad = 2.0f + float(rng() % unsigned(std::max(3, std::min(w, h) / 2)));
+            const float soft = kind == 1 ? 6.0f : 1.0f;
+            for (int y = std::max(0, int(cy - rad - 1)); y < std::min(h, int(cy + rad + 2)); ++y)
+                for (int x = std::max(0, int(cx - rad - 1)); x < std::min(w, int(cx + rad + 2)); ++x) {
+                    const float d = std::hypot(x - cx, y - cy);
+                    if (d < rad) Put(c, x, y, int(std::clamp((rad - d) / soft, 0.0f, 1.0f) * float(k) + 0.5f));
+                }
+        } else {  // a patch of noise
+            const int x0 = coord(w), y0 = coord(h);
+            const int pw = 1 + int(rng() % 30), ph = 1 + int(rng() % 30);
+            for (int y = std::max(0, y0); y < std::min(h, y0 + ph); ++y)
+                for (int x = std::max(0, x0); x < std::min(w, x0 + pw); ++x) Put(c, x, y, int(rng() % 256));
+        }
+    }
+}
+
+// The relief with its quiet cells passed over gives the bits of the path through every cell
+// (the distance field everywhere and the blur in place over the whole box), on random layers in
+// every sample type and style, at sizes from one sample to several blocks, with reaches and
+// blurs from none to beyond a cell, whole renders and dirty pieces alike.
+TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
+{
+    const EffectPathGuard guard;
+    struct Setting {
+        int style, size, smooth, border;
+    };
+    const Setting settings[] = {{0, 5, 0, 10}, {1, 20, 5, 50}, {2, 7, 8, 30}, {0, 1, 50, 99},
+                                {2, 40, 2, 1},  {1, 3, 0, 90},  {0, 20, 5, 10}};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1),   SizeT<int>(63, 63),   SizeT<int>(64, 64), SizeT<int>(65, 65),
+                                SizeT<int>(130, 97), SizeT<int>(300, 260), SizeT<int>(1100, 160)};
+    std::mt19937 rng(3);
+    int round = 0;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (const SizeT<int>& size : sizes)
+            for (const Setting& st : settings) {
+                ++round;
+                if (size.width * size.height > 100000 && round % 3 != 0) continue;  // a third of the large ones
+                SCOPED_TRACE(testing::Message() << "type " << t << " " << size.width << "x" << size.height << " style "
+                                                << st.style << " size " << st.size << " smooth " << st.smooth);
+                DataChannel alpha(size, t);
+                const int ground = round % 4 == 0 ? 255 : (round % 7 == 0 ? int(rng() % 256) : 0);
+                RandomShapes(alpha, uint32_t(rng()), ground);
+                if (t == TypeFloat && round % 5 == 0) {  // a damaged sample: not a number
+                    const float nan = std::nanf("");
+                    alpha.fillRect(RectT<int>(size.width / 2, size.height / 3, size.width / 2 + 1, size.height / 3 + 1), &nan);
+                }
+                Emboss e;
+                e.rwParams().position = st.style;
+                e.rwParams().size = st.size;
+                e.rwParams().smooth = st.smooth;
+                e.rwParams().border = st.border;
+                e.rwParams().angle = int(rng() % 360);
+                std::vector<uint8_t> want[2], got[2];
+                const RectT<int> all(0, 0, size.width, size.height);
+                int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
+                const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
+                                       std::min(size.height, y0 + 1 + int(rng() % 90)));
+                for (int skip = 0; skip < 2; ++skip) {
+                    layerPathOptions.change([&](LayerPathOptions& o) { o.quietReliefCellsSkipped = skip == 1; });
+                    for (int part = 0; part < 2; ++part) {
+                        PixelPlane out = MakeOutput(t, size);
+                        BufferMgr buffers;
+                        RectT<int> bounds = all;
+                        std::atomic<int> stop{0};
+                        e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
+                        (skip ? got : want)[part] = RawPlane(out);
+                    }
+                }
+                ASSERT_EQ(got[0], want[0]) << "whole";
+                ASSERT_EQ(got[1], want[1]) << "piece";
+            }
+}
+
 // The effects' blur as it was first written, one column at a time over the whole box: the
 // reference that the faster blur matches bit for bit.
 void ReferenceBlur(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out)
