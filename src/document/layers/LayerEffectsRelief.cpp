@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -267,6 +268,69 @@ struct GradTaps {
 
 }  // namespace LayerEffectsReliefLocal
 
+namespace LayerEffectsReliefLocal {
+
+// The smoothings of MakeGradXY over [x0, x1) of row `d` (stride w), every tap inside the buffer:
+// four samples a step, each with the sums of the one-sample code in its order.
+void SmoothRow(const float* d, int w, int x0, int x1, const GradTaps& t, float* v4, float* u5)
+{
+    const int K = t.K;
+    const ptrdiff_t W = w;
+    int x = x0;
+    const __m128 norm = _mm_set1_ps(t.norm), w0 = _mm_set1_ps(t.w[0]);
+    for (; x + 4 <= x1; x += 4) {
+        const float* c = d + x;
+        __m128 v = _mm_mul_ps(w0, _mm_loadu_ps(c)), u = v;
+        for (int k = 1; k < K; ++k) {
+            const __m128 wk = _mm_set1_ps(t.w[k]);
+            v = _mm_add_ps(v, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k * W), _mm_loadu_ps(c - k * W))));
+            u = _mm_add_ps(u, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k), _mm_loadu_ps(c - k))));
+        }
+        _mm_storeu_ps(v4 + x, _mm_div_ps(v, norm));
+        _mm_storeu_ps(u5 + x, _mm_div_ps(u, norm));
+    }
+    for (; x < x1; ++x) {
+        const float* c = d + x;
+        float v = t.w[0] * *c, u = v;
+        for (int k = 1; k < K; ++k) {
+            v += t.w[k] * (c[k * W] + c[-k * W]);
+            u += t.w[k] * (c[k] + c[-k]);
+        }
+        v4[x] = v / t.norm;
+        u5[x] = u / t.norm;
+    }
+}
+
+// The derivatives of MakeGradXY over [x0, x1) of the smoothed rows `a4` and `b5` (stride w),
+// every tap inside the buffer, in the one-sample code's order.
+void DeriveRow(const float* a4, const float* b5, int w, int x0, int x1, const GradTaps& t, float* gx, float* gy)
+{
+    const int K = t.K;
+    const ptrdiff_t W = w;
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (int k = 1; k < K; ++k) {
+            const __m128 bk = _mm_set1_ps(t.b[k]);
+            a = _mm_add_ps(a, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(a4 + x - k), _mm_loadu_ps(a4 + x + k))));
+            b = _mm_add_ps(b, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(b5 + x - k * W), _mm_loadu_ps(b5 + x + k * W))));
+        }
+        _mm_storeu_ps(gx + x, a);
+        _mm_storeu_ps(gy + x, b);
+    }
+    for (; x < x1; ++x) {
+        float a = 0, b = 0;
+        for (int k = 1; k < K; ++k) {
+            a += t.b[k] * (a4[x - k] - a4[x + k]);
+            b += t.b[k] * (b5[x - k * W] - b5[x + k * W]);
+        }
+        gx[x] = a;
+        gy[x] = b;
+    }
+}
+
+}  // namespace LayerEffectsReliefLocal
+
 void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const RectT<int>& region,
                 BufferMgr& buffers)
 {
@@ -285,50 +349,47 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     float* f5 = buffers.Get<float>(QStringLiteral("Float_buf5"), n);
     auto cx = [w](int x) { return x < 0 ? 0 : (x >= w ? w - 1 : x); };
     auto cy = [h](int y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
-    for (int y = grown.top; y < grown.bottom; ++y)
-        for (int x = grown.left; x < grown.right; ++x) {
-            if (y >= K && y + K <= h && x >= K && x + K <= w) {
-                // Every tap inside the buffer: read directly (the same sums in the same order).
-                const float* d = dist + size_t(y) * w + x;
-                float v = t.w[0] * *d, u = v;
-                for (int k = 1; k < K; ++k) {
-                    v += t.w[k] * (d[size_t(k) * w] + d[-ptrdiff_t(k) * w]);
-                    u += t.w[k] * (d[k] + d[-k]);
-                }
-                f4[size_t(y) * w + x] = v / t.norm;
-                f5[size_t(y) * w + x] = u / t.norm;
-                continue;
-            }
-            float v = t.w[0] * dist[size_t(y) * w + x], u = v;
-            for (int k = 1; k < K; ++k) {
-                v += t.w[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
-                u += t.w[k] * (dist[size_t(y) * w + cx(x + k)] + dist[size_t(y) * w + cx(x - k)]);
-            }
-            f4[size_t(y) * w + x] = v / t.norm;
-            f5[size_t(y) * w + x] = u / t.norm;
+    // The columns of a row whose every tap lies inside the buffer: [K, w - K].
+    auto innerSpan = [&](const RectT<int>& r, int y, int& xa, int& xb) {
+        xa = std::max(r.left, K);
+        xb = std::min(r.right, w - K + 1);
+        if (y < K || y + K > h || xb <= xa) xa = xb = r.right;
+    };
+    auto smoothClamped = [&](int x, int y) {
+        float v = t.w[0] * dist[size_t(y) * w + x], u = v;
+        for (int k = 1; k < K; ++k) {
+            v += t.w[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
+            u += t.w[k] * (dist[size_t(y) * w + cx(x + k)] + dist[size_t(y) * w + cx(x - k)]);
         }
+        f4[size_t(y) * w + x] = v / t.norm;
+        f5[size_t(y) * w + x] = u / t.norm;
+    };
+    for (int y = grown.top; y < grown.bottom; ++y) {
+        int xa, xb;
+        innerSpan(grown, y, xa, xb);
+        for (int x = grown.left; x < xa; ++x) smoothClamped(x, y);
+        SmoothRow(dist + size_t(y) * w, w, xa, xb, t, f4 + size_t(y) * w, f5 + size_t(y) * w);
+        for (int x = std::max(xa, xb); x < grown.right; ++x) smoothClamped(x, y);
+    }
     // The derivative reads the smoothed rows no further than the grown area, except where that
     // is clamped to the buffer, and clamping there is what the smoothing did too.
-    for (int y = reg.top; y < reg.bottom; ++y)
-        for (int x = reg.left; x < reg.right; ++x) {
-            float a = 0, b = 0;
-            if (y >= K && y + K <= h && x >= K && x + K <= w) {
-                const size_t i = size_t(y) * w + x;
-                for (int k = 1; k < K; ++k) {
-                    a += t.b[k] * (f4[i - k] - f4[i + k]);
-                    b += t.b[k] * (f5[i - size_t(k) * w] - f5[i + size_t(k) * w]);
-                }
-                gx[i] = a;
-                gy[i] = b;
-                continue;
-            }
-            for (int k = 1; k < K; ++k) {
-                a += t.b[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
-                b += t.b[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
-            }
-            gx[size_t(y) * w + x] = a;
-            gy[size_t(y) * w + x] = b;
+    auto deriveClamped = [&](int x, int y) {
+        float a = 0, b = 0;
+        for (int k = 1; k < K; ++k) {
+            a += t.b[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
+            b += t.b[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
         }
+        gx[size_t(y) * w + x] = a;
+        gy[size_t(y) * w + x] = b;
+    };
+    for (int y = reg.top; y < reg.bottom; ++y) {
+        int xa, xb;
+        innerSpan(reg, y, xa, xb);
+        for (int x = reg.left; x < xa; ++x) deriveClamped(x, y);
+        const size_t row = size_t(y) * w;
+        DeriveRow(f4 + row, f5 + row, w, xa, xb, t, gx + row, gy + row);
+        for (int x = std::max(xa, xb); x < reg.right; ++x) deriveClamped(x, y);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,7 +679,8 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             const int cellsAcross = (local.width() + 63) / 64;
             const int cellsDown = (local.height() + 63) / 64;
             uint8_t* cellWeighted = own.Get<uint8_t>(QStringLiteral("Mask_buf3"), size_t(cellsAcross) * cellsDown);
-            for (int cy = local.top; cy < local.bottom; cy += 64)
+            for (int cy = local.top; cy < local.bottom; cy += 64) {
+                uint8_t* rowCells = cellWeighted + size_t((cy - local.top) / 64) * cellsAcross;
                 for (int cx = local.left; cx < local.right; cx += 64) {
                     const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
                     bool any = false;
@@ -628,9 +690,22 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                                 any = true;
                                 break;
                             }
-                    cellWeighted[size_t((cy - local.top) / 64) * cellsAcross + (cx - local.left) / 64] = any;
-                    if (any) MakeGradXY(s, w, h, dist, gx, gy, cell, own);
+                    rowCells[(cx - local.left) / 64] = any;
                 }
+                // A run of weighted cells at once: its gradients are those of each cell alone.
+                for (int i = 0; i < cellsAcross;) {
+                    if (!rowCells[i]) {
+                        ++i;
+                        continue;
+                    }
+                    int e = i;
+                    while (e < cellsAcross && rowCells[e]) ++e;
+                    const RectT<int> run(local.left + i * 64, cy, std::min(local.right, local.left + e * 64),
+                                         std::min(local.bottom, cy + 64));
+                    MakeGradXY(s, w, h, dist, gx, gy, run, own);
+                    i = e;
+                }
+            }
             if (Stopped(stop)) return;
             const int bw = block.width();
             const size_t bn = size_t(bw) * size_t(block.height());

@@ -4,6 +4,7 @@
 // types agree, stopped or empty renders write nothing.
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -386,6 +387,85 @@ TEST(MakeGradXYTest, SlopeOfARampAndFlatField)
                 ASSERT_NEAR(gy[size_t(y) * w + x], 0.0f, 1e-4f);
             }
     }
+}
+
+// The gradient filters one sample at a time, every tap clamped to the buffer: the reference
+// that the row loops match bit for bit (the same float sums in the same order).
+void ReferenceGradXY(int s, int w, int h, const std::vector<float>& dist, std::vector<float>& gx,
+                     std::vector<float>& gy, const RectT<int>& region)
+{
+    const double sigma = s / 3.0, two = 2.0 * sigma * sigma;
+    float wt[13], bt[13];
+    int K = 13;
+    for (int k = 0; k < 13; ++k) {
+        const double g = std::exp(-double(k) * k / two);
+        const double wk = (std::exp(-(k + 0.5) * (k + 0.5) / two) + g + std::exp(-(k - 0.5) * (k - 0.5) / two)) / 3.0;
+        wt[k] = float(wk);
+        bt[k] = float(-k * g / (sigma * sigma));
+        if (wk < 0.00001 && K == 13) K = k;
+    }
+    double sum = wt[0];
+    for (int k = 1; k < K; ++k) sum += 2.0 * wt[k];
+    const float norm = float(sum);
+    const RectT<int> reg = region & RectT<int>(0, 0, w, h);
+    auto cx = [w](int x) { return std::clamp(x, 0, w - 1); };
+    auto cy = [h](int y) { return std::clamp(y, 0, h - 1); };
+    std::vector<float> f4(dist.size()), f5(dist.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v = wt[0] * dist[size_t(y) * w + x], u = v;
+            for (int k = 1; k < K; ++k) {
+                v += wt[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
+                u += wt[k] * (dist[size_t(y) * w + cx(x + k)] + dist[size_t(y) * w + cx(x - k)]);
+            }
+            f4[size_t(y) * w + x] = v / norm;
+            f5[size_t(y) * w + x] = u / norm;
+        }
+    for (int y = reg.top; y < reg.bottom; ++y)
+        for (int x = reg.left; x < reg.right; ++x) {
+            float a = 0, b = 0;
+            for (int k = 1; k < K; ++k) {
+                a += bt[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
+                b += bt[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
+            }
+            gx[size_t(y) * w + x] = a;
+            gy[size_t(y) * w + x] = b;
+        }
+}
+
+// Random fields (signed distances with noise, steps, large values) at sizes from one sample to
+// wider than the taps on both sides, every smoothing, regions touching the borders or not, one
+// scratch manager throughout: the bits of the one-sample reference.
+TEST(MakeGradXYTest, MatchesTheOneSampleReferenceBitForBit)
+{
+    std::mt19937 rng(41);
+    BufferMgr buffers;
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(3, 30), SizeT<int>(25, 26), SizeT<int>(27, 5),
+                                SizeT<int>(64, 64), SizeT<int>(65, 63), SizeT<int>(131, 97)};
+    for (const SizeT<int>& size : sizes)
+        for (int s = 2; s <= 15; ++s) {
+            const int w = size.width, h = size.height;
+            std::vector<float> dist(size_t(w) * h);
+            std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const float d = std::hypot(x - w * 0.4f, y - h * 0.6f) - std::min(w, h) * 0.3f;
+                    float v = std::clamp(d, -20.0f, 20.0f) + 0.3f * noise(rng);
+                    if (rng() % 17 == 0) v = 1000.0f * noise(rng);
+                    dist[size_t(y) * w + x] = v;
+                }
+            for (int trial = 0; trial < 3; ++trial) {
+                int x0 = int(rng() % unsigned(w)), y0 = int(rng() % unsigned(h));
+                RectT<int> region(x0, y0, x0 + 1 + int(rng() % unsigned(w)), y0 + 1 + int(rng() % unsigned(h)));
+                if (trial == 0) region = RectT<int>(-3, -2, w + 5, h + 1);  // beyond the buffer: clipped
+                std::vector<float> gx(dist.size(), -7.0f), gy(dist.size(), -7.0f), wx = gx, wy = gy;
+                MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), region, buffers);
+                ReferenceGradXY(s, w, h, dist, wx, wy, region);
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " s " << s << " trial " << trial);
+                ASSERT_EQ(0, std::memcmp(gx.data(), wx.data(), gx.size() * 4));
+                ASSERT_EQ(0, std::memcmp(gy.data(), wy.data(), gy.size() * 4));
+            }
+        }
 }
 
 TEST(ReliefRender, SteepGradientGivesNoLightInEveryType)
