@@ -626,7 +626,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers)) return;
         // The blocks go to the worker pool, each with the scratch of its thread; each writes
         // only the tiles of its own block into the two planes.
-        const std::vector<RectT<int>> blocks = TileBlocks(bb, 512);
+        const std::vector<RectT<int>> blocks = TileBlocks(bb, skipQuiet ? 256 : 512);
         ForEachEffectPart(buffers, int64_t(blocks.size()), [&](int64_t part, BufferMgr& own) {
             if (Stopped(stop)) return;
             // The box of the block's lit cells goes through the distance field; the quiet cells
@@ -760,36 +760,18 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             PixelPlane* S = buffers.Get(QStringLiteral("tmp_pp2"), TypeFloat, bb.size(), ChannelSet{A, B}, false);
             DataChannel* sA = S->channelReadWrite(A);
             DataChannel* sB = S->channelReadWrite(B);
-            const int k = (blurReach + 63) / 64;
-            std::vector<uint8_t> reached(lit.size(), 0);
-            for (int cy = 0; cy < cellsY; ++cy)
-                for (int cx = 0; cx < cellsX; ++cx) {
-                    const RectT<int> around = Widened(cellRect(cx, cy), blurReach);
-                    bool any = false;
-                    for (int ny = std::max(0, cy - k); ny <= std::min(cellsY - 1, cy + k) && !any; ++ny)
-                        for (int nx = std::max(0, cx - k); nx <= std::min(cellsX - 1, cx + k); ++nx)
-                            if (lit[size_t(ny) * cellsX + nx] && !(cellRect(nx, ny) & around).isEmpty()) {
-                                any = true;
-                                break;
-                            }
-                    reached[size_t(cy) * cellsX + cx] = any;
-                    if (!any) {
-                        sA->fillRect(cellRect(cx, cy), nullptr);
-                        sB->fillRect(cellRect(cx, cy), nullptr);
-                    }
-                }
-            // Runs of reached cells along each row of cells, a run going on down while the next
-            // row has the same one.
+            // Runs of lit cells along each row of cells, a run going on down while the next row
+            // has the same one; each grown by the blur's reach is a piece to blur.
             std::vector<RectT<int>> pieces, open;
             for (int cy = 0; cy < cellsY; ++cy) {
                 std::vector<RectT<int>> runs;
                 for (int cx = 0; cx < cellsX;) {
-                    if (!reached[size_t(cy) * cellsX + cx]) {
+                    if (!lit[size_t(cy) * cellsX + cx]) {
                         ++cx;
                         continue;
                     }
                     int ex = cx;
-                    while (ex < cellsX && reached[size_t(cy) * cellsX + ex]) ++ex;
+                    while (ex < cellsX && lit[size_t(cy) * cellsX + ex]) ++ex;
                     runs.push_back(cellRect(cx, cy) | cellRect(ex - 1, cy));
                     cx = ex;
                 }
@@ -808,6 +790,17 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 open = std::move(next);
             }
             pieces.insert(pieces.end(), open.begin(), open.end());
+            for (RectT<int>& piece : pieces) piece = Widened(piece, blurReach) & outLocal;
+            // Every cell not wholly inside a piece is zero first (a piece may cover part of it).
+            for (int cy = 0; cy < cellsY; ++cy)
+                for (int cx = 0; cx < cellsX; ++cx) {
+                    const RectT<int> c = cellRect(cx, cy);
+                    const bool covered = std::any_of(pieces.begin(), pieces.end(),
+                                                     [&](const RectT<int>& q) { return (c & q) == c; });
+                    if (covered) continue;
+                    sA->fillRect(c, nullptr);
+                    sB->fillRect(c, nullptr);
+                }
             for (const RectT<int>& piece : pieces) {
                 const RectT<int> o = piece & outLocal;
                 if (o.isEmpty()) continue;
