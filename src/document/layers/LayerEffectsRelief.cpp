@@ -790,7 +790,13 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 open = std::move(next);
             }
             pieces.insert(pieces.end(), open.begin(), open.end());
-            for (RectT<int>& piece : pieces) piece = Widened(piece, blurReach) & outLocal;
+            int64_t blurred = 0;
+            for (RectT<int>& piece : pieces) {
+                piece = Widened(piece, blurReach) & outLocal;
+                blurred += int64_t(piece.width()) * piece.height();
+            }
+            // Scattered lit cells: their pieces' overlaps would cost more than one blur of the box.
+            if (blurred > int64_t(outLocal.width()) * outLocal.height()) pieces.assign(1, outLocal);
             // Every cell not wholly inside a piece is zero first (a piece may cover part of it).
             for (int cy = 0; cy < cellsY; ++cy)
                 for (int cx = 0; cx < cellsX; ++cx) {

@@ -776,6 +776,9 @@ TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
                 DataChannel alpha(size, t);
                 const int ground = round % 4 == 0 ? 255 : (round % 7 == 0 ? int(rng() % 256) : 0);
                 RandomShapes(alpha, uint32_t(rng()), ground);
+                if (round % 3 == 1)  // scattered dots: lit cells apart, their blur pieces overlapping
+                    for (int y = 5; y < size.height; y += 128)
+                        for (int x = 9; x < size.width; x += 128) Put(alpha, x, y, ground > 128 ? 0 : 255);
                 if (t == TypeFloat && round % 5 == 0) {  // a damaged sample: not a number
                     const float nan = std::nanf("");
                     alpha.fillRect(RectT<int>(size.width / 2, size.height / 3, size.width / 2 + 1, size.height / 3 + 1), &nan);
