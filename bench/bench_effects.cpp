@@ -114,6 +114,16 @@ void BM_Bevel20(benchmark::State& state)
     RunEffect(state, e, 1);
 }
 
+// The bevel through every cell: the distance field everywhere and the blur in place over the
+// whole box (the path before quiet cells were passed over).
+void BM_Bevel20EveryCell(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.quietReliefCellsSkipped = false; });
+    Bevel e;
+    RunEffect(state, e, 1);
+    layerPathOptions.set({});
+}
+
 void BM_ColorStroke(benchmark::State& state)
 {
     ColorStroke e;
@@ -172,6 +182,7 @@ BENCHMARK(BM_OuterGlow)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}
 BENCHMARK(BM_DropShadow50BlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowBlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20EveryCell)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorStroke)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})
     ->Unit(benchmark::kMillisecond);

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/PathOptions.h"
 
 namespace Nemro::Document {
 
@@ -266,6 +268,69 @@ struct GradTaps {
 
 }  // namespace LayerEffectsReliefLocal
 
+namespace LayerEffectsReliefLocal {
+
+// The smoothings of MakeGradXY over [x0, x1) of row `d` (stride w), every tap inside the buffer:
+// four samples a step, each with the sums of the one-sample code in its order.
+void SmoothRow(const float* d, int w, int x0, int x1, const GradTaps& t, float* v4, float* u5)
+{
+    const int K = t.K;
+    const ptrdiff_t W = w;
+    int x = x0;
+    const __m128 norm = _mm_set1_ps(t.norm), w0 = _mm_set1_ps(t.w[0]);
+    for (; x + 4 <= x1; x += 4) {
+        const float* c = d + x;
+        __m128 v = _mm_mul_ps(w0, _mm_loadu_ps(c)), u = v;
+        for (int k = 1; k < K; ++k) {
+            const __m128 wk = _mm_set1_ps(t.w[k]);
+            v = _mm_add_ps(v, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k * W), _mm_loadu_ps(c - k * W))));
+            u = _mm_add_ps(u, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k), _mm_loadu_ps(c - k))));
+        }
+        _mm_storeu_ps(v4 + x, _mm_div_ps(v, norm));
+        _mm_storeu_ps(u5 + x, _mm_div_ps(u, norm));
+    }
+    for (; x < x1; ++x) {
+        const float* c = d + x;
+        float v = t.w[0] * *c, u = v;
+        for (int k = 1; k < K; ++k) {
+            v += t.w[k] * (c[k * W] + c[-k * W]);
+            u += t.w[k] * (c[k] + c[-k]);
+        }
+        v4[x] = v / t.norm;
+        u5[x] = u / t.norm;
+    }
+}
+
+// The derivatives of MakeGradXY over [x0, x1) of the smoothed rows `a4` and `b5` (stride w),
+// every tap inside the buffer, in the one-sample code's order.
+void DeriveRow(const float* a4, const float* b5, int w, int x0, int x1, const GradTaps& t, float* gx, float* gy)
+{
+    const int K = t.K;
+    const ptrdiff_t W = w;
+    int x = x0;
+    for (; x + 4 <= x1; x += 4) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (int k = 1; k < K; ++k) {
+            const __m128 bk = _mm_set1_ps(t.b[k]);
+            a = _mm_add_ps(a, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(a4 + x - k), _mm_loadu_ps(a4 + x + k))));
+            b = _mm_add_ps(b, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(b5 + x - k * W), _mm_loadu_ps(b5 + x + k * W))));
+        }
+        _mm_storeu_ps(gx + x, a);
+        _mm_storeu_ps(gy + x, b);
+    }
+    for (; x < x1; ++x) {
+        float a = 0, b = 0;
+        for (int k = 1; k < K; ++k) {
+            a += t.b[k] * (a4[x - k] - a4[x + k]);
+            b += t.b[k] * (b5[x - k * W] - b5[x + k * W]);
+        }
+        gx[x] = a;
+        gy[x] = b;
+    }
+}
+
+}  // namespace LayerEffectsReliefLocal
+
 void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const RectT<int>& region,
                 BufferMgr& buffers)
 {
@@ -284,50 +349,47 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     float* f5 = buffers.Get<float>(QStringLiteral("Float_buf5"), n);
     auto cx = [w](int x) { return x < 0 ? 0 : (x >= w ? w - 1 : x); };
     auto cy = [h](int y) { return y < 0 ? 0 : (y >= h ? h - 1 : y); };
-    for (int y = grown.top; y < grown.bottom; ++y)
-        for (int x = grown.left; x < grown.right; ++x) {
-            if (y >= K && y + K <= h && x >= K && x + K <= w) {
-                // Every tap inside the buffer: read directly (the same sums in the same order).
-                const float* d = dist + size_t(y) * w + x;
-                float v = t.w[0] * *d, u = v;
-                for (int k = 1; k < K; ++k) {
-                    v += t.w[k] * (d[size_t(k) * w] + d[-ptrdiff_t(k) * w]);
-                    u += t.w[k] * (d[k] + d[-k]);
-                }
-                f4[size_t(y) * w + x] = v / t.norm;
-                f5[size_t(y) * w + x] = u / t.norm;
-                continue;
-            }
-            float v = t.w[0] * dist[size_t(y) * w + x], u = v;
-            for (int k = 1; k < K; ++k) {
-                v += t.w[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
-                u += t.w[k] * (dist[size_t(y) * w + cx(x + k)] + dist[size_t(y) * w + cx(x - k)]);
-            }
-            f4[size_t(y) * w + x] = v / t.norm;
-            f5[size_t(y) * w + x] = u / t.norm;
+    // The columns of a row whose every tap lies inside the buffer: [K, w - K].
+    auto innerSpan = [&](const RectT<int>& r, int y, int& xa, int& xb) {
+        xa = std::max(r.left, K);
+        xb = std::min(r.right, w - K + 1);
+        if (y < K || y + K > h || xb <= xa) xa = xb = r.right;
+    };
+    auto smoothClamped = [&](int x, int y) {
+        float v = t.w[0] * dist[size_t(y) * w + x], u = v;
+        for (int k = 1; k < K; ++k) {
+            v += t.w[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
+            u += t.w[k] * (dist[size_t(y) * w + cx(x + k)] + dist[size_t(y) * w + cx(x - k)]);
         }
+        f4[size_t(y) * w + x] = v / t.norm;
+        f5[size_t(y) * w + x] = u / t.norm;
+    };
+    for (int y = grown.top; y < grown.bottom; ++y) {
+        int xa, xb;
+        innerSpan(grown, y, xa, xb);
+        for (int x = grown.left; x < xa; ++x) smoothClamped(x, y);
+        SmoothRow(dist + size_t(y) * w, w, xa, xb, t, f4 + size_t(y) * w, f5 + size_t(y) * w);
+        for (int x = std::max(xa, xb); x < grown.right; ++x) smoothClamped(x, y);
+    }
     // The derivative reads the smoothed rows no further than the grown area, except where that
     // is clamped to the buffer, and clamping there is what the smoothing did too.
-    for (int y = reg.top; y < reg.bottom; ++y)
-        for (int x = reg.left; x < reg.right; ++x) {
-            float a = 0, b = 0;
-            if (y >= K && y + K <= h && x >= K && x + K <= w) {
-                const size_t i = size_t(y) * w + x;
-                for (int k = 1; k < K; ++k) {
-                    a += t.b[k] * (f4[i - k] - f4[i + k]);
-                    b += t.b[k] * (f5[i - size_t(k) * w] - f5[i + size_t(k) * w]);
-                }
-                gx[i] = a;
-                gy[i] = b;
-                continue;
-            }
-            for (int k = 1; k < K; ++k) {
-                a += t.b[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
-                b += t.b[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
-            }
-            gx[size_t(y) * w + x] = a;
-            gy[size_t(y) * w + x] = b;
+    auto deriveClamped = [&](int x, int y) {
+        float a = 0, b = 0;
+        for (int k = 1; k < K; ++k) {
+            a += t.b[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
+            b += t.b[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
         }
+        gx[size_t(y) * w + x] = a;
+        gy[size_t(y) * w + x] = b;
+    };
+    for (int y = reg.top; y < reg.bottom; ++y) {
+        int xa, xb;
+        innerSpan(reg, y, xa, xb);
+        for (int x = reg.left; x < xa; ++x) deriveClamped(x, y);
+        const size_t row = size_t(y) * w;
+        DeriveRow(f4 + row, f5 + row, w, xa, xb, t, gx + row, gy + row);
+        for (int x = std::max(xa, xb); x < reg.right; ++x) deriveClamped(x, y);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -437,6 +499,85 @@ void ReliefShade(float gx, float gy, int s, const float light[3], float kz, floa
 
 namespace LayerEffectsReliefLocal {
 
+// One sample of the channel's type as a float in its own scale; not a number reads as 0 (as
+// ReadScaled gives).
+float ScaledValue(const unsigned char* v, int type)
+{
+    if (type == TypeUInt8) return float(v[0]);
+    if (type == TypeUInt16) {
+        uint16_t u;
+        std::memcpy(&u, v, 2);
+        return float(u);
+    }
+    float f;
+    std::memcpy(&f, v, 4);
+    return std::isnan(f) ? 0.0f : f;
+}
+
+// Marks in `lit` (one flag per 64 x 64 cell of `bb` from its corner, row-major) the cells that an
+// edge of the coverage may reach: those whose neighbourhood of `grow` samples holds coverage on
+// both sides of the threshold, or, when the chosen side is the one at or above it (not
+// `outerSide`), reaches beyond the channel with coverage on that side (beyond the channel counts
+// as the other side there). The other cells hold no edge sample within the relief's reach, so
+// their distances stay at the cutoff and their intensities are zero. The sides are gathered in
+// squares of 16 x 16 (every channel tile read once, a single-valued one not at all), so a cell is
+// marked at worst for a square's worth of samples beyond its neighbourhood. False when stopped.
+bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, float theta, bool outerSide,
+                   std::vector<uint8_t>& lit, const std::atomic<int>& stop, BufferMgr& buffers)
+{
+    const RectT<int> K0(0, 0, alpha.width(), alpha.height());
+    const RectT<int> G = Widened(bb, grow) & K0;
+    const int cellsX = (bb.width() + 63) / 64, cellsY = (bb.height() + 63) / 64;
+    lit.assign(size_t(cellsX) * size_t(cellsY), 1);
+    if (G.isEmpty()) return true;
+    // Bit 1: a sample at or above the threshold; bit 2: one below it.
+    const int fx0 = G.left >> 4, fy0 = G.top >> 4;
+    const int fw = ((G.right - 1) >> 4) - fx0 + 1, fh = ((G.bottom - 1) >> 4) - fy0 + 1;
+    std::vector<uint8_t> sides(size_t(fw) * size_t(fh), 0);
+    const int type = alpha.type();
+    const int ty0 = G.top >> 6, ty1 = (G.bottom - 1) >> 6;
+    ForEachEffectPart(buffers, ty1 - ty0 + 1, [&](int64_t part, BufferMgr& own) {
+        if (Stopped(stop)) return;
+        const int y0 = std::max(G.top, (ty0 + int(part)) * 64), y1 = std::min(G.bottom, (ty0 + int(part) + 1) * 64);
+        std::vector<uint8_t>& scratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
+        float* vals = own.Get<float>(QStringLiteral("Float_buf6"), 64 * 64);
+        for (int x0 = G.left; x0 < G.right; x0 = (x0 / 64 + 1) * 64) {
+            const RectT<int> t(x0, y0, std::min(G.right, (x0 / 64 + 1) * 64), y1);
+            alignas(8) unsigned char v[8] = {};
+            if (alpha.isMonotone(t, v)) {
+                const uint8_t side = ScaledValue(v, type) >= theta ? 1 : 2;
+                for (int fy = (t.top >> 4) - fy0; fy <= ((t.bottom - 1) >> 4) - fy0; ++fy)
+                    for (int fx = (t.left >> 4) - fx0; fx <= ((t.right - 1) >> 4) - fx0; ++fx)
+                        sides[size_t(fy) * fw + fx] |= side;
+                continue;
+            }
+            ReadScaled(alpha, t, vals, scratch);
+            const int tw = t.width();
+            for (int y = t.top; y < t.bottom; ++y) {
+                uint8_t* srow = sides.data() + size_t((y >> 4) - fy0) * fw;
+                const float* vrow = vals + size_t(y - t.top) * tw;
+                for (int x = t.left; x < t.right; ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
+            }
+        }
+    });
+    if (Stopped(stop)) return false;
+    for (int cy = 0; cy < cellsY; ++cy)
+        for (int cx = 0; cx < cellsX; ++cx) {
+            const RectT<int> cell(bb.left + cx * 64, bb.top + cy * 64, std::min(bb.right, bb.left + cx * 64 + 64),
+                                  std::min(bb.bottom, bb.top + cy * 64 + 64));
+            const RectT<int> W = Widened(cell, grow);
+            const RectT<int> Wc = W & K0;
+            uint8_t met = 0;
+            for (int fy = (Wc.top >> 4) - fy0; fy <= ((Wc.bottom - 1) >> 4) - fy0; ++fy)
+                for (int fx = (Wc.left >> 4) - fx0; fx <= ((Wc.right - 1) >> 4) - fx0; ++fx)
+                    met |= sides[size_t(fy) * fw + fx];
+            const bool inside = Wc == W;
+            const bool quiet = met == 2 || (met == 1 && (outerSide || inside));
+            lit[size_t(cy) * cellsX + cx] = !quiet;
+        }
+    return true;
+}
+
 // The relief of one level: highlight and shadow intensities from the lit distance field,
 // softened, then composited into the output as one of the two colours per pixel.
 void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alpha, PixelPlane& output,
@@ -475,12 +616,41 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         DataChannel* hA = P->channelReadWrite(A);
         DataChannel* hB = P->channelReadWrite(B);
         const int qm = taps.K + N + 3;  // beyond this the buffer's own border changes nothing
+        const LayerPathOptions options = layerPathOptions();
+        const bool skipQuiet = options.quietReliefCellsSkipped;
+        const int cellsX = (bb.width() + 63) / 64, cellsY = (bb.height() + 63) / 64;
+        auto cellRect = [&](int cx, int cy) {  // in the planes' coordinates
+            return RectT<int>(cx * 64, cy * 64, std::min(bb.width(), cx * 64 + 64), std::min(bb.height(), cy * 64 + 64));
+        };
+        std::vector<uint8_t> lit(size_t(cellsX) * size_t(cellsY), 1);
+        if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers)) return;
         // The blocks go to the worker pool, each with the scratch of its thread; each writes
         // only the tiles of its own block into the two planes.
-        const std::vector<RectT<int>> blocks = TileBlocks(bb, 512);
+        const std::vector<RectT<int>> blocks = TileBlocks(bb, skipQuiet ? 256 : 512);
         ForEachEffectPart(buffers, int64_t(blocks.size()), [&](int64_t part, BufferMgr& own) {
-            const RectT<int>& block = blocks[size_t(part)];
             if (Stopped(stop)) return;
+            // The box of the block's lit cells goes through the distance field; the quiet cells
+            // around it are zero.
+            const RectT<int>& full = blocks[size_t(part)];
+            const int cx0 = (full.left - bb.left) / 64, cx1 = (full.right - bb.left + 63) / 64;
+            const int cy0 = (full.top - bb.top) / 64, cy1 = (full.bottom - bb.top + 63) / 64;
+            RectT<int> litBox;
+            for (int cy = cy0; cy < cy1; ++cy)
+                for (int cx = cx0; cx < cx1; ++cx)
+                    if (lit[size_t(cy) * cellsX + cx]) {
+                        const RectT<int> c = cellRect(cx, cy);
+                        litBox = litBox.isEmpty() ? c : (litBox | c);
+                    }
+            for (int cy = cy0; cy < cy1; ++cy)
+                for (int cx = cx0; cx < cx1; ++cx) {
+                    const RectT<int> c = cellRect(cx, cy);
+                    if (!litBox.isEmpty() && !(c & litBox).isEmpty()) continue;
+                    hA->fillRect(c, nullptr);
+                    hB->fillRect(c, nullptr);
+                }
+            if (litBox.isEmpty()) return;
+            const RectT<int> block(litBox.left + bb.left, litBox.top + bb.top, litBox.right + bb.left,
+                                   litBox.bottom + bb.top);
             const RectT<int> Q = Widened(block, qm) & K0;
             const int w = Q.width(), h = Q.height();
             const size_t n = size_t(w) * size_t(h);
@@ -509,7 +679,8 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             const int cellsAcross = (local.width() + 63) / 64;
             const int cellsDown = (local.height() + 63) / 64;
             uint8_t* cellWeighted = own.Get<uint8_t>(QStringLiteral("Mask_buf3"), size_t(cellsAcross) * cellsDown);
-            for (int cy = local.top; cy < local.bottom; cy += 64)
+            for (int cy = local.top; cy < local.bottom; cy += 64) {
+                uint8_t* rowCells = cellWeighted + size_t((cy - local.top) / 64) * cellsAcross;
                 for (int cx = local.left; cx < local.right; cx += 64) {
                     const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
                     bool any = false;
@@ -519,9 +690,22 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                                 any = true;
                                 break;
                             }
-                    cellWeighted[size_t((cy - local.top) / 64) * cellsAcross + (cx - local.left) / 64] = any;
-                    if (any) MakeGradXY(s, w, h, dist, gx, gy, cell, own);
+                    rowCells[(cx - local.left) / 64] = any;
                 }
+                // A run of weighted cells at once: its gradients are those of each cell alone.
+                for (int i = 0; i < cellsAcross;) {
+                    if (!rowCells[i]) {
+                        ++i;
+                        continue;
+                    }
+                    int e = i;
+                    while (e < cellsAcross && rowCells[e]) ++e;
+                    const RectT<int> run(local.left + i * 64, cy, std::min(local.right, local.left + e * 64),
+                                         std::min(local.bottom, cy + 64));
+                    MakeGradXY(s, w, h, dist, gx, gy, run, own);
+                    i = e;
+                }
+            }
             if (Stopped(stop)) return;
             const int bw = block.width();
             const size_t bn = size_t(bw) * size_t(block.height());
@@ -562,12 +746,76 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         if (Stopped(stop)) return;
         const RectT<int> out1 = R1.BoundsBox();
         const RectT<int> outLocal(out1.left - bb.left, out1.top - bb.top, out1.right - bb.left, out1.bottom - bb.top);
-        if (p.smooth > 0) {
+        if (p.smooth > 0 && !skipQuiet) {
             const float sigma = float(p.smooth) / 3.0f;
             BlurEffectCoverage(*hA, *hA, bb.width(), bb.height(), sigma, outLocal, buffers);
             if (Stopped(stop)) return;
             BlurEffectCoverage(*hB, *hB, bb.width(), bb.height(), sigma, outLocal, buffers);
             if (Stopped(stop)) return;
+        } else if (p.smooth > 0) {
+            // Only the cells within the blur's reach of a lit cell can take light; the others
+            // stay zero. The blur writes planes of its own, so that its pieces read the
+            // unblurred intensities whatever their order.
+            const float sigma = float(p.smooth) / 3.0f;
+            PixelPlane* S = buffers.Get(QStringLiteral("tmp_pp2"), TypeFloat, bb.size(), ChannelSet{A, B}, false);
+            DataChannel* sA = S->channelReadWrite(A);
+            DataChannel* sB = S->channelReadWrite(B);
+            // Runs of lit cells along each row of cells, a run going on down while the next row
+            // has the same one; each grown by the blur's reach is a piece to blur.
+            std::vector<RectT<int>> pieces, open;
+            for (int cy = 0; cy < cellsY; ++cy) {
+                std::vector<RectT<int>> runs;
+                for (int cx = 0; cx < cellsX;) {
+                    if (!lit[size_t(cy) * cellsX + cx]) {
+                        ++cx;
+                        continue;
+                    }
+                    int ex = cx;
+                    while (ex < cellsX && lit[size_t(cy) * cellsX + ex]) ++ex;
+                    runs.push_back(cellRect(cx, cy) | cellRect(ex - 1, cy));
+                    cx = ex;
+                }
+                std::vector<RectT<int>> next;
+                for (RectT<int>& run : runs) {
+                    auto same = std::find_if(open.begin(), open.end(), [&](const RectT<int>& o) {
+                        return o.left == run.left && o.right == run.right;
+                    });
+                    if (same != open.end()) {
+                        run.top = same->top;
+                        open.erase(same);
+                    }
+                    next.push_back(run);
+                }
+                pieces.insert(pieces.end(), open.begin(), open.end());
+                open = std::move(next);
+            }
+            pieces.insert(pieces.end(), open.begin(), open.end());
+            int64_t blurred = 0;
+            for (RectT<int>& piece : pieces) {
+                piece = Widened(piece, blurReach) & outLocal;
+                blurred += int64_t(piece.width()) * piece.height();
+            }
+            // Scattered lit cells: their pieces' overlaps would cost more than one blur of the box.
+            if (blurred > int64_t(outLocal.width()) * outLocal.height()) pieces.assign(1, outLocal);
+            // Every cell not wholly inside a piece is zero first (a piece may cover part of it).
+            for (int cy = 0; cy < cellsY; ++cy)
+                for (int cx = 0; cx < cellsX; ++cx) {
+                    const RectT<int> c = cellRect(cx, cy);
+                    const bool covered = std::any_of(pieces.begin(), pieces.end(),
+                                                     [&](const RectT<int>& q) { return (c & q) == c; });
+                    if (covered) continue;
+                    sA->fillRect(c, nullptr);
+                    sB->fillRect(c, nullptr);
+                }
+            for (const RectT<int>& piece : pieces) {
+                const RectT<int> o = piece & outLocal;
+                if (o.isEmpty()) continue;
+                BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, buffers);
+                BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, buffers);
+                if (Stopped(stop)) return;
+            }
+            hA = sA;
+            hB = sB;
         }
         // Composite: per pixel the stronger of the two colours, its alpha the difference. One
         // row of the output's tiles per part (every rectangle's piece of it), so that each part

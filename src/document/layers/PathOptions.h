@@ -18,6 +18,13 @@ struct alignas(8) LayerPathOptions {
     // between them, instead of blurring every stretch that holds anything but zero (true in
     // production; the same bits; tests and benchmarks compare).
     bool blurRuns : 1 = true;
+    // Whether the relief passes over the 64 x 64 cells whose neighbourhood (the relief's reach)
+    // holds coverage of one side of the threshold only: no edge reaches them, so their
+    // intensities are zero without a distance field, and the softening blur runs only over the
+    // lit cells grown by its reach, into planes of its own (true in production; off, every cell
+    // goes through the distance field and the blur runs in place over the whole box). The same
+    // bits; tests and benchmarks compare.
+    bool quietReliefCellsSkipped : 1 = true;
 };
 
 // The options in force: layerPathOptions() reads them; layerPathOptions.set and

@@ -4,6 +4,7 @@
 // types agree, stopped or empty renders write nothing.
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -388,6 +389,85 @@ TEST(MakeGradXYTest, SlopeOfARampAndFlatField)
     }
 }
 
+// The gradient filters one sample at a time, every tap clamped to the buffer: the reference
+// that the row loops match bit for bit (the same float sums in the same order).
+void ReferenceGradXY(int s, int w, int h, const std::vector<float>& dist, std::vector<float>& gx,
+                     std::vector<float>& gy, const RectT<int>& region)
+{
+    const double sigma = s / 3.0, two = 2.0 * sigma * sigma;
+    float wt[13], bt[13];
+    int K = 13;
+    for (int k = 0; k < 13; ++k) {
+        const double g = std::exp(-double(k) * k / two);
+        const double wk = (std::exp(-(k + 0.5) * (k + 0.5) / two) + g + std::exp(-(k - 0.5) * (k - 0.5) / two)) / 3.0;
+        wt[k] = float(wk);
+        bt[k] = float(-k * g / (sigma * sigma));
+        if (wk < 0.00001 && K == 13) K = k;
+    }
+    double sum = wt[0];
+    for (int k = 1; k < K; ++k) sum += 2.0 * wt[k];
+    const float norm = float(sum);
+    const RectT<int> reg = region & RectT<int>(0, 0, w, h);
+    auto cx = [w](int x) { return std::clamp(x, 0, w - 1); };
+    auto cy = [h](int y) { return std::clamp(y, 0, h - 1); };
+    std::vector<float> f4(dist.size()), f5(dist.size());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float v = wt[0] * dist[size_t(y) * w + x], u = v;
+            for (int k = 1; k < K; ++k) {
+                v += wt[k] * (dist[size_t(cy(y + k)) * w + x] + dist[size_t(cy(y - k)) * w + x]);
+                u += wt[k] * (dist[size_t(y) * w + cx(x + k)] + dist[size_t(y) * w + cx(x - k)]);
+            }
+            f4[size_t(y) * w + x] = v / norm;
+            f5[size_t(y) * w + x] = u / norm;
+        }
+    for (int y = reg.top; y < reg.bottom; ++y)
+        for (int x = reg.left; x < reg.right; ++x) {
+            float a = 0, b = 0;
+            for (int k = 1; k < K; ++k) {
+                a += bt[k] * (f4[size_t(y) * w + cx(x - k)] - f4[size_t(y) * w + cx(x + k)]);
+                b += bt[k] * (f5[size_t(cy(y - k)) * w + x] - f5[size_t(cy(y + k)) * w + x]);
+            }
+            gx[size_t(y) * w + x] = a;
+            gy[size_t(y) * w + x] = b;
+        }
+}
+
+// Random fields (signed distances with noise, steps, large values) at sizes from one sample to
+// wider than the taps on both sides, every smoothing, regions touching the borders or not, one
+// scratch manager throughout: the bits of the one-sample reference.
+TEST(MakeGradXYTest, MatchesTheOneSampleReferenceBitForBit)
+{
+    std::mt19937 rng(41);
+    BufferMgr buffers;
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(3, 30), SizeT<int>(25, 26), SizeT<int>(27, 5),
+                                SizeT<int>(64, 64), SizeT<int>(65, 63), SizeT<int>(131, 97)};
+    for (const SizeT<int>& size : sizes)
+        for (int s = 2; s <= 15; ++s) {
+            const int w = size.width, h = size.height;
+            std::vector<float> dist(size_t(w) * h);
+            std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const float d = std::hypot(x - w * 0.4f, y - h * 0.6f) - std::min(w, h) * 0.3f;
+                    float v = std::clamp(d, -20.0f, 20.0f) + 0.3f * noise(rng);
+                    if (rng() % 17 == 0) v = 1000.0f * noise(rng);
+                    dist[size_t(y) * w + x] = v;
+                }
+            for (int trial = 0; trial < 3; ++trial) {
+                int x0 = int(rng() % unsigned(w)), y0 = int(rng() % unsigned(h));
+                RectT<int> region(x0, y0, x0 + 1 + int(rng() % unsigned(w)), y0 + 1 + int(rng() % unsigned(h)));
+                if (trial == 0) region = RectT<int>(-3, -2, w + 5, h + 1);  // beyond the buffer: clipped
+                std::vector<float> gx(dist.size(), -7.0f), gy(dist.size(), -7.0f), wx = gx, wy = gy;
+                MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), region, buffers);
+                ReferenceGradXY(s, w, h, dist, wx, wy, region);
+                SCOPED_TRACE(testing::Message() << w << "x" << h << " s " << s << " trial " << trial);
+                ASSERT_EQ(0, std::memcmp(gx.data(), wx.data(), gx.size() * 4));
+                ASSERT_EQ(0, std::memcmp(gy.data(), wy.data(), gy.size() * 4));
+            }
+        }
+}
+
 TEST(ReliefRender, SteepGradientGivesNoLightInEveryType)
 {
     const float a = 45 * 3.1415927f / 180, e = 40 * 3.1415927f / 180;
@@ -613,6 +693,121 @@ TEST(ReliefEffects, StoppedOrEmptyRendersWriteNothing)
             e->Apply(ChannelsDirty(), alpha, 1.0f, out, small, stop, buffers);
             EXPECT_EQ(RawPlane(out), before);
         }
+}
+
+// Restores the effects' reference-path options when a test ends.
+struct EffectPathGuard {
+    ~EffectPathGuard() { layerPathOptions.set({}); }
+};
+
+// A random layer of hard and soft rectangles (some filled whole, so that tiles hold one value),
+// discs and noisy patches over a background of `ground` / 255.
+void RandomShapes(DataChannel& c, uint32_t seed, int ground)
+{
+    const int w = c.width(), h = c.height();
+    std::mt19937 rng(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) Put(c, x, y, ground);
+    auto coord = [&](int n) { return int(rng() % unsigned(n + 40)) - 20; };
+    const int shapes = 1 + int(rng() % 6);
+    for (int i = 0; i < shapes; ++i) {
+        const int kind = int(rng() % 4);
+        const int k = rng() % 3 == 0 ? int(rng() % 256) : (rng() % 2 ? 255 : 0);
+        if (kind == 0) {  // a rectangle filled at once
+            int x0 = coord(w), y0 = coord(h), x1 = coord(w), y1 = coord(h);
+            if (x1 < x0) std::swap(x0, x1);
+            if (y1 < y0) std::swap(y0, y1);
+            const RectT<int> r = RectT<int>(x0, y0, x1 + 1, y1 + 1) & RectT<int>(0, 0, w, h);
+            for (int y = r.top; y < r.bottom && r.width() * r.height() < 64; ++y)
+                for (int x = r.left; x < r.right; ++x) Put(c, x, y, k);
+            if (r.width() * r.height() >= 64) {
+                if (c.type() == TypeUInt8) {
+                    const uint8_t v = uint8_t(k);
+                    c.fillRect(r, &v);
+                } else if (c.type() == TypeUInt16) {
+                    const uint16_t v = uint16_t(k * 257);
+                    c.fillRect(r, &v);
+                } else {
+                    const float v = float(k) / 255.0f;
+                    c.fillRect(r, &v);
+                }
+            }
+        } else if (kind == 1 || kind == 2) {  // a disc, soft or hard
+            const float cx = float(coord(w)), cy = float(coord(h));
+            const float rad = 2.0f + float(rng() % unsigned(std::max(3, std::min(w, h) / 2)));
+            const float soft = kind == 1 ? 6.0f : 1.0f;
+            for (int y = std::max(0, int(cy - rad - 1)); y < std::min(h, int(cy + rad + 2)); ++y)
+                for (int x = std::max(0, int(cx - rad - 1)); x < std::min(w, int(cx + rad + 2)); ++x) {
+                    const float d = std::hypot(x - cx, y - cy);
+                    if (d < rad) Put(c, x, y, int(std::clamp((rad - d) / soft, 0.0f, 1.0f) * float(k) + 0.5f));
+                }
+        } else {  // a patch of noise
+            const int x0 = coord(w), y0 = coord(h);
+            const int pw = 1 + int(rng() % 30), ph = 1 + int(rng() % 30);
+            for (int y = std::max(0, y0); y < std::min(h, y0 + ph); ++y)
+                for (int x = std::max(0, x0); x < std::min(w, x0 + pw); ++x) Put(c, x, y, int(rng() % 256));
+        }
+    }
+}
+
+// The relief with its quiet cells passed over gives the bits of the path through every cell
+// (the distance field everywhere and the blur in place over the whole box), on random layers in
+// every sample type and style, at sizes from one sample to several blocks, with reaches and
+// blurs from none to beyond a cell, whole renders and dirty pieces alike.
+TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
+{
+    const EffectPathGuard guard;
+    struct Setting {
+        int style, size, smooth, border;
+    };
+    const Setting settings[] = {{0, 5, 0, 10}, {1, 20, 5, 50}, {2, 7, 8, 30}, {0, 1, 50, 99},
+                                {2, 40, 2, 1},  {1, 3, 0, 90},  {0, 20, 5, 10}};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1),   SizeT<int>(63, 63),   SizeT<int>(64, 64), SizeT<int>(65, 65),
+                                SizeT<int>(130, 97), SizeT<int>(300, 260), SizeT<int>(1100, 160)};
+    std::mt19937 rng(3);
+    int round = 0;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (const SizeT<int>& size : sizes)
+            for (const Setting& st : settings) {
+                ++round;
+                if (size.width * size.height > 100000 && round % 3 != 0) continue;  // a third of the large ones
+                SCOPED_TRACE(testing::Message() << "type " << t << " " << size.width << "x" << size.height << " style "
+                                                << st.style << " size " << st.size << " smooth " << st.smooth);
+                DataChannel alpha(size, t);
+                const int ground = round % 4 == 0 ? 255 : (round % 7 == 0 ? int(rng() % 256) : 0);
+                RandomShapes(alpha, uint32_t(rng()), ground);
+                if (round % 3 == 1)  // scattered dots: lit cells apart, their blur pieces overlapping
+                    for (int y = 5; y < size.height; y += 128)
+                        for (int x = 9; x < size.width; x += 128) Put(alpha, x, y, ground > 128 ? 0 : 255);
+                if (t == TypeFloat && round % 5 == 0) {  // a damaged sample: not a number
+                    const float nan = std::nanf("");
+                    alpha.fillRect(RectT<int>(size.width / 2, size.height / 3, size.width / 2 + 1, size.height / 3 + 1), &nan);
+                }
+                Emboss e;
+                e.rwParams().position = st.style;
+                e.rwParams().size = st.size;
+                e.rwParams().smooth = st.smooth;
+                e.rwParams().border = st.border;
+                e.rwParams().angle = int(rng() % 360);
+                std::vector<uint8_t> want[2], got[2];
+                const RectT<int> all(0, 0, size.width, size.height);
+                int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
+                const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
+                                       std::min(size.height, y0 + 1 + int(rng() % 90)));
+                for (int skip = 0; skip < 2; ++skip) {
+                    layerPathOptions.change([&](LayerPathOptions& o) { o.quietReliefCellsSkipped = skip == 1; });
+                    for (int part = 0; part < 2; ++part) {
+                        PixelPlane out = MakeOutput(t, size);
+                        BufferMgr buffers;
+                        RectT<int> bounds = all;
+                        std::atomic<int> stop{0};
+                        e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
+                        (skip ? got : want)[part] = RawPlane(out);
+                    }
+                }
+                ASSERT_EQ(got[0], want[0]) << "whole";
+                ASSERT_EQ(got[1], want[1]) << "piece";
+            }
 }
 
 // The effects' blur as it was first written, one column at a time over the whole box: the
