@@ -88,6 +88,11 @@ protected:
 private:
     Layer* writableLayer(sXFormLayerState& state);
     void transformGuides(const Detail::SizeT<int>& size, int32_t& changes);
+    // A drag's preview rendered at the view's reduced level and handed to the render graph;
+    // false when it does not apply (then the layers are changed as always).
+    bool levelPreview(const Detail::SizeT<int>& size);
+    // Shows the layer's own pixels again after levelPreview.
+    void endLevelPreview();
     unsigned selectionId() const;
 
     // Whether a full transform has been rendered since the change began: the working copies then
@@ -95,6 +100,8 @@ private:
     bool m_fullSinceBegin = false;
     // Holds the floating layer between the cut-out and the clean-up.
     shared_ptr<RasterLayer> m_floatingOwner;
+    // The layer whose level preview the render graph shows (0: none).
+    unsigned m_levelPreviewId = 0;
 };
 
 // The largest layer id of a tree.
