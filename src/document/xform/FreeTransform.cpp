@@ -373,7 +373,14 @@ bool FreeTransform::levelPreview(const SizeT<int>& size)
         return false;
     if (!graph->SetLevelPreview(state.layerId, level, *plane, offset)) return false;
     m_levelPreviewId = state.layerId;
+    m_levelPreviewLevel = level;
     return true;
+}
+
+bool FreeTransform::PreviewOutdated() const
+{
+    RenderGraph* graph = workSpace ? workSpace->Graph() : nullptr;
+    return m_levelPreviewId && graph && graph->ShownLevel() != m_levelPreviewLevel;
 }
 
 void FreeTransform::endLevelPreview()

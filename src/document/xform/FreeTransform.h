@@ -49,6 +49,8 @@ public:
     void redo() override;
     void BeginUpdateTransform(bool interactive) override;
     void RollbackUpdateTransform() override;
+    // A level preview shown at another level than the view's.
+    bool PreviewOutdated() const override;
 
     void GroupFillLayerState(const LayerGroup* group, bool all);
     // The plane that holds both the layer's and the merged piece's rectangles and the whole
@@ -102,6 +104,7 @@ private:
     shared_ptr<RasterLayer> m_floatingOwner;
     // The layer whose level preview the render graph shows (0: none).
     unsigned m_levelPreviewId = 0;
+    int m_levelPreviewLevel = 0;
 };
 
 // The largest layer id of a tree.

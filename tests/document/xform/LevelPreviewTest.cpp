@@ -263,6 +263,45 @@ TEST(LevelPreviewEnd, CancelShowsTheOriginalPixels)
             << "channel " << int(c);
 }
 
+// Zoomed to 100 % while the drag's timer runs: the preview is rendered again, in the layer, and
+// the view's full-size level shows it.
+TEST(LevelPreviewEnd, ZoomDuringTheDragRendersThePreviewAgain)
+{
+    const SizeT<int> size(600, 450);
+    EditorRig rig(size, DS::TypeUInt8, true, {});
+    unsigned id = 0;
+    rig.ws.SetDocuments(rampDocument(size, RectT<int>(100, 80, 400, 300), DS::TypeUInt8, id), QStringLiteral("d"), true);
+    rig.ws.SetSingleActiveLayer(id);
+    rig.original = rig.ws.Document();
+    rig.window.SetImagePivotZoom(Nemro::DPoint(300, 225), 0.3);
+    ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+    ASSERT_TRUE(settle(*rig.graph));
+    Transform* e = rig.engine();
+    e->mode = XF_Rotate;
+    e->BeginUpdateTransform(true);  // as a drag does: the update timer runs
+    e->xform.angle = 21;
+    e->xform.UpdateMatrices();
+    e->ApplyTransform(false);
+    e->appliedXForm = e->xform;
+    ASSERT_TRUE(settle(*rig.graph));
+    EXPECT_TRUE(sameLayer(*rig.layer(id), *rig.originalLayer(id)));
+    rig.window.SetImagePivotZoom(Nemro::DPoint(300, 225), 1.0);
+    QTest::qWait(400);
+    ASSERT_TRUE(settle(*rig.graph));
+    ASSERT_EQ(rig.graph->ShownLevel(), 0);
+    const Layer* source = rig.originalLayer(id);
+    shared_ptr<Layer> nearest(static_cast<Layer*>(source->Clone()));
+    BufferMgr buffers;
+    nearest->Transform(source, e->xform, size, buffers, XFormStrategies(2), nullptr);
+    EXPECT_TRUE(sameLayer(*rig.layer(id), *nearest));
+    const DS::PixelPlane shown = shownByFreshGraph(withLayer(rig.original, id, nearest), 1.0, 0);
+    for (DS::Channel c : {DS::Alpha, DS::Red, DS::Green, DS::Blue})
+        EXPECT_TRUE(Nemro::TestSupport::sameSamples(*rig.graph->Composite().level(0).plane.channelReadOnly(c),
+                                                    DenseChannel::fromChannel(*shown.channelReadOnly(c))))
+            << "channel " << int(c);
+    e->RollbackUpdateTransform();
+}
+
 // At 100 % the preview changes the layer with the nearest neighbour, as always.
 TEST(LevelPreviewEnd, FullSizeViewPreviewsInTheLayer)
 {
