@@ -26,6 +26,21 @@ bool SameFormat(const PixelFormat& a, const PixelFormat& b) { return a == b; }
 
 }  // namespace
 
+namespace SceneGraphLocal {
+
+// Ends the level previews of the nodes (groups searched below) that are not at `level`.
+void EndOtherLevelPreviews(NodeList& nodes, int level)
+{
+    for (NodePtr& n : nodes) {
+        if (!n) continue;
+        if ((n->mPreviewLevel >= 0 && n->mPreviewLevel != level) || (n->mPreviewPending && n->mPreviewNextLevel != level))
+            n->EndLevelPreview();
+        if (auto* g = dynamic_cast<cGroupLayerSG*>(n.get())) EndOtherLevelPreviews(g->mChildren, level);
+    }
+}
+
+}  // namespace SceneGraphLocal
+
 // ---------------------------------------------------------------------------------------------
 // Tree building visitor
 
@@ -417,6 +432,35 @@ void cSceneGraph::InvalidateLayer(unsigned id, const ChannelSet& channels, const
     if (!node) return;
     node->Invalidate(channels, area);
     RequestValidation();
+}
+
+int cSceneGraph::ShownLevel() const
+{
+    if (!mImageViewport || mComposite.levelCount() == 0 || !ImageMatchesComposite()) return 0;
+    double zoom = mImageViewport->ImageZoom();
+    return std::max(0, mComposite.GetLevelForScale(zoom));
+}
+
+bool cSceneGraph::SetLevelPreview(unsigned id, int level, const PixelPlane& plane, const PointT<int>& offset)
+{
+    if (mState < SGCaches || level <= 0 || mWorkingMode > 1 || level != ShownLevel() || mRequestedLevel >= 0)
+        return false;
+    auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
+    if (!node || !node->AcceptsLevelPreview(level, plane)) return false;
+    node->mPreviewPlane = plane;
+    node->mPreviewOffset = offset;
+    node->mPreviewNextLevel = level;
+    node->mPreviewPending = true;
+    RequestValidation();
+    return true;
+}
+
+void cSceneGraph::EndLevelPreview(unsigned id)
+{
+    auto* node = const_cast<cBaseNodeSG*>(LayerNode(id));
+    if (!node || (node->mPreviewLevel < 0 && !node->mPreviewPending)) return;
+    node->EndLevelPreview();
+    if (mState >= SGCaches) RequestValidation();
 }
 
 void cSceneGraph::InvalidateLayerEffects(unsigned id, int effect, const ChannelSet& channels)
@@ -828,6 +872,14 @@ void cSceneGraph::Validate(bool asyncFlag)
         }
     }
     mAsyncJob = async;
+
+    // A level preview holds for its level only: at any other the layer's own pixels are shown.
+    {
+        const int level = !async ? 0
+                          : mRequestedLevel >= 0 ? std::min(mRequestedLevel, mComposite.levelCount() - 1)
+                                                 : ShownLevel();
+        SceneGraphLocal::EndOtherLevelPreviews(mNodes, level);
+    }
 
     // Dirt of every node into the composite cache.
     ChannelsDirty collected;

@@ -105,6 +105,10 @@ public:
     void ViewportChanged() override { ViewportPanned(); }
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const RectT<int>* area) override;
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const tRegion<int>& area) override;
+    int ShownLevel() const override;
+    bool SetLevelPreview(unsigned id, int level, const DataStorage::PixelPlane& plane,
+                         const PointT<int>& offset) override;
+    void EndLevelPreview(unsigned id) override;
     void InvalidateSelection(unsigned id, const RectT<int>* area) override;
     void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) override;
     void ClearVirtualLayer(const RasterLayer* layer) override;

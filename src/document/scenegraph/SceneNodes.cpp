@@ -114,6 +114,18 @@ RectT<int> RectAtLevel(const RectT<int>& r, int level)
     return RectT<int>(down(r.left), down(r.top), up(r.right), up(r.bottom));
 }
 
+namespace SceneNodesLocal {
+
+// A rectangle of level `level` in level-0 coordinates, clipped to the level-0 size.
+RectT<int> RectAtLevel0(const RectT<int>& r, int level, const SizeT<int>& size0)
+{
+    if (r.isEmpty()) return r;
+    const RectT<int> up(r.left * (1 << level), r.top * (1 << level), r.right * (1 << level), r.bottom * (1 << level));
+    return up & RectT<int>(size0);
+}
+
+}  // namespace SceneNodesLocal
+
 // ---------------------------------------------------------------------------------------------
 // Base
 
@@ -409,6 +421,28 @@ void cBaseNodeSG::SyncSourceData(const PixelPlane& src, ChannelsDirty& out)
     out.Include(changed);
 }
 
+bool cBaseNodeSG::AcceptsLevelPreview(int level, const PixelPlane& plane) const
+{
+    const Layer* l = mLayer.data();
+    if (mKind != NodeRaster || !l || !mShown || level <= 0 || !mDirty.isEmpty()) return false;
+    if (l->HasMask() || HasEnabledEffects() || mCombinerFilter) return false;
+    if (mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve) return false;
+    if (level >= mSourceData.levelCount() || level >= mCache.levelCount() || mSourceData.level(0).size() != CacheSize())
+        return false;
+    const PixelPlane& target = mSourceData.level(level).plane;
+    return plane.width() > 0 && plane.height() > 0 &&
+           plane.pixelFormat(FilterColor | FilterAuxiliary) == target.pixelFormat(FilterColor | FilterAuxiliary);
+}
+
+void cBaseNodeSG::EndLevelPreview()
+{
+    mPreviewPending = false;
+    mPreviewPlane = PixelPlane();
+    // The collection sees the dirt and takes the layer's pixels again.
+    if (mPreviewLevel >= 0 && mSourceData.levelCount() > 0)
+        mDirty.Include(mSourceData.level(0).plane.channelSet(FilterColor | FilterAuxiliary), WholeRect());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Raster kinds
 
@@ -421,7 +455,15 @@ void cBaseRasterLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& 
         KeepExtraChannel(format);
         return;
     }
+    // A source copy taken over with a level preview in it is taken from the layer again.
+    const int previewLevel = old->mPreviewLevel;
+    old->mPreviewLevel = -1;
+    old->mPreviewPending = false;
+    old->mPreviewPlane = PixelPlane();
+    mPreviewPending = false;
+    mPreviewPlane = PixelPlane();
     if (old != this) SwapWithOld(old);
+    mPreviewLevel = -1;
     // A cache taken over must still fit the document.
     if (!CacheFits(format, size, profile)) {
         mSourceData.SetEmpty();
@@ -432,6 +474,10 @@ void cBaseRasterLayerSG::InitCache(const PixelFormat& format, const SizeT<int>& 
         return;
     }
     RestoreRasterDirty(old);
+    if (previewLevel >= 0) {
+        mPreviewLevel = previewLevel;
+        EndLevelPreview();
+    }
     KeepExtraChannel(format);
 }
 
@@ -464,9 +510,60 @@ void cBaseRasterLayerSG::CollectDirty(ChannelsDirty& out, bool parentShown, bool
     ChannelsDirty local;
     SyncSourceMask(local);
     const Layer* l = mLayer.data();
-    static const PixelPlane empty;
-    SyncSourceData(l ? l->RasterPlane() : empty, local);
+    if (mPreviewPending && mDirty.isEmpty() && mSourceData.levelCount() > mPreviewNextLevel) {
+        ApplyLevelPreview(local);
+    } else {
+        mPreviewPending = false;
+        mPreviewPlane = PixelPlane();
+        // A preview stays until the layer changes or the preview is ended.
+        const bool ending = mPreviewLevel >= 0 && !mDirty.isEmpty();
+        if (ending) EndLevelPreview();
+        static const PixelPlane empty;
+        SyncSourceData(l ? l->RasterPlane() : empty, local);
+        if (ending) {
+            // Level 0 may have been stale before the preview, and then passes no marks up.
+            for (int i = 1; i < mSourceData.levelCount(); ++i)
+                mSourceData.level(i).dirty.Include(mSourceData.level(i).plane.channelSet(FilterColor | FilterAuxiliary),
+                                                   mSourceData.level(i).bounds());
+            local.Include(CacheChannelSet(), WholeRect());
+            mPreviewLevel = -1;
+        }
+    }
     ApplyLocalDirty(out, local, parentShown);
+}
+
+void cBaseRasterLayerSG::ApplyLevelPreview(ChannelsDirty& out)
+{
+    const int L = mPreviewNextLevel;
+    PyramidLevelScaledPP& level = mSourceData.level(L);
+    PixelPlane& P = level.plane;
+    const RectT<int> whole(P.size());
+    const SizeT<int> size0 = mSourceData.level(0).size();
+    const ChannelSet channels = P.channelSet(FilterColor | FilterAuxiliary);
+    const RectT<int> placed = RectT<int>(mPreviewOffset, mPreviewPlane.size()) & whole;
+    // The area rewritten: the whole level when the preview starts (the level then no longer
+    // depends on the levels below), else the previous preview's and this one's.
+    RectT<int> area = whole;
+    if (mPreviewLevel == L) {
+        area = RectAtLevel(mSourceDataBounds, L);
+        Widen(area, placed);
+        area &= whole;
+    }
+    if (!area.isEmpty()) {
+        fill(P, area, nullptr, PixelFormat({int(Alpha)}, ChannelType(P.channelType(Alpha))));
+        if (!placed.isEmpty())
+            copy(P, mPreviewPlane, channels,
+                 tRegion<int>(placed.translated(PointT<int>(-mPreviewOffset.x, -mPreviewOffset.y))), mPreviewOffset);
+        level.dirty.Exclude(channels, area);
+        const RectT<int> area0 = SceneNodesLocal::RectAtLevel0(area, L, size0);
+        for (int i = L + 1; i < mSourceData.levelCount(); ++i)
+            mSourceData.level(i).dirty.Include(channels, RectAtLevel(area0, i));
+        out.Include(channels, area0);
+    }
+    mSourceDataBounds = SceneNodesLocal::RectAtLevel0(placed, L, size0);
+    mPreviewLevel = L;
+    mPreviewPending = false;
+    mPreviewPlane = PixelPlane();
 }
 
 void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,

@@ -113,6 +113,21 @@ public:
     virtual void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
                         const std::atomic<int>& stop, Buffers& buffers) = 0;
 
+    // A level preview (SetLevelPreview): the plane waiting for the next dirty collection, its
+    // offset and level. mPreviewLevel stays set while the source copy's level holds a preview in
+    // place of the layer's pixels (the levels below it then hold the layer's older pixels).
+    // Set on the interface thread; Render reads only the source copy.
+    PixelPlane mPreviewPlane;
+    PointT<int> mPreviewOffset{0, 0};
+    int mPreviewNextLevel = -1;
+    int mPreviewLevel = -1;
+    bool mPreviewPending = false;
+    // Whether this node can show a level preview of `plane` at `level` (a shown raster layer
+    // without mask, effects, Blend If or Dissolve whose source copy has that level and format).
+    bool AcceptsLevelPreview(int level, const PixelPlane& plane) const;
+    // Drops a preview: the source copy is taken from the layer again, whole.
+    void EndLevelPreview();
+
     // Channels of the cache's level 0 (colour and 13..16) without Extra.
     ChannelSet CacheChannelSet() const;
     // The layer's "Blend If" filter, null when it has none or when both ranges are neutral.
@@ -188,6 +203,8 @@ public:
 
 protected:
     void RestoreRasterDirty(const cBaseNodeSG* old);
+    // Writes the pending level preview into the source copy and marks what it changed.
+    void ApplyLevelPreview(ChannelsDirty& out);
 };
 
 class cRasterLayerSG : public cBaseRasterLayerSG {};

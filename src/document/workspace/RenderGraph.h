@@ -115,6 +115,20 @@ public:
                                  const Detail::RectT<int>* area) { (void)id; (void)channels; (void)area; }
     virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,
                                  const Detail::tRegion<int>& area) { (void)id; (void)channels; (void)area; }
+    // The pyramid level the view is composited at (0: full size).
+    virtual int ShownLevel() const { return 0; }
+    // Shows `plane`, placed at `offset` (both in the coordinates of pyramid level `level`), in
+    // place of raster layer `id`'s pixels at that level until EndLevelPreview, the layer's next
+    // invalidation or a change of the shown level, and asks for a validation. False (nothing
+    // changed) when the graph cannot show it so; the caller then changes the layer itself.
+    virtual bool SetLevelPreview(unsigned id, int level, const DataStorage::PixelPlane& plane,
+                                 const Detail::PointT<int>& offset)
+    {
+        (void)id, (void)level, (void)plane, (void)offset;
+        return false;
+    }
+    // Shows layer `id`'s own pixels again after SetLevelPreview.
+    virtual void EndLevelPreview(unsigned id) { (void)id; }
     // A temporary raster layer composited directly above layer `id` (floating pixels), and its
     // removal; the covered layer is rendered again over its whole area.
     virtual void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) { (void)id; (void)layer; }

@@ -11,6 +11,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
+#include "document/layers/LayerPlacementOps.h"
 #include "document/layers/MetaData.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
@@ -310,8 +311,15 @@ void FreeTransform::ApplyTransform(bool final)
         }
     }
 
-    // The layers.
+    // The layers. While a view shows a reduced level, a drag's preview of one plain raster
+    // layer is rendered at that level only and handed to the render graph; the layer itself
+    // keeps its pixels until a full apply.
     if (!layerStates.empty()) pending.changes |= 1;
+    if (!final && !pureMove && levelPreview(size)) {
+        if (changes) workSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+        return;
+    }
+    endLevelPreview();
     for (sXFormLayerState& state : layerStates) {
         Layer* L = writableLayer(state);
         if (!L) continue;
@@ -337,6 +345,49 @@ void FreeTransform::ApplyTransform(bool final)
         if (canvasChanged && workSpace->Graph()) workSpace->Graph()->GenLayersThumbnail(document, state.layerId, -state.parts);
     }
     if (changes) workSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+}
+
+bool FreeTransform::levelPreview(const SizeT<int>& size)
+{
+    RenderGraph* graph = workSpace ? workSpace->Graph() : nullptr;
+    if (!graph || !imageWindow || params.target != 2 || cutMode || floatingLayer || layerStates.size() != 1) return false;
+    using DataStorage::PixelPlane;
+    sXFormLayerState& state = layerStates.front();
+    const Layer* source = state.layer;
+    if (state.parts != 1 || !source || !dynamic_cast<const RasterLayer*>(source) || source->HasMask()) return false;
+    const PixelPlane& sourcePlane = source->RasterPlane();
+    const int level = graph->ShownLevel();
+    if (level <= 0 || level > 16 || sourcePlane.width() <= 0 || sourcePlane.height() <= 0) return false;
+    // The level's pixel centres are the document's scaled by 2^-level.
+    const double k = std::ldexp(1.0, -level);
+    sDocXForm xl = xform;
+    xl.forward = xform.forward * tAffineTransform<double>::scaling(k, k);
+    const int s = 1 << level;
+    const SizeT<int> levelSize((size.width + s - 1) / s, (size.height + s - 1) / s);
+    const PixelPlane sourceCopy(sourcePlane);
+    PixelPlane::shared_ptr_t plane;
+    PointT<int> offset;
+    if (!PlacementOps::TransformPlane(sourceCopy, source->OpacityBounds(), source->GetXForm(state.buffers, true), xl,
+                                      levelSize, XFormStrategies(2), nullptr, plane, offset) ||
+        !plane)
+        return false;
+    if (!graph->SetLevelPreview(state.layerId, level, *plane, offset)) return false;
+    m_levelPreviewId = state.layerId;
+    m_levelPreviewLevel = level;
+    return true;
+}
+
+bool FreeTransform::PreviewOutdated() const
+{
+    RenderGraph* graph = workSpace ? workSpace->Graph() : nullptr;
+    return m_levelPreviewId && graph && graph->ShownLevel() != m_levelPreviewLevel;
+}
+
+void FreeTransform::endLevelPreview()
+{
+    if (!m_levelPreviewId) return;
+    if (RenderGraph* graph = workSpace ? workSpace->Graph() : nullptr) graph->EndLevelPreview(m_levelPreviewId);
+    m_levelPreviewId = 0;
 }
 
 void FreeTransform::transformGuides(const SizeT<int>& size, int32_t& changes)
@@ -403,6 +454,7 @@ void FreeTransform::BeginUpdateTransform(bool interactive)
 void FreeTransform::RollbackUpdateTransform()
 {
     if (mode & XF_Pivot) return;
+    endLevelPreview();
     SetUpdateXFormTimer(false);
     SetAutoScrollTimer(false);
     xform = startXForm;
@@ -684,6 +736,7 @@ void FreeTransform::ExpandPlaneForMerge(const PointT<int>& A, const RectT<int>& 
 void FreeTransform::Cleanup(bool commit)
 {
     using namespace DataStorage;
+    endLevelPreview();
     if (!floatingLayer) return;
     if (commit && cutLayer && cutSourceLayer && workSpace) {
         shared_ptr<Layer>& l = workSpace->rwGetLayer(document, cutLayer->Id(), -layerStates.front().parts);

@@ -49,6 +49,8 @@ public:
     void redo() override;
     void BeginUpdateTransform(bool interactive) override;
     void RollbackUpdateTransform() override;
+    // A level preview shown at another level than the view's.
+    bool PreviewOutdated() const override;
 
     void GroupFillLayerState(const LayerGroup* group, bool all);
     // The plane that holds both the layer's and the merged piece's rectangles and the whole
@@ -88,6 +90,11 @@ protected:
 private:
     Layer* writableLayer(sXFormLayerState& state);
     void transformGuides(const Detail::SizeT<int>& size, int32_t& changes);
+    // A drag's preview rendered at the view's reduced level and handed to the render graph;
+    // false when it does not apply (then the layers are changed as always).
+    bool levelPreview(const Detail::SizeT<int>& size);
+    // Shows the layer's own pixels again after levelPreview.
+    void endLevelPreview();
     unsigned selectionId() const;
 
     // Whether a full transform has been rendered since the change began: the working copies then
@@ -95,6 +102,9 @@ private:
     bool m_fullSinceBegin = false;
     // Holds the floating layer between the cut-out and the clean-up.
     shared_ptr<RasterLayer> m_floatingOwner;
+    // The layer whose level preview the render graph shows (0: none).
+    unsigned m_levelPreviewId = 0;
+    int m_levelPreviewLevel = 0;
 };
 
 // The largest layer id of a tree.

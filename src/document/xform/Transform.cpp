@@ -478,7 +478,7 @@ void Transform::SetAutoScrollTimer(bool on)
 void Transform::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == updateTimer.timerId()) {
-        if (appliedXForm == xform) return;
+        if (appliedXForm == xform && !PreviewOutdated()) return;
         ApplyTransform(false);
         appliedXForm = xform;
         return;

@@ -52,6 +52,9 @@ public:
     virtual void redo() = 0;
     virtual void BeginUpdateTransform(bool interactive) = 0;
     virtual void RollbackUpdateTransform() = 0;
+    // Whether the preview shown no longer fits the view (the update timer then renders it
+    // again although the transform is unchanged).
+    virtual bool PreviewOutdated() const { return false; }
     virtual bool CanSnap() const;
     virtual DataView::SnapModes GetSnapMode() const { return DataView::SnapModes(0x2b); }
 
