@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FullDevice.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/fileformat/FileFormatManager.h"
@@ -933,34 +934,6 @@ TEST(PsdWrite, TypeToolDataIsEvenAndCarriesItsDescriptors)
     EXPECT_TRUE(bytes.isEmpty());
 }
 
-// A device that takes the first `room` bytes and refuses the rest, like a full disk.
-class FullDevice : public QIODevice {
-public:
-    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::ReadWrite); }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return qint64(m_data.size()); }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, qint64(m_data.size()) - pos());
-        if (n <= 0) return 0;
-        std::memcpy(data, m_data.constData() + pos(), size_t(n));
-        return n;
-    }
-    qint64 writeData(const char* data, qint64 n) override
-    {
-        if (pos() + n > m_room) return -1;
-        if (pos() + n > m_data.size()) m_data.resize(int(pos() + n));
-        std::memcpy(m_data.data() + pos(), data, size_t(n));
-        return n;
-    }
-
-private:
-    qint64 m_room;
-    QByteArray m_data;
-};
-
 TEST(PsdWrite, FailedSavesReportAndKeepTheUsersFile)
 {
     DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(40, 30));
@@ -969,7 +942,7 @@ TEST(PsdWrite, FailedSavesReportAndKeepTheUsersFile)
     ASSERT_TRUE(whole.ok);
     for (qint64 room : {qint64(0), qint64(20), qint64(100), qint64(whole.bytes.size() / 2),
                         qint64(whole.bytes.size() - 1)}) {
-        FullDevice device(room);
+        Nemro::FormatTest::FullDevice device(room);
         const Saved s = savePlane(plane, 1, &device);
         EXPECT_FALSE(s.ok) << room;
         EXPECT_EQ(s.error, QStringLiteral("Write error!")) << room;

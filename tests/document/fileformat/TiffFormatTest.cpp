@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include "FullDevice.h"
 #include "cmm/Profile.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
@@ -1127,34 +1128,6 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
 
 namespace TiffFormatTestLocal {
 
-// A device that takes the first `room` bytes and refuses the rest, like a full disk.
-class FullDevice : public QIODevice {
-public:
-    explicit FullDevice(qint64 room) : m_room(room) { open(QIODevice::ReadWrite); }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return qint64(m_data.size()); }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, qint64(m_data.size()) - pos());
-        if (n <= 0) return 0;
-        std::memcpy(data, m_data.constData() + pos(), size_t(n));
-        return n;
-    }
-    qint64 writeData(const char* data, qint64 n) override
-    {
-        if (pos() + n > m_room) return -1;
-        if (pos() + n > m_data.size()) m_data.resize(int(pos() + n));
-        std::memcpy(m_data.data() + pos(), data, size_t(n));
-        return n;
-    }
-
-private:
-    qint64 m_room;
-    QByteArray m_data;
-};
-
 // Asks to stop once `after` steps are done.
 class StoppingProgress : public DS::ProgressData {
 public:
@@ -1210,7 +1183,7 @@ TEST(TiffWriting, ChunksEncodedOnThePoolStopAtWriteErrorsAndCancels)
             }
             for (qint64 room : {qint64(0), qint64(5000), qint64(whole.size() / 3), qint64(whole.size() * 9 / 10),
                                 qint64(whole.size() - 1)}) {
-                TiffFormatTestLocal::FullDevice device(room);
+                Nemro::FormatTest::FullDevice device(room);
                 QString error;
                 EXPECT_FALSE(save(&device, compression, division, nullptr, error)) << room;
                 EXPECT_EQ(error, QStringLiteral("Write error!")) << room;

@@ -698,26 +698,10 @@ int TiffJpegCodec::readBlockFast(float* F, int c)
         bits -= size;
         return extend(unsigned(word >> bits) & ((1u << size) - 1u), unsigned(size));
     };
-    int d = 0;
-    if (bits < 32) refill();
-    if (bits >= 32) {
-        const FastEntry e = entry(*dcFast[c]);
-        if (e.bits == 0) {
-            // A code walked from the tree's root again after its first 8 bits can take 24 bits,
-            // and its value then more than the 32 buffered.
-            bitWord = word;
-            bitsInWord = bits;
-            int codeBits;
-            const int s = int(decodeSlow(*dcTree[c], codeBits) & 15);
-            needBits(s);
-            word = bitWord;
-            bits = bitsInWord;
-            d = value(s);
-        } else {
-            bits -= e.bits;
-            d = (e.run & kPendingValue) ? value(e.value) : e.value;
-        }
-    } else {
+    // The DC difference through the tree, its value's bits asked for explicitly: a code walked
+    // from the tree's root again after its first 8 bits can take 24 bits, and its value then
+    // more than the 32 buffered.
+    auto slowDc = [&] {
         bitWord = word;
         bitsInWord = bits;
         int codeBits;
@@ -725,7 +709,16 @@ int TiffJpegCodec::readBlockFast(float* F, int c)
         needBits(s);
         word = bitWord;
         bits = bitsInWord;
-        d = value(s);
+        return value(s);
+    };
+    int d = 0;
+    if (bits < 32) refill();
+    const FastEntry e = bits >= 32 ? entry(*dcFast[c]) : FastEntry{};
+    if (e.bits == 0) {
+        d = slowDc();
+    } else {
+        bits -= e.bits;
+        d = (e.run & kPendingValue) ? value(e.value) : e.value;
     }
     dcPredictor[size_t(c)] = static_cast<short>(dcPredictor[size_t(c)] + d);
     F[0] = float(qz[0] * std::int32_t(dcPredictor[size_t(c)]));
