@@ -190,71 +190,79 @@ void BM_LibtiffDecode(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(strip().size()));
 }
 
-// A 4:2:0 baseline stream of 1536 x 1024 pixels made by libjpeg.
-const QByteArray& jpegStream()
+// 4:2:0 baseline streams made by libjpeg: 1536 x 1024 pixels (size 0) and 6000 x 4000 (size 1).
+constexpr int kJpegW[2] = {1536, 6000}, kJpegH[2] = {1024, 4000};
+
+QByteArray makeJpegStream(int w, int h)
 {
-    static const QByteArray data = [] {
-        const int w = 1536, h = 1024;
-        std::vector<unsigned char> rgb(size_t(w) * h * 3);
-        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = strip()[i % strip().size()];
-        jpeg_compress_struct c{};
-        jpeg_error_mgr err{};
-        c.err = jpeg_std_error(&err);
-        jpeg_create_compress(&c);
-        unsigned char* mem = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&c, &mem, &size);
-        c.image_width = w;
-        c.image_height = h;
-        c.input_components = 3;
-        c.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&c);
-        jpeg_set_quality(&c, 85, TRUE);
-        jpeg_start_compress(&c, TRUE);
-        while (c.next_scanline < c.image_height) {
-            JSAMPROW row = rgb.data() + size_t(c.next_scanline) * w * 3;
-            jpeg_write_scanlines(&c, &row, 1);
-        }
-        jpeg_finish_compress(&c);
-        jpeg_destroy_compress(&c);
-        QByteArray out(reinterpret_cast<char*>(mem), int(size));
-        free(mem);
-        return out;
-    }();
-    return data;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = strip()[i % strip().size()];
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &mem, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = rgb.data() + size_t(c.next_scanline) * w * 3;
+        jpeg_write_scanlines(&c, &row, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray out(reinterpret_cast<char*>(mem), int(size));
+    free(mem);
+    return out;
 }
 
-// Arg 0: the production paths; 1: the reference paths of the entropy decoder and the band rows
+const QByteArray& jpegStream(int size)
+{
+    static const QByteArray small = makeJpegStream(kJpegW[0], kJpegH[0]);
+    if (size == 0) return small;
+    static const QByteArray large = makeJpegStream(kJpegW[1], kJpegH[1]);
+    return large;
+}
+
+// First argument 0: the production paths; 1: the reference paths of the entropy decoder and the band rows
 // (the byte-at-a-time reader walking its trees, the rows four pixels at a time), the decoder as
-// it was before them.
+// it was before them. Second argument: the stream's size (0: 1536 x 1024, 1: 6000 x 4000).
 void BM_OursJpegDecode(benchmark::State& state)
 {
     C::CodecPathOptions paths;
     paths.plainJpegEntropy = paths.plainJpegRows = state.range(0) == 1;
     C::codecPathOptions.set(paths);
-    QByteArray data = jpegStream();
-    std::vector<unsigned char> row(1536 * 3);
+    const int size = int(state.range(1)), w = kJpegW[size], h = kJpegH[size];
+    QByteArray data = jpegStream(size);
+    std::vector<unsigned char> row(size_t(w) * 3);
     for (auto _ : state) {
         QBuffer device(&data);
         device.open(QIODevice::ReadOnly);
         FF::TiffFileStruct file(&device, 0x4949);
-        file.Directory().imageWidth = 1536;
+        file.Directory().imageWidth = unsigned(w);
         file.Directory().samplesPerPixel = 3;
         file.Directory().bitsPerSample = 8;
         file.Directory().photometric = 6;
         auto codec = std::make_shared<C::TiffJpegCodec>(&file);
         file.SetCodec(codec);
         codec->Reset();
-        for (int r = 0; r < 1024; ++r) benchmark::DoNotOptimize(file.ReadDecoded(row.data(), unsigned(row.size())));
+        for (int r = 0; r < h; ++r) benchmark::DoNotOptimize(file.ReadDecoded(row.data(), unsigned(row.size())));
     }
     C::codecPathOptions.set({});
-    state.SetItemsProcessed(int64_t(state.iterations()) * 1536 * 1024);
+    state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 
 void BM_LibjpegDecode(benchmark::State& state)
 {
-    const QByteArray& data = jpegStream();
-    std::vector<unsigned char> row(1536 * 3);
+    const int size = int(state.range(0)), w = kJpegW[size], h = kJpegH[size];
+    const QByteArray& data = jpegStream(size);
+    std::vector<unsigned char> row(size_t(w) * 3);
     for (auto _ : state) {
         jpeg_decompress_struct d{};
         jpeg_error_mgr err{};
@@ -270,7 +278,7 @@ void BM_LibjpegDecode(benchmark::State& state)
         jpeg_finish_decompress(&d);
         jpeg_destroy_decompress(&d);
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * 1536 * 1024);
+    state.SetItemsProcessed(int64_t(state.iterations()) * w * h);
 }
 }  // namespace
 
@@ -280,8 +288,8 @@ BENCHMARK(BM_OursDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->
 BENCHMARK(BM_OursDecodeStreamed)->Arg(COMPRESSION_ADOBE_DEFLATE);
 BENCHMARK(BM_OursDecodeLibtiffStrip)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
 BENCHMARK(BM_LibtiffDecode)->Arg(COMPRESSION_LZW)->Arg(COMPRESSION_ADOBE_DEFLATE)->Arg(COMPRESSION_PACKBITS);
-BENCHMARK(BM_OursJpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LibjpegDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursJpegDecode)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- lossless JPEG raw data ---------------------------------------------------------------
 // A 24 Mpx (6000 x 4000) 14-bit Bayer mosaic in 256 x 256 lossless JPEG tiles (two components
