@@ -12,6 +12,7 @@
 
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/PathOptions.h"
 #include "document/fileformat/FileFormatTiff.h"
 #include "document/fileformat/FileSaveOptions.h"
 
@@ -119,8 +120,9 @@ void oursSave(benchmark::State& state)
         options->tileWidth = options->tileHeight = 256;
         options->rowsPerStrip = 16;
         options->rowByRowWrite = state.range(1) == 1;
-        options->serialChunks = state.range(1) == 2;
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = state.range(1) != 2; });
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
+        FF::formatPathOptions.set({});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }

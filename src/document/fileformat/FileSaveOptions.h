@@ -163,10 +163,6 @@ public:
     // Strips are packed and encoded a row at a time instead of in bands of rows (the slower
     // writer the band writer must match byte for byte; for tests).
     bool rowByRowWrite = false;
-    // Strips and tiles are packed and encoded one after another on the calling thread instead of
-    // in groups on the worker pool (the writer the parallel one must match byte for byte; for
-    // tests and benchmarks).
-    bool serialChunks = false;
 };
 
 }  // namespace Nemro::Document::FileFormat

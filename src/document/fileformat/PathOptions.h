@@ -1,6 +1,7 @@
 // The reference paths of the file formats: the paths that faster ones replaced, kept so that the
 // tests can compare the two (the same pixels) and the benchmarks can measure what each saves.
-// Production never changes them. One word holds them all; a load reads it once where it starts.
+// Production never changes them. One word holds them all; a load or save reads it once where it
+// starts.
 //
 // An internal header: only the library's own files, its tests and the benchmarks include it
 // (scripts/check_includes.py).
@@ -15,6 +16,10 @@ struct alignas(8) FormatPathOptions {
     // Full-resolution YCbCr JPEG is decoded to the library's raw planes and turned into RGB
     // while its bands go into the tiles (false: the library's RGB rows, split into the tiles).
     bool rawYccJpeg : 1 = true;
+    // TIFF strips and tiles are packed and encoded in groups on the worker pool and written in
+    // order (false: one after another on the calling thread, the writer the pooled one must match
+    // byte for byte).
+    bool pooledTiffChunks : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

@@ -24,6 +24,7 @@
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/JpegFileStruct.h"
+#include "document/fileformat/PathOptions.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/SaveArray.h"
 #include "document/fileformat/TiffFileStruct.h"
@@ -494,7 +495,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
                     : compression == 7 ? 6 : 2;
     d.jpegQuality = int(std::min<uint32_t>(options.quality, 100));
     m_rowByRowWrite = options.rowByRowWrite;
-    m_serialChunks = options.serialChunks;
+    m_serialChunks = !formatPathOptions().pooledTiffChunks;
 
     const int screen = JpegFileStruct::ScreenResolution();
     double xres = screen, yres = screen;

@@ -23,6 +23,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "document/fileformat/PathOptions.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileFormatTiff.h"
 #include "document/fileformat/FileSaveOptions.h"
@@ -1028,8 +1029,9 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
         made->rowsPerStrip = rps;
         made->tileWidth = made->tileHeight = 64;
         made->rowByRowWrite = mode == 0;
-        made->serialChunks = mode == 2;
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = mode != 2; });
         EXPECT_TRUE(format.Save(held, nullptr)) << format.LastError().toStdString();
+        FF::formatPathOptions.set({});
         file.close();
         QFile in(path);
         in.open(QIODevice::ReadOnly);
