@@ -798,64 +798,6 @@ inline T simplifySample(const T* n, const T* c, const T* s, unsigned x)
     return c[x];
 }
 
-__attribute__((target("avx2"))) unsigned simplifyRowAVX2(uint8_t* o, const uint8_t* n, const uint8_t* c,
-                                                        const uint8_t* s, unsigned w)
-{
-    unsigned x = 1;
-    for (; x + 33 <= w; x += 32) {
-        __m256i v = ld(c + x);
-        const __m256i N = ld(n + x), Sd = ld(s + x);
-        v = _mm256_blendv_epi8(v, N, _mm256_cmpeq_epi8(N, Sd));
-        const __m256i NW = ld(n + x - 1), SE = ld(s + x + 1);
-        v = _mm256_blendv_epi8(v, NW, _mm256_cmpeq_epi8(NW, SE));
-        const __m256i W = ld(c + x - 1), E = ld(c + x + 1);
-        v = _mm256_blendv_epi8(v, W, _mm256_cmpeq_epi8(W, E));
-        const __m256i SW = ld(s + x - 1), NE = ld(n + x + 1);
-        v = _mm256_blendv_epi8(v, SW, _mm256_cmpeq_epi8(SW, NE));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + x), v);
-    }
-    return x;
-}
-
-__attribute__((target("avx2"))) unsigned simplifyRowAVX2(uint16_t* o, const uint16_t* n, const uint16_t* c,
-                                                        const uint16_t* s, unsigned w)
-{
-    unsigned x = 1;
-    for (; x + 17 <= w; x += 16) {
-        __m256i v = ld(c + x);
-        const __m256i N = ld(n + x), Sd = ld(s + x);
-        v = _mm256_blendv_epi8(v, N, _mm256_cmpeq_epi16(N, Sd));
-        const __m256i NW = ld(n + x - 1), SE = ld(s + x + 1);
-        v = _mm256_blendv_epi8(v, NW, _mm256_cmpeq_epi16(NW, SE));
-        const __m256i W = ld(c + x - 1), E = ld(c + x + 1);
-        v = _mm256_blendv_epi8(v, W, _mm256_cmpeq_epi16(W, E));
-        const __m256i SW = ld(s + x - 1), NE = ld(n + x + 1);
-        v = _mm256_blendv_epi8(v, SW, _mm256_cmpeq_epi16(SW, NE));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + x), v);
-    }
-    return x;
-}
-
-// Floats compare as floats (NaN never equal, -0 equal to 0), as the scalar pass does.
-__attribute__((target("avx2"))) unsigned simplifyRowAVX2(float* o, const float* n, const float* c, const float* s,
-                                                        unsigned w)
-{
-    unsigned x = 1;
-    for (; x + 9 <= w; x += 8) {
-        __m256 v = _mm256_loadu_ps(c + x);
-        const __m256 N = _mm256_loadu_ps(n + x), Sd = _mm256_loadu_ps(s + x);
-        v = _mm256_blendv_ps(v, N, _mm256_cmp_ps(N, Sd, _CMP_EQ_OQ));
-        const __m256 NW = _mm256_loadu_ps(n + x - 1), SE = _mm256_loadu_ps(s + x + 1);
-        v = _mm256_blendv_ps(v, NW, _mm256_cmp_ps(NW, SE, _CMP_EQ_OQ));
-        const __m256 W = _mm256_loadu_ps(c + x - 1), E = _mm256_loadu_ps(c + x + 1);
-        v = _mm256_blendv_ps(v, W, _mm256_cmp_ps(W, E, _CMP_EQ_OQ));
-        const __m256 SW = _mm256_loadu_ps(s + x - 1), NE = _mm256_loadu_ps(n + x + 1);
-        v = _mm256_blendv_ps(v, SW, _mm256_cmp_ps(SW, NE, _CMP_EQ_OQ));
-        _mm256_storeu_ps(o + x, v);
-    }
-    return x;
-}
-
 // The lanes of the simplification: T's vector, its load, equality and selection.
 template <typename T>
 struct SimplifyLanes;
@@ -903,16 +845,17 @@ template <typename T>
 constexpr unsigned SimplifyLanesStep = SimplifyLanes<T>::step;
 
 // Two rows of a simplification pass at once, o0 from rows r0, r1, r2 and o1 from r1, r2, r3, so
-// that the two rows between are loaded once for both: samples 1 to w - 2 (w > step + 1; the
-// last step overlaps the one before it; the first and last sample are the caller's). The pairs are taken in the order of simplifySample.
+// that the two rows between are loaded once for both: samples lo to hi - 1 (1 <= lo,
+// hi - lo >= step, hi <= w - 1 of rows of w samples; the last step overlaps the one before it),
+// sample x at o0[x - lo] and o1[x - lo]. The pairs are taken in the order of simplifySample.
 template <typename T>
 __attribute__((target("avx2"))) void simplifyPairAVX2(T* o0, T* o1, const T* r0, const T* r1, const T* r2, const T* r3,
-                                                      unsigned w)
+                                                      unsigned lo, unsigned hi)
 {
     using L = SimplifyLanes<T>;
     using V = typename L::V;
-    const unsigned last = w - 1 - L::step;
-    for (unsigned x = 1;; x += L::step) {
+    const unsigned last = hi - L::step;
+    for (unsigned x = lo;; x += L::step) {
         if (x > last) x = last;
         const V aW = L::load(r0 + x - 1), aC = L::load(r0 + x), aE = L::load(r0 + x + 1);
         const V bW = L::load(r1 + x - 1), bC = L::load(r1 + x), bE = L::load(r1 + x + 1);
@@ -927,10 +870,88 @@ __attribute__((target("avx2"))) void simplifyPairAVX2(T* o0, T* o1, const T* r0,
         v1 = L::take(v1, cW, cE);
         v0 = L::take(v0, cW, aE);
         v1 = L::take(v1, dW, bE);
-        L::store(o0 + x, v0);
-        L::store(o1 + x, v1);
+        L::store(o0 + (x - lo), v0);
+        L::store(o1 + (x - lo), v1);
         if (x == last) break;
     }
+}
+
+// One row of a simplification pass over samples lo to hi - 1 as simplifyPairAVX2 takes them,
+// sample x at o[x - lo].
+template <typename T>
+__attribute__((target("avx2"))) void simplifyOneAVX2(T* o, const T* n, const T* c, const T* s, unsigned lo, unsigned hi)
+{
+    using L = SimplifyLanes<T>;
+    using V = typename L::V;
+    const unsigned last = hi - L::step;
+    for (unsigned x = lo;; x += L::step) {
+        if (x > last) x = last;
+        V v = L::take(L::load(c + x), L::load(n + x), L::load(s + x));
+        v = L::take(v, L::load(n + x - 1), L::load(s + x + 1));
+        v = L::take(v, L::load(c + x - 1), L::load(c + x + 1));
+        v = L::take(v, L::load(s + x - 1), L::load(n + x + 1));
+        L::store(o + (x - lo), v);
+        if (x == last) break;
+    }
+}
+
+// Samples a to b - 1 (0 <= a < b <= w) of one row of a pass over rows of w samples, sample x at
+// o[x - a]: the row's first and last sample keep theirs (`copy`: every sample does). Spans
+// narrower than a vector step take one step over samples around them (rows of at least a step
+// and two) and keep their part.
+template <typename T>
+void simplifySpan(T* o, const T* n, const T* c, const T* s, unsigned a, unsigned b, unsigned w, bool copy)
+{
+    if (copy) {
+        std::memcpy(o, c + a, sizeof(T) * (b - a));
+        return;
+    }
+    if (a == 0) o[0] = c[0];
+    if (b == w && w > 1) o[w - 1 - a] = c[w - 1];
+    const unsigned lo = std::max(a, 1u), hi = std::min(b, w - 1);
+    if (hi <= lo) return;
+    constexpr unsigned step = SimplifyLanesStep<T>;
+    if (hasAVX2() && hi - lo >= step) {
+        simplifyOneAVX2(o + (lo - a), n, c, s, lo, hi);
+    } else if (hasAVX2() && w >= step + 2) {
+        const unsigned x0 = std::min(lo, w - 1 - step);
+        T t[step];
+        simplifyOneAVX2(t, n, c, s, x0, x0 + step);
+        std::memcpy(o + (lo - a), t + (lo - x0), sizeof(T) * (hi - lo));
+    } else {
+        for (unsigned x = lo; x < hi; ++x) o[x - a] = simplifySample(n, c, s, x);
+    }
+}
+
+// The same for two rows at once: o0 from rows r0, r1, r2, o1 from r1, r2, r3.
+template <typename T>
+void simplifyPairSpan(T* o0, T* o1, const T* r0, const T* r1, const T* r2, const T* r3, unsigned a, unsigned b,
+                      unsigned w)
+{
+    constexpr unsigned step = SimplifyLanesStep<T>;
+    const unsigned lo = std::max(a, 1u), hi = std::min(b, w - 1);
+    if (!hasAVX2() || hi <= lo || w < step + 2) {
+        simplifySpan(o0, r0, r1, r2, a, b, w, false);
+        simplifySpan(o1, r1, r2, r3, a, b, w, false);
+        return;
+    }
+    if (a == 0) {
+        o0[0] = r1[0];
+        o1[0] = r2[0];
+    }
+    if (b == w) {
+        o0[w - 1 - a] = r1[w - 1];
+        o1[w - 1 - a] = r2[w - 1];
+    }
+    if (hi - lo >= step) {
+        simplifyPairAVX2(o0 + (lo - a), o1 + (lo - a), r0, r1, r2, r3, lo, hi);
+        return;
+    }
+    const unsigned x0 = std::min(lo, w - 1 - step);
+    T t0[step], t1[step];
+    simplifyPairAVX2(t0, t1, r0, r1, r2, r3, x0, x0 + step);
+    std::memcpy(o0 + (lo - a), t0 + (lo - x0), sizeof(T) * (hi - lo));
+    std::memcpy(o1 + (lo - a), t1 + (lo - x0), sizeof(T) * (hi - lo));
 }
 
 // Posterize's float rounding 8 samples at a time: trunc((2 v + fs) / (2 fs)) fs limited to 0..1
@@ -950,27 +971,6 @@ __attribute__((target("avx2"))) size_t roundFloatAVX2(float* p, size_t n, float 
         _mm256_storeu_ps(p + i, r);
     }
     return i;
-}
-
-// One row of a simplification pass: o[x] from the rows above (n), at (c) and below (s); the
-// first and last sample keep theirs. The vector steps end with one that overlaps the step
-// before it, so only rows narrower than a step go sample by sample.
-template <typename T>
-void simplifyRow(T* o, const T* n, const T* c, const T* s, unsigned w)
-{
-    o[0] = c[0];
-    if (w == 1) return;
-    o[w - 1] = c[w - 1];
-    unsigned x = 1;
-    if (hasAVX2()) {
-        constexpr unsigned step = 32 / sizeof(T);
-        x = simplifyRowAVX2(o, n, c, s, w);
-        if (w >= step + 2 && x + 1 < w) {
-            simplifyRowAVX2(o + (w - step - 2), n + (w - step - 2), c + (w - step - 2), s + (w - step - 2), step + 2);
-            x = w - 1;
-        }
-    }
-    for (; x + 1 < w; ++x) o[x] = simplifySample(n, c, s, x);
 }
 
 // Posterize's rounding of 8-bit samples as q = (2 v + s) / (2 s) by a multiply-high and a shift
@@ -1271,10 +1271,13 @@ namespace PointTablesLocal {
 // The band loop of PosterizeRect over samples of B (the channel's, or level numbers):
 // read(rows, at, stride) puts the rounded samples of `rows` at `at`, rows `stride` apart;
 // write(y0, y1, rows, stride) writes rows y0 to y1 of r's columns from `rows` (column r.left).
+// With `direct` (samples of B, passes > 0) the last pass writes r's samples straight into the
+// channel's tiles instead, and `write` is not called.
 template <typename B, typename Read, typename Write>
-void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& read, Write&& write)
+void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& read, Write&& write, DataChannel* direct)
 {
     const unsigned w = unsigned(grown.width());
+    if (P == 0) direct = nullptr;
     // Bands of output rows on the tile grid; each reads its rows grown by P (inside `grown`),
     // keeping the 2 P rows it shares with the next band, so that every source row is read once
     // and before the band that covers it is written. The passes run row by row over the band:
@@ -1283,7 +1286,21 @@ void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& 
     const int band = kSide;
     const size_t cap = size_t(band + 2 * P) * w;
     constexpr int kRing = 6;  // rows of each pass's ring: pass j + 1 reads pass j's rows m - 3..m + 2 late
-    std::vector<B> S(cap), O(P > 0 ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0);
+    constexpr int kStrip = std::max<int>(4, 16 / int(sizeof(B)));  // tile columns a strip (about 1 KiB a row)
+    std::vector<B> S(cap), O(P > 0 && !direct ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0),
+        Q(direct ? 2 * size_t(w) : 0);
+    // The band's destination tiles (direct): their writers, first samples and columns of r.
+    struct Span {
+        B* at;
+        unsigned a, b;  // columns of `grown` (from 0)
+    };
+    std::vector<DataChannel::TileReadWrite> writers;
+    std::vector<Span> spans;
+    if (direct) {
+        const size_t across = size_t((r.right - 1) / kSide - r.left / kSide + 1);
+        writers.reserve(across);
+        spans.reserve(across);
+    }
     int sTop = 0, sRows = 0;
     for (int y0 = r.top; y0 < r.bottom;) {
         const int y1 = std::min(r.bottom, (y0 / band + 1) * band);
@@ -1307,44 +1324,97 @@ void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& 
             y0 = y1;
             continue;
         }
+        const int ty = y0 / kSide;
+        if (direct) {
+            // Every source row of the band has been read (src may be the channel itself).
+            for (int tx = r.left / kSide; tx * kSide < r.right; ++tx) {
+                const RectT<int> c =
+                    RectT<int>(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide) & RectT<int>(r.left, y0, r.right, y1);
+                const bool full = c.width() == kSide && c.height() == kSide;
+                writers.emplace_back(direct, ty * direct->tilesAcross() + tx, DataChannel::TileReadWrite::LazyCheck,
+                                     full ? DataChannel::TileReadWrite::OverwriteAll
+                                          : DataChannel::TileReadWrite::KeepSamples);
+                B* d = writers.back().dataT<B>();
+                spans.push_back({d ? d + (c.left - tx * kSide) : nullptr, unsigned(c.left - grown.left),
+                                 unsigned(c.right - grown.left)});
+            }
+        }
         // Row m of pass j (0: the rounded rows); pass P's rows are those of the band, in O.
         auto row = [&](int j, int m) -> B* {
             if (j == 0) return S.data() + size_t(m) * w;
             if (j == P) return O.data() + size_t(m - o0) * w;
             return ring.data() + (size_t(j - 1) * kRing + size_t(m % kRing)) * w;
         };
-        // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only; the first and last row of
-        // the band keep their samples.
-        auto one = [&](int j, int m) {
-            if (m < 0 || m >= R || m < o0 - (P - j) || m >= o1 + (P - j)) return false;
-            B* out = row(j, m);
-            if (m == 0 || m == R - 1) std::memcpy(out, row(j - 1, m), sizeof(B) * w);
-            else simplifyRow(out, row(j - 1, m - 1), row(j - 1, m), row(j - 1, m + 1), w);
-            return true;
-        };
-        // In steps of two rows: pass j makes its rows t - 2 j and t - 2 j + 1 once pass j - 1
-        // has its row t - 2 j + 2.
-        const bool pairs = hasAVX2() && w > SimplifyLanesStep<B> + 1;
-        for (int t = 0; t < R + 2 * P; t += 2)
-            for (int j = 1; j <= P; ++j) {
-                const int m = t - 2 * j;
-                const int lo = std::max({1, o0 - (P - j)}), hi = std::min(R - 1, o1 + (P - j));  // rows computed
-                if (pairs && m >= lo && m + 1 < hi) {
-                    B* const a = row(j, m);
-                    B* const b = row(j, m + 1);
-                    const B* const c1 = row(j - 1, m);
-                    const B* const c2 = row(j - 1, m + 1);
-                    simplifyPairAVX2(a, b, row(j - 1, m - 1), c1, c2, row(j - 1, m + 2), w);
-                    a[0] = c1[0];
-                    a[w - 1] = c1[w - 1];
-                    b[0] = c2[0];
-                    b[w - 1] = c2[w - 1];
-                } else {
-                    one(j, m);
-                    one(j, m + 1);
+        // The passes run over strips of kStrip tile columns, each pass on the strip's output
+        // columns grown by the passes after it, so that the rows worked on stay in the first-
+        // level cache and the last pass writes a few tiles at a time.
+        size_t first = 0;
+        for (int sx = r.left; sx < r.right;) {
+            const int sxEnd = std::min(r.right, (sx / kSide + kStrip) * kSide);
+            const unsigned ca = unsigned(sx - grown.left), cb = unsigned(sxEnd - grown.left);
+            size_t last = first;
+            if (direct)
+                while (last < spans.size() && spans[last].b <= cb) ++last;
+            // Row m of the last pass (in q, columns of `grown`) into the strip's tiles.
+            auto toTiles = [&](int m, const B* q) {
+                const int at = (sTop + m - ty * kSide) * kSide;
+                for (size_t k = first; k < last; ++k) {
+                    if (!spans[k].at) continue;
+                    if (spans[k].b - spans[k].a == unsigned(kSide)) std::memcpy(spans[k].at + at, q + spans[k].a, sizeof(B) * kSide);
+                    else std::memcpy(spans[k].at + at, q + spans[k].a, sizeof(B) * (spans[k].b - spans[k].a));
                 }
-            }
-        write(y0, y1, O.data() + unsigned(r.left - grown.left), w);
+            };
+            // Pass j's rows m and m + 1 (`two`) over its columns (the last pass: r's columns); the
+            // first and last row of the band keep their samples.
+            auto rows = [&](int j, int m, bool two) {
+                const unsigned xa = unsigned(std::max(0, int(ca) - (P - j))), xb = std::min(w, cb + unsigned(P - j));
+                const B* const n = m > 0 ? row(j - 1, m - 1) : nullptr;
+                const B* const c = row(j - 1, m);
+                if (two) {
+                    const B* const c2 = row(j - 1, m + 1);
+                    const B* const s2 = row(j - 1, m + 2);
+                    if (j == P && direct) {
+                        simplifyPairSpan(Q.data() + xa, Q.data() + w + xa, n, c, c2, s2, xa, xb, w);
+                        toTiles(m, Q.data());
+                        toTiles(m + 1, Q.data() + w);
+                    } else {
+                        simplifyPairSpan(row(j, m) + xa, row(j, m + 1) + xa, n, c, c2, s2, xa, xb, w);
+                    }
+                    return;
+                }
+                const bool copy = m == 0 || m == R - 1;
+                const B* const s1 = copy ? nullptr : row(j - 1, m + 1);
+                if (j == P && direct) {
+                    simplifySpan(Q.data() + xa, n, c, s1, xa, xb, w, copy);
+                    toTiles(m, Q.data());
+                } else {
+                    simplifySpan(row(j, m) + xa, n, c, s1, xa, xb, w, copy);
+                }
+            };
+            // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only.
+            auto needed = [&](int j, int m) { return m >= 0 && m < R && m >= o0 - (P - j) && m < o1 + (P - j); };
+            // In steps of two rows: pass j makes its rows t - 2 j and t - 2 j + 1 once pass j - 1
+            // has its row t - 2 j + 2.
+            for (int t = 0; t < R + 2 * P; t += 2)
+                for (int j = 1; j <= P; ++j) {
+                    const int m = t - 2 * j;
+                    const int lo = std::max({1, o0 - (P - j)}), hi = std::min(R - 1, o1 + (P - j));  // rows computed
+                    if (m >= lo && m + 1 < hi) {
+                        rows(j, m, true);
+                    } else {
+                        if (needed(j, m)) rows(j, m, false);
+                        if (needed(j, m + 1)) rows(j, m + 1, false);
+                    }
+                }
+            first = last;
+            sx = sxEnd;
+        }
+        if (direct) {
+            writers.clear();
+            spans.clear();
+        } else {
+            write(y0, y1, O.data() + unsigned(r.left - grown.left), w);
+        }
         y0 = y1;
     }
 }
@@ -1402,7 +1472,8 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
                 },
                 [&](int y0, int y1, const uint8_t* rows, unsigned stride) {
                     writeLevels16(dst, r.left, r.right, y0, y1, rows, stride, lv);
-                });
+                },
+                nullptr);
             return;
         }
     }
@@ -1418,7 +1489,8 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
             getData(src, rows, at, unsigned(sizeof(T) * stride));
             round(at, size_t(rows.height()) * stride);
         },
-        [&](int y0, int y1, const T* rows, unsigned stride) { writeRows(dst, r.left, r.right, y0, y1, rows, stride); });
+        [&](int y0, int y1, const T* rows, unsigned stride) { writeRows(dst, r.left, r.right, y0, y1, rows, stride); },
+        &dst);
 }
 
 template void ThresholdChannel<uint8_t>(const DataChannel&, DataChannel&, double, const tRegion<int>&, BaseProgressData*);

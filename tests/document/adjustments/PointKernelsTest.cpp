@@ -454,10 +454,10 @@ using Apply = std::function<void(const PixelPlane&, PixelPlane&, const ChannelsD
 // Runs `ours` and `theirs` over copies of one random plane, in place (on planes that share the
 // source's tiles) and into another plane, and compares every channel's bytes; the source keeps
 // its samples.
-void compare(ColorSpace space, const Apply& ours, const Apply& theirs, uint64_t seed, int levels = 0)
+void compare(ColorSpace space, const Apply& ours, const Apply& theirs, uint64_t seed, int levels = 0,
+             std::vector<SizeT<int>> sizes = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {130, 70}, {1, 97}, {300, 260}})
 {
     Random rng(seed);
-    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {130, 70}, {1, 97}, {300, 260}};
     for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)})
         for (bool alpha : {false, true})
             for (const SizeT<int>& size : sizes) {
@@ -631,6 +631,24 @@ TEST(PointKernels, PosterizeEqualsThePerPixelPasses)
                 [&](const PixelPlane& s, PixelPlane& d, const ChannelsDirty& cd) { referencePosterize(adj, s, d, cd, theirs); },
                 seed++, step < 30 ? 5 : 0);
         }
+}
+
+// Rows wider than the strips the passes run over (1024 8-bit samples, 256 floats), with the
+// strips' seams at every tile column.
+TEST(PointKernels, PosterizeOfWideRowsEqualsThePerPixelPasses)
+{
+    uint64_t seed = 977;
+    for (int passes : {2, 1, 5}) {
+        SCOPED_TRACE(testing::Message() << "passes " << passes);
+        Adjustment_Posterize adj;
+        adj.SetParams(37, passes);
+        BufferMgr ours, theirs;
+        compare(
+            ColorSpaceRGB,
+            [&](const PixelPlane& s, PixelPlane& d, const ChannelsDirty& cd) { adj.Apply(s, d, cd, 0, nullptr, ours); },
+            [&](const PixelPlane& s, PixelPlane& d, const ChannelsDirty& cd) { referencePosterize(adj, s, d, cd, theirs); },
+            seed++, 5, {{1100, 70}, {2113, 66}, {1025, 1}});
+    }
 }
 
 // The rounding alone (no passes) of every 16-bit value (a 256 x 256 plane, large enough for the
