@@ -101,6 +101,11 @@ WorkSpace::~WorkSpace()
     // Leave no adapter of ours in a window and no tool pointing back at a freed workspace.
     SetFilter(nullptr);
     SetTool(nullptr);
+    // The render graph's jobs end now, while every member their reports reach is alive (the
+    // waits for them process events, and a thumbnail job may report meanwhile); nothing of a
+    // workspace that is going reaches its listeners, which may have gone before it.
+    blockSignals(true);
+    m_graph.reset();
 }
 
 void WorkSpace::checkTransaction() const

@@ -314,6 +314,53 @@ TEST(Thumbnails, DocumentsDroppedWhileTheirThumbnailsRenderLeaveOnlyTheShownOnes
     EXPECT_EQ(image.pixel(image.width() / 2, image.height() / 2), qRgba(shownRed, 40, 10, 255));
 }
 
+// A workspace that goes while a thumbnail job reports: the report that reaches it during its
+// destruction is not passed on to its listeners, which may have gone before it (here the
+// listener's state is marked gone before the workspace's destructor runs).
+TEST(Thumbnails, AWorkspaceGoingAwayPassesNoLateThumbnailsOn)
+{
+    app();
+    int late = 0, ready = 0;
+    bool gone = false;
+    for (int round = 0; round < 3 && late == 0; ++round) {
+        gone = false;
+        auto* graph = new cSceneGraph;
+        WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+        QObject::connect(&ws, &WorkSpace::ThumbnailReady, [&](int, int) { gone ? ++late : ++ready; });
+        shared_ptr<DocumentData> d = makeDoc(SizeT<int>(300, 200));
+        shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 300, 200), 90, 40, 10);
+        d->internalAddLayer(a, 0, 0, InsertAbove);
+        const unsigned id = a->Id();
+        a = shared_ptr<Layer>();
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        d = shared_ptr<DocumentData>();
+        ws.SetDocuments(s, "doc", true);
+        s = snapshots_t();
+        const int before = ready;
+        QElapsedTimer t;
+        t.start();
+        while (ready == before && t.elapsed() < 20000) {
+            ws.BeginTransaction("touch", QString(), BM_Command);
+            ws.rwGetLayer(ws.rwDocument(), id, -1);
+            ws.Commit();
+            graph->Validate(false);
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        ASSERT_GT(ready, before);
+        // Another job, whose report waits for the interface thread while nothing processes
+        // events; then the listener goes, then the workspace.
+        ws.BeginTransaction("touch", QString(), BM_Command);
+        ws.rwGetLayer(ws.rwDocument(), id, -1);
+        ws.Commit();
+        graph->Validate(false);
+        QThread::msleep(300);
+        gone = true;
+    }
+    EXPECT_EQ(late, 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Groups
 
