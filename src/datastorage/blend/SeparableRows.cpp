@@ -183,11 +183,11 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
         const __m256 n = _mm256_mul_ps(m, _mm256_set1_ps(4.0f));
         const __m256 poly = _mm256_add_ps(_mm256_mul_ps(m, _mm256_set1_ps(7.0f)),
                                           _mm256_mul_ps(_mm256_sub_ps(m, one), _mm256_mul_ps(_mm256_add_ps(n, one), n)));
-        const __m256 tB = _mm256_add_ps(p, _mm256_mul_ps(poly, u));
-        const __m256 tC = _mm256_add_ps(p, _mm256_mul_ps(u, _mm256_sub_ps(_mm256_sqrt_ps(m), m)));
+        // The last two cases are p + u g (a product is the same either way round): g chosen first.
         const __m256 lowCase = _mm256_cmp_ps(da, _mm256_mul_ps(dca, _mm256_set1_ps(4.0f)), _CMP_GE_OQ);
+        const __m256 g = _mm256_blendv_ps(_mm256_sub_ps(_mm256_sqrt_ps(m), m), poly, lowCase);
         const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
-        const __m256 t = _mm256_blendv_ps(_mm256_blendv_ps(tC, tB, lowCase), tA, firstCase);
+        const __m256 t = _mm256_blendv_ps(_mm256_add_ps(p, _mm256_mul_ps(u, g)), tA, firstCase);
         const __m256 c = _mm256_add_ps(
             _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, da), sca), _mm256_mul_ps(dca, _mm256_sub_ps(one, sa))), t);
         const __m256 x = _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
