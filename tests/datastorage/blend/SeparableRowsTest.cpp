@@ -16,7 +16,7 @@
 #include "support/Random.h"
 
 namespace Nemro::BlendTest {
-namespace {
+namespace SeparableRowsTestLocal {
 
 using namespace Nemro::DataStorage;
 using Nemro::DataStorage::SeparableRows::Family;
@@ -269,5 +269,5 @@ TEST_F(SeparableRowsTest, QuotientBy65025OverItsRange)
     for (size_t i = 0; i < edges.size(); ++i) ASSERT_EQ(q[i], edges[i] / 65025) << edges[i];
 }
 
-}  // namespace
+}  // namespace SeparableRowsTestLocal
 }  // namespace Nemro::BlendTest
