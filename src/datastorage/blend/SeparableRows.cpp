@@ -1,8 +1,18 @@
-// The AVX2 rows of the 8-bit separable families, eight samples to a vector in 32-bit lanes. The
-// rounded products are those of mul<-1>; every quotient is a single-precision division whose
-// truncation is exact: numerators below 2^18 and divisors of at most 255 give quotients whose
-// rounding error (below 2^-14) is smaller than their distance from the next integer whenever
-// they are not integers themselves (at least 1/255).
+// The AVX2 rows of the 8-bit separable families. A row runs sixteen samples to a vector in 16-bit
+// lanes and its last eight, if any, in 32-bit lanes; the rounded products are those of mul<-1>
+// (in 32-bit lanes formed by 16-bit multiplies where both factors and the product fit in the low
+// half of a lane). The quotients:
+//   - by a sample (1..255), in 16-bit lanes: the truncated single-precision division (quotientW)
+//   - by a sample in 32-bit lanes: the truncation of (n + 1/2) times a reciprocal estimate refined
+//     by one Newton step (relative error below 2^-21 whatever estimate within its documented
+//     1.5 2^-12 the processor gives), for n below 2^18: below 1024 the error is under 2^-11 while
+//     (n + 1/2) / d lies at least 1/510 from every integer, so the truncation is exact; from 1024
+//     up it gives at least 1023 (the callers clamp to 255 there)
+//   - by 255: in 16-bit lanes a multiply-high (div255W); in 32-bit lanes as by a sample with the
+//     single-precision reciprocal of 255 (error below 2^-12)
+//   - by 65025: a multiply-high by ceil(2^47 / 65025) in 64-bit lanes, exact for every numerator
+//     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16)
+// The tests check each of them over the whole range the rows give them.
 #include "datastorage/blend/SeparableRows.h"
 
 #include <immintrin.h>
@@ -25,45 +35,62 @@ NEMRO_SEPARABLE_AVX2 void store8(uint8_t* p, __m256i v)
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(w, w));
 }
 
-// mul<-1>: (t + (t >> 8)) >> 8 with t = x y + 128.
+// x y for lanes where x, y and x y are all below 2^16 (the upper halves of the lanes are zero).
+NEMRO_SEPARABLE_AVX2 __m256i mulLow(__m256i x, __m256i y) { return _mm256_mullo_epi16(x, y); }
+
+// mul<-1>: (t + (t >> 8)) >> 8 with t = x y + 128 (0 <= x, y <= 255).
 NEMRO_SEPARABLE_AVX2 __m256i mul8(__m256i x, __m256i y)
 {
-    const __m256i t = _mm256_add_epi32(_mm256_mullo_epi32(x, y), _mm256_set1_epi32(128));
+    const __m256i t = _mm256_add_epi32(mulLow(x, y), _mm256_set1_epi32(128));
     return _mm256_srli_epi32(_mm256_add_epi32(t, _mm256_srli_epi32(t, 8)), 8);
 }
 
-// floor(n / d) for 0 <= n < 2^18 and 1 <= d <= 255 (see the top of the file).
-NEMRO_SEPARABLE_AVX2 __m256i quotient(__m256i n, __m256 d)
+// 1 / d for 1 <= d <= 255: the processor's estimate and one Newton step r (2 - d r).
+NEMRO_SEPARABLE_AVX2 __m256 reciprocal(__m256 d)
 {
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), d));
+    const __m256 r = _mm256_rcp_ps(d);
+    return _mm256_mul_ps(r, _mm256_sub_ps(_mm256_set1_ps(2.0f), _mm256_mul_ps(d, r)));
 }
 
-// wdivRound<-1>: (n + 127) / 255.
-NEMRO_SEPARABLE_AVX2 __m256i divRound255(__m256i n)
+// floor(n / d) for 0 <= n < 2^18 and 1 <= d <= 255 where the quotient is below 1024, at least
+// 1023 where it is not (see the top of the file).
+NEMRO_SEPARABLE_AVX2 __m256i quotient(__m256i n, __m256 d)
 {
-    return quotient(_mm256_add_epi32(n, _mm256_set1_epi32(127)), _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.5f)), reciprocal(d)));
 }
+
+// floor(n / 255) for 0 <= n < 2^18.
+NEMRO_SEPARABLE_AVX2 __m256i quotient255(__m256i n)
+{
+    return _mm256_cvttps_epi32(
+        _mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.5f)), _mm256_set1_ps(1.0f / 255.0f)));
+}
+
+// wdivRound<-1>: (n + 127) / 255 for 0 <= n < 2^18 - 127.
+NEMRO_SEPARABLE_AVX2 __m256i divRound255(__m256i n) { return quotient255(_mm256_add_epi32(n, _mm256_set1_epi32(127))); }
 
 // crossTerms<-1>: ((255 - a1) p2 + (255 - a2e) p1 + 127) / 255.
 NEMRO_SEPARABLE_AVX2 __m256i cross(__m256i a1, __m256i p1, __m256i a2e, __m256i p2)
 {
     const __m256i m = _mm256_set1_epi32(255);
-    return divRound255(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(m, a1), p2),
-                                        _mm256_mullo_epi32(_mm256_sub_epi32(m, a2e), p1)));
+    return divRound255(
+        _mm256_add_epi32(mulLow(_mm256_sub_epi32(m, a1), p2), mulLow(_mm256_sub_epi32(m, a2e), p1)));
 }
 
-// floor((n + 32258) / 65025) for 0 <= n < 2^26 (the triple products of 8-bit W rounded once): in
-// double precision the product by the reciprocal is off by less than 2^-41, the quotient when
-// not an integer lies at least 1/65025 below the next one, and 2^-20 added lifts the exact
-// integers that the product may leave a little below themselves.
+// floor(n / 65025) for 0 <= n < 2^31: the high bits of n ceil(2^47 / 65025), the even lanes and
+// the odd ones each in their 64-bit lane.
+NEMRO_SEPARABLE_AVX2 __m256i quotient65025(__m256i n)
+{
+    const __m256i k = _mm256_set1_epi32(int(2164359683u));
+    const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(n, k), 47);
+    const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(n, 32), k), 15);
+    return _mm256_blend_epi32(even, odd, 0xAA);
+}
+
+// (n + 32258) / 65025 truncated for 0 <= n < 2^26 (the triple products of 8-bit W rounded once).
 NEMRO_SEPARABLE_AVX2 __m256i divRound65025(__m256i n)
 {
-    const __m256i m = _mm256_add_epi32(n, _mm256_set1_epi32(32258));
-    const __m256d k = _mm256_set1_pd(1.0 / 65025.0), bias = _mm256_set1_pd(1.0 / 1048576.0);
-    const __m128i lo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(m)), k), bias));
-    const __m128i hi =
-        _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1)), k), bias));
-    return _mm256_set_m128i(hi, lo);
+    return quotient65025(_mm256_add_epi32(n, _mm256_set1_epi32(32258)));
 }
 
 // The cross terms of the 8-bit triple-product composites: ((255 - a2e) x1 a1 + (255 - a1) a2e x2)
@@ -72,8 +99,8 @@ NEMRO_SEPARABLE_AVX2 __m256i crossTriple(__m256i x1, __m256i a1, __m256i x2, __m
 {
     const __m256i m = _mm256_set1_epi32(255);
     return divRound65025(
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(m, a2e), x1), a1),
-                         _mm256_mullo_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(m, a1), a2e), x2)));
+        _mm256_add_epi32(_mm256_mullo_epi32(mulLow(_mm256_sub_epi32(m, a2e), x1), a1),
+                         _mm256_mullo_epi32(mulLow(_mm256_sub_epi32(m, a1), a2e), x2)));
 }
 
 // The composites of SeparableComposites.h in 8-bit W.
@@ -93,15 +120,16 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
     } else if constexpr (F == Family::Exclusion) {
         // 2 p1 p2 / 255 truncated: 2 p1 p2 < 2^17.
         const __m256i p1 = mul8(x1, a1), p2 = mul8(x2, a2e);
-        const __m256i pp = _mm256_mullo_epi32(p1, p2);
-        const __m256i d = quotient(_mm256_add_epi32(pp, pp), _mm256_set1_ps(255.0f));
+        const __m256i pp = mulLow(p1, p2);
+        const __m256i d = quotient255(_mm256_add_epi32(pp, pp));
         const __m256i s = _mm256_sub_epi32(_mm256_add_epi32(mul8(a1, p2), mul8(a2e, p1)), d);
         return _mm256_add_epi32(cross(a1, p1, a2e, p2), s);
     } else if constexpr (F == Family::Darken || F == Family::Lighten) {
-        const __m256i aa = _mm256_mullo_epi32(a1, a2e);
-        const __m256i ts = divRound65025(_mm256_mullo_epi32(aa, x2));
-        const __m256i tb = divRound65025(_mm256_mullo_epi32(aa, x1));
-        const __m256i pick = F == Family::Darken ? _mm256_min_epu32(ts, tb) : _mm256_max_epu32(ts, tb);
+        // The rounded quotient grows with its numerator: the smaller (larger) of the two rounded
+        // products is the product of the smaller (larger) colour, rounded.
+        const __m256i aa = mulLow(a1, a2e);
+        const __m256i x = F == Family::Darken ? _mm256_min_epu32(x1, x2) : _mm256_max_epu32(x1, x2);
+        const __m256i pick = divRound65025(_mm256_mullo_epi32(aa, x));
         return _mm256_add_epi32(crossTriple(x1, a1, x2, a2e), pick);
     } else if constexpr (F == Family::Overlay || F == Family::HardLight) {
         // 2c <= a: t + 2 mul8(p1, p2); otherwise t + mul8(a1, a2e) - 2 mul8(a1 - p1, a2e - p2)
@@ -121,7 +149,7 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
         const __m256i m = mul8(a1, a2e), p1 = mul8(x1, a1), p2 = mul8(x2, a2e);
         const __m256i M = _mm256_set1_epi32(255);
         const __m256 d = _mm256_cvtepi32_ps(_mm256_max_epu32(x2, _mm256_set1_epi32(1)));
-        const __m256i q = quotient(_mm256_add_epi32(_mm256_srli_epi32(x2, 1), _mm256_mullo_epi32(_mm256_sub_epi32(M, x1), M)), d);
+        const __m256i q = quotient(_mm256_add_epi32(_mm256_srli_epi32(x2, 1), mulLow(_mm256_sub_epi32(M, x1), M)), d);
         const __m256i c = _mm256_min_epu32(q, M);
         const __m256i some = _mm256_sub_epi32(_mm256_add_epi32(cross(a1, p1, a2e, p2), m), mul8(c, m));
         const __m256i co0 = mul8(_mm256_sub_epi32(M, a2e), p1);
@@ -135,9 +163,9 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
         const __m256i M = _mm256_set1_epi32(255);
         const __m256i s = cross(a1, p1, a2e, p2);
         const __m256i d = _mm256_max_epu32(_mm256_sub_epi32(M, x2), _mm256_set1_epi32(1));
-        const __m256i q = quotient(_mm256_add_epi32(_mm256_mullo_epi32(x1, M), _mm256_srli_epi32(d, 1)), _mm256_cvtepi32_ps(d));
+        const __m256i q = quotient(_mm256_add_epi32(mulLow(x1, M), _mm256_srli_epi32(d, 1)), _mm256_cvtepi32_ps(d));
         const __m256i b = _mm256_min_epu32(q, M);
-        const __m256i below = _mm256_add_epi32(s, divRound65025(_mm256_mullo_epi32(_mm256_mullo_epi32(b, a2e), a1)));
+        const __m256i below = _mm256_add_epi32(s, divRound65025(_mm256_mullo_epi32(mulLow(b, a2e), a1)));
         const __m256i full = _mm256_blendv_epi8(_mm256_add_epi32(s, mul8(a2e, a1)), s,
                                                 _mm256_cmpeq_epi32(p1, _mm256_setzero_si256()));
         return _mm256_blendv_epi8(full, below, _mm256_cmpgt_epi32(a2e, p2));
@@ -155,17 +183,17 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
         const __m256 n = _mm256_mul_ps(m, _mm256_set1_ps(4.0f));
         const __m256 poly = _mm256_add_ps(_mm256_mul_ps(m, _mm256_set1_ps(7.0f)),
                                           _mm256_mul_ps(_mm256_sub_ps(m, one), _mm256_mul_ps(_mm256_add_ps(n, one), n)));
-        const __m256 tB = _mm256_add_ps(p, _mm256_mul_ps(poly, u));
-        const __m256 tC = _mm256_add_ps(p, _mm256_mul_ps(u, _mm256_sub_ps(_mm256_sqrt_ps(m), m)));
+        // The last two cases are p + u g (a product is the same either way round): g chosen first.
         const __m256 lowCase = _mm256_cmp_ps(da, _mm256_mul_ps(dca, _mm256_set1_ps(4.0f)), _CMP_GE_OQ);
+        const __m256 g = _mm256_blendv_ps(_mm256_sub_ps(_mm256_sqrt_ps(m), m), poly, lowCase);
         const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
-        const __m256 t = _mm256_blendv_ps(_mm256_blendv_ps(tC, tB, lowCase), tA, firstCase);
+        const __m256 t = _mm256_blendv_ps(_mm256_add_ps(p, _mm256_mul_ps(u, g)), tA, firstCase);
         const __m256 c = _mm256_add_ps(
             _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, da), sca), _mm256_mul_ps(dca, _mm256_sub_ps(one, sa))), t);
         const __m256 x = _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
-        __m256i r = _mm256_cvttps_epi32(_mm256_min_ps(x, _mm256_set1_ps(255.0f)));
-        r = _mm256_blendv_epi8(r, _mm256_set1_epi32(255), _mm256_castps_si256(_mm256_cmp_ps(x, _mm256_set1_ps(255.0f), _CMP_GE_OQ)));
-        return _mm256_andnot_si256(_mm256_castps_si256(_mm256_cmp_ps(x, one, _CMP_NGE_UQ)), r);
+        // Below 1 (a NaN too: the maximum gives its second operand then) truncates to 0, from 255 up
+        // gives 255.
+        return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
     } else {
         // The blend value families: t + (b a2e a1) rounded once by 65025.
         __m256i b;
@@ -178,9 +206,9 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
             // x1 >= x2: 255 (x2 = 0 among them); else x1 255 / x2 truncated.
             const __m256i ge = _mm256_cmpeq_epi32(_mm256_max_epu32(x1, x2), x1);
             const __m256 d = _mm256_cvtepi32_ps(_mm256_max_epu32(x2, _mm256_set1_epi32(1)));
-            b = _mm256_blendv_epi8(quotient(_mm256_mullo_epi32(x1, m), d), m, ge);
+            b = _mm256_blendv_epi8(quotient(mulLow(x1, m), d), m, ge);
         }
-        return _mm256_add_epi32(crossTriple(x1, a1, x2, a2e), divRound65025(_mm256_mullo_epi32(_mm256_mullo_epi32(b, a2e), a1)));
+        return _mm256_add_epi32(crossTriple(x1, a1, x2, a2e), divRound65025(_mm256_mullo_epi32(mulLow(b, a2e), a1)));
     }
 }
 
@@ -197,7 +225,7 @@ NEMRO_SEPARABLE_AVX2 __m256i pixels(__m256i cb, __m256i ab, __m256i cs, __m256i 
     // The divisor 1 where ao = 0 (that lane keeps cb); co 255 < 65025 where co < ao.
     const __m256 div = _mm256_cvtepi32_ps(_mm256_sub_epi32(ao, aoZero));
     const __m256i coAo = _mm256_min_epu32(co, ao);
-    __m256i r = quotient(_mm256_mullo_epi32(coAo, _mm256_set1_epi32(255)), div);
+    __m256i r = quotient(mulLow(coAo, _mm256_set1_epi32(255)), div);
     // co >= ao, compared unsigned as the frame compares (a composite that wrapped gives 255).
     const __m256i over = _mm256_cmpeq_epi32(_mm256_max_epu32(co, ao), co);
     r = _mm256_blendv_epi8(r, _mm256_set1_epi32(255), over);
@@ -206,12 +234,225 @@ NEMRO_SEPARABLE_AVX2 __m256i pixels(__m256i cb, __m256i ab, __m256i cs, __m256i 
     return _mm256_blendv_epi8(r, cb, _mm256_cmpeq_epi32(a2e, zero));
 }
 
+// Sixteen samples to a vector in 16-bit lanes: the rows' main loop for every family but Soft Light
+// (whose single-precision operator wants 32-bit lanes), the eight-sample code above doing what
+// is left of a row. Every value that the composites hold between their steps fits in 16 bits;
+// the sums of products that do not are formed in 32-bit lanes for their quotient alone.
+
+NEMRO_SEPARABLE_AVX2 __m256i load16(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+// Sixteen lanes of 0..255 back to sixteen bytes.
+NEMRO_SEPARABLE_AVX2 void store16(uint8_t* p, __m256i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p),
+                     _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+}
+
+NEMRO_SEPARABLE_AVX2 __m256i w16(int v) { return _mm256_set1_epi16(int16_t(v)); }
+
+// mul<-1>: (t + (t >> 8)) >> 8 with t = x y + 128, which is the high half of t 257.
+NEMRO_SEPARABLE_AVX2 __m256i mulW(__m256i x, __m256i y)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(x, y), w16(128)), w16(257));
+}
+
+// floor(x / 255) for 0 <= x < 2^16: (x 32897) >> 23 (32897 255 = 2^23 + 127, and 127 x < 2^23).
+NEMRO_SEPARABLE_AVX2 __m256i div255W(__m256i x) { return _mm256_srli_epi16(_mm256_mulhi_epu16(x, w16(32897)), 7); }
+
+NEMRO_SEPARABLE_AVX2 __m256i times255W(__m256i q) { return _mm256_sub_epi16(_mm256_slli_epi16(q, 8), q); }
+
+// crossTerms<-1>: with A = (255 - a1) p2 + 127 and B = (255 - a2e) p1 (each below 2^16),
+// floor(A / 255) + floor(B / 255) + 1 where the two remainders reach 255 (they stay below 510).
+NEMRO_SEPARABLE_AVX2 __m256i crossW(__m256i a1, __m256i p1, __m256i a2e, __m256i p2)
+{
+    const __m256i A = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a1), p2), w16(127));
+    const __m256i B = _mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a2e), p1);
+    const __m256i qa = div255W(A), qb = div255W(B);
+    const __m256i rest = _mm256_add_epi16(_mm256_sub_epi16(A, times255W(qa)), _mm256_sub_epi16(B, times255W(qb)));
+    return _mm256_sub_epi16(_mm256_add_epi16(qa, qb), _mm256_cmpgt_epi16(rest, w16(254)));
+}
+
+// The products x y of 16-bit lanes as 32-bit lanes: the low eight of each half, the high eight.
+struct Wide {
+    __m256i lo, hi;
+};
+NEMRO_SEPARABLE_AVX2 Wide productW(__m256i x, __m256i y)
+{
+    const __m256i l = _mm256_mullo_epi16(x, y), h = _mm256_mulhi_epu16(x, y);
+    return {_mm256_unpacklo_epi16(l, h), _mm256_unpackhi_epi16(l, h)};
+}
+
+// (n + 32258) / 65025 truncated, back in 16-bit lanes (n < 2^26).
+NEMRO_SEPARABLE_AVX2 __m256i divRound65025W(Wide n)
+{
+    return _mm256_packus_epi32(divRound65025(n.lo), divRound65025(n.hi));
+}
+
+// (x y + 32258) / 65025 truncated for x y < 2^26.
+NEMRO_SEPARABLE_AVX2 __m256i tripleW(__m256i x, __m256i y) { return divRound65025W(productW(x, y)); }
+
+// The cross terms of the triple-product composites: ((255 - a2e) x1 a1 + (255 - a1) a2e x2) rounded
+// once by 65025.
+NEMRO_SEPARABLE_AVX2 __m256i crossTripleW(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
+{
+    const Wide b = productW(_mm256_sub_epi16(w16(255), a2e), _mm256_mullo_epi16(x1, a1));
+    const Wide s = productW(_mm256_sub_epi16(w16(255), a1), _mm256_mullo_epi16(a2e, x2));
+    return divRound65025W({_mm256_add_epi32(b.lo, s.lo), _mm256_add_epi32(b.hi, s.hi)});
+}
+
+// floor(n / d) for 16-bit lanes, 1 <= d <= 255: the truncated single-precision quotient, exact for
+// every n below 2^24 (its rounding error, below n / d 2^-24 < 1 / d, is smaller than the distance
+// from a quotient that is not an integer to the next one). The divider is a unit of its own; the
+// reciprocal estimate of quotient() would add its Newton step to the multiplier pipes, which the
+// rest of the rows keep busy.
+NEMRO_SEPARABLE_AVX2 __m256i quotientW(__m256i n, __m256i d)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i lo = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(n, z)),
+                                                         _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(d, z))));
+    const __m256i hi = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(n, z)),
+                                                         _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(d, z))));
+    return _mm256_packus_epi32(lo, hi);
+}
+
+// The composites of SeparableComposites.h in 8-bit W, as composite<F> forms them.
+template <Family F>
+NEMRO_SEPARABLE_AVX2 __m256i compositeW(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
+{
+    const __m256i M = w16(255);
+    if constexpr (F == Family::Multiply) {
+        const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
+        return _mm256_add_epi16(crossW(a1, p1, a2e, p2), mulW(p1, p2));
+    } else if constexpr (F == Family::Screen) {
+        const __m256i p = mulW(a2e, x2), q = mulW(a1, x1);
+        return _mm256_sub_epi16(_mm256_add_epi16(p, q), mulW(p, q));
+    } else if constexpr (F == Family::Difference) {
+        const __m256i sc = mulW(x2, a2e), bc = mulW(x1, a1);
+        const __m256i m = _mm256_min_epu16(mulW(sc, a1), mulW(bc, a2e));
+        return _mm256_sub_epi16(_mm256_add_epi16(sc, bc), _mm256_add_epi16(m, m));
+    } else if constexpr (F == Family::Exclusion) {
+        // 2 p1 p2 / 255 truncated: twice floor(p1 p2 / 255), + 1 where the remainder is 128 or more.
+        const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
+        const __m256i pp = _mm256_mullo_epi16(p1, p2), q = div255W(pp);
+        const __m256i d =
+            _mm256_sub_epi16(_mm256_add_epi16(q, q), _mm256_cmpgt_epi16(_mm256_sub_epi16(pp, times255W(q)), w16(127)));
+        const __m256i s = _mm256_sub_epi16(_mm256_add_epi16(mulW(a1, p2), mulW(a2e, p1)), d);
+        return _mm256_add_epi16(crossW(a1, p1, a2e, p2), s);
+    } else if constexpr (F == Family::Darken || F == Family::Lighten) {
+        const __m256i x = F == Family::Darken ? _mm256_min_epu16(x1, x2) : _mm256_max_epu16(x1, x2);
+        return _mm256_add_epi16(crossTripleW(x1, a1, x2, a2e), tripleW(_mm256_mullo_epi16(a1, a2e), x));
+    } else if constexpr (F == Family::Overlay || F == Family::HardLight) {
+        const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
+        const __m256i c = F == Family::HardLight ? p2 : p1, a = F == Family::HardLight ? a2e : a1;
+        const __m256i t = crossW(a1, p1, a2e, p2);
+        const __m256i low = mulW(p1, p2);
+        const __m256i high = mulW(_mm256_sub_epi16(a1, p1), _mm256_sub_epi16(a2e, p2));
+        const __m256i lowSum = _mm256_add_epi16(t, _mm256_add_epi16(low, low));
+        const __m256i highSum = _mm256_sub_epi16(_mm256_add_epi16(t, mulW(a1, a2e)), _mm256_add_epi16(high, high));
+        const __m256i isLow = _mm256_cmpgt_epi16(_mm256_add_epi16(a, w16(1)), _mm256_add_epi16(c, c));
+        return _mm256_blendv_epi8(highSum, lowSum, isLow);
+    } else if constexpr (F == Family::ColorBurn) {
+        const __m256i m = mulW(a1, a2e), p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
+        const __m256i n = _mm256_add_epi16(_mm256_srli_epi16(x2, 1), _mm256_mullo_epi16(_mm256_sub_epi16(M, x1), M));
+        const __m256i c = _mm256_min_epu16(quotientW(n, _mm256_max_epu16(x2, w16(1))), M);
+        const __m256i some = _mm256_sub_epi16(_mm256_add_epi16(crossW(a1, p1, a2e, p2), m), mulW(c, m));
+        const __m256i co0 = mulW(_mm256_sub_epi16(M, a2e), p1);
+        const __m256i none = _mm256_blendv_epi8(co0, _mm256_add_epi16(co0, m), _mm256_cmpeq_epi16(p1, a1));
+        return _mm256_blendv_epi8(some, none, _mm256_cmpeq_epi16(p2, _mm256_setzero_si256()));
+    } else if constexpr (F == Family::SoftLight) {
+        // The single-precision operator in two halves of eight 32-bit lanes (its results are 0..255).
+        const __m256i z = _mm256_setzero_si256();
+        const __m256i lo = composite<F>(_mm256_unpacklo_epi16(x1, z), _mm256_unpacklo_epi16(a1, z),
+                                        _mm256_unpacklo_epi16(x2, z), _mm256_unpacklo_epi16(a2e, z));
+        const __m256i hi = composite<F>(_mm256_unpackhi_epi16(x1, z), _mm256_unpackhi_epi16(a1, z),
+                                        _mm256_unpackhi_epi16(x2, z), _mm256_unpackhi_epi16(a2e, z));
+        return _mm256_packus_epi32(lo, hi);
+    } else if constexpr (F == Family::ColorDodge) {
+        const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
+        const __m256i s = crossW(a1, p1, a2e, p2);
+        const __m256i d = _mm256_max_epu16(_mm256_sub_epi16(M, x2), w16(1));
+        const __m256i q = quotientW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
+        const __m256i b = _mm256_min_epu16(q, M);
+        const __m256i below = _mm256_add_epi16(s, tripleW(_mm256_mullo_epi16(b, a2e), a1));
+        const __m256i full =
+            _mm256_blendv_epi8(_mm256_add_epi16(s, mulW(a2e, a1)), s, _mm256_cmpeq_epi16(p1, _mm256_setzero_si256()));
+        return _mm256_blendv_epi8(full, below, _mm256_cmpgt_epi16(a2e, p2));
+    } else {
+        static_assert(F == Family::Subtract || F == Family::Plus || F == Family::Divide);
+        __m256i b;
+        if constexpr (F == Family::Subtract) {
+            b = _mm256_sub_epi16(_mm256_max_epu16(x1, x2), x2);
+        } else if constexpr (F == Family::Plus) {
+            b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), M);
+        } else {
+            const __m256i ge = _mm256_cmpeq_epi16(_mm256_max_epu16(x1, x2), x1);
+            b = _mm256_blendv_epi8(quotientW(_mm256_mullo_epi16(x1, M), _mm256_max_epu16(x2, w16(1))), M, ge);
+        }
+        return _mm256_add_epi16(crossTripleW(x1, a1, x2, a2e), tripleW(_mm256_mullo_epi16(b, a2e), a1));
+    }
+}
+
+// pixels<F, Full> for sixteen samples.
+template <Family F, bool Full>
+NEMRO_SEPARABLE_AVX2 __m256i pixelsW(__m256i cb, __m256i ab, __m256i cs, __m256i as, __m256i q)
+{
+    const __m256i a2e = Full ? as : mulW(as, q);
+    const __m256i ao = _mm256_sub_epi16(_mm256_add_epi16(ab, a2e), mulW(ab, a2e));
+    const __m256i co = compositeW<F>(cb, ab, cs, a2e);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i aoZero = _mm256_cmpeq_epi16(ao, zero);
+    const __m256i coAo = _mm256_min_epu16(co, ao);
+    __m256i r = quotientW(_mm256_mullo_epi16(coAo, w16(255)), _mm256_sub_epi16(ao, aoZero));
+    const __m256i over = _mm256_cmpeq_epi16(_mm256_max_epu16(co, ao), co);
+    r = _mm256_blendv_epi8(r, w16(255), over);
+    r = _mm256_blendv_epi8(r, cb, aoZero);
+    r = _mm256_blendv_epi8(r, cs, _mm256_cmpeq_epi16(ab, zero));
+    return _mm256_blendv_epi8(r, cb, _mm256_cmpeq_epi16(a2e, zero));
+}
+
+NEMRO_SEPARABLE_AVX2 __m256i at(const int32_t* p, int i)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+}
+
+// Sixteen 32-bit values in 16-bit lanes, in their order.
+NEMRO_SEPARABLE_AVX2 __m256i narrow(const int32_t* p, int i)
+{
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(at(p, i), at(p, i + 8)), 0xD8);
+}
+
+__attribute__((target("avx2"))) void quotientsOf(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)
+{
+    if (kind <= 2) {
+        for (int i = 0; i + 8 <= count; i += 8) {
+            __m256i r;
+            if (kind == 0) r = quotient(at(n, i), _mm256_cvtepi32_ps(at(d, i)));
+            else if (kind == 1) r = quotient255(at(n, i));
+            else r = quotient65025(at(n, i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i), r);
+        }
+        return;
+    }
+    // 16-bit lanes: sixteen values narrowed, their results widened.
+    for (int i = 0; i + 16 <= count; i += 16) {
+        const __m256i r = kind == 3 ? div255W(narrow(n, i)) : quotientW(narrow(n, i), narrow(d, i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i), _mm256_cvtepu16_epi32(_mm256_castsi256_si128(r)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i + 8), _mm256_cvtepu16_epi32(_mm256_extracti128_si256(r, 1)));
+    }
+}
+
 template <Family F, bool Full>
 __attribute__((target("avx2"))) int rowOf(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs,
                                           const uint8_t* as, int n, uint8_t q8)
 {
-    const __m256i q = _mm256_set1_epi32(q8);
     int i = 0;
+    const __m256i qw = _mm256_set1_epi16(int16_t(q8));
+    for (; i + 16 <= n; i += 16)
+        store16(r + i, pixelsW<F, Full>(load16(cb + i), load16(ab + i), load16(cs + i), load16(as + i), qw));
+    const __m256i q = _mm256_set1_epi32(q8);
     for (; i + 8 <= n; i += 8)
         store8(r + i, pixels<F, Full>(load8(cb + i), load8(ab + i), load8(cs + i), load8(as + i), q));
     return i;
@@ -250,6 +491,11 @@ int row8(Family family, uint8_t* r, const uint8_t* cb, const uint8_t* ab, const 
     const int f = int(family);
     if (f < 0 || f >= kFamilies) return 0;
     return rows[f][full ? 1 : 0](r, cb, ab, cs, as, n, q8);
+}
+
+void rowQuotients(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)
+{
+    if (rowsAVX2()) SeparableRowsLocal::quotientsOf(kind, n, d, q, count);
 }
 
 }  // namespace Nemro::DataStorage::SeparableRows

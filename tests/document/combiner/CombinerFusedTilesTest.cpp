@@ -141,24 +141,26 @@ TEST(CombinerFusedTiles, SeparableRowsGiveTheFramesBytes)
             for (int flatEvery : {2, 12}) {
                 const PixelPlane base = randomPlane(rng, space, size, flatEvery);
                 const PixelPlane src = randomPlane(rng, space, size, flatEvery);
-                ChannelSet channels = src.channelSet(FilterColor);
-                channels.addChannel(Alpha);
+                ChannelSet withAlpha = src.channelSet(FilterColor);
+                withAlpha.addChannel(Alpha);
                 const tRegion<int> regions[] = {tRegion<int>(RectT<int>(0, 0, size.width, size.height)),
                                                 tRegion<int>(RectT<int>(size.width / 7, size.height / 5 + 1,
                                                                         size.width - size.width / 9, size.height))};
                 for (size_t m = 0; m < std::size(modes); ++m)
                     for (const tRegion<int>& region : regions)
-                        for (float q : {1.0f, 0.6f, 0.003f}) {
-                            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space "
-                                                            << int(space) << " mode " << m << " flat 1/" << flatEvery
-                                                            << " opacity " << q);
-                            PixelPlane ours = base, theirs = base;
-                            modes[m](ours, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
-                            blendPathOptions.change([](BlendPathOptions& o) { o.vectorSeparable8 = false; });
-                            modes[m](theirs, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
-                            blendPathOptions.set({});
-                            ASSERT_EQ(stateOf(ours), stateOf(theirs));
-                        }
+                        for (float q : {1.0f, 0.6f, 0.003f})
+                            for (bool unite : {true, false}) {
+                                const ChannelSet channels = unite ? withAlpha : src.channelSet(FilterColor);
+                                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space "
+                                                                << int(space) << " mode " << m << " flat 1/" << flatEvery
+                                                                << " opacity " << q << " union " << unite);
+                                PixelPlane ours = base, theirs = base;
+                                modes[m](ours, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
+                                blendPathOptions.change([](BlendPathOptions& o) { o.vectorSeparable8 = false; });
+                                modes[m](theirs, region, src, {0, 0}, channels, src.channelReadOnly(Alpha), false, q);
+                                blendPathOptions.set({});
+                                ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                            }
             }
 }
 
