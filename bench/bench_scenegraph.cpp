@@ -149,7 +149,8 @@ void BM_SceneGraphPlainKernels(benchmark::State& state)
 
 // The full recomposite on one thread with the Normal blend's earlier paths: 0 each colour channel
 // and then the alpha union walked alone, 1 every channel in one pass per tile with the AVX2
-// encodings only (where the processor has the EVEX ones).
+// encodings only (where the processor has the EVEX ones), 2 that pass with the AVX2 rows before
+// the compact ones.
 void BM_SceneGraphEarlierPaths(benchmark::State& state)
 {
     app();
@@ -160,6 +161,7 @@ void BM_SceneGraphEarlierPaths(benchmark::State& state)
     blendPathOptions.change([path](BlendPathOptions& o) {
         if (path == 0) o.fusedNormal8 = false;
         else o.wideNormal8 = false;
+        if (path == 2) o.compactNormal8 = false;
     });
     {
         Document doc(layers, size, LayerCombiner::Normal);
@@ -262,7 +264,7 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 // {layers, path}
-BENCHMARK(BM_SceneGraphEarlierPaths)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SceneGraphEarlierPaths)->ArgsProduct({{4, 20}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 // {threads, mode}: Normal and the separable modes.

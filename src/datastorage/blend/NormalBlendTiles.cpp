@@ -97,6 +97,7 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
     rows.channels = job.channels;
     rows.q16 = opacity16(job);
     rows.wide = blendPathOptions().wideNormal8;
+    rows.compact = blendPathOptions().compactNormal8;
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
     const int sdx = job.sourceOffset.x / kTile, sdy = job.sourceOffset.y / kTile;
     const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
