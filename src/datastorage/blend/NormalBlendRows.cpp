@@ -551,6 +551,40 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
 
 }  // namespace Compact
 
+// lerpRow over every colour channel of the job, the interpolation weight t = mul8(sa, q16 / 257)
+// once for all of them; 32 pixels a step, widened in their 128-bit lanes.
+template <int Channels>
+__attribute__((target("avx2"))) void lerpChannelsOf(const OverChannels& j, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i q = _mm256_set1_epi16(int16_t(j.q16 / 257));
+    const int whole = n / 32 * 32;
+    for (int i = 0; i < whole; i += 32) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.as8 + i));
+        const __m256i tLo = mul8(_mm256_unpacklo_epi8(sv, zero), q), tHi = mul8(_mm256_unpackhi_epi8(sv, zero), q);
+        __m256i out[Channels];
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.cb[c] + i));
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.cs[c] + i));
+            out[c] = _mm256_packus_epi16(lerp16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero), tLo),
+                                         lerp16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero), tHi));
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) _mm256_storeu_si256(reinterpret_cast<__m256i*>(j.r[c] + i), out[c]);
+    }
+    for (int c = 0; c < Channels; ++c)
+        lerpRow(j.r[c] + whole, j.cb[c] + whole, j.cs[c] + whole, j.as8 + whole, n - whole, uint8_t(j.q16 / 257));
+}
+
+void lerpChannels(const OverChannels& j, int n)
+{
+    using Row = void (*)(const OverChannels&, int);
+    static constexpr Row kinds[4] = {&lerpChannelsOf<1>, &lerpChannelsOf<2>, &lerpChannelsOf<3>, &lerpChannelsOf<4>};
+    if (j.channels < 1 || j.channels > 4 || !j.as8) return;
+    kinds[j.channels - 1](j, n);
+}
+
 bool normalRowsFMA()
 {
     static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");

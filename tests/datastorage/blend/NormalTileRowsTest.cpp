@@ -205,5 +205,48 @@ TEST(NormalTileRows, EverySixteenBitSourceAlpha)
         }
 }
 
+// The interpolation of every channel over an opaque backdrop against lerpRow channel by channel
+// and the formula, every 8-bit opacity, one to four channels, lengths around the tile's.
+TEST(NormalTileRows, OpaqueBackdropChannelsAsLerpRow)
+{
+    if (!haveRows()) GTEST_SKIP() << "no AVX2";
+    Random rng(99);
+    const int lengths[] = {16, 32, 48, 64, 64 * 63, 64 * 64};
+    for (int q8 = 1; q8 <= 255; ++q8) {
+        const int n = lengths[q8 % 6];
+        const int channels = 1 + q8 % 4;
+        Rows in(n), ours(n);
+        for (int i = 0; i < n; ++i) {
+            in.as8[size_t(i)] = uint8_t(rng.chance(0.3) ? (rng.chance(0.5) ? 0 : 255) : rng.uniform(0, 255));
+            for (int c = 0; c < 4; ++c) {
+                in.cb[c][size_t(i)] = uint8_t(rng.uniform(0, 255));
+                in.cs[c][size_t(i)] = uint8_t(rng.uniform(0, 255));
+            }
+        }
+        NormalBlendRows::OverChannels job;
+        job.channels = channels;
+        job.q16 = uint16_t(q8 * 257);
+        for (int c = 0; c < channels; ++c) {
+            job.r[c] = ours.r[c].data();
+            job.cb[c] = in.cb[c].data();
+            job.cs[c] = in.cs[c].data();
+        }
+        job.as8 = in.as8.data();
+        NormalBlendRows::lerpChannels(job, n);
+        for (int c = 0; c < channels; ++c) {
+            std::vector<uint8_t> row(static_cast<size_t>(n));
+            NormalBlendRows::lerpRow(row.data(), in.cb[c].data(), in.cs[c].data(), in.as8.data(), n, uint8_t(q8));
+            ASSERT_EQ(ours.r[c], row) << "q8 " << q8 << " channel " << c;
+            for (int i = 0; i < n; ++i) {
+                // lerp<-1> by t = mul8(sa, q8): (cb (255 - t) + cs t + 127) / 255.
+                const uint32_t p = uint32_t(in.as8[size_t(i)]) * uint32_t(q8) + 128u;
+                const uint32_t t = (p + (p >> 8)) >> 8;
+                const uint32_t want = (in.cb[c][size_t(i)] * (255u - t) + in.cs[c][size_t(i)] * t + 127u) / 255u;
+                ASSERT_EQ(int(ours.r[c][size_t(i)]), int(want)) << "q8 " << q8 << " pixel " << i;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace Nemro::BlendTest
