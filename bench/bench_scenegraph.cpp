@@ -150,12 +150,12 @@ void BM_SceneGraphPlainKernels(benchmark::State& state)
 // The full recomposite on one thread with the Normal blend's earlier paths: 0 each colour channel
 // and then the alpha union walked alone, 1 every channel in one pass per tile with the AVX2
 // encodings only (where the processor has the EVEX ones), 2 that pass with the AVX2 rows before
-// the compact ones.
+// the compact ones and the tiles over an opaque backdrop left to the channel walk.
 void BM_SceneGraphEarlierPaths(benchmark::State& state)
 {
     app();
     const int layers = int(state.range(0));
-    const SizeT<int> size = documentSize(0);
+    const SizeT<int> size = documentSize(state.range(2));
     PoolThreads threads(1);
     const int64_t path = state.range(1);
     blendPathOptions.change([path](BlendPathOptions& o) {
@@ -263,8 +263,13 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-// {layers, path}
-BENCHMARK(BM_SceneGraphEarlierPaths)->ArgsProduct({{4, 20}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// {layers, path, document}
+BENCHMARK(BM_SceneGraphEarlierPaths)
+    ->ArgsProduct({{4, 20}, {0, 1, 2}, {0}})
+    ->Args({4, 2, 1})
+    ->Args({20, 2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 // {threads, mode}: Normal and the separable modes.

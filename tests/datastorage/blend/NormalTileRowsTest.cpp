@@ -15,7 +15,7 @@
 #include "support/Random.h"
 
 namespace Nemro::BlendTest {
-namespace {
+namespace NormalTileRowsTestLocal {
 
 using namespace Nemro::DataStorage;
 using Nemro::TestSupport::Random;
@@ -248,5 +248,5 @@ TEST(NormalTileRows, OpaqueBackdropChannelsAsLerpRow)
     }
 }
 
-}  // namespace
+}  // namespace NormalTileRowsTestLocal
 }  // namespace Nemro::BlendTest
