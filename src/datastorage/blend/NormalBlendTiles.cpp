@@ -9,7 +9,9 @@
 // (the other tiles varied, the source alpha 8-bit) the Normal blend's test decides the
 // interpolation (OpaqueBackdropFullOpacity, or OpaqueBackdrop below opacity 1: lerpRow by
 // mul8(sa, q8) either way) and the union's test leaves the alpha tile as it is, so the pass
-// interpolates every colour channel and does not touch the alpha. The tiles are opened and
+// interpolates every colour channel and does not touch the alpha; over one of a single value
+// between 0 and the maximum both tests decide their general forms as over varied alphas, so the
+// pass runs its rows on a tile of that value. The tiles are opened and
 // written as the walk does: the
 // argument tiles read first (a tile found flat just now becomes the cached one), the result
 // tiles written with the lazy single-value check.
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "datastorage/blend/NormalBlendRows.h"
 #include "datastorage/blend/PathOptions.h"
@@ -67,6 +70,18 @@ uint8_t* sink()
     return samples;
 }
 
+// A tile of samples all `v` (the samples of a backdrop alpha tile that holds one value).
+const uint8_t* evenTile(uint8_t v)
+{
+    alignas(32) static thread_local uint8_t samples[kTile * kTile];
+    static thread_local int filled = -1;
+    if (filled != v) {
+        std::memset(samples, v, sizeof samples);
+        filled = v;
+    }
+    return samples;
+}
+
 bool fits(const NormalTilesJob& job)
 {
     if (!blendPathOptions().fusedNormal8 || !blendPathOptions().vectorNormal8 || !NormalBlendRows::normalRowsAVX2())
@@ -112,7 +127,8 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
     rows.wide = blendPathOptions().wideNormal8;
     rows.compact = blendPathOptions().compactNormal8;
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
-    const bool opaqueRows = !alpha16 && blendPathOptions().compactNormal8;
+    const bool flatRows = blendPathOptions().compactNormal8;
+    const bool opaqueRows = !alpha16 && flatRows;
     const int sdx = job.sourceOffset.x / kTile, sdy = job.sourceOffset.y / kTile;
     const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
 
@@ -166,9 +182,13 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
             as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
             // An opaque backdrop (its alpha tile one value, the maximum) under an 8-bit source
             // alpha: the interpolation of every channel in one pass, the union's tile untouched.
+            // A backdrop alpha tile of one value between 0 and the maximum: the source-over and
+            // the union as over varied alphas, from a tile of that value.
             const bool abFlat = holdsOneValue(ab);
-            const bool opaque = abFlat && opaqueRows && ab.tile() && oneValueOf(ab) == 255;
-            bool flat = (abFlat && !opaque) || holdsOneValue(as);
+            const int abValue = abFlat && flatRows && ab.tile() ? oneValueOf(ab) : -1;
+            const bool opaque = opaqueRows && abValue == 255;
+            const bool even = abValue > 0 && abValue < 255;
+            bool flat = (abFlat && !opaque && !even) || holdsOneValue(as);
             for (int c = 0; c < job.channels && !flat; ++c) {
                 cb[c].switchTo(row * job.results[c]->tilesAcross() + col);
                 cs[c].switchTo((row - sdy) * job.sources[c]->tilesAcross() + (col - sdx));
@@ -201,7 +221,7 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
                 rows.cs[c] = tileRow(cs[c], top);
                 rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
             }
-            rows.ab = tileRow(ab, top);
+            rows.ab = even ? evenTile(uint8_t(abValue)) : tileRow(ab, top);
             rows.as8 = alpha16 ? nullptr : tileRow(as, top);
             rows.as16 = alpha16 ? reinterpret_cast<const uint16_t*>(tileRow(as, top)) : nullptr;
             rows.unite = nullptr;

@@ -27,9 +27,10 @@ struct alignas(8) BlendPathOptions {
     bool wideNormal8 : 1 = true;
     // Whether that pass, where it uses the AVX2 encodings, runs the compact rows (the products by
     // the source alpha split at 255, 32 pixels a step, the quotient's correction a sign test;
-    // NormalBlendRows.cpp) where the processor has FMA, and takes the tiles over an opaque
-    // backdrop alpha too (every channel's interpolation at once); off, the rows before them and
-    // those tiles left to the channel-by-channel walk. The same bits and the same tiles.
+    // NormalBlendRows.cpp) where the processor has FMA, and takes the tiles over a backdrop alpha
+    // tile of one value other than 0 too (over the maximum every channel's interpolation at
+    // once); off, the rows before them and those tiles left to the channel-by-channel walk. The
+    // same bits and the same tiles.
     bool compactNormal8 : 1 = true;
     // Whether the separable blends of 8-bit channels (samples not inverted) run their blocks
     // through the AVX2 rows (SeparableRows.h) where the processor has AVX2; off,
