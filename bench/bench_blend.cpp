@@ -15,6 +15,8 @@
 #include <pixman.h>
 
 #include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/NormalBlendRows.h"
+#include "datastorage/blend/PathOptions.h"
 #include "datastorage/blend/SeparableComposites.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
@@ -287,6 +289,58 @@ void BM_PixmanSeparable(benchmark::State& state)
     setRate(state);
 }
 
+// The one-pass rows of whole 8-bit tiles alone (NormalBlendRows::overChannels: three colour
+// channels and the alpha union, varied alphas, opacity 0.75): over one tile set again and again
+// (its samples in the first-level cache) or over `kSide` x `kSide` pixels in tile-sized runs
+// (from memory). Arguments: the rows (0 the compact ones, 1 the ones before them, AVX2
+// encodings), the data (0 one tile, 1 the whole plane).
+void BM_NormalTileRows(benchmark::State& state)
+{
+    if (!NormalBlendRows::normalRowsAVX2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    const bool compact = state.range(0) == 0;
+    const size_t tiles = state.range(1) == 0 ? 1 : size_t(kPixels / 4096);
+    const size_t n = tiles * 4096;
+    std::mt19937 rng(11);
+    auto bytes = [&](std::vector<uint8_t>& v) {
+        v.resize(n);
+        for (uint8_t& x : v) x = uint8_t(rng());
+    };
+    std::vector<uint8_t> cb[3], cs[3], ab, as;
+    for (int c = 0; c < 3; ++c) {
+        bytes(cb[c]);
+        bytes(cs[c]);
+    }
+    bytes(ab);
+    bytes(as);
+    NormalBlendRows::OverChannels job;
+    job.channels = 3;
+    job.q16 = 257 * 191;
+    job.wide = false;
+    job.compact = compact;
+    const int64_t perIteration = state.range(1) == 0 ? 256 : 1;
+    for (auto _ : state) {
+        for (int64_t k = 0; k < perIteration; ++k)
+            for (size_t t = 0; t < tiles; ++t) {
+                const size_t o = t * 4096;
+                for (int c = 0; c < 3; ++c) {
+                    job.r[c] = cb[c].data() + o;
+                    job.cb[c] = cb[c].data() + o;
+                    job.cs[c] = cs[c].data() + o;
+                }
+                job.ab = ab.data() + o;
+                job.as8 = as.data() + o;
+                job.unite = ab.data() + o;
+                NormalBlendRows::overChannels(job, 4096);
+            }
+        benchmark::ClobberMemory();
+    }
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(n) * double(perIteration) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 }  // namespace
 
 // Argument: 0 varied alphas, 1 opaque backdrop.
@@ -295,6 +349,8 @@ BENCHMARK_TEMPLATE(BM_PixmanOver, false)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 BENCHMARK_TEMPLATE(BM_NormalBlend, -2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_NormalBlend, -3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PixmanOver, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// {rows, data}
+BENCHMARK(BM_NormalTileRows)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument: the family (kSeparable's order).
 void pixmanModes(benchmark::internal::Benchmark* b)

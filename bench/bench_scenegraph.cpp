@@ -5,6 +5,7 @@
 // Layers have varied alpha; the arguments are the number of layers, the document (0: 2048 x
 // 2048, 1: 6000 x 4000) and the threads of the worker pool (0: all, 1: the caller alone).
 // BM_SceneGraphOpacityChange recomposites after an opacity change of the middle layer;
+// BM_SceneGraphOverOpaqueBottom composites over an opaque bottom layer;
 // BM_SceneGraphModeRecomposite composites 4 layers of one blend mode (the mode code the last
 // argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
 // the full recomposite on one thread with the plain block loops of the Normal blend (the
@@ -57,7 +58,7 @@ QCoreApplication& app()
 }
 
 // Interleaved RGBA bytes of one layer (straight alpha), the same for both compositors.
-std::vector<uint8_t> layerPixels(int seed, const SizeT<int>& size)
+std::vector<uint8_t> layerPixels(int seed, const SizeT<int>& size, bool opaque = false)
 {
     std::mt19937 rng{uint32_t(seed)};
     std::vector<uint8_t> px(size_t(size.width) * size.height * 4);
@@ -66,7 +67,7 @@ std::vector<uint8_t> layerPixels(int seed, const SizeT<int>& size)
         px[i] = uint8_t(v);
         px[i + 1] = uint8_t(v >> 8);
         px[i + 2] = uint8_t(v >> 16);
-        px[i + 3] = uint8_t(128 + (v >> 25));
+        px[i + 3] = opaque ? uint8_t(255) : uint8_t(128 + (v >> 25));
     }
     return px;
 }
@@ -75,7 +76,8 @@ float opacityOf(int i) { return 0.5f + 0.5f * float(i % 3) / 2.0f; }
 
 // A document of `layers` raster layers of `size` with the given mode, and its graph validated once.
 struct Document {
-    Document(int layers, const SizeT<int>& size, LayerCombiner::eMode mode) : cs(ChannelSet::standardChannels(ColorSpaceRGB, true))
+    Document(int layers, const SizeT<int>& size, LayerCombiner::eMode mode, bool opaqueBottom = false)
+        : cs(ChannelSet::standardChannels(ColorSpaceRGB, true))
     {
         d = shared_ptr<DocumentData>(new DocumentData);
         d->SetChannelSet(cs);
@@ -84,7 +86,7 @@ struct Document {
         for (int i = 0; i < layers; ++i) {
             auto* l = new RasterLayer;
             PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, size));
-            const std::vector<uint8_t> px = layerPixels(i + 1, size);
+            const std::vector<uint8_t> px = layerPixels(i + 1, size, opaqueBottom && i == 0);
             setData(*plane.exclusiveData(), RectT<int>(0, 0, size.width, size.height), px.data(), size.width * 4,
                     PixelFormat({int(Red), int(Green), int(Blue), int(Alpha)}, TypeUInt8));
             l->SetPlane(plane);
@@ -149,20 +151,41 @@ void BM_SceneGraphPlainKernels(benchmark::State& state)
 
 // The full recomposite on one thread with the Normal blend's earlier paths: 0 each colour channel
 // and then the alpha union walked alone, 1 every channel in one pass per tile with the AVX2
-// encodings only (where the processor has the EVEX ones).
+// encodings only (where the processor has the EVEX ones), 2 that pass with the AVX2 rows before
+// the compact ones and the tiles over an opaque backdrop left to the channel walk.
 void BM_SceneGraphEarlierPaths(benchmark::State& state)
 {
     app();
     const int layers = int(state.range(0));
-    const SizeT<int> size = documentSize(0);
+    const SizeT<int> size = documentSize(state.range(2));
     PoolThreads threads(1);
     const int64_t path = state.range(1);
     blendPathOptions.change([path](BlendPathOptions& o) {
         if (path == 0) o.fusedNormal8 = false;
         else o.wideNormal8 = false;
+        if (path == 2) o.compactNormal8 = false;
     });
     {
         Document doc(layers, size, LayerCombiner::Normal);
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, layers);
+}
+
+// The full recomposite on one thread of layers over a bottom layer whose pixels are opaque, at
+// its opacity 0.5 (the backdrop alpha one value, 128, from the first layer on) or 1 (opaque): 0
+// production, 1 the code before the compact rows (those tiles left to the channel walk).
+void BM_SceneGraphOverOpaqueBottom(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(1);
+    if (state.range(1) == 1) blendPathOptions.change([](BlendPathOptions& o) { o.compactNormal8 = false; });
+    {
+        Document doc(layers, size, LayerCombiner::Normal, true);
+        if (state.range(2) == 1) doc.combiners[0]->SetOpacityCoeff(1.0f);
         for (auto _ : state) doc.recomposite();
     }
     blendPathOptions.set({});
@@ -261,8 +284,15 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
-// {layers, path}
-BENCHMARK(BM_SceneGraphEarlierPaths)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// {layers, path, document}
+BENCHMARK(BM_SceneGraphEarlierPaths)
+    ->ArgsProduct({{4, 20}, {0, 1, 2}, {0}})
+    ->Args({4, 2, 1})
+    ->Args({20, 2, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// {layers, path, bottom opacity: 0 one half, 1 full}
+BENCHMARK(BM_SceneGraphOverOpaqueBottom)->ArgsProduct({{4, 20}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 // {threads, mode}: Normal and the separable modes.

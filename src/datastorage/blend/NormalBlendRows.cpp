@@ -5,6 +5,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "datastorage/blend/PathOptions.h"
@@ -375,6 +376,221 @@ __attribute__((target("avx2,avx512f,avx512vl,avx512bw"))) void overChannelsWide(
     overChannelsBody<Channels, Alpha16>(j, n);
 }
 
+// The compact rows: the same bits as overChannelsBody in fewer instructions. Every product by
+// the opacity-scaled source alpha a goes through its split a = 255 u + v (0 <= v < 255), so that
+// mul16(257 x, a) = round(x a / 255) = x u + round(x v / 255) for an 8-bit x, with x v below
+// 65026 and round(y / 255) = (257 (y + 128)) >> 16 there (checked for every y); the quotient
+// takes one fused estimate from above and a sign test. 32 pixels a step: the samples widened in
+// their 128-bit lanes, so that the packing back keeps their order with no permutation.
+namespace Compact {
+
+#define NEMRO_BLEND_FMA __attribute__((target("avx2,fma"), always_inline)) static inline
+
+// round(y / 255) for y <= 65025 in 16-bit lanes.
+NEMRO_BLEND_FMA __m256i round255(__m256i y)
+{
+    return _mm256_mulhi_epu16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
+}
+
+// mul<-2> for any 16-bit x and y: mul16 with the unsigned compare of the carry made on lo itself
+// (tl = lo + 32768 is lo with its top bit flipped).
+NEMRO_BLEND_FMA __m256i mul16Any(__m256i x, __m256i y)
+{
+    const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
+    const __m256i lo = _mm256_mullo_epi16(x, y), hi = _mm256_mulhi_epu16(x, y);
+    const __m256i tl = _mm256_add_epi16(lo, bias);
+    const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
+    const __m256i sum = _mm256_add_epi16(tl, th);
+    const __m256i carry = _mm256_cmpgt_epi16(lo, _mm256_xor_si256(sum, bias));
+    return _mm256_sub_epi16(th, carry);
+}
+
+// The terms of 16 pixels that the colour channels share (16-bit lanes; the 32-bit ones in the
+// order of unpacklo / unpackhi).
+struct Terms {
+    __m256i ab, u, v, na;       // a = 255 u + v, na = 65535 - a
+    __m256 rcpLo, rcpHi;        // 255 times the approximate reciprocal of ar
+    __m256i ar257Lo, ar257Hi;   // 257 ar
+    __m256i c127Lo, c127Hi;     // 127 ar
+};
+
+// The terms of 16 pixels; returns the union alpha ar.
+NEMRO_BLEND_FMA __m256i terms(Terms& t, __m256i ab, __m256i a)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    // u = floor(a / 255) = (a 32897) >> 23 for every 16-bit a.
+    t.u = _mm256_srli_epi16(_mm256_mulhi_epu16(a, _mm256_set1_epi16(int16_t(0x8081))), 7);
+    t.v = _mm256_sub_epi16(a, _mm256_mullo_epi16(t.u, _mm256_set1_epi16(255)));
+    t.ab = ab;
+    // ar = a + 257 ab - mul16(a, 257 ab).
+    const __m256i aAB = _mm256_add_epi16(_mm256_mullo_epi16(ab, t.u), round255(_mm256_mullo_epi16(ab, t.v)));
+    const __m256i ar = _mm256_sub_epi16(_mm256_add_epi16(a, times257(ab)), aAB);
+    t.na = _mm256_xor_si256(a, _mm256_set1_epi16(-1));
+    const __m256i arLo = _mm256_unpacklo_epi16(ar, zero), arHi = _mm256_unpackhi_epi16(ar, zero);
+    t.ar257Lo = _mm256_add_epi32(_mm256_slli_epi32(arLo, 8), arLo);
+    t.ar257Hi = _mm256_add_epi32(_mm256_slli_epi32(arHi, 8), arHi);
+    t.c127Lo = _mm256_sub_epi32(_mm256_slli_epi32(arLo, 7), arLo);
+    t.c127Hi = _mm256_sub_epi32(_mm256_slli_epi32(arHi, 7), arHi);
+    const __m256 f255 = _mm256_set1_ps(255.0f);
+    t.rcpLo = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arLo)), f255);
+    t.rcpHi = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arHi)), f255);
+    return ar;
+}
+
+// k = floor((65535 num + 127 ar) / (257 ar)) for eight samples, num <= ar + 2 (as overHalf).
+// The fused estimate x = 255 num / ar + 127 / 257 is within 0.3 of its value (the approximate
+// reciprocal's relative error below 1.5 2^-12, x below 767), so m = trunc(x + 0.5) is k or
+// k + 1, and k = m - 1 exactly when d = 65535 num + 127 ar - 257 ar m is negative: k = m +
+// (d >> 31). |d| is below 2^27, exact in 32-bit lanes although its terms may wrap.
+NEMRO_BLEND_FMA __m256i quotient(__m256i num, __m256 rcp255, __m256i ar257, __m256i c127)
+{
+    const __m256 e = _mm256_fmadd_ps(_mm256_cvtepi32_ps(num), rcp255, _mm256_set1_ps(127.0f / 257.0f + 0.5f));
+    const __m256i m = _mm256_cvttps_epi32(e);
+    const __m256i n = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(num, 16), num), c127);
+    const __m256i d = _mm256_sub_epi32(n, _mm256_mullo_epi32(ar257, m));
+    return _mm256_add_epi32(m, _mm256_srai_epi32(d, 31));
+}
+
+// One colour channel of 16 pixels without the pixels that keep their backdrop colour (8-bit
+// samples cb and cs in 16-bit lanes, the result in 16-bit lanes).
+NEMRO_BLEND_FMA __m256i over(const Terms& t, __m256i cb, __m256i cs)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i t1 = mul16Any(mulBytes(t.ab, cb), t.na);
+    const __m256i t2 = _mm256_add_epi16(_mm256_mullo_epi16(cs, t.u), round255(_mm256_mullo_epi16(cs, t.v)));
+    const __m256i num = _mm256_adds_epu16(t1, t2);
+    const __m256i kLo = quotient(_mm256_unpacklo_epi16(num, zero), t.rcpLo, t.ar257Lo, t.c127Lo);
+    const __m256i kHi = quotient(_mm256_unpackhi_epi16(num, zero), t.rcpHi, t.ar257Hi, t.c127Hi);
+    return _mm256_packus_epi32(kLo, kHi);
+}
+
+NEMRO_BLEND_FMA __m256i load32(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+// The pixels a run of the rows takes at a time: their terms (736 bytes for 32) stay in the
+// first-level cache while every channel passes over them.
+constexpr int kRun = 256;
+
+// The terms of 32 pixels: pixels 0-7 and 16-23 in the low half, 8-15 and 24-31 in the high one
+// (the order of unpacklo / unpackhi on bytes, which packus undoes); keep marks the bytes whose
+// result is their backdrop colour: a transparent source (a = 0; the union alpha ar >= a is 0
+// only there too).
+struct Step {
+    Terms lo, hi;
+    __m256i keep;
+};
+
+// A run in two steps: the terms of every pixel (and the union) first, then each colour channel
+// alone over them. Each step's iterations are short and independent, so that the processor
+// overlaps many of them, where one step over everything waits on its long chains.
+template <int Channels, bool Alpha16>
+__attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i q = _mm256_set1_epi16(int16_t(j.q16));
+    // mul16(257 sa, q16) = round(sa q16 / 255) = sa U + round(sa V / 255) with q16 = 255 U + V.
+    const __m256i qU = _mm256_set1_epi16(int16_t(j.q16 / 255)), qV = _mm256_set1_epi16(int16_t(j.q16 % 255));
+    Step run[kRun / 32];
+    const int whole = n / 32 * 32;
+    for (int base = 0; base < whole; base += kRun) {
+        const int len = std::min(kRun, whole - base);
+        for (int i = 0; i < len; i += 32) {
+            const __m256i abv = load32(j.ab + base + i);
+            __m256i aLo, aHi;
+            if constexpr (Alpha16) {
+                const uint16_t* as = j.as16 + base + i;
+                const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(as));
+                const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + 16));
+                aLo = mul16(_mm256_permute2x128_si256(s0, s1, 0x20), q);
+                aHi = mul16(_mm256_permute2x128_si256(s0, s1, 0x31), q);
+            } else {
+                const __m256i sv = load32(j.as8 + base + i);
+                const __m256i sLo = _mm256_unpacklo_epi8(sv, zero), sHi = _mm256_unpackhi_epi8(sv, zero);
+                aLo = _mm256_add_epi16(_mm256_mullo_epi16(sLo, qU), round255(_mm256_mullo_epi16(sLo, qV)));
+                aHi = _mm256_add_epi16(_mm256_mullo_epi16(sHi, qU), round255(_mm256_mullo_epi16(sHi, qV)));
+            }
+            Step& step = run[i / 32];
+            const __m256i arLo = terms(step.lo, _mm256_unpacklo_epi8(abv, zero), aLo);
+            const __m256i arHi = terms(step.hi, _mm256_unpackhi_epi8(abv, zero), aHi);
+            step.keep = _mm256_packs_epi16(_mm256_cmpeq_epi16(aLo, zero), _mm256_cmpeq_epi16(aHi, zero));
+            if (j.unite)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(j.unite + base + i),
+                                    _mm256_packus_epi16(to8(arLo), to8(arHi)));
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) {
+            const uint8_t* cb = j.cb[c] + base;
+            const uint8_t* cs = j.cs[c] + base;
+            uint8_t* r = j.r[c] + base;
+            for (int i = 0; i < len; i += 32) {
+                const Step& step = run[i / 32];
+                const __m256i b = load32(cb + i), s = load32(cs + i);
+                const __m256i lo = over(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
+                const __m256i hi = over(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
+                                    _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, step.keep));
+            }
+        }
+    }
+// A last 16 (n a multiple of 16): the rows before.
+    if (whole < n) {
+        OverChannels rest = j;
+        for (int c = 0; c < Channels; ++c) {
+            rest.r[c] += whole;
+            rest.cb[c] += whole;
+            rest.cs[c] += whole;
+        }
+        rest.ab += whole;
+        if (rest.as8) rest.as8 += whole;
+        if (rest.as16) rest.as16 += whole;
+        if (rest.unite) rest.unite += whole;
+        overChannelsBody<Channels, Alpha16>(rest, n - whole);
+    }
+}
+
+#undef NEMRO_BLEND_FMA
+
+}  // namespace Compact
+
+// lerpRow over every colour channel of the job, the interpolation weight t = mul8(sa, q16 / 257)
+// once for all of them; 32 pixels a step, widened in their 128-bit lanes.
+template <int Channels>
+__attribute__((target("avx2"))) void lerpChannelsOf(const OverChannels& j, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i q = _mm256_set1_epi16(int16_t(j.q16 / 257));
+    const int whole = n / 32 * 32;
+    for (int i = 0; i < whole; i += 32) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.as8 + i));
+        const __m256i tLo = mul8(_mm256_unpacklo_epi8(sv, zero), q), tHi = mul8(_mm256_unpackhi_epi8(sv, zero), q);
+        __m256i out[Channels];
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) {
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.cb[c] + i));
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(j.cs[c] + i));
+            out[c] = _mm256_packus_epi16(lerp16(_mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero), tLo),
+                                         lerp16(_mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero), tHi));
+        }
+#pragma GCC unroll 4
+        for (int c = 0; c < Channels; ++c) _mm256_storeu_si256(reinterpret_cast<__m256i*>(j.r[c] + i), out[c]);
+    }
+    for (int c = 0; c < Channels; ++c)
+        lerpRow(j.r[c] + whole, j.cb[c] + whole, j.cs[c] + whole, j.as8 + whole, n - whole, uint8_t(j.q16 / 257));
+}
+
+void lerpChannels(const OverChannels& j, int n)
+{
+    using Row = void (*)(const OverChannels&, int);
+    static constexpr Row kinds[4] = {&lerpChannelsOf<1>, &lerpChannelsOf<2>, &lerpChannelsOf<3>, &lerpChannelsOf<4>};
+    if (j.channels < 1 || j.channels > 4 || !j.as8) return;
+    kinds[j.channels - 1](j, n);
+}
+
+bool normalRowsFMA()
+{
+    static const bool have = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return have;
+}
+
 bool normalRowsEVEX()
 {
     static const bool have = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
@@ -392,8 +608,13 @@ void overChannels(const OverChannels& j, int n)
           &overChannelsWide<4, false>},
          {&overChannelsWide<1, true>, &overChannelsWide<2, true>, &overChannelsWide<3, true>,
           &overChannelsWide<4, true>}}};
+    static constexpr Row compact[2][4] = {
+        {&Compact::rows<1, false>, &Compact::rows<2, false>, &Compact::rows<3, false>, &Compact::rows<4, false>},
+        {&Compact::rows<1, true>, &Compact::rows<2, true>, &Compact::rows<3, true>, &Compact::rows<4, true>}};
     if (j.channels < 1 || j.channels > 4 || (!j.as8) == (!j.as16)) return;
-    kinds[j.wide && normalRowsEVEX() ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
+    const bool wide = j.wide && normalRowsEVEX();
+    if (!wide && j.compact && normalRowsFMA()) compact[j.as16 ? 1 : 0][j.channels - 1](j, n);
+    else kinds[wide ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
 }
 
 #undef NEMRO_BLEND_LAMBDA

@@ -48,9 +48,18 @@ struct OverChannels {
     // Whether the rows may use the EVEX encodings of the same instructions where the processor
     // has them (normalRowsEVEX); the same bits either way.
     bool wide = true;
+    // Whether the AVX2 rows are the compact ones (the same bits in fewer instructions, where the
+    // processor has FMA) or the ones before them.
+    bool compact = true;
 };
 void overChannels(const OverChannels& job, int n);
+// The interpolation over an opaque backdrop (lerpRow with q8 = q16 / 257, q16 a multiple of 257)
+// of up to four colour channels that share the 8-bit source alpha as8, over n samples (n a
+// multiple of 16), the weight computed once for all channels; ab and unite are not used.
+void lerpChannels(const OverChannels& job, int n);
 // The processor has AVX-512 F, VL and BW.
 bool normalRowsEVEX();
+// The processor has AVX2 and FMA.
+bool normalRowsFMA();
 
 }  // namespace Nemro::DataStorage::NormalBlendRows

@@ -5,13 +5,21 @@
 // 257, 65535) = sa 257 is General's at q = 65535), computed by the vector rows; the union's test
 // decides its general form, whose value ab + a - ab a in 16 bits is the source-over's own divisor
 // (the union's opacity term mul16(sa, k) is the source-over's a: both quantise the opacity in the
-// working type of the source alpha). The tiles are opened and written as the walk does: the
+// working type of the source alpha). Over a backdrop alpha tile that holds the maximum alone
+// (the other tiles varied, the source alpha 8-bit) the Normal blend's test decides the
+// interpolation (OpaqueBackdropFullOpacity, or OpaqueBackdrop below opacity 1: lerpRow by
+// mul8(sa, q8) either way) and the union's test leaves the alpha tile as it is, so the pass
+// interpolates every colour channel and does not touch the alpha; over one of a single value
+// between 0 and the maximum both tests decide their general forms as over varied alphas, so the
+// pass runs its rows on a tile of that value. The tiles are opened and
+// written as the walk does: the
 // argument tiles read first (a tile found flat just now becomes the cached one), the result
 // tiles written with the lazy single-value check.
 #include "datastorage/blend/NormalBlendTiles.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "datastorage/blend/NormalBlendRows.h"
 #include "datastorage/blend/PathOptions.h"
@@ -41,6 +49,14 @@ uint16_t opacity16(const NormalTilesJob& job)
 
 bool holdsOneValue(const DataChannel::TileReadOnly& t) { return !t.tile() || t.tile()->monotoneState() != 0; }
 
+// The single value of an open 8-bit tile that holds one.
+int oneValueOf(const DataChannel::TileReadOnly& t)
+{
+    uint8_t v = 0;
+    t.getMonotoneValue(&v);
+    return v;
+}
+
 const unsigned char* tileRow(const DataChannel::TileReadOnly& t, int y)
 {
     return static_cast<const unsigned char*>(t.data()) + std::ptrdiff_t(y & (kTile - 1)) * kTile * t.channel()->elementSize();
@@ -51,6 +67,18 @@ const unsigned char* tileRow(const DataChannel::TileReadOnly& t, int y)
 uint8_t* sink()
 {
     alignas(32) static thread_local uint8_t samples[kTile * kTile];
+    return samples;
+}
+
+// A tile of samples all `v` (the samples of a backdrop alpha tile that holds one value).
+const uint8_t* evenTile(uint8_t v)
+{
+    alignas(32) static thread_local uint8_t samples[kTile * kTile];
+    static thread_local int filled = -1;
+    if (filled != v) {
+        std::memset(samples, v, sizeof samples);
+        filled = v;
+    }
     return samples;
 }
 
@@ -97,7 +125,10 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
     rows.channels = job.channels;
     rows.q16 = opacity16(job);
     rows.wide = blendPathOptions().wideNormal8;
+    rows.compact = blendPathOptions().compactNormal8;
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
+    const bool flatRows = blendPathOptions().compactNormal8;
+    const bool opaqueRows = !alpha16 && flatRows;
     const int sdx = job.sourceOffset.x / kTile, sdy = job.sourceOffset.y / kTile;
     const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
 
@@ -149,7 +180,15 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
             const int t = row * job.backdropAlpha->tilesAcross() + col;
             ab.switchTo(t);
             as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
-            bool flat = holdsOneValue(ab) || holdsOneValue(as);
+            // An opaque backdrop (its alpha tile one value, the maximum) under an 8-bit source
+            // alpha: the interpolation of every channel in one pass, the union's tile untouched.
+            // A backdrop alpha tile of one value between 0 and the maximum: the source-over and
+            // the union as over varied alphas, from a tile of that value.
+            const bool abFlat = holdsOneValue(ab);
+            const int abValue = abFlat && flatRows && ab.tile() ? oneValueOf(ab) : -1;
+            const bool opaque = opaqueRows && abValue == 255;
+            const bool even = abValue > 0 && abValue < 255;
+            bool flat = (abFlat && !opaque && !even) || holdsOneValue(as);
             for (int c = 0; c < job.channels && !flat; ++c) {
                 cb[c].switchTo(row * job.results[c]->tilesAcross() + col);
                 cs[c].switchTo((row - sdy) * job.sources[c]->tilesAcross() + (col - sdx));
@@ -163,13 +202,26 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
             flush();
             const int n = kTile * (bottom - top);
             const std::ptrdiff_t o = std::ptrdiff_t(top & (kTile - 1)) * kTile;
+            if (opaque) {
+                for (int c = 0; c < job.channels; ++c) {
+                    out[c].switchTo(row * job.results[c]->tilesAcross() + col);
+                    rows.cb[c] = tileRow(cb[c], top);
+                    rows.cs[c] = tileRow(cs[c], top);
+                    rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
+                }
+                rows.as8 = tileRow(as, top);
+                rows.as16 = nullptr;
+                NormalBlendRows::lerpChannels(rows, n);
+                closeAll();
+                continue;
+            }
             for (int c = 0; c < job.channels; ++c) {
                 out[c].switchTo(row * job.results[c]->tilesAcross() + col);
                 rows.cb[c] = tileRow(cb[c], top);
                 rows.cs[c] = tileRow(cs[c], top);
                 rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
             }
-            rows.ab = tileRow(ab, top);
+            rows.ab = even ? evenTile(uint8_t(abValue)) : tileRow(ab, top);
             rows.as8 = alpha16 ? nullptr : tileRow(as, top);
             rows.as16 = alpha16 ? reinterpret_cast<const uint16_t*>(tileRow(as, top)) : nullptr;
             rows.unite = nullptr;

@@ -5,9 +5,10 @@
 //
 // A pass covers the tiles of one rectangle (a band of a larger area, as a caller hands its parts
 // to the worker pool). It takes the whole-width tile blocks where no argument tile holds a single
-// value (in the other tiles the operations' shortcuts decide: skipped, filled, copied or shared
-// tiles) and hands every other block, in runs along the tile row, to the caller's walk, which
-// must be that channel-by-channel walk over the run's rectangle.
+// value, and those where only the backdrop alpha does and it is not 0 (if it is the maximum, with
+// 8-bit source alphas). In the other tiles the operations' shortcuts decide (skipped, filled,
+// copied or shared tiles): it hands every other block, in runs along the tile row, to the
+// caller's walk, which must be that channel-by-channel walk over the run's rectangle.
 #pragma once
 
 #include <functional>

@@ -25,6 +25,13 @@ struct alignas(8) BlendPathOptions {
     // Whether that pass uses the EVEX encodings of its AVX2 instructions where the processor has
     // AVX-512 F, VL and BW (32 vector registers); off, the AVX2 ones. The same bits.
     bool wideNormal8 : 1 = true;
+    // Whether that pass, where it uses the AVX2 encodings, runs the compact rows (the products by
+    // the source alpha split at 255, 32 pixels a step, the quotient's correction a sign test;
+    // NormalBlendRows.cpp) where the processor has FMA, and takes the tiles over a backdrop alpha
+    // tile of one value other than 0 too (over the maximum every channel's interpolation at
+    // once); off, the rows before them and those tiles left to the channel-by-channel walk. The
+    // same bits and the same tiles.
+    bool compactNormal8 : 1 = true;
     // Whether the separable blends of 8-bit channels (samples not inverted) run their blocks
     // through the AVX2 rows (SeparableRows.h) where the processor has AVX2; off,
     // the per-pixel frame. The same bits.

@@ -164,5 +164,43 @@ TEST(CombinerFusedTiles, SeparableRowsGiveTheFramesBytes)
             }
 }
 
+// Over a backdrop alpha of one value (the maximum, as over a background layer, or between: a
+// background at a lower opacity): the pass takes those tiles where the others vary; the same
+// samples and flat tiles as the channel walk, with the source's tiles sometimes flat.
+TEST(CombinerFusedTiles, OneValueBackdropAlphasAsTheChannelWalk)
+{
+    Random rng(4242);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {200, 130}};
+    for (const SizeT<int>& size : sizes)
+        for (ColorSpace space : {ColorSpaceRGB, ColorSpaceGray, ColorSpaceCMYK})
+            for (bool alpha16 : {false, true})
+                for (int flatEvery : {3, 50})
+                    for (unsigned char fill : {255, 128, 1, 254}) {
+                        PixelPlane base = randomPlane(rng, space, size, flatEvery);
+                        base.channelReadWrite(Alpha)->fillRect(base.channelReadOnly(Alpha)->bounds(), &fill);
+                        const PixelPlane src = randomPlane(rng, space, size, flatEvery);
+                        DataChannel wide(size, TypeUInt16);
+                        randomTiles(wide, rng, flatEvery);
+                        const DataChannel* sa = alpha16 ? &wide : src.channelReadOnly(Alpha);
+                        for (bool unite : {true, false}) {
+                            ChannelSet channels = src.channelSet(FilterColor);
+                            if (unite) channels.addChannel(Alpha);
+                            const tRegion<int> region(RectT<int>(0, 0, size.width, size.height));
+                            for (float q : {1.0f, 0.6f, 0.003f}) {
+                                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space " << int(space)
+                                                                << " backdrop alpha " << int(fill)
+                                                                << " alpha16 " << alpha16 << " flat 1/" << flatEvery
+                                                                << " union " << unite << " opacity " << q);
+                                PixelPlane ours = base, theirs = base;
+                                Document::CombineNormal(ours, region, src, {0, 0}, channels, sa, false, q);
+                                blendPathOptions.change([](BlendPathOptions& o) { o.fusedNormal8 = false; });
+                                Document::CombineNormal(theirs, region, src, {0, 0}, channels, sa, false, q);
+                                blendPathOptions.set({});
+                                ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                            }
+                        }
+                    }
+}
+
 }  // namespace
 }  // namespace Nemro::CombinerTest
