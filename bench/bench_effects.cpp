@@ -124,6 +124,15 @@ void BM_Bevel20EveryCell(benchmark::State& state)
     layerPathOptions.set({});
 }
 
+// The bevel with its per-sample rows one sample at a time (the path before they ran in lanes).
+void BM_Bevel20OneSample(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.reliefRowsInLanes = false; });
+    Bevel e;
+    RunEffect(state, e, 1);
+    layerPathOptions.set({});
+}
+
 void BM_ColorStroke(benchmark::State& state)
 {
     ColorStroke e;
@@ -182,6 +191,7 @@ BENCHMARK(BM_OuterGlow)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}
 BENCHMARK(BM_DropShadow50BlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowBlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20OneSample)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20EveryCell)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorStroke)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})

@@ -11,10 +11,12 @@
 #include <cstring>
 #include <emmintrin.h>
 
+#include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/PathOptions.h"
+#include "document/layers/ReliefRows.h"
 
 namespace Nemro::Document {
 
@@ -154,13 +156,17 @@ using namespace LayerEffectsReliefLocal;
 // Distance to the edge
 
 bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outerSide, float cutoff2, int reach,
-                       uint8_t* mask, float* dist, const std::atomic<int>& stop)
+                       uint8_t* mask, float* dist, const std::atomic<int>& stop, const ReliefRowKernels* lanes)
 {
     const size_t n = size_t(w) * size_t(h);
     const uint8_t beyond = outerSide ? 1 : 0;
-    for (size_t i = 0; i < n; ++i) {
-        mask[i] = uint8_t(outerSide ? a[i] < threshold : a[i] >= threshold);
-        dist[i] = cutoff2;
+    if (lanes) {
+        lanes->startField(a, n, threshold, outerSide, cutoff2, mask, dist);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            mask[i] = uint8_t(outerSide ? a[i] < threshold : a[i] >= threshold);
+            dist[i] = cutoff2;
+        }
     }
     if (Stopped(stop)) return false;
     auto m = [&](int x, int y) -> uint8_t {
@@ -171,7 +177,10 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
         // Away from the buffer's border the neighbours are read directly (the same test).
         const bool inner = y > 0 && y < h - 1;
         uint8_t* row = mask + size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
+        // A 1 turned into 2 is still not 0, so the order the samples go in changes nothing.
+        const bool inRows = lanes && inner && w > 2;
+        if (inRows) lanes->markEdges(row, 1, w - 1, w);
+        for (int x = 0; x < w; x = inRows && x == 0 ? w - 1 : x + 1) {
             uint8_t& v = row[x];
             if (v != 1) continue;
             if (inner && x > 0 && x < w - 1) {
@@ -185,8 +194,14 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
     // An edge sample; a diagonal neighbour beyond the buffer counts as one.
     auto edge = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? true : mask[size_t(y) * w + x] == 2; };
     for (int y = 0; y < h; ++y) {
+        const uint8_t* mrow = mask + size_t(y) * w;
         for (int x = 0; x < w; ++x) {
-            if (mask[size_t(y) * w + x] != 2) continue;
+            if (lanes) {
+                x = lanes->nextEdge(mrow, x, w);
+                if (x == w) break;
+            } else if (mrow[x] != 2) {
+                continue;
+            }
             const float c = a[size_t(y) * w + x];
             const uint8_t L = m(x - 1, y), R = m(x + 1, y), U = m(x, y - 1), D = m(x, y + 1);
             float dx = 0, dy = 0;
@@ -236,6 +251,16 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
         if (Stopped(stop)) return false;
     }
     return true;
+}
+
+const ReliefRowKernels* reliefRowKernels(bool wide)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return wide && cpuHasAVX2() ? &ReliefRows8::kernels : &ReliefRows4::kernels;
+#else
+    (void)wide;
+    return nullptr;
+#endif
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -618,6 +643,15 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         const int qm = taps.K + N + 3;  // beyond this the buffer's own border changes nothing
         const LayerPathOptions options = layerPathOptions();
         const bool skipQuiet = options.quietReliefCellsSkipped;
+        const ReliefRowKernels* lanes = options.reliefRowsInLanes ? reliefRowKernels(options.reliefRowsWide) : nullptr;
+        ReliefShadeRow shadeRow;
+        shadeRow.style = style;
+        shadeRow.r = r;
+        shadeRow.s = s;
+        std::copy(light, light + 3, shadeRow.light);
+        shadeRow.kz = kz;
+        shadeRow.V = V;
+        shadeRow.integer = integer;
         const int cellsX = (bb.width() + 63) / 64, cellsY = (bb.height() + 63) / 64;
         auto cellRect = [&](int cx, int cy) {  // in the planes' coordinates
             return RectT<int>(cx * 64, cy * 64, std::min(bb.width(), cx * 64 + 64), std::min(bb.height(), cy * 64 + 64));
@@ -661,11 +695,15 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             float* gy = own.Get<float>(QStringLiteral("Float_buf3"), n);
             std::vector<uint8_t>& scratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
             ReadScaled(alpha, Q, cov, scratch);
-            if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop)) return;
-            for (size_t i = 0; i < n; ++i) {
-                float d = std::sqrt(dist[i]);
-                if (d < 1.0f) d *= 0.8f;
-                dist[i] = mask[i] ? d : -d;
+            if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop, lanes)) return;
+            if (lanes) {
+                lanes->signedDistances(dist, mask, n);
+            } else {
+                for (size_t i = 0; i < n; ++i) {
+                    float d = std::sqrt(dist[i]);
+                    if (d < 1.0f) d *= 0.8f;
+                    dist[i] = mask[i] ? d : -d;
+                }
             }
             const RectT<int> local(block.left - Q.left, block.top - Q.top, block.right - Q.left, block.bottom - Q.top);
             // Only where the relief has weight is its gradient read: cells of 64 x 64 without
@@ -684,12 +722,18 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 for (int cx = local.left; cx < local.right; cx += 64) {
                     const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
                     bool any = false;
-                    for (int y = cell.top; y < cell.bottom && !any; ++y)
+                    for (int y = cell.top; y < cell.bottom && !any; ++y) {
+                        const size_t i0 = size_t(y) * w + size_t(cell.left);
+                        if (lanes) {
+                            any = lanes->anyWeighted(dist + i0, mask + i0, cell.width(), style, r);
+                            continue;
+                        }
                         for (int x = cell.left; x < cell.right; ++x)
                             if (weighted(size_t(y) * w + x)) {
                                 any = true;
                                 break;
                             }
+                    }
                     rowCells[(cx - local.left) / 64] = any;
                 }
                 // A run of weighted cells at once: its gradients are those of each cell alone.
@@ -715,6 +759,26 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 float* hl = hlAll + size_t(y - local.top) * bw;
                 float* sh = shAll + size_t(y - local.top) * bw;
                 const uint8_t* rowCells = cellWeighted + size_t((y - local.top) / 64) * cellsAcross;
+                if (lanes) {
+                    // Runs of weighted cells in lanes, the others zero.
+                    for (int i = 0; i < cellsAcross;) {
+                        const int x0 = local.left + i * 64;
+                        int e = i + 1;
+                        while (e < cellsAcross && rowCells[e] == rowCells[i]) ++e;
+                        const int x1 = std::min(local.right, local.left + e * 64);
+                        if (rowCells[i]) {
+                            const size_t at = size_t(y) * w + size_t(x0);
+                            lanes->shade(dist + at, mask + at, gx + at, gy + at, x1 - x0, shadeRow,
+                                         hl + (x0 - local.left), sh + (x0 - local.left));
+                        } else {
+                            std::fill(hl + (x0 - local.left), hl + (x1 - local.left), 0.0f);
+                            std::fill(sh + (x0 - local.left), sh + (x1 - local.left), 0.0f);
+                        }
+                        i = e;
+                    }
+                    if (Stopped(stop)) return;
+                    continue;
+                }
                 for (int x = local.left; x < local.right; ++x) {
                     // A cell without weight has no light anywhere (the weight test is the
                     // band's own): zero, as the shading below would give.

@@ -8,6 +8,8 @@
 
 namespace Nemro::Document {
 
+struct ReliefRowKernels;
+
 class BaseEmboss : public LayerEffect {
     Q_OBJECT
 public:
@@ -116,9 +118,11 @@ void ReliefShade(float gx, float gy, int s, const float light[3], float kz, floa
 // `outerSide`), 2 on that side's edge, 0 on the other side; beyond the buffer counts as the
 // other side (the chosen side with `outerSide`). Every `dist` element starts at cutoff2; each
 // edge sample lowers it around itself, within `reach`, to the squared distance to its
-// sub-pixel edge point. False when stopped.
+// sub-pixel edge point. False when stopped. `lanes`: the vector rows of the first passes (the
+// same bits), else one sample at a time.
 bool EdgeDistanceField(const float* coverage, int w, int h, float threshold, bool outerSide, float cutoff2,
-                       int reach, uint8_t* mask, float* dist, const std::atomic<int>& stop);
+                       int reach, uint8_t* mask, float* dist, const std::atomic<int>& stop,
+                       const ReliefRowKernels* lanes = nullptr);
 
 class Satin : public LayerEffect {
     Q_OBJECT
