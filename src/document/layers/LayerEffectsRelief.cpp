@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 
 #include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -524,6 +525,22 @@ void ReliefShade(float gx, float gy, int s, const float light[3], float kz, floa
 
 namespace LayerEffectsReliefLocal {
 
+// The first and last i in [0, n) where a[i] or b[i] has any bit set; false when none has.
+bool NonzeroSpan(const ReliefRowKernels* lanes, const float* a, const float* b, int n, int& first, int& last)
+{
+    if (lanes) return lanes->nonzeroSpan(a, b, n, first, last);
+    first = -1;
+    for (int i = 0; i < n; ++i) {
+        uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        if (!(x | y)) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    return first >= 0;
+}
+
 // One sample of the channel's type as a float in its own scale; not a number reads as 0 (as
 // ReadScaled gives).
 float ScaledValue(const unsigned char* v, int type)
@@ -657,6 +674,10 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             return RectT<int>(cx * 64, cy * 64, std::min(bb.width(), cx * 64 + 64), std::min(bb.height(), cy * 64 + 64));
         };
         std::vector<uint8_t> lit(size_t(cellsX) * size_t(cellsY), 1);
+        // Per cell, the box of its samples that hold light (filled by the blocks when the blur
+        // is to cover only those).
+        const bool tight = skipQuiet && options.reliefBlurTight && p.smooth > 0;
+        std::vector<RectT<int>> shaded(tight ? lit.size() : 0);
         if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers)) return;
         // The blocks go to the worker pool, each with the scratch of its thread; each writes
         // only the tiles of its own block into the two planes.
@@ -804,6 +825,30 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             }
             const RectT<int> whole(block.left - bb.left, block.top - bb.top, block.right - bb.left,
                                    block.bottom - bb.top);
+            // The box of each weighted cell's samples that hold light (in the planes'
+            // coordinates), for the blur.
+            if (tight)
+                for (int cy = local.top; cy < local.bottom; cy += 64) {
+                    const uint8_t* rowCells = cellWeighted + size_t((cy - local.top) / 64) * cellsAcross;
+                    for (int i = 0; i < cellsAcross; ++i) {
+                        if (!rowCells[i]) continue;
+                        const int x0 = i * 64, x1 = std::min(bw, x0 + 64);
+                        const int y0 = cy - local.top, y1 = std::min(local.bottom, cy + 64) - local.top;
+                        RectT<int> box;
+                        for (int y = y0; y < y1; ++y) {
+                            int first = 0, last = 0;
+                            const size_t at = size_t(y) * bw + size_t(x0);
+                            if (!NonzeroSpan(lanes, hlAll + at, shAll + at, x1 - x0, first, last)) continue;
+                            const RectT<int> span(x0 + first, y, x0 + last + 1, y + 1);
+                            box = box.isEmpty() ? span : (box | span);
+                        }
+                        if (box.isEmpty()) continue;
+                        const int gcx = (whole.left + x0) / 64, gcy = (whole.top + y0) / 64;
+                        shaded[size_t(gcy) * cellsX + gcx] =
+                            RectT<int>(box.left + whole.left, box.top + whole.top, box.right + whole.left,
+                                       box.bottom + whole.top);
+                    }
+                }
             setData(*hA, whole, hlAll, unsigned(bw) * 4);
             setData(*hB, whole, shAll, unsigned(bw) * 4);
         });
@@ -824,28 +869,46 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             PixelPlane* S = buffers.Get(QStringLiteral("tmp_pp2"), TypeFloat, bb.size(), ChannelSet{A, B}, false);
             DataChannel* sA = S->channelReadWrite(A);
             DataChannel* sB = S->channelReadWrite(B);
-            // Runs of lit cells along each row of cells, a run going on down while the next row
-            // has the same one; each grown by the blur's reach is a piece to blur.
+            // What each cell brings to the blur: the box of its lit samples, or with
+            // `reliefBlurTight` off the whole cell when it is lit.
+            std::vector<RectT<int>> cellBox(shaded.size());
+            for (int cy = 0; cy < cellsY; ++cy)
+                for (int cx = 0; cx < cellsX; ++cx) {
+                    const size_t i = size_t(cy) * cellsX + cx;
+                    if (!tight) cellBox[i] = lit[i] ? cellRect(cx, cy) : RectT<int>();
+                    else cellBox[i] = shaded[i];
+                }
+            // Runs of such cells along each row of cells, a run going on down while the next row
+            // has the same one (or, of boxes, while one box of the two costs no more blur than
+            // two); each grown by the blur's reach is a piece to blur.
+            auto grownArea = [&](const RectT<int>& q) {
+                const RectT<int> g = Widened(q, blurReach);
+                return int64_t(g.width()) * g.height();
+            };
             std::vector<RectT<int>> pieces, open;
             for (int cy = 0; cy < cellsY; ++cy) {
                 std::vector<RectT<int>> runs;
                 for (int cx = 0; cx < cellsX;) {
-                    if (!lit[size_t(cy) * cellsX + cx]) {
+                    if (cellBox[size_t(cy) * cellsX + cx].isEmpty()) {
                         ++cx;
                         continue;
                     }
-                    int ex = cx;
-                    while (ex < cellsX && lit[size_t(cy) * cellsX + ex]) ++ex;
-                    runs.push_back(cellRect(cx, cy) | cellRect(ex - 1, cy));
+                    RectT<int> run = cellBox[size_t(cy) * cellsX + cx];
+                    int ex = cx + 1;
+                    for (; ex < cellsX && !cellBox[size_t(cy) * cellsX + ex].isEmpty(); ++ex)
+                        run = run | cellBox[size_t(cy) * cellsX + ex];
+                    runs.push_back(run);
                     cx = ex;
                 }
                 std::vector<RectT<int>> next;
                 for (RectT<int>& run : runs) {
                     auto same = std::find_if(open.begin(), open.end(), [&](const RectT<int>& o) {
-                        return o.left == run.left && o.right == run.right;
+                        if (o.left == run.left && o.right == run.right) return true;
+                        return tight && o.left < run.right && run.left < o.right &&
+                               grownArea(o | run) <= grownArea(o) + grownArea(run);
                     });
                     if (same != open.end()) {
-                        run.top = same->top;
+                        run = run | *same;
                         open.erase(same);
                     }
                     next.push_back(run);
@@ -871,12 +934,47 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     sA->fillRect(c, nullptr);
                     sB->fillRect(c, nullptr);
                 }
-            for (const RectT<int>& piece : pieces) {
-                const RectT<int> o = piece & outLocal;
-                if (o.isEmpty()) continue;
-                BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, buffers);
-                BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, buffers);
+            // On several threads, with a short reach, the pieces go tile by tile to the pool:
+            // each tile's part of them (their box in it) in slices whose blur, grown by its
+            // reach, fits in one row and one column of tiles, so that each runs on its thread
+            // alone. Each part writes its own tile. Otherwise the pieces go one after the other,
+            // each blur on the pool itself.
+            const int sliceRows = 64 - 2 * blurReach;
+            if (workThreadCount() > 1 && sliceRows >= 32) {
+                std::vector<RectT<int>> tiles(size_t(cellsX) * size_t(cellsY));
+                for (const RectT<int>& piece : pieces) {
+                    const RectT<int> o = piece & outLocal;
+                    for (int cy = o.top / 64; cy * 64 < o.bottom; ++cy)
+                        for (int cx = o.left / 64; cx * 64 < o.right; ++cx) {
+                            const RectT<int> part = o & cellRect(cx, cy);
+                            if (part.isEmpty()) continue;
+                            RectT<int>& t = tiles[size_t(cy) * cellsX + cx];
+                            t = t.isEmpty() ? part : (t | part);
+                        }
+                }
+                std::vector<RectT<int>> jobs;
+                for (const RectT<int>& t : tiles)
+                    if (!t.isEmpty()) jobs.push_back(t);
+                ForEachEffectPart(buffers, int64_t(jobs.size()) * 2, [&](int64_t part, BufferMgr& own) {
+                    if (Stopped(stop)) return;
+                    const RectT<int>& t = jobs[size_t(part / 2)];
+                    const int slices = (t.height() + sliceRows - 1) / sliceRows;
+                    const int rows = (t.height() + slices - 1) / slices;
+                    for (int y = t.top; y < t.bottom; y += rows) {
+                        const RectT<int> o(t.left, y, t.right, std::min(t.bottom, y + rows));
+                        if (part % 2 == 0) BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, own);
+                        else BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, own);
+                    }
+                });
                 if (Stopped(stop)) return;
+            } else {
+                for (const RectT<int>& piece : pieces) {
+                    const RectT<int> o = piece & outLocal;
+                    if (o.isEmpty()) continue;
+                    BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, buffers);
+                    BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, buffers);
+                    if (Stopped(stop)) return;
+                }
             }
             hA = sA;
             hB = sB;

@@ -43,6 +43,9 @@ struct ReliefRowKernels {
     // where it has none).
     void (*shade)(const float* dist, const uint8_t* mask, const float* gx, const float* gy, int n,
                   const ReliefShadeRow& p, float* hl, float* sh);
+    // The first and last i in [0, n) where a[i] or b[i] has any bit set (a negative zero
+    // counts); false when there is none.
+    bool (*nonzeroSpan)(const float* a, const float* b, int n, int& first, int& last);
 };
 
 // The kernels of one set; wide: AVX2 where the processor has it (else the SSE2 set). None on
