@@ -980,7 +980,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             hB = sB;
         }
         // Composite: per pixel the stronger of the two colours, its alpha the difference. One
-        // row of the output's tiles per part (every rectangle's piece of it), so that each part
+        // of the output's tiles per part (every rectangle's piece of it), so that each part
         // writes whole tiles of its own.
         const PixelFormat colors = output.pixelFormat(FilterColor);
         const ColorLayout layout(colors);
@@ -991,19 +991,24 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         std::vector<DataChannel*> colorChannels;
         for (Channel id : layout.ids) colorChannels.push_back(output.channelReadWrite(id));
         const RectT<int> box1 = R1.BoundsBox();
-        const int firstRow = box1.top / 64;
-        ForEachEffectPart(buffers, (box1.bottom + 63) / 64 - firstRow, [&](int64_t part, BufferMgr& own) {
+        const int firstRow = box1.top / 64, firstColumn = box1.left / 64;
+        const int tilesAcross = (box1.right + 63) / 64 - firstColumn;
+        const int alphaBytes = outAlpha ? channelTypeSize(outAlpha->type()) : 0;
+        // The lanes write the alpha samples themselves where the output's alpha has the
+        // intensities' scale.
+        const bool alphaInLanes = lanes && outAlpha && outAlpha->type() == type && integer;
+        ForEachEffectPart(buffers, int64_t((box1.bottom + 63) / 64 - firstRow) * tilesAcross, [&](int64_t part,
+                                                                                                 BufferMgr& own) {
             if (Stopped(stop)) return;
-            const int y0 = (firstRow + int(part)) * 64, y1 = y0 + 64;
+            const int y0 = (firstRow + int(part / tilesAcross)) * 64, y1 = y0 + 64;
+            const int x0 = (firstColumn + int(part % tilesAcross)) * 64, x1 = x0 + 64;
             std::vector<uint8_t>& wscratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
             for (const RectT<int>& whole : R1.rects()) {
-                const RectT<int> row = whole & RectT<int>(whole.left, y0, whole.right, y1);
-                if (row.isEmpty()) continue;
-                // Tile by tile: where both intensities are zero throughout (flat zero tiles, the
-                // usual case away from the edge), every pixel takes the shadow colour with alpha
-                // 0, as the loop below would give.
-                for (int x0 = row.left; x0 < row.right; x0 = (x0 / 64 + 1) * 64) {
-                const RectT<int> rect(x0, row.top, std::min(row.right, (x0 / 64 + 1) * 64), row.bottom);
+                // Where both intensities are zero throughout (flat zero tiles, the usual case away
+                // from the edge), every pixel takes the shadow colour with alpha 0, as the loop
+                // below would give.
+                const RectT<int> rect = whole & RectT<int>(x0, y0, x1, y1);
+                if (rect.isEmpty()) continue;
                 const RectT<int> src(rect.left - bb.left, rect.top - bb.top, rect.right - bb.left, rect.bottom - bb.top);
                 if (FlatZero(*hA, src) && FlatZero(*hB, src)) {
                     for (size_t c = 0; c < layout.ids.size(); ++c)
@@ -1020,7 +1025,8 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 uint8_t* crow = own.Get<uint8_t>(QStringLiteral("Data_buf4"), n * 4);
                 getData(*hA, src, hrow, unsigned(rw) * 4);
                 getData(*hB, src, srow, unsigned(rw) * 4);
-                for (size_t i = 0; i < n; ++i) {
+                if (lanes) lanes->composite(hrow, srow, int(n), V, integer, hop, sop, arow, pick);
+                else for (size_t i = 0; i < n; ++i) {
                     const float hv = Quantised(hrow[i], V, integer);
                     const float sv = Quantised(srow[i], V, integer);
                     const bool high = hv > sv;
@@ -1044,13 +1050,23 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                         std::memcpy(&sv, ss, 2);
                         uint16_t* c16 = reinterpret_cast<uint16_t*>(crow);
                         for (size_t i = 0; i < n; ++i) c16[i] = pick[i] ? hv : sv;
+                    } else if (sz == 4) {
+                        uint32_t hv, sv;
+                        std::memcpy(&hv, hs, 4);
+                        std::memcpy(&sv, ss, 4);
+                        uint32_t* c32 = reinterpret_cast<uint32_t*>(crow);
+                        for (size_t i = 0; i < n; ++i) c32[i] = pick[i] ? hv : sv;
                     } else {
                         for (size_t i = 0; i < n; ++i)
                             std::memcpy(crow + i * size_t(sz), pick[i] ? hs : ss, size_t(sz));
                     }
                     setData(*ch, rect, crow, unsigned(rw * sz));
                 }
-                if (outAlpha) WriteScaled(*outAlpha, rect, arow, wscratch);
+                if (alphaInLanes) {
+                    lanes->quantise(arow, int(n), V, alphaBytes, crow);
+                    setData(*outAlpha, rect, crow, unsigned(rw * alphaBytes));
+                } else if (outAlpha) {
+                    WriteScaled(*outAlpha, rect, arow, wscratch);
                 }
             }
         });

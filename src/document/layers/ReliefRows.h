@@ -46,6 +46,14 @@ struct ReliefRowKernels {
     // The first and last i in [0, n) where a[i] or b[i] has any bit set (a negative zero
     // counts); false when there is none.
     bool (*nonzeroSpan)(const float* a, const float* b, int n, int& first, int& last);
+    // The composite of n samples from the highlight and shadow intensities h and s (integer
+    // ones rounded half up and limited to 0..V first): pick[i] = 1 where the highlight is the
+    // stronger, alpha[i] its excess times its opacity (integers truncated).
+    void (*composite)(const float* h, const float* s, int n, float V, bool integer, float hop, float sop,
+                      float* alpha, uint8_t* pick);
+    // The samples of n values rounded half up and limited to 0..top, as bytes (bytes 1) or
+    // 16-bit words (2).
+    void (*quantise)(const float* v, int n, float top, int bytes, void* out);
 };
 
 // The kernels of one set; wide: AVX2 where the processor has it (else the SSE2 set). None on

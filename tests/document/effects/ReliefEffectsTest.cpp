@@ -993,6 +993,61 @@ TEST(ReliefRowsTest, ShadingInLanesMatchesTheOneSampleShadingBitForBit)
                 }
 }
 
+// The composite and the alpha samples in lanes against the one-sample formulas: intensities
+// below zero, beyond the scale, halves (which round up), huge ones and zeros of both signs, every
+// scale and opacity, rows of every length up to beyond two steps.
+TEST(ReliefRowsTest, CompositeInLanesMatchesTheOneSampleCompositeBitForBit)
+{
+    std::mt19937 rng(9);
+    for (const ReliefRowKernels* k : LaneSets())
+        for (float V : {255.0f, 65535.0f, 1.0f})
+            for (int trial = 0; trial < 60; ++trial) {
+                const bool integer = V != 1.0f;
+                const float hop = float(rng() % 101) * 0.01f, sop = float(rng() % 101) * 0.01f;
+                const int n = int(rng() % 20);
+                const size_t un = size_t(n);
+                std::vector<float> h(un), s(un);
+                const float special[] = {0.0f, -0.0f, 0.5f, 1.5f, -0.5f, -0.7f, V, V + 0.5f, V - 0.5f, 3e9f, -3e9f, 1e30f};
+                for (size_t i = 0; i < un; ++i) {
+                    h[i] = rng() % 3 == 0 ? special[rng() % 12] : float(rng() % 20000) * 0.01f * V / 100.0f;
+                    s[i] = rng() % 3 == 0 ? special[rng() % 12] : float(rng() % 20000) * 0.01f * V / 100.0f;
+                }
+                std::vector<float> a0(un), a1(un, 7.0f);
+                std::vector<uint8_t> p0(un), p1(un, 7);
+                for (size_t i = 0; i < un; ++i) {
+                    const float hv = integer ? std::clamp(std::floor(h[i] + 0.5f), 0.0f, V) : h[i];
+                    const float sv = integer ? std::clamp(std::floor(s[i] + 0.5f), 0.0f, V) : s[i];
+                    const bool high = hv > sv;
+                    float av = high ? (hv - sv) * hop : (sv - hv) * sop;
+                    if (integer) av = std::trunc(av);
+                    a0[i] = av;
+                    p0[i] = high;
+                }
+                SCOPED_TRACE(testing::Message() << "V " << V << " n " << n << " trial " << trial);
+                k->composite(h.data(), s.data(), n, V, integer, hop, sop, a1.data(), p1.data());
+                ASSERT_EQ(0, std::memcmp(a0.data(), a1.data(), un * 4));
+                ASSERT_EQ(p0, p1);
+                if (!integer) continue;
+                // Alpha samples from values in range and out of it.
+                std::vector<float> v(un);
+                for (size_t i = 0; i < un; ++i) v[i] = rng() % 3 == 0 ? special[rng() % 12] : float(rng() % 2000) * 0.25f * V / 255.0f;
+                std::vector<uint16_t> q0(un), q1(un, 7);
+                std::vector<uint8_t> b0(un), b1(un, 7);
+                for (size_t i = 0; i < un; ++i) {
+                    const float f = std::clamp(std::floor(v[i] + 0.5f), 0.0f, V);
+                    q0[i] = uint16_t(f);
+                    b0[i] = uint8_t(std::min(f, 255.0f));
+                }
+                if (V == 255.0f) {
+                    k->quantise(v.data(), n, V, 1, b1.data());
+                    ASSERT_EQ(b0, b1);
+                } else {
+                    k->quantise(v.data(), n, V, 2, q1.data());
+                    ASSERT_EQ(q0, q1);
+                }
+            }
+}
+
 // The effects' blur as it was first written, one column at a time over the whole box: the
 // reference that the faster blur matches bit for bit.
 void ReferenceBlur(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out)
