@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 
 #include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -294,72 +293,12 @@ struct GradTaps {
 
 }  // namespace LayerEffectsReliefLocal
 
-namespace LayerEffectsReliefLocal {
-
-// The smoothings of MakeGradXY over [x0, x1) of row `d` (stride w), every tap inside the buffer:
-// four samples a step, each with the sums of the one-sample code in its order.
-void SmoothRow(const float* d, int w, int x0, int x1, const GradTaps& t, float* v4, float* u5)
-{
-    const int K = t.K;
-    const ptrdiff_t W = w;
-    int x = x0;
-    const __m128 norm = _mm_set1_ps(t.norm), w0 = _mm_set1_ps(t.w[0]);
-    for (; x + 4 <= x1; x += 4) {
-        const float* c = d + x;
-        __m128 v = _mm_mul_ps(w0, _mm_loadu_ps(c)), u = v;
-        for (int k = 1; k < K; ++k) {
-            const __m128 wk = _mm_set1_ps(t.w[k]);
-            v = _mm_add_ps(v, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k * W), _mm_loadu_ps(c - k * W))));
-            u = _mm_add_ps(u, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k), _mm_loadu_ps(c - k))));
-        }
-        _mm_storeu_ps(v4 + x, _mm_div_ps(v, norm));
-        _mm_storeu_ps(u5 + x, _mm_div_ps(u, norm));
-    }
-    for (; x < x1; ++x) {
-        const float* c = d + x;
-        float v = t.w[0] * *c, u = v;
-        for (int k = 1; k < K; ++k) {
-            v += t.w[k] * (c[k * W] + c[-k * W]);
-            u += t.w[k] * (c[k] + c[-k]);
-        }
-        v4[x] = v / t.norm;
-        u5[x] = u / t.norm;
-    }
-}
-
-// The derivatives of MakeGradXY over [x0, x1) of the smoothed rows `a4` and `b5` (stride w),
-// every tap inside the buffer, in the one-sample code's order.
-void DeriveRow(const float* a4, const float* b5, int w, int x0, int x1, const GradTaps& t, float* gx, float* gy)
-{
-    const int K = t.K;
-    const ptrdiff_t W = w;
-    int x = x0;
-    for (; x + 4 <= x1; x += 4) {
-        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-        for (int k = 1; k < K; ++k) {
-            const __m128 bk = _mm_set1_ps(t.b[k]);
-            a = _mm_add_ps(a, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(a4 + x - k), _mm_loadu_ps(a4 + x + k))));
-            b = _mm_add_ps(b, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(b5 + x - k * W), _mm_loadu_ps(b5 + x + k * W))));
-        }
-        _mm_storeu_ps(gx + x, a);
-        _mm_storeu_ps(gy + x, b);
-    }
-    for (; x < x1; ++x) {
-        float a = 0, b = 0;
-        for (int k = 1; k < K; ++k) {
-            a += t.b[k] * (a4[x - k] - a4[x + k]);
-            b += t.b[k] * (b5[x - k * W] - b5[x + k * W]);
-        }
-        gx[x] = a;
-        gy[x] = b;
-    }
-}
-
-}  // namespace LayerEffectsReliefLocal
-
 void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const RectT<int>& region,
-                BufferMgr& buffers)
+                BufferMgr& buffers, const ReliefRowKernels* lanes)
 {
+    // The rows with every tap inside the buffer go through the lanes (SSE2's unless others are
+    // given); without any, every sample is taken as at the buffer's border.
+    if (!lanes) lanes = reliefRowKernels(false);
     const RectT<int> reg = region & RectT<int>(0, 0, w, h);
     if (reg.isEmpty()) return;
     const GradTaps t(s);
@@ -379,7 +318,7 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     auto innerSpan = [&](const RectT<int>& r, int y, int& xa, int& xb) {
         xa = std::max(r.left, K);
         xb = std::min(r.right, w - K + 1);
-        if (y < K || y + K > h || xb <= xa) xa = xb = r.right;
+        if (!lanes || y < K || y + K > h || xb <= xa) xa = xb = r.right;
     };
     auto smoothClamped = [&](int x, int y) {
         float v = t.w[0] * dist[size_t(y) * w + x], u = v;
@@ -394,7 +333,7 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
         int xa, xb;
         innerSpan(grown, y, xa, xb);
         for (int x = grown.left; x < xa; ++x) smoothClamped(x, y);
-        SmoothRow(dist + size_t(y) * w, w, xa, xb, t, f4 + size_t(y) * w, f5 + size_t(y) * w);
+        if (xa < xb) lanes->smoothRow(dist + size_t(y) * w, w, xa, xb, t.w, K, t.norm, f4 + size_t(y) * w, f5 + size_t(y) * w);
         for (int x = std::max(xa, xb); x < grown.right; ++x) smoothClamped(x, y);
     }
     // The derivative reads the smoothed rows no further than the grown area, except where that
@@ -413,7 +352,7 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
         innerSpan(reg, y, xa, xb);
         for (int x = reg.left; x < xa; ++x) deriveClamped(x, y);
         const size_t row = size_t(y) * w;
-        DeriveRow(f4 + row, f5 + row, w, xa, xb, t, gx + row, gy + row);
+        if (xa < xb) lanes->deriveRow(f4 + row, f5 + row, w, xa, xb, t.b, K, gx + row, gy + row);
         for (int x = std::max(xa, xb); x < reg.right; ++x) deriveClamped(x, y);
     }
 }
@@ -767,7 +706,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     while (e < cellsAcross && rowCells[e]) ++e;
                     const RectT<int> run(local.left + i * 64, cy, std::min(local.right, local.left + e * 64),
                                          std::min(local.bottom, cy + 64));
-                    MakeGradXY(s, w, h, dist, gx, gy, run, own);
+                    MakeGradXY(s, w, h, dist, gx, gy, run, own, lanes);
                     i = e;
                 }
             }

@@ -103,9 +103,10 @@ public:
 // The two gradient fields of the distance field `dist` (w x h, row-major) for smoothing s
 // (2..15): gx and gy are written over `region` (buffer coordinates, inside the buffer), from a
 // smoothing across the axis then a derivative-of-Gaussian along it, positions beyond the
-// buffer clamped to its nearest row or column. Uses "Float_buf4" and "Float_buf5".
+// buffer clamped to its nearest row or column. Uses "Float_buf4" and "Float_buf5". `lanes`: the
+// vector rows to take (the same bits), else SSE2's.
 void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const Detail::RectT<int>& region,
-                BufferMgr& buffers);
+                BufferMgr& buffers, const ReliefRowKernels* lanes = nullptr);
 
 // The highlight and shadow intensity (0..V; integers truncated) of a relief sample of weight c
 // from its gradient (gx, gy) for smoothing s, the light vector and the height factor kz; a

@@ -51,6 +51,14 @@ struct ReliefRowKernels {
     // stronger, alpha[i] its excess times its opacity (integers truncated).
     void (*composite)(const float* h, const float* s, int n, float V, bool integer, float hop, float sop,
                       float* alpha, uint8_t* pick);
+    // The smoothings of the gradient filters over [x0, x1) of row d (stride w), every tap inside
+    // the buffer: v4 across the rows, u5 along the row, with the K taps wt and their sum norm.
+    void (*smoothRow)(const float* d, ptrdiff_t w, int x0, int x1, const float* wt, int K, float norm, float* v4,
+                      float* u5);
+    // The derivatives over [x0, x1) of the smoothed rows a4 (along the row) and b5 (across the
+    // rows), every tap inside the buffer, with the K derivative taps bt.
+    void (*deriveRow)(const float* a4, const float* b5, ptrdiff_t w, int x0, int x1, const float* bt, int K, float* gx,
+                      float* gy);
     // The samples of n values rounded half up and limited to 0..top, as bytes (bytes 1) or
     // 16-bit words (2).
     void (*quantise)(const float* v, int n, float top, int bytes, void* out);

@@ -390,6 +390,15 @@ TEST(MakeGradXYTest, SlopeOfARampAndFlatField)
     }
 }
 
+// The kernel sets the processor can run: SSE2 always, AVX2 where it has it.
+std::vector<const ReliefRowKernels*> LaneSets()
+{
+    std::vector<const ReliefRowKernels*> sets;
+    if (const ReliefRowKernels* k = reliefRowKernels(false)) sets.push_back(k);
+    if (const ReliefRowKernels* k = reliefRowKernels(true); k && (sets.empty() || k != sets[0])) sets.push_back(k);
+    return sets;
+}
+
 // The gradient filters one sample at a time, every tap clamped to the buffer: the reference
 // that the row loops match bit for bit (the same float sums in the same order).
 void ReferenceGradXY(int s, int w, int h, const std::vector<float>& dist, std::vector<float>& gx,
@@ -441,7 +450,7 @@ TEST(MakeGradXYTest, MatchesTheOneSampleReferenceBitForBit)
 {
     std::mt19937 rng(41);
     BufferMgr buffers;
-    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(3, 30), SizeT<int>(25, 26), SizeT<int>(27, 5),
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(3, 30), SizeT<int>(25, 26), SizeT<int>(27, 5), SizeT<int>(36, 40),
                                 SizeT<int>(64, 64), SizeT<int>(65, 63), SizeT<int>(131, 97)};
     for (const SizeT<int>& size : sizes)
         for (int s = 2; s <= 15; ++s) {
@@ -459,12 +468,19 @@ TEST(MakeGradXYTest, MatchesTheOneSampleReferenceBitForBit)
                 int x0 = int(rng() % unsigned(w)), y0 = int(rng() % unsigned(h));
                 RectT<int> region(x0, y0, x0 + 1 + int(rng() % unsigned(w)), y0 + 1 + int(rng() % unsigned(h)));
                 if (trial == 0) region = RectT<int>(-3, -2, w + 5, h + 1);  // beyond the buffer: clipped
-                std::vector<float> gx(dist.size(), -7.0f), gy(dist.size(), -7.0f), wx = gx, wy = gy;
-                MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), region, buffers);
+                std::vector<float> wx(dist.size(), -7.0f), wy = wx;
                 ReferenceGradXY(s, w, h, dist, wx, wy, region);
-                SCOPED_TRACE(testing::Message() << w << "x" << h << " s " << s << " trial " << trial);
-                ASSERT_EQ(0, std::memcmp(gx.data(), wx.data(), gx.size() * 4));
-                ASSERT_EQ(0, std::memcmp(gy.data(), wy.data(), gy.size() * 4));
+                // The default rows, then each set of lanes the processor has.
+                std::vector<const ReliefRowKernels*> sets = LaneSets();
+                sets.insert(sets.begin(), nullptr);
+                for (const ReliefRowKernels* lanes : sets) {
+                    std::vector<float> gx(dist.size(), -7.0f), gy(dist.size(), -7.0f);
+                    MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), region, buffers, lanes);
+                    SCOPED_TRACE(testing::Message() << w << "x" << h << " s " << s << " trial " << trial << " lanes "
+                                                    << (lanes ? (lanes == reliefRowKernels(false) ? "SSE2" : "wide") : "default"));
+                    ASSERT_EQ(0, std::memcmp(gx.data(), wx.data(), gx.size() * 4));
+                    ASSERT_EQ(0, std::memcmp(gy.data(), wy.data(), gy.size() * 4));
+                }
             }
         }
 }
@@ -809,15 +825,6 @@ TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
                 ASSERT_EQ(got[0], want[0]) << "whole";
                 ASSERT_EQ(got[1], want[1]) << "piece";
             }
-}
-
-// The kernel sets the processor can run: SSE2 always, AVX2 where it has it.
-std::vector<const ReliefRowKernels*> LaneSets()
-{
-    std::vector<const ReliefRowKernels*> sets;
-    if (const ReliefRowKernels* k = reliefRowKernels(false)) sets.push_back(k);
-    if (const ReliefRowKernels* k = reliefRowKernels(true); k && (sets.empty() || k != sets[0])) sets.push_back(k);
-    return sets;
 }
 
 // The relief's rows in lanes (SSE2 and, where the processor has it, AVX2) give the bits of the
