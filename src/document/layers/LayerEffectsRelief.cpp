@@ -504,7 +504,8 @@ float ScaledValue(const unsigned char* v, int type)
 // squares of 16 x 16 (every channel tile read once, a single-valued one not at all), so a cell is
 // marked at worst for a square's worth of samples beyond its neighbourhood. False when stopped.
 bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, float theta, bool outerSide,
-                   std::vector<uint8_t>& lit, const std::atomic<int>& stop, BufferMgr& buffers)
+                   std::vector<uint8_t>& lit, const std::atomic<int>& stop, BufferMgr& buffers,
+                   const ReliefRowKernels* lanes)
 {
     const RectT<int> K0(0, 0, alpha.width(), alpha.height());
     const RectT<int> G = Widened(bb, grow) & K0;
@@ -537,12 +538,21 @@ bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, flo
             for (int y = t.top; y < t.bottom; ++y) {
                 uint8_t* srow = sides.data() + size_t((y >> 4) - fy0) * fw;
                 const float* vrow = vals + size_t(y - t.top) * tw;
-                for (int x = t.left; x < t.right; ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
+                int x = t.left;
+                if (lanes) {
+                    // Up to a square's edge one at a time, then whole squares.
+                    for (; x < t.right && (x & 15); ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
+                    if (x < t.right) lanes->sides(vrow + (x - t.left), t.right - x, theta, srow + ((x >> 4) - fx0));
+                    continue;
+                }
+                for (; x < t.right; ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
             }
         }
     });
     if (Stopped(stop)) return false;
-    for (int cy = 0; cy < cellsY; ++cy)
+    // A row of cells a part.
+    ForEachEffectPart(buffers, cellsY, [&](int64_t part, BufferMgr&) {
+        const int cy = int(part);
         for (int cx = 0; cx < cellsX; ++cx) {
             const RectT<int> cell(bb.left + cx * 64, bb.top + cy * 64, std::min(bb.right, bb.left + cx * 64 + 64),
                                   std::min(bb.bottom, bb.top + cy * 64 + 64));
@@ -556,6 +566,7 @@ bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, flo
             const bool quiet = met == 2 || (met == 1 && (outerSide || inside));
             lit[size_t(cy) * cellsX + cx] = !quiet;
         }
+    });
     return true;
 }
 
@@ -617,7 +628,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         // is to cover only those).
         const bool tight = skipQuiet && options.reliefBlurTight && p.smooth > 0;
         std::vector<RectT<int>> shaded(tight ? lit.size() : 0);
-        if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers)) return;
+        if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers, lanes)) return;
         // The blocks go to the worker pool, each with the scratch of its thread; each writes
         // only the tiles of its own block into the two planes.
         const std::vector<RectT<int>> blocks = TileBlocks(bb, skipQuiet ? 256 : 512);

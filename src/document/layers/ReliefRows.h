@@ -59,6 +59,9 @@ struct ReliefRowKernels {
     // rows), every tap inside the buffer, with the K derivative taps bt.
     void (*deriveRow)(const float* a4, const float* b5, ptrdiff_t w, int x0, int x1, const float* bt, int K, float* gx,
                       float* gy);
+    // For the groups of 16 of n values (the last one may be shorter): squares[j] |= 1 when one
+    // of group j is at or above the threshold, |= 2 when one is not.
+    void (*sides)(const float* v, int n, float threshold, uint8_t* squares);
     // The samples of n values rounded half up and limited to 0..top, as bytes (bytes 1) or
     // 16-bit words (2).
     void (*quantise)(const float* v, int n, float top, int bytes, void* out);

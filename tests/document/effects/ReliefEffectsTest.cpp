@@ -919,6 +919,28 @@ TEST(ReliefRowsTest, DistanceFieldInLanesMatchesTheOneSampleFieldBitForBit)
                 }
 }
 
+// The sides of the threshold in squares of 16, in lanes: the one-sample marks, for rows of
+// every length (whole squares and a shorter last one), values at the threshold, just below it,
+// and not a number (which counts as below).
+TEST(ReliefRowsTest, SidesInLanesMatchTheOneSampleSides)
+{
+    std::mt19937 rng(13);
+    const float theta = 25.5f;
+    const float values[] = {0.0f, 25.5f, std::nextafter(25.5f, 0.0f), 255.0f, std::nanf(""), 26.0f};
+    for (const ReliefRowKernels* k : LaneSets())
+        for (int n = 1; n <= 70; ++n)
+            for (int trial = 0; trial < 8; ++trial) {
+                std::vector<float> v(static_cast<size_t>(n));
+                const int mode = trial % 4;  // all below, all above, mixed, one odd sample
+                for (float& x : v) x = mode == 0 ? 0.0f : mode == 1 ? 255.0f : values[rng() % 6];
+                if (mode == 3) v[rng() % unsigned(n)] = values[rng() % 6];
+                std::vector<uint8_t> want(size_t((n + 15) / 16), 0), got = want;
+                for (int i = 0; i < n; ++i) want[size_t(i >> 4)] |= v[size_t(i)] >= theta ? 1 : 2;
+                k->sides(v.data(), n, theta, got.data());
+                ASSERT_EQ(want, got) << n << " " << trial;
+            }
+}
+
 // The signed distances, the weight test and the shading in lanes against the one-sample
 // formulas (ReliefShade): distances at the band's and the rim's limits and zeros of both signs,
 // gradients from none to steeper than the surface allows, huge and not-a-number ones, every
