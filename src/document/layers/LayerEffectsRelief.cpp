@@ -821,7 +821,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             DataChannel* sB = S->channelReadWrite(B);
             // What each cell brings to the blur: the box of its lit samples, or with
             // `reliefBlurTight` off the whole cell when it is lit.
-            std::vector<RectT<int>> cellBox(shaded.size());
+            std::vector<RectT<int>> cellBox(lit.size());
             for (int cy = 0; cy < cellsY; ++cy)
                 for (int cx = 0; cx < cellsX; ++cx) {
                     const size_t i = size_t(cy) * cellsX + cx;

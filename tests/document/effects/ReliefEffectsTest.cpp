@@ -811,8 +811,13 @@ TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
                 int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
                 const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
                                        std::min(size.height, y0 + 1 + int(rng() % 90)));
-                for (int skip = 0; skip < 2; ++skip) {
-                    layerPathOptions.change([&](LayerPathOptions& o) { o.quietReliefCellsSkipped = skip == 1; });
+                // 0: every cell; 1: quiet cells passed over, the blur over the lit samples' boxes;
+                // 2: the same with the blur over the whole lit cells.
+                for (int skip = 0; skip < 3; ++skip) {
+                    layerPathOptions.change([&](LayerPathOptions& o) {
+                        o.quietReliefCellsSkipped = skip > 0;
+                        o.reliefBlurTight = skip == 1;
+                    });
                     for (int part = 0; part < 2; ++part) {
                         PixelPlane out = MakeOutput(t, size);
                         BufferMgr buffers;
@@ -821,9 +826,10 @@ TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
                         e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
                         (skip ? got : want)[part] = RawPlane(out);
                     }
+                    if (skip == 0) continue;
+                    ASSERT_EQ(got[0], want[0]) << "whole, path " << skip;
+                    ASSERT_EQ(got[1], want[1]) << "piece, path " << skip;
                 }
-                ASSERT_EQ(got[0], want[0]) << "whole";
-                ASSERT_EQ(got[1], want[1]) << "piece";
             }
 }
 
