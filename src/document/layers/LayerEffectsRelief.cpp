@@ -819,7 +819,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             PixelPlane* S = buffers.Get(QStringLiteral("tmp_pp2"), TypeFloat, bb.size(), ChannelSet{A, B}, false);
             DataChannel* sA = S->channelReadWrite(A);
             DataChannel* sB = S->channelReadWrite(B);
-            // What each cell brings to the blur: the box of its lit samples, or with
+            // What each cell brings to the blur: the box of its samples that hold light, or with
             // `reliefBlurTight` off the whole cell when it is lit.
             std::vector<RectT<int>> cellBox(lit.size());
             for (int cy = 0; cy < cellsY; ++cy)
