@@ -875,12 +875,17 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             // Scattered lit cells: their pieces' overlaps would cost more than one blur of the box.
             if (blurred > int64_t(outLocal.width()) * outLocal.height()) pieces.assign(1, outLocal);
             // Every cell not wholly inside a piece is zero first (a piece may cover part of it).
+            std::vector<uint8_t> covered(lit.size(), 0);
+            for (const RectT<int>& q : pieces)
+                for (int cy = std::max(0, q.top / 64); cy < cellsY && cy * 64 < q.bottom; ++cy)
+                    for (int cx = std::max(0, q.left / 64); cx < cellsX && cx * 64 < q.right; ++cx) {
+                        const RectT<int> c = cellRect(cx, cy);
+                        if ((c & q) == c) covered[size_t(cy) * cellsX + cx] = 1;
+                    }
             for (int cy = 0; cy < cellsY; ++cy)
                 for (int cx = 0; cx < cellsX; ++cx) {
+                    if (covered[size_t(cy) * cellsX + cx]) continue;
                     const RectT<int> c = cellRect(cx, cy);
-                    const bool covered = std::any_of(pieces.begin(), pieces.end(),
-                                                     [&](const RectT<int>& q) { return (c & q) == c; });
-                    if (covered) continue;
                     sA->fillRect(c, nullptr);
                     sB->fillRect(c, nullptr);
                 }
