@@ -124,6 +124,19 @@ void BM_Bevel20EveryCell(benchmark::State& state)
     layerPathOptions.set({});
 }
 
+// The bevel with its per-sample rows one sample at a time and its softening blur over the whole
+// lit cells (the paths before the rows ran in lanes and the blur kept to the lit samples).
+void BM_Bevel20RowsAndBlurBefore(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) {
+        o.reliefRowsInLanes = false;
+        o.reliefBlurTight = false;
+    });
+    Bevel e;
+    RunEffect(state, e, 1);
+    layerPathOptions.set({});
+}
+
 void BM_ColorStroke(benchmark::State& state)
 {
     ColorStroke e;
@@ -182,6 +195,7 @@ BENCHMARK(BM_OuterGlow)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}
 BENCHMARK(BM_DropShadow50BlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowBlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20RowsAndBlurBefore)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20EveryCell)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorStroke)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})

@@ -57,6 +57,8 @@ set(_nemro_unity_alone
   src/document/fileformat/native/FileFormatNemro.cpp
   src/document/fileformat/native/NemroFileStruct.cpp
   src/document/filters/CropTransform.cpp
+  src/document/layers/ReliefRowsAVX2.cpp
+  src/document/layers/ReliefRowsSSE2.cpp
   src/document/xform/TextTransform.cpp
   src/document/xform/Transform.cpp
   src/document/xform/TransformGeometry.cpp

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <emmintrin.h>
 
+#include "datastorage/foundation/CpuFeatures.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/PathOptions.h"
+#include "document/layers/ReliefRows.h"
 
 namespace Nemro::Document {
 
@@ -154,13 +156,17 @@ using namespace LayerEffectsReliefLocal;
 // Distance to the edge
 
 bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outerSide, float cutoff2, int reach,
-                       uint8_t* mask, float* dist, const std::atomic<int>& stop)
+                       uint8_t* mask, float* dist, const std::atomic<int>& stop, const ReliefRowKernels* lanes)
 {
     const size_t n = size_t(w) * size_t(h);
     const uint8_t beyond = outerSide ? 1 : 0;
-    for (size_t i = 0; i < n; ++i) {
-        mask[i] = uint8_t(outerSide ? a[i] < threshold : a[i] >= threshold);
-        dist[i] = cutoff2;
+    if (lanes) {
+        lanes->startField(a, n, threshold, outerSide, cutoff2, mask, dist);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            mask[i] = uint8_t(outerSide ? a[i] < threshold : a[i] >= threshold);
+            dist[i] = cutoff2;
+        }
     }
     if (Stopped(stop)) return false;
     auto m = [&](int x, int y) -> uint8_t {
@@ -171,7 +177,10 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
         // Away from the buffer's border the neighbours are read directly (the same test).
         const bool inner = y > 0 && y < h - 1;
         uint8_t* row = mask + size_t(y) * w;
-        for (int x = 0; x < w; ++x) {
+        // A 1 turned into 2 is still not 0, so the order the samples go in changes nothing.
+        const bool inRows = lanes && inner && w > 2;
+        if (inRows) lanes->markEdges(row, 1, w - 1, w);
+        for (int x = 0; x < w; x = inRows && x == 0 ? w - 1 : x + 1) {
             uint8_t& v = row[x];
             if (v != 1) continue;
             if (inner && x > 0 && x < w - 1) {
@@ -185,8 +194,14 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
     // An edge sample; a diagonal neighbour beyond the buffer counts as one.
     auto edge = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? true : mask[size_t(y) * w + x] == 2; };
     for (int y = 0; y < h; ++y) {
+        const uint8_t* mrow = mask + size_t(y) * w;
         for (int x = 0; x < w; ++x) {
-            if (mask[size_t(y) * w + x] != 2) continue;
+            if (lanes) {
+                x = lanes->nextEdge(mrow, x, w);
+                if (x == w) break;
+            } else if (mrow[x] != 2) {
+                continue;
+            }
             const float c = a[size_t(y) * w + x];
             const uint8_t L = m(x - 1, y), R = m(x + 1, y), U = m(x, y - 1), D = m(x, y + 1);
             float dx = 0, dy = 0;
@@ -238,6 +253,16 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
     return true;
 }
 
+const ReliefRowKernels* reliefRowKernels(bool wide)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    return wide && cpuHasAVX2() ? &ReliefRows8::kernels : &ReliefRows4::kernels;
+#else
+    (void)wide;
+    return nullptr;
+#endif
+}
+
 // ---------------------------------------------------------------------------------------------
 // Gradients of the distance field
 
@@ -268,72 +293,12 @@ struct GradTaps {
 
 }  // namespace LayerEffectsReliefLocal
 
-namespace LayerEffectsReliefLocal {
-
-// The smoothings of MakeGradXY over [x0, x1) of row `d` (stride w), every tap inside the buffer:
-// four samples a step, each with the sums of the one-sample code in its order.
-void SmoothRow(const float* d, int w, int x0, int x1, const GradTaps& t, float* v4, float* u5)
-{
-    const int K = t.K;
-    const ptrdiff_t W = w;
-    int x = x0;
-    const __m128 norm = _mm_set1_ps(t.norm), w0 = _mm_set1_ps(t.w[0]);
-    for (; x + 4 <= x1; x += 4) {
-        const float* c = d + x;
-        __m128 v = _mm_mul_ps(w0, _mm_loadu_ps(c)), u = v;
-        for (int k = 1; k < K; ++k) {
-            const __m128 wk = _mm_set1_ps(t.w[k]);
-            v = _mm_add_ps(v, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k * W), _mm_loadu_ps(c - k * W))));
-            u = _mm_add_ps(u, _mm_mul_ps(wk, _mm_add_ps(_mm_loadu_ps(c + k), _mm_loadu_ps(c - k))));
-        }
-        _mm_storeu_ps(v4 + x, _mm_div_ps(v, norm));
-        _mm_storeu_ps(u5 + x, _mm_div_ps(u, norm));
-    }
-    for (; x < x1; ++x) {
-        const float* c = d + x;
-        float v = t.w[0] * *c, u = v;
-        for (int k = 1; k < K; ++k) {
-            v += t.w[k] * (c[k * W] + c[-k * W]);
-            u += t.w[k] * (c[k] + c[-k]);
-        }
-        v4[x] = v / t.norm;
-        u5[x] = u / t.norm;
-    }
-}
-
-// The derivatives of MakeGradXY over [x0, x1) of the smoothed rows `a4` and `b5` (stride w),
-// every tap inside the buffer, in the one-sample code's order.
-void DeriveRow(const float* a4, const float* b5, int w, int x0, int x1, const GradTaps& t, float* gx, float* gy)
-{
-    const int K = t.K;
-    const ptrdiff_t W = w;
-    int x = x0;
-    for (; x + 4 <= x1; x += 4) {
-        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
-        for (int k = 1; k < K; ++k) {
-            const __m128 bk = _mm_set1_ps(t.b[k]);
-            a = _mm_add_ps(a, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(a4 + x - k), _mm_loadu_ps(a4 + x + k))));
-            b = _mm_add_ps(b, _mm_mul_ps(bk, _mm_sub_ps(_mm_loadu_ps(b5 + x - k * W), _mm_loadu_ps(b5 + x + k * W))));
-        }
-        _mm_storeu_ps(gx + x, a);
-        _mm_storeu_ps(gy + x, b);
-    }
-    for (; x < x1; ++x) {
-        float a = 0, b = 0;
-        for (int k = 1; k < K; ++k) {
-            a += t.b[k] * (a4[x - k] - a4[x + k]);
-            b += t.b[k] * (b5[x - k * W] - b5[x + k * W]);
-        }
-        gx[x] = a;
-        gy[x] = b;
-    }
-}
-
-}  // namespace LayerEffectsReliefLocal
-
 void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const RectT<int>& region,
-                BufferMgr& buffers)
+                BufferMgr& buffers, const ReliefRowKernels* lanes)
 {
+    // The rows with every tap inside the buffer go through the lanes (SSE2's unless others are
+    // given); without any, every sample is taken as at the buffer's border.
+    if (!lanes) lanes = reliefRowKernels(false);
     const RectT<int> reg = region & RectT<int>(0, 0, w, h);
     if (reg.isEmpty()) return;
     const GradTaps t(s);
@@ -353,7 +318,7 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
     auto innerSpan = [&](const RectT<int>& r, int y, int& xa, int& xb) {
         xa = std::max(r.left, K);
         xb = std::min(r.right, w - K + 1);
-        if (y < K || y + K > h || xb <= xa) xa = xb = r.right;
+        if (!lanes || y < K || y + K > h || xb <= xa) xa = xb = r.right;
     };
     auto smoothClamped = [&](int x, int y) {
         float v = t.w[0] * dist[size_t(y) * w + x], u = v;
@@ -368,7 +333,7 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
         int xa, xb;
         innerSpan(grown, y, xa, xb);
         for (int x = grown.left; x < xa; ++x) smoothClamped(x, y);
-        SmoothRow(dist + size_t(y) * w, w, xa, xb, t, f4 + size_t(y) * w, f5 + size_t(y) * w);
+        if (xa < xb) lanes->smoothRow(dist + size_t(y) * w, w, xa, xb, t.w, K, t.norm, f4 + size_t(y) * w, f5 + size_t(y) * w);
         for (int x = std::max(xa, xb); x < grown.right; ++x) smoothClamped(x, y);
     }
     // The derivative reads the smoothed rows no further than the grown area, except where that
@@ -387,7 +352,7 @@ void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, co
         innerSpan(reg, y, xa, xb);
         for (int x = reg.left; x < xa; ++x) deriveClamped(x, y);
         const size_t row = size_t(y) * w;
-        DeriveRow(f4 + row, f5 + row, w, xa, xb, t, gx + row, gy + row);
+        if (xa < xb) lanes->deriveRow(f4 + row, f5 + row, w, xa, xb, t.b, K, gx + row, gy + row);
         for (int x = std::max(xa, xb); x < reg.right; ++x) deriveClamped(x, y);
     }
 }
@@ -499,6 +464,22 @@ void ReliefShade(float gx, float gy, int s, const float light[3], float kz, floa
 
 namespace LayerEffectsReliefLocal {
 
+// The first and last i in [0, n) where a[i] or b[i] has any bit set; false when none has.
+bool NonzeroSpan(const ReliefRowKernels* lanes, const float* a, const float* b, int n, int& first, int& last)
+{
+    if (lanes) return lanes->nonzeroSpan(a, b, n, first, last);
+    first = -1;
+    for (int i = 0; i < n; ++i) {
+        uint32_t x, y;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        if (!(x | y)) continue;
+        if (first < 0) first = i;
+        last = i;
+    }
+    return first >= 0;
+}
+
 // One sample of the channel's type as a float in its own scale; not a number reads as 0 (as
 // ReadScaled gives).
 float ScaledValue(const unsigned char* v, int type)
@@ -523,7 +504,8 @@ float ScaledValue(const unsigned char* v, int type)
 // squares of 16 x 16 (every channel tile read once, a single-valued one not at all), so a cell is
 // marked at worst for a square's worth of samples beyond its neighbourhood. False when stopped.
 bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, float theta, bool outerSide,
-                   std::vector<uint8_t>& lit, const std::atomic<int>& stop, BufferMgr& buffers)
+                   std::vector<uint8_t>& lit, const std::atomic<int>& stop, BufferMgr& buffers,
+                   const ReliefRowKernels* lanes)
 {
     const RectT<int> K0(0, 0, alpha.width(), alpha.height());
     const RectT<int> G = Widened(bb, grow) & K0;
@@ -556,12 +538,21 @@ bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, flo
             for (int y = t.top; y < t.bottom; ++y) {
                 uint8_t* srow = sides.data() + size_t((y >> 4) - fy0) * fw;
                 const float* vrow = vals + size_t(y - t.top) * tw;
-                for (int x = t.left; x < t.right; ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
+                int x = t.left;
+                if (lanes) {
+                    // Up to a square's edge one at a time, then whole squares.
+                    for (; x < t.right && (x & 15); ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
+                    if (x < t.right) lanes->sides(vrow + (x - t.left), t.right - x, theta, srow + ((x >> 4) - fx0));
+                    continue;
+                }
+                for (; x < t.right; ++x) srow[(x >> 4) - fx0] |= vrow[x - t.left] >= theta ? 1 : 2;
             }
         }
     });
     if (Stopped(stop)) return false;
-    for (int cy = 0; cy < cellsY; ++cy)
+    // A row of cells a part.
+    ForEachEffectPart(buffers, cellsY, [&](int64_t part, BufferMgr&) {
+        const int cy = int(part);
         for (int cx = 0; cx < cellsX; ++cx) {
             const RectT<int> cell(bb.left + cx * 64, bb.top + cy * 64, std::min(bb.right, bb.left + cx * 64 + 64),
                                   std::min(bb.bottom, bb.top + cy * 64 + 64));
@@ -575,6 +566,7 @@ bool MarkEdgeCells(const DataChannel& alpha, const RectT<int>& bb, int grow, flo
             const bool quiet = met == 2 || (met == 1 && (outerSide || inside));
             lit[size_t(cy) * cellsX + cx] = !quiet;
         }
+    });
     return true;
 }
 
@@ -618,12 +610,25 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         const int qm = taps.K + N + 3;  // beyond this the buffer's own border changes nothing
         const LayerPathOptions options = layerPathOptions();
         const bool skipQuiet = options.quietReliefCellsSkipped;
+        const ReliefRowKernels* lanes = options.reliefRowsInLanes ? reliefRowKernels(options.reliefRowsWide) : nullptr;
+        ReliefShadeRow shadeRow;
+        shadeRow.style = style;
+        shadeRow.r = r;
+        shadeRow.s = s;
+        std::copy(light, light + 3, shadeRow.light);
+        shadeRow.kz = kz;
+        shadeRow.V = V;
+        shadeRow.integer = integer;
         const int cellsX = (bb.width() + 63) / 64, cellsY = (bb.height() + 63) / 64;
         auto cellRect = [&](int cx, int cy) {  // in the planes' coordinates
             return RectT<int>(cx * 64, cy * 64, std::min(bb.width(), cx * 64 + 64), std::min(bb.height(), cy * 64 + 64));
         };
         std::vector<uint8_t> lit(size_t(cellsX) * size_t(cellsY), 1);
-        if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers)) return;
+        // Per cell, the box of its samples that hold light (filled by the blocks when the blur
+        // is to cover only those).
+        const bool tight = skipQuiet && options.reliefBlurTight && p.smooth > 0;
+        std::vector<RectT<int>> shaded(tight ? lit.size() : 0);
+        if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers, lanes)) return;
         // The blocks go to the worker pool, each with the scratch of its thread; each writes
         // only the tiles of its own block into the two planes.
         const std::vector<RectT<int>> blocks = TileBlocks(bb, skipQuiet ? 256 : 512);
@@ -661,11 +666,15 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             float* gy = own.Get<float>(QStringLiteral("Float_buf3"), n);
             std::vector<uint8_t>& scratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
             ReadScaled(alpha, Q, cov, scratch);
-            if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop)) return;
-            for (size_t i = 0; i < n; ++i) {
-                float d = std::sqrt(dist[i]);
-                if (d < 1.0f) d *= 0.8f;
-                dist[i] = mask[i] ? d : -d;
+            if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop, lanes)) return;
+            if (lanes) {
+                lanes->signedDistances(dist, mask, n);
+            } else {
+                for (size_t i = 0; i < n; ++i) {
+                    float d = std::sqrt(dist[i]);
+                    if (d < 1.0f) d *= 0.8f;
+                    dist[i] = mask[i] ? d : -d;
+                }
             }
             const RectT<int> local(block.left - Q.left, block.top - Q.top, block.right - Q.left, block.bottom - Q.top);
             // Only where the relief has weight is its gradient read: cells of 64 x 64 without
@@ -684,12 +693,18 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 for (int cx = local.left; cx < local.right; cx += 64) {
                     const RectT<int> cell(cx, cy, std::min(local.right, cx + 64), std::min(local.bottom, cy + 64));
                     bool any = false;
-                    for (int y = cell.top; y < cell.bottom && !any; ++y)
+                    for (int y = cell.top; y < cell.bottom && !any; ++y) {
+                        const size_t i0 = size_t(y) * w + size_t(cell.left);
+                        if (lanes) {
+                            any = lanes->anyWeighted(dist + i0, mask + i0, cell.width(), style, r);
+                            continue;
+                        }
                         for (int x = cell.left; x < cell.right; ++x)
                             if (weighted(size_t(y) * w + x)) {
                                 any = true;
                                 break;
                             }
+                    }
                     rowCells[(cx - local.left) / 64] = any;
                 }
                 // A run of weighted cells at once: its gradients are those of each cell alone.
@@ -702,7 +717,7 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                     while (e < cellsAcross && rowCells[e]) ++e;
                     const RectT<int> run(local.left + i * 64, cy, std::min(local.right, local.left + e * 64),
                                          std::min(local.bottom, cy + 64));
-                    MakeGradXY(s, w, h, dist, gx, gy, run, own);
+                    MakeGradXY(s, w, h, dist, gx, gy, run, own, lanes);
                     i = e;
                 }
             }
@@ -715,6 +730,26 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 float* hl = hlAll + size_t(y - local.top) * bw;
                 float* sh = shAll + size_t(y - local.top) * bw;
                 const uint8_t* rowCells = cellWeighted + size_t((y - local.top) / 64) * cellsAcross;
+                if (lanes) {
+                    // Runs of weighted cells in lanes, the others zero.
+                    for (int i = 0; i < cellsAcross;) {
+                        const int x0 = local.left + i * 64;
+                        int e = i + 1;
+                        while (e < cellsAcross && rowCells[e] == rowCells[i]) ++e;
+                        const int x1 = std::min(local.right, local.left + e * 64);
+                        if (rowCells[i]) {
+                            const size_t at = size_t(y) * w + size_t(x0);
+                            lanes->shade(dist + at, mask + at, gx + at, gy + at, x1 - x0, shadeRow,
+                                         hl + (x0 - local.left), sh + (x0 - local.left));
+                        } else {
+                            std::fill(hl + (x0 - local.left), hl + (x1 - local.left), 0.0f);
+                            std::fill(sh + (x0 - local.left), sh + (x1 - local.left), 0.0f);
+                        }
+                        i = e;
+                    }
+                    if (Stopped(stop)) return;
+                    continue;
+                }
                 for (int x = local.left; x < local.right; ++x) {
                     // A cell without weight has no light anywhere (the weight test is the
                     // band's own): zero, as the shading below would give.
@@ -740,6 +775,30 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             }
             const RectT<int> whole(block.left - bb.left, block.top - bb.top, block.right - bb.left,
                                    block.bottom - bb.top);
+            // The box of each weighted cell's samples that hold light (in the planes'
+            // coordinates), for the blur.
+            if (tight)
+                for (int cy = local.top; cy < local.bottom; cy += 64) {
+                    const uint8_t* rowCells = cellWeighted + size_t((cy - local.top) / 64) * cellsAcross;
+                    for (int i = 0; i < cellsAcross; ++i) {
+                        if (!rowCells[i]) continue;
+                        const int x0 = i * 64, x1 = std::min(bw, x0 + 64);
+                        const int y0 = cy - local.top, y1 = std::min(local.bottom, cy + 64) - local.top;
+                        RectT<int> box;
+                        for (int y = y0; y < y1; ++y) {
+                            int first = 0, last = 0;
+                            const size_t at = size_t(y) * bw + size_t(x0);
+                            if (!NonzeroSpan(lanes, hlAll + at, shAll + at, x1 - x0, first, last)) continue;
+                            const RectT<int> span(x0 + first, y, x0 + last + 1, y + 1);
+                            box = box.isEmpty() ? span : (box | span);
+                        }
+                        if (box.isEmpty()) continue;
+                        const int gcx = (whole.left + x0) / 64, gcy = (whole.top + y0) / 64;
+                        shaded[size_t(gcy) * cellsX + gcx] =
+                            RectT<int>(box.left + whole.left, box.top + whole.top, box.right + whole.left,
+                                       box.bottom + whole.top);
+                    }
+                }
             setData(*hA, whole, hlAll, unsigned(bw) * 4);
             setData(*hB, whole, shAll, unsigned(bw) * 4);
         });
@@ -760,28 +819,46 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             PixelPlane* S = buffers.Get(QStringLiteral("tmp_pp2"), TypeFloat, bb.size(), ChannelSet{A, B}, false);
             DataChannel* sA = S->channelReadWrite(A);
             DataChannel* sB = S->channelReadWrite(B);
-            // Runs of lit cells along each row of cells, a run going on down while the next row
-            // has the same one; each grown by the blur's reach is a piece to blur.
+            // What each cell brings to the blur: the box of its samples that hold light, or with
+            // `reliefBlurTight` off the whole cell when it is lit.
+            std::vector<RectT<int>> cellBox(lit.size());
+            for (int cy = 0; cy < cellsY; ++cy)
+                for (int cx = 0; cx < cellsX; ++cx) {
+                    const size_t i = size_t(cy) * cellsX + cx;
+                    if (!tight) cellBox[i] = lit[i] ? cellRect(cx, cy) : RectT<int>();
+                    else cellBox[i] = shaded[i];
+                }
+            // Runs of such cells along each row of cells, a run going on down while the next row
+            // has the same one (or, of boxes, while one box of the two costs no more blur than
+            // two); each grown by the blur's reach is a piece to blur.
+            auto grownArea = [&](const RectT<int>& q) {
+                const RectT<int> g = Widened(q, blurReach);
+                return int64_t(g.width()) * g.height();
+            };
             std::vector<RectT<int>> pieces, open;
             for (int cy = 0; cy < cellsY; ++cy) {
                 std::vector<RectT<int>> runs;
                 for (int cx = 0; cx < cellsX;) {
-                    if (!lit[size_t(cy) * cellsX + cx]) {
+                    if (cellBox[size_t(cy) * cellsX + cx].isEmpty()) {
                         ++cx;
                         continue;
                     }
-                    int ex = cx;
-                    while (ex < cellsX && lit[size_t(cy) * cellsX + ex]) ++ex;
-                    runs.push_back(cellRect(cx, cy) | cellRect(ex - 1, cy));
+                    RectT<int> run = cellBox[size_t(cy) * cellsX + cx];
+                    int ex = cx + 1;
+                    for (; ex < cellsX && !cellBox[size_t(cy) * cellsX + ex].isEmpty(); ++ex)
+                        run = run | cellBox[size_t(cy) * cellsX + ex];
+                    runs.push_back(run);
                     cx = ex;
                 }
                 std::vector<RectT<int>> next;
                 for (RectT<int>& run : runs) {
                     auto same = std::find_if(open.begin(), open.end(), [&](const RectT<int>& o) {
-                        return o.left == run.left && o.right == run.right;
+                        if (o.left == run.left && o.right == run.right) return true;
+                        return tight && o.left < run.right && run.left < o.right &&
+                               grownArea(o | run) <= grownArea(o) + grownArea(run);
                     });
                     if (same != open.end()) {
-                        run.top = same->top;
+                        run = run | *same;
                         open.erase(same);
                     }
                     next.push_back(run);
@@ -798,27 +875,67 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             // Scattered lit cells: their pieces' overlaps would cost more than one blur of the box.
             if (blurred > int64_t(outLocal.width()) * outLocal.height()) pieces.assign(1, outLocal);
             // Every cell not wholly inside a piece is zero first (a piece may cover part of it).
+            std::vector<uint8_t> covered(lit.size(), 0);
+            for (const RectT<int>& q : pieces)
+                for (int cy = std::max(0, q.top / 64); cy < cellsY && cy * 64 < q.bottom; ++cy)
+                    for (int cx = std::max(0, q.left / 64); cx < cellsX && cx * 64 < q.right; ++cx) {
+                        const RectT<int> c = cellRect(cx, cy);
+                        if ((c & q) == c) covered[size_t(cy) * cellsX + cx] = 1;
+                    }
             for (int cy = 0; cy < cellsY; ++cy)
                 for (int cx = 0; cx < cellsX; ++cx) {
+                    if (covered[size_t(cy) * cellsX + cx]) continue;
                     const RectT<int> c = cellRect(cx, cy);
-                    const bool covered = std::any_of(pieces.begin(), pieces.end(),
-                                                     [&](const RectT<int>& q) { return (c & q) == c; });
-                    if (covered) continue;
                     sA->fillRect(c, nullptr);
                     sB->fillRect(c, nullptr);
                 }
-            for (const RectT<int>& piece : pieces) {
-                const RectT<int> o = piece & outLocal;
-                if (o.isEmpty()) continue;
-                BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, buffers);
-                BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, buffers);
+            // On several threads, with a short reach, the pieces go tile by tile to the pool:
+            // each tile's part of them (their box in it) in slices whose blur, grown by its
+            // reach, fits in one row and one column of tiles, so that each runs on its thread
+            // alone. Each part writes its own tile. Otherwise the pieces go one after the other,
+            // each blur on the pool itself.
+            const int sliceRows = 64 - 2 * blurReach;
+            if (workThreadCount() > 1 && sliceRows >= 32) {
+                std::vector<RectT<int>> tiles(size_t(cellsX) * size_t(cellsY));
+                for (const RectT<int>& piece : pieces) {
+                    const RectT<int> o = piece & outLocal;
+                    for (int cy = o.top / 64; cy * 64 < o.bottom; ++cy)
+                        for (int cx = o.left / 64; cx * 64 < o.right; ++cx) {
+                            const RectT<int> part = o & cellRect(cx, cy);
+                            if (part.isEmpty()) continue;
+                            RectT<int>& t = tiles[size_t(cy) * cellsX + cx];
+                            t = t.isEmpty() ? part : (t | part);
+                        }
+                }
+                std::vector<RectT<int>> jobs;
+                for (const RectT<int>& t : tiles)
+                    if (!t.isEmpty()) jobs.push_back(t);
+                ForEachEffectPart(buffers, int64_t(jobs.size()) * 2, [&](int64_t part, BufferMgr& own) {
+                    if (Stopped(stop)) return;
+                    const RectT<int>& t = jobs[size_t(part / 2)];
+                    const int slices = (t.height() + sliceRows - 1) / sliceRows;
+                    const int rows = (t.height() + slices - 1) / slices;
+                    for (int y = t.top; y < t.bottom; y += rows) {
+                        const RectT<int> o(t.left, y, t.right, std::min(t.bottom, y + rows));
+                        if (part % 2 == 0) BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, own);
+                        else BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, own);
+                    }
+                });
                 if (Stopped(stop)) return;
+            } else {
+                for (const RectT<int>& piece : pieces) {
+                    const RectT<int> o = piece & outLocal;
+                    if (o.isEmpty()) continue;
+                    BlurEffectCoverage(*hA, *sA, bb.width(), bb.height(), sigma, o, buffers);
+                    BlurEffectCoverage(*hB, *sB, bb.width(), bb.height(), sigma, o, buffers);
+                    if (Stopped(stop)) return;
+                }
             }
             hA = sA;
             hB = sB;
         }
         // Composite: per pixel the stronger of the two colours, its alpha the difference. One
-        // row of the output's tiles per part (every rectangle's piece of it), so that each part
+        // of the output's tiles per part (every rectangle's piece of it), so that each part
         // writes whole tiles of its own.
         const PixelFormat colors = output.pixelFormat(FilterColor);
         const ColorLayout layout(colors);
@@ -829,19 +946,24 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         std::vector<DataChannel*> colorChannels;
         for (Channel id : layout.ids) colorChannels.push_back(output.channelReadWrite(id));
         const RectT<int> box1 = R1.BoundsBox();
-        const int firstRow = box1.top / 64;
-        ForEachEffectPart(buffers, (box1.bottom + 63) / 64 - firstRow, [&](int64_t part, BufferMgr& own) {
+        const int firstRow = box1.top / 64, firstColumn = box1.left / 64;
+        const int tilesAcross = (box1.right + 63) / 64 - firstColumn;
+        const int alphaBytes = outAlpha ? channelTypeSize(outAlpha->type()) : 0;
+        // The lanes write the alpha samples themselves where the output's alpha has the
+        // intensities' scale.
+        const bool alphaInLanes = lanes && outAlpha && outAlpha->type() == type && integer;
+        ForEachEffectPart(buffers, int64_t((box1.bottom + 63) / 64 - firstRow) * tilesAcross, [&](int64_t part,
+                                                                                                 BufferMgr& own) {
             if (Stopped(stop)) return;
-            const int y0 = (firstRow + int(part)) * 64, y1 = y0 + 64;
+            const int y0 = (firstRow + int(part / tilesAcross)) * 64, y1 = y0 + 64;
+            const int x0 = (firstColumn + int(part % tilesAcross)) * 64, x1 = x0 + 64;
             std::vector<uint8_t>& wscratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
             for (const RectT<int>& whole : R1.rects()) {
-                const RectT<int> row = whole & RectT<int>(whole.left, y0, whole.right, y1);
-                if (row.isEmpty()) continue;
-                // Tile by tile: where both intensities are zero throughout (flat zero tiles, the
-                // usual case away from the edge), every pixel takes the shadow colour with alpha
-                // 0, as the loop below would give.
-                for (int x0 = row.left; x0 < row.right; x0 = (x0 / 64 + 1) * 64) {
-                const RectT<int> rect(x0, row.top, std::min(row.right, (x0 / 64 + 1) * 64), row.bottom);
+                // Where both intensities are zero throughout (flat zero tiles, the usual case away
+                // from the edge), every pixel takes the shadow colour with alpha 0, as the loop
+                // below would give.
+                const RectT<int> rect = whole & RectT<int>(x0, y0, x1, y1);
+                if (rect.isEmpty()) continue;
                 const RectT<int> src(rect.left - bb.left, rect.top - bb.top, rect.right - bb.left, rect.bottom - bb.top);
                 if (FlatZero(*hA, src) && FlatZero(*hB, src)) {
                     for (size_t c = 0; c < layout.ids.size(); ++c)
@@ -858,7 +980,8 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                 uint8_t* crow = own.Get<uint8_t>(QStringLiteral("Data_buf4"), n * 4);
                 getData(*hA, src, hrow, unsigned(rw) * 4);
                 getData(*hB, src, srow, unsigned(rw) * 4);
-                for (size_t i = 0; i < n; ++i) {
+                if (lanes) lanes->composite(hrow, srow, int(n), V, integer, hop, sop, arow, pick);
+                else for (size_t i = 0; i < n; ++i) {
                     const float hv = Quantised(hrow[i], V, integer);
                     const float sv = Quantised(srow[i], V, integer);
                     const bool high = hv > sv;
@@ -882,13 +1005,23 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
                         std::memcpy(&sv, ss, 2);
                         uint16_t* c16 = reinterpret_cast<uint16_t*>(crow);
                         for (size_t i = 0; i < n; ++i) c16[i] = pick[i] ? hv : sv;
+                    } else if (sz == 4) {
+                        uint32_t hv, sv;
+                        std::memcpy(&hv, hs, 4);
+                        std::memcpy(&sv, ss, 4);
+                        uint32_t* c32 = reinterpret_cast<uint32_t*>(crow);
+                        for (size_t i = 0; i < n; ++i) c32[i] = pick[i] ? hv : sv;
                     } else {
                         for (size_t i = 0; i < n; ++i)
                             std::memcpy(crow + i * size_t(sz), pick[i] ? hs : ss, size_t(sz));
                     }
                     setData(*ch, rect, crow, unsigned(rw * sz));
                 }
-                if (outAlpha) WriteScaled(*outAlpha, rect, arow, wscratch);
+                if (alphaInLanes) {
+                    lanes->quantise(arow, int(n), V, alphaBytes, crow);
+                    setData(*outAlpha, rect, crow, unsigned(rw * alphaBytes));
+                } else if (outAlpha) {
+                    WriteScaled(*outAlpha, rect, arow, wscratch);
                 }
             }
         });

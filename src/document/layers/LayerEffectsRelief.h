@@ -8,6 +8,8 @@
 
 namespace Nemro::Document {
 
+struct ReliefRowKernels;
+
 class BaseEmboss : public LayerEffect {
     Q_OBJECT
 public:
@@ -101,9 +103,10 @@ public:
 // The two gradient fields of the distance field `dist` (w x h, row-major) for smoothing s
 // (2..15): gx and gy are written over `region` (buffer coordinates, inside the buffer), from a
 // smoothing across the axis then a derivative-of-Gaussian along it, positions beyond the
-// buffer clamped to its nearest row or column. Uses "Float_buf4" and "Float_buf5".
+// buffer clamped to its nearest row or column. Uses "Float_buf4" and "Float_buf5". `lanes`: the
+// vector rows to take (the same bits), else SSE2's.
 void MakeGradXY(int s, int w, int h, const float* dist, float* gx, float* gy, const Detail::RectT<int>& region,
-                BufferMgr& buffers);
+                BufferMgr& buffers, const ReliefRowKernels* lanes = nullptr);
 
 // The highlight and shadow intensity (0..V; integers truncated) of a relief sample of weight c
 // from its gradient (gx, gy) for smoothing s, the light vector and the height factor kz; a
@@ -116,9 +119,11 @@ void ReliefShade(float gx, float gy, int s, const float light[3], float kz, floa
 // `outerSide`), 2 on that side's edge, 0 on the other side; beyond the buffer counts as the
 // other side (the chosen side with `outerSide`). Every `dist` element starts at cutoff2; each
 // edge sample lowers it around itself, within `reach`, to the squared distance to its
-// sub-pixel edge point. False when stopped.
+// sub-pixel edge point. False when stopped. `lanes`: the vector rows of the first passes (the
+// same bits), else one sample at a time.
 bool EdgeDistanceField(const float* coverage, int w, int h, float threshold, bool outerSide, float cutoff2,
-                       int reach, uint8_t* mask, float* dist, const std::atomic<int>& stop);
+                       int reach, uint8_t* mask, float* dist, const std::atomic<int>& stop,
+                       const ReliefRowKernels* lanes = nullptr);
 
 class Satin : public LayerEffect {
     Q_OBJECT

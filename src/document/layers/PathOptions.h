@@ -25,6 +25,16 @@ struct alignas(8) LayerPathOptions {
     // goes through the distance field and the blur runs in place over the whole box). The same
     // bits; tests and benchmarks compare.
     bool quietReliefCellsSkipped : 1 = true;
+    // Whether the relief's softening blur covers only the boxes of each cell's samples that
+    // hold light, grown by its reach (true), instead of the lit cells grown by its reach. The
+    // same bits; tests and benchmarks compare.
+    bool reliefBlurTight : 1 = true;
+    // Whether the relief's per-sample rows (the distance field's first passes, the signed
+    // distances, the weight test and the shading) run in vector lanes (ReliefRows.h) instead of
+    // one sample at a time (true in production; the same bits; tests and benchmarks compare).
+    bool reliefRowsInLanes : 1 = true;
+    // Whether those lanes are AVX2's where the processor has it (true), else SSE2's.
+    bool reliefRowsWide : 1 = true;
 };
 
 // The options in force: layerPathOptions() reads them; layerPathOptions.set and

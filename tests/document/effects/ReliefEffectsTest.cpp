@@ -18,6 +18,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/LayerEffectsRelief.h"
 #include "document/layers/PathOptions.h"
+#include "document/layers/ReliefRows.h"
 
 namespace ReliefEffectsTestLocal {
 
@@ -389,6 +390,15 @@ TEST(MakeGradXYTest, SlopeOfARampAndFlatField)
     }
 }
 
+// The kernel sets the processor can run: SSE2 always, AVX2 where it has it.
+std::vector<const ReliefRowKernels*> LaneSets()
+{
+    std::vector<const ReliefRowKernels*> sets;
+    if (const ReliefRowKernels* k = reliefRowKernels(false)) sets.push_back(k);
+    if (const ReliefRowKernels* k = reliefRowKernels(true); k && (sets.empty() || k != sets[0])) sets.push_back(k);
+    return sets;
+}
+
 // The gradient filters one sample at a time, every tap clamped to the buffer: the reference
 // that the row loops match bit for bit (the same float sums in the same order).
 void ReferenceGradXY(int s, int w, int h, const std::vector<float>& dist, std::vector<float>& gx,
@@ -440,7 +450,7 @@ TEST(MakeGradXYTest, MatchesTheOneSampleReferenceBitForBit)
 {
     std::mt19937 rng(41);
     BufferMgr buffers;
-    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(3, 30), SizeT<int>(25, 26), SizeT<int>(27, 5),
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(3, 30), SizeT<int>(25, 26), SizeT<int>(27, 5), SizeT<int>(36, 40),
                                 SizeT<int>(64, 64), SizeT<int>(65, 63), SizeT<int>(131, 97)};
     for (const SizeT<int>& size : sizes)
         for (int s = 2; s <= 15; ++s) {
@@ -458,12 +468,19 @@ TEST(MakeGradXYTest, MatchesTheOneSampleReferenceBitForBit)
                 int x0 = int(rng() % unsigned(w)), y0 = int(rng() % unsigned(h));
                 RectT<int> region(x0, y0, x0 + 1 + int(rng() % unsigned(w)), y0 + 1 + int(rng() % unsigned(h)));
                 if (trial == 0) region = RectT<int>(-3, -2, w + 5, h + 1);  // beyond the buffer: clipped
-                std::vector<float> gx(dist.size(), -7.0f), gy(dist.size(), -7.0f), wx = gx, wy = gy;
-                MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), region, buffers);
+                std::vector<float> wx(dist.size(), -7.0f), wy = wx;
                 ReferenceGradXY(s, w, h, dist, wx, wy, region);
-                SCOPED_TRACE(testing::Message() << w << "x" << h << " s " << s << " trial " << trial);
-                ASSERT_EQ(0, std::memcmp(gx.data(), wx.data(), gx.size() * 4));
-                ASSERT_EQ(0, std::memcmp(gy.data(), wy.data(), gy.size() * 4));
+                // The default rows, then each set of lanes the processor has.
+                std::vector<const ReliefRowKernels*> sets = LaneSets();
+                sets.insert(sets.begin(), nullptr);
+                for (const ReliefRowKernels* lanes : sets) {
+                    std::vector<float> gx(dist.size(), -7.0f), gy(dist.size(), -7.0f);
+                    MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), region, buffers, lanes);
+                    SCOPED_TRACE(testing::Message() << w << "x" << h << " s " << s << " trial " << trial << " lanes "
+                                                    << (lanes ? (lanes == reliefRowKernels(false) ? "SSE2" : "wide") : "default"));
+                    ASSERT_EQ(0, std::memcmp(gx.data(), wx.data(), gx.size() * 4));
+                    ASSERT_EQ(0, std::memcmp(gy.data(), wy.data(), gy.size() * 4));
+                }
             }
         }
 }
@@ -794,8 +811,13 @@ TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
                 int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
                 const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
                                        std::min(size.height, y0 + 1 + int(rng() % 90)));
-                for (int skip = 0; skip < 2; ++skip) {
-                    layerPathOptions.change([&](LayerPathOptions& o) { o.quietReliefCellsSkipped = skip == 1; });
+                // 0: every cell; 1: quiet cells passed over, the blur over the lit samples' boxes;
+                // 2: the same with the blur over the whole lit cells.
+                for (int skip = 0; skip < 3; ++skip) {
+                    layerPathOptions.change([&](LayerPathOptions& o) {
+                        o.quietReliefCellsSkipped = skip > 0;
+                        o.reliefBlurTight = skip == 1;
+                    });
                     for (int part = 0; part < 2; ++part) {
                         PixelPlane out = MakeOutput(t, size);
                         BufferMgr buffers;
@@ -804,9 +826,260 @@ TEST(ReliefEffects, QuietCellsPassedOverGiveTheBitsOfEveryCell)
                         e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
                         (skip ? got : want)[part] = RawPlane(out);
                     }
+                    if (skip == 0) continue;
+                    ASSERT_EQ(got[0], want[0]) << "whole, path " << skip;
+                    ASSERT_EQ(got[1], want[1]) << "piece, path " << skip;
                 }
-                ASSERT_EQ(got[0], want[0]) << "whole";
-                ASSERT_EQ(got[1], want[1]) << "piece";
+            }
+}
+
+// The relief's rows in lanes (SSE2 and, where the processor has it, AVX2) give the bits of the
+// one-sample rows, on random layers in every sample type and style (and a style no document
+// should hold), at sizes from one sample to several blocks and across tile borders, relief sizes
+// 1-40, smoothing 0-50, borders 1-99, with not-a-number floats; whole renders and dirty pieces.
+TEST(ReliefEffects, RowsInLanesGiveTheBitsOfTheOneSampleRows)
+{
+    const EffectPathGuard guard;
+    ASSERT_FALSE(LaneSets().empty());
+    struct Setting {
+        int style, size, smooth, border;
+    };
+    const Setting settings[] = {{0, 5, 0, 10}, {1, 20, 5, 50}, {2, 7, 8, 30}, {0, 1, 50, 99}, {2, 40, 2, 1},
+                                {1, 3, 0, 90}, {0, 20, 5, 10}, {1, 1, 1, 10}, {2, 13, 0, 60}, {4, 9, 3, 20}};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1),   SizeT<int>(2, 3),     SizeT<int>(63, 63), SizeT<int>(64, 64),
+                                SizeT<int>(65, 65), SizeT<int>(130, 97), SizeT<int>(1100, 160)};
+    std::mt19937 rng(59);
+    int round = 0;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (const SizeT<int>& size : sizes)
+            for (const Setting& st : settings) {
+                ++round;
+                if (size.width * size.height > 100000 && round % 3 != 0) continue;  // a third of the large ones
+                SCOPED_TRACE(testing::Message() << "type " << t << " " << size.width << "x" << size.height << " style "
+                                                << st.style << " size " << st.size << " smooth " << st.smooth);
+                DataChannel alpha(size, t);
+                const int ground = round % 4 == 0 ? 255 : (round % 7 == 0 ? int(rng() % 256) : 0);
+                RandomShapes(alpha, uint32_t(rng()), ground);
+                if (t == TypeFloat && round % 2 == 0) {  // damaged samples: not a number
+                    const float nan = std::nanf("");
+                    for (int k = 0; k < 3; ++k) {
+                        const int x = int(rng() % unsigned(size.width)), y = int(rng() % unsigned(size.height));
+                        alpha.fillRect(RectT<int>(x, y, x + 1, y + 1), &nan);
+                    }
+                }
+                Emboss e;
+                e.rwParams().position = st.style;
+                e.rwParams().size = st.size;
+                e.rwParams().smooth = st.smooth;
+                e.rwParams().border = st.border;
+                e.rwParams().angle = int(rng() % 360);
+                e.rwParams().altitude = int(rng() % 91);
+                e.rwParams().depth = 1 + int(rng() % 150);
+                const RectT<int> all(0, 0, size.width, size.height);
+                int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
+                const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
+                                       std::min(size.height, y0 + 1 + int(rng() % 90)));
+                // Path 0: one sample at a time; 1: SSE2 lanes; 2: the widest lanes.
+                std::vector<uint8_t> want[2];
+                for (int path = 0; path < 3; ++path) {
+                    layerPathOptions.change([&](LayerPathOptions& o) {
+                        o.reliefRowsInLanes = path > 0;
+                        o.reliefRowsWide = path == 2;
+                    });
+                    for (int part = 0; part < 2; ++part) {
+                        PixelPlane out = MakeOutput(t, size);
+                        BufferMgr buffers;
+                        RectT<int> bounds = all;
+                        std::atomic<int> stop{0};
+                        e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
+                        if (path == 0) want[part] = RawPlane(out);
+                        else ASSERT_EQ(RawPlane(out), want[part]) << "path " << path << " part " << part;
+                    }
+                }
+            }
+}
+
+// The distance field's first passes in lanes: the mask and the distances of the one-sample
+// passes, bit for bit, at widths about the lanes' and the byte rows' widths (tails of every
+// length), one to a few rows, both sides of the threshold, noise with runs of one value.
+TEST(ReliefRowsTest, DistanceFieldInLanesMatchesTheOneSampleFieldBitForBit)
+{
+    std::mt19937 rng(7);
+    std::atomic<int> stop{0};
+    for (const ReliefRowKernels* k : LaneSets())
+        for (int w : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 34, 63, 64, 65, 100})
+            for (int h : {1, 2, 3, 5, 40})
+                for (bool outer : {false, true}) {
+                    std::vector<float> a(size_t(w) * h);
+                    for (float& v : a) v = rng() % 3 == 0 ? float(rng() % 256) : (rng() % 2 ? 255.0f : 0.0f);
+                    const float cutoff = 4.0f + float(rng() % 100);
+                    const int reach = 1 + int(rng() % 12);
+                    std::vector<uint8_t> m0(a.size()), m1(a.size());
+                    std::vector<float> d0(a.size()), d1(a.size());
+                    ASSERT_TRUE(EdgeDistanceField(a.data(), w, h, 25.5f, outer, cutoff, reach, m0.data(), d0.data(), stop));
+                    ASSERT_TRUE(
+                        EdgeDistanceField(a.data(), w, h, 25.5f, outer, cutoff, reach, m1.data(), d1.data(), stop, k));
+                    SCOPED_TRACE(testing::Message() << w << "x" << h << " outer " << outer);
+                    ASSERT_EQ(m0, m1);
+                    ASSERT_EQ(0, std::memcmp(d0.data(), d1.data(), d0.size() * 4));
+                }
+}
+
+// The sides of the threshold in squares of 16, in lanes: the one-sample marks, for rows of
+// every length (whole squares and a shorter last one), values at the threshold, just below it,
+// and not a number (which counts as below).
+TEST(ReliefRowsTest, SidesInLanesMatchTheOneSampleSides)
+{
+    std::mt19937 rng(13);
+    const float theta = 25.5f;
+    const float values[] = {0.0f, 25.5f, std::nextafter(25.5f, 0.0f), 255.0f, std::nanf(""), 26.0f};
+    for (const ReliefRowKernels* k : LaneSets())
+        for (int n = 1; n <= 70; ++n)
+            for (int trial = 0; trial < 8; ++trial) {
+                std::vector<float> v(static_cast<size_t>(n));
+                const int mode = trial % 4;  // all below, all above, mixed, one odd sample
+                for (float& x : v) x = mode == 0 ? 0.0f : mode == 1 ? 255.0f : values[rng() % 6];
+                if (mode == 3) v[rng() % unsigned(n)] = values[rng() % 6];
+                std::vector<uint8_t> want(size_t((n + 15) / 16), 0), got = want;
+                for (int i = 0; i < n; ++i) want[size_t(i >> 4)] |= v[size_t(i)] >= theta ? 1 : 2;
+                k->sides(v.data(), n, theta, got.data());
+                ASSERT_EQ(want, got) << n << " " << trial;
+            }
+}
+
+// The signed distances, the weight test and the shading in lanes against the one-sample
+// formulas (ReliefShade): distances at the band's and the rim's limits and zeros of both signs,
+// gradients from none to steeper than the surface allows, huge and not-a-number ones, every
+// style, every scale, rows of every length up to beyond two steps.
+TEST(ReliefRowsTest, ShadingInLanesMatchesTheOneSampleShadingBitForBit)
+{
+    std::mt19937 rng(5);
+    const float nan = std::nanf("");
+    for (const ReliefRowKernels* k : LaneSets())
+        for (int style : {0, 1, 2, 3})
+            for (float V : {255.0f, 65535.0f, 1.0f})
+                for (int trial = 0; trial < 40; ++trial) {
+                    ReliefShadeRow p;
+                    p.style = style;
+                    p.r = trial % 5 == 0 ? 1.0f : float(1 + rng() % 40) * (trial % 3 == 0 ? 0.5f : 1.0f);
+                    p.s = 2 + int(rng() % 14);
+                    const float a = float(rng() % 360) * 3.1415927f / 180.0f, e = float(rng() % 91) * 3.1415927f / 180.0f;
+                    p.light[0] = std::cos(a) * std::sin(e);
+                    p.light[1] = std::sin(a) * std::sin(e);
+                    p.light[2] = std::cos(e);
+                    if (trial % 4 == 1) {  // lights along the axes: products of zeros of either sign
+                        const float axis[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f};
+                        for (float& l : p.light) l = axis[rng() % 5];
+                    }
+                    p.kz = 1.0f / (float(1 + rng() % 150) * 0.1f);
+                    p.V = V;
+                    p.integer = V != 1.0f;
+                    const int n = int(rng() % 20);
+                    const size_t un = size_t(n);
+                    std::vector<float> sq(un), dist(un), gx(un), gy(un);
+                    std::vector<uint8_t> mask(un);
+                    const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, p.r, -p.r, p.r - 1.0f, 1.0f - p.r,
+                                             0.5f, std::nextafter(p.r, 0.0f), std::nextafter(1.0f, 0.0f)};
+                    for (int i = 0; i < n; ++i) {
+                        mask[size_t(i)] = uint8_t(rng() % 2);
+                        sq[size_t(i)] = rng() % 4 == 0 ? float(rng() % 50) : float(rng() % 10000) * 0.01f;
+                        dist[size_t(i)] = rng() % 3 == 0 ? special[rng() % 11] : (float(rng() % 8000) - 4000.0f) * 0.01f;
+                        const float scale = float(p.s) * (rng() % 4 == 0 ? 3.0f : 1.0f);
+                        auto grad = [&] {
+                            const unsigned c = rng() % 12;
+                            return c == 0 ? 0.0f : c == 1 ? -0.0f : c == 2 ? nan : c == 3 ? 1e30f
+                                 : (float(rng() % 20001) - 10000.0f) * 1e-4f * scale;
+                        };
+                        gx[size_t(i)] = grad();
+                        gy[size_t(i)] = grad();
+                    }
+                    SCOPED_TRACE(testing::Message() << "style " << style << " V " << V << " n " << n << " trial " << trial);
+                    // Signed distances.
+                    std::vector<float> s0 = sq, s1 = sq;
+                    for (int i = 0; i < n; ++i) {
+                        float d = std::sqrt(s0[size_t(i)]);
+                        if (d < 1.0f) d *= 0.8f;
+                        s0[size_t(i)] = mask[size_t(i)] ? d : -d;
+                    }
+                    k->signedDistances(s1.data(), mask.data(), size_t(n));
+                    ASSERT_EQ(0, std::memcmp(s0.data(), s1.data(), size_t(n) * 4));
+                    // Weights and shading.
+                    std::vector<float> h0(un), sh0(un), h1(un, 7.0f), sh1(un, 7.0f);
+                    bool anyWant = false;
+                    for (int i = 0; i < n; ++i) {
+                        const float rho = std::fabs(dist[size_t(i)]);
+                        const float r = p.r;
+                        auto band = [&] { return rho < r ? (rho > r - 1.0f ? std::max(0.0f, r - rho) : 1.0f) : 0.0f; };
+                        float c = 0.0f;
+                        if (style == 1) c = band();
+                        else if (style == 0 || style == 2)
+                            c = mask[size_t(i)] ? band() : (rho < 1.0f ? std::max(0.0f, 1.0f - rho) : 0.0f);
+                        if (style == 1 ? rho < r : (style == 0 || style == 2) && (mask[size_t(i)] ? rho < r : rho < 1.0f))
+                            anyWant = true;
+                        float hv = 0.0f, sv = 0.0f;
+                        if (c > 0.0f) ReliefShade(gx[size_t(i)], gy[size_t(i)], p.s, p.light, p.kz, c, V, p.integer, hv, sv);
+                        h0[size_t(i)] = hv;
+                        sh0[size_t(i)] = sv;
+                    }
+                    EXPECT_EQ(anyWant, k->anyWeighted(dist.data(), mask.data(), n, style, p.r));
+                    k->shade(dist.data(), mask.data(), gx.data(), gy.data(), n, p, h1.data(), sh1.data());
+                    ASSERT_EQ(0, std::memcmp(h0.data(), h1.data(), size_t(n) * 4));
+                    ASSERT_EQ(0, std::memcmp(sh0.data(), sh1.data(), size_t(n) * 4));
+                }
+}
+
+// The composite and the alpha samples in lanes against the one-sample formulas: intensities
+// below zero, beyond the scale, halves (which round up), huge ones and zeros of both signs, every
+// scale and opacity, rows of every length up to beyond two steps.
+TEST(ReliefRowsTest, CompositeInLanesMatchesTheOneSampleCompositeBitForBit)
+{
+    std::mt19937 rng(9);
+    for (const ReliefRowKernels* k : LaneSets())
+        for (float V : {255.0f, 65535.0f, 1.0f})
+            for (int trial = 0; trial < 60; ++trial) {
+                const bool integer = V != 1.0f;
+                const float hop = float(rng() % 101) * 0.01f, sop = float(rng() % 101) * 0.01f;
+                const int n = int(rng() % 20);
+                const size_t un = size_t(n);
+                std::vector<float> h(un), s(un);
+                const float special[] = {0.0f, -0.0f, 0.5f, 1.5f, -0.5f, -0.7f, V, V + 0.5f, V - 0.5f, 3e9f, -3e9f, 1e30f};
+                for (size_t i = 0; i < un; ++i) {
+                    h[i] = rng() % 3 == 0 ? special[rng() % 12] : float(rng() % 20000) * 0.01f * V / 100.0f;
+                    s[i] = rng() % 3 == 0 ? special[rng() % 12] : float(rng() % 20000) * 0.01f * V / 100.0f;
+                }
+                std::vector<float> a0(un), a1(un, 7.0f);
+                std::vector<uint8_t> p0(un), p1(un, 7);
+                for (size_t i = 0; i < un; ++i) {
+                    const float hv = integer ? std::clamp(std::floor(h[i] + 0.5f), 0.0f, V) : h[i];
+                    const float sv = integer ? std::clamp(std::floor(s[i] + 0.5f), 0.0f, V) : s[i];
+                    const bool high = hv > sv;
+                    float av = high ? (hv - sv) * hop : (sv - hv) * sop;
+                    if (integer) av = std::trunc(av);
+                    a0[i] = av;
+                    p0[i] = high;
+                }
+                SCOPED_TRACE(testing::Message() << "V " << V << " n " << n << " trial " << trial);
+                k->composite(h.data(), s.data(), n, V, integer, hop, sop, a1.data(), p1.data());
+                ASSERT_EQ(0, std::memcmp(a0.data(), a1.data(), un * 4));
+                ASSERT_EQ(p0, p1);
+                if (!integer) continue;
+                // Alpha samples from values in range and out of it.
+                std::vector<float> v(un);
+                for (size_t i = 0; i < un; ++i) v[i] = rng() % 3 == 0 ? special[rng() % 12] : float(rng() % 2000) * 0.25f * V / 255.0f;
+                std::vector<uint16_t> q0(un), q1(un, 7);
+                std::vector<uint8_t> b0(un), b1(un, 7);
+                for (size_t i = 0; i < un; ++i) {
+                    const float f = std::clamp(std::floor(v[i] + 0.5f), 0.0f, V);
+                    q0[i] = uint16_t(f);
+                    b0[i] = uint8_t(std::min(f, 255.0f));
+                }
+                if (V == 255.0f) {
+                    k->quantise(v.data(), n, V, 1, b1.data());
+                    ASSERT_EQ(b0, b1);
+                } else {
+                    k->quantise(v.data(), n, V, 2, q1.data());
+                    ASSERT_EQ(q0, q1);
+                }
             }
 }
 
