@@ -9,6 +9,7 @@ using namespace Nemro::DataStorage;
 using Detail::PointT;
 using Detail::RectT;
 using Detail::SizeT;
+using Detail::tRegion;
 
 bool TransformChannel(const DataChannel& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
                       const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy, ProgressData* progress,
@@ -76,6 +77,40 @@ bool TransformPlane(const PixelPlane& source, const RectT<int>& sourceBounds, co
     if (!reuse) own = fresh;
     offset = plan.placement.offset;
     return true;
+}
+
+bool PlanPlaneParts(const PixelPlane& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
+                    const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy,
+                    const PixelPlane::shared_ptr_t& own, sPlaneParts& parts, PixelPlane::shared_ptr_t& fresh)
+{
+    parts = sPlaneParts();
+    fresh = PixelPlane::shared_ptr_t();
+    parts.plan = PlanTransform(sourceBounds, frame, xf, doc, strategy);
+    if (!parts.plan.ok) return false;
+    // TransformPlane's rule for reusing the receiving plane.
+    parts.reused = own && own->size() == parts.plan.placement.size && own->refCount() == 1 && own.data() != &source;
+    if (!parts.reused)
+        fresh = PixelPlane::shared_ptr_t(new PixelPlane(source.pixelFormat(FilterAll), parts.plan.placement.size, source.profile()));
+    return true;
+}
+
+void TransformPlanePart(const PixelPlane& source, const sPlaneParts& parts, PixelPlane& dst, const tRegion<int>& area)
+{
+    const sTransformPlan& plan = parts.plan;
+    tRegion<int> part = area;
+    part.ClipTo(RectT<int>(0, 0, plan.placement.size.width, plan.placement.size.height));
+    if (part.isEmpty()) return;
+    if (parts.reused) {
+        if (DataChannel* alpha = dst.channelReadWrite(Alpha)) {
+            tRegion<int> cleared = ClearedAround(plan.placement.size, plan.destination);
+            cleared.ClipTo(part);
+            for (const RectT<int>& r : cleared) alpha->fillRect(r, nullptr);
+        }
+    }
+    if (plan.destination.isEmpty()) return;
+    tRegion<int> written = part;
+    written.ClipTo(plan.destination);
+    for (const RectT<int>& r : written) ResamplePlane(source, dst, r, plan.map, plan.kernel, nullptr);
 }
 
 }  // namespace Nemro::Document::PlacementOps
