@@ -69,9 +69,15 @@ bool TransformPlane(const PixelPlane& source, const RectT<int>& sourceBounds, co
     if (!reuse) fresh = PixelPlane::shared_ptr_t(new PixelPlane(source.pixelFormat(FilterAll), plan.placement.size, source.profile()));
     PixelPlane* dst = reuse ? own.exclusiveData() : fresh.exclusiveData();
     if (reuse) {
-        // Colour values outside the destination are invisible once Alpha is 0 there.
-        if (DataChannel* alpha = dst->channelReadWrite(Alpha))
-            for (const RectT<int>& r : ClearedAround(plan.placement.size, plan.destination)) alpha->fillRect(r, nullptr);
+        // Colour values outside the destination are invisible once Alpha is 0 there: a preview
+        // clears Alpha alone. A full render clears every channel, so that its result is a new
+        // plane's whatever previews wrote into the plane before.
+        const tRegion<int> around = ClearedAround(plan.placement.size, plan.destination);
+        for (Channel c : dst->channelSet(FilterAll)) {
+            if (c != Alpha && strategy.testFlag(XFormPreview)) continue;
+            if (DataChannel* ch = dst->channelReadWrite(c))
+                for (const RectT<int>& r : around) ch->fillRect(r, nullptr);
+        }
     }
     if (!ResamplePlane(source, *dst, plan.destination, plan.map, plan.kernel, progress)) return false;
     if (!reuse) own = fresh;
@@ -89,6 +95,7 @@ bool PlanPlaneParts(const PixelPlane& source, const RectT<int>& sourceBounds, co
     if (!parts.plan.ok) return false;
     // TransformPlane's rule for reusing the receiving plane.
     parts.reused = own && own->size() == parts.plan.placement.size && own->refCount() == 1 && own.data() != &source;
+    parts.clearsColours = !strategy.testFlag(XFormPreview);
     if (!parts.reused)
         fresh = PixelPlane::shared_ptr_t(new PixelPlane(source.pixelFormat(FilterAll), parts.plan.placement.size, source.profile()));
     return true;
@@ -101,10 +108,12 @@ void TransformPlanePart(const PixelPlane& source, const sPlaneParts& parts, Pixe
     part.ClipTo(RectT<int>(0, 0, plan.placement.size.width, plan.placement.size.height));
     if (part.isEmpty()) return;
     if (parts.reused) {
-        if (DataChannel* alpha = dst.channelReadWrite(Alpha)) {
-            tRegion<int> cleared = ClearedAround(plan.placement.size, plan.destination);
-            cleared.ClipTo(part);
-            for (const RectT<int>& r : cleared) alpha->fillRect(r, nullptr);
+        tRegion<int> cleared = ClearedAround(plan.placement.size, plan.destination);
+        cleared.ClipTo(part);
+        for (Channel c : dst.channelSet(FilterAll)) {
+            if (c != Alpha && !parts.clearsColours) continue;
+            if (DataChannel* ch = dst.channelReadWrite(c))
+                for (const RectT<int>& r : cleared) ch->fillRect(r, nullptr);
         }
     }
     if (plan.destination.isEmpty()) return;

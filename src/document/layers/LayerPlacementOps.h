@@ -23,13 +23,13 @@ bool TransformPlane(const DataStorage::PixelPlane& source, const Detail::RectT<i
 // TransformPlane in parts, for a preview that renders the part of the result a view shows first
 // and the rest later: PlanPlaneParts plans it and picks the receiving plane (`own` itself where
 // TransformPlane would reuse it, else a new transparent plane), and TransformPlanePart renders the
-// part of the raster inside an area into that plane. Parts that together cover the raster, each
-// rendered once, leave the plane with TransformPlane's samples wherever it writes them (the
-// destination, and Alpha cleared around it; colours under the cleared Alpha are left as they
-// were, as TransformPlane leaves them).
+// part of the raster inside an area into that plane. Parts that together cover the raster
+// leave the plane with TransformPlane's samples (in a reused plane a preview clears Alpha alone
+// around the destination, a full render every channel, as TransformPlane does).
 struct sPlaneParts {
     sTransformPlan plan;
-    bool reused = false;  // the plane is `own`, written in place
+    bool reused = false;         // the plane is `own`, written in place
+    bool clearsColours = false;  // a full render: every channel cleared around the destination
 };
 // False when nothing is to be set (as TransformPlane). Otherwise `parts` holds the plan, and
 // `fresh` is null when `own` is reused (no handle to it is taken, so it stays the owner's alone)

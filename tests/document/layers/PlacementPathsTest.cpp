@@ -204,9 +204,9 @@ TEST(PlaneCommit, ResultOnEveryThreadCountIsTheBitsOfOneThread)
     setWorkThreadCount(previous);
 }
 
-// A layer transform's preview in parts (what a view shows first, the rest in pieces) equals the
+// A layer transform's preview in parts (what a view shows first, the rest in bands) equals the
 // whole preview (TransformPlane), into a new plane and into a reused one holding other samples,
-// whatever tile-grid pieces the raster is cut into and in whatever order they come.
+// whatever tile-grid bands the raster is cut into and in whatever order they come.
 TEST(PlaneParts, TileGridPartsGiveTheWholePreviewsBits)
 {
     const int previous = workThreadCount();
@@ -276,6 +276,39 @@ TEST(PlaneParts, TileGridPartsGiveTheWholePreviewsBits)
         }
     });
     setWorkThreadCount(previous);
+}
+
+// The committed transform into a plane a preview left of the same size (other samples in every
+// channel, Alpha too) equals the committed transform into a new plane, colours under the
+// transparent pixels included.
+TEST(PlaneCommit, ReusedPlaneGivesTheNewPlanesBits)
+{
+    forEachCase([&](const Case& c) {
+        const int round = c.round, side = c.side;
+        if (c.layout.ids.back() != Alpha || side == 700 || round % 3 != 0) return;
+        const ISize doc(2 * side + 30, 2 * side + 20);
+        const Detail::PointT<int> at(side / 3 + 7, side / 5 + 3);
+        Document::RasterLayer source;
+        source.SetPlane(Document::Layer::PlanePtr(new PixelPlane(randomPlane(c.layout, c.type, side, side, unsigned(round),
+                                                                             false))));
+        source.SetOffset(at);
+        Document::sDocXForm xf;
+        xf.ContentsResize(at, ISize(side, side));
+        xf.angle = float(c.map.degrees);
+        xf.scale = Detail::PointT<double>(c.map.scale, c.map.scale);
+        ASSERT_TRUE(xf.UpdateMatrices());
+        Document::BufferMgr buffers;
+        const PixelPlane sourceCopy(source.RasterPlane());
+        const Document::sDocXForm frame = source.GetXForm(buffers, true);
+        PixelPlane::shared_ptr_t fresh, reused;
+        Detail::PointT<int> offset;
+        ASSERT_TRUE(PlacementOps::TransformPlane(sourceCopy, source.OpacityBounds(), frame, xf, doc,
+                                                 Document::XFormStrategies(), nullptr, fresh, offset));
+        reused = PixelPlane::shared_ptr_t(new PixelPlane(startedDestination(sourceCopy, fresh->size())));
+        ASSERT_TRUE(PlacementOps::TransformPlane(sourceCopy, source.OpacityBounds(), frame, xf, doc,
+                                                 Document::XFormStrategies(), nullptr, reused, offset));
+        ASSERT_TRUE(bytesOf(*reused) == bytesOf(*fresh)) << describe(c.layout, c.type, side, c.map, IRect(at, ISize(side, side)));
+    });
 }
 
 }  // namespace PlacementPathsTestLocal

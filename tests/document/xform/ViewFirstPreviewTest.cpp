@@ -328,5 +328,57 @@ TEST(ViewFirstEnd, RestRendersWhenTheDragRestsAndAZoomOutShowsTheWholeLayer)
     EXPECT_TRUE(sameLayer(*rig.layer(id), *rig.originalLayer(id)));
 }
 
+// A corner drag at 100 % on a layer larger than the view, with the update timer's previews
+// between the moves (view-first, their rests on their own timer; or whole with the path before)
+// and without: the same state, and the bicubic transform bit for bit, colours under transparent
+// pixels included (the previews reuse the plane the commit renders into).
+TEST(ViewFirstEnd, MouseDragResultDoesNotDependOnPreviews)
+{
+    const RectT<int> r(100, 90, 1200, 950);
+    EditorRig rig(kDoc, DS::TypeUInt8, true, {layerOver(r, 11)});
+    for (const bool viewFirst : {true, false}) {
+        xformPathOptions.change([&](XFormPathOptions& o) { o.viewFirstPreviews = viewFirst; });
+        std::vector<shared_ptr<Layer>> results;
+        std::vector<sDocXForm> states;
+        for (bool previews : {false, true}) {
+            rig.load(kDoc, DS::TypeUInt8, true, {layerOver(r, 11)});
+            rig.window.SetImagePivotZoom(Nemro::DPoint(1150, 900), 1.0);
+            ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+            ASSERT_TRUE(settle(*rig.graph));
+            auto* e = dynamic_cast<FreeTransform*>(rig.engine());
+            ASSERT_TRUE(e);
+            const PointT<double> corner = e->xform.ContentsToScreen(e->handlePoints[4]);
+            const QPoint at(int(std::lround(corner.x)), int(std::lround(corner.y)));
+            ASSERT_TRUE(rig.viewport()->rect().contains(at));
+            Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at);
+            Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+            ASSERT_EQ(e->dragState, 1);
+            bool partial = false;
+            for (int i = 1; i <= 5; ++i) {
+                Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(-9 * i, -5 * i));
+                if (previews) {
+                    for (int t = 0; t < 40 && !e->ViewFirstPending(); ++t) QTest::qWait(10);
+                    if (!viewFirst) QTest::qWait(200);
+                    partial = partial || e->ViewFirstPending();
+                }
+            }
+            EXPECT_EQ(partial, previews && viewFirst);
+            Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, at + QPoint(-45, -25));
+            EXPECT_EQ(e->dragState, 0);
+            EXPECT_FALSE(e->ViewFirstPending());
+            states.push_back(e->xform);
+            ASSERT_TRUE(settle(*rig.graph));
+            EXPECT_TRUE(sameOver(rig.graph->Composite().level(0).plane, freshComposite(rig.ws.Document())));
+            rig.ok();
+            results.push_back(shared_ptr<Layer>(static_cast<Layer*>(rig.layer(rig.ids[0])->Clone())));
+        }
+        ASSERT_EQ(states.size(), 2u);
+        EXPECT_TRUE(states[0] == states[1]);
+        EXPECT_TRUE(sameLayer(*results[0], *results[1])) << (viewFirst ? "view-first" : "path before");
+        EXPECT_TRUE(sameLayer(*results[0], *transformedCopy(rig.originalLayer(rig.ids[0]), states[0], kDoc)));
+    }
+    xformPathOptions.set({});
+}
+
 }  // namespace ViewFirstPreviewTestLocal
 }  // namespace XFormTest
