@@ -4,11 +4,14 @@
 // recomposite at the view's level, the image pyramid's update and the view's frame drawn with the
 // changed textures uploaded.
 //
-//   BM_DragFrame/<zoom>/<paths>  one drag step, at 100 % (zoom 100) or at fit zoom (zoom 0), with
-//                        the view's production paths (paths 1) or its reference paths (paths 0:
-//                        tiles read and uploaded one by one on the GUI thread, every refilled
-//                        tile uploaded, partial frames without a scissor box; gpu/PathOptions.h).
-//                        Counters, in
+//   BM_DragFrame/<zoom>/<paths>/<preview>  one drag step, at 100 % (zoom 100) or at fit zoom
+//                        (zoom 0), with the view's production paths (paths 1) or its reference
+//                        paths (paths 0: tiles read and uploaded one by one on the GUI thread,
+//                        every refilled tile uploaded, partial frames without a scissor box;
+//                        gpu/PathOptions.h), and the engine's view-first previews (preview 1: at
+//                        the full-size level the tiles the view shows first, the rest when the
+//                        drag rests) or the whole layer each step (preview 0; document/xform/
+//                        PathOptions.h). Counters, in
 //                        ms from the step's start unless named a span:
 //                        apply_ms      the preview apply (span)
 //                        graph_ms      from the apply until the scene graph is idle again (span;
@@ -22,8 +25,12 @@
 //                                      on the screen, the figure to hold against 16 ms
 //                        frames        the view's frames per step
 //
+//   BM_FinishRest       the rest of a view-first preview at 100 % rendered and shown when the
+//                        drag rests (what a drag step skipped: apply, recomposite and frame).
+//
 // Needs a valid GL context and an active window: run under
-// `xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bench_xform_frame`.
+// `xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb build/bench/bench_xform_frame`
+// (with --benchmark_enable_random_interleaving=true and repetitions to set the paths side by side).
 // Under Xvfb the frame is Mesa's software renderer; with GALLIUM_NOOP=1 Mesa takes every GL call
 // and draws nothing, which leaves the frame's own work (texture fills, uploads, state) without
 // the rasterising a hardware GL would do.
@@ -42,6 +49,8 @@
 #include "document/scenegraph/SceneGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/xform/Transform.h"
+#include "document/xform/FreeTransform.h"
+#include "document/xform/PathOptions.h"
 #include "document/xform/TransformEditor.h"
 #include "gpu/FastViewport.h"
 #include "gpu/PathOptions.h"
@@ -113,6 +122,9 @@ void BM_DragFrame(benchmark::State& state)
     GPU::gpuPathOptions.change([&](GPU::GpuPathOptions& o) {
         o.pooledTileFills = o.keepUnchangedTiles = o.scissoredPartialFrames = state.range(1) != 0;
     });
+    const bool rest = state.range(2) < 0;
+    XFormUtils::xformPathOptions.change(
+        [&](XFormUtils::XFormPathOptions& o) { o.viewFirstPreviews = rest || state.range(2) != 0; });
     DataView::ImageWindow window;
     auto* graph = new Document::Detail::cSceneGraph;
     WorkSpace ws{std::unique_ptr<Document::Detail::cSceneGraph>(graph)};
@@ -133,6 +145,7 @@ void BM_DragFrame(benchmark::State& state)
         ws.SetImageWindow(nullptr);
         QApplication::processEvents();
         GPU::gpuPathOptions.set({});
+        XFormUtils::xformPathOptions.set({});
     };
     if (!view || !view->IsValidGPU() || !QApplication::activeWindow()) {
         state.SkipWithError("no GL context or no active window: run under xvfb-run with QT_QPA_PLATFORM=xcb");
@@ -151,6 +164,9 @@ void BM_DragFrame(benchmark::State& state)
     ws.SetFilter(filter);
     auto* editor = static_cast<Filters::TransformEditor*>(filter.get());
     Transform* engine = editor->Engine();
+    auto* free = dynamic_cast<FreeTransform*>(engine);
+    // The rest renders only when asked (BM_FinishRest), never in the middle of the steps.
+    if (free) free->restInterval = 1000000;
     if (!engine || !graphIdle(*graph) || !frameAfter(*view, view->FrameCount())) {
         state.SkipWithError("the editor did not open or the view drew no frame");
         finish();
@@ -175,16 +191,37 @@ void BM_DragFrame(benchmark::State& state)
     double angle = 30, applyMs = 0, graphMs = 0, frameMs = 0, firstMs = 0, shownMs = 0;
     int64_t frames = 0;
     for (auto _ : state) {
-        const int before = view->FrameCount();
+        int before = view->FrameCount();
         changedAt = before;
         firstChange = firstFrame = -1;
         clock.start();
         // A new angle each step, as a rotating drag gives: the preview renders anew.
-        engine->mode = XF_Rotate;
-        engine->BeginUpdateTransform(false);
-        engine->xform.angle = float(angle);
-        engine->xform.UpdateMatrices();
-        engine->ApplyTransform(false);
+        if (rest) {
+            // A view-first step, not timed; then its rest, timed.
+            state.PauseTiming();
+            engine->mode = XF_Rotate;
+            engine->BeginUpdateTransform(false);
+            engine->xform.angle = float(angle);
+            engine->xform.UpdateMatrices();
+            engine->ApplyTransform(false);
+            const bool settled = graphIdle(*graph) && frameAfter(*view, changedAt);
+            if (!settled || !free || !free->ViewFirstPending()) {
+                state.ResumeTiming();
+                state.SkipWithError("no view-first preview to finish");
+                break;
+            }
+            before = changedAt = view->FrameCount();
+            firstChange = firstFrame = -1;
+            state.ResumeTiming();
+            clock.start();
+            free->FinishViewFirst();
+        } else {
+            engine->mode = XF_Rotate;
+            engine->BeginUpdateTransform(false);
+            engine->xform.angle = float(angle);
+            engine->xform.UpdateMatrices();
+            engine->ApplyTransform(false);
+        }
         const qint64 applied = clock.nsecsElapsed();
         const bool idle = graphIdle(*graph);
         const qint64 composed = clock.nsecsElapsed();
@@ -212,6 +249,10 @@ void BM_DragFrame(benchmark::State& state)
     editor->OnCancel();
     finish();
 }
-BENCHMARK(BM_DragFrame)->ArgsProduct({{100, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragFrame)->ArgsProduct({{100, 0}, {1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// BM_DragFrame/100/1/-1: the rest of each view-first step (the step itself not timed).
+void BM_FinishRest(benchmark::State& state) { BM_DragFrame(state); }
+BENCHMARK(BM_FinishRest)->Args({100, 1, -1})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

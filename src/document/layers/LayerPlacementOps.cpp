@@ -9,6 +9,7 @@ using namespace Nemro::DataStorage;
 using Detail::PointT;
 using Detail::RectT;
 using Detail::SizeT;
+using Detail::tRegion;
 
 bool TransformChannel(const DataChannel& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
                       const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy, ProgressData* progress,
@@ -68,14 +69,57 @@ bool TransformPlane(const PixelPlane& source, const RectT<int>& sourceBounds, co
     if (!reuse) fresh = PixelPlane::shared_ptr_t(new PixelPlane(source.pixelFormat(FilterAll), plan.placement.size, source.profile()));
     PixelPlane* dst = reuse ? own.exclusiveData() : fresh.exclusiveData();
     if (reuse) {
-        // Colour values outside the destination are invisible once Alpha is 0 there.
-        if (DataChannel* alpha = dst->channelReadWrite(Alpha))
-            for (const RectT<int>& r : ClearedAround(plan.placement.size, plan.destination)) alpha->fillRect(r, nullptr);
+        // Colour values outside the destination are invisible once Alpha is 0 there: a preview
+        // clears Alpha alone. A full render clears every channel, so that its result is a new
+        // plane's whatever previews wrote into the plane before.
+        const tRegion<int> around = ClearedAround(plan.placement.size, plan.destination);
+        for (Channel c : dst->channelSet(FilterAll)) {
+            if (c != Alpha && strategy.testFlag(XFormPreview)) continue;
+            if (DataChannel* ch = dst->channelReadWrite(c))
+                for (const RectT<int>& r : around) ch->fillRect(r, nullptr);
+        }
     }
     if (!ResamplePlane(source, *dst, plan.destination, plan.map, plan.kernel, progress)) return false;
     if (!reuse) own = fresh;
     offset = plan.placement.offset;
     return true;
+}
+
+bool PlanPlaneParts(const PixelPlane& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
+                    const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy,
+                    const PixelPlane::shared_ptr_t& own, sPlaneParts& parts, PixelPlane::shared_ptr_t& fresh)
+{
+    parts = sPlaneParts();
+    fresh = PixelPlane::shared_ptr_t();
+    parts.plan = PlanTransform(sourceBounds, frame, xf, doc, strategy);
+    if (!parts.plan.ok) return false;
+    // TransformPlane's rule for reusing the receiving plane.
+    parts.reused = own && own->size() == parts.plan.placement.size && own->refCount() == 1 && own.data() != &source;
+    parts.clearsColours = !strategy.testFlag(XFormPreview);
+    if (!parts.reused)
+        fresh = PixelPlane::shared_ptr_t(new PixelPlane(source.pixelFormat(FilterAll), parts.plan.placement.size, source.profile()));
+    return true;
+}
+
+void TransformPlanePart(const PixelPlane& source, const sPlaneParts& parts, PixelPlane& dst, const tRegion<int>& area)
+{
+    const sTransformPlan& plan = parts.plan;
+    tRegion<int> part = area;
+    part.ClipTo(RectT<int>(0, 0, plan.placement.size.width, plan.placement.size.height));
+    if (part.isEmpty()) return;
+    if (parts.reused) {
+        tRegion<int> cleared = ClearedAround(plan.placement.size, plan.destination);
+        cleared.ClipTo(part);
+        for (Channel c : dst.channelSet(FilterAll)) {
+            if (c != Alpha && !parts.clearsColours) continue;
+            if (DataChannel* ch = dst.channelReadWrite(c))
+                for (const RectT<int>& r : cleared) ch->fillRect(r, nullptr);
+        }
+    }
+    if (plan.destination.isEmpty()) return;
+    tRegion<int> written = part;
+    written.ClipTo(plan.destination);
+    for (const RectT<int>& r : written) ResamplePlane(source, dst, r, plan.map, plan.kernel, nullptr);
 }
 
 }  // namespace Nemro::Document::PlacementOps

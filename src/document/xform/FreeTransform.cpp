@@ -1,5 +1,6 @@
 #include "document/xform/FreeTransform.h"
 
+#include <QTimerEvent>
 #include <QVariant>
 #include <algorithm>
 #include <cmath>
@@ -15,8 +16,12 @@
 #include "document/layers/MetaData.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
+#include "document/xform/PathOptions.h"
+#include "gpu/FastViewport.h"
 
 namespace Nemro::Document::XFormUtils {
+
+constinit DataStorage::PathOptionsWord<XFormPathOptions> xformPathOptions;
 
 using Detail::PointT;
 using Detail::RectT;
@@ -56,6 +61,40 @@ QString guideNumber(double v) { return QString::number(v, 'g', -1); }
 
 }  // namespace
 
+namespace FreeTransformLocal {
+
+// Whether a layer of the tree has an enabled effect: its pixels then depend on the layers' pixels
+// around them, beyond the part of a layer a view shows.
+bool anyEnabledEffects(const Layer* l)
+{
+    if (!l) return false;
+    if (!l->IsAllEffectsDisabled())
+        for (const auto& e : l->Effects())
+            if (e && !e->IsDisabled()) return true;
+    if (const auto* g = dynamic_cast<const LayerGroup*>(l))
+        for (const shared_ptr<Layer>& c : g->GetChildren())
+            if (anyEnabledEffects(c.get())) return true;
+    return false;
+}
+
+bool samePlan(const sTransformPlan& a, const sTransformPlan& b)
+{
+    const auto& m = a.map;
+    const auto& n = b.map;
+    return a.ok && b.ok && a.placement.size == b.placement.size && a.placement.offset == b.placement.offset &&
+           a.placement.shift == b.placement.shift && a.destination == b.destination && a.kernel == b.kernel &&
+           m.m11 == n.m11 && m.m12 == n.m12 && m.m21 == n.m21 && m.m22 == n.m22 && m.m31 == n.m31 && m.m32 == n.m32 &&
+           m.m13 == n.m13 && m.m23 == n.m23 && m.m33 == n.m33;
+}
+
+// Whether every pixel of `inner` lies in `outer`.
+bool within(const Detail::tRegion<int>& inner, const Detail::tRegion<int>& outer)
+{
+    return (inner ^ outer).isEmpty();
+}
+
+}  // namespace FreeTransformLocal
+
 FreeTransform::FreeTransform(WorkSpace* ws, const DocumentData* source, shared_ptr<DocumentData>& doc,
                              const ActiveLayers& targets, const sXFromLParam& request)
     : Transform(ws, doc, request, false), sourceDocument(source), activeLayers(targets)
@@ -64,6 +103,9 @@ FreeTransform::FreeTransform(WorkSpace* ws, const DocumentData* source, shared_p
 
 FreeTransform::~FreeTransform()
 {
+    m_restTimer.stop();
+    m_viewTimer.stop();
+    connectViewMoves(false);
     for (XFormUndoItem* i : undoItems) delete i;
     undoItems.clear();
 }
@@ -105,8 +147,10 @@ bool FreeTransform::InitContentViewport(DataView::ImageWindow* w)
         UpdateContentRect();
         UpdateTransformModeByMouse();
         HandlesToSnapPoints();
+        connectViewMoves(true);
         return true;
     }
+    connectViewMoves(false);
     if (!imageWindow) return true;
     SetSnapPoints({});
     if (DataView::Assistant* a = imageWindow->GetAssistantRW(); a && workSpace && !workSpace->InTransaction())
@@ -319,11 +363,23 @@ void FreeTransform::ApplyTransform(bool final)
         if (changes) workSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
         return;
     }
+    // At the full-size level the view's part of the layer first, the rest later.
+    if (!final && !pureMove && viewFirstPreview(size, changes)) {
+        if (changes) workSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+        return;
+    }
+    // A move shifts the working layer as it is: it must hold the whole preview first. A full
+    // render rewrites it, and shows again what view-first steps left stale.
+    const unsigned partialId = m_viewFirst.layerId;
+    Detail::tRegion<int> stale;
+    if (pureMove) FinishViewFirst();
+    else stale = dropViewFirst();
     endLevelPreview();
     for (sXFormLayerState& state : layerStates) {
         Layer* L = writableLayer(state);
         if (!L) continue;
         Detail::tRegion<int> region;
+        if (state.layerId == partialId) region = stale;
         DataStorage::ChannelSet channels;
         if (state.parts & 1) {
             region.Include(layerRect(L));
@@ -347,6 +403,162 @@ void FreeTransform::ApplyTransform(bool final)
     if (changes) workSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
 }
 
+bool FreeTransform::viewFirstPreview(const SizeT<int>& size, int32_t& changes)
+{
+    using DataStorage::PixelPlane;
+    RenderGraph* graph = workSpace ? workSpace->Graph() : nullptr;
+    if (!xformPathOptions().viewFirstPreviews || !graph || !imageWindow || params.target != 2 || cutMode ||
+        floatingLayer || layerStates.size() != 1 || !sourceDocument)
+        return false;
+    sXFormLayerState& state = layerStates.front();
+    const Layer* source = state.layer;
+    if (state.parts != 1 || !source || !dynamic_cast<const RasterLayer*>(source) || source->HasMask()) return false;
+    const PixelPlane& sourcePlane = source->RasterPlane();
+    if (sourcePlane.width() <= 0 || sourcePlane.height() <= 0 || graph->ShownLevel() != 0) return false;
+    if (FreeTransformLocal::anyEnabledEffects(sourceDocument->Root().get())) return false;
+    auto* L = dynamic_cast<RasterLayer*>(writableLayer(state));
+    if (!L) return false;
+    const PixelPlane sourceCopy(sourcePlane);
+    PlacementOps::sPlaneParts parts;
+    PixelPlane::shared_ptr_t fresh;
+    if (!PlacementOps::PlanPlaneParts(sourceCopy, source->OpacityBounds(), source->GetXForm(state.buffers, true), xform,
+                                      size, XFormStrategies(2), L->Plane(), parts, fresh))
+        return false;
+    const sPlacement& p = parts.plan.placement;
+    // The same transform again (the view moved): only the tiles it shows that are not rendered.
+    if (m_viewFirst.layerId == state.layerId && FreeTransformLocal::samePlan(m_viewFirst.parts.plan, parts.plan) &&
+        L->Plane() && L->Plane()->size() == p.size && L->Offset() == p.offset) {
+        const Detail::tRegion<int> view = viewTiles(parts.plan);
+        if (renderViewFirst(view ^ m_viewFirst.done, changes)) {
+            m_restTimer.start(std::max(0, restInterval), this);
+            return true;
+        }
+    }
+    // Not worth it when the view shows most of the layer.
+    const Detail::tRegion<int> view = viewTiles(parts.plan);
+    if (view.isEmpty() || double(view.area()) * 2 > double(p.size.width) * double(p.size.height)) return false;
+    Detail::tRegion<int> covered = dropViewFirst();
+    covered.Include(layerRect(L));
+    if (fresh) L->SetPlane(fresh);
+    fresh = PixelPlane::shared_ptr_t();
+    L->SetOffset(p.offset);
+    m_viewFirst.layerId = state.layerId;
+    m_viewFirst.parts = parts;
+    m_viewFirst.done.clear();
+    m_viewFirst.covered = covered;
+    if (!renderViewFirst(view, changes)) return false;
+    m_restTimer.start(std::max(0, restInterval), this);
+    return true;
+}
+
+Detail::tRegion<int> FreeTransform::viewTiles(const sTransformPlan& plan) const
+{
+    if (!imageWindow) return {};
+    const RectT<double> v = imageWindow->ImageViewRect(true);
+    const SizeT<int> size = plan.placement.size;
+    if (!(v.left < v.right && v.top < v.bottom) || size.width <= 0 || size.height <= 0) return {};
+    // One tile around the view, on the raster's tile grid (its origin at the layer offset).
+    const double o = 64;
+    const auto down = [](double x, int limit) {
+        const double t = std::floor(x / 64.0) * 64.0;
+        return t <= 0 ? 0 : t >= limit ? limit : int(t);
+    };
+    const auto up = [](double x, int limit) {
+        const double t = std::ceil(x / 64.0) * 64.0;
+        return t <= 0 ? 0 : t >= limit ? limit : int(t);
+    };
+    const PointT<int> at = plan.placement.offset;
+    const RectT<int> r(down(v.left - at.x - o, size.width), down(v.top - at.y - o, size.height),
+                       up(v.right - at.x + o, size.width), up(v.bottom - at.y + o, size.height));
+    if (r.isEmpty()) return {};
+    return Detail::tRegion<int>(r);
+}
+
+bool FreeTransform::renderViewFirst(const Detail::tRegion<int>& area, int32_t& changes)
+{
+    if (!m_viewFirst.layerId || layerStates.size() != 1 || layerStates.front().layerId != m_viewFirst.layerId)
+        return false;
+    sXFormLayerState& state = layerStates.front();
+    auto* L = dynamic_cast<RasterLayer*>(writableLayer(state));
+    const sPlacement& p = m_viewFirst.parts.plan.placement;
+    if (!L || !L->Plane() || !(L->Plane()->size() == p.size) || !(L->Offset() == p.offset) || !state.layer)
+        return false;
+    if (area.isEmpty()) return true;
+    const DataStorage::PixelPlane sourceCopy(state.layer->RasterPlane());
+    DataStorage::PixelPlane* dst = L->rwPlane().exclusiveData();
+    PlacementOps::TransformPlanePart(sourceCopy, m_viewFirst.parts, *dst, area);
+    m_viewFirst.done |= area;
+    const SizeT<int> doc = document->Size();
+    Detail::tRegion<int> region = area.translated(p.offset);
+    region.ClipTo(RectT<int>(0, 0, doc.width, doc.height));
+    m_viewFirst.covered.Include(layerRect(L));
+    workSpace->InvalidateLayer(state.layerId, L->RasterPlane().channelSet(DataStorage::FilterAll), region, false);
+    changes |= WSC_LayerContent | WSC_LayerProperties;
+    return true;
+}
+
+void FreeTransform::FinishViewFirst()
+{
+    m_restTimer.stop();
+    m_viewTimer.stop();
+    if (!m_viewFirst.layerId) return;
+    const sPlacement& p = m_viewFirst.parts.plan.placement;
+    const Detail::tRegion<int> rest = Detail::tRegion<int>(RectT<int>(0, 0, p.size.width, p.size.height)) ^ m_viewFirst.done;
+    int32_t changes = 0;
+    if (renderViewFirst(rest, changes)) {
+        // Every part rendered: what the steps left stale anywhere is shown again.
+        Detail::tRegion<int> region = m_viewFirst.covered;
+        const SizeT<int> doc = document->Size();
+        region.ClipTo(RectT<int>(0, 0, doc.width, doc.height));
+        const sXFormLayerState& state = layerStates.front();
+        if (!region.isEmpty())
+            workSpace->InvalidateLayer(state.layerId, state.rwLayer->RasterPlane().channelSet(DataStorage::FilterAll),
+                                       region, false);
+    }
+    m_viewFirst = sViewFirst();
+    if (changes && workSpace) workSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+}
+
+Detail::tRegion<int> FreeTransform::dropViewFirst()
+{
+    m_restTimer.stop();
+    m_viewTimer.stop();
+    Detail::tRegion<int> covered;
+    std::swap(covered, m_viewFirst.covered);
+    m_viewFirst = sViewFirst();
+    if (document) covered.ClipTo(RectT<int>(0, 0, document->Size().width, document->Size().height));
+    return covered;
+}
+
+void FreeTransform::connectViewMoves(bool on)
+{
+    if (m_viewMoved) QObject::disconnect(m_viewMoved);
+    m_viewMoved = QMetaObject::Connection();
+    if (!on || !viewport) return;
+    // A scroll shows the tiles a view-first preview skipped as soon as the events settle.
+    m_viewMoved = connect(viewport, &GPU::FastViewport::ViewportMoved, this, [this] {
+        if (m_viewFirst.layerId) m_viewTimer.start(0, this);
+    });
+}
+
+void FreeTransform::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_restTimer.timerId()) {
+        FinishViewFirst();
+        return;
+    }
+    if (event->timerId() == m_viewTimer.timerId()) {
+        m_viewTimer.stop();
+        if (!m_viewFirst.layerId) return;
+        int32_t changes = 0;
+        const Detail::tRegion<int> view = viewTiles(m_viewFirst.parts.plan);
+        if (!renderViewFirst(view ^ m_viewFirst.done, changes)) dropViewFirst();
+        else if (changes && workSpace) workSpace->SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
+        return;
+    }
+    Transform::timerEvent(event);
+}
+
 bool FreeTransform::levelPreview(const SizeT<int>& size)
 {
     RenderGraph* graph = workSpace ? workSpace->Graph() : nullptr;
@@ -358,6 +570,8 @@ bool FreeTransform::levelPreview(const SizeT<int>& size)
     const PixelPlane& sourcePlane = source->RasterPlane();
     const int level = graph->ShownLevel();
     if (level <= 0 || level > 16 || sourcePlane.width() <= 0 || sourcePlane.height() <= 0) return false;
+    // The layer keeps its pixels during a level preview: whole ones.
+    FinishViewFirst();
     // The level's pixel centres are the document's scaled by 2^-level.
     const double k = std::ldexp(1.0, -level);
     sDocXForm xl = xform;
@@ -380,7 +594,8 @@ bool FreeTransform::levelPreview(const SizeT<int>& size)
 bool FreeTransform::PreviewOutdated() const
 {
     RenderGraph* graph = workSpace ? workSpace->Graph() : nullptr;
-    return m_levelPreviewId && graph && graph->ShownLevel() != m_levelPreviewLevel;
+    if (m_levelPreviewId && graph && graph->ShownLevel() != m_levelPreviewLevel) return true;
+    return m_viewFirst.layerId && !FreeTransformLocal::within(viewTiles(m_viewFirst.parts.plan), m_viewFirst.done);
 }
 
 void FreeTransform::endLevelPreview()
@@ -737,6 +952,9 @@ void FreeTransform::Cleanup(bool commit)
 {
     using namespace DataStorage;
     endLevelPreview();
+    // Committed as it is, the layer must be whole; a cancel restores it anyway.
+    if (commit) FinishViewFirst();
+    else dropViewFirst();
     if (!floatingLayer) return;
     if (commit && cutLayer && cutSourceLayer && workSpace) {
         shared_ptr<Layer>& l = workSpace->rwGetLayer(document, cutLayer->Id(), -layerStates.front().parts);

@@ -6,9 +6,12 @@
 // as a floating layer.
 #pragma once
 
+#include <QBasicTimer>
+#include <QMetaObject>
 #include <vector>
 
 #include "document/layers/Layer.h"
+#include "document/layers/LayerPlacementOps.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
@@ -49,7 +52,8 @@ public:
     void redo() override;
     void BeginUpdateTransform(bool interactive) override;
     void RollbackUpdateTransform() override;
-    // A level preview shown at another level than the view's.
+    // A level preview shown at another level than the view's, or a view-first preview whose view
+    // now shows tiles it has not rendered.
     bool PreviewOutdated() const override;
 
     void GroupFillLayerState(const LayerGroup* group, bool all);
@@ -79,8 +83,16 @@ public:
     shared_ptr<Layer> floatingCopy;
     std::vector<XFormUndoItem*> undoItems;
     int32_t undoPos = 0;
+    // The wait (ms) after a view-first preview before the rest of the layer is rendered.
+    int32_t restInterval = 150;
+
+    // Whether a view-first preview has parts of the layer left to render.
+    bool ViewFirstPending() const { return m_viewFirst.layerId != 0; }
+    // Renders what a view-first preview left, at once (the rest timer's work).
+    void FinishViewFirst();
 
 protected:
+    void timerEvent(QTimerEvent* event) override;
     // Whether the floating test switches floating mode on (one raster layer or mask cut by the
     // selection); may change the frame rectangle and the state's parts.
     void floatingTest(Detail::RectT<int>& frame);
@@ -95,6 +107,20 @@ private:
     bool levelPreview(const Detail::SizeT<int>& size);
     // Shows the layer's own pixels again after levelPreview.
     void endLevelPreview();
+    // A drag's preview of one plain raster layer while the view shows the full-size level: the
+    // tiles the view shows (and a ring around them) are rendered into the layer now, the rest
+    // when the drag rests (FinishViewFirst), as the view scrolls to them, or never when a full
+    // apply comes first; false when it does not apply (then the layers are changed as always).
+    bool viewFirstPreview(const Detail::SizeT<int>& size, int32_t& changes);
+    // The view's tiles (with the ring) in the coordinates of the view-first plane `plan` places.
+    Detail::tRegion<int> viewTiles(const sTransformPlan& plan) const;
+    // Renders `area` of the view-first preview into the layer and shows it; false (the state
+    // dropped) when the layer no longer holds the preview's plane.
+    bool renderViewFirst(const Detail::tRegion<int>& area, int32_t& changes);
+    // Forgets a view-first preview before a full render of the layer; the areas it left stale
+    // in the view, which that render shows again.
+    Detail::tRegion<int> dropViewFirst();
+    void connectViewMoves(bool on);
     unsigned selectionId() const;
 
     // Whether a full transform has been rendered since the change began: the working copies then
@@ -105,6 +131,18 @@ private:
     // The layer whose level preview the render graph shows (0: none).
     unsigned m_levelPreviewId = 0;
     int m_levelPreviewLevel = 0;
+    // The view-first preview in progress: the layer (0: none), its plan, the parts of its plane
+    // rendered (raster coordinates) and every document area the layer covered since its first
+    // view-first step (shown again once the rest is rendered).
+    struct sViewFirst {
+        unsigned layerId = 0;
+        PlacementOps::sPlaneParts parts;
+        Detail::tRegion<int> done;
+        Detail::tRegion<int> covered;
+    } m_viewFirst;
+    QBasicTimer m_restTimer;
+    QBasicTimer m_viewTimer;
+    QMetaObject::Connection m_viewMoved;
 };
 
 // The largest layer id of a tree.

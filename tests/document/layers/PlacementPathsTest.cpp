@@ -13,6 +13,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "document/layers/LayerPlacementOps.h"
+#include "document/layers/RasterLayer.h"
 
 namespace PlacementPathsTestLocal {
 
@@ -201,6 +202,113 @@ TEST(PlaneCommit, ResultOnEveryThreadCountIsTheBitsOfOneThread)
                 << threads[t] << " threads, kernel " << int(kernel) << ": " << describe(c.layout, c.type, side, map, rect);
     });
     setWorkThreadCount(previous);
+}
+
+// A layer transform's preview in parts (what a view shows first, the rest in bands) equals the
+// whole preview (TransformPlane), into a new plane and into a reused one holding other samples,
+// whatever tile-grid bands the raster is cut into and in whatever order they come.
+TEST(PlaneParts, TileGridPartsGiveTheWholePreviewsBits)
+{
+    const int previous = workThreadCount();
+    forEachCase([&](const Case& c) {
+        const int round = c.round, side = c.side;
+        const MapCase& map = c.map;
+        if (c.layout.ids.back() != Alpha) return;  // layers carry Alpha
+        if (side == 700 && round % 3 != 0) return;
+        const int sw = side, sh = round % 2 ? side : std::max(1, side - 2);
+        const ISize doc(2 * side + 30, 2 * side + 20);
+        const Detail::PointT<int> at(side / 3 + 7, side / 5 + 3);
+        Document::RasterLayer source;
+        source.SetPlane(Document::Layer::PlanePtr(new PixelPlane(randomPlane(c.layout, c.type, sw, sh, unsigned(round),
+                                                                             round % 3 == 1))));
+        source.SetOffset(at);
+        Document::sDocXForm xf;
+        xf.ContentsResize(at, ISize(sw, sh));
+        xf.angle = float(map.degrees);
+        xf.scale = Detail::PointT<double>(map.scale, map.scale * (round % 2 ? 1.0 : 0.8));
+        xf.translation = Detail::PointT<double>(xf.translation.x + map.shift * 17, xf.translation.y - map.shift * 9);
+        ASSERT_TRUE(xf.UpdateMatrices());
+        Document::BufferMgr buffers;
+        const PixelPlane sourceCopy(source.RasterPlane());
+        const Document::sDocXForm frame = source.GetXForm(buffers, true);
+        const Document::XFormStrategies preview(Document::XFormPreview);
+        setWorkThreadCount(1 + round % 4);
+        // The plan's raster, then a plane of its size holding other samples for the reused case.
+        PixelPlane::shared_ptr_t none, fresh;
+        PlacementOps::sPlaneParts parts;
+        ASSERT_TRUE(PlacementOps::PlanPlaneParts(sourceCopy, source.OpacityBounds(), frame, xf, doc, preview, none, parts,
+                                                 fresh));
+        ASSERT_TRUE(fresh && !parts.reused);
+        const ISize size = parts.plan.placement.size;
+        for (const bool reuse : {false, true}) {
+            PixelPlane::shared_ptr_t whole, inParts;
+            if (reuse) {
+                whole = PixelPlane::shared_ptr_t(new PixelPlane(startedDestination(sourceCopy, size)));
+                inParts = PixelPlane::shared_ptr_t(new PixelPlane(startedDestination(sourceCopy, size)));
+            }
+            Detail::PointT<int> offset;
+            ASSERT_TRUE(PlacementOps::TransformPlane(sourceCopy, source.OpacityBounds(), frame, xf, doc, preview, nullptr,
+                                                     whole, offset));
+            ASSERT_TRUE(PlacementOps::PlanPlaneParts(sourceCopy, source.OpacityBounds(), frame, xf, doc, preview, inParts,
+                                                     parts, fresh));
+            ASSERT_EQ(parts.reused, reuse);
+            ASSERT_TRUE(offset == parts.plan.placement.offset);
+            if (fresh) inParts = fresh;
+            fresh = PixelPlane::shared_ptr_t();
+            PixelPlane* dst = inParts.exclusiveData();
+            // A "view" of tiles in the middle first, then the rest in bands of tiles, bottom first.
+            const int tx = (size.width / 2) & ~63, ty = (size.height / 3) & ~63;
+            const IRect view(tx, ty, tx + 64 * (1 + round % 3), ty + 64 * (1 + round % 2));
+            PlacementOps::TransformPlanePart(sourceCopy, parts, *dst, Detail::tRegion<int>(view));
+            Detail::tRegion<int> rest(IRect(0, 0, size.width, size.height));
+            rest.Exclude(view);
+            const int band = 64 * (1 + round % 4);
+            for (int top = ((size.height + 63) & ~63); top > -band; top -= band) {
+                Detail::tRegion<int> piece = rest;
+                piece.ClipTo(IRect(0, std::max(0, top), size.width, std::max(0, top + band)));
+                if (!piece.isEmpty()) PlacementOps::TransformPlanePart(sourceCopy, parts, *dst, piece);
+            }
+            const std::string what = describe(c.layout, c.type, side, map, view) + (reuse ? " reused" : " new");
+            ASSERT_TRUE(bytesOf(*inParts) == bytesOf(*whole)) << what;
+            // Once is enough: a part rendered again changes nothing.
+            PlacementOps::TransformPlanePart(sourceCopy, parts, *dst, Detail::tRegion<int>(view));
+            ASSERT_TRUE(bytesOf(*inParts) == bytesOf(*whole)) << what << " (view again)";
+        }
+    });
+    setWorkThreadCount(previous);
+}
+
+// The committed transform into a plane a preview left of the same size (other samples in every
+// channel, Alpha too) equals the committed transform into a new plane, colours under the
+// transparent pixels included.
+TEST(PlaneCommit, ReusedPlaneGivesTheNewPlanesBits)
+{
+    forEachCase([&](const Case& c) {
+        const int round = c.round, side = c.side;
+        if (c.layout.ids.back() != Alpha || side == 700 || round % 3 != 0) return;
+        const ISize doc(2 * side + 30, 2 * side + 20);
+        const Detail::PointT<int> at(side / 3 + 7, side / 5 + 3);
+        Document::RasterLayer source;
+        source.SetPlane(Document::Layer::PlanePtr(new PixelPlane(randomPlane(c.layout, c.type, side, side, unsigned(round),
+                                                                             false))));
+        source.SetOffset(at);
+        Document::sDocXForm xf;
+        xf.ContentsResize(at, ISize(side, side));
+        xf.angle = float(c.map.degrees);
+        xf.scale = Detail::PointT<double>(c.map.scale, c.map.scale);
+        ASSERT_TRUE(xf.UpdateMatrices());
+        Document::BufferMgr buffers;
+        const PixelPlane sourceCopy(source.RasterPlane());
+        const Document::sDocXForm frame = source.GetXForm(buffers, true);
+        PixelPlane::shared_ptr_t fresh, reused;
+        Detail::PointT<int> offset;
+        ASSERT_TRUE(PlacementOps::TransformPlane(sourceCopy, source.OpacityBounds(), frame, xf, doc,
+                                                 Document::XFormStrategies(), nullptr, fresh, offset));
+        reused = PixelPlane::shared_ptr_t(new PixelPlane(startedDestination(sourceCopy, fresh->size())));
+        ASSERT_TRUE(PlacementOps::TransformPlane(sourceCopy, source.OpacityBounds(), frame, xf, doc,
+                                                 Document::XFormStrategies(), nullptr, reused, offset));
+        ASSERT_TRUE(bytesOf(*reused) == bytesOf(*fresh)) << describe(c.layout, c.type, side, c.map, IRect(at, ISize(side, side)));
+    });
 }
 
 }  // namespace PlacementPathsTestLocal
