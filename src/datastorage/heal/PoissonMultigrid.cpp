@@ -7,6 +7,7 @@
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/heal/PathOptions.h"
+#include "datastorage/heal/PoissonFlat.h"
 #include "datastorage/heal/PoissonKernels.h"
 #include "datastorage/heal/SolverPixelOps.h"
 #include "datastorage/pixels/Channels.h"
@@ -137,6 +138,7 @@ int64_t PoissonMultigrid::estimateProgress() const
 
 bool PoissonMultigrid::preparePyramid(DataChannel* guide)
 {
+    m_plainInput.reset();
     if (levels.empty()) return true;
     PoissonEquation& top = levels[0];
     if (guide != nullptr)
@@ -163,9 +165,25 @@ bool PoissonMultigrid::preparePyramid(DataChannel* guide)
     return true;
 }
 
+void PoissonMultigrid::buildTiledPyramid()
+{
+    if (!m_plainInput || levels.empty()) return;
+    PlainSolveInput input = std::move(*m_plainInput);
+    m_plainInput.reset();
+    // The right-hand sides come from the solve's initial values: build them from those, then put
+    // the solution back. The coarse values are set by every V-cycle before it reads them.
+    levels[0].values.swap(input.values);
+    ProgressData* progress = m_progress;
+    m_progress = nullptr;
+    preparePyramid(input.withGuide ? &input.guide : nullptr);
+    m_progress = progress;
+    levels[0].values.swap(input.values);
+}
+
 bool PoissonMultigrid::vCycle(int k)
 {
     if (k < 0 || k >= int(levels.size())) return !isStopped();
+    buildTiledPyramid();
     PoissonEquation& eq = levels[size_t(k)];
     for (int pass = 0; pass < 2; ++pass) PoissonSmoother::process(eq.values, eq.freePart, eq.mask, m_progress);
     if (isStopped()) return false;
@@ -192,6 +210,16 @@ bool PoissonMultigrid::solveFMG(DataChannel* guide)
     if (levels.empty() || levels[0].values.width() <= 0 || levels[0].values.height() <= 0) return true;
     if (guide != nullptr && (guide->type() != TypeFloat || guide->size() != levels[0].values.size()))
         guide = nullptr;
+    if (healPathOptions().flatLevels) {
+        m_plainInput.emplace();
+        m_plainInput->values = levels[0].values;
+        if (guide != nullptr) {
+            m_plainInput->guide = *guide;
+            m_plainInput->withGuide = true;
+        }
+        return PoissonFlat::solveFMG(levels[0], guide, m_progress);
+    }
+    m_plainInput.reset();
     if (!preparePyramid(guide)) return false;
     for (int k = int(levels.size()) - 1; k >= 0; --k) {
         for (int cycle = 0; cycle < 4; ++cycle)

@@ -1,0 +1,74 @@
+// The multigrid solve on levels held in plain arrays (PoissonMultigrid::solveFMG's production
+// path): the same passes as the tiled ones of PoissonKernels.h, point for point and addition for
+// addition, on a layout that lets one vector of eight lanes hold eight points of one Gauss-Seidel
+// wavefront.
+//
+// Layout of a level of w x h: rows in bands of 8 (band b holds rows 8b .. 8b + 7); inside a band,
+// point (x, y) with lane j = y mod 8 sits in the vector of step s = x + j, at lane j. The eight
+// points of step s are independent in a lexicographic sweep (each one's west and north neighbours
+// belong to step s - 1, its east and south ones to step s + 1), and band b + 1 can run eight steps
+// behind band b. A guard vector before and after every band and a guard band above and below the
+// level keep every neighbour read inside the array; the lanes that hold no point of the level are
+// marked fixed, so no pass ever writes them.
+//
+// An internal header: only the library's own files, its tests and the benchmarks include it
+// (scripts/check_includes.py).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "datastorage/heal/PoissonMultigrid.h"
+#include "datastorage/pixels/DataChannel.h"
+
+namespace Nemro::DataStorage {
+
+class ProgressData;
+
+namespace PoissonFlat {
+
+struct Grid {
+    int w = 0, h = 0;
+    int bands = 0;           // ceil(h / 8)
+    std::ptrdiff_t band = 0;  // floats (or mask bytes) from one band to the next: (w + 9) x 8
+
+    explicit Grid(const SizeT<int>& size = SizeT<int>());
+    // Elements of an array of the level, guards included.
+    size_t elements() const { return size_t(bands + 2) * size_t(band) + 64; }
+    // The element of point (x, y).
+    std::ptrdiff_t at(int x, int y) const
+    {
+        const int j = y & 7;
+        return std::ptrdiff_t((y >> 3) + 1) * band + std::ptrdiff_t(x + j + 1) * 8 + j;
+    }
+    // The first element of the vector of step s of band b.
+    std::ptrdiff_t vector(int b, int s) const { return std::ptrdiff_t(b + 1) * band + std::ptrdiff_t(s + 1) * 8; }
+};
+
+// The sweeps of one instruction set. X values, F right-hand side, M mask (0 solved, else fixed;
+// the lanes outside the level fixed), all of one grid.
+struct SweepKernels {
+    // `passes` lexicographic Gauss-Seidel sweeps in place (PoissonSmoother's).
+    void (*smooth)(const Grid& g, float* X, const float* F, const uint8_t* M, int passes);
+    // R = the residual at solved points, 0 elsewhere (PoissonCalcResidual's).
+    void (*residual)(const Grid& g, float* R, const float* X, const float* F, const uint8_t* M);
+};
+
+namespace Portable {
+extern const SweepKernels kernels;
+}
+namespace AVX2 {
+extern const SweepKernels kernels;
+}
+
+// The kernels in force: AVX2 where the processor has it and healPathOptions().avx2Sweep.
+const SweepKernels& sweepKernels();
+
+// PoissonMultigrid::solveFMG on plain arrays: reads `top`'s mask and values, writes the solution
+// into its values (fixed pixels keep theirs); `guide` as there (ends up holding the coarsest
+// level's guide). The progress steps are those of the tiled passes, counted pass by pass; a
+// stop found after a pass ends the solve with false and leaves `top` as it was.
+bool solveFMG(PoissonEquation& top, DataChannel* guide, ProgressData* progress);
+
+}  // namespace PoissonFlat
+}  // namespace Nemro::DataStorage
