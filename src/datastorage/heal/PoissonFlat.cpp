@@ -146,15 +146,15 @@ void freePart(Level& L, const float* G)
             const std::ptrdiff_t offs[4] = {up, -8, 8, down};
             const bool present[4] = {y > 0, x > 0, x < g.w - 1, y < g.h - 1};
             float sum = 0.f;
+            // A neighbour left out adds -0, which leaves the sum as it was.
             for (int k = 0; k < 4; ++k) {
                 const std::ptrdiff_t n = i + offs[k];
-                if (!present[k] || M[n] != 0) continue;
                 float d = X[i] - X[n];
                 if (G != nullptr) {
                     const float e = G[i] - G[n];
                     if (!(std::abs(e) < std::abs(d))) d = e;
                 }
-                sum += d;
+                sum += present[k] && M[n] == 0 ? d : -0.f;
             }
             F[i] = sum;
         }
@@ -246,13 +246,13 @@ void restrictValues(const Grid& cg, float* out, const Level& fine, const float* 
                     if (2 * X + 1 + dx >= fw) continue;
                     const std::ptrdiff_t i = rows.r[dy + 1] + 8 * std::ptrdiff_t(2 * X + 1 + dx);
                     const float wgt = kW3[dx + 1] * kW3[dy + 1];
-                    if (fine.M[i] != 0) {
-                        sum1 += wgt * in[i];
-                        weight1 += wgt;
-                    } else {
-                        sum0 += wgt * in[i];
-                        weight0 += wgt;
-                    }
+                    // -0 added to the other sums leaves them as they were.
+                    const bool fixed = fine.M[i] != 0;
+                    const float v = wgt * in[i];
+                    sum1 += fixed ? v : -0.f;
+                    weight1 += fixed ? wgt : -0.f;
+                    sum0 += fixed ? -0.f : v;
+                    weight0 += fixed ? -0.f : wgt;
                 }
             }
             out[o + 8 * std::ptrdiff_t(X)] = weight1 != 0.f ? sum1 / weight1 : sum0 / weight0;
@@ -261,30 +261,45 @@ void restrictValues(const Grid& cg, float* out, const Level& fine, const float* 
 }
 
 // One fine row of PoissonExpandError: the coarse rows r[0 .. Rows - 1] in the order of the sum.
+// Fixed points take X + 0 nowhere: they keep their value.
 template <int Rows>
 void expandRow(float* X, const uint8_t* M, std::ptrdiff_t row, int w, const float* E, const std::ptrdiff_t* r,
                int cw)
 {
-    for (int x = 0; x < w; ++x) {
-        const std::ptrdiff_t i = row + 8 * std::ptrdiff_t(x);
-        if (M[i] != 0) continue;
-        const std::ptrdiff_t c = 8 * std::ptrdiff_t(x >> 1);
-        float sum = 0.f;
-        int columns = 1;
-        if (x & 1) {
-            for (int j = 0; j < Rows; ++j) sum += E[r[j] + c];
-        } else {
-            const bool here = (x >> 1) < cw, left = (x >> 1) >= 1;
-            for (int j = 0; j < Rows; ++j) {
-                if (here) sum += E[r[j] + c];
-                if (left) sum += E[r[j] + c - 8];
-            }
-            columns = int(here) + int(left);
-            if (columns == 0) continue;
-        }
-        const int count = columns * Rows;
-        X[i] += count == 4 ? sum * 0.25f : count == 2 ? sum * 0.5f : sum;
+    constexpr float kOne = Rows == 2 ? 0.5f : 1.f, kTwo = Rows == 2 ? 0.25f : 0.5f;
+    auto put = [&](int x, float v) {
+        float* p = X + row + 8 * std::ptrdiff_t(x);
+        const float sum = *p + v;
+        *p = M[row + 8 * std::ptrdiff_t(x)] != 0 ? *p : sum;
+    };
+    // An odd column reads coarse column x div 2, an even one x / 2 and the one left of it.
+    auto odd = [&](int x) {
+        const float* e = E + 8 * std::ptrdiff_t(x >> 1);
+        float sum = 0.f + e[r[0]];
+        if constexpr (Rows == 2) sum += e[r[1]];
+        return Rows == 2 ? sum * kOne : sum;
+    };
+    auto even = [&](int x) {
+        const float* e = E + 8 * std::ptrdiff_t(x >> 1);
+        float sum = (0.f + e[r[0]]) + e[r[0] - 8];
+        if constexpr (Rows == 2) sum = (sum + e[r[1]]) + e[r[1] - 8];
+        return sum * kTwo;
+    };
+    // The columns at the coarse level's edges (x = 0, and x = 2 cw on an odd width): one node.
+    auto edge = [&](int x) {
+        const int Xc = x >> 1;
+        const float* e = E + 8 * std::ptrdiff_t(Xc < cw ? Xc : Xc - 1);
+        float sum = 0.f + e[r[0]];
+        if constexpr (Rows == 2) sum += e[r[1]];
+        return Rows == 2 ? sum * kOne : sum;
+    };
+    int x = 0;
+    if (w > 0) put(0, cw > 0 ? edge(0) : 0.f);
+    for (x = 1; x + 1 < w && ((x + 1) >> 1) < cw; x += 2) {
+        put(x, odd(x));
+        put(x + 1, even(x + 1));
     }
+    for (; x < w; ++x) put(x, (x & 1) ? odd(x) : ((x >> 1) >= 1 && (x >> 1) < cw ? even(x) : edge(x)));
 }
 
 // PoissonExpandError: adds to the solved fine values the bilinear interpolation of the coarse ones.
