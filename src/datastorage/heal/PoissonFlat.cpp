@@ -127,38 +127,9 @@ void storeGrid(const Grid& g, const float* in, DataChannel& ch)
     }
 }
 
-// PoissonCalcFreePart (G null) and PoissonCalcFreePartBack.
 void freePart(Level& L, const float* G)
 {
-    const Grid& g = L.g;
-    const float* X = L.X.data();
-    const uint8_t* M = L.M.data();
-    float* F = L.F.data();
-    for (int y = 0; y < g.h; ++y) {
-        const std::ptrdiff_t row = g.at(0, y);
-        const std::ptrdiff_t up = y > 0 ? g.at(0, y - 1) - row : 0, down = y < g.h - 1 ? g.at(0, y + 1) - row : 0;
-        for (int x = 0; x < g.w; ++x) {
-            const std::ptrdiff_t i = row + 8 * std::ptrdiff_t(x);
-            if (M[i] != 0) {
-                F[i] = 0.f;
-                continue;
-            }
-            const std::ptrdiff_t offs[4] = {up, -8, 8, down};
-            const bool present[4] = {y > 0, x > 0, x < g.w - 1, y < g.h - 1};
-            float sum = 0.f;
-            // A neighbour left out adds -0, which leaves the sum as it was.
-            for (int k = 0; k < 4; ++k) {
-                const std::ptrdiff_t n = i + offs[k];
-                float d = X[i] - X[n];
-                if (G != nullptr) {
-                    const float e = G[i] - G[n];
-                    if (!(std::abs(e) < std::abs(d))) d = e;
-                }
-                sum += present[k] && M[n] == 0 ? d : -0.f;
-            }
-            F[i] = sum;
-        }
-    }
+    sweepKernels().freePart(L.g, L.F.data(), L.X.data(), L.M.data(), G);
 }
 
 // The rows 2Y - 1 + 1 + dy (dy = -1, 0, 1) of the fine grid around coarse row Y: their first
@@ -210,118 +181,63 @@ void shrinkResidual(Level& C, const Grid& fine, const float* R)
     }
 }
 
+// Calls f(i, weight) for the samples of the 3 x 3 block around fine (2X + 1, 2Y + 1) inside the
+// fine level, row by row (Full: the whole block is inside, known at compile time).
+template <bool Full, typename Fn>
+inline void forBlock(const Grid& fine, const FineRows& rows, int X, int Y, Fn&& f)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        if (!Full && 2 * Y + 1 + dy >= fine.h) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (!Full && 2 * X + 1 + dx >= fine.w) continue;
+            f(rows.r[dy + 1] + 8 * std::ptrdiff_t(2 * X + 1 + dx), kW3[dx + 1] * kW3[dy + 1]);
+        }
+    }
+}
+
+// Calls point.template operator()<Full>(X, Y, rows) for every point of the coarse grid.
+template <typename Fn>
+void forCoarse(const Grid& cg, const Grid& fine, Fn&& point)
+{
+    for (int Y = 0; Y < cg.h; ++Y) {
+        const FineRows rows(fine, Y);
+        int X = 0;
+        if (2 * Y + 2 < fine.h)
+            for (; X < cg.w && 2 * X + 2 < fine.w; ++X) point.template operator()<true>(X, Y, rows);
+        for (; X < cg.w; ++X) point.template operator()<false>(X, Y, rows);
+    }
+}
+
 // MaskRestriction.
 void restrictMask(Level& C, const Level& fine)
 {
-    const int fw = fine.g.w, fh = fine.g.h;
-    for (int Y = 0; Y < C.g.h; ++Y) {
-        const FineRows rows(fine.g, Y);
-        const std::ptrdiff_t out = C.g.at(0, Y);
-        for (int X = 0; X < C.g.w; ++X) {
-            uint8_t any = 0;
-            for (int dy = -1; dy <= 1; ++dy) {
-                if (2 * Y + 1 + dy >= fh) continue;
-                for (int dx = -1; dx <= 1; ++dx)
-                    if (2 * X + 1 + dx < fw) any |= fine.M[rows.r[dy + 1] + 8 * std::ptrdiff_t(2 * X + 1 + dx)];
-            }
-            C.M[out + 8 * std::ptrdiff_t(X)] = any != 0 ? 1 : 0;
-        }
-    }
+    const uint8_t* M = fine.M.data();
+    forCoarse(C.g, fine.g, [&]<bool Full>(int X, int Y, const FineRows& rows) {
+        unsigned any = 0;
+        forBlock<Full>(fine.g, rows, X, Y, [&](std::ptrdiff_t i, float) { any |= M[i]; });
+        C.M[size_t(C.g.at(X, Y))] = any != 0 ? 1 : 0;
+    });
 }
 
 // PoissonValuesRestriction: coarse values `out` (of grid cg) from the fine values `in` under the
 // fine mask.
 void restrictValues(const Grid& cg, float* out, const Level& fine, const float* in)
 {
-    const int fw = fine.g.w, fh = fine.g.h;
-    for (int Y = 0; Y < cg.h; ++Y) {
-        const FineRows rows(fine.g, Y);
-        const std::ptrdiff_t o = cg.at(0, Y);
-        for (int X = 0; X < cg.w; ++X) {
-            // The sums and weights of the solved (0) and the fixed (1) samples.
-            float sum0 = 0.f, sum1 = 0.f, weight0 = 0.f, weight1 = 0.f;
-            for (int dy = -1; dy <= 1; ++dy) {
-                if (2 * Y + 1 + dy >= fh) continue;
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if (2 * X + 1 + dx >= fw) continue;
-                    const std::ptrdiff_t i = rows.r[dy + 1] + 8 * std::ptrdiff_t(2 * X + 1 + dx);
-                    const float wgt = kW3[dx + 1] * kW3[dy + 1];
-                    // -0 added to the other sums leaves them as they were.
-                    const bool fixed = fine.M[i] != 0;
-                    const float v = wgt * in[i];
-                    sum1 += fixed ? v : -0.f;
-                    weight1 += fixed ? wgt : -0.f;
-                    sum0 += fixed ? -0.f : v;
-                    weight0 += fixed ? -0.f : wgt;
-                }
-            }
-            out[o + 8 * std::ptrdiff_t(X)] = weight1 != 0.f ? sum1 / weight1 : sum0 / weight0;
-        }
-    }
-}
-
-// One fine row of PoissonExpandError: the coarse rows r[0 .. Rows - 1] in the order of the sum.
-// Fixed points take X + 0 nowhere: they keep their value.
-template <int Rows>
-void expandRow(float* X, const uint8_t* M, std::ptrdiff_t row, int w, const float* E, const std::ptrdiff_t* r,
-               int cw)
-{
-    constexpr float kOne = Rows == 2 ? 0.5f : 1.f, kTwo = Rows == 2 ? 0.25f : 0.5f;
-    auto put = [&](int x, float v) {
-        float* p = X + row + 8 * std::ptrdiff_t(x);
-        const float sum = *p + v;
-        *p = M[row + 8 * std::ptrdiff_t(x)] != 0 ? *p : sum;
-    };
-    // An odd column reads coarse column x div 2, an even one x / 2 and the one left of it.
-    auto odd = [&](int x) {
-        const float* e = E + 8 * std::ptrdiff_t(x >> 1);
-        float sum = 0.f + e[r[0]];
-        if constexpr (Rows == 2) sum += e[r[1]];
-        return Rows == 2 ? sum * kOne : sum;
-    };
-    auto even = [&](int x) {
-        const float* e = E + 8 * std::ptrdiff_t(x >> 1);
-        float sum = (0.f + e[r[0]]) + e[r[0] - 8];
-        if constexpr (Rows == 2) sum = (sum + e[r[1]]) + e[r[1] - 8];
-        return sum * kTwo;
-    };
-    // The columns at the coarse level's edges (x = 0, and x = 2 cw on an odd width): one node.
-    auto edge = [&](int x) {
-        const int Xc = x >> 1;
-        const float* e = E + 8 * std::ptrdiff_t(Xc < cw ? Xc : Xc - 1);
-        float sum = 0.f + e[r[0]];
-        if constexpr (Rows == 2) sum += e[r[1]];
-        return Rows == 2 ? sum * kOne : sum;
-    };
-    int x = 0;
-    if (w > 0) put(0, cw > 0 ? edge(0) : 0.f);
-    for (x = 1; x + 1 < w && ((x + 1) >> 1) < cw; x += 2) {
-        put(x, odd(x));
-        put(x + 1, even(x + 1));
-    }
-    for (; x < w; ++x) put(x, (x & 1) ? odd(x) : ((x >> 1) >= 1 && (x >> 1) < cw ? even(x) : edge(x)));
-}
-
-// PoissonExpandError: adds to the solved fine values the bilinear interpolation of the coarse ones.
-void expandError(Level& L, const Level& C)
-{
-    const int cw = C.g.w, ch = C.g.h;
-    for (int y = 0; y < L.g.h; ++y) {
-        const int Y = y >> 1;
-        std::ptrdiff_t ys[2];
-        int ny = 0;
-        if (y & 1) {
-            ys[ny++] = C.g.at(0, Y);
-        } else {
-            if (Y < ch) ys[ny++] = C.g.at(0, Y);
-            if (Y - 1 >= 0) ys[ny++] = C.g.at(0, Y - 1);
-        }
-        const std::ptrdiff_t row = L.g.at(0, y);
-        if (ny == 2)
-            expandRow<2>(L.X.data(), L.M.data(), row, L.g.w, C.X.data(), ys, cw);
-        else if (ny == 1)
-            expandRow<1>(L.X.data(), L.M.data(), row, L.g.w, C.X.data(), ys, cw);
-    }
+    const uint8_t* M = fine.M.data();
+    forCoarse(cg, fine.g, [&]<bool Full>(int X, int Y, const FineRows& rows) {
+        // The sums and weights of the solved (0) and the fixed (1) samples; -0 added to the
+        // other ones leaves them as they were.
+        float sum0 = 0.f, sum1 = 0.f, weight0 = 0.f, weight1 = 0.f;
+        forBlock<Full>(fine.g, rows, X, Y, [&](std::ptrdiff_t i, float wgt) {
+            const bool fixed = M[i] != 0;
+            const float v = wgt * in[i];
+            sum1 += fixed ? v : -0.f;
+            weight1 += fixed ? wgt : -0.f;
+            sum0 += fixed ? -0.f : v;
+            weight0 += fixed ? -0.f : wgt;
+        });
+        out[cg.at(X, Y)] = weight1 != 0.f ? sum1 / weight1 : sum0 / weight0;
+    });
 }
 
 // ClearUnmasked over the whole level.
@@ -361,7 +277,7 @@ public:
             std::fill(C.X.begin(), C.X.end(), 0.f);
             if (!advance(L.tiles + C.coarsening)) return false;
             if (!vCycle(k + 1)) return false;
-            expandError(L, C);
+            m_kernels.expand(L.g, L.X.data(), L.M.data(), C.g, C.X.data());
             if (!advance(L.tiles)) return false;
         }
         m_kernels.smooth(L.g, L.X.data(), L.F.data(), L.M.data(), 5);
@@ -438,7 +354,7 @@ bool solveFMG(PoissonEquation& top, DataChannel* guide, ProgressData* progress)
         Level& fine = levels[k - 1];
         clearSolved(fine);
         if (!solver.advance(fine.tiles)) return false;
-        expandError(fine, levels[k]);
+        sweepKernels().expand(fine.g, fine.X.data(), fine.M.data(), levels[k].g, levels[k].X.data());
         if (!solver.advance(fine.tiles)) return false;
     }
     storeGrid(L0.g, L0.X.data(), top.values);

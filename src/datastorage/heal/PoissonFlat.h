@@ -52,6 +52,12 @@ struct SweepKernels {
     void (*smooth)(const Grid& g, float* X, const float* F, const uint8_t* M, int passes);
     // R = the residual at solved points, 0 elsewhere (PoissonCalcResidual's).
     void (*residual)(const Grid& g, float* R, const float* X, const float* F, const uint8_t* M);
+    // Adds to the solved fine values X the bilinear interpolation of the coarse values C
+    // (PoissonExpandError's).
+    void (*expand)(const Grid& fine, float* X, const uint8_t* M, const Grid& coarse, const float* C);
+    // F = the right-hand side of the values X (PoissonCalcFreePart's), or with the guide G (not
+    // null) PoissonCalcFreePartBack's.
+    void (*freePart)(const Grid& g, float* F, const float* X, const uint8_t* M, const float* G);
 };
 
 namespace Portable {

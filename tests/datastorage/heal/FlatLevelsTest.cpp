@@ -4,6 +4,7 @@
 // the sweep and the residual alone against the tiled passes; the same progress steps; a stop;
 // V-cycles after a solve; a thread's workspace reused by solves of other sizes.
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -229,6 +230,43 @@ TEST(FlatLevels, SweepAndResidualMatchTheTiledPasses)
                 }
             EXPECT_EQ(bitsOf(gotX), bitsOf(XC));
             EXPECT_EQ(bitsOf(gotR), bitsOf(r));
+        }
+}
+
+// The prolongation on grids against PoissonExpandError.
+TEST(FlatLevels, ExpandMatchesTheTiledPass)
+{
+    Random rnd(17);
+    const int sizes[][2] = {{2, 2}, {3, 3}, {5, 4}, {4, 5}, {10, 10}, {17, 9}, {16, 16}, {33, 31},
+                            {63, 64}, {64, 63}, {65, 65}, {129, 130}, {150, 97}};
+    for (const auto& s : sizes)
+        for (Path p : kFlatPaths) {
+            const int w = s[0], h = s[1], cw = w / 2, ch = h / 2;
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " " << name(p));
+            UsePath use(p);
+            const Flat x = randomImage(rnd, w, h), c = randomImage(rnd, cw, ch);
+            const FlatMask m = shapedMask(rnd, w, h, int(rnd.uniform(0, 3)));
+            const PoissonFlat::Grid g(SizeT<int>(w, h)), cg(SizeT<int>(cw, ch));
+            std::vector<float> X(g.elements(), 1e30f), C(cg.elements(), 3e30f);
+            std::vector<uint8_t> M(g.elements(), 1);
+            for (int yy = 0; yy < h; ++yy)
+                for (int xx = 0; xx < w; ++xx) {
+                    X[size_t(g.at(xx, yy))] = x.at(xx, yy);
+                    M[size_t(g.at(xx, yy))] = m.at(xx, yy);
+                }
+            for (int yy = 0; yy < ch; ++yy)
+                for (int xx = 0; xx < cw; ++xx) C[size_t(cg.at(xx, yy))] = c.at(xx, yy);
+            PoissonFlat::sweepKernels().expand(g, X.data(), M.data(), cg, C.data());
+            DataChannel XC = toChannel(x);
+            ASSERT_TRUE(PoissonExpandError::process(XC, toChannel(c), toChannel(m), nullptr));
+            Flat got(w, h);
+            for (int yy = 0; yy < h; ++yy)
+                for (int xx = 0; xx < w; ++xx) got.at(xx, yy) = X[size_t(g.at(xx, yy))];
+            const Flat want = toFlat(XC);
+            for (int yy = 0; yy < h; ++yy)
+                for (int xx = 0; xx < w; ++xx)
+                    ASSERT_EQ(std::bit_cast<uint32_t>(got.at(xx, yy)), std::bit_cast<uint32_t>(want.at(xx, yy)))
+                        << "at " << xx << "," << yy << ": " << got.at(xx, yy) << " against " << want.at(xx, yy);
         }
 }
 
