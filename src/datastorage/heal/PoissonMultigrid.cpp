@@ -211,12 +211,7 @@ bool PoissonMultigrid::solveFMG(DataChannel* guide)
     if (guide != nullptr && (guide->type() != TypeFloat || guide->size() != levels[0].values.size()))
         guide = nullptr;
     if (healPathOptions().flatLevels) {
-        m_plainInput.emplace();
-        m_plainInput->values = levels[0].values;
-        if (guide != nullptr) {
-            m_plainInput->guide = *guide;
-            m_plainInput->withGuide = true;
-        }
+        m_plainInput.emplace(PlainSolveInput{levels[0].values, guide != nullptr ? *guide : DataChannel(), guide != nullptr});
         return PoissonFlat::solveFMG(levels[0], guide, m_progress);
     }
     m_plainInput.reset();

@@ -79,9 +79,10 @@ private:
 
     // The input of the last solve on plain arrays (channels sharing its tiles), until the tiled
     // pyramid is built from it.
+    // (No default member initialisers: optional<> must see it constructible inside the class.)
     struct PlainSolveInput {
         DataChannel values, guide;
-        bool withGuide = false;
+        bool withGuide;
     };
     std::optional<PlainSolveInput> m_plainInput;
 
