@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "datastorage/foundation/CpuFeatures.h"
@@ -55,8 +56,7 @@ struct Level {
     int64_t coarsening = 0;  // the steps of a tiled pass coarsening the level above into this one
 };
 
-// The arrays of one solve; a thread keeps the last one it used (when it is not large), so that a
-// series of small solves allocates nothing.
+// The arrays of one solve.
 struct Workspace {
     std::vector<Level> levels;
     std::vector<float> residual, guide, coarseGuide;
@@ -69,25 +69,45 @@ struct Workspace {
     }
 };
 
-constexpr size_t kKeptWorkspaceBytes = size_t(24) << 20;
+// The arrays of finished solves kept for the next ones, so that a series of small solves (the
+// dabs of a healing brush, the colour channels of one) neither allocates nor touches fresh
+// memory: at most kKept of them, each of at most kKeptBytes (a solve of about 700 x 700).
+class WorkspacePool {
+public:
+    static constexpr size_t kKept = 4;
+    static constexpr size_t kKeptBytes = size_t(8) << 20;
 
-std::unique_ptr<Workspace>& keptWorkspace()
+    std::unique_ptr<Workspace> take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.empty()) return std::make_unique<Workspace>();
+        std::unique_ptr<Workspace> ws = std::move(m_free.back());
+        m_free.pop_back();
+        return ws;
+    }
+    void give(std::unique_ptr<Workspace> ws)
+    {
+        if (ws->bytes() > kKeptBytes) return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_free.size() < kKept) m_free.push_back(std::move(ws));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Workspace>> m_free;
+};
+
+WorkspacePool& workspacePool()
 {
-    thread_local std::unique_ptr<Workspace> kept;
-    return kept;
+    static WorkspacePool pool;
+    return pool;
 }
 
-// Takes the thread's kept workspace (or a new one) and gives it back at the end.
+// A workspace from the pool for one solve, given back at its end.
 class WorkspaceLease {
 public:
-    WorkspaceLease() : m_ws(std::move(keptWorkspace()))
-    {
-        if (!m_ws) m_ws = std::make_unique<Workspace>();
-    }
-    ~WorkspaceLease()
-    {
-        if (m_ws->bytes() <= kKeptWorkspaceBytes) keptWorkspace() = std::move(m_ws);
-    }
+    WorkspaceLease() : m_ws(workspacePool().take()) {}
+    ~WorkspaceLease() { workspacePool().give(std::move(m_ws)); }
     WorkspaceLease(const WorkspaceLease&) = delete;
     WorkspaceLease& operator=(const WorkspaceLease&) = delete;
     Workspace& operator*() { return *m_ws; }

@@ -2,7 +2,7 @@
 // levels (HealPathOptions::flatLevels off), with the portable and the AVX2 sweep: the same bits
 // over sizes 1 .. 300 and around the tile side, masks of odd shapes, with and without a guide;
 // the sweep and the residual alone against the tiled passes; the same progress steps; a stop;
-// V-cycles after a solve; a thread's workspace reused by solves of other sizes.
+// V-cycles after a solve; solves of many sizes one after the other (their arrays reused).
 #include <atomic>
 #include <bit>
 #include <cstring>
@@ -311,9 +311,9 @@ TEST(FlatLevels, VCyclesAfterASolveGoOnAsAfterATiledOne)
     }
 }
 
-// One thread solves large, small and odd sizes one after the other (its workspace is reused),
-// each giving the bits of a tiled solve.
-TEST(FlatLevels, ReusedWorkspaceGivesTheBitsOfAFreshOne)
+// One thread solves large, small and odd sizes one after the other, each giving the bits of a
+// tiled solve.
+TEST(FlatLevels, SolvesOfManySizesOneAfterAnother)
 {
     Random rnd(13);
     const int sizes[][2] = {{300, 280}, {5, 5}, {64, 64}, {1, 1}, {97, 250}, {300, 280}, {3, 40}};
