@@ -228,20 +228,9 @@ void forCoarse(const Grid& cg, const Grid& fine, Fn&& point)
     }
 }
 
-// MaskRestriction.
-void restrictMask(Level& C, const Level& fine)
-{
-    const uint8_t* M = fine.M.data();
-    forCoarse(C.g, fine.g, [&]<bool Full>(int X, int Y, const FineRows& rows) {
-        unsigned any = 0;
-        forBlock<Full>(fine.g, rows, X, Y, [&](std::ptrdiff_t i, float) { any |= M[i]; });
-        C.M[size_t(C.g.at(X, Y))] = any != 0 ? 1 : 0;
-    });
-}
-
 // PoissonValuesRestriction: coarse values `out` (of grid cg) from the fine values `in` under the
-// fine mask.
-void restrictValues(const Grid& cg, float* out, const Level& fine, const float* in)
+// fine mask; with `mask`, MaskRestriction into it as well (from the same samples).
+void restrictValues(const Grid& cg, float* out, const Level& fine, const float* in, uint8_t* mask = nullptr)
 {
     const uint8_t* M = fine.M.data();
     forCoarse(cg, fine.g, [&]<bool Full>(int X, int Y, const FineRows& rows) {
@@ -257,6 +246,7 @@ void restrictValues(const Grid& cg, float* out, const Level& fine, const float* 
             weight0 += fixed ? -0.f : wgt;
         });
         out[cg.at(X, Y)] = weight1 != 0.f ? sum1 / weight1 : sum0 / weight0;
+        if (mask != nullptr) mask[cg.at(X, Y)] = weight1 != 0.f ? 1 : 0;
     });
 }
 
@@ -349,8 +339,7 @@ bool solveFMG(PoissonEquation& top, DataChannel* guide, ProgressData* progress)
     for (size_t i = 1; i < levels.size(); ++i) {
         Level& fine = levels[i - 1];
         Level& C = levels[i];
-        restrictMask(C, fine);
-        restrictValues(C.g, C.X.data(), fine, fine.X.data());
+        restrictValues(C.g, C.X.data(), fine, fine.X.data(), C.M.data());
         if (!solver.advance(2 * C.coarsening)) return false;
         if (G != nullptr) {
             ws.coarseGuide.assign(C.g.elements(), 0.f);
