@@ -6,6 +6,7 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -174,20 +175,36 @@ TEST(FlatLevels, SameBitsWithAGuide)
 }
 
 // Special values: signed zeros everywhere (the sums must keep the sign as the tiled passes do),
-// values far from 0..1, and a lone solved pixel between fixed ones.
+// values far from 0..1, NaNs and infinities, and a lone solved pixel between fixed ones.
 TEST(FlatLevels, SignedZerosAndLargeValues)
 {
     Random rnd(7);
     for (const auto& [w, h] : std::vector<std::pair<int, int>>{{9, 9}, {64, 65}, {70, 33}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
-        Flat zeros(w, h, -0.f), large = randomImage(rnd, w, h);
+        Flat zeros(w, h, -0.f), large = randomImage(rnd, w, h), odd = randomImage(rnd, w, h);
         for (float& v : large.v) v = v * 3e4f - 1e4f;
+        // A few NaNs and infinities (a float document may hold them): they spread the same way.
+        for (int i = 0; i < 4; ++i) {
+            odd.at(rnd.uniform(0, w - 1), rnd.uniform(0, h - 1)) = std::numeric_limits<float>::quiet_NaN();
+            odd.at(rnd.uniform(0, w - 1), rnd.uniform(0, h - 1)) = i % 2 ? std::numeric_limits<float>::infinity()
+                                                                         : -std::numeric_limits<float>::infinity();
+        }
         FlatMask lone(w, h, 1);
         lone.at(w / 2, h / 2) = 0;
-        for (const Flat* x : {&zeros, &large})
+        for (const Flat* x : {&zeros, &large, &odd})
             for (const FlatMask& m : {shapedMask(rnd, w, h, 0), shapedMask(rnd, w, h, 4), lone}) {
-                const Solved want = solve(Path::Tiled, *x, m);
-                for (Path p : kFlatPaths) expectSame(solve(p, *x, m), want);
+                Solved want = solve(Path::Tiled, *x, m);
+                for (Path p : kFlatPaths) {
+                    // Which of two NaN operands a sum passes on (and so a NaN's sign) is the
+                    // compiler's choice of operand order, in either path: NaNs compare as one
+                    // (the healing stroke puts the original value back where the solve gives
+                    // NaN); every other value, infinities too, to the bit.
+                    Solved got = solve(p, *x, m);
+                    for (auto* v : {&got.values, &want.values})
+                        for (uint32_t& bits : *v)
+                            if ((bits & 0x7fffffffu) > 0x7f800000u) bits = 0x7fc00000u;
+                    expectSame(got, want);
+                }
             }
     }
 }
