@@ -21,7 +21,7 @@ ADD_LIBRARY = re.compile(r'nemro_add_library\s*\(([^)]*)\)', re.S)
 KEYWORDS = ("DEPS", "PRIVATE_DEPS", "QT")
 INTERNAL_HEADERS = ("PathOptions.h",
                     # the healing solver's banded levels and their sweep kernels
-                    "PoissonFlat.h",
+                    "PoissonFlat.h", "PoissonGrid.h",
                     # the stages of the affine maps, file-local to each Affine*.cpp translation unit
                     "AffinePlan.h", "AffineNearestTables.h", "AffineGatheredRows.h", "AffineScaledRows.h",
                     "AffineWeightedRows.h", "AffineScaledRowsEight.h", "AffineSteppedRows.h",

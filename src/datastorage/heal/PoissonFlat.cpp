@@ -13,8 +13,8 @@
 
 namespace Nemro::DataStorage::PoissonFlat {
 
-Grid::Grid(const SizeT<int>& size)
-    : w(std::max(size.width, 0)), h(std::max(size.height, 0)), bands((h + 7) / 8), band(std::ptrdiff_t(w + 9) * 8)
+Grid::Grid(int width, int height)
+    : w(std::max(width, 0)), h(std::max(height, 0)), bands((h + 7) / 8), band(std::ptrdiff_t(w + 9) * 8)
 {
 }
 
@@ -313,7 +313,7 @@ bool solveFMG(PoissonEquation& top, DataChannel* guide, ProgressData* progress)
     levels.resize(sizes.size());
     for (size_t i = 0; i < sizes.size(); ++i) {
         Level& L = levels[i];
-        L.g = Grid(sizes[i]);
+        L.g = Grid(sizes[i].width, sizes[i].height);
         L.X.assign(L.g.elements(), 0.f);
         L.F.assign(L.g.elements(), 0.f);
         L.M.assign(L.g.elements(), uint8_t(1));

@@ -221,7 +221,7 @@ TEST(FlatLevels, SweepAndResidualMatchTheTiledPasses)
             UsePath use(p);
             const Flat x = randomImage(rnd, w, h), f = randomImage(rnd, w, h);
             const FlatMask m = shapedMask(rnd, w, h, int(rnd.uniform(0, 3)));
-            const PoissonFlat::Grid g(SizeT<int>(w, h));
+            const PoissonFlat::Grid g(w, h);
             // Garbage in the lanes outside the level: no pass may read or write them.
             std::vector<float> X(g.elements(), 1e30f), F(g.elements(), -7.f), R(g.elements(), 5.f);
             std::vector<uint8_t> M(g.elements(), 1);
@@ -263,7 +263,7 @@ TEST(FlatLevels, ExpandMatchesTheTiledPass)
             UsePath use(p);
             const Flat x = randomImage(rnd, w, h), c = randomImage(rnd, cw, ch);
             const FlatMask m = shapedMask(rnd, w, h, int(rnd.uniform(0, 3)));
-            const PoissonFlat::Grid g(SizeT<int>(w, h)), cg(SizeT<int>(cw, ch));
+            const PoissonFlat::Grid g(w, h), cg(cw, ch);
             std::vector<float> X(g.elements(), 1e30f), C(cg.elements(), 3e30f);
             std::vector<uint8_t> M(g.elements(), 1);
             for (int yy = 0; yy < h; ++yy)
