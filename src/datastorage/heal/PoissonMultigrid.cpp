@@ -25,10 +25,11 @@ int64_t tileCount(const SizeT<int>& s)
 namespace PoissonMultigridLocal {
 
 // The memory that the solvers of solveEach may hold at once beyond the first one's: a solver
-// holds about 12 bytes a pixel (mask, values and right-hand side over the pyramid, the residual
-// of the finest level) and its caller about as much again around each solve.
+// holds about 28 bytes a pixel (the plain arrays of a solve: values, right-hand side, residual
+// and mask over the pyramid with their guards, about 19; level 0's values and the last solve's
+// input in channels, 8) and its caller about 12 around each solve.
 constexpr int64_t kParallelSolveBytes = int64_t(512) << 20;
-constexpr int64_t kSolveBytesPerPixel = 24;
+constexpr int64_t kSolveBytesPerPixel = 40;
 
 // PoissonMultigrid::estimateProgress of a solver of `size`.
 int64_t stepsOfOneSolve(const SizeT<int>& size)
