@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "datastorage/heal/PathOptions.h"
+#include "datastorage/heal/PoissonFlat.h"
 #include "datastorage/heal/PoissonMultigrid.h"
 #include "datastorage/heal/SolverPixelOps.h"
 #include "datastorage/pixels/Channels.h"
@@ -111,6 +112,33 @@ void BM_Heal_OpenCV(benchmark::State& state)
     }
 }
 
+// The sweep alone on one level of the plain-array layout (AVX2 and portable kernels): five
+// passes over a square of `side`, nine tenths of it solved; the time per vector of 8 points.
+void BM_HealSweep(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    healPathOptions.change([&](HealPathOptions& o) { o.avx2Sweep = state.range(1) != 0; });
+    const PoissonFlat::Grid g(side, side);
+    std::vector<float> X(g.elements(), 0.f), F(g.elements(), 0.f);
+    std::vector<uint8_t> M(g.elements(), 1);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.f, 1.f);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            X[size_t(g.at(x, y))] = u(rng);
+            F[size_t(g.at(x, y))] = u(rng) * 0.01f;
+            M[size_t(g.at(x, y))] = u(rng) < 0.9f ? 0 : 1;
+        }
+    const PoissonFlat::SweepKernels& k = PoissonFlat::sweepKernels();
+    for (auto _ : state) {
+        k.smooth(g, X.data(), F.data(), M.data(), 5);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_vector"] = benchmark::Counter(double(state.iterations()) * 5 * g.bands * (g.w + 7),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    healPathOptions.set({});
+}
+
 constexpr int kBoxSide = 4096;
 
 void BM_BoxFilter_Ours(benchmark::State& state)
@@ -152,5 +180,6 @@ BENCHMARK(BM_Heal_Ours)->ArgsProduct({{256}, {0, 1, 2, 3, 4}})->Iterations(1)->U
 BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Heal_Ours)->ArgsProduct({{1024, 2048}, {0, 1, 2, 3, 4}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Heal_OpenCV)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealSweep)->ArgsProduct({{16, 64, 256, 2048}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxFilter_Ours)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter_OpenCV)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);

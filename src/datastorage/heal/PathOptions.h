@@ -29,7 +29,9 @@ struct alignas(8) HealPathOptions {
     // and benchmarks compare).
     bool flatLevels : 1 = true;
     // Whether the banded levels are swept with the AVX2 kernel where the processor has AVX2
-    // instead of the portable one (the same bits; true in production).
+    // instead of the portable one (the same bits; true in production). The portable sweep is
+    // slower than the tiled levels' own, so in production a processor without AVX2 keeps the
+    // tiled levels; with this off the banded levels run on the portable sweep anywhere.
     bool avx2Sweep : 1 = true;
 };
 

@@ -26,6 +26,17 @@ const SweepKernels& sweepKernels()
     return Portable::kernels;
 }
 
+bool inUse()
+{
+    const HealPathOptions o = healPathOptions();
+    if (!o.flatLevels) return false;
+#if defined(__x86_64__) || defined(__i386__)
+    return !o.avx2Sweep || cpuHasAVX2();
+#else
+    return !o.avx2Sweep;
+#endif
+}
+
 namespace PoissonFlatLocal {
 
 constexpr int kSide = TileDescriptor::Side;

@@ -22,6 +22,12 @@ namespace PoissonFlat {
 // The kernels in force: AVX2 where the processor has it and healPathOptions().avx2Sweep.
 const SweepKernels& sweepKernels();
 
+// Whether solveFMG takes the plain arrays: with healPathOptions().flatLevels, where the AVX2
+// sweep runs (the portable sweep is slower than the tiled levels' scalar one, so a processor
+// without AVX2 keeps the tiled levels), or where healPathOptions().avx2Sweep is off (the
+// portable sweep asked for).
+bool inUse();
+
 // PoissonMultigrid::solveFMG on plain arrays: reads `top`'s mask and values, writes the solution
 // into its values (fixed pixels keep theirs); `guide` as there (ends up holding the coarsest
 // level's guide). The progress steps are those of the tiled passes, counted pass by pass; a

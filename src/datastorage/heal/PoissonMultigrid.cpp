@@ -211,7 +211,7 @@ bool PoissonMultigrid::solveFMG(DataChannel* guide)
     if (levels.empty() || levels[0].values.width() <= 0 || levels[0].values.height() <= 0) return true;
     if (guide != nullptr && (guide->type() != TypeFloat || guide->size() != levels[0].values.size()))
         guide = nullptr;
-    if (healPathOptions().flatLevels) {
+    if (PoissonFlat::inUse()) {
         m_plainInput.emplace(PlainSolveInput{levels[0].values, guide != nullptr ? *guide : DataChannel(), guide != nullptr});
         return PoissonFlat::solveFMG(levels[0], guide, m_progress);
     }
