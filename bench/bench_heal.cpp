@@ -5,9 +5,11 @@
 // channels as the healing brush does (PoissonMultigrid::solveEach: channel to float, full
 // multigrid, clamp, back); OpenCV's seamlessClone (NORMAL_CLONE) gets the same background,
 // patch and mask. One run each: the first is the time that matters to a user. The second
-// argument of ours: 2 the production paths (the channels solved at once over the worker pool),
-// 1 the channels one after the other on one solver, 0 that and the row-by-row Gauss-Seidel
-// sweep that the staggered one replaced (the same bits every way).
+// argument of ours: 4 the production paths (the levels in plain arrays laid out along the
+// sweep's wavefronts, AVX2, the channels solved at once over the worker pool), 3 the same with
+// the channels one after the other on one solver; on the tiled levels: 2 the channels at once,
+// 1 one after the other, 0 that and the row-by-row Gauss-Seidel sweep that the staggered one
+// replaced (the same bits every way).
 // Box filter: a 4096 x 4096 float plane, radius 16 and 2048, whole plane.
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "datastorage/heal/PathOptions.h"
+#include "datastorage/heal/PoissonFlat.h"
 #include "datastorage/heal/PoissonMultigrid.h"
 #include "datastorage/heal/SolverPixelOps.h"
 #include "datastorage/pixels/Channels.h"
@@ -77,9 +80,11 @@ void BM_Heal_Ours(benchmark::State& state)
         for (int x = 0; x < side; ++x) row[size_t(x)] = d.mask.at<uint8_t>(y, x) ? 0 : 1;
         setData(mask, RectT<int>(0, y, side, y + 1), row.data(), unsigned(side));
     }
+    const int64_t path = state.range(1);
     healPathOptions.change([&](HealPathOptions& o) {
-        o.staggeredTileSweep = state.range(1) >= 1;
-        o.parallelSolves = state.range(1) >= 2;
+        o.staggeredTileSweep = path >= 1;
+        o.parallelSolves = path == 2 || path == 4;
+        o.flatLevels = path >= 3;
     });
     for (auto _ : state) {
         DataChannel work[3] = {channels[0], channels[1], channels[2]};
@@ -105,6 +110,33 @@ void BM_Heal_OpenCV(benchmark::State& state)
         cv::seamlessClone(d.patch, d.background, d.mask, cv::Point(d.side / 2, d.side / 2), out, cv::NORMAL_CLONE);
         benchmark::DoNotOptimize(out.data);
     }
+}
+
+// The sweep alone on one level of the plain-array layout (AVX2 and portable kernels): five
+// passes over a square of `side`, nine tenths of it solved; the time per vector of 8 points.
+void BM_HealSweep(benchmark::State& state)
+{
+    const int side = int(state.range(0));
+    healPathOptions.change([&](HealPathOptions& o) { o.avx2Sweep = state.range(1) != 0; });
+    const PoissonFlat::Grid g(side, side);
+    std::vector<float> X(g.elements(), 0.f), F(g.elements(), 0.f);
+    std::vector<uint8_t> M(g.elements(), 1);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(0.f, 1.f);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            X[size_t(g.at(x, y))] = u(rng);
+            F[size_t(g.at(x, y))] = u(rng) * 0.01f;
+            M[size_t(g.at(x, y))] = u(rng) < 0.9f ? 0 : 1;
+        }
+    const PoissonFlat::SweepKernels& k = PoissonFlat::sweepKernels();
+    for (auto _ : state) {
+        k.smooth(g, X.data(), F.data(), M.data(), 5);
+        benchmark::ClobberMemory();
+    }
+    state.counters["ns_per_vector"] = benchmark::Counter(double(state.iterations()) * 5 * g.bands * (g.w + 7),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    healPathOptions.set({});
 }
 
 constexpr int kBoxSide = 4096;
@@ -143,7 +175,11 @@ void BM_BoxFilter_OpenCV(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_Heal_Ours)->ArgsProduct({{256, 1024, 2048}, {0, 1, 2}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The sizes one after the other, each with ours and OpenCV's side by side.
+BENCHMARK(BM_Heal_Ours)->ArgsProduct({{256}, {0, 1, 2, 3, 4}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Heal_Ours)->ArgsProduct({{1024, 2048}, {0, 1, 2, 3, 4}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Heal_OpenCV)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealSweep)->ArgsProduct({{16, 64, 256, 2048}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxFilter_Ours)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter_OpenCV)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);

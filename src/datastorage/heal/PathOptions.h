@@ -23,6 +23,16 @@ struct alignas(8) HealPathOptions {
     // pool (each solve gives the bits it gives alone) instead of one after the other on one
     // solver (true in production; tests and benchmarks compare).
     bool parallelSolves : 1 = true;
+    // Whether PoissonMultigrid::solveFMG runs on levels in plain arrays, rows in bands of eight
+    // whose points are laid out along the sweep's wavefronts (PoissonFlat.h: the same passes,
+    // the same bits) instead of on the tiled channels of its levels (true in production; tests
+    // and benchmarks compare).
+    bool flatLevels : 1 = true;
+    // Whether the banded levels are swept with the AVX2 kernel where the processor has AVX2
+    // instead of the portable one (the same bits; true in production). The portable sweep is
+    // slower than the tiled levels' own, so in production a processor without AVX2 keeps the
+    // tiled levels; with this off the banded levels run on the portable sweep anywhere.
+    bool avx2Sweep : 1 = true;
 };
 
 // The options in force: healPathOptions() reads them; healPathOptions.set and healPathOptions.change

@@ -7,6 +7,7 @@
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/heal/PathOptions.h"
+#include "datastorage/heal/PoissonFlat.h"
 #include "datastorage/heal/PoissonKernels.h"
 #include "datastorage/heal/SolverPixelOps.h"
 #include "datastorage/pixels/Channels.h"
@@ -24,10 +25,11 @@ int64_t tileCount(const SizeT<int>& s)
 namespace PoissonMultigridLocal {
 
 // The memory that the solvers of solveEach may hold at once beyond the first one's: a solver
-// holds about 12 bytes a pixel (mask, values and right-hand side over the pyramid, the residual
-// of the finest level) and its caller about as much again around each solve.
+// holds about 28 bytes a pixel (the plain arrays of a solve: values, right-hand side, residual
+// and mask over the pyramid with their guards, about 19; level 0's values and the last solve's
+// input in channels, 8) and its caller about 12 around each solve.
 constexpr int64_t kParallelSolveBytes = int64_t(512) << 20;
-constexpr int64_t kSolveBytesPerPixel = 24;
+constexpr int64_t kSolveBytesPerPixel = 40;
 
 // PoissonMultigrid::estimateProgress of a solver of `size`.
 int64_t stepsOfOneSolve(const SizeT<int>& size)
@@ -137,6 +139,7 @@ int64_t PoissonMultigrid::estimateProgress() const
 
 bool PoissonMultigrid::preparePyramid(DataChannel* guide)
 {
+    m_plainInput.reset();
     if (levels.empty()) return true;
     PoissonEquation& top = levels[0];
     if (guide != nullptr)
@@ -163,9 +166,25 @@ bool PoissonMultigrid::preparePyramid(DataChannel* guide)
     return true;
 }
 
+void PoissonMultigrid::buildTiledPyramid()
+{
+    if (!m_plainInput || levels.empty()) return;
+    PlainSolveInput input = std::move(*m_plainInput);
+    m_plainInput.reset();
+    // The right-hand sides come from the solve's initial values: build them from those, then put
+    // the solution back. The coarse values are set by every V-cycle before it reads them.
+    levels[0].values.swap(input.values);
+    ProgressData* progress = m_progress;
+    m_progress = nullptr;
+    preparePyramid(input.withGuide ? &input.guide : nullptr);
+    m_progress = progress;
+    levels[0].values.swap(input.values);
+}
+
 bool PoissonMultigrid::vCycle(int k)
 {
     if (k < 0 || k >= int(levels.size())) return !isStopped();
+    buildTiledPyramid();
     PoissonEquation& eq = levels[size_t(k)];
     for (int pass = 0; pass < 2; ++pass) PoissonSmoother::process(eq.values, eq.freePart, eq.mask, m_progress);
     if (isStopped()) return false;
@@ -192,6 +211,11 @@ bool PoissonMultigrid::solveFMG(DataChannel* guide)
     if (levels.empty() || levels[0].values.width() <= 0 || levels[0].values.height() <= 0) return true;
     if (guide != nullptr && (guide->type() != TypeFloat || guide->size() != levels[0].values.size()))
         guide = nullptr;
+    if (PoissonFlat::inUse()) {
+        m_plainInput.emplace(PlainSolveInput{levels[0].values, guide != nullptr ? *guide : DataChannel(), guide != nullptr});
+        return PoissonFlat::solveFMG(levels[0], guide, m_progress);
+    }
+    m_plainInput.reset();
     if (!preparePyramid(guide)) return false;
     for (int k = int(levels.size()) - 1; k >= 0; --k) {
         for (int cycle = 0; cycle < 4; ++cycle)

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
@@ -39,12 +40,14 @@ public:
     static std::vector<SizeT<int>> levelSizes(const SizeT<int>& size);
 
     // Solves level 0 in place: reads its mask and values, writes the solution into its values at
-    // solved pixels (fixed pixels are never written). Every derived level is rebuilt, so the
-    // object can be solved again after the caller refills level 0's values. `guide` (may be
-    // null) is a float channel of level 0's size whose differences replace the smaller ones of
-    // the values in the right-hand side; it is consumed (it ends up holding the coarsest
-    // level's guide). Returns false when the progress record's stop flag ended it early (level
-    // 0's values are then partly updated).
+    // solved pixels (fixed pixels keep theirs). The derived levels are rebuilt for every solve,
+    // so the object can be solved again after the caller refills level 0's values; in
+    // production they live in plain arrays of the solve (PoissonFlat.h) and the tiled derived
+    // levels here are left alone. `guide` (may be null) is a float channel of level 0's size
+    // whose differences replace the smaller ones of the values in the right-hand side; it is
+    // consumed (it ends up holding the coarsest level's guide). Returns false when the progress
+    // record's stop flag ended it early (level 0's values are then partly updated, or as they
+    // were).
     bool solveFMG(DataChannel* guide);
 
     // The number of progress steps (tiles walked) of one solveFMG.
@@ -62,12 +65,26 @@ public:
 
     std::vector<PoissonEquation> levels;
 
-    // The steps of solveFMG.
+    // The steps of solveFMG on the tiled levels. After a solve on plain arrays the tiled
+    // pyramid is built from that solve's input the first time vCycle needs it, so that further
+    // vCycle(0) calls go on from the solution exactly as after a tiled solve.
     bool preparePyramid(DataChannel* guide);
     bool vCycle(int level);
 
 private:
     bool isStopped() const;
+    // Builds the tiled pyramid (masks and level 0's right-hand side) of the last solve on plain
+    // arrays, when there was one since.
+    void buildTiledPyramid();
+
+    // The input of the last solve on plain arrays (channels sharing its tiles), until the tiled
+    // pyramid is built from it.
+    // (No default member initialisers: optional<> must see it constructible inside the class.)
+    struct PlainSolveInput {
+        DataChannel values, guide;
+        bool withGuide;
+    };
+    std::optional<PlainSolveInput> m_plainInput;
 
     float m_zero = 0.f;
     ProgressData* m_progress = nullptr;

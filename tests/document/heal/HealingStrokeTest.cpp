@@ -484,6 +484,66 @@ TEST(Heal, ChannelsSolvedAtOnceGiveTheBitsOfOneAfterTheOther)
         }
 }
 
+TEST(Heal, PlainArrayLevelsGiveTheBitsOfTheTiledOnes)
+{
+    // The solve on levels in plain arrays (production) against the tiled levels: every sample
+    // type, with and without alpha (transparent holes), painted areas of odd shapes (an ellipse
+    // with holes and a ragged edge) over sizes around the tile side.
+    struct Case {
+        ChannelSet working;
+        SizeT<int> size;
+    };
+    const Case cases[] = {{kRGBA, {1, 1}},    {ChannelSet{Red, Green, Blue}, {63, 63}}, {kRGBA, {64, 64}},
+                          {kRGBA, {65, 65}},  {ChannelSet{Red, Green, Blue}, {130, 100}}, {kGray, {200, 70}},
+                          {kRGBA, {129, 66}}};
+    auto heal = [](const Case& c, int type, bool plain) {
+        healPathOptions.change([plain](HealPathOptions& o) { o.flatLevels = plain; });
+        const int w = c.size.width, h = c.size.height;
+        HealRig rig(c.working, type, c.size);
+        std::vector<float> colour(size_t(w) * h), alpha(size_t(w) * h);
+        for (Channel id : {Red, Green, Blue, Gray}) {
+            if (!rig.doc.layer.hasChannel(id)) continue;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    colour[size_t(y) * w + x] = float((x * (5 + int(id)) + y * 3 + x * y / 3) % 89) / 88.f;
+            setAll(*rig.doc.layer.channelReadWrite(id), colour, w, h);
+        }
+        if (rig.doc.layer.hasChannel(Alpha)) {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) alpha[size_t(y) * w + x] = (x / 5 + y / 4) % 3 == 0 ? 0.f : 0.75f;
+            setAll(*rig.doc.layer.channelReadWrite(Alpha), alpha, w, h);
+        }
+        rig.stroke.updateDataInfo();
+        rig.collect(RectT<int>(0, 0, w, h));
+        // An ellipse with holes and a ragged edge: 0 to heal.
+        std::vector<uint8_t> mask(size_t(w) * h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double dx = (x - w / 2.0) / (w * 0.4 + 0.5), dy = (y - h / 2.0) / (h * 0.35 + 0.5);
+                const bool inside = dx * dx + dy * dy <= 1.0 + 0.2 * ((x * 7 + y * 3) % 5 == 0);
+                const bool hole = (x % 11 == 4 && y % 9 == 2) || (x + 2 * y) % 37 == 0;
+                mask[size_t(y) * w + x] = inside && !hole ? 0 : 1;
+            }
+        setData(rig.stroke.collected.mask, RectT<int>(0, 0, w, h), mask.data(), unsigned(w));
+        NodeInfo task = node(0, 0, NodeInfo::Task, 5);
+        task.task = HealTaskRun;
+        rig.stroke.DoTask(task);
+        EXPECT_EQ(rig.doc.commits, 1);
+        std::vector<double> out;
+        for (Channel id : {Red, Green, Blue, Gray, Alpha})
+            if (rig.doc.layer.hasChannel(id))
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) out.push_back(sampleAt(*rig.doc.layer.channelReadOnly(id), x, y));
+        healPathOptions.set({});
+        return out;
+    };
+    for (const Case& c : cases)
+        for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+            SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " type " << type);
+            EXPECT_EQ(heal(c, type, true), heal(c, type, false));
+        }
+}
+
 TEST(Heal, LoneSolvedPixelOfAOneByOneRectangleKeepsItsValue)
 {
     HealRig rig(kGray, TypeFloat, {1, 1});
