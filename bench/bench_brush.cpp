@@ -4,8 +4,10 @@
 // fixed tiled surface (16-bit premultiplied RGBA), one dab per atomic section as a pointer that
 // moves one spacing per event would. The latency benchmark measures one pass of the stroke
 // pipeline from a move node to the pixels copied into the document. The dab benchmark's third
-// argument: 1 the production paths, 0 the soft spots laid by the plain loop instead of the AVX2
-// rows and the track window written back through setData (the same bits).
+// argument: 1 the production paths; 2 the mix run operation by operation through
+// DataProcessing instead of tile by tile (the paths before that); 0 also the soft spots laid by
+// the plain loop instead of the AVX2 rows and the track window written back through setData
+// (the same bits).
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -90,9 +92,11 @@ void BM_BrushDabs(benchmark::State& state)
 {
     const int diameter = int(state.range(0));
     const int type = -int(state.range(1));
-    brushPathOptions.change([&](BrushPathOptions& o) { 
-        o.vectorSoftSpots = state.range(2) != 0;
-        o.variedTrackWrites = state.range(2) != 0;
+    const int64_t path = state.range(2);
+    brushPathOptions.change([&](BrushPathOptions& o) {
+        o.vectorSoftSpots = path != 0;
+        o.variedTrackWrites = path != 0;
+        o.tileMajorMix = path == 1;
     });
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);
@@ -174,7 +178,7 @@ void dabPathArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
         for (int t : {1, 2, 3})
-            for (int path : {1, 0}) b->Args({d, t, path});
+            for (int path : {1, 2, 0}) b->Args({d, t, path});
     b->ArgNames({"diameter", "type", "path"});
 }
 

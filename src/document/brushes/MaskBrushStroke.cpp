@@ -11,6 +11,7 @@
 #include "datastorage/engine/PixelOperations.h"
 #include "document/brushes/PathOptions.h"
 #include "document/brushes/SpotRows.h"
+#include "document/brushes/TileMix.h"
 
 namespace Nemro::Document::Tool {
 
@@ -570,8 +571,10 @@ void MaskBrushStroke::mixDataOnMask(const RectT<int>& rect, const DataChannel& m
 void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, const PixelPlane& source,
                                const PixelPlane& data, PixelPlane& target)
 {
-    DataProcessingResult result;
-    result.region = tRegion<int>(rect);
+    // The operations are gathered first and then run: tile by tile where every channel lines
+    // up (each argument tile opened once for all the channels), else one after the other.
+    TileMix& mix = m_tileMix;
+    mix.clear();
     const PointT<int> zero(0, 0);
 
     const DataChannel* A = alphaInUse() ? source.channelReadOnly(Alpha) : &opaqueAlpha;
@@ -579,19 +582,17 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
     const bool selection = selectionMaskInUse();
     const DataChannel* dataAlpha = data.hasChannel(Alpha) && data.channelCount() > 1 ? data.channelReadOnly(Alpha) : nullptr;
     if (mixKind == 2 && dataAlpha) {
-        result.channel = &combinedMask;
         if (selection) {
             DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, dataAlpha->type(), mask.type(), selectionMask().type());
-            if (op) DataProcessing(*op, result, {dataAlpha, dataOffset}, {&mask, zero}, {&selectionMask(), zero}, nullptr);
+            mix.add(op, &combinedMask, {{dataAlpha, dataOffset}, {&mask, zero}, {&selectionMask(), zero}});
         } else {
             DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, dataAlpha->type(), mask.type());
-            if (op) DataProcessing(*op, result, {dataAlpha, dataOffset}, {&mask, zero}, nullptr);
+            mix.add(op, &combinedMask, {{dataAlpha, dataOffset}, {&mask, zero}});
         }
         K = &combinedMask;
     } else if (selection) {
-        result.channel = &combinedMask;
         DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, mask.type(), selectionMask().type());
-        if (op) DataProcessing(*op, result, {&mask, zero}, {&selectionMask(), zero}, nullptr);
+        mix.add(op, &combinedMask, {{&mask, zero}, {&selectionMask(), zero}});
         K = &combinedMask;
     }
 
@@ -606,10 +607,9 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
             DataChannel* t = target.channelReadWrite(id);
             if (!s || !d || !t) continue;
             DataProcessingPtr op = GetDataProcessing_ipol3(t->type(), s->type(), d->type(), K->type());
-            if (!op) continue;
-            result.channel = t;
-            DataProcessing(*op, result, {s, zero}, {d, dataOffset}, {K, zero}, nullptr);
+            mix.add(op, t, {{s, zero}, {d, dataOffset}, {K, zero}});
         }
+        runMix(rect);
         return;
     }
 
@@ -618,8 +618,7 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
         DataProcessingPtr dissolve = GetDataProcessing_alpha_dissolve(TypeUInt16, K->type(), strokeNumber);
         if (dissolve) {
             dissolve->setOpacity(o);
-            result.channel = &combinedMask;
-            DataProcessing(*dissolve, result, {K, zero}, nullptr);
+            mix.add(dissolve, &combinedMask, {{K, zero}});
             K = &combinedMask;
         }
         for (auto it = channels.begin(); it != channels.end(); ++it) {
@@ -630,8 +629,7 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
             DataProcessingPtr op = GetDataProcessing_copy_not_zero(t->type(), d->type(), K->type());
             if (!op) continue;
             op->setOpacity(o);
-            result.channel = t;
-            DataProcessing(*op, result, {d, dataOffset}, {K, zero}, nullptr);
+            mix.add(op, t, {{d, dataOffset}, {K, zero}});
         }
     } else {
         const bool cmyk = workingChannels().incompleteColorSpace() == 3;
@@ -650,8 +648,7 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
                 if (!op) continue;
                 op->setOpacity(o);
                 if (family == BlendFamily::Plus && cmyk) op->invertedSamples = true;
-                result.channel = t;
-                DataProcessing(*op, result, {s, zero}, {A, zero}, {d, dataOffset}, {K, zero}, nullptr);
+                mix.add(op, t, {{s, zero}, {A, zero}, {d, dataOffset}, {K, zero}});
             }
         }
     }
@@ -662,11 +659,18 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
             DataProcessingPtr op = GetDataProcessing_alpha_blend(t->type(), A->type(), K->type());
             if (op) {
                 op->setOpacity(o);
-                result.channel = t;
-                DataProcessing(*op, result, {A, zero}, {K, zero}, nullptr);
+                mix.add(op, t, {{A, zero}, {K, zero}});
             }
         }
     }
+    runMix(rect);
+}
+
+void MaskBrushStroke::runMix(const RectT<int>& rect)
+{
+    if (brushPathOptions().tileMajorMix && m_tileMix.supports(sourcePlane().size())) m_tileMix.run(rect);
+    else m_tileMix.runEach(rect);
+    m_tileMix.clear();
 }
 
 }  // namespace Nemro::Document::Tool

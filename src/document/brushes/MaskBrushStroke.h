@@ -19,6 +19,7 @@
 #include "document/brushes/RasterBrushTarget.h"
 #include "document/brushes/StrokeParameters.h"
 #include "document/brushes/StrokePass.h"
+#include "document/brushes/TileMix.h"
 
 namespace Nemro::Document::Tool {
 
@@ -166,8 +167,12 @@ private:
     uint16_t noiseStep(uint16_t v);
     void drawSegment(const NodeInfo& previous, const NodeInfo& node);
 
+    // Runs the operations blendMix gathered over `rect`.
+    void runMix(const RectT<int>& rect);
+
     StrokeNodeQueue m_queue;
     std::vector<uint16_t> m_trackBuffer;
+    TileMix m_tileMix;
     // The unaligned box of the spots laid since the last application.
     RectT<int> m_mixBox;
 };

@@ -22,6 +22,10 @@ struct alignas(8) BrushPathOptions {
     // without any (it is not flat), instead of through setData and its full check of each tile
     // (true in production; the same samples and the same flat tiles once read).
     bool variedTrackWrites : 1 = true;
+    // Whether a mix runs its operations tile by tile, each argument tile opened once for all
+    // the channels (TileMix.h), where every channel lines up; off, each operation walks the
+    // whole area through DataProcessing before the next. The same samples.
+    bool tileMajorMix : 1 = true;
 };
 
 // The options in force: brushPathOptions() reads them; brushPathOptions.set and
