@@ -44,11 +44,11 @@ unsigned char* sampleAt(void* tile, int x, int y, int element)
 
 }  // namespace TileMixLocal
 
-void TileMix::add(const DataProcessingPtr& op, DataChannel* result, std::initializer_list<DataProcessingArgument> arguments)
+void TileMix::add(DataProcessingPtr op, DataChannel* result, std::initializer_list<DataProcessingArgument> arguments)
 {
     if (!op || !result || arguments.size() < 1 || arguments.size() > size_t(kMaxArguments)) return;
     Step s;
-    s.op = op;
+    s.op = std::move(op);
     s.result = result;
     for (const DataProcessingArgument& a : arguments) s.args[s.count++] = a;
     m_steps.push_back(std::move(s));
@@ -68,28 +68,42 @@ bool TileMix::supports(const SizeT<int>& size) const
     return true;
 }
 
-TileMix::Open& TileMix::opened(const DataChannel* channel, int tile)
+const TileMix::Open& TileMix::opened(const DataChannel* channel, int tile)
 {
-    for (int i = 0; i < m_openCount; ++i)
-        if (m_open[size_t(i)].channel == channel) return m_open[size_t(i)];
-    if (m_openCount == int(m_open.size())) m_open.emplace_back();
-    Open& o = m_open[size_t(m_openCount++)];
+    int free = -1;
+    for (int i = 0; i < m_openCount; ++i) {
+        if (m_open[i].channel == channel) return m_open[i];
+        if (!m_open[i].channel && free < 0) free = i;
+    }
+    if (free < 0) {
+        // More distinct arguments in one tile than the table holds: start it again.
+        if (m_openCount == kMaxOpen) forgetAll();
+        free = m_openCount++;
+    }
+    Open& o = m_open[free];
     o.channel = channel;
-    o.reader = DataChannel::TileReadOnly(channel, tile);
-    o.single = o.reader.tile() && o.reader.tile()->monotoneState() != 0;
+    o.reader.emplace(channel, tile);
+    o.single = o.reader->tile() && o.reader->tile()->monotoneState() != 0;
     return o;
 }
 
 void TileMix::forget(const DataChannel* channel)
 {
     for (int i = 0; i < m_openCount; ++i) {
-        if (m_open[size_t(i)].channel != channel) continue;
-        m_open[size_t(i)].reader.switchTo(-1);
-        m_open[size_t(i)].channel = nullptr;
-        std::swap(m_open[size_t(i)], m_open[size_t(m_openCount - 1)]);
-        --m_openCount;
+        if (m_open[i].channel != channel) continue;
+        m_open[i].reader.reset();
+        m_open[i].channel = nullptr;
         return;
     }
+}
+
+void TileMix::forgetAll()
+{
+    for (int i = 0; i < m_openCount; ++i) {
+        m_open[i].reader.reset();
+        m_open[i].channel = nullptr;
+    }
+    m_openCount = 0;
 }
 
 void TileMix::runStep(const Step& step, const RectT<int>& block, int t, int& note)
@@ -104,9 +118,9 @@ void TileMix::runStep(const Step& step, const RectT<int>& block, int t, int& not
     int argElement[kMaxArguments] = {};
     bool anySingle = false;
     for (int k = 0; k < step.count; ++k) {
-        Open& o = opened(step.args[k].channel, t);
+        const Open& o = opened(step.args[k].channel, t);
         argElement[k] = step.args[k].channel->elementSize();
-        p[k] = sampleAt(const_cast<void*>(o.reader.data()), x, y, argElement[k]);
+        p[k] = sampleAt(const_cast<void*>(o.reader->data()), x, y, argElement[k]);
         s[k] = o.single ? p[k] : nullptr;
         anySingle = anySingle || s[k];
     }
@@ -117,6 +131,16 @@ void TileMix::runStep(const Step& step, const RectT<int>& block, int t, int& not
         if (full) {
             res.tileFill(t, value);
             return;
+        }
+        // A flat result tile of that value already holds the block's samples (the alpha of an
+        // opaque layer under every spot).
+        {
+            DataChannel::TileReadOnly held(&res, t);
+            if (held.tile() && held.tile()->monotoneState() != 0) {
+                alignas(8) unsigned char now[16] = {};
+                held.getMonotoneValue(now);
+                if (std::memcmp(now, value, size_t(resElement)) == 0) return;
+            }
         }
         DataChannel::TileReadWrite wr(&res, t, DataChannel::TileReadWrite::LazyCheck);
         if (wr.data()) fillBySample2D(sampleAt(wr.data(), x, y, resElement), value, resElement, w, h, kTile * resElement);
@@ -173,7 +197,7 @@ void TileMix::run(const RectT<int>& rect)
             const RectT<int> block = RectT<int>(col * 64, row * 64, col * 64 + 64, row * 64 + 64) & r;
             const int t = row * across + col;
             for (const Step& s : m_steps) runStep(s, block, t, note);
-            while (m_openCount > 0) forget(m_open[size_t(m_openCount - 1)].channel);
+            forgetAll();
         }
 }
 

@@ -11,9 +11,10 @@
 // (which `supports` checks); the channel a step writes is opened for reading only after it.
 // runEach runs the same steps one after the other through DataProcessing, at any offsets.
 //
-// Internal to the brush library.
+// The mask-track strokes mix through it (MaskBrushStroke::blendMix).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "datastorage/engine/BaseDataProcessing.h"
@@ -31,7 +32,7 @@ public:
     void clear() { m_steps.clear(); }
     // Appends the operation writing `result` from 1 to 5 arguments (a null operation or
     // result: the step is left out, as a run that finds no operation does nothing).
-    void add(const DataStorage::DataProcessingPtr& op, DataStorage::DataChannel* result,
+    void add(DataStorage::DataProcessingPtr op, DataStorage::DataChannel* result,
              std::initializer_list<DataStorage::DataProcessingArgument> arguments);
     // Whether the steps added can run tile by tile with the same samples: every channel of
     // `size`, every argument at offset (0, 0), the sample types those the operations ask for,
@@ -53,16 +54,20 @@ private:
     // An argument tile opened in the tile in hand.
     struct Open {
         const DataStorage::DataChannel* channel = nullptr;
-        DataStorage::DataChannel::TileReadOnly reader;
+        std::optional<DataStorage::DataChannel::TileReadOnly> reader;
         bool single = false;
     };
+    static constexpr int kMaxOpen = 16;
 
-    Open& opened(const DataStorage::DataChannel* channel, int tile);
+    // The argument tile `tile` of `channel`, opened now unless it is open.
+    const Open& opened(const DataStorage::DataChannel* channel, int tile);
+    // Closes the tile of `channel` (nothing when none is open).
     void forget(const DataStorage::DataChannel* channel);
+    void forgetAll();
     void runStep(const Step& step, const Nemro::Detail::RectT<int>& block, int tile, int& note);
 
     std::vector<Step> m_steps;
-    std::vector<Open> m_open;
+    Open m_open[kMaxOpen];
     int m_openCount = 0;
 };
 
