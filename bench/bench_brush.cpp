@@ -4,8 +4,9 @@
 // fixed tiled surface (16-bit premultiplied RGBA), one dab per atomic section as a pointer that
 // moves one spacing per event would. The latency benchmark measures one pass of the stroke
 // pipeline from a move node to the pixels copied into the document. The dab benchmark's third
-// argument: 1 the production paths; 2 the mix run operation by operation through
-// DataProcessing instead of tile by tile (the paths before that); 0 also the soft spots laid by
+// argument: 1 the production paths; 3 the tile-by-tile mix opening the source tiles anew each
+// time; 2 the mix run operation by operation through DataProcessing instead of tile by tile
+// (the paths before both); 0 also the soft spots laid by
 // the plain loop instead of the AVX2 rows and the track window written back through setData
 // (the same bits).
 #include <benchmark/benchmark.h>
@@ -96,7 +97,8 @@ void BM_BrushDabs(benchmark::State& state)
     brushPathOptions.change([&](BrushPathOptions& o) {
         o.vectorSoftSpots = path != 0;
         o.variedTrackWrites = path != 0;
-        o.tileMajorMix = path == 1;
+        o.tileMajorMix = path == 1 || path == 3;
+        o.keptSourceTiles = path == 1;
     });
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);
@@ -178,7 +180,7 @@ void dabPathArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
         for (int t : {1, 2, 3})
-            for (int path : {1, 2, 0}) b->Args({d, t, path});
+            for (int path : {1, 3, 2, 0}) b->Args({d, t, path});
     b->ArgNames({"diameter", "type", "path"});
 }
 

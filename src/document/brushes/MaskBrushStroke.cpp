@@ -85,6 +85,7 @@ void MaskBrushStroke::DrawParams(const NodeInfo& node)
 
 bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
 {
+    m_tileMix.releaseKept();
     if (!RasterBrushTarget::TransactionBegin(mode, node)) return false;
 
     // The tip, rebuilt only when the stroke's size, hardness or shape differ from the last build.
@@ -123,6 +124,7 @@ bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
 
 SizeT<int> MaskBrushStroke::resetWorkChannels()
 {
+    m_tileMix.releaseKept();
     dataPlane = sourcePlane();
     const SizeT<int> size = sourcePlane().size();
     if (maskTrack.size() != size || maskTrack.type() != TypeUInt16) maskTrack = DataChannel(size, TypeUInt16);
@@ -146,6 +148,7 @@ SizeT<int> MaskBrushStroke::resetWorkChannels()
 
 void MaskBrushStroke::TransactionCommit(const NodeInfo* node)
 {
+    m_tileMix.releaseKept();
     if (!inTransaction()) return;
     RasterBrushTarget::TransactionCommit(node);
     dataPlane = PixelPlane();
@@ -153,6 +156,7 @@ void MaskBrushStroke::TransactionCommit(const NodeInfo* node)
 
 void MaskBrushStroke::TransactionRollback(const NodeInfo* node)
 {
+    m_tileMix.releaseKept();
     if (!inTransaction()) return;
     RasterBrushTarget::TransactionRollback(node);
     dataPlane = PixelPlane();
@@ -160,11 +164,13 @@ void MaskBrushStroke::TransactionRollback(const NodeInfo* node)
 
 void MaskBrushStroke::clearData()
 {
+    m_tileMix.releaseKept();
     RasterBrushTarget::clearData();
 }
 
 void MaskBrushStroke::releaseStrokeBuffers()
 {
+    m_tileMix.releaseKept();
     dataPlane = PixelPlane();
     tileFlags.clear();
     tileFlags.shrink_to_fit();
@@ -580,6 +586,16 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
     const DataChannel* A = alphaInUse() ? source.channelReadOnly(Alpha) : &opaqueAlpha;
     const DataChannel* K = &mask;
     const bool selection = selectionMaskInUse();
+    // Nothing writes the source plane or the opaque alpha during the stroke: their tiles stay
+    // open from one mix to the next.
+    const bool kept = brushPathOptions().keptSourceTiles;
+    if (m_keptGeneration != sourceGeneration()) {
+        m_tileMix.releaseKept();
+        m_keptGeneration = sourceGeneration();
+    }
+    const bool ownSource = kept && &source == &sourcePlane();
+    const bool fixedData = kept && dataPlaneFixed() && &data == &dataPlane;
+    if (ownSource) mix.keep(A);
     const DataChannel* dataAlpha = data.hasChannel(Alpha) && data.channelCount() > 1 ? data.channelReadOnly(Alpha) : nullptr;
     if (mixKind == 2 && dataAlpha) {
         if (selection) {
@@ -607,6 +623,8 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
             DataChannel* t = target.channelReadWrite(id);
             if (!s || !d || !t) continue;
             DataProcessingPtr op = GetDataProcessing_ipol3(t->type(), s->type(), d->type(), K->type());
+            if (ownSource) mix.keep(s);
+            if (fixedData) mix.keep(d);
             mix.add(op, t, {{s, zero}, {d, dataOffset}, {K, zero}});
         }
         runMix(rect);
@@ -629,6 +647,7 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
             DataProcessingPtr op = GetDataProcessing_copy_not_zero(t->type(), d->type(), K->type());
             if (!op) continue;
             op->setOpacity(o);
+            if (fixedData) mix.keep(d);
             mix.add(op, t, {{d, dataOffset}, {K, zero}});
         }
     } else {
@@ -648,6 +667,8 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
                 if (!op) continue;
                 op->setOpacity(o);
                 if (family == BlendFamily::Plus && cmyk) op->invertedSamples = true;
+                if (ownSource) mix.keep(s);
+                if (fixedData) mix.keep(d);
                 mix.add(op, t, {{s, zero}, {A, zero}, {d, dataOffset}, {K, zero}});
             }
         }

@@ -145,6 +145,9 @@ protected:
     SizeT<int> resetWorkChannels();
 
     bool jobEnabled() const { return !m_job || m_job->IsEnabledJobContext(); }
+    // Whether the data plane stays as the transaction's begin made it until the stroke ends
+    // (makeData writes nothing into it): the mixes then keep its tiles open from one to the next.
+    virtual bool dataPlaneFixed() const { return false; }
     void request(int code, const void* data);
     // The rectangle mixes run over: each blend mode's operation for the sample types.
     void blendMix(const RectT<int>& rect, const DataStorage::DataChannel& coverage, const DataStorage::PixelPlane& source,
@@ -173,6 +176,8 @@ private:
     StrokeNodeQueue m_queue;
     std::vector<uint16_t> m_trackBuffer;
     TileMix m_tileMix;
+    // The source generation the tiles kept by m_tileMix belong to.
+    uint64_t m_keptGeneration = 0;
     // The unaligned box of the spots laid since the last application.
     RectT<int> m_mixBox;
 };

@@ -26,6 +26,10 @@ struct alignas(8) BrushPathOptions {
     // the channels (TileMix.h), where every channel lines up; off, each operation walks the
     // whole area through DataProcessing before the next. The same samples.
     bool tileMajorMix : 1 = true;
+    // Whether the tile-by-tile mix keeps the tiles of the source plane (and of a data plane that
+    // stays as the begin made it) open from one mix of a stroke to the next; off, each mix opens
+    // and closes them. The same samples.
+    bool keptSourceTiles : 1 = true;
 };
 
 // The options in force: brushPathOptions() reads them; brushPathOptions.set and

@@ -58,6 +58,7 @@ bool TileMix::supports(const SizeT<int>& size) const
 {
     for (const Step& s : m_steps) {
         if (s.result->size() != size || s.result->type() != s.op->argumentType(0)) return false;
+        if (std::find(m_keep.begin(), m_keep.end(), s.result) != m_keep.end()) return false;
         for (int k = 0; k < s.count; ++k) {
             const DataChannel* a = s.args[k].channel;
             if (!a || a == s.result || a->size() != size || a->type() != s.op->argumentType(k + 1) ||
@@ -68,8 +69,43 @@ bool TileMix::supports(const SizeT<int>& size) const
     return true;
 }
 
+void TileMix::keep(const DataChannel* channel)
+{
+    if (channel && std::find(m_keep.begin(), m_keep.end(), channel) == m_keep.end()) m_keep.push_back(channel);
+}
+
+void TileMix::releaseKept()
+{
+    for (auto& set : m_kept)
+        for (Open& o : set) {
+            o.reader.reset();
+            o.channel = nullptr;
+            o.tile = -1;
+        }
+    std::fill(std::begin(m_victim), std::end(m_victim), uint8_t(0));
+}
+
 const TileMix::Open& TileMix::opened(const DataChannel* channel, int tile)
 {
+    if (std::find(m_keep.begin(), m_keep.end(), channel) != m_keep.end()) {
+        const size_t set = ((reinterpret_cast<uintptr_t>(channel) >> 6) * 7u + size_t(tile)) % size_t(kKeptSets);
+        Open* ways = m_kept[set];
+        for (int w = 0; w < 2; ++w)
+            if (ways[w].channel == channel && ways[w].tile == tile) {
+                m_victim[set] = uint8_t(1 - w);
+                return ways[w];
+            }
+        // A tile replaced here may still be read by the step in hand through the pointer it
+        // took: the kept channel itself keeps its tiles, and nobody writes them.
+        Open& o = ways[m_victim[set]];
+        m_victim[set] = uint8_t(1 - m_victim[set]);
+        o.reader.reset();
+        o.channel = channel;
+        o.tile = tile;
+        o.reader.emplace(channel, tile);
+        o.single = o.reader->tile() && o.reader->tile()->monotoneState() != 0;
+        return o;
+    }
     int free = -1;
     for (int i = 0; i < m_openCount; ++i) {
         if (m_open[i].channel == channel) return m_open[i];

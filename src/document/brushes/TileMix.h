@@ -11,9 +11,13 @@
 // (which `supports` checks); the channel a step writes is opened for reading only after it.
 // runEach runs the same steps one after the other through DataProcessing, at any offsets.
 //
+// Channels that nobody writes while the mixes of a stroke run (its source plane) may be kept:
+// their tiles stay open from one run to the next, until releaseKept.
+//
 // The mask-track strokes mix through it (MaskBrushStroke::blendMix).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -28,8 +32,18 @@ class TileMix {
 public:
     static constexpr int kMaxArguments = 5;
 
-    // Clears the steps (keeping the memory for the next mix).
-    void clear() { m_steps.clear(); }
+    // Clears the steps and the kept channels of the run (keeping the memory for the next mix);
+    // the kept tiles stay open.
+    void clear()
+    {
+        m_steps.clear();
+        m_keep.clear();
+    }
+    // Declares `channel` unchanged until releaseKept: its tiles opened by this run and later
+    // ones stay open for the next runs that keep it.
+    void keep(const DataStorage::DataChannel* channel);
+    // Closes the kept tiles (before any channel kept may change or go).
+    void releaseKept();
     // Appends the operation writing `result` from 1 to 5 arguments (a null operation or
     // result: the step is left out, as a run that finds no operation does nothing).
     void add(DataStorage::DataProcessingPtr op, DataStorage::DataChannel* result,
@@ -51,13 +65,16 @@ private:
         int count = 0;
         bool everyTile = false;
     };
-    // An argument tile opened in the tile in hand.
+    // An argument tile opened in the tile in hand, or kept.
     struct Open {
         const DataStorage::DataChannel* channel = nullptr;
         std::optional<DataStorage::DataChannel::TileReadOnly> reader;
         bool single = false;
+        int tile = -1;
     };
     static constexpr int kMaxOpen = 16;
+    // The kept tiles: two ways in each of 32 sets found from the channel and the tile number.
+    static constexpr int kKeptSets = 32;
 
     // The argument tile `tile` of `channel`, opened now unless it is open.
     const Open& opened(const DataStorage::DataChannel* channel, int tile);
@@ -69,6 +86,10 @@ private:
     std::vector<Step> m_steps;
     Open m_open[kMaxOpen];
     int m_openCount = 0;
+    std::vector<const DataStorage::DataChannel*> m_keep;
+    Open m_kept[kKeptSets][2];
+    // The way of each set to replace next (the one not found last).
+    uint8_t m_victim[kKeptSets] = {};
 };
 
 }  // namespace Nemro::Document::Tool

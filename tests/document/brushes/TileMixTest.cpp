@@ -225,28 +225,81 @@ TEST(TileMix, ChainOfOperationsEqualsTheirRunsOneByOne)
         };
         const DataChannel mask = channel(TypeUInt16, 1), sel = channel(TypeUInt8, 2);
         const DataChannel s = channel(type, 3), a = channel(type, 4), d = channel(type, 5);
-        const RectT<int> rect(int(rng() % 80) - 10, int(rng() % 80) - 10, int(rng() % 220), int(rng() % 170));
+        // Two runs over overlapping rectangles; the tile-by-tile ones keep the arguments' tiles
+        // open from the first to the second.
+        RectT<int> rects[2];
+        for (RectT<int>& r : rects) r = RectT<int>(int(rng() % 80) - 10, int(rng() % 80) - 10, int(rng() % 220), int(rng() % 170));
         std::vector<unsigned char> results[2];
         for (int way = 0; way < 2; ++way) {
             DataChannel combined(size, TypeUInt16), target = s, alpha = a;
             TileMix mix;
             const PointT<int> zero(0, 0);
-            mix.add(GetDataProcessing_mul(TypeUInt16, mask.type(), sel.type()), &combined, {{&mask, zero}, {&sel, zero}});
-            DataProcessingPtr blend = blendFactory(BlendFamily::Normal)(type, type, type, type, TypeUInt16);
-            blend->setOpacity(round % 4 == 0 ? 0.5f : 1.0f);
-            mix.add(blend, &target, {{&s, zero}, {&a, zero}, {&d, zero}, {&combined, zero}});
-            DataProcessingPtr unite = GetDataProcessing_alpha_blend(type, type, TypeUInt16);
-            unite->setOpacity(1.0f);
-            mix.add(unite, &alpha, {{&a, zero}, {&combined, zero}});
-            ASSERT_TRUE(mix.supports(size));
-            if (way == 0) mix.runEach(rect);
-            else mix.run(rect);
+            for (const RectT<int>& rect : rects) {
+                mix.add(GetDataProcessing_mul(TypeUInt16, mask.type(), sel.type()), &combined, {{&mask, zero}, {&sel, zero}});
+                DataProcessingPtr blend = blendFactory(BlendFamily::Normal)(type, type, type, type, TypeUInt16);
+                blend->setOpacity(round % 4 == 0 ? 0.5f : 1.0f);
+                mix.add(blend, &target, {{&s, zero}, {&a, zero}, {&d, zero}, {&combined, zero}});
+                DataProcessingPtr unite = GetDataProcessing_alpha_blend(type, type, TypeUInt16);
+                unite->setOpacity(1.0f);
+                mix.add(unite, &alpha, {{&a, zero}, {&combined, zero}});
+                for (const DataChannel* k : {&s, &a, &d}) mix.keep(k);
+                ASSERT_TRUE(mix.supports(size));
+                if (way == 0) mix.runEach(rect);
+                else mix.run(rect);
+                mix.clear();
+            }
+            mix.releaseKept();
             for (const DataChannel* c : {&combined, &target, &alpha}) {
                 const std::vector<unsigned char> b = bytesOf(*c);
                 results[way].insert(results[way].end(), b.begin(), b.end());
             }
         }
         EXPECT_TRUE(results[0] == results[1]);
+    }
+}
+
+// Strokes one after the other on one brush, the layer changed between them through the
+// document: each stroke mixes from its own source, none from tiles kept by the one before.
+TEST(TileMix, EachStrokeMixesFromItsOwnSource)
+{
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        std::vector<unsigned char> results[2];
+        for (int way = 0; way < 2; ++way) {
+            brushPathOptions.set(way == 0 ? stepByStepMix() : BrushPathOptions{});
+            FakeBrushDocument doc;
+            const ChannelSet working{Red, Green, Blue, Alpha};
+            doc.working = working;
+            doc.size = {130, 70};
+            doc.layer = patternPlane(working, type, doc.size);
+            ColorBrushStroke s(ColorBrushMode);
+            s.setDocument(&doc);
+            s.setEditPermitted(true);
+            s.brush.diameter = 17;
+            s.brush.hardness = 50;
+            s.setColor(ColorExchange(QColor(30, 200, 60)));
+            s.updateDataInfo();
+            for (int k = 0; k < 3; ++k) {
+                const NodeInfo nodes[] = {at(20, 30, NodeInfo::Press), at(70, 34, NodeInfo::Move), at(110, 40, NodeInfo::Move),
+                                          at(111, 40, NodeInfo::Release)};
+                for (const NodeInfo& n : nodes) {
+                    if (n.kind == NodeInfo::Press) s.TransactionParams(n);
+                    s.queueNode(n);
+                    if (s.prepareJobData()) s.evalJob();
+                }
+                // The document changes under the brush between strokes.
+                for (Channel id : {Red, Green, Blue, Alpha})
+                    fillValue(*doc.layer.channelReadWrite(id), RectT<int>(0, 20 + 10 * k, 130, 50), type, 0.1 * (k + 1));
+                s.setColor(ColorExchange(QColor(200 - 60 * k, 30, 90)));
+                s.updateDataInfo();
+            }
+            EXPECT_EQ(doc.commits, 3);
+            for (Channel id : {Red, Green, Blue, Alpha}) {
+                const std::vector<unsigned char> b = bytesOf(*doc.layer.channelReadOnly(id));
+                results[way].insert(results[way].end(), b.begin(), b.end());
+            }
+            brushPathOptions.set({});
+        }
+        EXPECT_TRUE(results[0] == results[1]) << "type " << type;
     }
 }
 
