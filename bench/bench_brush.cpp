@@ -4,11 +4,11 @@
 // fixed tiled surface (16-bit premultiplied RGBA), one dab per atomic section as a pointer that
 // moves one spacing per event would. The latency benchmark measures one pass of the stroke
 // pipeline from a move node to the pixels copied into the document. The dab benchmark's third
-// argument: 1 the production paths; 3 the tile-by-tile mix opening the source tiles anew each
-// time; 2 the mix run operation by operation through DataProcessing instead of tile by tile
-// (the paths before both); 0 also the soft spots laid by
-// the plain loop instead of the AVX2 rows and the track window written back through setData
-// (the same bits).
+// argument picks the paths (the same bits every time): 1 production; 3 production but each
+// lone spot laid into a window read out of the track and written back; 4 production but the
+// tile-by-tile mix opening the source tiles anew each time; 2 the paths before those three (the
+// mix run operation by operation through DataProcessing); 0 also the soft spots laid by the
+// plain loop instead of the AVX2 rows and the track window written back through setData.
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -97,8 +97,9 @@ void BM_BrushDabs(benchmark::State& state)
     brushPathOptions.change([&](BrushPathOptions& o) {
         o.vectorSoftSpots = path != 0;
         o.variedTrackWrites = path != 0;
-        o.tileMajorMix = path == 1 || path == 3;
-        o.keptSourceTiles = path == 1;
+        o.tileMajorMix = path == 1 || path == 3 || path == 4;
+        o.keptSourceTiles = path == 1 || path == 3;
+        o.directTrackSpots = path == 1 || path == 4;
     });
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);
@@ -180,7 +181,7 @@ void dabPathArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
         for (int t : {1, 2, 3})
-            for (int path : {1, 3, 2, 0}) b->Args({d, t, path});
+            for (int path : {1, 3, 4, 2, 0}) b->Args({d, t, path});
     b->ArgNames({"diameter", "type", "path"});
 }
 

@@ -47,6 +47,18 @@ BlendFamily familyOf(int mode, bool cmyk)
 
 }  // namespace
 
+namespace MaskBrushStrokeLocal {
+
+// Whether any of the n samples differs from `first` (a loop the compiler vectorises).
+bool anyDiffers(const uint16_t* p, int n, uint16_t first)
+{
+    unsigned differ = 0;
+    for (int x = 0; x < n; ++x) differ |= unsigned(p[x] ^ first);
+    return differ != 0;
+}
+
+}  // namespace MaskBrushStrokeLocal
+
 MaskBrushStroke::MaskBrushStroke()
 {
     m_sets = &m_params;
@@ -261,7 +273,7 @@ uint16_t MaskBrushStroke::noiseStep(uint16_t v)
     return uint16_t(std::clamp(int(v) + r % q - q / 2, 0, 65535));
 }
 
-void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window)
+bool MaskBrushStroke::prepareSpot(const NodeInfo& node, const RectT<int>& clip, PreparedSpot& spot)
 {
     const int w = tip.extentWidth, h = tip.extentHeight;
     const int W = tip.sideWidth, H = tip.sideHeight;
@@ -304,16 +316,23 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
         fo = float(opacityCountdown) / float(strokeMask.opacityFade);
         --opacityCountdown;
     }
-    const int P = maskRoundAway(double(ff) * double(strokeMask.fill) * 10000.0);
-    const int O = std::clamp(maskRoundAway(double(fo) * 65535.0), 0, 65535);
-    const bool full = P == 10000 && O == 65535;
-    const bool noisy = tip.noise > 0;
+    spot.ix = ix, spot.iy = iy;
+    spot.P = maskRoundAway(double(ff) * double(strokeMask.fill) * 10000.0);
+    spot.O = std::clamp(maskRoundAway(double(fo) * 65535.0), 0, 65535);
+    spot.full = spot.P == 10000 && spot.O == 65535;
+    spot.noisy = tip.noise > 0;
 
     const int left = int(std::trunc(x - float(w + 2) / 2.0f));
     const int top = int(std::trunc(y - float(h + 2) / 2.0f));
-    RectT<int> rect(left, top, left + w + 2, top + h + 2);
-    rect &= clip;
-    if (rect.isEmpty()) return;
+    spot.rect = RectT<int>(left, top, left + w + 2, top + h + 2) & clip;
+    return !spot.rect.isEmpty();
+}
+
+void MaskBrushStroke::laySpotRows(const PreparedSpot& spot, const RectT<int>& rect, TrackWindow& window)
+{
+    const int W = tip.sideWidth, H = tip.sideHeight;
+    const int ix = spot.ix, iy = spot.iy, P = spot.P, O = spot.O;
+    const bool full = spot.full, noisy = spot.noisy;
 
     const uint16_t* M = tip.samples.data();
     auto at = [&](int r, int c) -> int64_t {
@@ -388,7 +407,10 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
             }
         }
     }
+}
 
+void MaskBrushStroke::noteSpot(const RectT<int>& rect)
+{
     const RectT<int> al = aligned64(rect);
     if (m_mixBox.isEmpty()) m_mixBox = rect;
     else m_mixBox |= rect;
@@ -396,6 +418,44 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
     addChanged(al);
     if (strokeBounds.isEmpty()) strokeBounds = rect;
     else strokeBounds |= rect;
+}
+
+void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window)
+{
+    PreparedSpot spot;
+    if (!prepareSpot(node, clip, spot)) return;
+    laySpotRows(spot, spot.rect, window);
+    noteSpot(spot.rect);
+}
+
+void MaskBrushStroke::layDirectSpot(const PreparedSpot& spot)
+{
+    using namespace MaskBrushStrokeLocal;
+    const RectT<int> clip = spot.rect & maskTrack.bounds();
+    if (!clip.isEmpty()) {
+        const int across = maskTrack.tilesAcross();
+        const int lastColumn = across - 1, lastRow = maskTrack.tilesDown() - 1;
+        const bool ragged = maskTrack.width() % 64 != 0 || maskTrack.height() % 64 != 0;
+        for (int ty = clip.top / 64; ty <= (clip.bottom - 1) / 64; ++ty)
+            for (int tx = clip.left / 64; tx <= (clip.right - 1) / 64; ++tx) {
+                const RectT<int> tileRect(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64);
+                const RectT<int> part = tileRect & clip;
+                DataChannel::TileReadWrite writer(&maskTrack, ty * across + tx);
+                uint16_t* tile = writer.dataT<uint16_t>();
+                if (!tile) continue;
+                // As storeTrackWindow finishes a tile: the samples of the part against the
+                // tile's first sample as it was before.
+                const uint16_t first = tile[0];
+                TrackWindow window{tileRect, tile, 64};
+                laySpotRows(spot, part, window);
+                bool diff = false;
+                for (int y = part.top; y < part.bottom && !diff; ++y)
+                    diff = anyDiffers(tile + (y - ty * 64) * 64 + (part.left - tx * 64), part.width(), first);
+                const bool inside = !ragged || (tx != lastColumn && ty != lastRow);
+                if (diff && inside) writer.finishChecked(false);
+            }
+    }
+    noteSpot(spot.rect);
 }
 
 void MaskBrushStroke::storeTrackWindow(const RectT<int>& rect)
@@ -423,7 +483,7 @@ void MaskBrushStroke::storeTrackWindow(const RectT<int>& rect)
                 const uint16_t* src = m_trackBuffer.data() + size_t(y - rect.top) * size_t(rect.width()) + (part.left - rect.left);
                 const int n = part.width();
                 std::memcpy(dst, src, size_t(n) * sizeof(uint16_t));
-                for (int x = 0; x < n && !diff; ++x) diff = src[x] != first;
+                if (!diff) diff = MaskBrushStrokeLocal::anyDiffers(src, n, first);
             }
             // A sample unlike the tile's first: not flat, nothing to check. The quick check's
             // shortcut is only for tiles wholly inside the track; the others, and tiles that may
@@ -442,6 +502,14 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& node)
     RectT<int> rect(left, top, left + w + 2, top + h + 2);
     rect &= editBounds();
     if (rect.isEmpty() || editBounds().isEmpty()) return false;
+    const BrushPathOptions paths = brushPathOptions();
+    if (paths.directTrackSpots && paths.variedTrackWrites && tip.noise <= 0) {
+        // Without noise every track sample's new value depends on its own old one alone: the
+        // spot goes straight into the track's tiles, one part a tile.
+        PreparedSpot spot;
+        if (prepareSpot(node, rect, spot)) layDirectSpot(spot);
+        return true;
+    }
     m_trackBuffer.resize(size_t(rect.width()) * size_t(rect.height()));
     getData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
     TrackWindow window{rect, m_trackBuffer.data(), rect.width()};

@@ -162,8 +162,25 @@ private:
         uint16_t* samples = nullptr;
         int stride = 0;  // samples per row
     };
+    // What one spot lays: where the tip lies, its strength and the rectangle it covers.
+    struct PreparedSpot {
+        int ix = 0, iy = 0;
+        int P = 0, O = 0;
+        bool full = false, noisy = false;
+        RectT<int> rect;
+    };
     bool fadedOut() const;
+    // The spot's placement at `node`, with the per-spot steps (the spray's tip, the fades):
+    // false when its rectangle inside `clip` is empty.
+    bool prepareSpot(const NodeInfo& node, const RectT<int>& clip, PreparedSpot& spot);
+    // Combines the spot into the window's samples over `rect` (inside the spot's rectangle).
+    void laySpotRows(const PreparedSpot& spot, const RectT<int>& rect, TrackWindow& window);
+    // Records the spot's rectangle for the next application and the stroke's bounds.
+    void noteSpot(const RectT<int>& rect);
     void layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window);
+    // Lays a spot without noise straight into the mask track's tiles, finishing each tile as
+    // storeTrackWindow does.
+    void layDirectSpot(const PreparedSpot& spot);
     // Writes m_trackBuffer (the window `rect`, rows rect.width() samples apart) into the mask track.
     void storeTrackWindow(const RectT<int>& rect);
     void laySegment(const NodeInfo& previous, const NodeInfo& node, bool spotDrawing, bool& changed);

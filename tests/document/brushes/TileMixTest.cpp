@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -26,7 +27,7 @@ namespace TileMixTestLocal {
 using namespace Nemro::Document::Tool;
 
 // What a stroke paints with.
-enum Family { ColorNormal, ColorMultiply, ColorDissolve, ColorNormalHalf, Eraser, MaskInterpolation, MaskBlend };
+enum Family { ColorNormal, ColorMultiply, ColorDissolve, ColorNormalHalf, Eraser, Pencil, Spray, MaskInterpolation, MaskBlend };
 enum AlphaKind { NoAlpha, OpaqueAlpha, VariedAlpha, PartlyClear };
 
 struct Case {
@@ -36,6 +37,10 @@ struct Case {
     int type;
     SizeT<int> size;
     uint32_t seed;
+    // The spots' own options: noise, the fades, the fill, the combining (2 accumulation, 1
+    // maximum).
+    int noise = 0, fade = 0, combining = 2;
+    float fill = 1.0f;
 };
 
 // The raw bytes of a channel, row by row.
@@ -72,6 +77,8 @@ NodeInfo at(float x, float y, int kind)
 std::vector<unsigned char> paint(const Case& c, const BrushPathOptions& options)
 {
     brushPathOptions.set(options);
+    // The spray draws some of its drops from the C library's generator.
+    std::srand(c.seed);
     FakeBrushDocument doc;
     const bool alpha = c.alpha != NoAlpha;
     const ChannelSet working = alpha ? ChannelSet{Red, Green, Blue, Alpha} : ChannelSet{Red, Green, Blue};
@@ -94,8 +101,10 @@ std::vector<unsigned char> paint(const Case& c, const BrushPathOptions& options)
                 if ((x / 16 + y / 16) % 3 != 0) setSampleAt(doc.selection, x, y, (x * 5 + y * 3) % 3 == 0 ? 255 : (x + y) % 256);
     }
 
-    const bool colour = c.family <= Eraser;
-    const ColorDrawMode mode = c.family == Eraser ? ColorEraser : ColorBrushMode;
+    const bool colour = c.family <= Spray;
+    const ColorDrawMode mode = c.family == Eraser ? ColorEraser : c.family == Pencil ? ColorPencil
+                               : c.family == Spray                                 ? ColorSpray
+                                                                                   : ColorBrushMode;
     ColorBrushStroke colourStroke(mode);
     MaskBrushStroke maskStroke;
     MaskBrushStroke& s = colour ? static_cast<MaskBrushStroke&>(colourStroke) : maskStroke;
@@ -104,6 +113,11 @@ std::vector<unsigned char> paint(const Case& c, const BrushPathOptions& options)
     if (c.family == MaskBlend) s.mixKind = 2;
     s.mask.blendMode = c.family == ColorMultiply ? 11 : c.family == ColorDissolve ? 3 : 2;
     s.mask.opacity = c.family == ColorNormalHalf || c.family == ColorMultiply ? 0.6f : 1.0f;
+    s.mask.noise = c.noise;
+    s.mask.opacityFade = c.fade;
+    s.mask.fillFade = c.fade ? c.fade + 7 : 0;
+    s.mask.fill = c.fill;
+    s.combiningMode = c.combining;
     s.setDocument(&doc);
     s.setEditPermitted(true);
 
@@ -198,6 +212,32 @@ TEST(TileMix, StrokesGiveTheBitsOfTheStepByStepMix)
 
 // The driver itself: random flat and varied channels of every sample type in a chain of
 // operations, one reading what an earlier one wrote, over rectangles crossing tile borders.
+// Lone spots laid straight into the track's tiles against the window read out and written
+// back: every tip kind, with and without noise (which keeps the window), fades, a fill below
+// full strength and the maximum combining.
+TEST(TileMix, DirectSpotsGiveTheBitsOfTheTrackWindow)
+{
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {130, 129}, {1, 65}, {200, 140}};
+    BrushPathOptions windowed;
+    windowed.directTrackSpots = false;
+    uint32_t seed = 1000;
+    for (Family f : {ColorNormal, Pencil, Spray, MaskBlend})
+        for (int variant = 0; variant < 5; ++variant)
+            for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+                Case c{f, variant % 2 ? VariedAlpha : NoAlpha, variant == 3, type, sizes[seed % std::size(sizes)], seed++};
+                if (variant == 1) c.noise = 30;
+                if (variant == 2) c.fade = 12, c.fill = 0.7f;
+                if (variant == 4) c.combining = 1;
+                SCOPED_TRACE(testing::Message() << "family " << f << " variant " << variant << " type " << type << " size "
+                                                << c.size.width << "x" << c.size.height << " seed " << c.seed);
+                const std::vector<unsigned char> want = paint(c, windowed);
+                EXPECT_TRUE(paint(c, BrushPathOptions{}) == want);
+                if (variant == 0) {
+                    EXPECT_TRUE(paint(c, referencePaths()) == want);
+                }
+            }
+}
+
 TEST(TileMix, ChainOfOperationsEqualsTheirRunsOneByOne)
 {
     std::mt19937 rng(7);
