@@ -100,6 +100,7 @@ void BM_BrushDabs(benchmark::State& state)
         o.tileMajorMix = path == 1 || path == 3 || path == 4;
         o.keptSourceTiles = path == 1 || path == 3;
         o.directTrackSpots = path == 1 || path == 4;
+        o.strokeOperations = path == 1 || path == 3 || path == 4;
     });
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);

@@ -183,6 +183,7 @@ void MaskBrushStroke::clearData()
 void MaskBrushStroke::releaseStrokeBuffers()
 {
     m_tileMix.releaseKept();
+    m_ops.clear();
     dataPlane = PixelPlane();
     tileFlags.clear();
     tileFlags.shrink_to_fit();
@@ -659,6 +660,7 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
     const bool kept = brushPathOptions().keptSourceTiles;
     if (m_keptGeneration != sourceGeneration()) {
         m_tileMix.releaseKept();
+        m_ops.clear();
         m_keptGeneration = sourceGeneration();
     }
     const bool ownSource = kept && &source == &sourcePlane();
@@ -731,10 +733,16 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
                 const DataChannel* d = data.channelReadOnly(id);
                 DataChannel* t = target.channelReadWrite(id);
                 if (!s || !d || !t || !A) continue;
-                DataProcessingPtr op = factory(t->type(), s->type(), A->type(), d->type(), K->type());
+                const bool inverted = family == BlendFamily::Plus && cmyk;
+                DataProcessingPtr op = strokeOp({1, int(family), t->type(), s->type(), A->type(), d->type(), K->type(), inverted}, o, [&] {
+                    DataProcessingPtr made = factory(t->type(), s->type(), A->type(), d->type(), K->type());
+                    if (made) {
+                        made->setOpacity(o);
+                        made->invertedSamples = inverted;
+                    }
+                    return made;
+                });
                 if (!op) continue;
-                op->setOpacity(o);
-                if (family == BlendFamily::Plus && cmyk) op->invertedSamples = true;
                 if (ownSource) mix.keep(s);
                 if (fixedData) mix.keep(d);
                 mix.add(op, t, {{s, zero}, {A, zero}, {d, dataOffset}, {K, zero}});
@@ -745,14 +753,30 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
     if (alphaInUse() && !(targetLocks() & LockTransparency)) {
         DataChannel* t = target.channelReadWrite(Alpha);
         if (t && A) {
-            DataProcessingPtr op = GetDataProcessing_alpha_blend(t->type(), A->type(), K->type());
-            if (op) {
-                op->setOpacity(o);
-                mix.add(op, t, {{A, zero}, {K, zero}});
-            }
+            DataProcessingPtr op = strokeOp({2, t->type(), A->type(), K->type()}, o, [&] {
+                DataProcessingPtr made = GetDataProcessing_alpha_blend(t->type(), A->type(), K->type());
+                if (made) made->setOpacity(o);
+                return made;
+            });
+            if (op) mix.add(op, t, {{A, zero}, {K, zero}});
         }
     }
     runMix(rect);
+}
+
+template <class Make>
+DataProcessingPtr MaskBrushStroke::strokeOp(std::initializer_list<int> key, float opacity, const Make& make)
+{
+    if (!brushPathOptions().strokeOperations) return make();
+    StrokeOp wanted;
+    std::copy(key.begin(), key.begin() + std::min<size_t>(key.size(), std::size(wanted.key)), wanted.key);
+    wanted.opacity = opacity;
+    for (const StrokeOp& e : m_ops)
+        if (std::equal(std::begin(e.key), std::end(e.key), wanted.key) && std::memcmp(&e.opacity, &opacity, sizeof opacity) == 0)
+            return e.op;
+    wanted.op = make();
+    if (wanted.op && m_ops.size() < 16) m_ops.push_back(wanted);
+    return wanted.op;
 }
 
 void MaskBrushStroke::runMix(const RectT<int>& rect)

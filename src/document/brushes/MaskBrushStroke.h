@@ -189,12 +189,23 @@ private:
 
     // Runs the operations blendMix gathered over `rect`.
     void runMix(const RectT<int>& rect);
+    // The mix's operation of `key` (what it is made from: its kind and sample types) at
+    // `opacity`: made by `make` once a stroke and kept for its later mixes (operations are only
+    // read while they run).
+    template <class Make>
+    DataStorage::DataProcessingPtr strokeOp(std::initializer_list<int> key, float opacity, const Make& make);
+    struct StrokeOp {
+        int key[8] = {};
+        float opacity = 0.0f;
+        DataStorage::DataProcessingPtr op;
+    };
 
     StrokeNodeQueue m_queue;
     std::vector<uint16_t> m_trackBuffer;
     TileMix m_tileMix;
-    // The source generation the tiles kept by m_tileMix belong to.
+    // The source generation the tiles kept by m_tileMix and the operations of m_ops belong to.
     uint64_t m_keptGeneration = 0;
+    std::vector<StrokeOp> m_ops;
     // The unaligned box of the spots laid since the last application.
     RectT<int> m_mixBox;
 };

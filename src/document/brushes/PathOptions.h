@@ -34,6 +34,9 @@ struct alignas(8) BrushPathOptions {
     // finish of variedTrackWrites, which it needs) instead of into a window read out of the
     // track and written back. The same samples and the same flat tiles once read.
     bool directTrackSpots : 1 = true;
+    // Whether the mixes of a stroke make each blend operation once and use it again in the
+    // later mixes of the stroke; off, every mix makes its own. The same samples.
+    bool strokeOperations : 1 = true;
 };
 
 // The options in force: brushPathOptions() reads them; brushPathOptions.set and

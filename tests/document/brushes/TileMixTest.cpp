@@ -167,6 +167,7 @@ BrushPathOptions referencePaths()
     o.vectorSoftSpots = false;
     o.variedTrackWrites = false;
     o.tileMajorMix = false;
+    o.strokeOperations = false;
     return o;
 }
 
@@ -174,6 +175,7 @@ BrushPathOptions stepByStepMix()
 {
     BrushPathOptions o;
     o.tileMajorMix = false;
+    o.strokeOperations = false;
     return o;
 }
 
@@ -298,8 +300,9 @@ TEST(TileMix, ChainOfOperationsEqualsTheirRunsOneByOne)
     }
 }
 
-// Strokes one after the other on one brush, the layer changed between them through the
-// document: each stroke mixes from its own source, none from tiles kept by the one before.
+// Strokes one after the other on one brush, the layer, the opacity and the blend mode changed
+// between them: each stroke mixes from its own source with its own operations, none with tiles
+// or operations kept by the one before.
 TEST(TileMix, EachStrokeMixesFromItsOwnSource)
 {
     for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
@@ -330,6 +333,8 @@ TEST(TileMix, EachStrokeMixesFromItsOwnSource)
                 for (Channel id : {Red, Green, Blue, Alpha})
                     fillValue(*doc.layer.channelReadWrite(id), RectT<int>(0, 20 + 10 * k, 130, 50), type, 0.1 * (k + 1));
                 s.setColor(ColorExchange(QColor(200 - 60 * k, 30, 90)));
+                s.mask.opacity = 1.0f - 0.3f * float(k + 1);
+                s.mask.blendMode = k == 1 ? 11 : 2;
                 s.updateDataInfo();
             }
             EXPECT_EQ(doc.commits, 3);
