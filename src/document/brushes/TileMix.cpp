@@ -108,15 +108,14 @@ const TileMix::Open& TileMix::opened(const DataChannel* channel, int tile)
     }
     int free = -1;
     for (int i = 0; i < m_openCount; ++i) {
-        if (m_open[i].channel == channel) return m_open[i];
-        if (!m_open[i].channel && free < 0) free = i;
+        if (m_open[size_t(i)].channel == channel) return m_open[size_t(i)];
+        if (!m_open[size_t(i)].channel && free < 0) free = i;
     }
     if (free < 0) {
-        // More distinct arguments in one tile than the table holds: start it again.
-        if (m_openCount == kMaxOpen) forgetAll();
+        if (m_openCount == int(m_open.size())) m_open.emplace_back();
         free = m_openCount++;
     }
-    Open& o = m_open[free];
+    Open& o = m_open[size_t(free)];
     o.channel = channel;
     o.reader.emplace(channel, tile);
     o.single = o.reader->tile() && o.reader->tile()->monotoneState() != 0;
@@ -126,9 +125,10 @@ const TileMix::Open& TileMix::opened(const DataChannel* channel, int tile)
 void TileMix::forget(const DataChannel* channel)
 {
     for (int i = 0; i < m_openCount; ++i) {
-        if (m_open[i].channel != channel) continue;
-        m_open[i].reader.reset();
-        m_open[i].channel = nullptr;
+        Open& o = m_open[size_t(i)];
+        if (o.channel != channel) continue;
+        o.reader.reset();
+        o.channel = nullptr;
         return;
     }
 }
@@ -136,8 +136,8 @@ void TileMix::forget(const DataChannel* channel)
 void TileMix::forgetAll()
 {
     for (int i = 0; i < m_openCount; ++i) {
-        m_open[i].reader.reset();
-        m_open[i].channel = nullptr;
+        m_open[size_t(i)].reader.reset();
+        m_open[size_t(i)].channel = nullptr;
     }
     m_openCount = 0;
 }

@@ -72,7 +72,6 @@ private:
         bool single = false;
         int tile = -1;
     };
-    static constexpr int kMaxOpen = 16;
     // The kept tiles: two ways in each of 32 sets found from the channel and the tile number.
     static constexpr int kKeptSets = 32;
 
@@ -84,7 +83,9 @@ private:
     void runStep(const Step& step, const Nemro::Detail::RectT<int>& block, int tile, int& note);
 
     std::vector<Step> m_steps;
-    Open m_open[kMaxOpen];
+    // The argument tiles open in the tile in hand: the first m_openCount entries (empty ones have
+    // no channel).
+    std::vector<Open> m_open;
     int m_openCount = 0;
     std::vector<const DataStorage::DataChannel*> m_keep;
     Open m_kept[kKeptSets][2];

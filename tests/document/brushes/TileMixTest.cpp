@@ -348,6 +348,32 @@ TEST(TileMix, EachStrokeMixesFromItsOwnSource)
     }
 }
 
+// Many channels of a document (spot colours): more argument tiles open in one tile than a
+// small table would hold.
+TEST(TileMix, ManyArgumentsInOneTile)
+{
+    const SizeT<int> size(150, 90);
+    std::vector<DataChannel> in, out[2];
+    for (int i = 0; i < 24; ++i) {
+        DataChannel c(size, TypeUInt16);
+        for (int y = 0; y < size.height; y += 3)
+            for (int x = (i * 7) % 5; x < size.width; x += 5) setSampleAt(c, x, y, double((x * 131 + y * 17 + i * 1009) % 65536));
+        in.push_back(c);
+    }
+    for (int way = 0; way < 2; ++way) {
+        for (int i = 0; i < 12; ++i) out[way].emplace_back(size, TypeUInt16);
+        TileMix mix;
+        const PointT<int> zero(0, 0);
+        for (int i = 0; i < 12; ++i)
+            mix.add(GetDataProcessing_mul(TypeUInt16, TypeUInt16, TypeUInt16), &out[way][size_t(i)],
+                    {{&in[size_t(2 * i)], zero}, {&in[size_t(2 * i + 1)], zero}});
+        ASSERT_TRUE(mix.supports(size));
+        if (way == 0) mix.runEach(RectT<int>(3, 5, 140, 88));
+        else mix.run(RectT<int>(3, 5, 140, 88));
+    }
+    for (int i = 0; i < 12; ++i) EXPECT_TRUE(bytesOf(out[0][size_t(i)]) == bytesOf(out[1][size_t(i)])) << i;
+}
+
 TEST(TileMix, RefusesWhatItCannotRunTileByTile)
 {
     const SizeT<int> size(100, 70);
