@@ -543,8 +543,14 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& previous, const NodeIn
 
     box &= editBounds();
     if (box.isEmpty() || editBounds().isEmpty()) return false;
-    m_trackBuffer.resize(size_t(box.width()) * size_t(box.height()));
-    getData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    // Without noise the spots go straight into the track's tiles, one after the other, as
+    // they would into the window.
+    const BrushPathOptions paths = brushPathOptions();
+    const bool direct = paths.directTrackSpots && paths.variedTrackWrites && tip.noise <= 0;
+    if (!direct) {
+        m_trackBuffer.resize(size_t(box.width()) * size_t(box.height()));
+        getData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    }
     TrackWindow window{box, m_trackBuffer.data(), box.width()};
 
     const float dx = x2 - x1, dy = y2 - y1;
@@ -576,12 +582,17 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& previous, const NodeIn
         const float along = float(i) * step - c;
         spot.x = x1 + along * dx / length;
         spot.y = y1 + along * dy / length;
-        layPreparedSpot(spot, box, window);
+        if (direct) {
+            PreparedSpot prepared;
+            if (prepareSpot(spot, box, prepared)) layDirectSpot(prepared);
+        } else {
+            layPreparedSpot(spot, box, window);
+        }
         laid = true;
     }
     spots.remainder = R;
     if (!laid) return false;
-    storeTrackWindow(box);
+    if (!direct) storeTrackWindow(box);
     return true;
 }
 

@@ -179,7 +179,7 @@ private:
     void noteSpot(const RectT<int>& rect);
     void layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window);
     // Lays a spot without noise straight into the mask track's tiles, finishing each tile as
-    // storeTrackWindow does.
+    // storeTrackWindow does (over the spot's part of it).
     void layDirectSpot(const PreparedSpot& spot);
     // Writes m_trackBuffer (the window `rect`, rows rect.width() samples apart) into the mask track.
     void storeTrackWindow(const RectT<int>& rect);

@@ -30,9 +30,10 @@ struct alignas(8) BrushPathOptions {
     // stays as the begin made it) open from one mix of a stroke to the next; off, each mix opens
     // and closes them. The same samples.
     bool keptSourceTiles : 1 = true;
-    // Whether a lone spot without noise is laid straight into the mask track's tiles (with the
-    // finish of variedTrackWrites, which it needs) instead of into a window read out of the
-    // track and written back. The same samples and the same flat tiles once read.
+    // Whether spots without noise (lone ones and those along a segment) are laid straight into
+    // the mask track's tiles (with the finish of variedTrackWrites, which it needs) instead of
+    // into a window read out of the track and written back. The same samples and the same flat
+    // tiles once read.
     bool directTrackSpots : 1 = true;
     // Whether the mixes of a stroke make each blend operation once and use it again in the
     // later mixes of the stroke; off, every mix makes its own. The same samples.
