@@ -3,9 +3,13 @@
 // 8-bit, 16-bit and float, beside libmypaint drawing dabs of the same size and hardness into its
 // fixed tiled surface (16-bit premultiplied RGBA), one dab per atomic section as a pointer that
 // moves one spacing per event would. The latency benchmark measures one pass of the stroke
-// pipeline from a move node to the pixels copied into the document. The dab benchmark's third
-// argument: 1 the production paths, 0 the soft spots laid by the plain loop instead of the AVX2
-// rows and the track window written back through setData (the same bits).
+// pipeline from a move node to the pixels copied into the document. The third argument picks
+// the paths (the same bits every time): 1 production; 3 production but the spots laid into a
+// window read out of the track and written back; 4 production but the tile-by-tile mix opening
+// the source tiles anew each time; 2 the paths before those three and the blend operations made
+// once a stroke (the mix run operation by operation through DataProcessing); 0 also the soft
+// spots laid by the plain loop instead of the AVX2 rows and the track window written back
+// through setData.
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -86,14 +90,23 @@ struct Walker {
     }
 };
 
+void usePaths(int64_t path)
+{
+    brushPathOptions.change([&](BrushPathOptions& o) {
+        o.vectorSoftSpots = path != 0;
+        o.variedTrackWrites = path != 0;
+        o.tileMajorMix = path == 1 || path == 3 || path == 4;
+        o.keptSourceTiles = path == 1 || path == 3;
+        o.directTrackSpots = path == 1 || path == 4;
+        o.strokeOperations = path == 1 || path == 3 || path == 4;
+    });
+}
+
 void BM_BrushDabs(benchmark::State& state)
 {
     const int diameter = int(state.range(0));
     const int type = -int(state.range(1));
-    brushPathOptions.change([&](BrushPathOptions& o) { 
-        o.vectorSoftSpots = state.range(2) != 0;
-        o.variedTrackWrites = state.range(2) != 0;
-    });
+    usePaths(state.range(2));
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);
     stroke.setDocument(&doc);
@@ -146,6 +159,7 @@ void BM_BrushInputToDocument(benchmark::State& state)
 {
     const int diameter = int(state.range(0));
     const int type = -int(state.range(1));
+    usePaths(state.range(2));
     BenchDocument doc(type);
     ColorBrushStroke stroke(ColorBrushMode);
     stroke.setDocument(&doc);
@@ -166,6 +180,7 @@ void BM_BrushInputToDocument(benchmark::State& state)
         stroke.prepareJobData();
         stroke.evalJob();
     }
+    brushPathOptions.set({});
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("passes");
 }
@@ -174,15 +189,16 @@ void dabPathArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
         for (int t : {1, 2, 3})
-            for (int path : {1, 0}) b->Args({d, t, path});
+            for (int path : {1, 3, 4, 2, 0}) b->Args({d, t, path});
     b->ArgNames({"diameter", "type", "path"});
 }
 
-void dabArgs(benchmark::internal::Benchmark* b)
+void passArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
-        for (int t : {1, 2, 3}) b->Args({d, t});
-    b->ArgNames({"diameter", "type"});
+        for (int t : {1, 2, 3})
+            for (int path : {1, 2}) b->Args({d, t, path});
+    b->ArgNames({"diameter", "type", "path"});
 }
 
 // libmypaint renders with OpenMP: one thread, like the brush's work thread.
@@ -192,4 +208,4 @@ const bool kOneOpenMpThread = [] { return setenv("OMP_NUM_THREADS", "1", 0) == 0
 
 BENCHMARK(BM_BrushDabs)->Apply(dabPathArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MyPaintDabs)->Arg(20)->Arg(200)->Arg(1000)->ArgName("diameter")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_BrushInputToDocument)->Apply(dabArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BrushInputToDocument)->Apply(passArgs)->Unit(benchmark::kMicrosecond);

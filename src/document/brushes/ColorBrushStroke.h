@@ -93,6 +93,10 @@ public:
     DataStorage::DataChannel samplingMask;
     DataStorage::ColorExchange sampledColor;
 
+protected:
+    // The data plane holds the stroke's colour from the begin on.
+    bool dataPlaneFixed() const override { return true; }
+
 private:
     void generateSprayTip(std::vector<uint16_t>& samples, int width, int height);
     void fillDataPlane();

@@ -11,6 +11,7 @@
 #include "datastorage/engine/PixelOperations.h"
 #include "document/brushes/PathOptions.h"
 #include "document/brushes/SpotRows.h"
+#include "document/brushes/TileMix.h"
 
 namespace Nemro::Document::Tool {
 
@@ -45,6 +46,18 @@ BlendFamily familyOf(int mode, bool cmyk)
 }
 
 }  // namespace
+
+namespace MaskBrushStrokeLocal {
+
+// Whether any of the n samples differs from `first` (a loop the compiler vectorises).
+bool anyDiffers(const uint16_t* p, int n, uint16_t first)
+{
+    unsigned differ = 0;
+    for (int x = 0; x < n; ++x) differ |= unsigned(p[x] ^ first);
+    return differ != 0;
+}
+
+}  // namespace MaskBrushStrokeLocal
 
 MaskBrushStroke::MaskBrushStroke()
 {
@@ -84,6 +97,7 @@ void MaskBrushStroke::DrawParams(const NodeInfo& node)
 
 bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
 {
+    m_tileMix.releaseKept();
     if (!RasterBrushTarget::TransactionBegin(mode, node)) return false;
 
     // The tip, rebuilt only when the stroke's size, hardness or shape differ from the last build.
@@ -122,6 +136,7 @@ bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
 
 SizeT<int> MaskBrushStroke::resetWorkChannels()
 {
+    m_tileMix.releaseKept();
     dataPlane = sourcePlane();
     const SizeT<int> size = sourcePlane().size();
     if (maskTrack.size() != size || maskTrack.type() != TypeUInt16) maskTrack = DataChannel(size, TypeUInt16);
@@ -145,6 +160,7 @@ SizeT<int> MaskBrushStroke::resetWorkChannels()
 
 void MaskBrushStroke::TransactionCommit(const NodeInfo* node)
 {
+    m_tileMix.releaseKept();
     if (!inTransaction()) return;
     RasterBrushTarget::TransactionCommit(node);
     dataPlane = PixelPlane();
@@ -152,6 +168,7 @@ void MaskBrushStroke::TransactionCommit(const NodeInfo* node)
 
 void MaskBrushStroke::TransactionRollback(const NodeInfo* node)
 {
+    m_tileMix.releaseKept();
     if (!inTransaction()) return;
     RasterBrushTarget::TransactionRollback(node);
     dataPlane = PixelPlane();
@@ -159,11 +176,14 @@ void MaskBrushStroke::TransactionRollback(const NodeInfo* node)
 
 void MaskBrushStroke::clearData()
 {
+    m_tileMix.releaseKept();
     RasterBrushTarget::clearData();
 }
 
 void MaskBrushStroke::releaseStrokeBuffers()
 {
+    m_tileMix.releaseKept();
+    m_ops.clear();
     dataPlane = PixelPlane();
     tileFlags.clear();
     tileFlags.shrink_to_fit();
@@ -254,7 +274,7 @@ uint16_t MaskBrushStroke::noiseStep(uint16_t v)
     return uint16_t(std::clamp(int(v) + r % q - q / 2, 0, 65535));
 }
 
-void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window)
+bool MaskBrushStroke::prepareSpot(const NodeInfo& node, const RectT<int>& clip, PreparedSpot& spot)
 {
     const int w = tip.extentWidth, h = tip.extentHeight;
     const int W = tip.sideWidth, H = tip.sideHeight;
@@ -297,16 +317,23 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
         fo = float(opacityCountdown) / float(strokeMask.opacityFade);
         --opacityCountdown;
     }
-    const int P = maskRoundAway(double(ff) * double(strokeMask.fill) * 10000.0);
-    const int O = std::clamp(maskRoundAway(double(fo) * 65535.0), 0, 65535);
-    const bool full = P == 10000 && O == 65535;
-    const bool noisy = tip.noise > 0;
+    spot.ix = ix, spot.iy = iy;
+    spot.P = maskRoundAway(double(ff) * double(strokeMask.fill) * 10000.0);
+    spot.O = std::clamp(maskRoundAway(double(fo) * 65535.0), 0, 65535);
+    spot.full = spot.P == 10000 && spot.O == 65535;
+    spot.noisy = tip.noise > 0;
 
     const int left = int(std::trunc(x - float(w + 2) / 2.0f));
     const int top = int(std::trunc(y - float(h + 2) / 2.0f));
-    RectT<int> rect(left, top, left + w + 2, top + h + 2);
-    rect &= clip;
-    if (rect.isEmpty()) return;
+    spot.rect = RectT<int>(left, top, left + w + 2, top + h + 2) & clip;
+    return !spot.rect.isEmpty();
+}
+
+void MaskBrushStroke::laySpotRows(const PreparedSpot& spot, const RectT<int>& rect, TrackWindow& window)
+{
+    const int W = tip.sideWidth, H = tip.sideHeight;
+    const int ix = spot.ix, iy = spot.iy, P = spot.P, O = spot.O;
+    const bool full = spot.full, noisy = spot.noisy;
 
     const uint16_t* M = tip.samples.data();
     auto at = [&](int r, int c) -> int64_t {
@@ -381,7 +408,10 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
             }
         }
     }
+}
 
+void MaskBrushStroke::noteSpot(const RectT<int>& rect)
+{
     const RectT<int> al = aligned64(rect);
     if (m_mixBox.isEmpty()) m_mixBox = rect;
     else m_mixBox |= rect;
@@ -389,6 +419,44 @@ void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& cl
     addChanged(al);
     if (strokeBounds.isEmpty()) strokeBounds = rect;
     else strokeBounds |= rect;
+}
+
+void MaskBrushStroke::layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window)
+{
+    PreparedSpot spot;
+    if (!prepareSpot(node, clip, spot)) return;
+    laySpotRows(spot, spot.rect, window);
+    noteSpot(spot.rect);
+}
+
+void MaskBrushStroke::layDirectSpot(const PreparedSpot& spot)
+{
+    using namespace MaskBrushStrokeLocal;
+    const RectT<int> clip = spot.rect & maskTrack.bounds();
+    if (!clip.isEmpty()) {
+        const int across = maskTrack.tilesAcross();
+        const int lastColumn = across - 1, lastRow = maskTrack.tilesDown() - 1;
+        const bool ragged = maskTrack.width() % 64 != 0 || maskTrack.height() % 64 != 0;
+        for (int ty = clip.top / 64; ty <= (clip.bottom - 1) / 64; ++ty)
+            for (int tx = clip.left / 64; tx <= (clip.right - 1) / 64; ++tx) {
+                const RectT<int> tileRect(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64);
+                const RectT<int> part = tileRect & clip;
+                DataChannel::TileReadWrite writer(&maskTrack, ty * across + tx);
+                uint16_t* tile = writer.dataT<uint16_t>();
+                if (!tile) continue;
+                // As storeTrackWindow finishes a tile: the samples of the part against the
+                // tile's first sample as it was before.
+                const uint16_t first = tile[0];
+                TrackWindow window{tileRect, tile, 64};
+                laySpotRows(spot, part, window);
+                bool diff = false;
+                for (int y = part.top; y < part.bottom && !diff; ++y)
+                    diff = anyDiffers(tile + (y - ty * 64) * 64 + (part.left - tx * 64), part.width(), first);
+                const bool inside = !ragged || (tx != lastColumn && ty != lastRow);
+                if (diff && inside) writer.finishChecked(false);
+            }
+    }
+    noteSpot(spot.rect);
 }
 
 void MaskBrushStroke::storeTrackWindow(const RectT<int>& rect)
@@ -416,7 +484,7 @@ void MaskBrushStroke::storeTrackWindow(const RectT<int>& rect)
                 const uint16_t* src = m_trackBuffer.data() + size_t(y - rect.top) * size_t(rect.width()) + (part.left - rect.left);
                 const int n = part.width();
                 std::memcpy(dst, src, size_t(n) * sizeof(uint16_t));
-                for (int x = 0; x < n && !diff; ++x) diff = src[x] != first;
+                if (!diff) diff = MaskBrushStrokeLocal::anyDiffers(src, n, first);
             }
             // A sample unlike the tile's first: not flat, nothing to check. The quick check's
             // shortcut is only for tiles wholly inside the track; the others, and tiles that may
@@ -435,6 +503,14 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& node)
     RectT<int> rect(left, top, left + w + 2, top + h + 2);
     rect &= editBounds();
     if (rect.isEmpty() || editBounds().isEmpty()) return false;
+    const BrushPathOptions paths = brushPathOptions();
+    if (paths.directTrackSpots && paths.variedTrackWrites && tip.noise <= 0) {
+        // Without noise every track sample's new value depends on its own old one alone: the
+        // spot goes straight into the track's tiles, one part a tile.
+        PreparedSpot spot;
+        if (prepareSpot(node, rect, spot)) layDirectSpot(spot);
+        return true;
+    }
     m_trackBuffer.resize(size_t(rect.width()) * size_t(rect.height()));
     getData(maskTrack, rect, m_trackBuffer.data(), unsigned(rect.width()) * 2u);
     TrackWindow window{rect, m_trackBuffer.data(), rect.width()};
@@ -467,8 +543,14 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& previous, const NodeIn
 
     box &= editBounds();
     if (box.isEmpty() || editBounds().isEmpty()) return false;
-    m_trackBuffer.resize(size_t(box.width()) * size_t(box.height()));
-    getData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    // Without noise the spots go straight into the track's tiles, one after the other, as
+    // they would into the window.
+    const BrushPathOptions paths = brushPathOptions();
+    const bool direct = paths.directTrackSpots && paths.variedTrackWrites && tip.noise <= 0;
+    if (!direct) {
+        m_trackBuffer.resize(size_t(box.width()) * size_t(box.height()));
+        getData(maskTrack, box, m_trackBuffer.data(), unsigned(box.width()) * 2u);
+    }
     TrackWindow window{box, m_trackBuffer.data(), box.width()};
 
     const float dx = x2 - x1, dy = y2 - y1;
@@ -500,12 +582,17 @@ bool MaskBrushStroke::step1_makeMaskTrack(const NodeInfo& previous, const NodeIn
         const float along = float(i) * step - c;
         spot.x = x1 + along * dx / length;
         spot.y = y1 + along * dy / length;
-        layPreparedSpot(spot, box, window);
+        if (direct) {
+            PreparedSpot prepared;
+            if (prepareSpot(spot, box, prepared)) layDirectSpot(prepared);
+        } else {
+            layPreparedSpot(spot, box, window);
+        }
         laid = true;
     }
     spots.remainder = R;
     if (!laid) return false;
-    storeTrackWindow(box);
+    if (!direct) storeTrackWindow(box);
     return true;
 }
 
@@ -570,28 +657,39 @@ void MaskBrushStroke::mixDataOnMask(const RectT<int>& rect, const DataChannel& m
 void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, const PixelPlane& source,
                                const PixelPlane& data, PixelPlane& target)
 {
-    DataProcessingResult result;
-    result.region = tRegion<int>(rect);
+    // The operations are gathered first and then run: tile by tile where every channel lines
+    // up (each argument tile opened once for all the channels), else one after the other.
+    TileMix& mix = m_tileMix;
+    mix.clear();
     const PointT<int> zero(0, 0);
 
     const DataChannel* A = alphaInUse() ? source.channelReadOnly(Alpha) : &opaqueAlpha;
     const DataChannel* K = &mask;
     const bool selection = selectionMaskInUse();
+    // Nothing writes the source plane or the opaque alpha during the stroke: their tiles stay
+    // open from one mix to the next.
+    const bool kept = brushPathOptions().keptSourceTiles;
+    if (m_keptGeneration != sourceGeneration()) {
+        m_tileMix.releaseKept();
+        m_ops.clear();
+        m_keptGeneration = sourceGeneration();
+    }
+    const bool ownSource = kept && &source == &sourcePlane();
+    const bool fixedData = kept && dataPlaneFixed() && &data == &dataPlane;
+    if (ownSource) mix.keep(A);
     const DataChannel* dataAlpha = data.hasChannel(Alpha) && data.channelCount() > 1 ? data.channelReadOnly(Alpha) : nullptr;
     if (mixKind == 2 && dataAlpha) {
-        result.channel = &combinedMask;
         if (selection) {
             DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, dataAlpha->type(), mask.type(), selectionMask().type());
-            if (op) DataProcessing(*op, result, {dataAlpha, dataOffset}, {&mask, zero}, {&selectionMask(), zero}, nullptr);
+            mix.add(op, &combinedMask, {{dataAlpha, dataOffset}, {&mask, zero}, {&selectionMask(), zero}});
         } else {
             DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, dataAlpha->type(), mask.type());
-            if (op) DataProcessing(*op, result, {dataAlpha, dataOffset}, {&mask, zero}, nullptr);
+            mix.add(op, &combinedMask, {{dataAlpha, dataOffset}, {&mask, zero}});
         }
         K = &combinedMask;
     } else if (selection) {
-        result.channel = &combinedMask;
         DataProcessingPtr op = GetDataProcessing_mul(TypeUInt16, mask.type(), selectionMask().type());
-        if (op) DataProcessing(*op, result, {&mask, zero}, {&selectionMask(), zero}, nullptr);
+        mix.add(op, &combinedMask, {{&mask, zero}, {&selectionMask(), zero}});
         K = &combinedMask;
     }
 
@@ -606,10 +704,11 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
             DataChannel* t = target.channelReadWrite(id);
             if (!s || !d || !t) continue;
             DataProcessingPtr op = GetDataProcessing_ipol3(t->type(), s->type(), d->type(), K->type());
-            if (!op) continue;
-            result.channel = t;
-            DataProcessing(*op, result, {s, zero}, {d, dataOffset}, {K, zero}, nullptr);
+            if (ownSource) mix.keep(s);
+            if (fixedData) mix.keep(d);
+            mix.add(op, t, {{s, zero}, {d, dataOffset}, {K, zero}});
         }
+        runMix(rect);
         return;
     }
 
@@ -618,8 +717,7 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
         DataProcessingPtr dissolve = GetDataProcessing_alpha_dissolve(TypeUInt16, K->type(), strokeNumber);
         if (dissolve) {
             dissolve->setOpacity(o);
-            result.channel = &combinedMask;
-            DataProcessing(*dissolve, result, {K, zero}, nullptr);
+            mix.add(dissolve, &combinedMask, {{K, zero}});
             K = &combinedMask;
         }
         for (auto it = channels.begin(); it != channels.end(); ++it) {
@@ -630,8 +728,8 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
             DataProcessingPtr op = GetDataProcessing_copy_not_zero(t->type(), d->type(), K->type());
             if (!op) continue;
             op->setOpacity(o);
-            result.channel = t;
-            DataProcessing(*op, result, {d, dataOffset}, {K, zero}, nullptr);
+            if (fixedData) mix.keep(d);
+            mix.add(op, t, {{d, dataOffset}, {K, zero}});
         }
     } else {
         const bool cmyk = workingChannels().incompleteColorSpace() == 3;
@@ -646,12 +744,19 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
                 const DataChannel* d = data.channelReadOnly(id);
                 DataChannel* t = target.channelReadWrite(id);
                 if (!s || !d || !t || !A) continue;
-                DataProcessingPtr op = factory(t->type(), s->type(), A->type(), d->type(), K->type());
+                const bool inverted = family == BlendFamily::Plus && cmyk;
+                DataProcessingPtr op = strokeOp({1, int(family), t->type(), s->type(), A->type(), d->type(), K->type(), inverted}, o, [&] {
+                    DataProcessingPtr made = factory(t->type(), s->type(), A->type(), d->type(), K->type());
+                    if (made) {
+                        made->setOpacity(o);
+                        made->invertedSamples = inverted;
+                    }
+                    return made;
+                });
                 if (!op) continue;
-                op->setOpacity(o);
-                if (family == BlendFamily::Plus && cmyk) op->invertedSamples = true;
-                result.channel = t;
-                DataProcessing(*op, result, {s, zero}, {A, zero}, {d, dataOffset}, {K, zero}, nullptr);
+                if (ownSource) mix.keep(s);
+                if (fixedData) mix.keep(d);
+                mix.add(op, t, {{s, zero}, {A, zero}, {d, dataOffset}, {K, zero}});
             }
         }
     }
@@ -659,14 +764,37 @@ void MaskBrushStroke::blendMix(const RectT<int>& rect, const DataChannel& mask, 
     if (alphaInUse() && !(targetLocks() & LockTransparency)) {
         DataChannel* t = target.channelReadWrite(Alpha);
         if (t && A) {
-            DataProcessingPtr op = GetDataProcessing_alpha_blend(t->type(), A->type(), K->type());
-            if (op) {
-                op->setOpacity(o);
-                result.channel = t;
-                DataProcessing(*op, result, {A, zero}, {K, zero}, nullptr);
-            }
+            DataProcessingPtr op = strokeOp({2, t->type(), A->type(), K->type()}, o, [&] {
+                DataProcessingPtr made = GetDataProcessing_alpha_blend(t->type(), A->type(), K->type());
+                if (made) made->setOpacity(o);
+                return made;
+            });
+            if (op) mix.add(op, t, {{A, zero}, {K, zero}});
         }
     }
+    runMix(rect);
+}
+
+template <class Make>
+DataProcessingPtr MaskBrushStroke::strokeOp(std::initializer_list<int> key, float opacity, const Make& make)
+{
+    if (!brushPathOptions().strokeOperations) return make();
+    StrokeOp wanted;
+    std::copy(key.begin(), key.begin() + std::min<size_t>(key.size(), std::size(wanted.key)), wanted.key);
+    wanted.opacity = opacity;
+    for (const StrokeOp& e : m_ops)
+        if (std::equal(std::begin(e.key), std::end(e.key), wanted.key) && std::memcmp(&e.opacity, &opacity, sizeof opacity) == 0)
+            return e.op;
+    wanted.op = make();
+    if (wanted.op && m_ops.size() < 16) m_ops.push_back(wanted);
+    return wanted.op;
+}
+
+void MaskBrushStroke::runMix(const RectT<int>& rect)
+{
+    if (brushPathOptions().tileMajorMix && m_tileMix.supports(sourcePlane().size())) m_tileMix.run(rect);
+    else m_tileMix.runEach(rect);
+    m_tileMix.clear();
 }
 
 }  // namespace Nemro::Document::Tool

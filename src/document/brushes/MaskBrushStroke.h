@@ -19,6 +19,7 @@
 #include "document/brushes/RasterBrushTarget.h"
 #include "document/brushes/StrokeParameters.h"
 #include "document/brushes/StrokePass.h"
+#include "document/brushes/TileMix.h"
 
 namespace Nemro::Document::Tool {
 
@@ -144,6 +145,9 @@ protected:
     SizeT<int> resetWorkChannels();
 
     bool jobEnabled() const { return !m_job || m_job->IsEnabledJobContext(); }
+    // Whether the data plane stays as the transaction's begin made it until the stroke ends
+    // (makeData writes nothing into it): the mixes then keep its tiles open from one to the next.
+    virtual bool dataPlaneFixed() const { return false; }
     void request(int code, const void* data);
     // The rectangle mixes run over: each blend mode's operation for the sample types.
     void blendMix(const RectT<int>& rect, const DataStorage::DataChannel& coverage, const DataStorage::PixelPlane& source,
@@ -158,16 +162,50 @@ private:
         uint16_t* samples = nullptr;
         int stride = 0;  // samples per row
     };
+    // What one spot lays: where the tip lies, its strength and the rectangle it covers.
+    struct PreparedSpot {
+        int ix = 0, iy = 0;
+        int P = 0, O = 0;
+        bool full = false, noisy = false;
+        RectT<int> rect;
+    };
     bool fadedOut() const;
+    // The spot's placement at `node`, with the per-spot steps (the spray's tip, the fades):
+    // false when its rectangle inside `clip` is empty.
+    bool prepareSpot(const NodeInfo& node, const RectT<int>& clip, PreparedSpot& spot);
+    // Combines the spot into the window's samples over `rect` (inside the spot's rectangle).
+    void laySpotRows(const PreparedSpot& spot, const RectT<int>& rect, TrackWindow& window);
+    // Records the spot's rectangle for the next application and the stroke's bounds.
+    void noteSpot(const RectT<int>& rect);
     void layPreparedSpot(const NodeInfo& node, const RectT<int>& clip, TrackWindow& window);
+    // Lays a spot without noise straight into the mask track's tiles, finishing each tile as
+    // storeTrackWindow does (over the spot's part of it).
+    void layDirectSpot(const PreparedSpot& spot);
     // Writes m_trackBuffer (the window `rect`, rows rect.width() samples apart) into the mask track.
     void storeTrackWindow(const RectT<int>& rect);
     void laySegment(const NodeInfo& previous, const NodeInfo& node, bool spotDrawing, bool& changed);
     uint16_t noiseStep(uint16_t v);
     void drawSegment(const NodeInfo& previous, const NodeInfo& node);
 
+    // Runs the operations blendMix gathered over `rect`.
+    void runMix(const RectT<int>& rect);
+    // The mix's operation of `key` (what it is made from: its kind and sample types) at
+    // `opacity`: made by `make` once a stroke and kept for its later mixes (operations are only
+    // read while they run).
+    template <class Make>
+    DataStorage::DataProcessingPtr strokeOp(std::initializer_list<int> key, float opacity, const Make& make);
+    struct StrokeOp {
+        int key[8] = {};
+        float opacity = 0.0f;
+        DataStorage::DataProcessingPtr op;
+    };
+
     StrokeNodeQueue m_queue;
     std::vector<uint16_t> m_trackBuffer;
+    TileMix m_tileMix;
+    // The source generation the tiles kept by m_tileMix and the operations of m_ops belong to.
+    uint64_t m_keptGeneration = 0;
+    std::vector<StrokeOp> m_ops;
     // The unaligned box of the spots laid since the last application.
     RectT<int> m_mixBox;
 };

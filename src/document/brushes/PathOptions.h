@@ -22,6 +22,22 @@ struct alignas(8) BrushPathOptions {
     // without any (it is not flat), instead of through setData and its full check of each tile
     // (true in production; the same samples and the same flat tiles once read).
     bool variedTrackWrites : 1 = true;
+    // Whether a mix runs its operations tile by tile, each argument tile opened once for all
+    // the channels (TileMix.h), where every channel lines up; off, each operation walks the
+    // whole area through DataProcessing before the next. The same samples.
+    bool tileMajorMix : 1 = true;
+    // Whether the tile-by-tile mix keeps the tiles of the source plane (and of a data plane that
+    // stays as the begin made it) open from one mix of a stroke to the next; off, each mix opens
+    // and closes them. The same samples.
+    bool keptSourceTiles : 1 = true;
+    // Whether spots without noise (lone ones and those along a segment) are laid straight into
+    // the mask track's tiles (with the finish of variedTrackWrites, which it needs) instead of
+    // into a window read out of the track and written back. The same samples and the same flat
+    // tiles once read.
+    bool directTrackSpots : 1 = true;
+    // Whether the mixes of a stroke make each blend operation once and use it again in the
+    // later mixes of the stroke; off, every mix makes its own. The same samples.
+    bool strokeOperations : 1 = true;
 };
 
 // The options in force: brushPathOptions() reads them; brushPathOptions.set and

@@ -33,6 +33,7 @@ ChannelSet RasterBrushTarget::writableChannels() const
 
 void RasterBrushTarget::clearData()
 {
+    ++m_sourceGeneration;
     m_workingType = 0;
     m_source = PixelPlane();
     m_target = PixelPlane();
@@ -68,6 +69,7 @@ void RasterBrushTarget::updateDataInfo()
 
 void RasterBrushTarget::refreshCopies()
 {
+    ++m_sourceGeneration;
     if (m_kind == RasterTarget) {
         const PixelPlane* layer = m_document->rasterLayerPlane(m_layerId);
         ProfilePtr profile = layer->profile();
@@ -137,6 +139,7 @@ bool RasterBrushTarget::TransactionBegin(int mode, const NodeInfo* node)
 {
     (void)node;
     if (!m_document || m_document->inTransaction() || m_inTransaction || !m_permitted) return false;
+    ++m_sourceGeneration;
 
     // A target that is not there (no raster layer, no mask, no selection raster) refuses the
     // stroke instead of being read.
@@ -197,6 +200,7 @@ void RasterBrushTarget::InvalidateLayer(const NodeInfo* node)
 
 void RasterBrushTarget::TransactionCommit(const NodeInfo* node)
 {
+    ++m_sourceGeneration;
     m_inTransaction = false;
     if (m_document && m_document->inTransaction()) {
         InvalidateLayer(node);
@@ -215,6 +219,7 @@ void RasterBrushTarget::TransactionCommit(const NodeInfo* node)
 
 void RasterBrushTarget::TransactionRollback(const NodeInfo* node)
 {
+    ++m_sourceGeneration;
     if (!m_inTransaction) return;
     m_inTransaction = false;
     // Everything the stroke wrote into the target plane: what already reached the document and

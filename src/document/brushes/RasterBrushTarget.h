@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -78,6 +79,10 @@ public:
     const tRegion<int>& strokeRegion() const { return m_strokeRegion; }
     bool inTransaction() const { return m_inTransaction; }
     bool stale() const { return m_stale; }
+    // Changes whenever the source plane may have changed or been replaced (a transaction's
+    // begin or end, a refresh, clearData): what a drawing keeps of the source plane is valid
+    // only while it stays the same.
+    uint64_t sourceGeneration() const { return m_sourceGeneration; }
 
 protected:
     // The drawing adds 64-aligned rectangles (target coordinates) here.
@@ -117,6 +122,7 @@ private:
     tRegion<int> m_strokeRegion;
     bool m_inTransaction = false;
     bool m_stale = true;
+    uint64_t m_sourceGeneration = 0;
 };
 
 }  // namespace Nemro::Document::Tool
