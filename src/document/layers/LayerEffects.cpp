@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -18,6 +19,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/SampleConversion.h"
 
 namespace Nemro::Document {
 
@@ -939,12 +941,77 @@ void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<vo
     });
 }
 
+namespace LayerEffectsLocal {
+
+// The two ends of an effect blur: where its samples come from and where its results go.
+struct BlurEnds {
+    // Fills `band` (rows `stride` floats apart) with the coverage over `r` (blur coordinates,
+    // inside the blurred w x h area); false when the end refuses the blur (nothing is written
+    // then).
+    std::function<bool(const RectT<int>& r, float* band, size_t stride, BufferMgr& own)> read;
+    // Takes the results of columns left..right-1 and rows top..bottom-1: column x of row y at
+    // strip[(y - top) * 64 + x - sx]. The calls for distinct sx may run at once (on distinct
+    // threads); each covers the 64 columns from sx, which `phase` puts on the destination's
+    // tile grid: sx + phase is a multiple of 64.
+    std::function<void(const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr& own)> write;
+    int phase = 0;
+};
+
+// The blur of BlurEffectCoverage between any two ends; false, with nothing written, when the
+// reading end refused it.
+bool BlurCoverage(int w, int h, float sigma, const RectT<int>& out, BufferMgr& buffers, const BlurEnds& ends);
+
+}  // namespace LayerEffectsLocal
+
 void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
                         BufferMgr& buffers)
 {
+    LayerEffectsLocal::BlurEnds ends;
+    ends.read = [&src](const RectT<int>& r, float* band, size_t stride, BufferMgr&) {
+        getData(src, r, band, unsigned(stride * sizeof(float)));
+        return true;
+    };
+    // Each strip goes into its own column of the destination's tiles (each checked for a single
+    // value, as setData checks the tiles it writes).
+    ends.write = [&dst](const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr&) {
+        const int tx = sx / 64;
+        for (int ty = top / 64; ty * 64 < bottom; ++ty) {
+            const int t0 = std::max(top, ty * 64), t1 = std::min(bottom, ty * 64 + 64);
+            const bool full = left == sx && right == sx + 64 && t0 == ty * 64 && t1 == ty * 64 + 64 &&
+                              sx + 64 <= dst.width() && ty * 64 + 64 <= dst.height();
+            const int n = ty * dst.tilesAcross() + tx;
+            if (full) {
+                // A whole tile: one value throughout becomes the flat tile of it (as the
+                // single-value check would make it), any other is known to be no flat tile.
+                const float* first = strip + size_t(t0 - top) * 64;
+                if (SameWords(first, 64 * 64)) {
+                    dst.tileFill(n, first);
+                    continue;
+                }
+                DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+                if (float* t = wr.dataT<float>()) std::memcpy(t, first, 64 * 64 * sizeof(float));
+                wr.finishChecked(false);
+                continue;
+            }
+            DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                          DataChannel::TileReadWrite::KeepSamples);
+            float* t = wr.dataT<float>();
+            if (!t) continue;
+            for (int y = t0; y < t1; ++y)
+                std::memcpy(t + size_t(y - ty * 64) * 64 + (left - sx), strip + size_t(y - top) * 64 + (left - sx),
+                            size_t(right - left) * sizeof(float));
+        }
+    };
+    LayerEffectsLocal::BlurCoverage(w, h, sigma, out, buffers, ends);
+}
+
+bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>& out, BufferMgr& buffers,
+                                     const BlurEnds& ends)
+{
     const ns_cltBlur::TB_AlgData a(sigma, 3);
     const RectT<int> o = out & RectT<int>(0, 0, w, h);
-    if (o.isEmpty()) return;
+    if (o.isEmpty()) return true;
     const bool runs = layerPathOptions().blurRuns;
     // Samples further than the passes' reach from the result change nothing in it: the lines
     // are cut there (their repeated edges lie beyond the reach too).
@@ -953,11 +1020,11 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
     // The row results go straight into the layout the columns are blurred in: columns in groups
-    // of sixteen from gx, the result's left edge rounded down to the tile grid (so that four
-    // groups make one column of the destination's tiles); group g holds ih interleaved lines
+    // of sixteen from gx, the result's left edge rounded down to the destination's tile grid
+    // (so that four groups make one column of its tiles); group g holds ih interleaved lines
     // (column gx + 16 g + j of row y at [(g ih + y) 16 + j]). Lanes outside the row hold zero;
     // lanes outside the result are never read out.
-    const int gx = (o.left / 64) * 64;
+    const int gx = o.left - ((o.left + ends.phase) % 64 + 64) % 64;
     const int ox = gx - in.left;
     const int groups = (o.right - gx + kLanes - 1) / kLanes;
     const size_t groupSize = size_t(ih) * kLanes;
@@ -980,6 +1047,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     // Behind a thread's two lines: one flag per sample position.
     auto flagsOf = [&](double* line) { return reinterpret_cast<uint8_t*>(line + longest * 2 * kLanes); };
     auto bandOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Float_buf"), size_t(iw) * 64); };
+    std::atomic<bool> refused{false};
     // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read. False
     // when a float plane cannot hold a result exactly.
     auto rows = [&](auto* plane) {
@@ -1004,7 +1072,10 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             };
             const int y0 = int(part) * 64;
             const int bh = std::min(64, ih - y0);
-            getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
+            if (!ends.read(RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, size_t(iw), own)) {
+                refused.store(true, std::memory_order_relaxed);
+                return;
+            }
             int y = y0;
             alignas(32) double block[kLanes * kLanes];
             // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
@@ -1080,14 +1151,16 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         buffers.Get<LayerEffectsLocal::BlurPlaneChoice>(QStringLiteral("Blur_plane"));
     bool floats = false;
     if (!choice->doubles) floats = rows(reinterpret_cast<float*>(planeBytes));
+    if (refused.load()) return false;
     if (!floats) {
         planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8);
         choice->doubles = !rows(reinterpret_cast<double*>(planeBytes));
+        if (refused.load()) return false;
     }
     // Columns, one column of the destination's tiles (four groups) per part: each group's lines
     // blurred (from a float plane in the thread's own lines, else where they lie) and turned
-    // into floats in a strip 64 wide while they are at hand; the strip goes into the part's own
-    // tiles (each checked for a single value, as setData checks the tiles it writes).
+    // into floats in a strip 64 wide while they are at hand; the strip goes to the writing end,
+    // into the part's own column of tiles.
     const int oh = o.height();
     auto stripOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Strip_buf"), size_t(oh) * 64); };
     ForEachEffectPart(buffers, (groups + 3) / 4, [&](int64_t part, BufferMgr& own) {
@@ -1120,39 +1193,12 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                 for (int i = 0; i < kLanes; ++i) r[i] = float(double(p[i]) / kFix);
             }
         }
-        // The strip's columns are gx + 64 part + 0..63; its part of the result goes out tile by tile.
+        // The strip's columns are gx + 64 part + 0..63; its part of the result goes out.
         const int sx = gx + int(part) * 64;
         const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
-        if (left >= right) return;
-        const int tx = sx / 64;
-        for (int ty = o.top / 64; ty * 64 < o.bottom; ++ty) {
-            const int top = std::max(o.top, ty * 64), bottom = std::min(o.bottom, ty * 64 + 64);
-            const bool full = left == sx && right == sx + 64 && top == ty * 64 && bottom == ty * 64 + 64 &&
-                              sx + 64 <= dst.width() && ty * 64 + 64 <= dst.height();
-            const int n = ty * dst.tilesAcross() + tx;
-            if (full) {
-                // A whole tile: one value throughout becomes the flat tile of it (as the
-                // single-value check would make it), any other is known to be no flat tile.
-                const float* first = strip + size_t(top - o.top) * 64;
-                if (SameWords(first, 64 * 64)) {
-                    dst.tileFill(n, first);
-                    continue;
-                }
-                DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::LazyCheck,
-                                              DataChannel::TileReadWrite::OverwriteAll);
-                if (float* t = wr.dataT<float>()) std::memcpy(t, first, 64 * 64 * sizeof(float));
-                wr.finishChecked(false);
-                continue;
-            }
-            DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
-                                          DataChannel::TileReadWrite::KeepSamples);
-            float* t = wr.dataT<float>();
-            if (!t) continue;
-            for (int y = top; y < bottom; ++y)
-                std::memcpy(t + size_t(y - ty * 64) * 64 + (left - sx), strip + size_t(y - o.top) * 64 + (left - sx),
-                            size_t(right - left) * sizeof(float));
-        }
+        if (left < right) ends.write(strip, sx, left, right, o.top, o.bottom, own);
     });
+    return true;
 }
 
 int DropShadow::Reach(int size)
@@ -1166,6 +1212,130 @@ int EffectBlurReach(int size) { return DropShadow::Reach(size); }
 
 namespace {
 
+bool IsSampleType(int type) { return type == TypeUInt8 || type == TypeUInt16 || type == TypeFloat; }
+
+// RenderCoverage without the scratch plane: the blur's rows read the layer's alpha (zero
+// outside the layer) converted to floats as a copy into the plane converts it, and its strips
+// go out hardened and converted as the plane's copy into the output would write them, into the
+// output's tiles over A only. Only samples of the source of A reach A's results, so the layer's
+// samples outside it, which the plane holds as zero, change none of them, and the columns may be
+// grouped on the output's tile grid: where every window sum is exact, each result is a function
+// of its window alone. That holds for every 8- and 16-bit coverage; a float coverage with a
+// sample that is not a number or beyond +-kRowRunLimit (its sums could round, and the results
+// then depend on where the lines start) is refused while the rows read it, before anything is
+// written: `taken` stays false and the plane's path renders it.
+bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, PointT<int> d, int size, bool inner,
+                          float hardness, const ColorExchange& color, PixelPlane& output, DataChannel& out,
+                          const std::atomic<int>& stop, BufferMgr& buffers, bool& taken)
+{
+    taken = true;
+    const RectT<int> K(0, 0, alpha.width(), alpha.height());
+    const int g = DropShadow::Reach(size);
+    const RectT<int> box = Grown(A.translated(PointT<int>(-d.x, -d.y)), g).BoundsBox();
+    const tRegion<int> C = A.translated(PointT<int>(-(box.left + d.x), -(box.top + d.y)));
+    if (stop.load(std::memory_order_relaxed)) return false;
+    const int type = alpha.type(), es = alpha.elementSize();
+    LayerEffectsLocal::BlurEnds ends;
+    ends.read = [&](const RectT<int>& r, float* band, size_t stride, BufferMgr& own) {
+        const RectT<int> at = r.translated(box.left, box.top);
+        const RectT<int> p = at & K;
+        if (p.isEmpty() || p != at)
+            for (int y = 0; y < r.height(); ++y) std::memset(band + size_t(y) * stride, 0, size_t(r.width()) * sizeof(float));
+        if (p.isEmpty()) return true;
+        float* to = band + size_t(p.top - at.top) * stride + size_t(p.left - at.left);
+        if (type == TypeFloat) {
+            getData(alpha, p, to, unsigned(stride * sizeof(float)));
+            int wild = 0;
+            for (int y = 0; y < p.height(); ++y) {
+                const float* v = to + size_t(y) * stride;
+                for (int x = 0; x < p.width(); ++x) wild |= !(std::fabs(v[x]) <= kRowRunLimit);
+            }
+            return wild == 0;
+        }
+        const int pw = p.width(), ph = p.height();
+        unsigned char* raw = own.Get<unsigned char>(QStringLiteral("Mask_buf"), size_t(pw) * size_t(ph) * size_t(es));
+        getData(alpha, p, raw, unsigned(pw * es));
+        convertMemory2D(to, raw, TypeFloat, type, pw, ph, int(sizeof(float)), es, int(stride * sizeof(float)), pw * es);
+        return true;
+    };
+    // Blur x + phase is the output's x; the strips start on the output's tile grid.
+    ends.phase = box.left + d.x;
+    const int dy = box.top + d.y;
+    const bool harden = inner || hardness != 0.0f;
+    const int outType = out.type(), outSize = out.elementSize();
+    auto map = [harden, inner, hardness](const float* v, int n, float* to) {
+        if (!harden) {
+            std::memcpy(to, v, size_t(n) * sizeof(float));
+            return;
+        }
+        for (int i = 0; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], hardness, 0.01f);
+    };
+    ends.write = [&](const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr&) {
+        const int X = sx + ends.phase;  // a multiple of 64
+        const RectT<int> done = RectT<int>(left, top, right, bottom).translated(ends.phase, dy) & out.bounds();
+        if (done.isEmpty()) return;
+        alignas(32) unsigned char tile[64 * 64 * sizeof(float)];
+        alignas(32) float row[64];
+        for (int ty = done.top / 64; ty * 64 < done.bottom; ++ty) {
+            const RectT<int> T(X, ty * 64, X + 64, ty * 64 + 64);
+            const RectT<int> part = T & done;
+            if (part.isEmpty()) continue;
+            const int n = ty * out.tilesAcross() + X / 64;
+            // A whole tile of A inside the output: written at once (one value throughout as the
+            // flat tile of it).
+            bool whole = false;
+            if (part == T)
+                for (const RectT<int>& c : A.rects()) whole = whole || c.contains(T);
+            if (whole) {
+                const float* first = strip + size_t(T.top - dy - top) * 64;
+                if (SameWords(first, 64 * 64)) {
+                    map(first, 1, row);
+                    convertMemory(tile, row, outType, TypeFloat, 1);
+                    out.tileFill(n, tile);
+                    continue;
+                }
+                for (int y = 0; y < 64; ++y) {
+                    map(first + size_t(y) * 64, 64, row);
+                    convertMemory(tile + size_t(y) * 64 * outSize, row, outType, TypeFloat, 64);
+                }
+                bool same = true;
+                for (int i = outSize; i < 64 * 64 * outSize && same; i += outSize) same = std::memcmp(tile, tile + i, size_t(outSize)) == 0;
+                if (same) {
+                    out.tileFill(n, tile);
+                    continue;
+                }
+                DataChannel::TileReadWrite wr(&out, n, DataChannel::TileReadWrite::LazyCheck,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+                if (void* t = wr.data()) std::memcpy(t, tile, size_t(64 * 64 * outSize));
+                wr.finishChecked(false);
+                continue;
+            }
+            std::optional<DataChannel::TileReadWrite> wr;
+            for (const RectT<int>& c : A.rects()) {
+                const RectT<int> q = c & part;
+                if (q.isEmpty()) continue;
+                if (!wr) wr.emplace(&out, n, DataChannel::TileReadWrite::CheckAtOnce, DataChannel::TileReadWrite::KeepSamples);
+                unsigned char* t = static_cast<unsigned char*>(wr->data());
+                if (!t) break;
+                for (int y = q.top; y < q.bottom; ++y) {
+                    map(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), row);
+                    convertMemory(t + (size_t(y - T.top) * 64 + size_t(q.left - X)) * size_t(outSize), row, outType,
+                                  TypeFloat, q.width());
+                }
+            }
+        }
+    };
+    if (!LayerEffectsLocal::BlurCoverage(box.width(), box.height(), float(size) / 3.0f, C.BoundsBox(), buffers, ends)) {
+        taken = false;
+        return false;
+    }
+    if (stop.load(std::memory_order_relaxed)) return false;
+    const PixelFormat colors = output.pixelFormat(FilterColor);
+    const std::vector<unsigned char> px = ColorPixel(color, colors, output.profile());
+    fill(output, A, px.data(), colors);
+    return true;
+}
+
 // The shared work of the coverage effects: the layer's alpha over the source of A (A moved back
 // by the offset and grown by the reach), zero where no layer pixel lies, blurred with sigma
 // size / 3, mapped by the hardening kernel, then the colour over A and the coverage into the
@@ -1174,6 +1344,12 @@ bool RenderCoverage(const DataChannel& alpha, const tRegion<int>& A, PointT<int>
                     float hardness, const ColorExchange& color, PixelPlane& output, const std::atomic<int>& stop,
                     BufferMgr& buffers)
 {
+    if (size > 0 && layerPathOptions().coverageBlurDirect && IsSampleType(alpha.type()))
+        if (DataChannel* out = output.channelReadWrite(Alpha); out && IsSampleType(out->type())) {
+            bool taken = false;
+            const bool done = RenderCoverageDirect(alpha, A, d, size, inner, hardness, color, output, *out, stop, buffers, taken);
+            if (taken) return done;
+        }
     const RectT<int> K(0, 0, alpha.width(), alpha.height());
     const int g = DropShadow::Reach(size);
     const tRegion<int> B = Grown(A.translated(PointT<int>(-d.x, -d.y)), g);

@@ -25,6 +25,11 @@ struct alignas(8) LayerPathOptions {
     // goes through the distance field and the blur runs in place over the whole box). The same
     // bits; tests and benchmarks compare.
     bool quietReliefCellsSkipped : 1 = true;
+    // Whether the shadows' and glows' blur reads the layer's alpha itself and writes its results,
+    // hardened and in the output's sample type, straight into the output's alpha tiles (true in
+    // production); off, the coverage goes through a float scratch plane: copied in, blurred in
+    // place, hardened there and copied out. The same bits; tests and benchmarks compare.
+    bool coverageBlurDirect : 1 = true;
 };
 
 // The options in force: layerPathOptions() reads them; layerPathOptions.set and
