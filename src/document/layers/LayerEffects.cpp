@@ -476,6 +476,42 @@ inline bool SameWords(const float* p, int n)
     return true;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Whether every one of the n floats is a number of magnitude at most `limit`, eight at a time.
+__attribute__((target("avx2"))) bool WithinAVX2(const float* v, int n, float limit)
+{
+    const __m256 lim = _mm256_set1_ps(limit), magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 ok = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        ok = _mm256_and_ps(ok, _mm256_cmp_ps(_mm256_and_ps(_mm256_loadu_ps(v + i), magnitude), lim, _CMP_LE_OQ));
+    bool fine = _mm256_movemask_ps(ok) == 0xFF;
+    for (; i < n; ++i) fine = fine && std::fabs(v[i]) <= limit;
+    return fine;
+}
+#endif
+
+// Whether every one of the n floats is a number of magnitude at most `limit`.
+inline bool Within(const float* v, int n, float limit, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) return WithinAVX2(v, n, limit);
+#endif
+    (void)avx2;
+    int wild = 0;
+    for (int i = 0; i < n; ++i) wild |= !(std::fabs(v[i]) <= limit);
+    return wild == 0;
+}
+
+// Whether the `rows` rows of n words from p (`stride` words apart) hold the first word only.
+inline bool SameWordsRows(const float* p, int n, int rows, size_t stride)
+{
+    for (int y = 0; y < rows; ++y)
+        for (int i = 0; i < n; ++i)
+            if (std::memcmp(p, p + size_t(y) * stride + size_t(i), 4) != 0) return false;
+    return true;
+}
+
 // The row results are whole numbers (RoundHalfAway's), so within 2^24 a float holds them.
 inline bool ToExactFloats(const double* v, int n, float* out, bool avx2)
 {
@@ -1235,6 +1271,11 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
     const tRegion<int> C = A.translated(PointT<int>(-(box.left + d.x), -(box.top + d.y)));
     if (stop.load(std::memory_order_relaxed)) return false;
     const int type = alpha.type(), es = alpha.elementSize();
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = HasAVX2();
+#else
+    const bool avx2 = false;
+#endif
     LayerEffectsLocal::BlurEnds ends;
     ends.read = [&](const RectT<int>& r, float* band, size_t stride, BufferMgr& own) {
         const RectT<int> at = r.translated(box.left, box.top);
@@ -1245,12 +1286,9 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         float* to = band + size_t(p.top - at.top) * stride + size_t(p.left - at.left);
         if (type == TypeFloat) {
             getData(alpha, p, to, unsigned(stride * sizeof(float)));
-            int wild = 0;
-            for (int y = 0; y < p.height(); ++y) {
-                const float* v = to + size_t(y) * stride;
-                for (int x = 0; x < p.width(); ++x) wild |= !(std::fabs(v[x]) <= kRowRunLimit);
-            }
-            return wild == 0;
+            bool tame = true;
+            for (int y = 0; y < p.height() && tame; ++y) tame = Within(to + size_t(y) * stride, p.width(), kRowRunLimit, avx2);
+            return tame;
         }
         const int pw = p.width(), ph = p.height();
         unsigned char* raw = own.Get<unsigned char>(QStringLiteral("Mask_buf"), size_t(pw) * size_t(ph) * size_t(es));
@@ -1281,19 +1319,24 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
             const RectT<int> part = T & done;
             if (part.isEmpty()) continue;
             const int n = ty * out.tilesAcross() + X / 64;
-            // A whole tile of A inside the output: written at once (one value throughout as the
-            // flat tile of it).
+            // A tile whose part inside the output lies wholly in A: one value throughout becomes
+            // the flat tile of it (as the single-value check would make it), a tile inside the
+            // output is written at once.
+            const RectT<int> visible = T & out.bounds();
             bool whole = false;
-            if (part == T)
-                for (const RectT<int>& c : A.rects()) whole = whole || c.contains(T);
+            if (part == visible)
+                for (const RectT<int>& c : A.rects()) whole = whole || c.contains(visible);
             if (whole) {
-                const float* first = strip + size_t(T.top - dy - top) * 64;
-                if (SameWords(first, 64 * 64)) {
+                const float* first = strip + size_t(visible.top - dy - top) * 64;
+                if (visible == T ? SameWords(first, 64 * 64) : SameWordsRows(first, visible.width(), visible.height(), 64)) {
                     map(first, 1, row);
                     convertMemory(tile, row, outType, TypeFloat, 1);
                     out.tileFill(n, tile);
                     continue;
                 }
+            }
+            if (whole && visible == T) {
+                const float* first = strip + size_t(T.top - dy - top) * 64;
                 for (int y = 0; y < 64; ++y) {
                     map(first + size_t(y) * 64, 64, row);
                     convertMemory(tile + size_t(y) * 64 * outSize, row, outType, TypeFloat, 64);
