@@ -257,8 +257,9 @@ void DropShadow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channe
 
 RectT<int> DropShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     const int g = Reach(p.size);
     return RectT<int>(rect.left - d.x - g, rect.top - d.y - g, rect.right - d.x + g, rect.bottom - d.y + g);
@@ -1089,7 +1090,8 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     auto rows = [&](auto* plane) {
         using P = std::remove_pointer_t<decltype(plane)>;
         std::atomic<bool> fits{true};
-        ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
+        // (Handed over by reference: a std::function of a reference allocates nothing.)
+        auto bandRows = [&](int64_t part, BufferMgr& own) {
             if constexpr (std::is_same_v<P, float>) {
                 if (!fits.load(std::memory_order_relaxed)) return;  // done again into doubles
             }
@@ -1177,7 +1179,8 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
                 }
             }
             if (!ok) fits.store(false, std::memory_order_relaxed);
-        });
+        };
+        ForEachEffectPart(buffers, (ih + 63) / 64, std::ref(bandRows));
         return fits.load();
     };
     // The choice of the last blur through this scratch manager (the scene graph keeps it from
@@ -1199,7 +1202,7 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     // into the part's own column of tiles.
     const int oh = o.height();
     auto stripOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Strip_buf"), size_t(oh) * 64); };
-    ForEachEffectPart(buffers, (groups + 3) / 4, [&](int64_t part, BufferMgr& own) {
+    auto columns = [&](int64_t part, BufferMgr& own) {
         double* line = lines(own);
         double* tmp = line + longest * kLanes;
         float* strip = stripOf(own);
@@ -1233,7 +1236,8 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
         const int sx = gx + int(part) * 64;
         const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
         if (left < right) ends.write(strip, sx, left, right, o.top, o.bottom, own);
-    });
+    };
+    ForEachEffectPart(buffers, (groups + 3) / 4, std::ref(columns));
     return true;
 }
 
@@ -1267,8 +1271,11 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
     taken = true;
     const RectT<int> K(0, 0, alpha.width(), alpha.height());
     const int g = DropShadow::Reach(size);
-    const RectT<int> box = Grown(A.translated(PointT<int>(-d.x, -d.y)), g).BoundsBox();
-    const tRegion<int> C = A.translated(PointT<int>(-(box.left + d.x), -(box.top + d.y)));
+    // The source of A grown by the reach (each rectangle grown alike, so its box is A's box
+    // moved and grown), and A in its coordinates.
+    const RectT<int> a = A.BoundsBox();
+    const RectT<int> box(a.left - d.x - g, a.top - d.y - g, a.right - d.x + g, a.bottom - d.y + g);
+    const RectT<int> C = a.translated(-(box.left + d.x), -(box.top + d.y));
     if (stop.load(std::memory_order_relaxed)) return false;
     const int type = alpha.type(), es = alpha.elementSize();
 #if defined(__x86_64__) || defined(__i386__)
@@ -1277,7 +1284,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
     const bool avx2 = false;
 #endif
     LayerEffectsLocal::BlurEnds ends;
-    ends.read = [&](const RectT<int>& r, float* band, size_t stride, BufferMgr& own) {
+    auto read = [&](const RectT<int>& r, float* band, size_t stride, BufferMgr& own) {
         const RectT<int> at = r.translated(box.left, box.top);
         const RectT<int> p = at & K;
         if (p.isEmpty() || p != at)
@@ -1296,6 +1303,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         convertMemory2D(to, raw, TypeFloat, type, pw, ph, int(sizeof(float)), es, int(stride * sizeof(float)), pw * es);
         return true;
     };
+    ends.read = std::ref(read);
     // Blur x + phase is the output's x; the strips start on the output's tile grid.
     ends.phase = box.left + d.x;
     const int dy = box.top + d.y;
@@ -1308,7 +1316,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         }
         for (int i = 0; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], hardness, 0.01f);
     };
-    ends.write = [&](const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr&) {
+    auto write = [&](const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr&) {
         const int X = sx + ends.phase;  // a multiple of 64
         const RectT<int> done = RectT<int>(left, top, right, bottom).translated(ends.phase, dy) & out.bounds();
         if (done.isEmpty()) return;
@@ -1368,14 +1376,21 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
             }
         }
     };
-    if (!LayerEffectsLocal::BlurCoverage(box.width(), box.height(), float(size) / 3.0f, C.BoundsBox(), buffers, ends)) {
+    ends.write = std::ref(write);
+    if (!LayerEffectsLocal::BlurCoverage(box.width(), box.height(), float(size) / 3.0f, C, buffers, ends)) {
         taken = false;
         return false;
     }
     if (stop.load(std::memory_order_relaxed)) return false;
     const PixelFormat colors = output.pixelFormat(FilterColor);
-    const std::vector<unsigned char> px = ColorPixel(color, colors, output.profile());
-    fill(output, A, px.data(), colors);
+    // The colour pixel as EffectColorPixel makes it, on the stack where it fits.
+    alignas(16) unsigned char px[96] = {};
+    if (size_t(std::max(colors.pixelSize(), 1)) + 16 <= sizeof(px)) {
+        color.ConvertTo(colors, output.profile(), px);
+        fill(output, A, px, colors);
+    } else {
+        fill(output, A, ColorPixel(color, colors, output.profile()).data(), colors);
+    }
     return true;
 }
 
@@ -1431,8 +1446,9 @@ bool RenderCoverage(const DataChannel& alpha, const tRegion<int>& A, PointT<int>
 void DropShadow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
                        RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     const int g = Reach(p.size);
     const RectT<int> K(0, 0, alpha.width(), alpha.height());
@@ -1497,8 +1513,9 @@ void OuterGlow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channel
 
 RectT<int> OuterGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const int g = DropShadow::Reach(p.size);
     return RectT<int>(rect.left - g, rect.top - g, rect.right + g, rect.bottom + g);
 }
@@ -1506,8 +1523,9 @@ RectT<int> OuterGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) co
 void OuterGlow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
                       RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const int g = DropShadow::Reach(p.size);
     const RectT<int> K(0, 0, alpha.width(), alpha.height());
     bounds = RectT<int>(bounds.left - g, bounds.top - g, bounds.right + g, bounds.bottom + g);
@@ -1574,8 +1592,9 @@ void InnerShadow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& chann
 
 RectT<int> InnerShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     const int g = DropShadow::Reach(p.size);
     return RectT<int>(rect.left - d.x - g, rect.top - d.y - g, rect.right - d.x + g, rect.bottom - d.y + g);
@@ -1585,8 +1604,9 @@ void InnerShadow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, fl
                         RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
     if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     tRegion<int> D = dirty.TotalDirty();
     D.ClipTo(bounds);
@@ -1635,8 +1655,9 @@ void InnerGlow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channel
 
 RectT<int> InnerGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const int g = DropShadow::Reach(p.size);
     return RectT<int>(rect.left - g, rect.top - g, rect.right + g, rect.bottom + g);
 }
@@ -1645,8 +1666,9 @@ void InnerGlow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, floa
                       RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
     if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     tRegion<int> D = dirty.TotalDirty();
     D.ClipTo(bounds);
     tRegion<int> A = Grown(D, DropShadow::Reach(p.size));
