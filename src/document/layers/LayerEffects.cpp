@@ -1287,8 +1287,17 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
     auto read = [&](const RectT<int>& r, float* band, size_t stride, BufferMgr& own) {
         const RectT<int> at = r.translated(box.left, box.top);
         const RectT<int> p = at & K;
-        if (p.isEmpty() || p != at)
-            for (int y = 0; y < r.height(); ++y) std::memset(band + size_t(y) * stride, 0, size_t(r.width()) * sizeof(float));
+        // Zero beside and above and below the layer.
+        for (int y = 0; y < r.height(); ++y) {
+            float* line = band + size_t(y) * stride;
+            const int yy = at.top + y;
+            if (p.isEmpty() || yy < p.top || yy >= p.bottom) {
+                std::memset(line, 0, size_t(r.width()) * sizeof(float));
+                continue;
+            }
+            std::memset(line, 0, size_t(p.left - at.left) * sizeof(float));
+            std::memset(line + (p.right - at.left), 0, size_t(at.right - p.right) * sizeof(float));
+        }
         if (p.isEmpty()) return true;
         float* to = band + size_t(p.top - at.top) * stride + size_t(p.left - at.left);
         if (type == TypeFloat) {
