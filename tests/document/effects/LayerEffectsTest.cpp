@@ -618,7 +618,9 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
     uint32_t seed = 1;
     for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
         for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
-                                SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211)}) {
+                                SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211), SizeT<int>(1037, 643)}) {
+            // The large layer (many column strips on many threads): one offset setting, whole renders.
+            const bool large = size.width > 1000;
             DataChannel alpha(size, t);
             Paint(alpha, 31 + seed);
             if (t == TypeFloat && size.width > 60) {
@@ -636,6 +638,7 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
             for (const Kind& k : CoverageKinds())
                 for (const P& pr : params)
                     for (const Out& o : outs) {
+                        if (large && (&pr != params + 1 || &o != outs)) continue;
                         SCOPED_TRACE(testing::Message() << k.name << " type " << t << " " << w << "x" << h << " size "
                                                         << pr.size << " hardness " << pr.hardness << " offset "
                                                         << pr.distance << "@" << pr.angle << " out " << o.type << " "
@@ -646,7 +649,7 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
                         ++seed;
                         // 0: the whole layer; 1: tiles of 64; 2: several rectangles.
                         for (int dirt = 0; dirt < 3; ++dirt) {
-                            if (dirt == 1 && (w < 64 && h < 64)) continue;
+                            if ((dirt == 1 && (w < 64 && h < 64)) || (large && dirt > 0)) continue;
                             std::vector<uint8_t> want;
                             for (bool direct : {false, true})
                                 for (ns_cltBlur::TB_Kernel kernel : kernels)
