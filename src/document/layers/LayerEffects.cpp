@@ -849,7 +849,7 @@ inline bool RowRunFlags16(const float* rows, size_t stride, int n, uint8_t* flag
 // is outside the run path's range.
 bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, double* tmp, uint8_t* flags,
                     const ns_cltBlur::TB_AlgData& a, int ox, int groups, float* plane, size_t groupSize, bool& fits,
-                    bool avx2)
+                    bool avx2, const uint8_t* need)
 {
     if (!RowRunFlags16(rows, stride, n, flags, avx2)) return false;
     const int reach = std::max(a.radius, 1) * a.passes;
@@ -886,10 +886,11 @@ bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, doubl
                 const int gA = (lo - ox + 15) / 16, gB = (hi - ox) / 16;
                 const int doneLo = gA < gB ? ox + gA * 16 : hi, doneHi = gA < gB ? ox + gB * 16 : hi;
                 for (int g = gA; g < gB; ++g) {
+                    flags[ox + g * 16] = 2;
+                    if (!need[g >> 2]) continue;
                     float* d = plane + size_t(g) * groupSize;
                     for (int j = 0; j < 16; ++j)
                         for (int i = 0; i < 16; ++i) d[size_t(j) * 16 + i] = ff[j];
-                    flags[ox + g * 16] = 2;
                 }
                 for (int x = lo; x < doneLo; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
                 for (int x = doneHi; x < hi; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
@@ -992,6 +993,9 @@ struct BlurEnds {
     // tile grid: sx + phase is a multiple of 64.
     std::function<void(const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr& own)> write;
     int phase = 0;
+    // Whether the writing end reads the strip from sx at all (empty: every strip); the strips
+    // it does not read are handed over unfilled, and the rows' results for them are not kept.
+    std::function<bool(int sx)> reads;
 };
 
 // The blur of BlurEffectCoverage between any two ends; false, with nothing written, when the
@@ -1085,6 +1089,10 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     auto flagsOf = [&](double* line) { return reinterpret_cast<uint8_t*>(line + longest * 2 * kLanes); };
     auto bandOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Float_buf"), size_t(iw) * 64); };
     std::atomic<bool> refused{false};
+    // need[part]: whether the writing end reads the strip of column part `part` (four groups).
+    const int strips = (groups + 3) / 4;
+    uint8_t* need = buffers.Get<unsigned char>(QStringLiteral("Strip_need"), size_t(strips));
+    for (int part = 0; part < strips; ++part) need[part] = !ends.reads || ends.reads(gx + part * 64);
     // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read. False
     // when a float plane cannot hold a result exactly.
     auto rows = [&](auto* plane) {
@@ -1122,12 +1130,12 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
                 if constexpr (std::is_same_v<P, float>) {
                     bool fine = true;
                     if (runs && RowRunPasses16(band + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a, ox,
-                                       groups, plane + size_t(y) * kLanes, groupSize, fine, avx2)) {
+                                       groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, need)) {
                         ok = ok && fine;
                         const uint8_t* done = flagsOf(line);
                         for (int g = 0; g < groups; ++g) {
                             const int x0 = ox + g * kLanes;
-                            if (x0 >= 0 && x0 < iw && done[x0] == 2) continue;
+                            if ((x0 >= 0 && x0 < iw && done[x0] == 2) || !need[g >> 2]) continue;
                             P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                             if (x0 >= 0 && x0 + kLanes <= iw) {
                                 Transpose16(line + size_t(x0) * kLanes, block, avx2);
@@ -1151,6 +1159,7 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
                     }
                 SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
+                    if (!need[g >> 2]) continue;
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
                     if (x0 >= 0 && x0 + kLanes <= iw) {
@@ -1172,6 +1181,7 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
                 for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
                 SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
+                    if (!need[g >> 2]) continue;
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
                     for (int i = 0; i < kLanes; ++i) block[i] = x0 + i >= 0 && x0 + i < iw ? line[x0 + i] : 0.0;
@@ -1203,6 +1213,12 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     const int oh = o.height();
     auto stripOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Strip_buf"), size_t(oh) * 64); };
     auto columns = [&](int64_t part, BufferMgr& own) {
+        const int sx = gx + int(part) * 64;
+        const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
+        if (!need[part]) {
+            if (left < right) ends.write(nullptr, sx, left, right, o.top, o.bottom, own);
+            return;
+        }
         double* line = lines(own);
         double* tmp = line + longest * kLanes;
         float* strip = stripOf(own);
@@ -1233,8 +1249,6 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
             }
         }
         // The strip's columns are gx + 64 part + 0..63; its part of the result goes out.
-        const int sx = gx + int(part) * 64;
-        const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
         if (left < right) ends.write(strip, sx, left, right, o.top, o.bottom, own);
     };
     ForEachEffectPart(buffers, (groups + 3) / 4, std::ref(columns));
@@ -1325,6 +1339,76 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         }
         for (int i = 0; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], hardness, 0.01f);
     };
+    // The output's tiles over A's box whose results are known without the blur: where every
+    // sample within the passes' reach of the tile's part in A (moved back by the offset) is one
+    // value v (zero beyond the layer), every window holds v alone, so each result is v blurred
+    // as the runs of one value give it, hardened and converted. flat[i] holds that result's
+    // bytes with bit 63 set, for tile i of the grid from (tx0, ty0), `across` tiles a row.
+    const ns_cltBlur::TB_AlgData alg(float(size) / 3.0f, 3);
+    const int R = std::max(alg.radius, 1) * alg.passes;
+    const RectT<int> shown = a & out.bounds();
+    const int tx0 = shown.isEmpty() ? 0 : shown.left / 64, ty0 = shown.isEmpty() ? 0 : shown.top / 64;
+    const int across = shown.isEmpty() ? 0 : (shown.right + 63) / 64 - tx0;
+    const int down = shown.isEmpty() ? 0 : (shown.bottom + 63) / 64 - ty0;
+    constexpr uint64_t kKnown = uint64_t(1) << 63;
+    uint64_t* flat = reinterpret_cast<uint64_t*>(
+        buffers.Get<unsigned char>(QStringLiteral("Flat_tiles"), (size_t(across) * size_t(down) + size_t(alpha.tileCount())) * 8));
+    uint64_t* source = flat + size_t(across) * size_t(down);  // each of the layer's tiles: its value if flat
+    {
+        const RectT<int> reachable = RectT<int>(box.left, box.top, box.right, box.bottom) & K;
+        for (int ty = reachable.top / 64; ty * 64 < reachable.bottom; ++ty)
+            for (int tx = reachable.left / 64; tx * 64 < reachable.right; ++tx) {
+                const int n = ty * alpha.tilesAcross() + tx;
+                uint64_t v = 0;
+                source[n] = alpha.getTileMonotoneValue(n, &v) ? (v & 0xffffffffu) | kKnown : 0;
+            }
+    }
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            uint64_t& f = flat[size_t(j) * across + i];
+            f = 0;
+            const RectT<int> T((tx0 + i) * 64, (ty0 + j) * 64, (tx0 + i) * 64 + 64, (ty0 + j) * 64 + 64);
+            const RectT<int> V = T & shown;
+            if (V.isEmpty()) continue;
+            const RectT<int> W(V.left - d.x - R, V.top - d.y - R, V.right - d.x + R, V.bottom - d.y + R);
+            const RectT<int> Wk = W & K;
+            uint64_t v = 0;
+            bool one = true, first = Wk.isEmpty() || Wk != W;  // beyond the layer: zero
+            for (int sy = Wk.isEmpty() ? 1 : Wk.top / 64; one && !Wk.isEmpty() && sy * 64 < Wk.bottom; ++sy)
+                for (int sx = Wk.left / 64; one && sx * 64 < Wk.right; ++sx) {
+                    const uint64_t t = source[sy * alpha.tilesAcross() + sx];
+                    if (!(t & kKnown)) one = false;
+                    else if (!first) {
+                        v = t;
+                        first = true;
+                    } else if ((t & ~kKnown) != (v & ~kKnown)) one = false;
+                }
+            if (!one) continue;
+            v &= ~kKnown;
+            float vf = 0.0f;
+            convertMemory(&vf, &v, TypeFloat, type, 1);
+            const double rowResult = FlatResult(RoundHalfAway(double(vf) * kFix) + 0.0, alg);
+            const float result = float(FlatResult(rowResult, alg) / kFix);
+            float mapped;
+            map(&result, 1, &mapped);
+            uint64_t bytes = 0;
+            convertMemory(&bytes, &mapped, outType, TypeFloat, 1);
+            f = bytes | kKnown;
+        }
+    auto known = [&](int X, int Y) -> const uint64_t* {
+        const int i = X / 64 - tx0, j = Y / 64 - ty0;
+        if (i < 0 || j < 0 || i >= across || j >= down) return nullptr;
+        const uint64_t& f = flat[size_t(j) * across + i];
+        return (f & kKnown) ? &f : nullptr;
+    };
+    auto reads = [&](int sx) {
+        const int X = sx + ends.phase;
+        const RectT<int> cols = RectT<int>(X, shown.top, X + 64, shown.bottom) & shown;
+        for (int Y = cols.top; Y < cols.bottom; Y = (Y / 64 + 1) * 64)
+            if (!known(X, Y)) return true;
+        return false;
+    };
+    ends.reads = std::ref(reads);
     auto write = [&](const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr&) {
         const int X = sx + ends.phase;  // a multiple of 64
         const RectT<int> done = RectT<int>(left, top, right, bottom).translated(ends.phase, dy) & out.bounds();
@@ -1336,6 +1420,27 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
             const RectT<int> part = T & done;
             if (part.isEmpty()) continue;
             const int n = ty * out.tilesAcross() + X / 64;
+            if (const uint64_t* f = known(X, T.top)) {
+                // Known without the blur: the result in every sample of the tile's part in A.
+                const RectT<int> visible = T & out.bounds();
+                bool whole = false;
+                for (const RectT<int>& c : A.rects()) whole = whole || c.contains(visible);
+                if (whole) {
+                    out.tileFill(n, f);
+                    continue;
+                }
+                std::optional<DataChannel::TileReadWrite> wr;
+                for (const RectT<int>& c : A.rects()) {
+                    const RectT<int> q = c & part;
+                    if (q.isEmpty()) continue;
+                    if (!wr) wr.emplace(&out, n, DataChannel::TileReadWrite::CheckAtOnce, DataChannel::TileReadWrite::KeepSamples);
+                    unsigned char* t = static_cast<unsigned char*>(wr->data());
+                    if (!t) break;
+                    for (int y = q.top; y < q.bottom; ++y)
+                        fillBySample(t + (size_t(y - T.top) * 64 + size_t(q.left - X)) * size_t(outSize), f, outSize, q.width());
+                }
+                continue;
+            }
             // A tile whose part inside the output lies wholly in A: one value throughout becomes
             // the flat tile of it (as the single-value check would make it), a tile inside the
             // output is written at once.

@@ -619,11 +619,25 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
     for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
         for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
                                 SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211), SizeT<int>(1037, 643)}) {
+            for (bool blocks : {false, true}) {
             // The large layer (many column strips on many threads): one offset setting, whole renders.
             const bool large = size.width > 1000;
             DataChannel alpha(size, t);
-            Paint(alpha, 31 + seed);
-            if (t == TypeFloat && size.width > 60) {
+            // Noise everywhere, or blocks of one value on an empty layer (whole tiles of one
+            // value inside and out, whose results need no blur).
+            if (blocks) {
+                // (200 / 255 blurred as a run is not itself in fixed point: the runs' result shows.)
+                const float full = 1.0f, half = 200.0f / 255.0f;
+                const uint8_t full8 = 255, half8 = 200;
+                const uint16_t full16 = 65535, half16 = 200 * 257 + 1;
+                const void* one = t == TypeUInt8 ? static_cast<const void*>(&full8) : t == TypeUInt16 ? static_cast<const void*>(&full16) : &full;
+                const void* mid = t == TypeUInt8 ? static_cast<const void*>(&half8) : t == TypeUInt16 ? static_cast<const void*>(&half16) : &half;
+                alpha.fillRect(RectT<int>(size.width / 8, size.height / 6, size.width - size.width / 5, size.height - size.height / 7), one);
+                alpha.fillRect(RectT<int>(size.width / 2, size.height / 2, size.width / 2 + 90, size.height / 2 + 70), mid);
+            } else {
+                Paint(alpha, 31 + seed);
+            }
+            if (t == TypeFloat && size.width > 60 && !blocks) {
                 const float odd[] = {-0.5f, 3.0f, std::nanf(""), 1e9f};
                 for (int i = 0; i < 4; ++i) {
                     const RectT<int> r(i * 13 % size.width, i * 29 % size.height, i * 13 % size.width + 3, i * 29 % size.height + 2);
@@ -639,7 +653,8 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
                 for (const P& pr : params)
                     for (const Out& o : outs) {
                         if (large && (&pr != params + 1 || &o != outs)) continue;
-                        SCOPED_TRACE(testing::Message() << k.name << " type " << t << " " << w << "x" << h << " size "
+                        if (blocks && !o.alpha) continue;
+                        SCOPED_TRACE(testing::Message() << k.name << (blocks ? " blocks" : " noise") << " type " << t << " " << w << "x" << h << " size "
                                                         << pr.size << " hardness " << pr.hardness << " offset "
                                                         << pr.distance << "@" << pr.angle << " out " << o.type << " "
                                                         << o.alpha);
@@ -681,6 +696,7 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
                                     }
                         }
                     }
+            }
         }
 }
 
