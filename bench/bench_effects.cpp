@@ -3,10 +3,14 @@
 // size / 3), which is what such an effect costs at least; the bevel (size 20) beside the blur of
 // the same coverage with sigma 20 / 3 (OpenCV's and the effects' own), and the colour stroke (size 10, 100, 200) beside OpenCV's Euclidean distance
 // transform of the same mask. The scratch manager is kept between
-// iterations, as the scene graph keeps it between frames.
+// iterations, as the scene graph keeps it between frames; the effects report the allocations of
+// a frame after the first ("allocs", heap blocks; tile samples come from the tile memory's own
+// chunks).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstddef>
 #include <opencv2/imgproc.hpp>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -22,6 +26,50 @@ using namespace Nemro::DataStorage;
 using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 using Nemro::Detail::tRegion;
+
+// Every heap allocation of the process, counted: glibc's allocator behind a counting front
+// (the replacement glibc allows for malloc and its family).
+namespace {
+std::atomic<int64_t> allocations{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void __libc_free(void*);
+
+void* malloc(size_t n)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(size_t n, size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t n)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void* memalign(size_t align, size_t n)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(align, n);
+}
+void* aligned_alloc(size_t align, size_t n) { return memalign(align, n); }
+int posix_memalign(void** out, size_t align, size_t n)
+{
+    void* p = memalign(align, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+void free(void* p) { __libc_free(p); }
+}
 
 namespace {
 
@@ -67,11 +115,15 @@ void RunEffect(benchmark::State& state, const LayerEffect& e, int threadsArg)
     std::atomic<int> stop{0};
     ChannelsDirty dirty;
     dirty.Include(ChannelSet{Red, Green, Blue, Alpha}, tRegion<int>(RectT<int>(0, 0, kW, kH)));
+    int64_t frames = 0, after = 0;
     for (auto _ : state) {
         RectT<int> bounds(0, 0, kW, kH);
+        const int64_t before = allocations.load(std::memory_order_relaxed);
         e.Apply(dirty, alpha, 1.0f, out, bounds, stop, buffers);
+        if (frames++ > 0) after += allocations.load(std::memory_order_relaxed) - before;
         benchmark::ClobberMemory();
     }
+    state.counters["allocs"] = frames > 1 ? double(after) / double(frames - 1) : 0.0;
 }
 
 void BM_DropShadow50(benchmark::State& state)
@@ -105,6 +157,41 @@ void BM_OuterGlowBlurRunsOff(benchmark::State& state)
 {
     const BlurRunsOff off;
     OuterGlow e;
+    RunEffect(state, e, 1);
+}
+
+// The coverage through the float scratch plane: copied in, blurred in place, hardened there and
+// copied out (the path before the blur read the alpha and wrote the output itself).
+struct ThroughPlane {
+    ThroughPlane() { layerPathOptions.change([](LayerPathOptions& o) { o.coverageBlurDirect = false; }); }
+    ~ThroughPlane() { layerPathOptions.set({}); }
+};
+
+void BM_DropShadow50ThroughPlane(benchmark::State& state)
+{
+    const ThroughPlane plane;
+    DropShadow e;
+    e.rwParams().size = 50;
+    RunEffect(state, e, 1);
+}
+
+void BM_OuterGlowThroughPlane(benchmark::State& state)
+{
+    const ThroughPlane plane;
+    OuterGlow e;
+    RunEffect(state, e, 1);
+}
+
+void BM_InnerGlow(benchmark::State& state)
+{
+    InnerGlow e;
+    RunEffect(state, e, 1);
+}
+
+void BM_InnerGlowThroughPlane(benchmark::State& state)
+{
+    const ThroughPlane plane;
+    InnerGlow e;
     RunEffect(state, e, 1);
 }
 
@@ -194,6 +281,10 @@ BENCHMARK(BM_DropShadow50)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0,
 BENCHMARK(BM_OuterGlow)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropShadow50BlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowBlurRunsOff)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropShadow50ThroughPlane)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowThroughPlane)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InnerGlow)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InnerGlowThroughPlane)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20RowsAndBlurBefore)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20EveryCell)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);

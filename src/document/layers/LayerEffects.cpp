@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -18,6 +19,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/SampleConversion.h"
 
 namespace Nemro::Document {
 
@@ -255,8 +257,9 @@ void DropShadow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channe
 
 RectT<int> DropShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     const int g = Reach(p.size);
     return RectT<int>(rect.left - d.x - g, rect.top - d.y - g, rect.right - d.x + g, rect.bottom - d.y + g);
@@ -471,6 +474,42 @@ inline bool SameWords(const float* p, int n)
         }
         if (diff != 0) return false;
     }
+    return true;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// Whether every one of the n floats is a number of magnitude at most `limit`, eight at a time.
+__attribute__((target("avx2"))) bool WithinAVX2(const float* v, int n, float limit)
+{
+    const __m256 lim = _mm256_set1_ps(limit), magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+    __m256 ok = _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        ok = _mm256_and_ps(ok, _mm256_cmp_ps(_mm256_and_ps(_mm256_loadu_ps(v + i), magnitude), lim, _CMP_LE_OQ));
+    bool fine = _mm256_movemask_ps(ok) == 0xFF;
+    for (; i < n; ++i) fine = fine && std::fabs(v[i]) <= limit;
+    return fine;
+}
+#endif
+
+// Whether every one of the n floats is a number of magnitude at most `limit`.
+inline bool Within(const float* v, int n, float limit, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) return WithinAVX2(v, n, limit);
+#endif
+    (void)avx2;
+    int wild = 0;
+    for (int i = 0; i < n; ++i) wild |= !(std::fabs(v[i]) <= limit);
+    return wild == 0;
+}
+
+// Whether the `rows` rows of n words from p (`stride` words apart) hold the first word only.
+inline bool SameWordsRows(const float* p, int n, int rows, size_t stride)
+{
+    for (int y = 0; y < rows; ++y)
+        for (int i = 0; i < n; ++i)
+            if (std::memcmp(p, p + size_t(y) * stride + size_t(i), 4) != 0) return false;
     return true;
 }
 
@@ -810,7 +849,7 @@ inline bool RowRunFlags16(const float* rows, size_t stride, int n, uint8_t* flag
 // is outside the run path's range.
 bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, double* tmp, uint8_t* flags,
                     const ns_cltBlur::TB_AlgData& a, int ox, int groups, float* plane, size_t groupSize, bool& fits,
-                    bool avx2)
+                    bool avx2, const uint8_t* need)
 {
     if (!RowRunFlags16(rows, stride, n, flags, avx2)) return false;
     const int reach = std::max(a.radius, 1) * a.passes;
@@ -847,10 +886,11 @@ bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, doubl
                 const int gA = (lo - ox + 15) / 16, gB = (hi - ox) / 16;
                 const int doneLo = gA < gB ? ox + gA * 16 : hi, doneHi = gA < gB ? ox + gB * 16 : hi;
                 for (int g = gA; g < gB; ++g) {
+                    flags[ox + g * 16] = 2;
+                    if (!need[g >> 2]) continue;
                     float* d = plane + size_t(g) * groupSize;
                     for (int j = 0; j < 16; ++j)
                         for (int i = 0; i < 16; ++i) d[size_t(j) * 16 + i] = ff[j];
-                    flags[ox + g * 16] = 2;
                 }
                 for (int x = lo; x < doneLo; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
                 for (int x = doneHi; x < hi; ++x) std::memcpy(line + size_t(x) * 16, f, sizeof(f));
@@ -939,12 +979,80 @@ void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<vo
     });
 }
 
+namespace LayerEffectsLocal {
+
+// The two ends of an effect blur: where its samples come from and where its results go.
+struct BlurEnds {
+    // Fills `band` (rows `stride` floats apart) with the coverage over `r` (blur coordinates,
+    // inside the blurred w x h area); false when the end refuses the blur (nothing is written
+    // then).
+    std::function<bool(const RectT<int>& r, float* band, size_t stride, BufferMgr& own)> read;
+    // Takes the results of columns left..right-1 and rows top..bottom-1: column x of row y at
+    // strip[(y - top) * 64 + x - sx]. The calls for distinct sx may run at once (on distinct
+    // threads); each covers the 64 columns from sx, which `phase` puts on the destination's
+    // tile grid: sx + phase is a multiple of 64.
+    std::function<void(const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr& own)> write;
+    int phase = 0;
+    // Whether the writing end reads the strip from sx at all (empty: every strip); the strips
+    // it does not read are handed over unfilled, and the rows' results for them are not kept.
+    std::function<bool(int sx)> reads;
+};
+
+// The blur of BlurEffectCoverage between any two ends; false, with nothing written, when the
+// reading end refused it.
+bool BlurCoverage(int w, int h, float sigma, const RectT<int>& out, BufferMgr& buffers, const BlurEnds& ends);
+
+}  // namespace LayerEffectsLocal
+
 void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, float sigma, const RectT<int>& out,
                         BufferMgr& buffers)
 {
+    LayerEffectsLocal::BlurEnds ends;
+    ends.read = [&src](const RectT<int>& r, float* band, size_t stride, BufferMgr&) {
+        getData(src, r, band, unsigned(stride * sizeof(float)));
+        return true;
+    };
+    // Each strip goes into its own column of the destination's tiles (each checked for a single
+    // value, as setData checks the tiles it writes).
+    ends.write = [&dst](const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr&) {
+        const int tx = sx / 64;
+        for (int ty = top / 64; ty * 64 < bottom; ++ty) {
+            const int t0 = std::max(top, ty * 64), t1 = std::min(bottom, ty * 64 + 64);
+            const bool full = left == sx && right == sx + 64 && t0 == ty * 64 && t1 == ty * 64 + 64 &&
+                              sx + 64 <= dst.width() && ty * 64 + 64 <= dst.height();
+            const int n = ty * dst.tilesAcross() + tx;
+            if (full) {
+                // A whole tile: one value throughout becomes the flat tile of it (as the
+                // single-value check would make it), any other is known to be no flat tile.
+                const float* first = strip + size_t(t0 - top) * 64;
+                if (SameWords(first, 64 * 64)) {
+                    dst.tileFill(n, first);
+                    continue;
+                }
+                DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::LazyCheck,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+                if (float* t = wr.dataT<float>()) std::memcpy(t, first, 64 * 64 * sizeof(float));
+                wr.finishChecked(false);
+                continue;
+            }
+            DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
+                                          DataChannel::TileReadWrite::KeepSamples);
+            float* t = wr.dataT<float>();
+            if (!t) continue;
+            for (int y = t0; y < t1; ++y)
+                std::memcpy(t + size_t(y - ty * 64) * 64 + (left - sx), strip + size_t(y - top) * 64 + (left - sx),
+                            size_t(right - left) * sizeof(float));
+        }
+    };
+    LayerEffectsLocal::BlurCoverage(w, h, sigma, out, buffers, ends);
+}
+
+bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>& out, BufferMgr& buffers,
+                                     const BlurEnds& ends)
+{
     const ns_cltBlur::TB_AlgData a(sigma, 3);
     const RectT<int> o = out & RectT<int>(0, 0, w, h);
-    if (o.isEmpty()) return;
+    if (o.isEmpty()) return true;
     const bool runs = layerPathOptions().blurRuns;
     // Samples further than the passes' reach from the result change nothing in it: the lines
     // are cut there (their repeated edges lie beyond the reach too).
@@ -953,11 +1061,11 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                           RectT<int>(0, 0, w, h);
     const int iw = in.width(), ih = in.height();
     // The row results go straight into the layout the columns are blurred in: columns in groups
-    // of sixteen from gx, the result's left edge rounded down to the tile grid (so that four
-    // groups make one column of the destination's tiles); group g holds ih interleaved lines
+    // of sixteen from gx, the result's left edge rounded down to the destination's tile grid
+    // (so that four groups make one column of its tiles); group g holds ih interleaved lines
     // (column gx + 16 g + j of row y at [(g ih + y) 16 + j]). Lanes outside the row hold zero;
     // lanes outside the result are never read out.
-    const int gx = (o.left / 64) * 64;
+    const int gx = o.left - ((o.left + ends.phase) % 64 + 64) % 64;
     const int ox = gx - in.left;
     const int groups = (o.right - gx + kLanes - 1) / kLanes;
     const size_t groupSize = size_t(ih) * kLanes;
@@ -980,12 +1088,18 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
     // Behind a thread's two lines: one flag per sample position.
     auto flagsOf = [&](double* line) { return reinterpret_cast<uint8_t*>(line + longest * 2 * kLanes); };
     auto bandOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Float_buf"), size_t(iw) * 64); };
+    std::atomic<bool> refused{false};
+    // need[part]: whether the writing end reads the strip of column part `part` (four groups).
+    const int strips = (groups + 3) / 4;
+    uint8_t* need = buffers.Get<unsigned char>(QStringLiteral("Strip_need"), size_t(strips));
+    for (int part = 0; part < strips; ++part) need[part] = !ends.reads || ends.reads(gx + part * 64);
     // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read. False
     // when a float plane cannot hold a result exactly.
     auto rows = [&](auto* plane) {
         using P = std::remove_pointer_t<decltype(plane)>;
         std::atomic<bool> fits{true};
-        ForEachEffectPart(buffers, (ih + 63) / 64, [&](int64_t part, BufferMgr& own) {
+        // (Handed over by reference: a std::function of a reference allocates nothing.)
+        auto bandRows = [&](int64_t part, BufferMgr& own) {
             if constexpr (std::is_same_v<P, float>) {
                 if (!fits.load(std::memory_order_relaxed)) return;  // done again into doubles
             }
@@ -1004,7 +1118,10 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
             };
             const int y0 = int(part) * 64;
             const int bh = std::min(64, ih - y0);
-            getData(src, RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, unsigned(iw) * 4);
+            if (!ends.read(RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, size_t(iw), own)) {
+                refused.store(true, std::memory_order_relaxed);
+                return;
+            }
             int y = y0;
             alignas(32) double block[kLanes * kLanes];
             // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
@@ -1013,12 +1130,12 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                 if constexpr (std::is_same_v<P, float>) {
                     bool fine = true;
                     if (runs && RowRunPasses16(band + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a, ox,
-                                       groups, plane + size_t(y) * kLanes, groupSize, fine, avx2)) {
+                                       groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, need)) {
                         ok = ok && fine;
                         const uint8_t* done = flagsOf(line);
                         for (int g = 0; g < groups; ++g) {
                             const int x0 = ox + g * kLanes;
-                            if (x0 >= 0 && x0 < iw && done[x0] == 2) continue;
+                            if ((x0 >= 0 && x0 < iw && done[x0] == 2) || !need[g >> 2]) continue;
                             P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                             if (x0 >= 0 && x0 + kLanes <= iw) {
                                 Transpose16(line + size_t(x0) * kLanes, block, avx2);
@@ -1042,6 +1159,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                     }
                 SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
+                    if (!need[g >> 2]) continue;
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
                     if (x0 >= 0 && x0 + kLanes <= iw) {
@@ -1063,6 +1181,7 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                 for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
                 SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
+                    if (!need[g >> 2]) continue;
                     P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
                     const int x0 = ox + g * kLanes;
                     for (int i = 0; i < kLanes; ++i) block[i] = x0 + i >= 0 && x0 + i < iw ? line[x0 + i] : 0.0;
@@ -1070,7 +1189,8 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                 }
             }
             if (!ok) fits.store(false, std::memory_order_relaxed);
-        });
+        };
+        ForEachEffectPart(buffers, (ih + 63) / 64, std::ref(bandRows));
         return fits.load();
     };
     // The choice of the last blur through this scratch manager (the scene graph keeps it from
@@ -1080,17 +1200,25 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
         buffers.Get<LayerEffectsLocal::BlurPlaneChoice>(QStringLiteral("Blur_plane"));
     bool floats = false;
     if (!choice->doubles) floats = rows(reinterpret_cast<float*>(planeBytes));
+    if (refused.load()) return false;
     if (!floats) {
         planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8);
         choice->doubles = !rows(reinterpret_cast<double*>(planeBytes));
+        if (refused.load()) return false;
     }
     // Columns, one column of the destination's tiles (four groups) per part: each group's lines
     // blurred (from a float plane in the thread's own lines, else where they lie) and turned
-    // into floats in a strip 64 wide while they are at hand; the strip goes into the part's own
-    // tiles (each checked for a single value, as setData checks the tiles it writes).
+    // into floats in a strip 64 wide while they are at hand; the strip goes to the writing end,
+    // into the part's own column of tiles.
     const int oh = o.height();
     auto stripOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Strip_buf"), size_t(oh) * 64); };
-    ForEachEffectPart(buffers, (groups + 3) / 4, [&](int64_t part, BufferMgr& own) {
+    auto columns = [&](int64_t part, BufferMgr& own) {
+        const int sx = gx + int(part) * 64;
+        const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
+        if (!need[part]) {
+            if (left < right) ends.write(nullptr, sx, left, right, o.top, o.bottom, own);
+            return;
+        }
         double* line = lines(own);
         double* tmp = line + longest * kLanes;
         float* strip = stripOf(own);
@@ -1120,39 +1248,11 @@ void BlurEffectCoverage(const DataChannel& src, DataChannel& dst, int w, int h, 
                 for (int i = 0; i < kLanes; ++i) r[i] = float(double(p[i]) / kFix);
             }
         }
-        // The strip's columns are gx + 64 part + 0..63; its part of the result goes out tile by tile.
-        const int sx = gx + int(part) * 64;
-        const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
-        if (left >= right) return;
-        const int tx = sx / 64;
-        for (int ty = o.top / 64; ty * 64 < o.bottom; ++ty) {
-            const int top = std::max(o.top, ty * 64), bottom = std::min(o.bottom, ty * 64 + 64);
-            const bool full = left == sx && right == sx + 64 && top == ty * 64 && bottom == ty * 64 + 64 &&
-                              sx + 64 <= dst.width() && ty * 64 + 64 <= dst.height();
-            const int n = ty * dst.tilesAcross() + tx;
-            if (full) {
-                // A whole tile: one value throughout becomes the flat tile of it (as the
-                // single-value check would make it), any other is known to be no flat tile.
-                const float* first = strip + size_t(top - o.top) * 64;
-                if (SameWords(first, 64 * 64)) {
-                    dst.tileFill(n, first);
-                    continue;
-                }
-                DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::LazyCheck,
-                                              DataChannel::TileReadWrite::OverwriteAll);
-                if (float* t = wr.dataT<float>()) std::memcpy(t, first, 64 * 64 * sizeof(float));
-                wr.finishChecked(false);
-                continue;
-            }
-            DataChannel::TileReadWrite wr(&dst, n, DataChannel::TileReadWrite::CheckAtOnce,
-                                          DataChannel::TileReadWrite::KeepSamples);
-            float* t = wr.dataT<float>();
-            if (!t) continue;
-            for (int y = top; y < bottom; ++y)
-                std::memcpy(t + size_t(y - ty * 64) * 64 + (left - sx), strip + size_t(y - o.top) * 64 + (left - sx),
-                            size_t(right - left) * sizeof(float));
-        }
-    });
+        // The strip's columns are gx + 64 part + 0..63; its part of the result goes out.
+        if (left < right) ends.write(strip, sx, left, right, o.top, o.bottom, own);
+    };
+    ForEachEffectPart(buffers, (groups + 3) / 4, std::ref(columns));
+    return true;
 }
 
 int DropShadow::Reach(int size)
@@ -1166,6 +1266,248 @@ int EffectBlurReach(int size) { return DropShadow::Reach(size); }
 
 namespace {
 
+bool IsSampleType(int type) { return type == TypeUInt8 || type == TypeUInt16 || type == TypeFloat; }
+
+// RenderCoverage without the scratch plane: the blur's rows read the layer's alpha (zero
+// outside the layer) converted to floats as a copy into the plane converts it, and its strips
+// go out hardened and converted as the plane's copy into the output would write them, into the
+// output's tiles over A only. Only samples of the source of A reach A's results, so the layer's
+// samples outside it, which the plane holds as zero, change none of them, and the columns may be
+// grouped on the output's tile grid: where every window sum is exact, each result is a function
+// of its window alone. That holds for every 8- and 16-bit coverage; a float coverage with a
+// sample that is not a number or beyond +-kRowRunLimit (its sums could round, and the results
+// then depend on where the lines start) is refused while the rows read it, before anything is
+// written: `taken` stays false and the plane's path renders it.
+bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, PointT<int> d, int size, bool inner,
+                          float hardness, const ColorExchange& color, PixelPlane& output, DataChannel& out,
+                          const std::atomic<int>& stop, BufferMgr& buffers, bool& taken)
+{
+    taken = true;
+    const RectT<int> K(0, 0, alpha.width(), alpha.height());
+    const int g = DropShadow::Reach(size);
+    // The source of A grown by the reach (each rectangle grown alike, so its box is A's box
+    // moved and grown), and A in its coordinates.
+    const RectT<int> a = A.BoundsBox();
+    const RectT<int> box(a.left - d.x - g, a.top - d.y - g, a.right - d.x + g, a.bottom - d.y + g);
+    const RectT<int> C = a.translated(-(box.left + d.x), -(box.top + d.y));
+    if (stop.load(std::memory_order_relaxed)) return false;
+    const int type = alpha.type(), es = alpha.elementSize();
+#if defined(__x86_64__) || defined(__i386__)
+    const bool avx2 = HasAVX2();
+#else
+    const bool avx2 = false;
+#endif
+    LayerEffectsLocal::BlurEnds ends;
+    auto read = [&](const RectT<int>& r, float* band, size_t stride, BufferMgr& own) {
+        const RectT<int> at = r.translated(box.left, box.top);
+        const RectT<int> p = at & K;
+        // Zero beside and above and below the layer.
+        for (int y = 0; y < r.height(); ++y) {
+            float* line = band + size_t(y) * stride;
+            const int yy = at.top + y;
+            if (p.isEmpty() || yy < p.top || yy >= p.bottom) {
+                std::memset(line, 0, size_t(r.width()) * sizeof(float));
+                continue;
+            }
+            std::memset(line, 0, size_t(p.left - at.left) * sizeof(float));
+            std::memset(line + (p.right - at.left), 0, size_t(at.right - p.right) * sizeof(float));
+        }
+        if (p.isEmpty()) return true;
+        float* to = band + size_t(p.top - at.top) * stride + size_t(p.left - at.left);
+        if (type == TypeFloat) {
+            getData(alpha, p, to, unsigned(stride * sizeof(float)));
+            bool tame = true;
+            for (int y = 0; y < p.height() && tame; ++y) tame = Within(to + size_t(y) * stride, p.width(), kRowRunLimit, avx2);
+            return tame;
+        }
+        const int pw = p.width(), ph = p.height();
+        unsigned char* raw = own.Get<unsigned char>(QStringLiteral("Mask_buf"), size_t(pw) * size_t(ph) * size_t(es));
+        getData(alpha, p, raw, unsigned(pw * es));
+        convertMemory2D(to, raw, TypeFloat, type, pw, ph, int(sizeof(float)), es, int(stride * sizeof(float)), pw * es);
+        return true;
+    };
+    ends.read = std::ref(read);
+    // Blur x + phase is the output's x; the strips start on the output's tile grid.
+    ends.phase = box.left + d.x;
+    const int dy = box.top + d.y;
+    const bool harden = inner || hardness != 0.0f;
+    const int outType = out.type(), outSize = out.elementSize();
+    auto map = [harden, inner, hardness](const float* v, int n, float* to) {
+        if (!harden) {
+            std::memcpy(to, v, size_t(n) * sizeof(float));
+            return;
+        }
+        for (int i = 0; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], hardness, 0.01f);
+    };
+    // The output's tiles over A's box whose results are known without the blur: where every
+    // sample within the passes' reach of the tile's part in A (moved back by the offset) is one
+    // value v (zero beyond the layer), every window holds v alone, so each result is v blurred
+    // as the runs of one value give it, hardened and converted. flat[i] holds that result's
+    // bytes with bit 63 set, for tile i of the grid from (tx0, ty0), `across` tiles a row.
+    const ns_cltBlur::TB_AlgData alg(float(size) / 3.0f, 3);
+    const int R = std::max(alg.radius, 1) * alg.passes;
+    const RectT<int> shown = a & out.bounds();
+    const int tx0 = shown.isEmpty() ? 0 : shown.left / 64, ty0 = shown.isEmpty() ? 0 : shown.top / 64;
+    const int across = shown.isEmpty() ? 0 : (shown.right + 63) / 64 - tx0;
+    const int down = shown.isEmpty() ? 0 : (shown.bottom + 63) / 64 - ty0;
+    constexpr uint64_t kKnown = uint64_t(1) << 63;
+    uint64_t* flat = reinterpret_cast<uint64_t*>(
+        buffers.Get<unsigned char>(QStringLiteral("Flat_tiles"), (size_t(across) * size_t(down) + size_t(alpha.tileCount())) * 8));
+    uint64_t* source = flat + size_t(across) * size_t(down);  // each of the layer's tiles: its value if flat
+    {
+        const RectT<int> reachable = RectT<int>(box.left, box.top, box.right, box.bottom) & K;
+        for (int ty = reachable.top / 64; ty * 64 < reachable.bottom; ++ty)
+            for (int tx = reachable.left / 64; tx * 64 < reachable.right; ++tx) {
+                const int n = ty * alpha.tilesAcross() + tx;
+                uint64_t v = 0;
+                source[n] = alpha.getTileMonotoneValue(n, &v) ? (v & 0xffffffffu) | kKnown : 0;
+            }
+    }
+    for (int j = 0; j < down; ++j)
+        for (int i = 0; i < across; ++i) {
+            uint64_t& f = flat[size_t(j) * across + i];
+            f = 0;
+            const RectT<int> T((tx0 + i) * 64, (ty0 + j) * 64, (tx0 + i) * 64 + 64, (ty0 + j) * 64 + 64);
+            const RectT<int> V = T & shown;
+            if (V.isEmpty()) continue;
+            const RectT<int> W(V.left - d.x - R, V.top - d.y - R, V.right - d.x + R, V.bottom - d.y + R);
+            const RectT<int> Wk = W & K;
+            uint64_t v = 0;
+            bool one = true, first = Wk.isEmpty() || Wk != W;  // beyond the layer: zero
+            for (int sy = Wk.isEmpty() ? 1 : Wk.top / 64; one && !Wk.isEmpty() && sy * 64 < Wk.bottom; ++sy)
+                for (int sx = Wk.left / 64; one && sx * 64 < Wk.right; ++sx) {
+                    const uint64_t t = source[sy * alpha.tilesAcross() + sx];
+                    if (!(t & kKnown)) one = false;
+                    else if (!first) {
+                        v = t;
+                        first = true;
+                    } else if ((t & ~kKnown) != (v & ~kKnown)) one = false;
+                }
+            if (!one) continue;
+            v &= ~kKnown;
+            float vf = 0.0f;
+            convertMemory(&vf, &v, TypeFloat, type, 1);
+            const double rowResult = FlatResult(RoundHalfAway(double(vf) * kFix) + 0.0, alg);
+            const float result = float(FlatResult(rowResult, alg) / kFix);
+            float mapped;
+            map(&result, 1, &mapped);
+            uint64_t bytes = 0;
+            convertMemory(&bytes, &mapped, outType, TypeFloat, 1);
+            f = bytes | kKnown;
+        }
+    auto known = [&](int X, int Y) -> const uint64_t* {
+        const int i = X / 64 - tx0, j = Y / 64 - ty0;
+        if (i < 0 || j < 0 || i >= across || j >= down) return nullptr;
+        const uint64_t& f = flat[size_t(j) * across + i];
+        return (f & kKnown) ? &f : nullptr;
+    };
+    auto reads = [&](int sx) {
+        const int X = sx + ends.phase;
+        const RectT<int> cols = RectT<int>(X, shown.top, X + 64, shown.bottom) & shown;
+        for (int Y = cols.top; Y < cols.bottom; Y = (Y / 64 + 1) * 64)
+            if (!known(X, Y)) return true;
+        return false;
+    };
+    ends.reads = std::ref(reads);
+    auto write = [&](const float* strip, int sx, int left, int right, int top, int bottom, BufferMgr&) {
+        const int X = sx + ends.phase;  // a multiple of 64
+        const RectT<int> done = RectT<int>(left, top, right, bottom).translated(ends.phase, dy) & out.bounds();
+        if (done.isEmpty()) return;
+        alignas(32) unsigned char tile[64 * 64 * sizeof(float)];
+        alignas(32) float row[64];
+        for (int ty = done.top / 64; ty * 64 < done.bottom; ++ty) {
+            const RectT<int> T(X, ty * 64, X + 64, ty * 64 + 64);
+            const RectT<int> part = T & done;
+            if (part.isEmpty()) continue;
+            const int n = ty * out.tilesAcross() + X / 64;
+            if (const uint64_t* f = known(X, T.top)) {
+                // Known without the blur: the result in every sample of the tile's part in A.
+                const RectT<int> visible = T & out.bounds();
+                bool whole = false;
+                for (const RectT<int>& c : A.rects()) whole = whole || c.contains(visible);
+                if (whole) {
+                    out.tileFill(n, f);
+                    continue;
+                }
+                std::optional<DataChannel::TileReadWrite> wr;
+                for (const RectT<int>& c : A.rects()) {
+                    const RectT<int> q = c & part;
+                    if (q.isEmpty()) continue;
+                    if (!wr) wr.emplace(&out, n, DataChannel::TileReadWrite::CheckAtOnce, DataChannel::TileReadWrite::KeepSamples);
+                    unsigned char* t = static_cast<unsigned char*>(wr->data());
+                    if (!t) break;
+                    for (int y = q.top; y < q.bottom; ++y)
+                        fillBySample(t + (size_t(y - T.top) * 64 + size_t(q.left - X)) * size_t(outSize), f, outSize, q.width());
+                }
+                continue;
+            }
+            // A tile whose part inside the output lies wholly in A: one value throughout becomes
+            // the flat tile of it (as the single-value check would make it), a tile inside the
+            // output is written at once.
+            const RectT<int> visible = T & out.bounds();
+            bool whole = false;
+            if (part == visible)
+                for (const RectT<int>& c : A.rects()) whole = whole || c.contains(visible);
+            if (whole) {
+                const float* first = strip + size_t(visible.top - dy - top) * 64;
+                if (visible == T ? SameWords(first, 64 * 64) : SameWordsRows(first, visible.width(), visible.height(), 64)) {
+                    map(first, 1, row);
+                    convertMemory(tile, row, outType, TypeFloat, 1);
+                    out.tileFill(n, tile);
+                    continue;
+                }
+            }
+            if (whole && visible == T) {
+                const float* first = strip + size_t(T.top - dy - top) * 64;
+                for (int y = 0; y < 64; ++y) {
+                    map(first + size_t(y) * 64, 64, row);
+                    convertMemory(tile + size_t(y) * 64 * outSize, row, outType, TypeFloat, 64);
+                }
+                bool same = true;
+                for (int i = outSize; i < 64 * 64 * outSize && same; i += outSize) same = std::memcmp(tile, tile + i, size_t(outSize)) == 0;
+                if (same) {
+                    out.tileFill(n, tile);
+                    continue;
+                }
+                DataChannel::TileReadWrite wr(&out, n, DataChannel::TileReadWrite::LazyCheck,
+                                              DataChannel::TileReadWrite::OverwriteAll);
+                if (void* t = wr.data()) std::memcpy(t, tile, size_t(64 * 64 * outSize));
+                wr.finishChecked(false);
+                continue;
+            }
+            std::optional<DataChannel::TileReadWrite> wr;
+            for (const RectT<int>& c : A.rects()) {
+                const RectT<int> q = c & part;
+                if (q.isEmpty()) continue;
+                if (!wr) wr.emplace(&out, n, DataChannel::TileReadWrite::CheckAtOnce, DataChannel::TileReadWrite::KeepSamples);
+                unsigned char* t = static_cast<unsigned char*>(wr->data());
+                if (!t) break;
+                for (int y = q.top; y < q.bottom; ++y) {
+                    map(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), row);
+                    convertMemory(t + (size_t(y - T.top) * 64 + size_t(q.left - X)) * size_t(outSize), row, outType,
+                                  TypeFloat, q.width());
+                }
+            }
+        }
+    };
+    ends.write = std::ref(write);
+    if (!LayerEffectsLocal::BlurCoverage(box.width(), box.height(), float(size) / 3.0f, C, buffers, ends)) {
+        taken = false;
+        return false;
+    }
+    if (stop.load(std::memory_order_relaxed)) return false;
+    const PixelFormat colors = output.pixelFormat(FilterColor);
+    // The colour pixel as EffectColorPixel makes it, on the stack where it fits.
+    alignas(16) unsigned char px[96] = {};
+    if (size_t(std::max(colors.pixelSize(), 1)) + 16 <= sizeof(px)) {
+        color.ConvertTo(colors, output.profile(), px);
+        fill(output, A, px, colors);
+    } else {
+        fill(output, A, ColorPixel(color, colors, output.profile()).data(), colors);
+    }
+    return true;
+}
+
 // The shared work of the coverage effects: the layer's alpha over the source of A (A moved back
 // by the offset and grown by the reach), zero where no layer pixel lies, blurred with sigma
 // size / 3, mapped by the hardening kernel, then the colour over A and the coverage into the
@@ -1174,6 +1516,12 @@ bool RenderCoverage(const DataChannel& alpha, const tRegion<int>& A, PointT<int>
                     float hardness, const ColorExchange& color, PixelPlane& output, const std::atomic<int>& stop,
                     BufferMgr& buffers)
 {
+    if (size > 0 && layerPathOptions().coverageBlurDirect && IsSampleType(alpha.type()))
+        if (DataChannel* out = output.channelReadWrite(Alpha); out && IsSampleType(out->type())) {
+            bool taken = false;
+            const bool done = RenderCoverageDirect(alpha, A, d, size, inner, hardness, color, output, *out, stop, buffers, taken);
+            if (taken) return done;
+        }
     const RectT<int> K(0, 0, alpha.width(), alpha.height());
     const int g = DropShadow::Reach(size);
     const tRegion<int> B = Grown(A.translated(PointT<int>(-d.x, -d.y)), g);
@@ -1212,8 +1560,9 @@ bool RenderCoverage(const DataChannel& alpha, const tRegion<int>& A, PointT<int>
 void DropShadow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
                        RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     const int g = Reach(p.size);
     const RectT<int> K(0, 0, alpha.width(), alpha.height());
@@ -1278,8 +1627,9 @@ void OuterGlow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channel
 
 RectT<int> OuterGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const int g = DropShadow::Reach(p.size);
     return RectT<int>(rect.left - g, rect.top - g, rect.right + g, rect.bottom + g);
 }
@@ -1287,8 +1637,9 @@ RectT<int> OuterGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) co
 void OuterGlow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, float scale, PixelPlane& output,
                       RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const int g = DropShadow::Reach(p.size);
     const RectT<int> K(0, 0, alpha.width(), alpha.height());
     bounds = RectT<int>(bounds.left - g, bounds.top - g, bounds.right + g, bounds.bottom + g);
@@ -1355,8 +1706,9 @@ void InnerShadow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& chann
 
 RectT<int> InnerShadow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     const int g = DropShadow::Reach(p.size);
     return RectT<int>(rect.left - d.x - g, rect.top - d.y - g, rect.right - d.x + g, rect.bottom - d.y + g);
@@ -1366,8 +1718,9 @@ void InnerShadow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, fl
                         RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
     if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const PointT<int> d = EffectOffset(p.angle, p.distance);
     tRegion<int> D = dirty.TotalDirty();
     D.ClipTo(bounds);
@@ -1416,8 +1769,9 @@ void InnerGlow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channel
 
 RectT<int> InnerGlow::ExpandSourceBounds(const RectT<int>& rect, float scale) const
 {
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     const int g = DropShadow::Reach(p.size);
     return RectT<int>(rect.left - g, rect.top - g, rect.right + g, rect.bottom + g);
 }
@@ -1426,8 +1780,9 @@ void InnerGlow::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, floa
                       RectT<int>& bounds, const std::atomic<int>& stop, tBufferMgr<PixelPlane>& buffers) const
 {
     if (dirty.channels().isEmpty() || bounds.isEmpty()) return;
-    EffectParams p = m_params;
-    if (scale != 1.0f) p.Rescale(scale);
+    std::optional<EffectParams> scaled;  // (a copy only when rescaled: it copies the combiner)
+    if (scale != 1.0f) scaled.emplace(m_params).Rescale(scale);
+    const EffectParams& p = scaled ? *scaled : m_params;
     tRegion<int> D = dirty.TotalDirty();
     D.ClipTo(bounds);
     tRegion<int> A = Grown(D, DropShadow::Reach(p.size));

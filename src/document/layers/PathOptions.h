@@ -35,6 +35,11 @@ struct alignas(8) LayerPathOptions {
     bool reliefRowsInLanes : 1 = true;
     // Whether those lanes are AVX2's where the processor has it (true), else SSE2's.
     bool reliefRowsWide : 1 = true;
+    // Whether the shadows' and glows' blur reads the layer's alpha itself and writes its results,
+    // hardened and in the output's sample type, straight into the output's alpha tiles (true in
+    // production); off, the coverage goes through a float scratch plane: copied in, blurred in
+    // place, hardened there and copied out. The same bits; tests and benchmarks compare.
+    bool coverageBlurDirect : 1 = true;
 };
 
 // The options in force: layerPathOptions() reads them; layerPathOptions.set and

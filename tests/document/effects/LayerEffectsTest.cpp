@@ -5,17 +5,21 @@
 #include <QMenu>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "datastorage/filters/BlurKernels.h"
 #include "datastorage/filters/Bluring.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/LayerEffects.h"
+#include "document/layers/PathOptions.h"
 
 using namespace Nemro;
 using namespace Nemro::Document;
@@ -549,6 +553,151 @@ TEST(CoverageEffects, PartialRendersEqualAFullOne)
         RenderFull(e, alpha, fresh, other);
         ASSERT_EQ(RawPlane(full), RawPlane(fresh));
     }
+}
+
+namespace LayerEffectsTestLocal {
+
+// Restores the production paths, the blur kernels' own choice and the thread limit.
+struct PathGuard {
+    int threads = workThreadCount();
+    ~PathGuard()
+    {
+        layerPathOptions.set({});
+        ns_cltBlur::TB_ResetKernel();
+        setWorkThreadCount(threads);
+    }
+};
+
+// Random bytes in every sample of every channel (the output before a render).
+void Scribble(PixelPlane& p, uint32_t seed)
+{
+    uint32_t state = seed * 2654435761u + 1u;
+    auto rng = [&state] {  // xorshift: cheap enough for every byte
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    };
+    for (Channel ch : p.channelSet(FilterAll)) {
+        DataChannel& c = *p.channelReadWrite(ch);
+        std::vector<uint8_t> b(size_t(c.width()) * size_t(c.height()) * size_t(channelTypeSize(c.type())));
+        for (uint8_t& v : b) v = uint8_t(rng());
+        if (c.type() == TypeFloat)  // numbers only, so that the bytes compare as the samples do
+            for (size_t i = 0; i + 4 <= b.size(); i += 4) {
+                const float f = float(rng() % 1000) / 999.0f;
+                std::memcpy(&b[i], &f, 4);
+            }
+        if (!b.empty()) setData(c, RectT<int>(0, 0, c.width(), c.height()), b.data(), unsigned(c.width() * channelTypeSize(c.type())));
+    }
+}
+
+}  // namespace LayerEffectsTestLocal
+
+// The blur reading the layer's alpha and writing the output's tiles itself gives the bits of the
+// path through the float scratch plane: every coverage kind, hardness 0, partial and full, at
+// tile-border sizes and thin ones, every sample type (float layers also with samples outside
+// 0..1 and not numbers), offsets that move the source off the layer on every side, outputs
+// with and without alpha and of another sample type than the layer, renders of the whole
+// layer, of a tiling and of a region of several rectangles into an output holding other
+// values, on one thread and nine, scalar and vector kernels.
+TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
+{
+    using namespace LayerEffectsTestLocal;
+    PathGuard guard;
+    std::vector<ns_cltBlur::TB_Kernel> kernels{ns_cltBlur::TB_Kernel::Scalar};
+    if (ns_cltBlur::TB_ForceKernel(ns_cltBlur::TB_Kernel::AVX2)) kernels.push_back(ns_cltBlur::TB_Kernel::AVX2);
+    ns_cltBlur::TB_ResetKernel();
+    struct P {
+        int distance, angle, hardness, size;
+    } params[] = {{0, 0, 0, 10}, {30, 200, 100, 7}, {25, 300, 30, 1}, {3, 90, 99, 21}};
+    struct Out {
+        int type;  // 0: the layer's; -1: another (float for integer layers, 8-bit for float ones)
+        bool alpha;
+    } outs[] = {{0, true}, {0, false}, {-1, true}};
+    BufferMgr buffers;  // kept throughout, as the scene graph keeps it
+    uint32_t seed = 1;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                                SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211), SizeT<int>(1037, 643)}) {
+            for (bool blocks : {false, true}) {
+            // The large layer (many column strips on many threads): one offset setting, whole renders.
+            const bool large = size.width > 1000;
+            DataChannel alpha(size, t);
+            // Noise everywhere, or blocks of one value on an empty layer (whole tiles of one
+            // value inside and out, whose results need no blur).
+            if (blocks) {
+                // (200 / 255 blurred as a run is not itself in fixed point: the runs' result shows.)
+                const float full = 1.0f, half = 200.0f / 255.0f;
+                const uint8_t full8 = 255, half8 = 200;
+                const uint16_t full16 = 65535, half16 = 200 * 257 + 1;
+                const void* one = t == TypeUInt8 ? static_cast<const void*>(&full8) : t == TypeUInt16 ? static_cast<const void*>(&full16) : &full;
+                const void* mid = t == TypeUInt8 ? static_cast<const void*>(&half8) : t == TypeUInt16 ? static_cast<const void*>(&half16) : &half;
+                alpha.fillRect(RectT<int>(size.width / 8, size.height / 6, size.width - size.width / 5, size.height - size.height / 7), one);
+                alpha.fillRect(RectT<int>(size.width / 2, size.height / 2, size.width / 2 + 90, size.height / 2 + 70), mid);
+            } else {
+                Paint(alpha, 31 + seed);
+            }
+            if (t == TypeFloat && size.width > 60 && !blocks) {
+                const float odd[] = {-0.5f, 3.0f, std::nanf(""), 1e9f};
+                for (int i = 0; i < 4; ++i) {
+                    const RectT<int> r(i * 13 % size.width, i * 29 % size.height, i * 13 % size.width + 3, i * 29 % size.height + 2);
+                    alpha.fillRect(r, &odd[i]);
+                }
+            }
+            const int w = size.width, h = size.height;
+            tRegion<int> several(RectT<int>(w / 4, h / 3, w / 4 + 40, h / 3 + 30));
+            several.Include(RectT<int>(w / 4 + 20, h / 3 + 10, w, h / 3 + 70));
+            several.Include(RectT<int>(0, h - 5, 7, h));
+            several.ClipTo(RectT<int>(0, 0, w, h));
+            for (const Kind& k : CoverageKinds())
+                for (const P& pr : params)
+                    for (const Out& o : outs) {
+                        if (large && (&pr != params + 1 || &o != outs)) continue;
+                        if (blocks && !o.alpha) continue;
+                        SCOPED_TRACE(testing::Message() << k.name << (blocks ? " blocks" : " noise") << " type " << t << " " << w << "x" << h << " size "
+                                                        << pr.size << " hardness " << pr.hardness << " offset "
+                                                        << pr.distance << "@" << pr.angle << " out " << o.type << " "
+                                                        << o.alpha);
+                        const shared_ptr<LayerEffect> e = k.make(pr.distance, pr.angle, pr.hardness, pr.size);
+                        const ChannelSet set = o.alpha ? ChannelSet{Red, Green, Blue, Alpha} : ChannelSet{Red, Green, Blue};
+                        const int outType = o.type == 0 ? t : t == TypeFloat ? TypeUInt8 : TypeFloat;
+                        ++seed;
+                        // 0: the whole layer; 1: tiles of 64; 2: several rectangles.
+                        for (int dirt = 0; dirt < 3; ++dirt) {
+                            if ((dirt == 1 && (w < 64 && h < 64)) || (large && dirt > 0)) continue;
+                            std::vector<uint8_t> want;
+                            for (bool direct : {false, true})
+                                for (ns_cltBlur::TB_Kernel kernel : kernels)
+                                    for (int threads : {1, 9}) {
+                                        // The plane's path once; the direct one scalar on one thread and in vectors on nine.
+                                        if (!direct && (kernel != kernels.back() || threads != 1)) continue;
+                                        if (direct && (kernel == kernels.back()) != (threads == 9)) continue;
+                                        SCOPED_TRACE(testing::Message() << "dirt " << dirt << " direct " << direct
+                                                                        << " kernel " << int(kernel) << " threads " << threads);
+                                        layerPathOptions.change([direct](LayerPathOptions& op) { op.coverageBlurDirect = direct; });
+                                        ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(kernel) || kernel == ns_cltBlur::TB_Kernel::Scalar);
+                                        setWorkThreadCount(threads);
+                                        PixelPlane out(set, outType, size, ProfilePtr());
+                                        Scribble(out, seed);
+                                        std::atomic<int> stop{0};
+                                        auto apply = [&](const tRegion<int>& r) {
+                                            RectT<int> bounds(0, 0, w, h);
+                                            e->Apply(DirtyOf(r), alpha, 1.0f, out, bounds, stop, buffers);
+                                        };
+                                        if (dirt == 0) apply(tRegion<int>(RectT<int>(0, 0, w, h)));
+                                        if (dirt == 1)
+                                            for (int y = 0; y < h; y += 64)
+                                                for (int x = 0; x < w; x += 64)
+                                                    apply(tRegion<int>(RectT<int>(x, y, std::min(w, x + 64), std::min(h, y + 64))));
+                                        if (dirt == 2) apply(several);
+                                        ns_cltBlur::TB_ResetKernel();
+                                        if (want.empty()) want = RawPlane(out);
+                                        else ASSERT_EQ(RawPlane(out), want);
+                                    }
+                        }
+                    }
+            }
+        }
 }
 
 TEST(CoverageEffects, SampleTypesAgreeWithinQuantisation)
