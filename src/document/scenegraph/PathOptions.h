@@ -18,6 +18,13 @@ struct alignas(8) ScenePathOptions {
     // holds the whole area to redo (true in production; off, every render erases the area and
     // composites every node). The same bits; tests and benchmarks compare.
     bool backdrop : 1 = true;
+    // Whether a run of neighbouring top-level raster nodes whose render is their cache and one
+    // combine (cBaseNodeSG::CombinesAlone) makes its caches first and then composites the run
+    // block by block on the worker pool (64 rows by 512 columns, every node of the run in order
+    // on each block, so that the composite's block stays in the processor's caches); off, each
+    // node composites the whole area before the next one starts. The same bits; tests and
+    // benchmarks compare.
+    bool blockWalk : 1 = true;
 };
 
 // The options in force: scenePathOptions() reads them; scenePathOptions.set and

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
@@ -44,6 +45,40 @@ void EndOtherLevelPreviews(NodeList& nodes, int level)
             n->EndLevelPreview();
         if (auto* g = dynamic_cast<cGroupLayerSG*>(n.get())) EndOtherLevelPreviews(g->mChildren, level);
     }
+}
+
+// One node of a run that combines alone: the area of the level it composites and the
+// rectangle it covers.
+struct CombinePart {
+    cBaseRasterLayerSG* node;
+    tRegion<int> region;
+    RectT<int> contribution;
+};
+
+// The parts composited onto the level in their order, block by block on the worker pool: a block
+// of 64 rows and 512 columns (on the tile grid, so that every tile whole in a part's area is
+// whole in its piece) takes every part in turn. Each piece is what the part's combine over its
+// whole area computes there: the result of the node-by-node walk, bit for bit.
+void CombineInBlocks(PyramidLevelPP& level, const std::vector<CombinePart>& parts, const ChannelSet& channels)
+{
+    constexpr int kBlockRows = 64, kBlockColumns = 512;
+    RectT<int> box;
+    for (const CombinePart& p : parts)
+        if (!p.region.isEmpty()) box |= p.region.BoundsBox();
+    if (box.isEmpty()) return;
+    // The composite's channels taken for writing here, once, before the threads write into them.
+    for (Channel c : level.plane.channelSet(kDocFilter)) level.plane.channelReadWrite(c);
+    const int left = box.left - box.left % 64, top = box.top - box.top % 64;
+    const int64_t columns = (int64_t(box.right) - left + kBlockColumns - 1) / kBlockColumns;
+    const int64_t rows = (int64_t(box.bottom) - top + kBlockRows - 1) / kBlockRows;
+    parallelFor(columns * rows, [&](int64_t k) {
+        const int x = left + int(k % columns) * kBlockColumns, y = top + int(k / columns) * kBlockRows;
+        const RectT<int> block(x, y, std::min(box.right, x + kBlockColumns), std::min(box.bottom, y + kBlockRows));
+        for (const CombinePart& p : parts) {
+            const tRegion<int> piece = p.region & block;
+            if (!piece.isEmpty()) p.node->CombineOnto(level.plane, level.index, piece, channels);
+        }
+    });
 }
 
 }  // namespace SceneGraphLocal
@@ -1112,7 +1147,8 @@ void cSceneGraph::EvalJob()
                 if (!D.isEmpty()) {
                     RectT<int>& B = mLevelBounds[size_t(mJobLevel)];
                     const PixelFormat format = L.plane.pixelFormat(kDocFilter);
-                    const bool backdrop = scenePathOptions().backdrop;
+                    const ScenePathOptions options = scenePathOptions();
+                    const bool backdrop = options.backdrop;
                     // Where the backdrop holds the whole area, the nodes below its position
                     // would render what it holds: the walk starts from it.
                     size_t from = 0;
@@ -1132,9 +1168,33 @@ void cSceneGraph::EvalJob()
                     const size_t keepAt =
                         (backdrop && mChangedPosition > from && mChangedPosition < mNodes.size()) ? mChangedPosition
                                                                                                    : 0;
-                    for (size_t i = from; i < mNodes.size() && stopFlags() == 0; ++i) {
+                    for (size_t i = from; i < mNodes.size() && stopFlags() == 0;) {
                         if (i == keepAt && keepAt > 0) KeepBackdrop(L, R.TotalDirty(), C, i);
-                        mNodes[i]->Render(L, D, i == 0, C, mStopFlags, mBuffers);
+                        // A run of nodes that combine alone (up to the node the backdrop is
+                        // kept at): their caches first, then their combines block by block.
+                        size_t end = i;
+                        if (options.blockWalk)
+                            while (end < mNodes.size() && (end == i || end != keepAt) && mNodes[end]->CombinesAlone())
+                                ++end;
+                        if (end - i < 2) {
+                            mNodes[i]->Render(L, D, i == 0, C, mStopFlags, mBuffers);
+                            ++i;
+                            continue;
+                        }
+                        std::vector<SceneGraphLocal::CombinePart> parts;
+                        const tRegion<int> area = D.TotalDirty();
+                        for (; i < end && stopFlags() == 0; ++i) {
+                            auto* node = static_cast<cBaseRasterLayerSG*>(mNodes[i].get());
+                            RectT<int> contribution;
+                            if (!node->PrepareCombine(L, D, contribution, mStopFlags, mBuffers)) continue;
+                            tRegion<int> region = area;
+                            region.ClipTo(contribution);
+                            parts.push_back({node, region, contribution});
+                        }
+                        if (stopFlags() != 0) break;
+                        SceneGraphLocal::CombineInBlocks(L, parts, D.channels());
+                        for (const SceneGraphLocal::CombinePart& part : parts)
+                            if (!part.contribution.isEmpty()) C |= part.contribution;
                     }
                     if (stopFlags() == 0 && !(C == B)) {
                         tRegion<int> gone(B);

@@ -1,9 +1,10 @@
 // The render job's backdrop (the composite of the nodes below the lowest changed one, kept
-// between validations): after random sequences of edits made on the live document (opacity,
-// blend mode, visibility, pixels painted in a rectangle, masks painted, layers added, removed
-// and moved), the composite equals, bit for bit, a fresh graph's full render of the same document
-// and the render of a graph that keeps no backdrop; at sizes around the tile edge, for every
-// sample type, with and without a document alpha, with groups.
+// between validations) and its block walk (runs of raster nodes composited block by block):
+// after random sequences of edits made on the live document (opacity, blend mode, visibility,
+// pixels painted in a rectangle, masks painted, layers added, removed and moved), the composite
+// equals, bit for bit, a fresh graph's full render of the same document and the render of a graph
+// that walks as before (no backdrop, node by node); at sizes around the tile edge and across the
+// walk's blocks, for every sample type, with and without a document alpha, with groups.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -74,6 +75,8 @@ std::string nameOf(const Case& c)
     return std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " type " + std::to_string(c.type) +
            (c.alpha ? " alpha" : " no alpha");
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << nameOf(c); }
 
 // A live document: edits change its layers in place and tell the graphs, as the editing tools do.
 struct Stack {
@@ -302,6 +305,19 @@ std::string edit(Stack& s, Graphs& g, Random& rng, unsigned favourite)
     return what;
 }
 
+std::string dumpTree(const LayerGroup& g, int depth = 0)
+{
+    std::string out;
+    for (const auto& c : g.GetChildren()) {
+        out += std::string(size_t(depth) * 2, ' ') + "id " + std::to_string(c->Id()) + " type " +
+               std::to_string(int(c->Type())) + " mode " + std::to_string(c->Combiner()->Mode()) + " vis " +
+               std::to_string(c->IsCommonVisible()) + " mask " + std::to_string(c->HasMask()) + " use " +
+               std::to_string(c->BlendChannels().contains(Mask)) + "\n";
+        if (c->Type() == LayerTypeGroup) out += dumpTree(static_cast<const LayerGroup&>(*c), depth + 1);
+    }
+    return out;
+}
+
 ::testing::AssertionResult sameComposite(const cSceneGraph& a, const cSceneGraph& b)
 {
     const PixelPlane& pa = a.Composite().level(0).plane;
@@ -331,7 +347,10 @@ TEST_P(SceneBackdropTest, EditsEqualAFreshRenderAndTheWalkWithoutIt)
         Graphs graphs{{&kept, &plain}};
         kept.BuildTree(s.d, 0, s.active, RenderGraph::BuildUpdate);
         kept.Validate(false);
-        scenePathOptions.change([](ScenePathOptions& o) { o.backdrop = false; });
+        scenePathOptions.change([](ScenePathOptions& o) {
+            o.backdrop = false;
+            o.blockWalk = false;
+        });
         plain.BuildTree(s.d, 0, s.active, RenderGraph::BuildUpdate);
         plain.Validate(false);
         scenePathOptions.set({});
@@ -339,15 +358,18 @@ TEST_P(SceneBackdropTest, EditsEqualAFreshRenderAndTheWalkWithoutIt)
         for (int step = 0; step < 24; ++step) {
             const std::string what = edit(s, graphs, rng, favourite);
             kept.Validate(false);
-            scenePathOptions.change([](ScenePathOptions& o) { o.backdrop = false; });
+            scenePathOptions.change([](ScenePathOptions& o) {
+            o.backdrop = false;
+            o.blockWalk = false;
+        });
             plain.Validate(false);
             cSceneGraph fresh;
             fresh.BuildTree(s.d, 0, s.active, RenderGraph::BuildUpdate);
             fresh.Validate(false);
             scenePathOptions.set({});
             ASSERT_EQ(plain.BackdropPosition(), 0u);
-            ASSERT_TRUE(sameComposite(plain, fresh)) << nameOf(c) << " seed " << seed << " step " << step << " " << what;
-            ASSERT_TRUE(sameComposite(kept, fresh)) << nameOf(c) << " seed " << seed << " step " << step << " " << what;
+            ASSERT_TRUE(sameComposite(plain, fresh)) << nameOf(c) << " seed " << seed << " step " << step << " " << what << "\n" << dumpTree(*s.d->Root());
+            ASSERT_TRUE(sameComposite(kept, fresh)) << nameOf(c) << " seed " << seed << " step " << step << " " << what << "\n" << dumpTree(*s.d->Root());
         }
         starts += kept.BackdropStarts();
     }
@@ -361,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SceneBackdropTest,
                                            Case{{200, 130}, TypeUInt8, true}, Case{{200, 130}, TypeUInt8, false},
                                            Case{{1, 1}, TypeUInt16, false}, Case{{65, 65}, TypeUInt16, true},
                                            Case{{200, 130}, TypeUInt16, false}, Case{{64, 64}, TypeFloat, false},
-                                           Case{{63, 63}, TypeFloat, true}, Case{{200, 130}, TypeFloat, true}));
+                                           Case{{63, 63}, TypeFloat, true}, Case{{200, 130}, TypeFloat, true},
+                                           Case{{1100, 70}, TypeUInt8, true}, Case{{1100, 70}, TypeUInt16, false}));
 
 // An opacity change of the middle layer of a plain stack: the first render keeps the backdrop
 // of the layers below it, every later one starts from it, its memory is that of the composite
