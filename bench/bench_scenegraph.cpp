@@ -209,6 +209,11 @@ void BM_SceneGraphOpacityChange(benchmark::State& state)
     const unsigned middle = doc.ids[doc.ids.size() / 2];
     LayerCombiner& combiner = *doc.combiners[doc.ids.size() / 2];
     int flip = 0;
+    // One change before the timed ones, as when the slider starts to move: the first render after
+    // it keeps the backdrop, at about the cost of the walk before.
+    combiner.SetOpacityCoeff(0.55f);
+    doc.g.InvalidateLayerEffects(middle, -1, doc.cs);
+    doc.g.Validate(false);
     for (auto _ : state) {
         combiner.SetOpacityCoeff((flip++ & 1) ? 0.5f : 0.6f);
         doc.g.InvalidateLayerEffects(middle, -1, doc.cs);
@@ -216,6 +221,7 @@ void BM_SceneGraphOpacityChange(benchmark::State& state)
         benchmark::DoNotOptimize(doc.g.Composite().level(0).plane.channelReadOnly(Red));
     }
     state.counters["backdrop_MiB"] = double(doc.g.BackdropBytes()) / (1024.0 * 1024.0);
+    state.counters["backdrop_starts"] = double(doc.g.BackdropStarts());
     scenePathOptions.set({});
     setRate(state, size, layers);
 }
