@@ -3,11 +3,13 @@
 #include "document/scenegraph/ThumbnailThread.h"
 
 #include <cmath>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QMutexLocker>
 
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
@@ -68,10 +70,22 @@ void CombineInBlocks(PyramidLevelPP& level, const std::vector<CombinePart>& part
     if (box.isEmpty()) return;
     // The composite's channels taken for writing here, once, before the threads write into them.
     for (Channel c : level.plane.channelSet(kDocFilter)) level.plane.channelReadWrite(c);
+    // The caches are only read during the pass: where a part covers a good share of its plane,
+    // its channels' tiles are opened without the slot locks (settled once here).
+    std::vector<std::unique_ptr<DataChannel::ReadScope>> scopes;
+    for (const CombinePart& p : parts) {
+        const PixelPlane& cache = p.node->mCache.level(level.index).plane;
+        if (p.region.area() * 4 < int64_t(cache.size().width) * cache.size().height) continue;
+        for (Channel c : cache.channelSet(kDocFilter))
+            if (const DataChannel* channel = cache.channelReadOnly(c))
+                scopes.push_back(std::make_unique<DataChannel::ReadScope>(channel));
+    }
     const int left = box.left - box.left % 64, top = box.top - box.top % 64;
     const int64_t columns = (int64_t(box.right) - left + kBlockColumns - 1) / kBlockColumns;
     const int64_t rows = (int64_t(box.bottom) - top + kBlockRows - 1) / kBlockRows;
     parallelFor(columns * rows, [&](int64_t k) {
+        // The shared tiles that the composite's writes give up are released a run at a time.
+        const DataChannel::ReleaseBatch batch;
         const int x = left + int(k % columns) * kBlockColumns, y = top + int(k / columns) * kBlockRows;
         const RectT<int> block(x, y, std::min(box.right, x + kBlockColumns), std::min(box.bottom, y + kBlockRows));
         for (const CombinePart& p : parts) {
