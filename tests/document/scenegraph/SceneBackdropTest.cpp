@@ -359,9 +359,9 @@ TEST_P(SceneBackdropTest, EditsEqualAFreshRenderAndTheWalkWithoutIt)
             const std::string what = edit(s, graphs, rng, favourite);
             kept.Validate(false);
             scenePathOptions.change([](ScenePathOptions& o) {
-            o.backdrop = false;
-            o.blockWalk = false;
-        });
+                o.backdrop = false;
+                o.blockWalk = false;
+            });
             plain.Validate(false);
             cSceneGraph fresh;
             fresh.BuildTree(s.d, 0, s.active, RenderGraph::BuildUpdate);
