@@ -4,7 +4,8 @@
 // their opacity onto one premultiplied a8r8g8b8 image in the same run (pixman on one thread).
 // Layers have varied alpha; the arguments are the number of layers, the document (0: 2048 x
 // 2048, 1: 6000 x 4000) and the threads of the worker pool (0: all, 1: the caller alone).
-// BM_SceneGraphOpacityChange recomposites after an opacity change of the middle layer;
+// BM_SceneGraphOpacityChange recomposites after an opacity change of the middle layer (from the
+// composite kept below it, and with the walk before that);
 // BM_SceneGraphOverOpaqueBottom composites over an opaque bottom layer;
 // BM_SceneGraphModeRecomposite composites 4 layers of one blend mode (the mode code the last
 // argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
@@ -25,6 +26,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/RasterLayer.h"
+#include "document/scenegraph/PathOptions.h"
 #include "document/scenegraph/SceneGraph.h"
 
 using namespace Nemro::DataStorage;
@@ -134,6 +136,23 @@ void BM_SceneGraphFullRecomposite(benchmark::State& state)
     setRate(state, size, layers);
 }
 
+// BM_SceneGraphFullRecomposite with every layer composited over the whole area before the next
+// (the walk before the block walk).
+void BM_SceneGraphNodeByNode(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(state.range(1));
+    PoolThreads threads(state.range(2));
+    scenePathOptions.change([](ScenePathOptions& o) { o.blockWalk = false; });
+    {
+        Document doc(layers, size, LayerCombiner::Normal);
+        for (auto _ : state) doc.recomposite();
+    }
+    scenePathOptions.set({});
+    setRate(state, size, layers);
+}
+
 void BM_SceneGraphPlainKernels(benchmark::State& state)
 {
     app();
@@ -193,23 +212,40 @@ void BM_SceneGraphOverOpaqueBottom(benchmark::State& state)
 }
 
 // The middle layer's opacity changes between 0.5 and 0.6 before each recomposite (the blend
-// dirt of that layer, the graph finding what to redo).
+// dirt of that layer, the graph finding what to redo), as while its slider moves. The last
+// argument is the walk: 2 the render job starting from the composite it kept below the changed
+// layer (counter backdrop_MiB: that composite's samples) and compositing the layers above block
+// by block, 1 the same node by node, 0 the walk before both (every layer composited again, node
+// by node).
 void BM_SceneGraphOpacityChange(benchmark::State& state)
 {
     app();
     const int layers = int(state.range(0));
     const SizeT<int> size = documentSize(state.range(1));
     PoolThreads threads(state.range(2));
+    const int64_t walk = state.range(3);
+    scenePathOptions.change([walk](ScenePathOptions& o) {
+        o.backdrop = walk >= 1;
+        o.blockWalk = walk >= 2;
+    });
     Document doc(layers, size, LayerCombiner::Normal);
     const unsigned middle = doc.ids[doc.ids.size() / 2];
     LayerCombiner& combiner = *doc.combiners[doc.ids.size() / 2];
     int flip = 0;
+    // One change before the timed ones, as when the slider starts to move: the first render after
+    // it keeps the backdrop, at about the cost of the walk before.
+    combiner.SetOpacityCoeff(0.55f);
+    doc.g.InvalidateLayerEffects(middle, -1, doc.cs);
+    doc.g.Validate(false);
     for (auto _ : state) {
         combiner.SetOpacityCoeff((flip++ & 1) ? 0.5f : 0.6f);
         doc.g.InvalidateLayerEffects(middle, -1, doc.cs);
         doc.g.Validate(false);
         benchmark::DoNotOptimize(doc.g.Composite().level(0).plane.channelReadOnly(Red));
     }
+    state.counters["backdrop_MiB"] = double(doc.g.BackdropBytes()) / (1024.0 * 1024.0);
+    state.counters["backdrop_starts"] = double(doc.g.BackdropStarts());
+    scenePathOptions.set({});
     setRate(state, size, layers);
 }
 
@@ -294,7 +330,24 @@ BENCHMARK(BM_SceneGraphEarlierPaths)
 // {layers, path, bottom opacity: 0 one half, 1 full}
 BENCHMARK(BM_SceneGraphOverOpaqueBottom)->ArgsProduct({{4, 20}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SceneGraphOpacityChange)->ArgsProduct({{20}, {0, 1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// {layers, document, threads, walk}; the threads of the pool 1, 2, 4, 8 and all.
+BENCHMARK(BM_SceneGraphOpacityChange)
+    ->ArgsProduct({{20}, {0, 1}, {1, 0}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphOpacityChange)
+    ->ArgsProduct({{20}, {0}, {2, 4, 8}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The scaling of the full recomposite over the pool's threads, block by block and node by node.
+BENCHMARK(BM_SceneGraphFullRecomposite)
+    ->ArgsProduct({{20}, {0}, {2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphNodeByNode)
+    ->ArgsProduct({{4, 20}, {0, 1}, {1, 2, 4, 8, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 // {threads, mode}: Normal and the separable modes.
 BENCHMARK(BM_SceneGraphModeRecomposite)
     ->ArgsProduct({{1}, {2, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})

@@ -1,11 +1,15 @@
 #include "document/scenegraph/SceneGraph.h"
+#include "document/scenegraph/PathOptions.h"
 #include "document/scenegraph/ThumbnailThread.h"
 
 #include <cmath>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
@@ -13,6 +17,12 @@
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
 #include "document/layers/TextLayer.h"
+
+namespace Nemro::Document {
+
+constinit DataStorage::PathOptionsWord<ScenePathOptions> scenePathOptions;
+
+}  // namespace Nemro::Document
 
 namespace Nemro::Document::Detail {
 
@@ -37,6 +47,52 @@ void EndOtherLevelPreviews(NodeList& nodes, int level)
             n->EndLevelPreview();
         if (auto* g = dynamic_cast<cGroupLayerSG*>(n.get())) EndOtherLevelPreviews(g->mChildren, level);
     }
+}
+
+// One node of a run that combines alone: the area of the level it composites and the
+// rectangle it covers.
+struct CombinePart {
+    cBaseRasterLayerSG* node;
+    tRegion<int> region;
+    RectT<int> contribution;
+};
+
+// The parts composited onto the level in their order, block by block on the worker pool: a block
+// of 64 rows and 512 columns (on the tile grid, so that every tile whole in a part's area is
+// whole in its piece) takes every part in turn. Each piece is what the part's combine over its
+// whole area computes there: the result of the node-by-node walk, bit for bit.
+void CombineInBlocks(PyramidLevelPP& level, const std::vector<CombinePart>& parts, const ChannelSet& channels)
+{
+    constexpr int kBlockRows = 64, kBlockColumns = 512;
+    RectT<int> box;
+    for (const CombinePart& p : parts)
+        if (!p.region.isEmpty()) box |= p.region.BoundsBox();
+    if (box.isEmpty()) return;
+    // The composite's channels taken for writing here, once, before the threads write into them.
+    for (Channel c : level.plane.channelSet(kDocFilter)) level.plane.channelReadWrite(c);
+    // The caches are only read during the pass: where a part covers a good share of its plane,
+    // its channels' tiles are opened without the slot locks (settled once here).
+    std::vector<std::unique_ptr<DataChannel::ReadScope>> scopes;
+    for (const CombinePart& p : parts) {
+        const PixelPlane& cache = p.node->mCache.level(level.index).plane;
+        if (p.region.area() * 4 < int64_t(cache.size().width) * cache.size().height) continue;
+        for (Channel c : cache.channelSet(kDocFilter))
+            if (const DataChannel* channel = cache.channelReadOnly(c))
+                scopes.push_back(std::make_unique<DataChannel::ReadScope>(channel));
+    }
+    const int left = box.left - box.left % 64, top = box.top - box.top % 64;
+    const int64_t columns = (int64_t(box.right) - left + kBlockColumns - 1) / kBlockColumns;
+    const int64_t rows = (int64_t(box.bottom) - top + kBlockRows - 1) / kBlockRows;
+    parallelFor(columns * rows, [&](int64_t k) {
+        // The shared tiles that the composite's writes give up are released a run at a time.
+        const DataChannel::ReleaseBatch batch;
+        const int x = left + int(k % columns) * kBlockColumns, y = top + int(k / columns) * kBlockRows;
+        const RectT<int> block(x, y, std::min(box.right, x + kBlockColumns), std::min(box.bottom, y + kBlockRows));
+        for (const CombinePart& p : parts) {
+            const tRegion<int> piece = p.region & block;
+            if (!piece.isEmpty()) p.node->CombineOnto(level.plane, level.index, piece, channels);
+        }
+    });
 }
 
 }  // namespace SceneGraphLocal
@@ -122,6 +178,8 @@ void cSceneGraph::Clear()
     mBuiltRoot = nullptr;
     mDocument = nullptr;
     mNodes.clear();
+    DropBackdrop();
+    mReorderedArea.clear();
     mJobLevel = 0;
     mValidatedRoot = nullptr;
     mValidatedDocument = nullptr;
@@ -198,6 +256,7 @@ int cSceneGraph::BuildTree(const shared_ptr<DocumentData>& document, unsigned se
         BuildSceneGraph visitor(&fresh);
         if (root) root->Accept(&visitor);
         SetEnableJobContext(false);
+        DropBackdrop();
         if (fresh.empty()) {
             mNodes.clear();
             mState = SGNoNodes;
@@ -224,6 +283,9 @@ unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& si
                                  NodeList* oldList)
 {
     if (mState < SGNodes) return 0;
+    // Nodes taken over from another list, fresh caches or a new composite: the backdrop no
+    // longer shows what the nodes render.
+    if (oldList != &mNodes) DropBackdrop();
     const ChannelSet compositeChannels =
         mComposite.levelCount() ? mComposite.level(0).plane.channelSet(kDocFilter) : ChannelSet();
     ChannelSet reapply = format.channels() == compositeChannels ? mWorkingChannels : format.channels();
@@ -233,6 +295,7 @@ unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& si
         if (mComposite.profile().get() != profile.get()) {
             SetEnableJobContext(false);
             mComposite.setProfile(profile);
+            DropBackdrop();
         }
         mState = SGCaches;
         if (!oldList || oldList->empty()) {
@@ -266,6 +329,7 @@ unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& si
         }
     } else {
         SetEnableJobContext(false);
+        DropBackdrop();
         PyramidPP fresh(format, size, profile, 512);
         mComposite.swap(fresh);
         mLevelBounds.assign(size_t(mComposite.levelCount()), RectT<int>());
@@ -273,6 +337,8 @@ unsigned cSceneGraph::InitCaches(const PixelFormat& format, const SizeT<int>& si
         for (NodePtr& n : mNodes) n->InitCache(format, size, profile, nullptr, 0);
         whole = true;
     }
+    if (whole) DropBackdrop();
+    if (whole && mComposite.levelCount() > 0) mReorderedArea = RectT<int>(mComposite.level(0).plane.size());
     if (whole && mComposite.levelCount() > 0)
         mComposite.InvalidateData(RectT<int>(mComposite.level(0).plane.size()),
                                   mComposite.level(0).plane.channelSet(kDocFilter));
@@ -528,6 +594,7 @@ int cSceneGraph::ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* ra
     node->mLayer = raster;
     WaitEndProcessing(true);
     QMutexLocker lock(JobMutex());
+    DropBackdrop();
     (*list)[size_t(index)] = NodePtr(node);
     const PixelPlane& base = mComposite.level(0).plane;
     node->InitCache(base.pixelFormat(kDocFilter), base.size(), mComposite.profile(), nullptr, 0);
@@ -549,6 +616,7 @@ void cSceneGraph::PlaceVirtualLayer(unsigned id, const RasterLayer* layer)
     node->mLayer = layer;
     WaitEndProcessing(true);
     QMutexLocker lock(JobMutex());
+    DropBackdrop();
     list->insert(list->begin() + index + 1, NodePtr(node));
     const PixelPlane& base = mComposite.level(0).plane;
     node->InitCache(base.pixelFormat(kDocFilter), base.size(), mComposite.profile(), nullptr, 0);
@@ -573,6 +641,7 @@ void cSceneGraph::ClearVirtualLayer(const RasterLayer* layer)
     }
     WaitEndProcessing(true);
     QMutexLocker lock(JobMutex());
+    DropBackdrop();
     const NodePtr gone = (*list)[size_t(index)];
     list->erase(list->begin() + index);
     // What the floating pixels covered is rendered again: the whole node area.
@@ -581,6 +650,7 @@ void cSceneGraph::ClearVirtualLayer(const RasterLayer* layer)
         if (!gone->mSourceDataBounds.isEmpty()) whole = gone->mSourceDataBounds;
         covered->Invalidate(covered->CacheChannelSet(), covered->WholeRect());
         mComposite.InvalidateData(whole, mComposite.level(0).plane.channelSet(kDocFilter));
+        mReorderedArea |= tRegion<int>(whole & RectT<int>(mComposite.level(0).plane.size()));
         RequestValidation();
     }
 }
@@ -883,7 +953,19 @@ void cSceneGraph::Validate(bool asyncFlag)
 
     // Dirt of every node into the composite cache.
     ChannelsDirty collected;
-    for (size_t i = 0; i < mNodes.size(); ++i) mNodes[i]->CollectDirty(collected, true, i == 0);
+    if (!mReorderedArea.isEmpty() && mComposite.levelCount() > 0)
+        collected.Include(mComposite.level(0).plane.channelSet(kDocFilter), mReorderedArea);
+    mReorderedArea.clear();
+    size_t changedPosition = mNodes.size();
+    for (size_t i = 0; i < mNodes.size(); ++i) {
+        mNodes[i]->CollectDirty(collected, true, i == 0);
+        if (changedPosition == mNodes.size() && !collected.isEmpty()) changedPosition = i;
+    }
+    // Nodes below it unchanged: the backdrop of those stays; one of them changed: it goes.
+    if (changedPosition < mNodes.size()) {
+        if (changedPosition < BackdropPosition()) DropBackdrop();
+        mChangedPosition = changedPosition;
+    }
     if (mComposite.levelCount() > 0) {
         collected.ClipTo(RectT<int>(mComposite.level(0).plane.size()));
         const ChannelSet all = mComposite.level(0).plane.channelSet(kDocFilter);
@@ -1079,14 +1161,55 @@ void cSceneGraph::EvalJob()
                 if (!D.isEmpty()) {
                     RectT<int>& B = mLevelBounds[size_t(mJobLevel)];
                     const PixelFormat format = L.plane.pixelFormat(kDocFilter);
-                    if (!B.isEmpty()) {
+                    const ScenePathOptions options = scenePathOptions();
+                    const bool backdrop = options.backdrop;
+                    // Where the backdrop holds the whole area, the nodes below its position
+                    // would render what it holds: the walk starts from it.
+                    size_t from = 0;
+                    RectT<int> C;
+                    if (backdrop && BackdropHolds(mJobLevel, T)) {
+                        copy(L.plane, mBackdrop.plane, all, T, PointT<int>(0, 0));
+                        from = mBackdrop.below.size();
+                        C = mBackdrop.bounds;
+                        ++mBackdropStarts;
+                    } else if (!B.isEmpty()) {
                         tRegion<int> erase = T;
                         erase.ClipTo(B);
                         if (!erase.isEmpty()) fill(L.plane, erase, nullptr, format);
                     }
-                    RectT<int> C;
-                    for (size_t i = 0; i < mNodes.size() && stopFlags() == 0; ++i)
-                        mNodes[i]->Render(L, D, i == 0, C, mStopFlags, mBuffers);
+                    // Kept below the lowest node the last validation changed, over the area this
+                    // pass finishes.
+                    const size_t keepAt =
+                        (backdrop && mChangedPosition > from && mChangedPosition < mNodes.size()) ? mChangedPosition
+                                                                                                   : 0;
+                    for (size_t i = from; i < mNodes.size() && stopFlags() == 0;) {
+                        if (i == keepAt && keepAt > 0) KeepBackdrop(L, R.TotalDirty(), C, i);
+                        // A run of nodes that combine alone (up to the node the backdrop is
+                        // kept at): their caches first, then their combines block by block.
+                        size_t end = i;
+                        if (options.blockWalk)
+                            while (end < mNodes.size() && (end == i || end != keepAt) && mNodes[end]->CombinesAlone())
+                                ++end;
+                        if (end - i < 2) {
+                            mNodes[i]->Render(L, D, i == 0, C, mStopFlags, mBuffers);
+                            ++i;
+                            continue;
+                        }
+                        std::vector<SceneGraphLocal::CombinePart> parts;
+                        const tRegion<int> area = D.TotalDirty();
+                        for (; i < end && stopFlags() == 0; ++i) {
+                            auto* node = static_cast<cBaseRasterLayerSG*>(mNodes[i].get());
+                            RectT<int> contribution;
+                            if (!node->PrepareCombine(L, D, contribution, mStopFlags, mBuffers)) continue;
+                            tRegion<int> region = area;
+                            region.ClipTo(contribution);
+                            parts.push_back({node, region, contribution});
+                        }
+                        if (stopFlags() != 0) break;
+                        SceneGraphLocal::CombineInBlocks(L, parts, D.channels());
+                        for (const SceneGraphLocal::CombinePart& part : parts)
+                            if (!part.contribution.isEmpty()) C |= part.contribution;
+                    }
                     if (stopFlags() == 0 && !(C == B)) {
                         tRegion<int> gone(B);
                         if (!C.isEmpty()) gone.Exclude(C);
@@ -1161,6 +1284,51 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
             emit DeferredValidate();
         }
     }
+}
+
+void cSceneGraph::DropBackdrop() { mBackdrop = Backdrop(); }
+
+bool cSceneGraph::BackdropHolds(int level, const tRegion<int>& area) const
+{
+    const size_t n = mBackdrop.below.size();
+    if (mBackdrop.level != level || n == 0 || n >= mNodes.size() || level >= mComposite.levelCount()) return false;
+    if (!(mBackdrop.plane.size() == mComposite.level(level).plane.size())) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (mBackdrop.below[i].get() != mNodes[i].get()) return false;
+    tRegion<int> rest = area;
+    for (const RectT<int>& r : mBackdrop.area) {
+        rest.Exclude(r);
+        if (rest.isEmpty()) return true;
+    }
+    return rest.isEmpty();
+}
+
+void cSceneGraph::KeepBackdrop(const PyramidLevelPP& level, const tRegion<int>& area, const RectT<int>& bounds,
+                               size_t position)
+{
+    if (stopFlags() != 0 || area.isEmpty() || position == 0 || position >= mNodes.size()) return;
+    const PixelPlane& P = level.plane;
+    const PixelFormat format = P.pixelFormat(kDocFilter);
+    bool same = mBackdrop.level == level.index && mBackdrop.below.size() == position && mBackdrop.bounds == bounds &&
+                mBackdrop.plane.size() == P.size() && mBackdrop.plane.pixelFormat(kDocFilter) == format &&
+                mBackdrop.plane.profile().get() == P.profile().get();
+    for (size_t i = 0; same && i < position; ++i) same = mBackdrop.below[i].get() == mNodes[i].get();
+    if (!same) {
+        Backdrop fresh;
+        fresh.plane = PixelPlane(format, P.size(), P.profile());
+        fresh.level = level.index;
+        fresh.below.assign(mNodes.begin(), mNodes.begin() + std::ptrdiff_t(position));
+        fresh.bounds = bounds;
+        mBackdrop = std::move(fresh);
+    }
+    copy(mBackdrop.plane, P, P.channelSet(kDocFilter), area, PointT<int>(0, 0));
+    mBackdrop.area |= area;
+}
+
+int64_t cSceneGraph::BackdropBytes() const
+{
+    if (mBackdrop.level < 0) return 0;
+    return mBackdrop.area.area() * int64_t(mBackdrop.plane.pixelFormat(kDocFilter).pixelSize());
 }
 
 bool cSceneGraph::JobRunning() const

@@ -140,6 +140,13 @@ public:
     bool AsyncJob() const { return mAsyncJob; }
     bool RenderJobRunning() const override { return mAsyncJob && JobInProcessing(); }
     int PendingValidations() const { return mPendingValidations; }
+    // The backdrop the render job keeps (see below): the first top-level node not in it (0 when
+    // there is none) and the bytes of the samples over its area (tiles shared with the
+    // composite counted too).
+    size_t BackdropPosition() const { return mBackdrop.level >= 0 ? mBackdrop.below.size() : 0; }
+    int64_t BackdropBytes() const;
+    // The renders that started from the backdrop since the graph was made.
+    int BackdropStarts() const { return mBackdropStarts; }
     // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
     void SetRequestedLevel(int level) { mRequestedLevel = level; }
     eDrawExtraMode DrawExtraMode() const;
@@ -196,6 +203,15 @@ private:
     int stopFlags() const { return mStopFlags.load(std::memory_order_acquire); }
     void orStopFlags(int f) { mStopFlags.fetch_or(f, std::memory_order_acq_rel); }
     void setStopFlags(int f) { mStopFlags.store(f, std::memory_order_release); }
+    // The backdrop: forgotten, its memory released.
+    void DropBackdrop();
+    // Whether the backdrop holds the composite of its nodes over `area` at `level`, those nodes
+    // still the first of the top-level list.
+    bool BackdropHolds(int level, const tRegion<int>& area) const;
+    // The composite of level `level` over `area`, made of nodes 0..position-1 whose contribution
+    // rectangle is `bounds`, kept as the backdrop (added to it when it is of the same nodes).
+    void KeepBackdrop(const PyramidLevelPP& level, const tRegion<int>& area, const RectT<int>& bounds,
+                      size_t position);
 
     const LayerGroup* mBuiltRoot = nullptr;
     NodeList mNodes;
@@ -239,6 +255,27 @@ private:
     // The snapshot the job renders, held strongly so that its layers live as long as the job.
     shared_ptr<DocumentData> mJobDocument;
     Buffers mBuffers;
+    // The backdrop: the composite of level `level` made of the top-level nodes `below` (the
+    // first nodes of the list, in order) over `area`, as the render job left it after the last
+    // of them, with their contribution rectangle `bounds`. A validation that finds one of them
+    // changed drops it; a render whose area it holds starts there, at the node above them. Made
+    // at the node that the last validation found to be the lowest one changed
+    // (mChangedPosition); read and written by the render job, and by the interface thread while
+    // no job runs.
+    struct Backdrop {
+        PixelPlane plane;
+        int level = -1;
+        NodeList below;
+        tRegion<int> area;
+        RectT<int> bounds;
+    };
+    Backdrop mBackdrop;
+    size_t mChangedPosition = 0;
+    // What the composite redoes because nodes came, went or moved: the next dirty collection
+    // starts with it, so that every node that composites its backdrop into its cache (adjustment
+    // layers, pass-through groups with a mask) redoes it there too.
+    tRegion<int> mReorderedArea;
+    int mBackdropStarts = 0;
     // The thumbnail renderer, created when the workspace names its receiver.
     std::unique_ptr<ThumbnailThread> mThumbnails;
 };

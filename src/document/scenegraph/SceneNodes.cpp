@@ -566,12 +566,45 @@ void cBaseRasterLayerSG::ApplyLevelPreview(ChannelsDirty& out)
     mPreviewPlane = PixelPlane();
 }
 
+bool cBaseRasterLayerSG::CombinesAlone() const
+{
+    if (mCombinerFilter || !mCombiner || mCombiner->Mode() == LayerCombiner::PassThrough) return false;
+    if (!mEffectsOff)
+        for (const EffectNodeList& list : mEffectNodes)
+            for (const EffectNodePtr& n : list)
+                if (!n->mDisabled && n->mEffect) return false;
+    return true;
+}
+
 void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool, RectT<int>& changed,
                                 const std::atomic<int>& stop, Buffers& buffers)
 {
-    if (!mShown || mSourceData.levelCount() == 0 || mCache.levelCount() == 0) return;
+    RectT<int> contribution;
+    if (!PrepareCombine(target, dirty, contribution, stop, buffers)) return;
+    tRegion<int> region = dirty.TotalDirty();
+    region.ClipTo(contribution);
+    CombineOnto(target.plane, target.index, region, dirty.channels());
+    ApplyEffects(LayerEffect::EmbossFamily, LayerEffect::EmbossFamily, target, dirty, contribution, stop, buffers);
+    if (stop.load(std::memory_order_relaxed)) return;
+    Widen(changed, contribution);
+}
+
+void cBaseRasterLayerSG::CombineOnto(PixelPlane& target, int level, const tRegion<int>& region,
+                                     const ChannelSet& channels) const
+{
+    if (region.isEmpty() || !mCombiner || level < 0 || level >= mCache.levelCount()) return;
+    const ChannelSet chosen = mBlendChannels & channels;
+    if (!(mCombiner->OpacityCoeff() > 0.0f) || chosen.isEmpty()) return;
+    const PixelPlane& cp = mCache.level(level).plane;
+    mCombiner->Apply(target, region, cp, PointT<int>(0, 0), chosen, cp.channelReadOnly(Alpha), false);
+}
+
+bool cBaseRasterLayerSG::PrepareCombine(PyramidLevelPP& target, const ChannelsDirty& dirty, RectT<int>& contribution,
+                                        const std::atomic<int>& stop, Buffers& buffers)
+{
+    if (!mShown || mSourceData.levelCount() == 0 || mCache.levelCount() == 0) return false;
     const int L = target.index;
-    if (L >= mCache.levelCount() || L >= mSourceData.levelCount()) return;
+    if (L >= mCache.levelCount() || L >= mSourceData.levelCount()) return false;
     PyramidLevelPP& cache = mCache.level(L);
     PixelPlane& cp = cache.plane;
     const RectT<int> maskBounds =
@@ -579,7 +612,7 @@ void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dir
     ChannelsDirty pending = cache.dirty;
     pending.ClipTo(dirty);
     const PixelPlane& sp = mSourceData.level(L).ValidateData(pending);
-    RectT<int> contribution = L > 0 ? RectAtLevel(mSourceDataBounds, L) : mSourceDataBounds;
+    contribution = L > 0 ? RectAtLevel(mSourceDataBounds, L) : mSourceDataBounds;
     // With the mask applied the layer covers nothing outside the mask's bounds; the clip holds
     // whether or not this call recomputes the alpha, so that every render of the same state
     // writes the same pixels.
@@ -602,20 +635,20 @@ void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dir
             const PixelPlane& mp = mSourceMask.level(L).ValidateData(
                 alphaArea, mSourceMask.level(L).plane.channelSet(FilterColor | FilterAuxiliary));
             RunMul(*cp.channelReadWrite(Alpha), alphaArea, *sp.channelReadOnly(Alpha), *mp.channelReadOnly(Mask));
-            if (stopped()) return;
+            if (stopped()) return false;
         }
         copy(cp, pending, sp, PointT<int>(0, 0));
-        if (stopped()) return;
+        if (stopped()) return false;
         if (mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve && !alphaArea.isEmpty()) {
             RunDissolve(*cp.channelReadWrite(Alpha), alphaArea, mCombiner->OpacityCoeff());
-            if (stopped()) return;
+            if (stopped()) return false;
         }
         if (mCombinerFilter) {
             const tRegion<int> colours = pending.TotalDirty(cp.channelSet(FilterColor));
             if (!colours.isEmpty())
                 mCombinerFilter->Apply(*cp.channelReadWrite(Alpha), colours, cp, PointT<int>(0, 0), target.plane,
                                        PointT<int>(0, 0));
-            if (stopped()) return;
+            if (stopped()) return false;
         }
         if (exchange) {
             cp.swapChannel(Alpha, cp, Extra);
@@ -623,7 +656,7 @@ void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dir
         }
     }
     ApplyEffects(LayerEffect::Below, LayerEffect::Above, target, dirty, contribution, stop, buffers);
-    if (stop.load(std::memory_order_relaxed)) return;
+    if (stop.load(std::memory_order_relaxed)) return false;
     if (!pending.channels().contains(Alpha)) {
         pending.clear(Alpha);
         if (!alphaArea.isEmpty()) pending.Include(Alpha, alphaArea);
@@ -633,17 +666,7 @@ void cBaseRasterLayerSG::Render(PyramidLevelPP& target, const ChannelsDirty& dir
         mEffectMargin.clear();
     }
     cache.dirty.Exclude(pending);
-
-    tRegion<int> region = dirty.TotalDirty();
-    region.ClipTo(contribution);
-    if (!region.isEmpty() && mCombiner) {
-        ChannelSet channels = mBlendChannels & dirty.channels();
-        if (mCombiner->OpacityCoeff() > 0.0f && !channels.isEmpty())
-            mCombiner->Apply(target.plane, region, cp, PointT<int>(0, 0), channels, cp.channelReadOnly(Alpha), false);
-    }
-    ApplyEffects(LayerEffect::EmbossFamily, LayerEffect::EmbossFamily, target, dirty, contribution, stop, buffers);
-    if (stop.load(std::memory_order_relaxed)) return;
-    Widen(changed, contribution);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

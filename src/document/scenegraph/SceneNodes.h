@@ -112,6 +112,11 @@ public:
     virtual void SyncSourceData(const PixelPlane& src, ChannelsDirty& out);
     virtual void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
                         const std::atomic<int>& stop, Buffers& buffers) = 0;
+    // Whether Render is the making of the node's cache and one combine onto the target, the target
+    // read by nothing before the combine (a raster kind without enabled effects or "Blend If"):
+    // the walk may then make the caches of several such nodes first and composite them together,
+    // area by area. Decided by the last dirty collection.
+    virtual bool CombinesAlone() const { return false; }
 
     // A level preview (SetLevelPreview): the plane waiting for the next dirty collection, its
     // offset and level. mPreviewLevel stays set while the source copy's level holds a preview in
@@ -200,6 +205,16 @@ public:
     void CollectDirty(ChannelsDirty& out, bool parentShown, bool first) override;
     void Render(PyramidLevelPP& target, const ChannelsDirty& dirty, bool first, RectT<int>& changed,
                 const std::atomic<int>& stop, Buffers& buffers) override;
+    bool CombinesAlone() const override;
+    // The two halves of Render. PrepareCombine makes the cache level of `target` current over
+    // `dirty` (with the effects below the combine): false when the node draws nothing (hidden, no
+    // cache at that level) or the job stopped, else `contribution` is the rectangle it covers.
+    bool PrepareCombine(PyramidLevelPP& target, const ChannelsDirty& dirty, RectT<int>& contribution,
+                        const std::atomic<int>& stop, Buffers& buffers);
+    // The cache level `level` composited onto `target` over `region` (inside what the preparation
+    // gave), the layer's blend channels among `channels`. Calls for distinct regions of one
+    // target may run at once.
+    void CombineOnto(PixelPlane& target, int level, const tRegion<int>& region, const ChannelSet& channels) const;
 
 protected:
     void RestoreRasterDirty(const cBaseNodeSG* old);
