@@ -43,7 +43,7 @@ int tRegion<T>::localSubstract(const RectT<T>& cutIn, const RectT<T>& rect, Rect
 // rectangles it touches) was appended; false when it was already covered or when it was cut
 // around an overlap, its pieces then pushed onto `pending` (first piece last).
 template <typename T>
-bool tRegion<T>::includePiece(RectT<T> cur, std::vector<RectT<T>>& pending)
+bool tRegion<T>::includePiece(RectT<T> cur, list_type& pending)
 {
     if (m_rects.empty()) {
         m_bounds = cur;
@@ -96,7 +96,7 @@ bool tRegion<T>::Include(const RectT<T>& r)
 {
     if (r.isEmpty()) return false;
     bool changed = false;
-    std::vector<RectT<T>> pending;  // pieces still to include, the next one last
+    list_type pending;  // pieces still to include, the next one last
     RectT<T> cur = r;
     for (;;) {
         if (includePiece(cur, pending)) changed = true;
@@ -191,7 +191,7 @@ void tRegion<T>::AlignTo(int step, bool clip)
     if (step <= 0 || (step & (step - 1)) != 0) qFatal("tRegion::AlignTo: step %d is not a power of two", step);
     if (m_rects.empty()) return;
     const RectT<T> box = BoundsBox();
-    std::vector<RectT<T>> old;
+    list_type old;
     old.swap(m_rects);
     clear();
 

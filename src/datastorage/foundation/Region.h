@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datastorage/foundation/Geometry.h"
+#include "datastorage/foundation/RectList.h"
 
 namespace Nemro {
 namespace Detail {
@@ -18,7 +19,8 @@ class tRegion {
 
 public:
     using rect_type = RectT<T>;
-    using const_iterator = typename std::vector<RectT<T>>::const_iterator;
+    using list_type = RectList<RectT<T>>;
+    using const_iterator = typename list_type::const_iterator;
 
     tRegion() = default;
     explicit tRegion(const RectT<T>& r) { Include(r); }
@@ -65,7 +67,7 @@ public:
     // True when the region holds no rectangles.
     bool isEmpty() const { return m_rects.empty(); }
     int rectCount() const { return int(m_rects.size()); }
-    const std::vector<RectT<T>>& rects() const { return m_rects; }
+    const list_type& rects() const { return m_rects; }
     const_iterator begin() const { return m_rects.begin(); }
     const_iterator end() const { return m_rects.end(); }
     void clear();
@@ -74,9 +76,9 @@ private:
     void adjustBy(T l, T t, T r, T b);
     void translateBy(T dx, T dy);
     void eraseAt(size_t i);
-    bool includePiece(RectT<T> cur, std::vector<RectT<T>>& pending);
+    bool includePiece(RectT<T> cur, list_type& pending);
 
-    std::vector<RectT<T>> m_rects;
+    list_type m_rects;
     mutable RectT<T> m_bounds;
     mutable bool m_dirty = false;
 };

@@ -536,7 +536,10 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
     const RectT<int> clip = rect & bounds();
     if (clip.isEmpty()) return;
     const ElementValue v(value, m_elementSize);
-    std::vector<unsigned char> have(static_cast<size_t>(std::max(m_elementSize, 4)));
+    // The tiles' values, compared with v: on the stack for every sample type there is.
+    unsigned char haveSmall[16];
+    std::vector<unsigned char> haveLarge(m_elementSize > int(sizeof haveSmall) ? size_t(m_elementSize) : 0);
+    unsigned char* have = haveLarge.empty() ? haveSmall : haveLarge.data();
     TileReadWrite writer(this, -1, TileReadWrite::LazyCheck);
     // A tile found to hold the value already: the other slots that share it (every slot of a new
     // channel shares the zero tile) are passed over without their slot locks. Nobody reads or
@@ -552,7 +555,7 @@ void DataChannel::fillRect(const RectT<int>& rect, const void* value)
             // A rectangle reaching the channel's edge covers the last tiles up to that edge.
             if (rect.right >= m_size.width && tx == m_tilesAcross - 1) tr.right = std::min(tr.right, m_size.width);
             if (rect.bottom >= m_size.height && ty == m_tilesDown - 1) tr.bottom = std::min(tr.bottom, m_size.height);
-            if (getTileMonotoneValue(n, have.data()) && std::memcmp(have.data(), v.get(), size_t(m_elementSize)) == 0) {
+            if (getTileMonotoneValue(n, have) && std::memcmp(have, v.get(), size_t(m_elementSize)) == 0) {
                 if (passOver && m_tiles[n]->state() == TileDescriptor::Monotone) holdsValue = m_tiles[n].get();
                 continue;
             }
@@ -1423,9 +1426,13 @@ void DataChannel::TileReadWrite::done()
             t->unlock(TileDescriptor::WriteLock);
             return;
         }
-        std::vector<unsigned char> value(t->data(), t->data() + es);
+        // The value copied out of the tile (on the stack for every sample type there is).
+        unsigned char small[16];
+        std::vector<unsigned char> large(es > int(sizeof small) ? size_t(es) : 0);
+        unsigned char* value = large.empty() ? small : large.data();
+        std::memcpy(value, t->data(), size_t(es));
         TilePtr flat;
-        MonotoneCache::getMonotone(flat, es, value.data());
+        MonotoneCache::getMonotone(flat, es, value);
         TilePtr old;
         SlotGuard lock(*ch, n);
         t->unlock(TileDescriptor::WriteLock);  // the channel's handle keeps it

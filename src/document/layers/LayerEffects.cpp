@@ -970,12 +970,24 @@ void ForEachEffectPart(BufferMgr& buffers, int64_t count, const std::function<vo
     while (int(scratch->extra.size()) < users - 1) scratch->extra.push_back(std::make_unique<BufferMgr>());
     // One pool item per slot, each taking parts until none is left: a slot is used by one
     // thread at a time, and the parts go to whichever threads come.
-    std::atomic<int64_t> next{0};
-    parallelFor(users, [&](int64_t slot) {
-        BufferMgr& own = slot == 0 ? buffers : *scratch->extra[size_t(slot - 1)];
-        for (int64_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
-             i = next.fetch_add(1, std::memory_order_relaxed))
-            body(i, own);
+    // The item reaches its state through one pointer, which the pool's function object holds
+    // without an allocation.
+    struct Shared {
+        std::atomic<int64_t> next{0};
+        int64_t count;
+        BufferMgr* buffers;
+        LayerEffectsLocal::PartScratch* scratch;
+        const std::function<void(int64_t, BufferMgr&)>* body;
+    } shared;
+    shared.count = count;
+    shared.buffers = &buffers;
+    shared.scratch = scratch.get();
+    shared.body = &body;
+    parallelFor(users, [s = &shared](int64_t slot) {
+        BufferMgr& own = slot == 0 ? *s->buffers : *s->scratch->extra[size_t(slot - 1)];
+        for (int64_t i = s->next.fetch_add(1, std::memory_order_relaxed); i < s->count;
+             i = s->next.fetch_add(1, std::memory_order_relaxed))
+            (*s->body)(i, own);
     });
 }
 
