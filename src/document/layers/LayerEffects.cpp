@@ -1432,6 +1432,21 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
             const RectT<int> part = T & done;
             if (part.isEmpty()) continue;
             const int n = ty * out.tilesAcross() + X / 64;
+            // Tile n's samples of `part` that lie in A, row by row: rowAt(sample, rectangle, y)
+            // writes the row y of one rectangle of A from its first sample on.
+            auto inA = [&](auto&& rowAt) {
+                std::optional<DataChannel::TileReadWrite> wr;
+                for (const RectT<int>& c : A.rects()) {
+                    const RectT<int> q = c & part;
+                    if (q.isEmpty()) continue;
+                    if (!wr)
+                        wr.emplace(&out, n, DataChannel::TileReadWrite::CheckAtOnce, DataChannel::TileReadWrite::KeepSamples);
+                    unsigned char* t = static_cast<unsigned char*>(wr->data());
+                    if (!t) break;
+                    for (int y = q.top; y < q.bottom; ++y)
+                        rowAt(t + (size_t(y - T.top) * 64 + size_t(q.left - X)) * size_t(outSize), q, y);
+                }
+            };
             if (const uint64_t* f = known(X, T.top)) {
                 // Known without the blur: the result in every sample of the tile's part in A.
                 const RectT<int> visible = T & out.bounds();
@@ -1441,16 +1456,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
                     out.tileFill(n, f);
                     continue;
                 }
-                std::optional<DataChannel::TileReadWrite> wr;
-                for (const RectT<int>& c : A.rects()) {
-                    const RectT<int> q = c & part;
-                    if (q.isEmpty()) continue;
-                    if (!wr) wr.emplace(&out, n, DataChannel::TileReadWrite::CheckAtOnce, DataChannel::TileReadWrite::KeepSamples);
-                    unsigned char* t = static_cast<unsigned char*>(wr->data());
-                    if (!t) break;
-                    for (int y = q.top; y < q.bottom; ++y)
-                        fillBySample(t + (size_t(y - T.top) * 64 + size_t(q.left - X)) * size_t(outSize), f, outSize, q.width());
-                }
+                inA([&](unsigned char* at, const RectT<int>& q, int) { fillBySample(at, f, outSize, q.width()); });
                 continue;
             }
             // A tile whose part inside the output lies wholly in A: one value throughout becomes
@@ -1487,19 +1493,10 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
                 wr.finishChecked(false);
                 continue;
             }
-            std::optional<DataChannel::TileReadWrite> wr;
-            for (const RectT<int>& c : A.rects()) {
-                const RectT<int> q = c & part;
-                if (q.isEmpty()) continue;
-                if (!wr) wr.emplace(&out, n, DataChannel::TileReadWrite::CheckAtOnce, DataChannel::TileReadWrite::KeepSamples);
-                unsigned char* t = static_cast<unsigned char*>(wr->data());
-                if (!t) break;
-                for (int y = q.top; y < q.bottom; ++y) {
-                    map(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), row);
-                    convertMemory(t + (size_t(y - T.top) * 64 + size_t(q.left - X)) * size_t(outSize), row, outType,
-                                  TypeFloat, q.width());
-                }
-            }
+            inA([&](unsigned char* at, const RectT<int>& q, int y) {
+                map(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), row);
+                convertMemory(at, row, outType, TypeFloat, q.width());
+            });
         }
     };
     ends.write = std::ref(write);
