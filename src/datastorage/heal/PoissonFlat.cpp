@@ -9,6 +9,7 @@
 #include "datastorage/foundation/CpuFeatures.h"
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/heal/PathOptions.h"
+#include "datastorage/heal/PoissonKernels.h"
 #include "datastorage/pixels/Channels.h"
 
 namespace Nemro::DataStorage::PoissonFlat {
@@ -197,17 +198,7 @@ void shrinkResidual(Level& C, const Grid& fine, const float* R)
                 C.F[ci] = (4.f * c[0] + 2.f * (a[0] + c[-8] + c[8] + b[0]) + a[-8] + a[8] + b[-8] + b[8]) * 0.0625f;
                 continue;
             }
-            float sum = 0.f, weight = 0.f;
-            for (int dy = -1; dy <= 1; ++dy) {
-                if (2 * Y + 1 + dy >= fh) continue;
-                for (int dx = -1; dx <= 1; ++dx) {
-                    if (2 * X + 1 + dx >= fw) continue;
-                    const float wgt = kW3[dx + 1] * kW3[dy + 1];
-                    sum += wgt * R[rows.r[dy + 1] + x1 + 8 * dx];
-                    weight += wgt;
-                }
-            }
-            C.F[ci] = sum / weight;
+            C.F[ci] = EdgeRestriction(X, Y, fw, fh, [&](int dx, int dy) { return R[rows.r[dy + 1] + x1 + 8 * dx]; });
         }
     }
 }

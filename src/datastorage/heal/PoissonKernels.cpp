@@ -314,17 +314,7 @@ bool PoissonShrinkResidual::process(DataChannel& coarseF, const DataChannel& r, 
                               0.0625f;
                     continue;
                 }
-                float sum = 0.f, weight = 0.f;
-                for (int dy = -1; dy <= 1; ++dy) {
-                    if (2 * Y + 1 + dy >= fh) continue;
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        if (2 * X + 1 + dx >= fw) continue;
-                        const float wgt = kW3[dx + 1] * kW3[dy + 1];
-                        sum += wgt * c[dy * kFine + dx];
-                        weight += wgt;
-                    }
-                }
-                out[li] = sum / weight;
+                out[li] = EdgeRestriction(X, Y, fw, fh, [&](int dx, int dy) { return c[dy * kFine + dx]; });
             }
         storePart(coarseF, cp, out.data(), kSide);
     });

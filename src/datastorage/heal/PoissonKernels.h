@@ -69,4 +69,24 @@ struct PoissonExpandError {
                         ProgressData* progress);
 };
 
+// The full-weighting restriction at coarse point (X, Y) whose 3 x 3 block of fine points around
+// (2 X + 1, 2 Y + 1) the fine level's w x h edge cuts: the weights 1 2 1 x 1 2 1 of the points
+// inside, normalised, added row by row; at(dx, dy) gives the fine sample at the block's offset.
+template <typename At>
+inline float EdgeRestriction(int X, int Y, int w, int h, At&& at)
+{
+    constexpr float w3[3] = {1.f, 2.f, 1.f};
+    float sum = 0.f, weight = 0.f;
+    for (int dy = -1; dy <= 1; ++dy) {
+        if (2 * Y + 1 + dy >= h) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (2 * X + 1 + dx >= w) continue;
+            const float wgt = w3[dx + 1] * w3[dy + 1];
+            sum += wgt * at(dx, dy);
+            weight += wgt;
+        }
+    }
+    return sum / weight;
+}
+
 }  // namespace Nemro::DataStorage
