@@ -214,6 +214,15 @@ int cBaseNodeSG::ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool 
         mBlendDirty.clear();
     }
     if (mCombinerFilter) {
+        // "Blend If" on the layers below tests the composite under the layer: wherever a node
+        // below changed (`out` so far), the coverage it shapes is made again.
+        if (!mCombinerFilter->mUnderLayer.isNeutral() && !out.isEmpty() && !mSourceDataBounds.isEmpty()) {
+            tRegion<int> below = out.TotalDirty();
+            below.ClipTo(mSourceDataBounds);
+            ChannelSet S = mBlendChannels;
+            S &= CacheChannelSet();
+            if (!below.isEmpty() && !S.isEmpty()) local.Include(S, below);
+        }
         const tRegion<int> t = local.TotalDirty(mBlendChannels);
         if (!t.isEmpty()) local.Include(Alpha, t);
     }

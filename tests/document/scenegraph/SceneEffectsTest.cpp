@@ -1050,6 +1050,46 @@ TEST(SceneEffectsGroups, EffectsOnAGroupActOnItsComposite)
     }
 }
 
+// A layer whose "Blend If" tests the layers below it: a change below alone redoes the coverage
+// that reads it (the composite equals a fresh render).
+TEST(SceneBlendIf, AChangeBelowRedoesTheCoverageThatTestsIt)
+{
+    app();
+    for (const bool alone : {true, false}) {
+        const SizeT<int> size(130, 70);
+        Doc d = makeDoc(size, TypeUInt8);
+        Random rng(5);
+        shared_ptr<Layer> back = raster(d, rng, RectT<int>(size), true);
+        auto paint = [&](const RectT<int>& r, double v) {
+            PixelPlane* p = static_cast<RasterLayer*>(back.get())->rwPlane().exclusiveData();
+            for (Channel c : d.colours)
+                writeRect(*p->channelReadWrite(c), r, std::vector<double>(size_t(r.width()) * r.height(), v));
+        };
+        paint(RectT<int>(size), 30 / 255.0);
+        const unsigned backId = d.data->internalAddLayer(back, 0, 0, InsertAbove);
+        if (!alone) {
+            shared_ptr<Layer> between = raster(d, rng, RectT<int>(100, 0, 130, 20), false);
+            d.data->internalAddLayer(between, 0, 0, InsertAbove);
+        }
+        shared_ptr<Layer> top = raster(d, rng, RectT<int>(size), true);
+        auto* f = new LayerCombinerFilter;
+        f->mUnderLayer = {100, 100, 255, 255};
+        top->SetCombinerFilter(Nemro::SharedPtr<LayerCombinerFilter>(f));
+        d.data->internalAddLayer(top, 0, 0, InsertAbove);
+        cSceneGraph g;
+        buildAndValidate(g, d);
+        // The layer below turns light in a rectangle: the top layer shows there now.
+        const RectT<int> changed(20, 10, 90, 50);
+        paint(changed, 200 / 255.0);
+        g.InvalidateLayer(backId, ChannelSet::standardChannels(ColorSpaceRGB, true), &changed);
+        g.Validate(false);
+        cSceneGraph fresh;
+        buildAndValidate(fresh, d);
+        std::string which;
+        EXPECT_TRUE(samePixels(g, fresh, &which)) << which << (alone ? " (two layers)" : " (three layers)");
+    }
+}
+
 }  // namespace
 
 }  // namespace SceneEffectsTestLocal
