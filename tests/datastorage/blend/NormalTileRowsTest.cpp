@@ -88,6 +88,20 @@ void run(const Rows& in, Rows& out, int channels, bool alpha16, bool withUnion, 
 
 bool haveRows() { return NormalBlendRows::normalRowsAVX2(); }
 
+// The sanitizers' builds run the rows some tens of times slower: there the rounds below take
+// every seventh colour group (the exhaustive pass is the optimised build's).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRoundStep = 7;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kRoundStep = 7;
+#else
+constexpr int kRoundStep = 1;
+#endif
+#else
+constexpr int kRoundStep = 1;
+#endif
+
 // Every combination of the four 8-bit inputs: the pixels hold every (backdrop alpha, source
 // alpha) pair, and channel c of round k every (backdrop colour, source colour) pair g = 4 k + c.
 void everyCombination(uint16_t q16)
@@ -97,7 +111,7 @@ void everyCombination(uint16_t q16)
         in.ab[size_t(p)] = uint8_t(p >> 8);
         in.as8[size_t(p)] = uint8_t(p);
     }
-    for (int k = 0; k < 16384; ++k) {
+    for (int k = 0; k < 16384; k += kRoundStep) {
         for (int c = 0; c < 4; ++c) {
             const int g = 4 * k + c;
             std::memset(in.cb[c].data(), g >> 8, 65536);
