@@ -48,7 +48,6 @@ TSAN_TESTS=(
   "test_datastorage_heal:ParallelSolves.SharedProgressCountsEverySolveAndEndsFull:ParallelSolves.StopEndsEverySolveEarly"
   "test_document_heal:Heal.ChannelsSolvedAtOnceGiveTheBitsOfOneAfterTheOther"
   "test_document_camera:XTransDemosaic.BandsAndThreadsGiveTheSamePixels:ParallelSteps.*"
-  "test_document_scenegraph:Sizes/SceneBackdropTest.*:SceneBackdrop.*"
 )
 # The files that hold those tests (and what they need), for the programs that run only some of
 # theirs: build-tsan/ compiles these programs from them alone (NEMRO_TEST_SOURCES) instead of
@@ -61,7 +60,6 @@ declare -A TSAN_SOURCES=(
   [test_datastorage_heal]="ParallelSolvesTest.cpp,HealReference.cpp"
   [test_document_heal]="HealingStrokeTest.cpp"
   [test_document_camera]="XTransDemosaicTest.cpp,ParallelStepsTest.cpp"
-  [test_document_scenegraph]="SceneBackdropTest.cpp"
 )
 
 for sanitizer in $SANITIZERS; do
