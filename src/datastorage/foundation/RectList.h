@@ -47,19 +47,19 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    size_t capacity() const { return m_heap ? m_capacity : N; }
-    R* data() { return m_heap ? m_heap.get() : m_inline; }
-    const R* data() const { return m_heap ? m_heap.get() : m_inline; }
-    R* begin() { return data(); }
-    R* end() { return data() + m_size; }
-    const R* begin() const { return data(); }
-    const R* end() const { return data() + m_size; }
-    R& operator[](size_t i) { return data()[i]; }
-    const R& operator[](size_t i) const { return data()[i]; }
-    R& front() { return data()[0]; }
-    const R& front() const { return data()[0]; }
-    R& back() { return data()[m_size - 1]; }
-    const R& back() const { return data()[m_size - 1]; }
+    size_t capacity() const { return m_capacity; }
+    R* data() { return m_data; }
+    const R* data() const { return m_data; }
+    R* begin() { return m_data; }
+    R* end() { return m_data + m_size; }
+    const R* begin() const { return m_data; }
+    const R* end() const { return m_data + m_size; }
+    R& operator[](size_t i) { return m_data[i]; }
+    const R& operator[](size_t i) const { return m_data[i]; }
+    R& front() { return m_data[0]; }
+    const R& front() const { return m_data[0]; }
+    R& back() { return m_data[m_size - 1]; }
+    const R& back() const { return m_data[m_size - 1]; }
 
     void clear() { m_size = 0; }
     void reserve(size_t n)
@@ -68,19 +68,19 @@ public:
     }
     void push_back(const R& r)
     {
-        if (m_size == capacity()) {
+        if (m_size == m_capacity) {
             const R copy = r;  // r may be one of ours
             grow(m_size + 1);
-            data()[m_size++] = copy;
+            m_data[m_size++] = copy;
             return;
         }
-        data()[m_size++] = r;
+        m_data[m_size++] = r;
     }
     void pop_back() { --m_size; }
     // Removes the element at `at`, keeping the order of the others.
     R* erase(const R* at)
     {
-        R* p = data() + (at - data());
+        R* p = m_data + (at - m_data);
         std::memmove(static_cast<void*>(p), p + 1, sizeof(R) * size_t(end() - p - 1));
         --m_size;
         return p;
@@ -104,16 +104,18 @@ public:
 private:
     void grow(size_t need)
     {
-        const size_t cap = std::max(need, 2 * capacity());
-        std::unique_ptr<R[]> fresh(new R[cap]);
-        std::memcpy(static_cast<void*>(fresh.get()), data(), sizeof(R) * m_size);
+        const size_t cap = std::max(need, 2 * m_capacity);
+        // Raw storage: the rectangles are copied in as bytes, never constructed one by one.
+        HeapBlock fresh(static_cast<R*>(::operator new(sizeof(R) * cap)));
+        std::memcpy(static_cast<void*>(fresh.get()), m_data, sizeof(R) * m_size);
         m_heap = std::move(fresh);
+        m_data = m_heap.get();
         m_capacity = cap;
     }
     void append(const R* p, size_t n)
     {
         reserve(m_size + n);
-        std::memcpy(static_cast<void*>(data() + m_size), p, sizeof(R) * n);
+        std::memcpy(static_cast<void*>(m_data + m_size), p, sizeof(R) * n);
         m_size += n;
     }
     // This list empty and inline, o's elements moved in; o left empty.
@@ -121,23 +123,32 @@ private:
     {
         if (o.m_heap) {
             m_heap = std::move(o.m_heap);
+            m_data = m_heap.get();
             m_capacity = o.m_capacity;
         } else {
             std::memcpy(static_cast<void*>(m_inline), o.m_inline, sizeof(R) * o.m_size);
         }
         m_size = o.m_size;
+        o.m_data = o.m_inline;
+        o.m_capacity = N;
         o.m_size = 0;
-        o.m_capacity = 0;
     }
     void release() noexcept
     {
         m_heap.reset();
-        m_capacity = 0;
+        m_data = m_inline;
+        m_capacity = N;
         m_size = 0;
     }
 
-    std::unique_ptr<R[]> m_heap;  // null while the elements fit in m_inline
-    size_t m_capacity = 0;        // of m_heap
+    struct FreeBlock {
+        void operator()(R* p) const { ::operator delete(p); }
+    };
+    using HeapBlock = std::unique_ptr<R, FreeBlock>;
+
+    HeapBlock m_heap;             // null while the elements fit in m_inline
+    R* m_data = m_inline;         // m_heap's block or m_inline
+    size_t m_capacity = N;
     size_t m_size = 0;
     R m_inline[N];
 };
