@@ -22,6 +22,10 @@
 
 namespace ReliefEffectsTestLocal {
 
+// Byte equality of two buffers of n bytes (true for none, whose pointers may be null).
+inline bool sameBytes(const void* a, const void* b, size_t n) { return n == 0 || std::memcmp(a, b, n) == 0; }
+
+
 using namespace Nemro;
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
@@ -478,8 +482,8 @@ TEST(MakeGradXYTest, MatchesTheOneSampleReferenceBitForBit)
                     MakeGradXY(s, w, h, dist.data(), gx.data(), gy.data(), region, buffers, lanes);
                     SCOPED_TRACE(testing::Message() << w << "x" << h << " s " << s << " trial " << trial << " lanes "
                                                     << (lanes ? (lanes == reliefRowKernels(false) ? "SSE2" : "wide") : "default"));
-                    ASSERT_EQ(0, std::memcmp(gx.data(), wx.data(), gx.size() * 4));
-                    ASSERT_EQ(0, std::memcmp(gy.data(), wy.data(), gy.size() * 4));
+                    ASSERT_TRUE(sameBytes(gx.data(), wx.data(), gx.size() * 4));
+                    ASSERT_TRUE(sameBytes(gy.data(), wy.data(), gy.size() * 4));
                 }
             }
         }
@@ -921,7 +925,7 @@ TEST(ReliefRowsTest, DistanceFieldInLanesMatchesTheOneSampleFieldBitForBit)
                         EdgeDistanceField(a.data(), w, h, 25.5f, outer, cutoff, reach, m1.data(), d1.data(), stop, k));
                     SCOPED_TRACE(testing::Message() << w << "x" << h << " outer " << outer);
                     ASSERT_EQ(m0, m1);
-                    ASSERT_EQ(0, std::memcmp(d0.data(), d1.data(), d0.size() * 4));
+                    ASSERT_TRUE(sameBytes(d0.data(), d1.data(), d0.size() * 4));
                 }
 }
 
@@ -1002,7 +1006,7 @@ TEST(ReliefRowsTest, ShadingInLanesMatchesTheOneSampleShadingBitForBit)
                         s0[size_t(i)] = mask[size_t(i)] ? d : -d;
                     }
                     k->signedDistances(s1.data(), mask.data(), size_t(n));
-                    ASSERT_EQ(0, std::memcmp(s0.data(), s1.data(), size_t(n) * 4));
+                    ASSERT_TRUE(sameBytes(s0.data(), s1.data(), size_t(n) * 4));
                     // Weights and shading.
                     std::vector<float> h0(un), sh0(un), h1(un, 7.0f), sh1(un, 7.0f);
                     bool anyWant = false;
@@ -1023,8 +1027,8 @@ TEST(ReliefRowsTest, ShadingInLanesMatchesTheOneSampleShadingBitForBit)
                     }
                     EXPECT_EQ(anyWant, k->anyWeighted(dist.data(), mask.data(), n, style, p.r));
                     k->shade(dist.data(), mask.data(), gx.data(), gy.data(), n, p, h1.data(), sh1.data());
-                    ASSERT_EQ(0, std::memcmp(h0.data(), h1.data(), size_t(n) * 4));
-                    ASSERT_EQ(0, std::memcmp(sh0.data(), sh1.data(), size_t(n) * 4));
+                    ASSERT_TRUE(sameBytes(h0.data(), h1.data(), size_t(n) * 4));
+                    ASSERT_TRUE(sameBytes(sh0.data(), sh1.data(), size_t(n) * 4));
                 }
 }
 
@@ -1060,7 +1064,7 @@ TEST(ReliefRowsTest, CompositeInLanesMatchesTheOneSampleCompositeBitForBit)
                 }
                 SCOPED_TRACE(testing::Message() << "V " << V << " n " << n << " trial " << trial);
                 k->composite(h.data(), s.data(), n, V, integer, hop, sop, a1.data(), p1.data());
-                ASSERT_EQ(0, std::memcmp(a0.data(), a1.data(), un * 4));
+                ASSERT_TRUE(sameBytes(a0.data(), a1.data(), un * 4));
                 ASSERT_EQ(p0, p1);
                 if (!integer) continue;
                 // Alpha samples from values in range and out of it.
