@@ -89,12 +89,12 @@ void run(const Rows& in, Rows& out, int channels, bool alpha16, bool withUnion, 
 bool haveRows() { return NormalBlendRows::normalRowsAVX2(); }
 
 // The sanitizers' builds run the rows some tens of times slower: there the rounds below take
-// every seventh colour group (the exhaustive pass is the optimised build's).
+// every 31st colour group (the exhaustive pass is the optimised build's).
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr int kRoundStep = 7;
+constexpr int kRoundStep = 31;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr int kRoundStep = 7;
+constexpr int kRoundStep = 31;
 #else
 constexpr int kRoundStep = 1;
 #endif
