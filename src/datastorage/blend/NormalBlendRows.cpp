@@ -50,9 +50,11 @@ NEMRO_BLEND_AVX2 __m256i mul16(__m256i x, __m256i y)
     // t = 65536 th + tl: adding 32768 to lo carries exactly when lo >= 32768.
     const __m256i tl = _mm256_add_epi16(lo, bias);
     const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
-    // (t + th) >> 16 = th + (tl + th >= 65536); th <= 65534, so th + 1 never wraps.
+    // (t + th) >> 16 = th + (tl + th >= 65536); th <= 65534, so th + 1 never wraps. The unsigned
+    // compare of tl with the sum is a signed one of both with the top bit flipped, and tl with its
+    // top bit flipped is lo.
     const __m256i sum = _mm256_add_epi16(tl, th);
-    const __m256i carry = _mm256_cmpgt_epi16(_mm256_xor_si256(tl, bias), _mm256_xor_si256(sum, bias));
+    const __m256i carry = _mm256_cmpgt_epi16(lo, _mm256_xor_si256(sum, bias));
     return _mm256_sub_epi16(th, carry);
 }
 
@@ -392,19 +394,6 @@ NEMRO_BLEND_FMA __m256i round255(__m256i y)
     return _mm256_mulhi_epu16(_mm256_add_epi16(y, _mm256_set1_epi16(128)), _mm256_set1_epi16(257));
 }
 
-// mul<-2> for any 16-bit x and y: mul16 with the unsigned compare of the carry made on lo itself
-// (tl = lo + 32768 is lo with its top bit flipped).
-NEMRO_BLEND_FMA __m256i mul16Any(__m256i x, __m256i y)
-{
-    const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
-    const __m256i lo = _mm256_mullo_epi16(x, y), hi = _mm256_mulhi_epu16(x, y);
-    const __m256i tl = _mm256_add_epi16(lo, bias);
-    const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
-    const __m256i sum = _mm256_add_epi16(tl, th);
-    const __m256i carry = _mm256_cmpgt_epi16(lo, _mm256_xor_si256(sum, bias));
-    return _mm256_sub_epi16(th, carry);
-}
-
 // The terms of 16 pixels that the colour channels share (16-bit lanes; the 32-bit ones in the
 // order of unpacklo / unpackhi).
 struct Terms {
@@ -456,7 +445,7 @@ NEMRO_BLEND_FMA __m256i quotient(__m256i num, __m256 rcp255, __m256i ar257, __m2
 NEMRO_BLEND_FMA __m256i over(const Terms& t, __m256i cb, __m256i cs)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i t1 = mul16Any(mulBytes(t.ab, cb), t.na);
+    const __m256i t1 = mul16(mulBytes(t.ab, cb), t.na);
     const __m256i t2 = _mm256_add_epi16(_mm256_mullo_epi16(cs, t.u), round255(_mm256_mullo_epi16(cs, t.v)));
     const __m256i num = _mm256_adds_epu16(t1, t2);
     const __m256i kLo = quotient(_mm256_unpacklo_epi16(num, zero), t.rcpLo, t.ar257Lo, t.c127Lo);
