@@ -36,6 +36,9 @@
 // SRW seed includes
 #include "SrwWriter.h"
 
+// The command-line host's writer makes the seeds of its TIFF reader.
+#include "HostImage.h"
+
 // The lossless JPEG encoder of the raw codec tests writes the lossless JPEG seeds.
 #include "../tests/document/codecs/RawTestSupport.h"
 
@@ -329,6 +332,49 @@ void tiffImages()
                     QByteArray(1, char(7)) + packed));
 }
 
+// The command-line host's input TIFFs as its own writer makes them: grey, RGB with alpha, CMYK,
+// 8 and 16 bits, a few pixels each.
+void hostImages()
+{
+    using namespace Nemro::HostApp;
+    struct Kind {
+        const char* name;
+        ColorModel model;
+        bool alpha;
+        int bits;
+    };
+    const Kind kinds[] = {{"grey8.tif", ColorModel::Gray, false, 8},
+                          {"rgba8.tif", ColorModel::RGB, true, 8},
+                          {"rgb16.tif", ColorModel::RGB, false, 16},
+                          {"cmyk8.tif", ColorModel::CMYK, false, 8},
+                          {"greya16.tif", ColorModel::Gray, true, 16}};
+    const QString folder = QDir::tempPath() + "/fuzz_make_seeds." + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(folder);
+    for (const Kind& k : kinds) {
+        HostImage image;
+        image.width = 5, image.height = 3, image.model = k.model, image.alpha = k.alpha, image.bits = k.bits;
+        image.data.resize(std::size_t(image.rowBytes() * image.height));
+        for (std::size_t i = 0; i < image.data.size(); ++i)
+            image.data[i] = std::uint8_t(i * 37 + 11);
+        if (k.bits == 16)
+            for (std::size_t i = 0; i < image.data.size() / 2; ++i)
+                image.data[2 * i + 1] &= 0x7F; // host range 0..32768
+        const std::string path = (folder + "/" + k.name).toStdString();
+        std::string error;
+        if (!writeImage(path, image, error, WriteOptions{})) {
+            std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), error.c_str());
+            std::exit(1);
+        }
+        QFile f(QString::fromStdString(path));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::fprintf(stderr, "cannot read %s\n", path.c_str());
+            std::exit(1);
+        }
+        write("fuzz_host_image", k.name, f.readAll());
+    }
+    QDir(folder).removeRecursively();
+}
+
 // DNG files of each reader family: 16-bit strips with margins and an opcode list, 12-bit packed,
 // lossless JPEG tiles, linear RGB tiles, float strips, monochrome, a preview in IFD0, and the
 // layouts of the reduced thumbnail readers (six-by-six tiles, four colours in staggered strips,
@@ -600,6 +646,7 @@ int main(int argc, char** argv)
     swatchesFiles();
     tiffStructures();
     tiffImages();
+    hostImages();
     dngFiles();
     rawFiles();
     rawCodecs();

@@ -74,12 +74,19 @@ void invertInks(HostImage& image)
                 image.setSample(x, y, p, full - std::min(image.sample(x, y, p), full));
 }
 
-bool allocate(HostImage& image, std::string& error)
+bool sizeFits(const HostImage& image, std::string& error)
 {
     if (image.width <= 0 || image.height <= 0 || image.width > MaxSide || image.height > MaxSide) {
         error = "image size outside 1..32767";
         return false;
     }
+    return true;
+}
+
+bool allocate(HostImage& image, std::string& error)
+{
+    if (!sizeFits(image, error))
+        return false;
     image.data.assign(static_cast<std::size_t>(image.rowBytes() * image.height), 0);
     return true;
 }
@@ -152,6 +159,8 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
     TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
     bool ok = true;
     int colors = 0;
+    image.data.clear();
+    image.stored.clear();
     if (photometric == PHOTOMETRIC_MINISBLACK) {
         image.model = ColorModel::Gray, colors = 1;
     } else if (photometric == PHOTOMETRIC_RGB) {
@@ -184,8 +193,18 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
         image.height = static_cast<int>(std::min<uint32_t>(h, 0x7FFFFFFF));
         image.alpha = spp > colors;
         image.bits = floats ? 16 : bps;
-        ok = allocate(image, error);
+        ok = sizeFits(image, error);
     }
+    // The header's size is only a claim: up to ReserveAtOnce bytes are taken at once, larger
+    // images grow as their rows decode (doubling, never past the claimed size), so a small file
+    // that names a huge image fails at its first missing row instead of taking gigabytes first.
+    constexpr std::size_t ReserveAtOnce = std::size_t(256) << 20;
+    const std::size_t fullBytes = ok ? static_cast<std::size_t>(image.rowBytes() * image.height) : 0;
+    auto growTo = [&](std::size_t bytes) {
+        if (bytes > image.data.capacity())
+            image.data.reserve(std::min(fullBytes, std::max({bytes, 2 * image.data.capacity(), ReserveAtOnce})));
+        image.data.resize(bytes);
+    };
     const std::int64_t storedRow = ok ? std::int64_t(image.width) * spp * (bps / 8) : 0;
     if (ok && static_cast<std::int64_t>(TIFFScanlineSize64(tif)) != storedRow)
         ok = false, error = "unexpected TIFF scanline size";
@@ -195,6 +214,7 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
             ok = false, error = "damaged TIFF file";
             break;
         }
+        growTo(static_cast<std::size_t>(image.rowBytes() * (y + 1)));
         if (floats) {
             const auto* s = reinterpret_cast<const float*>(row.data());
             for (int x = 0; x < image.width; ++x)
@@ -204,8 +224,9 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
             std::memcpy(&image.data[std::size_t(y * image.rowBytes())], row.data(), row.size());
         } else {
             const auto* s = reinterpret_cast<const std::uint16_t*>(row.data());
-            if (image.stored.empty())
-                image.stored.resize(image.data.size() / 2);
+            if (image.stored.capacity() < image.data.capacity() / 2)
+                image.stored.reserve(image.data.capacity() / 2);
+            image.stored.resize(image.data.size() / 2);
             const std::size_t first = std::size_t(y) * image.width * image.planes();
             for (int x = 0; x < image.width; ++x)
                 for (int p = 0; p < image.planes(); ++p) {

@@ -19,7 +19,9 @@
 #include <iterator>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -213,6 +215,63 @@ TEST(HostImageTiff, FloatSamplesAreReadAsValuesNotBits)
     const unsigned expected[] = {0, 16384, 32768, 32768, 0, 0, 8192, 0, 32735};
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(image.sample(i / 3, 0, i % 3), expected[i]) << "value " << values[std::size_t(i)];
+}
+
+// A small file whose header names the largest image the host takes (32767 x 32767, 16-bit RGBA:
+// 8 GiB of samples) but holds only its first row is refused as damaged without the reader
+// taking the claimed size first: the read runs in a child process whose address space is
+// limited to 1 GiB (the sanitizers' shadow memory needs more, so they skip it).
+TEST(HostImageTiff, AHugeClaimedSizeWithoutItsRowsIsRefusedWithoutTakingIt)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an address-space limit breaks the sanitizers' shadow memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "an address-space limit breaks the sanitizers' shadow memory";
+#endif
+#endif
+    RpcTest::TempFolder dir;
+    const std::string path = dir.path() + "/claims.tif";
+    {
+        TIFF* tif = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        const std::uint32_t side = 32767;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 4);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1);
+        std::vector<std::uint16_t> row(std::size_t(side) * 4, 1000);
+        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), 0, 0), 1);
+        TIFFClose(tif);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    ASSERT_LT(st.st_size, 1 << 20);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        HostImage image;
+        std::string error;
+        bool read = true;
+        try {
+            read = Nemro::HostApp::readImage(path, image, error);
+        } catch (...) {
+            ::_exit(4); // the claimed size was taken
+        }
+        ::_exit(!read && error.find("damaged") != std::string::npos ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died, status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "4: it took the claimed size; 5: it did not refuse the file as damaged";
 }
 
 TEST(HostImageTiff, WhatCannotBeReadAsMeantIsRefused)

@@ -1,0 +1,35 @@
+// The command-line host's TIFF reader: the bytes are written to a file named .tif and read the
+// way the host reads its input image (libtiff's directory and strips, then the host's own checks
+// of colour model, sample format, layout and orientation, the rows, the turn into display order
+// and the inks). A damaged or lying file gives an error, never a crash or an allocation the file
+// cannot back. Other formats go through the toolkit's readers, which are not ours to fuzz.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "HostImage.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::string path = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_host_image." + std::to_string(::getpid()) + ".tif";
+    }();
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return 0;
+    const bool written = std::fwrite(data, 1, size, f) == size;
+    std::fclose(f);
+    if (written) {
+        Nemro::HostApp::HostImage image;
+        std::string error;
+        if (Nemro::HostApp::readImage(path, image, error) &&
+            image.data.size() != std::size_t(image.rowBytes() * image.height))
+            __builtin_trap();
+    }
+    std::remove(path.c_str());
+    return 0;
+}
