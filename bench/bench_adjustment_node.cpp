@@ -8,7 +8,8 @@
 // Arguments: the adjustment kind's code (2 brightness/contrast, 3 hue/saturation, 5 invert,
 // 6 threshold, 7 posterize, 8 black and white), the sample type (-1 8-bit, -2 16-bit, -3 float) and the worker pool's
 // threads (1: the job thread alone, 0: all). The adjustment itself runs on the graph's job
-// thread; the copies and the compositing around it use the pool.
+// thread; the copies and the compositing around it use the pool. Invert, which has no parameter,
+// is timed after a change of the whole layer below it instead (that layer composited again too).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -78,7 +79,7 @@ Adjustment* make(int kind, int variant)
 }
 
 struct Document {
-    Document(int kind, int type) : rgb(ChannelSet::standardChannels(ColorSpaceRGB, true))
+    Document(int kind_, int type) : kind(kind_), rgb(ChannelSet::standardChannels(ColorSpaceRGB, true))
     {
         d = shared_ptr<DocumentData>(new DocumentData);
         d->SetChannelSet(rgb);
@@ -111,7 +112,7 @@ struct Document {
         l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
         l->SetBlendChannels(rgb);
         shared_ptr<Layer> lh(l);
-        d->internalAddLayer(lh, 0, 0, InsertAbove);
+        back = d->internalAddLayer(lh, 0, 0, InsertAbove);
         auto* a = new AdjustLayer;
         a->SetAdjustment(shared_ptr<Adjustment>(make(kind, 0)));
         a->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
@@ -132,18 +133,24 @@ struct Document {
     }
     ~Document() { g.StopJobContext(); }
 
-    // The graph brought up to the other version, incrementally, and rendered.
+    // The graph brought up to the other version, incrementally, and rendered. Invert has no
+    // parameter to change: its edit is a change of the whole layer below (as after a fill).
     void edit()
     {
-        current ^= 1;
-        g.BuildTree(versions[current], 0, active, 4);
+        if (kind == 5) {
+            g.InvalidateLayer(back, rgb, nullptr);
+        } else {
+            current ^= 1;
+            g.BuildTree(versions[current], 0, active, 4);
+        }
         g.Validate(false);
         benchmark::DoNotOptimize(g.Composite().level(0).plane.channelReadOnly(Red));
     }
 
+    int kind;
     ChannelSet rgb;
     shared_ptr<DocumentData> d;
-    unsigned adjust = 0;
+    unsigned back = 0, adjust = 0;
     shared_ptr<DocumentData> versions[2];
     int current = 0;
     Detail::cSceneGraph g;
