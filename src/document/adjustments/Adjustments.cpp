@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <emmintrin.h>
 #include <limits>
+#include <vector>
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/engine/DataProcessing.h"
@@ -130,6 +132,11 @@ public:
         if constexpr (std::is_same_v<T, uint8_t>) {
             for (int v = 0; v < 256; ++v) lut[v] = compute(uint8_t(v));
             linearFits = PointTables::FitLinear8(lut, G, O, S, linear);
+        } else if constexpr (std::is_same_v<T, uint16_t>) {
+            // Every 16-bit sample's result in a table (128 KiB, made in well under a millisecond):
+            // one lookup a sample instead of the 64-bit product.
+            lut16.resize(65536);
+            for (unsigned v = 0; v < 65536; ++v) lut16[v] = compute(uint16_t(v));
         }
     }
     int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
@@ -149,7 +156,8 @@ public:
         } else {
             const int64_t t = int64_t(v) * G + O;
             if (t < 0) return T(0);
-            const int64_t q = t / S;
+            // The 16-bit scale is 2^20 and t is not negative here: the quotient is a shift.
+            const int64_t q = std::is_same_v<T, uint16_t> ? (t >> 20) : t / S;
             return q > int64_t(maxOf<T>()) ? T(maxOf<T>()) : T(q);
         }
     }
@@ -160,10 +168,28 @@ public:
         for (int y = 0; y < size.height; ++y, d += 64, s += 64) {
             if constexpr (std::is_same_v<T, uint8_t>) {
                 for (int x = 0; x < size.width; ++x) d[x] = lut[s[x]];
+            } else if constexpr (std::is_same_v<T, uint16_t>) {
+                for (int x = 0; x < size.width; ++x) d[x] = lut16[s[x]];
             } else {
-                for (int x = 0; x < size.width; ++x) d[x] = compute(s[x]);
+                computeRow(d, s, size.width);
             }
         }
+    }
+    // compute() of n float samples, four at a time without branches: the same product and sum
+    // (never fused), then below 0 -> 0, above 1 -> 1, NaN -> 0, everything else (-0 included)
+    // as it is.
+    void computeRow(float* d, const float* s, int n) const
+    {
+        int x = 0;
+        const __m128 g = _mm_set1_ps(gain), o = _mm_set1_ps(offset), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+        for (; x + 4 <= n; x += 4) {
+            const __m128 r = _mm_add_ps(_mm_mul_ps(g, _mm_loadu_ps(s + x)), o);
+            const __m128 below = _mm_cmplt_ps(r, zero), above = _mm_cmpgt_ps(r, one), number = _mm_cmpord_ps(r, r);
+            __m128 v = _mm_and_ps(number, r);
+            v = _mm_or_ps(_mm_and_ps(above, one), _mm_andnot_ps(above, v));
+            _mm_storeu_ps(d + x, _mm_andnot_ps(below, v));
+        }
+        for (; x < n; ++x) d[x] = compute(s[x]);
     }
 
     const uint8_t* table() const { return lut; }
@@ -175,6 +201,7 @@ public:
 private:
     int64_t G = 0, O = 0, S = 1;
     uint8_t lut[256] = {};
+    std::vector<uint16_t> lut16;
     PointTables::Linear8 linear;
     bool linearFits = false;
 };

@@ -4,8 +4,11 @@
 // of the brightness/contrast tables over the whole range of the panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -158,6 +161,91 @@ TEST(PointTables, BrightnessContrastEqualsThePerSampleLoop)
                   for (int k = 0; k < 3; ++k) out[k] = identity ? in[k] : brightnessContrastSample(in[k], gain, offset);
               },
               seed++);
+    }
+}
+
+// 16-bit brightness/contrast takes its results from a table of every sample and float samples go
+// four at a time: every 16-bit value (a 256 x 256 plane: tile seams at 64) and float samples
+// with the edge values (NaN, infinities, -0, denormals, values around 0 and 1) against the
+// per-sample formulas (the fixed point with the scale 2^20 and a truncating division; the float
+// straight line limited to 0..1, NaN to 0), in place and into another plane, over parameters
+// inside and far outside the panel's range (a gain of 0 gives every sample one value).
+TEST(PointTables, BrightnessContrastSixteenBitAndFloatEqualTheirFormulas)
+{
+    const SizeT<int> size(256, 256);
+    const ChannelSet rgb = ChannelSet::standardChannels(ColorSpaceRGB, false);
+    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 1e-40f, -1e-40f, 0.99999994f, 1.0000001f,
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                              std::nanf(""), -std::nanf(""), 1e30f, -1e30f, 2.0f};
+    Random rng(31);
+    std::vector<uint16_t> in16(size_t(size.width) * size.height);
+    std::vector<float> inF(in16.size());
+    for (size_t i = 0; i < in16.size(); ++i) {
+        in16[i] = uint16_t(i);
+        inF[i] = i < std::size(specials) * 64 ? specials[i % std::size(specials)]
+                                              : float(rng.uniformReal(-0.2, 1.2));
+    }
+    const double values[][2] = {{20, 35}, {0, 0}, {-200, -200}, {200, 200}, {-37.5, 81}, {150, -100},
+                                {1e-7, 0}, {0, -200}, {-100, 0}, {5000, -3}, {-1e9, 7}, {3, 1e12}};
+    for (const auto& v : values) {
+        SCOPED_TRACE(testing::Message() << "brightness " << v[0] << " contrast " << v[1]);
+        Adjustment_BrightnessContrast adj;
+        adj.brightness = v[0];
+        adj.contrast = v[1];
+        for (int type : {int(TypeUInt16), int(TypeFloat)}) {
+            SCOPED_TRACE(testing::Message() << "type " << type);
+            float gain = 1, offset = 0;
+            Adjustment_BrightnessContrast::GainOffset(v[0], v[1], type, false, gain, offset);
+            const bool identity = std::fabs(gain - 1.0f) <= 1e-6f && std::fabs(offset) <= 1e-6f;
+            auto fixed = [](double x) -> int64_t {
+                if (!(x == x)) return 0;
+                return int64_t(std::clamp(x * 1048576.0, -1099511627776.0, 1099511627776.0));
+            };
+            const int64_t G = fixed(double(gain)), O = fixed(double(offset));
+            const int es = type == TypeUInt16 ? 2 : 4;
+            const unsigned char* input =
+                type == TypeUInt16 ? reinterpret_cast<const unsigned char*>(in16.data())
+                                   : reinterpret_cast<const unsigned char*>(inF.data());
+            PixelPlane source(rgb, type, size);
+            for (Channel c : rgb) setData(*source.channelReadWrite(c), source.bounds(), input, unsigned(size.width * es));
+            const ChannelsDirty dirty(rgb, tRegion<int>(source.bounds()));
+            PixelPlane inPlace = source, apart(rgb, type, size);
+            BufferMgr b1, b2;
+            adj.Apply(inPlace, inPlace, dirty, 0, nullptr, b1);
+            adj.Apply(source, apart, dirty, 0, nullptr, b2);
+            for (const PixelPlane* out : {&inPlace, &apart})
+                for (Channel c : rgb) {
+                    std::vector<unsigned char> got(in16.size() * size_t(es));
+                    getData(*out->channelReadOnly(c), out->bounds(), got.data(), unsigned(size.width * es));
+                    int faults = 0;
+                    for (size_t i = 0; i < in16.size() && faults < 5; ++i) {
+                        if (type == TypeUInt16) {
+                            uint16_t want = in16[i], have;
+                            if (!identity) {
+                                const int64_t t = int64_t(in16[i]) * G + O;
+                                want = t < 0 ? 0 : uint16_t(std::min<int64_t>(t / 1048576, 65535));
+                            }
+                            std::memcpy(&have, &got[i * 2], 2);
+                            if (have != want) ++faults;
+                            EXPECT_EQ(have, want) << "sample " << i;
+                        } else {
+                            float want = inF[i], have;
+                            if (!identity) {
+                                // A gain of 0 makes every sample (infinities and NaN too) the one
+                                // value of a sample 0.
+                                const float r = gain * (std::fabs(gain) <= 1e-6f ? 0.0f : inF[i]) + offset;
+                                want = r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : (r == r ? r : 0.0f));
+                            }
+                            std::memcpy(&have, &got[i * 4], 4);
+                            uint32_t wb, hb;
+                            std::memcpy(&wb, &want, 4);
+                            std::memcpy(&hb, &have, 4);
+                            if (wb != hb) ++faults;
+                            EXPECT_EQ(hb, wb) << "sample " << i << " in " << inF[i] << " want " << want << " have " << have;
+                        }
+                    }
+                }
+        }
     }
 }
 
