@@ -91,61 +91,71 @@ NEMRO_BLEND16_AVX2 __m256i over16(__m256i cb, __m256i ab, __m256i cs, __m256i a)
     return _mm256_blendv_epi8(k, cb, keep);
 }
 
-// Copies fewer than 32 bytes with fixed-size moves (two overlapping ones), no library call.
-inline void copySmall(void* dst, const void* src, size_t bytes)
+// A short row of 1 to 15 samples in registers, without a trip through memory (a padded copy
+// on the stack would be read back by a wider load than its stores, which stalls): the row's
+// first samples in the low half and its last ones in the high half, as two loads of the widest
+// size that fits (overlapping where n is not twice it), the other lanes zero. The same split
+// stores the results back: overlapping samples get the same result twice.
+NEMRO_BLEND16_AVX2 __m128i loadPart(const uint16_t* p, int bytes)
 {
-    auto* d = static_cast<unsigned char*>(dst);
-    const auto* p = static_cast<const unsigned char*>(src);
-    if (bytes >= 16) {
-        unsigned char a[16], b[16];
-        std::memcpy(a, p, 16);
-        std::memcpy(b, p + bytes - 16, 16);
-        std::memcpy(d, a, 16);
-        std::memcpy(d + bytes - 16, b, 16);
-    } else if (bytes >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + bytes - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + bytes - 8, &b, 8);
-    } else if (bytes >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + bytes - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + bytes - 4, &b, 4);
+    if (bytes == 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    if (bytes == 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return _mm_cvtsi64_si128(int64_t(v));
+    }
+    if (bytes == 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return _mm_cvtsi32_si128(int32_t(v));
+    }
+    return _mm_cvtsi32_si128(*p);
+}
+
+NEMRO_BLEND16_AVX2 void storePart(uint16_t* p, __m128i v, int bytes)
+{
+    if (bytes == 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+    } else if (bytes == 8) {
+        const uint64_t x = uint64_t(_mm_cvtsi128_si64(v));
+        std::memcpy(p, &x, 8);
+    } else if (bytes == 4) {
+        const uint32_t x = uint32_t(_mm_cvtsi128_si32(v));
+        std::memcpy(p, &x, 4);
     } else {
-        for (size_t i = 0; i < bytes; ++i) d[i] = p[i];
+        *p = uint16_t(_mm_cvtsi128_si32(v));
     }
 }
 
-// 16 samples of a short row, padded with zeros.
-struct Padded {
-    alignas(32) uint16_t v[16] = {};
-    Padded(const uint16_t* p, int n) { copySmall(v, p, size_t(n) * 2); }
-};
+// The load size for a short row of n samples: the largest of 16, 8, 4 and 2 bytes not above 2n.
+inline int partBytes(int n) { return n >= 8 ? 16 : n >= 4 ? 8 : n >= 2 ? 4 : 2; }
 
-template <class P>
-using PaddedOf = Padded;
+NEMRO_BLEND16_AVX2 __m256i loadShort(const uint16_t* p, int n, int bytes)
+{
+    const __m128i lo = loadPart(p, bytes);
+    const __m128i hi = loadPart(p + (n - bytes / 2), bytes);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
 
-// A row in vectors of 16: f(pointers...) gives the 16 results of the samples at the pointers.
+// A row in vectors of 16: f(vectors...) gives the 16 results of the 16 samples of each input.
 // From 16 samples on, the samples after the last whole vector are those of one more vector over
 // the last 16, computed before anything is stored (so that in place it reads the row's own
 // samples) and stored last (over results equal to its own); a shorter row goes through one
-// vector on padded copies, and only its own samples are stored.
+// vector of its samples split as loadShort does, and only its own samples are stored.
 template <class F, class... P>
 __attribute__((target("avx2"), always_inline)) inline int rowOf(uint16_t* r, int n, F&& f, const P*... in)
 {
     if (n <= 0) return 0;
     if (n < 16) {
-        alignas(32) uint16_t out[16];
-        store(out, f(PaddedOf<P>(in, n).v...));
-        copySmall(r, out, size_t(n) * 2);
+        const int bytes = partBytes(n);
+        const __m256i v = f(loadShort(in, n, bytes)...);
+        storePart(r + (n - bytes / 2), _mm256_extracti128_si256(v, 1), bytes);
+        storePart(r, _mm256_castsi256_si128(v), bytes);
         return n;
     }
     const bool ragged = n % 16 != 0;
-    const __m256i last = ragged ? f((in + (n - 16))...) : _mm256_setzero_si256();
-    for (int i = 0; i + 16 <= n; i += 16) store(r + i, f((in + i)...));
+    const __m256i last = ragged ? f(load(in + (n - 16))...) : _mm256_setzero_si256();
+    for (int i = 0; i + 16 <= n; i += 16) store(r + i, f(load(in + i)...));
     if (ragged) store(r + n - 16, last);
     return n;
 }
@@ -160,14 +170,14 @@ __attribute__((target("avx2"))) int overRow(uint16_t* r, const uint16_t* cb, con
                                             const uint16_t* as, int n, uint16_t q16)
 {
     if (q16 == 65535) {
-        auto f = [&](const uint16_t* b, const uint16_t* ba, const uint16_t* c, const uint16_t* ca) NEMRO_BLEND16_LAMBDA {
-            return over16(load(b), load(ba), load(c), load(ca));
+        auto f = [&](__m256i b, __m256i ba, __m256i c, __m256i ca) NEMRO_BLEND16_LAMBDA {
+            return over16(b, ba, c, ca);
         };
         return rowOf(r, n, f, cb, ab, cs, as);
     }
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    auto f = [&](const uint16_t* b, const uint16_t* ba, const uint16_t* c, const uint16_t* ca) NEMRO_BLEND16_LAMBDA {
-        return over16(load(b), load(ba), load(c), mul16(load(ca), q));
+    auto f = [&](__m256i b, __m256i ba, __m256i c, __m256i ca) NEMRO_BLEND16_LAMBDA {
+        return over16(b, ba, c, mul16(ca, q));
     };
     return rowOf(r, n, f, cb, ab, cs, as);
 }
@@ -176,8 +186,8 @@ __attribute__((target("avx2"))) int overRowUniform(uint16_t* r, const uint16_t* 
                                                    const uint16_t* cs, int n, uint16_t a16)
 {
     const __m256i a = _mm256_set1_epi16(int16_t(a16));
-    auto f = [&](const uint16_t* b, const uint16_t* ba, const uint16_t* c) NEMRO_BLEND16_LAMBDA {
-        return over16(load(b), load(ba), load(c), a);
+    auto f = [&](__m256i b, __m256i ba, __m256i c) NEMRO_BLEND16_LAMBDA {
+        return over16(b, ba, c, a);
     };
     return rowOf(r, n, f, cb, ab, cs);
 }
@@ -186,14 +196,14 @@ __attribute__((target("avx2"))) int lerpRow(uint16_t* r, const uint16_t* cb, con
                                             int n, uint16_t q16)
 {
     if (q16 == 65535) {
-        auto f = [&](const uint16_t* b, const uint16_t* c, const uint16_t* ca) NEMRO_BLEND16_LAMBDA {
-            return lerp16(load(b), load(c), load(ca));
+        auto f = [&](__m256i b, __m256i c, __m256i ca) NEMRO_BLEND16_LAMBDA {
+            return lerp16(b, c, ca);
         };
         return rowOf(r, n, f, cb, cs, as);
     }
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    auto f = [&](const uint16_t* b, const uint16_t* c, const uint16_t* ca) NEMRO_BLEND16_LAMBDA {
-        return lerp16(load(b), load(c), mul16(load(ca), q));
+    auto f = [&](__m256i b, __m256i c, __m256i ca) NEMRO_BLEND16_LAMBDA {
+        return lerp16(b, c, mul16(ca, q));
     };
     return rowOf(r, n, f, cb, cs, as);
 }
@@ -202,19 +212,19 @@ __attribute__((target("avx2"))) int lerpRowUniform(uint16_t* r, const uint16_t* 
                                                    uint16_t t16)
 {
     const __m256i t = _mm256_set1_epi16(int16_t(t16));
-    auto f = [&](const uint16_t* b, const uint16_t* c) NEMRO_BLEND16_LAMBDA { return lerp16(load(b), load(c), t); };
+    auto f = [&](__m256i b, __m256i c) NEMRO_BLEND16_LAMBDA { return lerp16(b, c, t); };
     return rowOf(r, n, f, cb, cs);
 }
 
 __attribute__((target("avx2"))) void products(uint16_t* r, const uint16_t* x, const uint16_t* y, int n)
 {
-    auto f = [&](const uint16_t* a, const uint16_t* b) NEMRO_BLEND16_LAMBDA { return mul16(load(a), load(b)); };
+    auto f = [&](__m256i a, __m256i b) NEMRO_BLEND16_LAMBDA { return mul16(a, b); };
     rowOf(r, n, f, x, y);
 }
 
 __attribute__((target("avx2"))) void quotients(uint16_t* r, const uint16_t* num, const uint16_t* ar, int n)
 {
-    auto f = [&](const uint16_t* a, const uint16_t* b) NEMRO_BLEND16_LAMBDA { return quotient16(load(a), load(b)); };
+    auto f = [&](__m256i a, __m256i b) NEMRO_BLEND16_LAMBDA { return quotient16(a, b); };
     rowOf(r, n, f, num, ar);
 }
 
