@@ -7,6 +7,7 @@
 // rational values.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
