@@ -86,9 +86,11 @@ void setRate(benchmark::State& state)
         benchmark::Counter(double(kPixels) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-template <int Code>
+template <int Code, bool Rows16 = true>
 void BM_NormalBlend(benchmark::State& state)
 {
+    // Rows16 false: the 16-bit blocks through the plain loop instead of the AVX2 rows.
+    blendPathOptions.change([](BlendPathOptions& o) { o.vectorNormal16 = Rows16; });
     const Scene& s = scene(state.range(0) != 0);
     DataChannel cb[3] = {channelOf<Code>(s.cb[0]), channelOf<Code>(s.cb[1]), channelOf<Code>(s.cb[2])};
     const DataChannel cs[3] = {channelOf<Code>(s.cs[0]), channelOf<Code>(s.cs[1]), channelOf<Code>(s.cs[2])};
@@ -113,6 +115,7 @@ void BM_NormalBlend(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
+    blendPathOptions.change([](BlendPathOptions& o) { o.vectorNormal16 = true; });
     setRate(state);
 }
 
@@ -347,6 +350,7 @@ void BM_NormalTileRows(benchmark::State& state)
 BENCHMARK_TEMPLATE(BM_NormalBlend, -1)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PixmanOver, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_NormalBlend, -2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_NormalBlend, -2, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_NormalBlend, -3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PixmanOver, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // {rows, data}

@@ -9,12 +9,14 @@
 // the source tiles anew each time; 2 the paths before those three and the blend operations made
 // once a stroke (the mix run operation by operation through DataProcessing); 0 also the soft
 // spots laid by the plain loop instead of the AVX2 rows and the track window written back
-// through setData.
+// through setData; 5 production but the 16-bit Normal blend through its plain block loop
+// instead of the AVX2 rows.
 #include <benchmark/benchmark.h>
 
 #include <QColor>
 #include <cstdlib>
 
+#include "datastorage/blend/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/brushes/ColorBrushStroke.h"
@@ -92,6 +94,8 @@ struct Walker {
 
 void usePaths(int64_t path)
 {
+    blendPathOptions.change([&](BlendPathOptions& o) { o.vectorNormal16 = path != 5; });
+    if (path == 5) path = 1;
     brushPathOptions.change([&](BrushPathOptions& o) {
         o.vectorSoftSpots = path != 0;
         o.variedTrackWrites = path != 0;
@@ -131,6 +135,7 @@ void BM_BrushDabs(benchmark::State& state)
         w.next();
     }
     brushPathOptions.set({});
+    blendPathOptions.set({});
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("dabs");
 }
@@ -181,6 +186,7 @@ void BM_BrushInputToDocument(benchmark::State& state)
         stroke.evalJob();
     }
     brushPathOptions.set({});
+    blendPathOptions.set({});
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("passes");
 }
@@ -189,7 +195,7 @@ void dabPathArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
         for (int t : {1, 2, 3})
-            for (int path : {1, 3, 4, 2, 0}) b->Args({d, t, path});
+            for (int path : {1, 5, 3, 4, 2, 0}) b->Args({d, t, path});
     b->ArgNames({"diameter", "type", "path"});
 }
 
@@ -197,7 +203,7 @@ void passArgs(benchmark::internal::Benchmark* b)
 {
     for (int d : {20, 200, 1000})
         for (int t : {1, 2, 3})
-            for (int path : {1, 2}) b->Args({d, t, path});
+            for (int path : {1, 5, 2}) b->Args({d, t, path});
     b->ArgNames({"diameter", "type", "path"});
 }
 

@@ -20,6 +20,7 @@
 #include "datastorage/blend/BlendFrame.h"
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/blend/NormalBlendRows.h"
+#include "datastorage/blend/NormalBlendRows16.h"
 #include "datastorage/blend/PathOptions.h"
 
 namespace Nemro::DataStorage {
@@ -51,7 +52,12 @@ public:
         OpaqueBackdrop = 5,
     };
 
-    DataProcessing_blend() { vectorRows = allBytes && blendPathOptions().vectorNormal8 && NormalBlendRows::normalRowsAVX2(); }
+    DataProcessing_blend()
+    {
+        const BlendPathOptions options = blendPathOptions();
+        vectorRows = ((allBytes && options.vectorNormal8) || (allWords && options.vectorNormal16)) &&
+                     NormalBlendRows::normalRowsAVX2();
+    }
 
     int blendCase() const { return recordedCase(); }
 
@@ -103,6 +109,11 @@ public:
                 processRows(c, r, cb, ab, cs, as, size);
                 return;
             }
+        } else if constexpr (allWords) {
+            if (vectorRows) {
+                processRows16(c, r, cb, ab, cs, as, size);
+                return;
+            }
         }
         switch (c) {
         case UniformSourceAlpha: {
@@ -145,8 +156,47 @@ public:
 private:
     static constexpr bool allBytes =
         R == TypeUInt8 && X == TypeUInt8 && S == TypeUInt8 && (A == TypeUInt8 || A == TypeUInt16);
-    // Whether the 8-bit blocks go through the vector rows (read when the operation is made).
+    static constexpr bool allWords =
+        R == TypeUInt16 && X == TypeUInt16 && S == TypeUInt16 && A == TypeUInt16;
+    // Whether the 8-bit or 16-bit blocks go through the vector rows (read when the operation is
+    // made).
     bool vectorRows = false;
+
+    // The block through the 16-bit vector row of its case; the same bits as the switch of
+    // process() (every type 16-bit: W, G and C are too). A full-width block is one run of 64 h
+    // samples.
+    void processRows16(int c, uint16_t* r, const uint16_t* cb, const uint16_t* ab, const uint16_t* cs,
+                       const uint16_t* as, const SizeT<int>& size) const
+    {
+        using namespace NormalBlendRows16;
+        const uint16_t q = workOpacity;
+        const bool whole = size.width == 64;
+        const std::ptrdiff_t rows = whole ? 1 : size.height;
+        const int n = whole ? 64 * size.height : size.width;
+        for (std::ptrdiff_t y = 0; y < rows; ++y) {
+            const std::ptrdiff_t o = y * 64;
+            switch (c) {
+            case UniformSourceAlpha:
+                overRowUniform(r + o, cb + o, ab + o, cs + o, n, mul<TypeUInt16>(as[0], q));
+                break;
+            case GeneralFullOpacity:
+                overRow(r + o, cb + o, ab + o, cs + o, as + o, n, 65535);
+                break;
+            case OpaqueBackdropFullOpacity:
+                lerpRow(r + o, cb + o, cs + o, as + o, n, 65535);
+                break;
+            case OpaqueBackdropUniformSourceAlpha:
+                lerpRowUniform(r + o, cb + o, cs + o, n, mul<TypeUInt16>(as[0], q));
+                break;
+            case OpaqueBackdrop:
+                lerpRow(r + o, cb + o, cs + o, as + o, n, q);
+                break;
+            default:
+                overRow(r + o, cb + o, ab + o, cs + o, as + o, n, q);
+                break;
+            }
+        }
+    }
 
     // Each row of the block through the vector row of its case, the samples it leaves through
     // the plain loop's arithmetic; the same bits as the switch of process(). The source alpha

@@ -17,6 +17,8 @@ struct alignas(8) BlendPathOptions {
     // (NormalBlendRows.h) where the processor has AVX2 (true in production; off, the plain block
     // loops). The same bits; tests and benchmarks compare.
     bool vectorNormal8 : 1 = true;
+    // The same for the Normal blend of 16-bit channels (every channel 16-bit; NormalBlendRows16.h).
+    bool vectorNormal16 : 1 = true;
     // Whether the compositing of whole 8-bit tiles with the Normal blend runs every colour channel
     // and the alpha union in one pass over the tile (NormalBlendTiles.h: the per-pixel alpha terms
     // once for all channels); off, each channel and then the union walk the tiles alone. The same
