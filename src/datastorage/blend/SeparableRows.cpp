@@ -239,9 +239,9 @@ NEMRO_SEPARABLE_AVX2 __m256i pixels(__m256i cb, __m256i ab, __m256i cs, __m256i 
     return _mm256_blendv_epi8(r, cb, _mm256_cmpeq_epi32(a2e, zero));
 }
 
-// Sixteen samples to a vector in 16-bit lanes: the rows' main loop for every family but Soft Light
-// (whose single-precision operator wants 32-bit lanes), the eight-sample code above doing what
-// is left of a row. Every value that the composites hold between their steps fits in 16 bits;
+// Sixteen samples to a vector in 16-bit lanes: the rows' main loop for every family (Soft Light's
+// single-precision operator in two halves of eight 32-bit lanes), the eight-sample code above
+// doing what is left of a row. Every value that the composites hold between their steps fits in 16 bits;
 // the sums of products that do not are formed in 32-bit lanes for their quotient alone.
 
 NEMRO_SEPARABLE_AVX2 __m256i load16(const uint8_t* p)
@@ -442,11 +442,11 @@ NEMRO_SEPARABLE_AVX2 __m256i narrow(const int32_t* p, int i)
 NEMRO_SEPARABLE_AVX2 __m256i softLightW(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
 {
     const __m256i z = _mm256_setzero_si256();
-    const __m256i lo = _mm256_cvttps_epi32(softLightScaled(_mm256_unpacklo_epi16(x1, z), _mm256_unpacklo_epi16(a1, z),
-                                                           _mm256_unpacklo_epi16(x2, z), _mm256_unpacklo_epi16(a2e, z)));
-    const __m256i hi = _mm256_cvttps_epi32(softLightScaled(_mm256_unpackhi_epi16(x1, z), _mm256_unpackhi_epi16(a1, z),
-                                                           _mm256_unpackhi_epi16(x2, z), _mm256_unpackhi_epi16(a2e, z)));
-    return _mm256_packus_epi32(lo, hi);
+    const __m256 lo = softLightScaled(_mm256_unpacklo_epi16(x1, z), _mm256_unpacklo_epi16(a1, z),
+                                      _mm256_unpacklo_epi16(x2, z), _mm256_unpacklo_epi16(a2e, z));
+    const __m256 hi = softLightScaled(_mm256_unpackhi_epi16(x1, z), _mm256_unpackhi_epi16(a1, z),
+                                      _mm256_unpackhi_epi16(x2, z), _mm256_unpackhi_epi16(a2e, z));
+    return _mm256_packus_epi32(_mm256_cvttps_epi32(lo), _mm256_cvttps_epi32(hi));
 }
 
 // Soft Light's row in two passes over up to 64 samples at a time: the composites into a buffer,

@@ -229,12 +229,13 @@ TEST_F(SeparableRowsTest, SoftLightTwoPassOverEverySampleQuadruple)
     for (int alphas = 0; alphas < 65536; alphas += kAlphaStep) {
         std::fill(ab.begin(), ab.end(), uint8_t(alphas & 255));
         std::fill(as.begin(), as.end(), uint8_t(alphas >> 8));
-        SeparableRows::row8(Family::SoftLightPlain, onePass.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536, 255,
-                            true);
+        SeparableRows::row8(Family::SoftLightPlain, onePass.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536,
+                            255, true);
         SeparableRows::row8(Family::SoftLight, twoPass.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536, 255,
                             true);
         if (onePass != twoPass) {
-            const size_t k = size_t(std::mismatch(onePass.begin(), onePass.end(), twoPass.begin()).first - onePass.begin());
+            const auto at = std::mismatch(onePass.begin(), onePass.end(), twoPass.begin()).first;
+            const size_t k = size_t(at - onePass.begin());
             FAIL() << "cb " << int(cb[k]) << " ab " << (alphas & 255) << " cs " << int(cs[k]) << " as " << (alphas >> 8)
                    << ": two passes " << int(twoPass[k]) << ", one " << int(onePass[k]);
         }
