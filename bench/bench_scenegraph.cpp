@@ -275,6 +275,22 @@ void BM_SceneGraphModePlainFrame(benchmark::State& state)
     setRate(state, size, 4);
 }
 
+// BM_SceneGraphModeRecomposite of Soft Light with its one-pass 8-bit rows (the reference path of
+// the two-pass ones).
+void BM_SceneGraphSoftLightOnePass(benchmark::State& state)
+{
+    app();
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(state.range(0));
+    blendPathOptions.change([](BlendPathOptions& o) { o.twoPassSoftLight8 = false; });
+    {
+        Document doc(4, size, LayerCombiner::SoftLight);
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, 4);
+}
+
 void BM_PixmanOverFullRecomposite(benchmark::State& state)
 {
     const int layers = int(state.range(0));
@@ -353,6 +369,7 @@ BENCHMARK(BM_SceneGraphModeRecomposite)
     ->ArgsProduct({{1}, {2, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_SceneGraphSoftLightOnePass)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SceneGraphModePlainFrame)
     ->ArgsProduct({{1}, {10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
     ->Unit(benchmark::kMillisecond)

@@ -38,6 +38,9 @@ struct alignas(8) BlendPathOptions {
     // through the AVX2 rows (SeparableRows.h) where the processor has AVX2; off,
     // the per-pixel frame. The same bits.
     bool vectorSeparable8 : 1 = true;
+    // Whether the Soft Light rows among them run in two passes, the composites of up to 64 samples
+    // into a buffer and then the frame (SeparableRows.cpp); off, in one. The same bits.
+    bool twoPassSoftLight8 : 1 = true;
 };
 
 // The options in force: blendPathOptions() reads them; blendPathOptions.set and

@@ -378,4 +378,11 @@ struct VectorRowsOf<SoftLightComposite> {
     static constexpr int value = int(SeparableRows::Family::SoftLight);
 };
 
+// Soft Light with its one-pass rows (BlendPathOptions::twoPassSoftLight8 off).
+struct SoftLightPlainRowsComposite : SoftLightComposite {};
+template <>
+struct VectorRowsOf<SoftLightPlainRowsComposite> {
+    static constexpr int value = int(SeparableRows::Family::SoftLightPlain);
+};
+
 }  // namespace Nemro::DataStorage::Blend

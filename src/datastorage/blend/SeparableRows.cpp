@@ -103,6 +103,31 @@ NEMRO_SEPARABLE_AVX2 __m256i crossTriple(__m256i x1, __m256i a1, __m256i x2, __m
                          _mm256_mullo_epi32(mulLow(_mm256_sub_epi32(m, a1), a2e), x2)));
 }
 
+// The single-precision operator of SoftLightComposite, step for step (no contraction: the same
+// roundings), its three cases computed and chosen, for eight samples in 32-bit lanes; returns
+// c 255 + 1/2, which roundSaturate would round half away from zero and saturate.
+NEMRO_SEPARABLE_AVX2 __m256 softLightScaled(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
+{
+    const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
+    const __m256 m = _mm256_mul_ps(_mm256_cvtepi32_ps(x1), k), da = _mm256_mul_ps(_mm256_cvtepi32_ps(a1), k);
+    const __m256 sc = _mm256_mul_ps(_mm256_cvtepi32_ps(x2), k), sa = _mm256_mul_ps(_mm256_cvtepi32_ps(a2e), k);
+    const __m256 dca = _mm256_mul_ps(m, da), sca = _mm256_mul_ps(sc, sa), s2 = _mm256_add_ps(sca, sca);
+    const __m256 s2sa = _mm256_sub_ps(s2, sa);
+    const __m256 tA = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, m), s2sa), sa), dca);
+    const __m256 p = _mm256_mul_ps(dca, sa), u = _mm256_mul_ps(s2sa, da);
+    const __m256 n = _mm256_mul_ps(m, _mm256_set1_ps(4.0f));
+    const __m256 poly = _mm256_add_ps(_mm256_mul_ps(m, _mm256_set1_ps(7.0f)),
+                                      _mm256_mul_ps(_mm256_sub_ps(m, one), _mm256_mul_ps(_mm256_add_ps(n, one), n)));
+    // The last two cases are p + u g (a product is the same either way round): g chosen first.
+    const __m256 lowCase = _mm256_cmp_ps(da, _mm256_mul_ps(dca, _mm256_set1_ps(4.0f)), _CMP_GE_OQ);
+    const __m256 g = _mm256_blendv_ps(_mm256_sub_ps(_mm256_sqrt_ps(m), m), poly, lowCase);
+    const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
+    const __m256 t = _mm256_blendv_ps(_mm256_add_ps(p, _mm256_mul_ps(u, g)), tA, firstCase);
+    const __m256 c = _mm256_add_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, da), sca), _mm256_mul_ps(dca, _mm256_sub_ps(one, sa))), t);
+    return _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+}
+
 // The composites of SeparableComposites.h in 8-bit W.
 template <Family F>
 NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
@@ -169,30 +194,10 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
         const __m256i full = _mm256_blendv_epi8(_mm256_add_epi32(s, mul8(a2e, a1)), s,
                                                 _mm256_cmpeq_epi32(p1, _mm256_setzero_si256()));
         return _mm256_blendv_epi8(full, below, _mm256_cmpgt_epi32(a2e, p2));
-    } else if constexpr (F == Family::SoftLight) {
-        // The single-precision operator of SoftLightComposite, step for step (no contraction: the
-        // same roundings), its three cases computed and chosen; then c 255 rounded half away
-        // from zero and saturated to 0..255 as roundSaturate does.
-        const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
-        const __m256 m = _mm256_mul_ps(_mm256_cvtepi32_ps(x1), k), da = _mm256_mul_ps(_mm256_cvtepi32_ps(a1), k);
-        const __m256 sc = _mm256_mul_ps(_mm256_cvtepi32_ps(x2), k), sa = _mm256_mul_ps(_mm256_cvtepi32_ps(a2e), k);
-        const __m256 dca = _mm256_mul_ps(m, da), sca = _mm256_mul_ps(sc, sa), s2 = _mm256_add_ps(sca, sca);
-        const __m256 s2sa = _mm256_sub_ps(s2, sa);
-        const __m256 tA = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, m), s2sa), sa), dca);
-        const __m256 p = _mm256_mul_ps(dca, sa), u = _mm256_mul_ps(s2sa, da);
-        const __m256 n = _mm256_mul_ps(m, _mm256_set1_ps(4.0f));
-        const __m256 poly = _mm256_add_ps(_mm256_mul_ps(m, _mm256_set1_ps(7.0f)),
-                                          _mm256_mul_ps(_mm256_sub_ps(m, one), _mm256_mul_ps(_mm256_add_ps(n, one), n)));
-        // The last two cases are p + u g (a product is the same either way round): g chosen first.
-        const __m256 lowCase = _mm256_cmp_ps(da, _mm256_mul_ps(dca, _mm256_set1_ps(4.0f)), _CMP_GE_OQ);
-        const __m256 g = _mm256_blendv_ps(_mm256_sub_ps(_mm256_sqrt_ps(m), m), poly, lowCase);
-        const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
-        const __m256 t = _mm256_blendv_ps(_mm256_add_ps(p, _mm256_mul_ps(u, g)), tA, firstCase);
-        const __m256 c = _mm256_add_ps(
-            _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, da), sca), _mm256_mul_ps(dca, _mm256_sub_ps(one, sa))), t);
-        const __m256 x = _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
-        // Below 1 (a NaN too: the maximum gives its second operand then) truncates to 0, from 255 up
-        // gives 255.
+    } else if constexpr (F == Family::SoftLight || F == Family::SoftLightPlain) {
+        // c 255 + 1/2 below 1 (a NaN too: the maximum gives its second operand then) truncates to
+        // 0, from 255 up gives 255.
+        const __m256 x = softLightScaled(x1, a1, x2, a2e);
         return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
     } else {
         // The blend value families: t + (b a2e a1) rounded once by 65025.
@@ -234,9 +239,9 @@ NEMRO_SEPARABLE_AVX2 __m256i pixels(__m256i cb, __m256i ab, __m256i cs, __m256i 
     return _mm256_blendv_epi8(r, cb, _mm256_cmpeq_epi32(a2e, zero));
 }
 
-// Sixteen samples to a vector in 16-bit lanes: the rows' main loop for every family but Soft Light
-// (whose single-precision operator wants 32-bit lanes), the eight-sample code above doing what
-// is left of a row. Every value that the composites hold between their steps fits in 16 bits;
+// Sixteen samples to a vector in 16-bit lanes: the rows' main loop for every family (Soft Light's
+// single-precision operator in two halves of eight 32-bit lanes), the eight-sample code above
+// doing what is left of a row. Every value that the composites hold between their steps fits in 16 bits;
 // the sums of products that do not are formed in 32-bit lanes for their quotient alone.
 
 NEMRO_SEPARABLE_AVX2 __m256i load16(const uint8_t* p)
@@ -362,7 +367,7 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeW(__m256i x1, __m256i a1, __m256i x2, __m2
         const __m256i co0 = mulW(_mm256_sub_epi16(M, a2e), p1);
         const __m256i none = _mm256_blendv_epi8(co0, _mm256_add_epi16(co0, m), _mm256_cmpeq_epi16(p1, a1));
         return _mm256_blendv_epi8(some, none, _mm256_cmpeq_epi16(p2, _mm256_setzero_si256()));
-    } else if constexpr (F == Family::SoftLight) {
+    } else if constexpr (F == Family::SoftLight || F == Family::SoftLightPlain) {
         // The single-precision operator in two halves of eight 32-bit lanes (its results are 0..255).
         const __m256i z = _mm256_setzero_si256();
         const __m256i lo = composite<F>(_mm256_unpacklo_epi16(x1, z), _mm256_unpacklo_epi16(a1, z),
@@ -395,22 +400,28 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeW(__m256i x1, __m256i a1, __m256i x2, __m2
     }
 }
 
+// pixels<F, Full> for sixteen samples, their composite co given. co >= ao needs no test of its
+// own: min(co, ao) is then ao, and the quotient 255 ao / ao is 255 exactly.
+template <bool Full>
+NEMRO_SEPARABLE_AVX2 __m256i frameW(__m256i cb, __m256i ab, __m256i cs, __m256i as, __m256i q, __m256i co)
+{
+    const __m256i a2e = Full ? as : mulW(as, q);
+    const __m256i ao = _mm256_sub_epi16(_mm256_add_epi16(ab, a2e), mulW(ab, a2e));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i aoZero = _mm256_cmpeq_epi16(ao, zero);
+    const __m256i coAo = _mm256_min_epu16(co, ao);
+    __m256i r = quotientW(_mm256_mullo_epi16(coAo, w16(255)), _mm256_sub_epi16(ao, aoZero));
+    r = _mm256_blendv_epi8(r, cb, aoZero);
+    r = _mm256_blendv_epi8(r, cs, _mm256_cmpeq_epi16(ab, zero));
+    return _mm256_blendv_epi8(r, cb, _mm256_cmpeq_epi16(a2e, zero));
+}
+
 // pixels<F, Full> for sixteen samples.
 template <Family F, bool Full>
 NEMRO_SEPARABLE_AVX2 __m256i pixelsW(__m256i cb, __m256i ab, __m256i cs, __m256i as, __m256i q)
 {
     const __m256i a2e = Full ? as : mulW(as, q);
-    const __m256i ao = _mm256_sub_epi16(_mm256_add_epi16(ab, a2e), mulW(ab, a2e));
-    const __m256i co = compositeW<F>(cb, ab, cs, a2e);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i aoZero = _mm256_cmpeq_epi16(ao, zero);
-    const __m256i coAo = _mm256_min_epu16(co, ao);
-    __m256i r = quotientW(_mm256_mullo_epi16(coAo, w16(255)), _mm256_sub_epi16(ao, aoZero));
-    const __m256i over = _mm256_cmpeq_epi16(_mm256_max_epu16(co, ao), co);
-    r = _mm256_blendv_epi8(r, w16(255), over);
-    r = _mm256_blendv_epi8(r, cb, aoZero);
-    r = _mm256_blendv_epi8(r, cs, _mm256_cmpeq_epi16(ab, zero));
-    return _mm256_blendv_epi8(r, cb, _mm256_cmpeq_epi16(a2e, zero));
+    return frameW<Full>(cb, ab, cs, as, q, compositeW<F>(cb, ab, cs, a2e));
 }
 
 NEMRO_SEPARABLE_AVX2 __m256i at(const int32_t* p, int i)
@@ -422,6 +433,49 @@ NEMRO_SEPARABLE_AVX2 __m256i at(const int32_t* p, int i)
 NEMRO_SEPARABLE_AVX2 __m256i narrow(const int32_t* p, int i)
 {
     return _mm256_permute4x64_epi64(_mm256_packus_epi32(at(p, i), at(p, i + 8)), 0xD8);
+}
+
+// Soft Light for sixteen samples in 16-bit lanes: the operator in two halves of eight 32-bit
+// lanes, converted to integers without its clamps. The 16-bit pack saturates them as the clamps
+// would for the frame: below 0 (a NaN converts to the least integer) it gives 0, from 255 up at
+// least 255, which the frame takes as it takes 255 (co >= ao, for ao <= 255).
+NEMRO_SEPARABLE_AVX2 __m256i softLightW(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256 lo = softLightScaled(_mm256_unpacklo_epi16(x1, z), _mm256_unpacklo_epi16(a1, z),
+                                      _mm256_unpacklo_epi16(x2, z), _mm256_unpacklo_epi16(a2e, z));
+    const __m256 hi = softLightScaled(_mm256_unpackhi_epi16(x1, z), _mm256_unpackhi_epi16(a1, z),
+                                      _mm256_unpackhi_epi16(x2, z), _mm256_unpackhi_epi16(a2e, z));
+    return _mm256_packus_epi32(_mm256_cvttps_epi32(lo), _mm256_cvttps_epi32(hi));
+}
+
+// Soft Light's row in two passes over up to 64 samples at a time: the composites into a buffer,
+// then the frame over them. The operator's chain of dependent steps is long and its vectors are
+// many instructions: in one pass the processor holds about one vector's work in flight, in two
+// it overlaps several vectors of each.
+template <bool Full>
+__attribute__((target("avx2"))) int softLightRow(uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs,
+                                                 const uint8_t* as, int n, uint8_t q8)
+{
+    const __m256i qw = _mm256_set1_epi16(int16_t(q8));
+    alignas(32) uint16_t co[64];
+    int i = 0;
+    while (i + 16 <= n) {
+        const int e = i + (n - i >= 64 ? 64 : (n - i) / 16 * 16);
+        for (int j = i; j < e; j += 16) {
+            const __m256i a2e = Full ? load16(as + j) : mulW(load16(as + j), qw);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(co + (j - i)),
+                               softLightW(load16(cb + j), load16(ab + j), load16(cs + j), a2e));
+        }
+        for (int j = i; j < e; j += 16)
+            store16(r + j, frameW<Full>(load16(cb + j), load16(ab + j), load16(cs + j), load16(as + j), qw,
+                                        _mm256_load_si256(reinterpret_cast<const __m256i*>(co + (j - i)))));
+        i = e;
+    }
+    const __m256i q = _mm256_set1_epi32(q8);
+    for (; i + 8 <= n; i += 8)
+        store8(r + i, pixels<Family::SoftLight, Full>(load8(cb + i), load8(ab + i), load8(cs + i), load8(as + i), q));
+    return i;
 }
 
 __attribute__((target("avx2"))) void quotientsOf(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)
@@ -487,7 +541,8 @@ int row8(Family family, uint8_t* r, const uint8_t* cb, const uint8_t* ab, const 
         {&rowOf<Family::Divide, false>, &rowOf<Family::Divide, true>},
         {&rowOf<Family::ColorBurn, false>, &rowOf<Family::ColorBurn, true>},
         {&rowOf<Family::ColorDodge, false>, &rowOf<Family::ColorDodge, true>},
-        {&rowOf<Family::SoftLight, false>, &rowOf<Family::SoftLight, true>}};
+        {&softLightRow<false>, &softLightRow<true>},
+        {&rowOf<Family::SoftLightPlain, false>, &rowOf<Family::SoftLightPlain, true>}};
     const int f = int(family);
     if (f < 0 || f >= kFamilies) return 0;
     return rows[f][full ? 1 : 0](r, cb, ab, cs, as, n, q8);

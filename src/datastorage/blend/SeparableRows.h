@@ -25,8 +25,10 @@ enum class Family : int {
     ColorBurn,
     ColorDodge,
     SoftLight,
+    // Soft Light through the one-pass rows (the reference path of its two-pass ones).
+    SoftLightPlain,
 };
-constexpr int kFamilies = 14;
+constexpr int kFamilies = 15;
 
 // The processor runs AVX2.
 bool rowsAVX2();

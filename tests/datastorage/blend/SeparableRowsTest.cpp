@@ -53,6 +53,7 @@ const FamilyCase kFamilies[] = {
     {Family::ColorBurn, &framePixel<Blend::ColorBurnComposite>, "color burn"},
     {Family::ColorDodge, &framePixel<Blend::ColorDodgeComposite>, "color dodge"},
     {Family::SoftLight, &framePixel<Blend::SoftLightComposite>, "soft light"},
+    {Family::SoftLightPlain, &framePixel<Blend::SoftLightComposite>, "soft light, one pass"},
 };
 static_assert(std::size(kFamilies) == size_t(SeparableRows::kFamilies));
 
@@ -169,13 +170,16 @@ TEST_F(SeparableRowsTest, EverySourceAlphaAndOpacity)
             }
 }
 
-// Rows of 0 to 40 samples written in place over the backdrop: the row does the whole vectors and
-// leaves the rest untouched.
+// Rows of 0 to 40 samples and of lengths around the 64 samples of Soft Light's passes, written in
+// place over the backdrop: the row does the whole vectors and leaves the rest untouched.
 TEST_F(SeparableRowsTest, InPlaceRowsOfEveryLength)
 {
     Random rng(71);
+    std::vector<int> lengths;
+    for (int n = 0; n <= 40; ++n) lengths.push_back(n);
+    for (int n : {63, 64, 65, 79, 80, 81, 127, 128, 129, 200}) lengths.push_back(n);
     for (const FamilyCase& f : kFamilies)
-        for (int n = 0; n <= 40; ++n)
+        for (int n : lengths)
             for (bool full : {true, false}) {
                 Row row{size_t(n)};
                 for (int i = 0; i < n; ++i) {
@@ -195,6 +199,47 @@ TEST_F(SeparableRowsTest, InPlaceRowsOfEveryLength)
                     ASSERT_EQ(r[k], want) << f.name << " length " << n << " at " << i;
                 }
             }
+}
+
+// The sanitizers' builds run the rows some tens of times slower: there the whole-domain test below
+// takes every 31st alpha pair (the exhaustive pass is the optimised build's).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kAlphaStep = 31;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kAlphaStep = 31;
+#else
+constexpr int kAlphaStep = 1;
+#endif
+#else
+constexpr int kAlphaStep = 1;
+#endif
+
+// Soft Light's two-pass rows (their operator without its clamps) against the one-pass rows over
+// every (backdrop colour, backdrop alpha, source colour, source alpha) at full opacity: the whole
+// domain of the composite, the opacity only changing the source alpha it sees. The one-pass rows
+// are checked against the frame above.
+TEST_F(SeparableRowsTest, SoftLightTwoPassOverEverySampleQuadruple)
+{
+    std::vector<uint8_t> cb(65536), cs(65536), ab(65536), as(65536), onePass(65536), twoPass(65536);
+    for (int i = 0; i < 65536; ++i) {
+        cb[size_t(i)] = uint8_t(i & 255);
+        cs[size_t(i)] = uint8_t(i >> 8);
+    }
+    for (int alphas = 0; alphas < 65536; alphas += kAlphaStep) {
+        std::fill(ab.begin(), ab.end(), uint8_t(alphas & 255));
+        std::fill(as.begin(), as.end(), uint8_t(alphas >> 8));
+        SeparableRows::row8(Family::SoftLightPlain, onePass.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536,
+                            255, true);
+        SeparableRows::row8(Family::SoftLight, twoPass.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536, 255,
+                            true);
+        if (onePass != twoPass) {
+            const auto at = std::mismatch(onePass.begin(), onePass.end(), twoPass.begin()).first;
+            const size_t k = size_t(at - onePass.begin());
+            FAIL() << "cb " << int(cb[k]) << " ab " << (alphas & 255) << " cs " << int(cs[k]) << " as " << (alphas >> 8)
+                   << ": two passes " << int(twoPass[k]) << ", one " << int(onePass[k]);
+        }
+    }
 }
 
 std::vector<int32_t> quotients(int kind, const std::vector<int32_t>& n, const std::vector<int32_t>& d)

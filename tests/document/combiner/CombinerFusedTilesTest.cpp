@@ -164,6 +164,39 @@ TEST(CombinerFusedTiles, SeparableRowsGiveTheFramesBytes)
             }
 }
 
+// Soft Light's two-pass rows against its one-pass rows through the combiner: every tile border,
+// partial regions, opacities and the alpha union.
+TEST(CombinerFusedTiles, SoftLightTwoPassRowsGiveTheOnePassBytes)
+{
+    Random rng(78);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {7, 130}, {520, 300}};
+    for (const SizeT<int>& size : sizes)
+        for (int flatEvery : {2, 12}) {
+            const PixelPlane base = randomPlane(rng, ColorSpaceRGB, size, flatEvery);
+            const PixelPlane src = randomPlane(rng, ColorSpaceRGB, size, flatEvery);
+            ChannelSet withAlpha = src.channelSet(FilterColor);
+            withAlpha.addChannel(Alpha);
+            const tRegion<int> regions[] = {tRegion<int>(RectT<int>(0, 0, size.width, size.height)),
+                                            tRegion<int>(RectT<int>(size.width / 7, size.height / 5 + 1,
+                                                                    size.width - size.width / 9, size.height))};
+            for (const tRegion<int>& region : regions)
+                for (float q : {1.0f, 0.6f, 0.003f})
+                    for (bool unite : {true, false}) {
+                        const ChannelSet channels = unite ? withAlpha : src.channelSet(FilterColor);
+                        SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " flat 1/" << flatEvery
+                                                        << " opacity " << q << " union " << unite);
+                        PixelPlane ours = base, theirs = base;
+                        Document::CombineSoftLight(ours, region, src, {0, 0}, channels, src.channelReadOnly(Alpha),
+                                                   false, q);
+                        blendPathOptions.change([](BlendPathOptions& o) { o.twoPassSoftLight8 = false; });
+                        Document::CombineSoftLight(theirs, region, src, {0, 0}, channels, src.channelReadOnly(Alpha),
+                                                   false, q);
+                        blendPathOptions.set({});
+                        ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                    }
+        }
+}
+
 // Over a backdrop alpha of one value (the maximum, as over a background layer, or between: a
 // background at a lower opacity): the pass takes those tiles where the others vary; the same
 // samples and flat tiles as the channel walk, with the source's tiles sometimes flat.
