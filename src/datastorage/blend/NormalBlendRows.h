@@ -51,6 +51,10 @@ struct OverChannels {
     // Whether the AVX2 rows are the compact ones (the same bits in fewer instructions, where the
     // processor has FMA) or the ones before them.
     bool compact = true;
+    // Whether the compact rows find the quotient in 16-bit lanes (a normalised 16-bit reciprocal
+    // of the union alpha per pixel, an exact test of the estimate) or in 32-bit ones (a
+    // single-precision estimate, a 32-bit correction). The same bits.
+    bool narrow = true;
 };
 void overChannels(const OverChannels& job, int n);
 // The interpolation over an opaque backdrop (lerpRow with q8 = q16 / 257, q16 a multiple of 257)

@@ -126,6 +126,7 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
     rows.q16 = opacity16(job);
     rows.wide = blendPathOptions().wideNormal8;
     rows.compact = blendPathOptions().compactNormal8;
+    rows.narrow = blendPathOptions().narrowNormal8;
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
     const bool flatRows = blendPathOptions().compactNormal8;
     const bool opaqueRows = !alpha16 && flatRows;
