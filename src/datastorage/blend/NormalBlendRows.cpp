@@ -626,9 +626,22 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
     }
 }
 
+__attribute__((target("avx2,fma"))) void quotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n)
+{
+    for (int i = 0; i + 16 <= n; i += 16) {
+        Terms t;
+        t.ar = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ar + i));
+        reciprocal(t);
+        const __m256i q = narrowQuotient(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(num + i)));
+        store16(k + i, q);
+    }
+}
+
 #undef NEMRO_BLEND_FMA
 
 }  // namespace Compact
+
+void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n) { Compact::quotients(k, num, ar, n); }
 
 // lerpRow over every colour channel of the job, the interpolation weight t = mul8(sa, q16 / 257)
 // once for all of them; 32 pixels a step, widened in their 128-bit lanes.

@@ -61,6 +61,10 @@ void overChannels(const OverChannels& job, int n);
 // of up to four colour channels that share the 8-bit source alpha as8, over n samples (n a
 // multiple of 16), the weight computed once for all channels; ab and unite are not used.
 void lerpChannels(const OverChannels& job, int n);
+// The quotient of the compact rows (OverChannels::narrow) alone, for n samples (n a multiple of
+// 16): k[i] = min(255, floor((65535 num[i] + 127 ar[i]) / (257 ar[i]))) for ar[i] >= 1 (the
+// source-over's 8-bit result for its numerator num and union alpha ar). Where normalRowsFMA().
+void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n);
 // The processor has AVX-512 F, VL and BW.
 bool normalRowsEVEX();
 // The processor has AVX2 and FMA.
