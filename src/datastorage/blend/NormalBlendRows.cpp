@@ -585,12 +585,14 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
             if constexpr (Narrow) {
                 // The numerators first, then the quotients: two short chains a step instead
                 // of one long one, so that more steps are under way at once.
+#pragma GCC unroll 2
                 for (int i = 0; i < len; i += 32) {
                     const Step& step = run[i / 32];
                     const __m256i b = load32(cb + i), s = load32(cs + i);
                     num[i / 32][0] = numerator(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
                     num[i / 32][1] = numerator(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
                 }
+#pragma GCC unroll 2
                 for (int i = 0; i < len; i += 32) {
                     const Step& step = run[i / 32];
                     const __m256i lo = narrowQuotient(step.lo, num[i / 32][0]);
