@@ -6,7 +6,8 @@
 // 2048, 1: 6000 x 4000) and the threads of the worker pool (0: all, 1: the caller alone).
 // BM_SceneGraphOpacityChange recomposites after an opacity change of the middle layer (from the
 // composite kept below it, and with the walk before that);
-// BM_SceneGraphOverOpaqueBottom composites over an opaque bottom layer;
+// BM_SceneGraphOverOpaqueBottom composites over an opaque bottom layer, BM_SceneGraphOpaqueLayers
+// layers of opaque pixels under their opacities over one of varied alpha;
 // BM_SceneGraphModeRecomposite composites 4 layers of one blend mode (the mode code the last
 // argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
 // the full recomposite on one thread with the plain block loops of the Normal blend (the
@@ -78,7 +79,8 @@ float opacityOf(int i) { return 0.5f + 0.5f * float(i % 3) / 2.0f; }
 
 // A document of `layers` raster layers of `size` with the given mode, and its graph validated once.
 struct Document {
-    Document(int layers, const SizeT<int>& size, LayerCombiner::eMode mode, bool opaqueBottom = false)
+    Document(int layers, const SizeT<int>& size, LayerCombiner::eMode mode, bool opaqueBottom = false,
+             bool opaqueAbove = false)
         : cs(ChannelSet::standardChannels(ColorSpaceRGB, true))
     {
         d = shared_ptr<DocumentData>(new DocumentData);
@@ -88,7 +90,7 @@ struct Document {
         for (int i = 0; i < layers; ++i) {
             auto* l = new RasterLayer;
             PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, size));
-            const std::vector<uint8_t> px = layerPixels(i + 1, size, opaqueBottom && i == 0);
+            const std::vector<uint8_t> px = layerPixels(i + 1, size, i == 0 ? opaqueBottom : opaqueAbove);
             setData(*plane.exclusiveData(), RectT<int>(0, 0, size.width, size.height), px.data(), size.width * 4,
                     PixelFormat({int(Red), int(Green), int(Blue), int(Alpha)}, TypeUInt8));
             l->SetPlane(plane);
@@ -171,7 +173,8 @@ void BM_SceneGraphPlainKernels(benchmark::State& state)
 // The full recomposite on one thread with the Normal blend's earlier paths: 0 each colour channel
 // and then the alpha union walked alone, 1 every channel in one pass per tile with the AVX2
 // encodings only (where the processor has the EVEX ones), 2 that pass with the AVX2 rows before
-// the compact ones and the tiles over an opaque backdrop left to the channel walk.
+// the compact ones and the tiles over an opaque backdrop left to the channel walk, 3 the compact
+// rows with their quotient in 32-bit lanes.
 void BM_SceneGraphEarlierPaths(benchmark::State& state)
 {
     app();
@@ -183,6 +186,7 @@ void BM_SceneGraphEarlierPaths(benchmark::State& state)
         if (path == 0) o.fusedNormal8 = false;
         else o.wideNormal8 = false;
         if (path == 2) o.compactNormal8 = false;
+        if (path == 3) o.narrowNormal8 = false;
     });
     {
         Document doc(layers, size, LayerCombiner::Normal);
@@ -205,6 +209,25 @@ void BM_SceneGraphOverOpaqueBottom(benchmark::State& state)
     {
         Document doc(layers, size, LayerCombiner::Normal, true);
         if (state.range(2) == 1) doc.combiners[0]->SetOpacityCoeff(1.0f);
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, layers);
+}
+
+// The full recomposite on one thread of layers of opaque pixels under their opacities (0.5,
+// 0.75, 1 in turn, as photographs stacked at lower opacities) over a bottom layer of varied
+// alpha, the backdrop alpha varied until the union saturates: 0 production, 1 the code before the
+// pass took source alpha tiles of one value (those left to the channel walk).
+void BM_SceneGraphOpaqueLayers(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(1);
+    if (state.range(1) == 1) blendPathOptions.change([](BlendPathOptions& o) { o.narrowNormal8 = false; });
+    {
+        Document doc(layers, size, LayerCombiner::Normal, false, true);
         for (auto _ : state) doc.recomposite();
     }
     blendPathOptions.set({});
@@ -338,13 +361,17 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
 BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 // {layers, path, document}
 BENCHMARK(BM_SceneGraphEarlierPaths)
-    ->ArgsProduct({{4, 20}, {0, 1, 2}, {0}})
+    ->ArgsProduct({{4, 20}, {0, 1, 2, 3}, {0}})
     ->Args({4, 2, 1})
     ->Args({20, 2, 1})
+    ->Args({4, 3, 1})
+    ->Args({20, 3, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // {layers, path, bottom opacity: 0 one half, 1 full}
 BENCHMARK(BM_SceneGraphOverOpaqueBottom)->ArgsProduct({{4, 20}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+// {layers, path}
+BENCHMARK(BM_SceneGraphOpaqueLayers)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PixmanOverFullRecomposite)->ArgsProduct({{4, 20}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 // {layers, document, threads, walk}; the threads of the pool 1, 2, 4, 8 and all.
 BENCHMARK(BM_SceneGraphOpacityChange)

@@ -395,15 +395,31 @@ NEMRO_BLEND_FMA __m256i round255(__m256i y)
 }
 
 // The terms of 16 pixels that the colour channels share (16-bit lanes; the 32-bit ones in the
-// order of unpacklo / unpackhi).
+// order of unpacklo / unpackhi). Narrow: the quotient in 16-bit lanes (ar, shift, recip); else
+// the single-precision one (the 32-bit terms).
 struct Terms {
     __m256i ab, u, v, na;       // a = 255 u + v, na = 65535 - a
     __m256 rcpLo, rcpHi;        // 255 times the approximate reciprocal of ar
     __m256i ar257Lo, ar257Hi;   // 257 ar
     __m256i c127Lo, c127Hi;     // 127 ar
+    __m256i ar, shift, recip;   // ar; 2^s with 2^15 <= ar 2^s < 2^16; round(255 2^23 / (ar 2^s))
 };
 
+// The shift and the reciprocal of the narrow quotient for eight values of ar in 32-bit lanes:
+// 2^s from the exponent of ar in single precision (2^(15 - e) for 2^e <= ar < 2^(e + 1)), then
+// the correctly rounded quotient 255 2^23 / (ar 2^s) (all of it exact in single precision but
+// the quotient) rounded to the nearest integer, below 65281.
+NEMRO_BLEND_FMA void narrowHalf(__m256i ar, __m256i& shift, __m256i& recip)
+{
+    const __m256 arf = _mm256_cvtepi32_ps(ar);
+    const __m256i exponent = _mm256_and_si256(_mm256_castps_si256(arf), _mm256_set1_epi32(0x7F800000));
+    const __m256 scale = _mm256_castsi256_ps(_mm256_sub_epi32(_mm256_set1_epi32(int32_t(269u << 23)), exponent));
+    shift = _mm256_cvttps_epi32(scale);
+    recip = _mm256_cvtps_epi32(_mm256_div_ps(_mm256_set1_ps(255.0f * 8388608.0f), _mm256_mul_ps(arf, scale)));
+}
+
 // The terms of 16 pixels; returns the union alpha ar.
+template <bool Narrow>
 NEMRO_BLEND_FMA __m256i terms(Terms& t, __m256i ab, __m256i a)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -415,15 +431,30 @@ NEMRO_BLEND_FMA __m256i terms(Terms& t, __m256i ab, __m256i a)
     const __m256i aAB = _mm256_add_epi16(_mm256_mullo_epi16(ab, t.u), round255(_mm256_mullo_epi16(ab, t.v)));
     const __m256i ar = _mm256_sub_epi16(_mm256_add_epi16(a, times257(ab)), aAB);
     t.na = _mm256_xor_si256(a, _mm256_set1_epi16(-1));
-    const __m256i arLo = _mm256_unpacklo_epi16(ar, zero), arHi = _mm256_unpackhi_epi16(ar, zero);
-    t.ar257Lo = _mm256_add_epi32(_mm256_slli_epi32(arLo, 8), arLo);
-    t.ar257Hi = _mm256_add_epi32(_mm256_slli_epi32(arHi, 8), arHi);
-    t.c127Lo = _mm256_sub_epi32(_mm256_slli_epi32(arLo, 7), arLo);
-    t.c127Hi = _mm256_sub_epi32(_mm256_slli_epi32(arHi, 7), arHi);
-    const __m256 f255 = _mm256_set1_ps(255.0f);
-    t.rcpLo = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arLo)), f255);
-    t.rcpHi = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arHi)), f255);
+    if constexpr (Narrow) {
+        t.ar = ar;  // the shift and the reciprocal: reciprocal()
+    } else {
+        const __m256i arLo = _mm256_unpacklo_epi16(ar, zero), arHi = _mm256_unpackhi_epi16(ar, zero);
+        t.ar257Lo = _mm256_add_epi32(_mm256_slli_epi32(arLo, 8), arLo);
+        t.ar257Hi = _mm256_add_epi32(_mm256_slli_epi32(arHi, 8), arHi);
+        t.c127Lo = _mm256_sub_epi32(_mm256_slli_epi32(arLo, 7), arLo);
+        t.c127Hi = _mm256_sub_epi32(_mm256_slli_epi32(arHi, 7), arHi);
+        const __m256 f255 = _mm256_set1_ps(255.0f);
+        t.rcpLo = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arLo)), f255);
+        t.rcpHi = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(arHi)), f255);
+    }
     return ar;
+}
+
+// The shift and the reciprocal of the narrow terms from their union alpha.
+NEMRO_BLEND_FMA void reciprocal(Terms& t)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i shiftLo, shiftHi, recipLo, recipHi;
+    narrowHalf(_mm256_unpacklo_epi16(t.ar, zero), shiftLo, recipLo);
+    narrowHalf(_mm256_unpackhi_epi16(t.ar, zero), shiftHi, recipHi);
+    t.shift = _mm256_packus_epi32(shiftLo, shiftHi);
+    t.recip = _mm256_packus_epi32(recipLo, recipHi);
 }
 
 // k = floor((65535 num + 127 ar) / (257 ar)) for eight samples, num <= ar + 2 (as overHalf).
@@ -440,14 +471,49 @@ NEMRO_BLEND_FMA __m256i quotient(__m256i num, __m256 rcp255, __m256i ar257, __m2
     return _mm256_add_epi32(m, _mm256_srai_epi32(d, 31));
 }
 
+// The same k for 16 samples in 16-bit lanes, at least 255 where it is above (the packing
+// saturates). Where num >= ar, k >= 255, so num' = min(num, ar) gives the same result. With
+// y = 255 num' / ar = 255 N / A (N = num' 2^s, A = ar 2^s in [2^15, 2^16)) the estimate
+// Y = (N recip) >> 16 lies in (128 y - 1.51, 128 y + 0.51] (recip within 0.51 of 255 2^23 / A,
+// N below 2^16), so j = Y >> 7 is k - 1 or k (k = floor(y + 127 / 257)). Then k = j + [x >= j + 1]
+// with the exact test x >= j + 1 <=> 65535 num' >= ar g, g = 257 j + 130 (saturated at 65535
+// where j = 255, which leaves 255 either way). With P = ar g = 65536 Ph + Pl = 65535 Ph + s
+// (0 < s = Ph + Pl < 131070) and delta = num' - Ph, 65535 num' < P exactly when delta <= 0, or
+// delta = 1 and s >= 65536 (the 16-bit sum Ph + Pl carries): k = j + [delta > carry]. |delta| is
+// below 260 (|65535 num' - P| < 257 ar), exact in 16-bit lanes.
+NEMRO_BLEND_FMA __m256i narrowQuotient(const Terms& t, __m256i num)
+{
+    const __m256i n = _mm256_min_epu16(num, t.ar);
+    const __m256i j = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(n, t.shift), t.recip), 7);
+    const __m256i g = _mm256_adds_epu16(_mm256_mullo_epi16(j, _mm256_set1_epi16(257)), _mm256_set1_epi16(130));
+    const __m256i ph = _mm256_mulhi_epu16(t.ar, g), pl = _mm256_mullo_epi16(t.ar, g);
+    const __m256i s = _mm256_add_epi16(ph, pl);
+    // -1 where the sum does not carry (s >= pl), 0 where it does: carry = 1 + noCarry.
+    const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_max_epu16(s, pl), s);
+    const __m256i delta = _mm256_sub_epi16(n, ph);
+    // delta > carry <=> delta - noCarry > 1.
+    const __m256i up = _mm256_cmpgt_epi16(_mm256_sub_epi16(delta, noCarry), _mm256_set1_epi16(1));
+    return _mm256_sub_epi16(j, up);
+}
+
+// The numerator num = t1 + t2 of one colour channel of 16 pixels (8-bit samples cb and cs in
+// 16-bit lanes). It is at most ar + 2 (each rounded product is off by at most a half); summed with
+// saturation it is 65535 >= ar where the sum passes 65535, and the result 255 either way.
+NEMRO_BLEND_FMA __m256i numerator(const Terms& t, __m256i cb, __m256i cs)
+{
+    const __m256i t1 = mul16(mulBytes(t.ab, cb), t.na);
+    const __m256i t2 = _mm256_add_epi16(_mm256_mullo_epi16(cs, t.u), round255(_mm256_mullo_epi16(cs, t.v)));
+    return _mm256_adds_epu16(t1, t2);
+}
+
 // One colour channel of 16 pixels without the pixels that keep their backdrop colour (8-bit
 // samples cb and cs in 16-bit lanes, the result in 16-bit lanes).
+template <bool Narrow>
 NEMRO_BLEND_FMA __m256i over(const Terms& t, __m256i cb, __m256i cs)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i t1 = mul16(mulBytes(t.ab, cb), t.na);
-    const __m256i t2 = _mm256_add_epi16(_mm256_mullo_epi16(cs, t.u), round255(_mm256_mullo_epi16(cs, t.v)));
-    const __m256i num = _mm256_adds_epu16(t1, t2);
+    const __m256i num = numerator(t, cb, cs);
+    if constexpr (Narrow) return narrowQuotient(t, num);
     const __m256i kLo = quotient(_mm256_unpacklo_epi16(num, zero), t.rcpLo, t.ar257Lo, t.c127Lo);
     const __m256i kHi = quotient(_mm256_unpackhi_epi16(num, zero), t.rcpHi, t.ar257Hi, t.c127Hi);
     return _mm256_packus_epi32(kLo, kHi);
@@ -471,7 +537,7 @@ struct Step {
 // A run in two steps: the terms of every pixel (and the union) first, then each colour channel
 // alone over them. Each step's iterations are short and independent, so that the processor
 // overlaps many of them, where one step over everything waits on its long chains.
-template <int Channels, bool Alpha16>
+template <int Channels, bool Alpha16, bool Narrow>
 __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -479,6 +545,7 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
     // mul16(257 sa, q16) = round(sa q16 / 255) = sa U + round(sa V / 255) with q16 = 255 U + V.
     const __m256i qU = _mm256_set1_epi16(int16_t(j.q16 / 255)), qV = _mm256_set1_epi16(int16_t(j.q16 % 255));
     Step run[kRun / 32];
+    __m256i num[kRun / 32][2];
     const int whole = n / 32 * 32;
     for (int base = 0; base < whole; base += kRun) {
         const int len = std::min(kRun, whole - base);
@@ -498,23 +565,48 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
                 aHi = _mm256_add_epi16(_mm256_mullo_epi16(sHi, qU), round255(_mm256_mullo_epi16(sHi, qV)));
             }
             Step& step = run[i / 32];
-            const __m256i arLo = terms(step.lo, _mm256_unpacklo_epi8(abv, zero), aLo);
-            const __m256i arHi = terms(step.hi, _mm256_unpackhi_epi8(abv, zero), aHi);
+            const __m256i arLo = terms<Narrow>(step.lo, _mm256_unpacklo_epi8(abv, zero), aLo);
+            const __m256i arHi = terms<Narrow>(step.hi, _mm256_unpackhi_epi8(abv, zero), aHi);
             step.keep = _mm256_packs_epi16(_mm256_cmpeq_epi16(aLo, zero), _mm256_cmpeq_epi16(aHi, zero));
             if (j.unite)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(j.unite + base + i),
                                     _mm256_packus_epi16(to8(arLo), to8(arHi)));
         }
+        if constexpr (Narrow)
+            for (int i = 0; i < len; i += 32) {
+                reciprocal(run[i / 32].lo);
+                reciprocal(run[i / 32].hi);
+            }
 #pragma GCC unroll 4
         for (int c = 0; c < Channels; ++c) {
             const uint8_t* cb = j.cb[c] + base;
             const uint8_t* cs = j.cs[c] + base;
             uint8_t* r = j.r[c] + base;
+            if constexpr (Narrow) {
+                // The numerators first, then the quotients: two short chains a step instead
+                // of one long one, so that more steps are under way at once.
+#pragma GCC unroll 2
+                for (int i = 0; i < len; i += 32) {
+                    const Step& step = run[i / 32];
+                    const __m256i b = load32(cb + i), s = load32(cs + i);
+                    num[i / 32][0] = numerator(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
+                    num[i / 32][1] = numerator(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
+                }
+#pragma GCC unroll 2
+                for (int i = 0; i < len; i += 32) {
+                    const Step& step = run[i / 32];
+                    const __m256i lo = narrowQuotient(step.lo, num[i / 32][0]);
+                    const __m256i hi = narrowQuotient(step.hi, num[i / 32][1]);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
+                                        _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), load32(cb + i), step.keep));
+                }
+                continue;
+            }
             for (int i = 0; i < len; i += 32) {
                 const Step& step = run[i / 32];
                 const __m256i b = load32(cb + i), s = load32(cs + i);
-                const __m256i lo = over(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
-                const __m256i hi = over(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
+                const __m256i lo = over<Narrow>(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
+                const __m256i hi = over<Narrow>(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
                                     _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, step.keep));
             }
@@ -536,9 +628,22 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
     }
 }
 
+__attribute__((target("avx2,fma"))) void quotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n)
+{
+    for (int i = 0; i + 16 <= n; i += 16) {
+        Terms t;
+        t.ar = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ar + i));
+        reciprocal(t);
+        const __m256i q = narrowQuotient(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(num + i)));
+        store16(k + i, q);
+    }
+}
+
 #undef NEMRO_BLEND_FMA
 
 }  // namespace Compact
+
+void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n) { Compact::quotients(k, num, ar, n); }
 
 // lerpRow over every colour channel of the job, the interpolation weight t = mul8(sa, q16 / 257)
 // once for all of them; 32 pixels a step, widened in their 128-bit lanes.
@@ -597,12 +702,18 @@ void overChannels(const OverChannels& j, int n)
           &overChannelsWide<4, false>},
          {&overChannelsWide<1, true>, &overChannelsWide<2, true>, &overChannelsWide<3, true>,
           &overChannelsWide<4, true>}}};
-    static constexpr Row compact[2][4] = {
-        {&Compact::rows<1, false>, &Compact::rows<2, false>, &Compact::rows<3, false>, &Compact::rows<4, false>},
-        {&Compact::rows<1, true>, &Compact::rows<2, true>, &Compact::rows<3, true>, &Compact::rows<4, true>}};
+    static constexpr Row compact[2][2][4] = {
+        {{&Compact::rows<1, false, false>, &Compact::rows<2, false, false>, &Compact::rows<3, false, false>,
+          &Compact::rows<4, false, false>},
+         {&Compact::rows<1, true, false>, &Compact::rows<2, true, false>, &Compact::rows<3, true, false>,
+          &Compact::rows<4, true, false>}},
+        {{&Compact::rows<1, false, true>, &Compact::rows<2, false, true>, &Compact::rows<3, false, true>,
+          &Compact::rows<4, false, true>},
+         {&Compact::rows<1, true, true>, &Compact::rows<2, true, true>, &Compact::rows<3, true, true>,
+          &Compact::rows<4, true, true>}}};
     if (j.channels < 1 || j.channels > 4 || (!j.as8) == (!j.as16)) return;
     const bool wide = j.wide && normalRowsEVEX();
-    if (!wide && j.compact && normalRowsFMA()) compact[j.as16 ? 1 : 0][j.channels - 1](j, n);
+    if (!wide && j.compact && normalRowsFMA()) compact[j.narrow ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
     else kinds[wide ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
 }
 

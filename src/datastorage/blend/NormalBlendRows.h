@@ -51,12 +51,20 @@ struct OverChannels {
     // Whether the AVX2 rows are the compact ones (the same bits in fewer instructions, where the
     // processor has FMA) or the ones before them.
     bool compact = true;
+    // Whether the compact rows find the quotient in 16-bit lanes (a normalised 16-bit reciprocal
+    // of the union alpha per pixel, an exact test of the estimate) or in 32-bit ones (a
+    // single-precision estimate, a 32-bit correction). The same bits.
+    bool narrow = true;
 };
 void overChannels(const OverChannels& job, int n);
 // The interpolation over an opaque backdrop (lerpRow with q8 = q16 / 257, q16 a multiple of 257)
 // of up to four colour channels that share the 8-bit source alpha as8, over n samples (n a
 // multiple of 16), the weight computed once for all channels; ab and unite are not used.
 void lerpChannels(const OverChannels& job, int n);
+// The quotient of the compact rows (OverChannels::narrow) alone, for n samples (n a multiple of
+// 16): k[i] = min(255, floor((65535 num[i] + 127 ar[i]) / (257 ar[i]))) for ar[i] >= 1 (the
+// source-over's 8-bit result for its numerator num and union alpha ar). Where normalRowsFMA().
+void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n);
 // The processor has AVX-512 F, VL and BW.
 bool normalRowsEVEX();
 // The processor has AVX2 and FMA.

@@ -123,9 +123,12 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
 
     NormalBlendRows::OverChannels rows;
     rows.channels = job.channels;
-    rows.q16 = opacity16(job);
+    const uint16_t q16 = opacity16(job);
+    rows.q16 = q16;
     rows.wide = blendPathOptions().wideNormal8;
     rows.compact = blendPathOptions().compactNormal8;
+    rows.narrow = blendPathOptions().narrowNormal8;
+    const bool narrowRows = rows.narrow;
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
     const bool flatRows = blendPathOptions().compactNormal8;
     const bool opaqueRows = !alpha16 && flatRows;
@@ -188,7 +191,18 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
             const int abValue = abFlat && flatRows && ab.tile() ? oneValueOf(ab) : -1;
             const bool opaque = opaqueRows && abValue == 255;
             const bool even = abValue > 0 && abValue < 255;
-            bool flat = (abFlat && !opaque && !even) || holdsOneValue(as);
+            // An 8-bit source alpha tile of one value other than 0 (a layer of opaque pixels
+            // under its opacity) over a varied or opaque backdrop alpha: the rows at full
+            // opacity on a tile of the value's product by the opacity in 8 bits, the alpha of
+            // both operations' single-value cases. Not the maximum at full opacity (the source
+            // covers the backdrop), nor over a backdrop alpha of one value (the union one value
+            // too).
+            const bool asFlat = holdsOneValue(as);
+            const int asValue = asFlat && opaqueRows && narrowRows && as.tile() ? oneValueOf(as) : -1;
+            const bool evenSource = asValue > 0 && !(asValue == 255 && q16 == 65535) && (!abFlat || opaque);
+            const uint8_t asScaled = evenSource ? Samples::mul<-1>(uint8_t(asValue), uint8_t(q16 / 257)) : 0;
+            rows.q16 = evenSource ? uint16_t(65535) : q16;
+            bool flat = (abFlat && !opaque && !even) || (asFlat && !evenSource);
             for (int c = 0; c < job.channels && !flat; ++c) {
                 cb[c].switchTo(row * job.results[c]->tilesAcross() + col);
                 cs[c].switchTo((row - sdy) * job.sources[c]->tilesAcross() + (col - sdx));
@@ -209,7 +223,7 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
                     rows.cs[c] = tileRow(cs[c], top);
                     rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
                 }
-                rows.as8 = tileRow(as, top);
+                rows.as8 = evenSource ? evenTile(asScaled) : tileRow(as, top);
                 rows.as16 = nullptr;
                 NormalBlendRows::lerpChannels(rows, n);
                 closeAll();
@@ -222,7 +236,7 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
                 rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
             }
             rows.ab = even ? evenTile(uint8_t(abValue)) : tileRow(ab, top);
-            rows.as8 = alpha16 ? nullptr : tileRow(as, top);
+            rows.as8 = alpha16 ? nullptr : evenSource ? evenTile(asScaled) : tileRow(as, top);
             rows.as16 = alpha16 ? reinterpret_cast<const uint16_t*>(tileRow(as, top)) : nullptr;
             rows.unite = nullptr;
             if (job.unite) {

@@ -34,6 +34,10 @@ struct alignas(8) BlendPathOptions {
     // once); off, the rows before them and those tiles left to the channel-by-channel walk. The
     // same bits and the same tiles.
     bool compactNormal8 : 1 = true;
+    // Whether the compact rows find the quotient in 16-bit lanes (OverChannels::narrow) and that
+    // pass takes the tiles whose 8-bit source alpha holds one value; off, the quotient in 32-bit
+    // lanes and those tiles left to the channel walk. The same bits and the same tiles.
+    bool narrowNormal8 : 1 = true;
     // Whether the separable blends of 8-bit channels (samples not inverted) run their blocks
     // through the AVX2 rows (SeparableRows.h) where the processor has AVX2; off,
     // the per-pixel frame. The same bits.

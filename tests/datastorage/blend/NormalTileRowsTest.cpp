@@ -1,10 +1,12 @@
 // The one-pass rows of the 8-bit Normal blend over whole tiles (NormalBlendRows::overChannels):
-// the compact rows against the rows before them (OverChannels::compact off, the AVX2 encodings)
+// the compact rows (their quotient in 16-bit lanes; in 32-bit ones too for the random rows)
+// against the rows before them (OverChannels::compact off, the AVX2 encodings)
 // over every (backdrop alpha, source alpha, backdrop colour, source colour) at opacities 1,
 // about a half and the smallest; and both against the source-over written out here in 16-bit
 // integers (the plain loop's formula) for random samples at every 8-bit opacity, 16-bit source
 // alphas, one to four channels, with and without the union, in place and apart, and row lengths
 // around the tile's (16 to 65 rows of 64).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -65,13 +67,14 @@ struct Rows {
 // Runs the rows over `in` into `out` (out's colours and union; in place: out's r and united
 // start as copies of the backdrop and are passed as the backdrop).
 void run(const Rows& in, Rows& out, int channels, bool alpha16, bool withUnion, uint16_t q16, bool compact,
-         bool inPlace)
+         bool inPlace, bool narrow = true)
 {
     NormalBlendRows::OverChannels job;
     job.channels = channels;
     job.q16 = q16;
     job.wide = false;
     job.compact = compact;
+    job.narrow = narrow;
     for (int c = 0; c < channels; ++c) {
         if (inPlace) out.r[c] = in.cb[c];
         job.r[c] = out.r[c].data();
@@ -162,7 +165,7 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
         const bool edges = round % 2 == 0;
         const uint16_t q16 = alpha16 ? uint16_t(round % 9 == 0 ? 65535 : rng.uniform(1, 65535))
                                      : uint16_t(257 * (round < 256 ? 255 - round : rng.uniform(1, 255)));
-        Rows in(n), ours(n), before(n);
+        Rows in(n), ours(n), before(n), wide32(n);
         for (int i = 0; i < n; ++i) {
             in.ab[size_t(i)] = uint8_t(sample(edges));
             in.as8[size_t(i)] = uint8_t(sample(edges));
@@ -174,10 +177,12 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
         }
         run(in, ours, channels, alpha16, withUnion, q16, true, inPlace);
         run(in, before, channels, alpha16, withUnion, q16, false, inPlace);
+        run(in, wide32, channels, alpha16, withUnion, q16, true, inPlace, false);
         SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " channels " << channels << " alpha16 "
                                         << alpha16 << " union " << withUnion << " in place " << inPlace << " q16 " << q16);
         for (int c = 0; c < channels; ++c) {
             ASSERT_EQ(ours.r[c], before.r[c]) << "channel " << c;
+            ASSERT_EQ(ours.r[c], wide32.r[c]) << "channel " << c << " (the quotient in 32-bit lanes)";
         }
         if (withUnion) {
             ASSERT_EQ(ours.united, before.united);
@@ -191,6 +196,28 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
             }
             if (withUnion) {
                 ASSERT_EQ(int(ours.united[s]), int(unite(in.ab[s], a))) << "pixel " << i;
+            }
+        }
+    }
+}
+
+// The 16-bit-lane quotient of the compact rows for every union alpha and every numerator (also
+// those above the union alpha, which the rows' numerators reach by at most 2): the division
+// written out, found here by stepping k up as num grows.
+TEST(NormalTileRows, NarrowQuotientForEveryNumeratorAndUnion)
+{
+    if (!NormalBlendRows::normalRowsFMA()) GTEST_SKIP() << "no FMA";
+    std::vector<uint16_t> num(65536), ar(65536);
+    std::vector<uint8_t> k(65536);
+    for (int i = 0; i < 65536; ++i) num[size_t(i)] = uint16_t(i);
+    for (uint32_t a = 1; a < 65536; a += kRoundStep) {
+        std::fill(ar.begin(), ar.end(), uint16_t(a));
+        NormalBlendRows::narrowQuotients(k.data(), num.data(), ar.data(), 65536);
+        uint32_t want = 0;  // floor((65535 num + 127 a) / (257 a)), at most 255
+        for (uint32_t n = 0; n < 65536; ++n) {
+            while (want < 255 && 65535ull * n + 127ull * a >= 257ull * a * (want + 1)) ++want;
+            if (k[n] != want) {
+                ASSERT_EQ(int(k[n]), int(want)) << "ar " << a << " num " << n;
             }
         }
     }

@@ -4,7 +4,8 @@
 // channels, 8-bit and 16-bit source alphas, with and without the union; the vector rows of the
 // separable modes, also over CMYK (swapped and inverted families). At opacities 1, between and
 // near 0, tile borders, small and large planes, offsets on and off the tile grid, and documents
-// with flat tiles among varied ones (0, the maximum or any value) where the shortcuts take over.
+// with flat tiles among varied ones (0, the maximum or any value) where the shortcuts take over,
+// and sources whose alpha holds one value.
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -230,6 +231,52 @@ TEST(CombinerFusedTiles, OneValueBackdropAlphasAsTheChannelWalk)
                                 Document::CombineNormal(theirs, region, src, {0, 0}, channels, sa, false, q);
                                 blendPathOptions.set({});
                                 ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                            }
+                        }
+                    }
+}
+
+// A source whose alpha holds one value (opaque pixels under the layer's opacity, or a constant
+// alpha) over a varied backdrop and over an opaque one: the pass takes those tiles; the same
+// samples and flat tiles as the channel walk and as the pass before it (which left them to that
+// walk).
+TEST(CombinerFusedTiles, OneValueSourceAlphasAsTheChannelWalk)
+{
+    Random rng(6969);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {200, 130}};
+    for (const SizeT<int>& size : sizes)
+        for (ColorSpace space : {ColorSpaceRGB, ColorSpaceGray, ColorSpaceCMYK})
+            for (int flatEvery : {3, 50})
+                for (unsigned char fill : {255, 128, 1, 254})
+                    for (bool opaqueBackdrop : {false, true}) {
+                        PixelPlane base = randomPlane(rng, space, size, flatEvery);
+                        if (opaqueBackdrop) {
+                            const unsigned char top = 255;
+                            base.channelReadWrite(Alpha)->fillRect(base.channelReadOnly(Alpha)->bounds(), &top);
+                        }
+                        PixelPlane src = randomPlane(rng, space, size, flatEvery);
+                        src.channelReadWrite(Alpha)->fillRect(src.channelReadOnly(Alpha)->bounds(), &fill);
+                        for (bool unite : {true, false}) {
+                            ChannelSet channels = src.channelSet(FilterColor);
+                            if (unite) channels.addChannel(Alpha);
+                            const tRegion<int> region(RectT<int>(0, 0, size.width, size.height));
+                            for (float q : {1.0f, 0.6f, 0.003f}) {
+                                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space " << int(space)
+                                                                << " source alpha " << int(fill) << " opaque backdrop "
+                                                                << opaqueBackdrop << " flat 1/" << flatEvery << " union "
+                                                                << unite << " opacity " << q);
+                                PixelPlane ours = base, walk = base, before = base;
+                                const DataChannel* sa = src.channelReadOnly(Alpha);
+                                Document::CombineNormal(ours, region, src, {0, 0}, channels, sa, false, q);
+                                blendPathOptions.change([](BlendPathOptions& o) { o.fusedNormal8 = false; });
+                                Document::CombineNormal(walk, region, src, {0, 0}, channels, sa, false, q);
+                                blendPathOptions.set({});
+                                blendPathOptions.change([](BlendPathOptions& o) { o.narrowNormal8 = false; });
+                                Document::CombineNormal(before, region, src, {0, 0}, channels, sa, false, q);
+                                blendPathOptions.set({});
+                                const auto state = stateOf(ours);
+                                ASSERT_EQ(state, stateOf(walk));
+                                ASSERT_EQ(state, stateOf(before));
                             }
                         }
                     }
