@@ -447,7 +447,7 @@ class HueSaturationProcessing : public SimplePointProcessingT<HueSaturationProce
 public:
     HueSaturationProcessing(const PixelPlane& src, const PixelPlane& hsi, PixelPlane& dst,
                         const Adjustment_HueSaturation::sPrecalcParams& table, bool lanes)
-        : m_table(table), m_lanes(lanes)
+        : m_table(table), m_lanes(lanes), m_uniform(lanes && HueSaturationRows::uniformTable(table.deltas.data()))
     {
         const Channel ch[3] = {Red, Green, Blue};
         for (int k = 0; k < 3; ++k) {
@@ -478,7 +478,7 @@ public:
     }
     void processRun(unsigned b, unsigned n)
     {
-        HueSaturationRows::adjust(m_table.deltas.data(), &h[0].elementT<float>(b), &h[1].elementT<float>(b),
+        HueSaturationRows::adjust(m_table.deltas.data(), m_uniform, &h[0].elementT<float>(b), &h[1].elementT<float>(b),
                                   &h[2].elementT<float>(b), &s[0].elementT<float>(b), &s[1].elementT<float>(b),
                                   &s[2].elementT<float>(b), &w[0].elementT<float>(b), &w[1].elementT<float>(b),
                                   &w[2].elementT<float>(b), n);
@@ -489,6 +489,7 @@ private:
     RODataChannelPositionHolder s[3], h[3];
     RWDataChannelPositionHolder w[3];
     bool m_lanes;
+    bool m_uniform;  // every bin holds the same changes
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // Hue/saturation's rows: the choice between the AVX2 lanes and the pixel code.
 #include "document/adjustments/HueSaturationRows.h"
 
+#include <cstring>
+
 #include "datastorage/foundation/CpuFeatures.h"
 
 namespace Nemro::Document {
@@ -27,11 +29,19 @@ size_t toHsi(const float* r, const float* g, const float* b, float* h, float* s,
     return n;
 }
 
-size_t adjust(const Adjustment_HueSaturation::sDelta* table, const float* h, const float* s, const float* i,
+bool uniformTable(const Adjustment_HueSaturation::sDelta* table)
+{
+    for (size_t k = 1; k < 1025; ++k)
+        if (std::memcmp(&table[k], &table[0], sizeof(table[0])) != 0) return false;
+    return true;
+}
+
+size_t adjust(const Adjustment_HueSaturation::sDelta* table, bool uniform, const float* h, const float* s, const float* i,
               const float* sr, const float* sg, const float* sb, float* dr, float* dg, float* db, size_t n)
 {
+    (void)uniform;
 #if defined(__x86_64__)
-    if (lanesAvailable()) return adjustAVX2(table, h, s, i, sr, sg, sb, dr, dg, db, n);
+    if (lanesAvailable()) return adjustAVX2(table, uniform, h, s, i, sr, sg, sb, dr, dg, db, n);
 #endif
     for (size_t k = 0; k < n; ++k)
         HueSaturationAdjustPixel(table, h[k], s[k], i[k], sr[k], sg[k], sb[k], dr[k], dg[k], db[k]);

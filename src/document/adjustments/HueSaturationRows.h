@@ -43,15 +43,19 @@ bool lanesAvailable();
 // overlap the inputs. Returns how many pixels the lanes gave to the pixel code.
 size_t toHsi(const float* r, const float* g, const float* b, float* h, float* s, float* i, size_t n);
 
-// The adjustment over n pixels: hue, saturation and intensity rows, the source rows and the
-// destination rows (which may be the source rows themselves). Returns how many pixels the
-// lanes gave to the pixel code.
-size_t adjust(const Adjustment_HueSaturation::sDelta* table, const float* h, const float* s, const float* i,
+// Whether every entry of the 1025-entry table holds the same bits as the first (as with the
+// master's changes alone): the lanes then need no bin for a pixel.
+bool uniformTable(const Adjustment_HueSaturation::sDelta* table);
+
+// The adjustment over n pixels: the table (with uniformTable's answer), hue, saturation and
+// intensity rows, the source rows and the destination rows (which may be the source rows
+// themselves). Returns how many pixels the lanes gave to the pixel code.
+size_t adjust(const Adjustment_HueSaturation::sDelta* table, bool uniform, const float* h, const float* s, const float* i,
               const float* sr, const float* sg, const float* sb, float* dr, float* dg, float* db, size_t n);
 
 // The AVX2 rows themselves (HueSaturationRowsAVX2.cpp); call only when lanesAvailable().
 size_t toHsiAVX2(const float* r, const float* g, const float* b, float* h, float* s, float* i, size_t n);
-size_t adjustAVX2(const Adjustment_HueSaturation::sDelta* table, const float* h, const float* s, const float* i,
+size_t adjustAVX2(const Adjustment_HueSaturation::sDelta* table, bool uniform, const float* h, const float* s, const float* i,
                   const float* sr, const float* sg, const float* sb, float* dr, float* dg, float* db, size_t n);
 
 }  // namespace HueSaturationRows

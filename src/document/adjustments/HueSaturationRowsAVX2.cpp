@@ -138,6 +138,7 @@ inline size_t hsiStep(const float* pr, const float* pg, const float* pb, float* 
     return count;
 }
 
+template <bool Uniform>
 inline size_t adjustStep(const Delta* table, const float* ph, const float* ps, const float* pi, const float* psr,
                          const float* psg, const float* psb, float* pdr, float* pdg, float* pdb, unsigned lanes)
 {
@@ -145,21 +146,29 @@ inline size_t adjustStep(const Delta* table, const float* ph, const float* ps, c
     const __m256 SR = _mm256_loadu_ps(psr), SG = _mm256_loadu_ps(psg), SB = _mm256_loadu_ps(psb);
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
 
-    // The bin, as the pixel code: trunc(H / 2pi * 1024) in double, 0 outside [0, 2^31), at most 1024
-    // (the conversion gives INT_MIN outside the int range and for NaN).
-    __m128i bins[2];
-    for (int k = 0; k < 2; ++k) {
-        const __m256d kd =
-            _mm256_mul_pd(_mm256_div_pd(_mm256_cvtps_pd(half(H, k)), _mm256_set1_pd(2.0 * kPi)), _mm256_set1_pd(1024.0));
-        bins[k] = _mm256_cvttpd_epi32(kd);
+    __m256 dH, dS, dL;
+    if constexpr (Uniform) {
+        // Every entry holds the same changes: no bin to find.
+        dH = _mm256_set1_ps(table[0].dHue);
+        dS = _mm256_set1_ps(table[0].dSaturation);
+        dL = _mm256_set1_ps(table[0].dLightness);
+    } else {
+        // The bin, as the pixel code: trunc(H / 2pi * 1024) in double, 0 outside [0, 2^31), at most 1024
+        // (the conversion gives INT_MIN outside the int range and for NaN).
+        __m128i bins[2];
+        for (int k = 0; k < 2; ++k) {
+            const __m256d kd =
+                _mm256_mul_pd(_mm256_div_pd(_mm256_cvtps_pd(half(H, k)), _mm256_set1_pd(2.0 * kPi)), _mm256_set1_pd(1024.0));
+            bins[k] = _mm256_cvttpd_epi32(kd);
+        }
+        __m256i bin = _mm256_set_m128i(bins[1], bins[0]);
+        bin = _mm256_min_epi32(_mm256_max_epi32(bin, _mm256_setzero_si256()), _mm256_set1_epi32(1024));
+        const __m256i at = _mm256_add_epi32(bin, _mm256_add_epi32(bin, bin));
+        const float* base = reinterpret_cast<const float*>(table);
+        dH = _mm256_i32gather_ps(base, at, 4);
+        dS = _mm256_i32gather_ps(base + 1, at, 4);
+        dL = _mm256_i32gather_ps(base + 2, at, 4);
     }
-    __m256i bin = _mm256_set_m128i(bins[1], bins[0]);
-    bin = _mm256_min_epi32(_mm256_max_epi32(bin, _mm256_setzero_si256()), _mm256_set1_epi32(1024));
-    const __m256i at = _mm256_add_epi32(bin, _mm256_add_epi32(bin, bin));
-    const float* base = reinterpret_cast<const float*>(table);
-    const __m256 dH = _mm256_i32gather_ps(base, at, 4);
-    const __m256 dS = _mm256_i32gather_ps(base + 1, at, 4);
-    const __m256 dL = _mm256_i32gather_ps(base + 2, at, 4);
     const __m256 eps = _mm256_set1_ps(1e-6f);
     const __m256 copy = _mm256_and_ps(
         _mm256_and_ps(_mm256_cmp_ps(absOf(dH), eps, _CMP_LE_OQ), _mm256_cmp_ps(absOf(dS), eps, _CMP_LE_OQ)),
@@ -278,23 +287,35 @@ size_t toHsiAVX2(const float* r, const float* g, const float* b, float* h, float
     return redone;
 }
 
-size_t adjustAVX2(const Delta* table, const float* h, const float* s, const float* i, const float* sr, const float* sg,
+namespace HueSaturationRowsAVX2Local {
+
+template <bool Uniform>
+size_t adjustRows(const Delta* table, const float* h, const float* s, const float* i, const float* sr, const float* sg,
                   const float* sb, float* dr, float* dg, float* db, size_t n)
 {
     size_t redone = 0, k = 0;
     for (; k + 8 <= n; k += 8)
-        redone += adjustStep(table, h + k, s + k, i + k, sr + k, sg + k, sb + k, dr + k, dg + k, db + k, 0xFFu);
+        redone += adjustStep<Uniform>(table, h + k, s + k, i + k, sr + k, sg + k, sb + k, dr + k, dg + k, db + k, 0xFFu);
     if (k < n) {
         const size_t m = n - k;
         alignas(32) float in[6][8] = {}, out[3][8];
         const float* from[6] = {h, s, i, sr, sg, sb};
         for (int c = 0; c < 6; ++c) std::memcpy(in[c], from[c] + k, m * sizeof(float));
-        redone += adjustStep(table, in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], (1u << m) - 1u);
+        redone += adjustStep<Uniform>(table, in[0], in[1], in[2], in[3], in[4], in[5], out[0], out[1], out[2], (1u << m) - 1u);
         std::memcpy(dr + k, out[0], m * sizeof(float));
         std::memcpy(dg + k, out[1], m * sizeof(float));
         std::memcpy(db + k, out[2], m * sizeof(float));
     }
     return redone;
+}
+
+}  // namespace HueSaturationRowsAVX2Local
+
+size_t adjustAVX2(const Delta* table, bool uniform, const float* h, const float* s, const float* i, const float* sr,
+                  const float* sg, const float* sb, float* dr, float* dg, float* db, size_t n)
+{
+    return uniform ? adjustRows<true>(table, h, s, i, sr, sg, sb, dr, dg, db, n)
+                   : adjustRows<false>(table, h, s, i, sr, sg, sb, dr, dg, db, n);
 }
 
 }  // namespace Nemro::Document::HueSaturationRows

@@ -81,21 +81,26 @@ size_t checkAdjust(const Delta* table, const float* h, const float* s, const flo
                    const float* sg, const float* sb, size_t n)
 {
     Rows got(n), want(n);
-    const size_t redone = HueSaturationRows::adjustAVX2(table, h, s, i, sr, sg, sb, got[0], got[1], got[2], n);
+    // A table whose entries are all alike also goes through the lanes that skip the bins.
+    const bool uniform = HueSaturationRows::uniformTable(table);
+    const size_t redone = HueSaturationRows::adjustAVX2(table, false, h, s, i, sr, sg, sb, got[0], got[1], got[2], n);
+    Rows alike(n);
+    if (uniform) HueSaturationRows::adjustAVX2(table, true, h, s, i, sr, sg, sb, alike[0], alike[1], alike[2], n);
     for (size_t k = 0; k < n; ++k)
         HueSaturationAdjustPixel(table, h[k], s[k], i[k], sr[k], sg[k], sb[k], want[0][k], want[1][k], want[2][k]);
     Rows inPlace(n);
     std::memcpy(inPlace[0], sr, n * 4);
     std::memcpy(inPlace[1], sg, n * 4);
     std::memcpy(inPlace[2], sb, n * 4);
-    HueSaturationRows::adjustAVX2(table, h, s, i, inPlace[0], inPlace[1], inPlace[2], inPlace[0], inPlace[1],
+    HueSaturationRows::adjustAVX2(table, uniform, h, s, i, inPlace[0], inPlace[1], inPlace[2], inPlace[0], inPlace[1],
                                   inPlace[2], n);
     for (size_t k = 0; k < n; ++k)
         for (int c = 0; c < 3; ++c)
-            if (bitsOf(got[c][k]) != bitsOf(want[c][k]) || bitsOf(inPlace[c][k]) != bitsOf(want[c][k])) {
+            if (bitsOf(got[c][k]) != bitsOf(want[c][k]) || bitsOf(inPlace[c][k]) != bitsOf(want[c][k]) ||
+                (uniform && bitsOf(alike[c][k]) != bitsOf(want[c][k]))) {
                 ADD_FAILURE() << "HSI (" << h[k] << ", " << s[k] << ", " << i[k] << ") source (" << sr[k] << ", "
                               << sg[k] << ", " << sb[k] << ") output " << c << ": lanes " << got[c][k]
-                              << " in place " << inPlace[c][k] << " pixel code " << want[c][k];
+                              << " in place " << inPlace[c][k] << " bins skipped " << (uniform ? alike[c][k] : want[c][k]) << " pixel code " << want[c][k];
                 return redone;
             }
     return redone;
@@ -279,7 +284,7 @@ TEST(HueSaturationRows, RandomAndEdgeFloats)
         checkAdjust(table.data(), hsi[0], hsi[1], hsi[2], R.data(), G.data(), B.data(), R.size());
         if (HasFailure()) return;
         Rows out(randoms);
-        const size_t n = HueSaturationRows::adjustAVX2(table.data(), hsi[0], hsi[1], hsi[2], R.data(), G.data(),
+        const size_t n = HueSaturationRows::adjustAVX2(table.data(), false, hsi[0], hsi[1], hsi[2], R.data(), G.data(),
                                                        B.data(), out[0], out[1], out[2], randoms);
         std::printf("random adjustment, parameter set %zu: %zu of %zu pixels through the pixel code\n", set, n, randoms);
         EXPECT_LT(double(n), 1e-3 * double(randoms));
@@ -320,10 +325,12 @@ TEST(HueSaturationRows, InputsOutsideTheModelAndOddTables)
     for (const Params& p : parameterSets()) tables.push_back(tableOf(p));
     for (float odd : {kNaN, kInf, -kInf, 100.0f, -1e30f}) {
         for (int field = 0; field < 3; ++field) {
-            Table t = tables[0];
-            for (size_t k = 0; k < t.size(); k += 3)
-                (field == 0 ? t[k].dHue : field == 1 ? t[k].dSaturation : t[k].dLightness) = odd;
-            tables.push_back(t);
+            for (size_t every : {size_t(3), size_t(1)}) {  // some entries, and all (a table of one value)
+                Table t = tables[0];
+                for (size_t k = 0; k < t.size(); k += every)
+                    (field == 0 ? t[k].dHue : field == 1 ? t[k].dSaturation : t[k].dLightness) = odd;
+                tables.push_back(t);
+            }
         }
     }
     for (size_t t = 0; t < tables.size(); ++t) {
@@ -352,7 +359,7 @@ TEST(HueSaturationRows, EveryWidthAndOffset)
                 for (size_t k = 0; k < n; ++k) out[c][k] = guard;
             HueSaturationRows::toHsiAVX2(in[0] + offset, in[1] + offset, in[2] + offset, out[0] + offset,
                                          out[1] + offset, out[2] + offset, width);
-            HueSaturationRows::adjustAVX2(table.data(), out[0] + offset, out[1] + offset, out[2] + offset,
+            HueSaturationRows::adjustAVX2(table.data(), false, out[0] + offset, out[1] + offset, out[2] + offset,
                                           in[0] + offset, in[1] + offset, in[2] + offset, out[3] + offset,
                                           out[4] + offset, out[5] + offset, width);
             for (size_t k = 0; k < n; ++k) {
