@@ -5,9 +5,11 @@
 // Every float and double operation of the pixel code (HueSaturationRGB2HSI, HueSaturationHSI2RGB,
 // HueSaturationAdjustPixel) is done here in the same order with the same roundings (IEEE
 // operations; the build does not contract products into fused ones), so a lane can differ from
-// the pixel code only through the arccosine and cosine values themselves. glibc documents both
-// its scalar and its vector acos and cos within 4 ulp of the exact value, so a vector value v
-// and the scalar one differ by less than 8 ulp, under 2^-49 |v|. From there:
+// the pixel code only through the arccosine and cosine values themselves. glibc's tables of known
+// maximum errors put its scalar and its vector acos and cos within a few ulp of the exact value;
+// taking 4 ulp each, a vector value v and the scalar one differ by less than 8 ulp, under
+// 2^-49 |v|. The checks below leave 16 times (the cosines) and 512 times (the arccosine) that
+// room. From there:
 //
 // - theta = float(acos(c)), c in (-1, 1) (c = +-1 lanes take the scalar values acos(1) = 0 and
 //   acos(-1)): the lane is kept when theta (1 - 2^-40) and theta (1 + 2^-40) round to the same

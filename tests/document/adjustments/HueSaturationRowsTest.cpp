@@ -445,3 +445,5 @@ TEST(HueSaturationRows, ApplyMatchesThePixelPath)
 }
 
 }  // namespace HueSaturationRowsTestLocal
+
+#undef SKIP_WITHOUT_LANES
