@@ -8,7 +8,9 @@
 // Run with --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 
+#if defined(__x86_64__)
 #include <immintrin.h>
+#endif
 
 #include <cmath>
 #include <cstring>
@@ -26,10 +28,12 @@ using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 using Nemro::Detail::tRegion;
 
+#if defined(__x86_64__)
 extern "C" {
 __m256d _ZGVdN4v_acos(__m256d);
 __m256d _ZGVdN4v_cos(__m256d);
 }
+#endif
 
 namespace {
 
@@ -121,6 +125,7 @@ void BM_HueSaturationRows(benchmark::State& state)
 
 BENCHMARK(BM_HueSaturationRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+#if defined(__x86_64__)
 // The reference: the colour model as a plain vector loop, eight interleaved pixels a step.
 __attribute__((target("avx2"))) inline __m256 selectIf(__m256 mask, __m256 a, __m256 b)
 {
@@ -210,6 +215,7 @@ void BM_HueSaturationReferenceLoop(benchmark::State& state)
 }
 
 BENCHMARK(BM_HueSaturationReferenceLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 
 // The plain scalar loop of the same code over interleaved pixels.
 void BM_HueSaturationPlainLoop(benchmark::State& state)

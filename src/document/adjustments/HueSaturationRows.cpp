@@ -48,6 +48,21 @@ size_t adjust(const Adjustment_HueSaturation::sDelta* table, bool uniform, const
     return n;
 }
 
+#if !defined(__x86_64__)
+// No AVX2 rows in this build: the pixel code under their names (lanesAvailable() is false).
+size_t toHsiAVX2(const float* r, const float* g, const float* b, float* h, float* s, float* i, size_t n)
+{
+    return toHsi(r, g, b, h, s, i, n);
+}
+
+size_t adjustAVX2(const Adjustment_HueSaturation::sDelta* table, bool uniform, const float* h, const float* s,
+                  const float* i, const float* sr, const float* sg, const float* sb, float* dr, float* dg, float* db,
+                  size_t n)
+{
+    return adjust(table, uniform, h, s, i, sr, sg, sb, dr, dg, db, n);
+}
+#endif
+
 }  // namespace HueSaturationRows
 
 }  // namespace Nemro::Document
