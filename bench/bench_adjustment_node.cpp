@@ -21,6 +21,7 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/adjustments/Adjustments.h"
+#include "document/adjustments/HueSaturationRows.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
@@ -175,6 +176,32 @@ void BM_AdjustmentNode(benchmark::State& state)
 
 BENCHMARK(BM_AdjustmentNode)
     ->ArgsProduct({{2, 3, 5, 6, 7, 8}, {TypeUInt8, TypeUInt16, TypeFloat}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Hue/saturation through the node, one thread, with its AVX2 rows (second argument 1) and with
+// the pixel-at-a-time path before them (0), for each sample type.
+void BM_AdjustmentNodeHueSaturationPath(benchmark::State& state)
+{
+    app();
+    const int type = int(state.range(0));
+    const bool lanes = state.range(1) != 0;
+    WorkerPool& pool = WorkerPool::instance();
+    const int saved = pool.concurrency();
+    pool.setConcurrency(1);
+    hueSaturationPathOptions.change([&](HueSaturationPathOptions& o) { o.rowsInLanes = lanes; });
+    {
+        Document doc(3, type);
+        doc.edit();
+        for (auto _ : state) doc.edit();
+    }
+    hueSaturationPathOptions.set({});
+    pool.setConcurrency(saved);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
+}
+
+BENCHMARK(BM_AdjustmentNodeHueSaturationPath)
+    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -50,6 +50,7 @@ set(_nemro_unity_alone
   src/datastorage/pyramid/PyramidPP.cpp
   src/datastorage/pyramid/ScaleData.cpp
   src/document/adjustments/Adjustments.cpp
+  src/document/adjustments/HueSaturationRowsAVX2.cpp
   src/document/fileformat/JpegYccRowsAVX2.cpp
   src/document/fileformat/JpegYccRowsSSE2.cpp
   src/document/fileformat/codecs/TiffCCITTCodecs.cpp

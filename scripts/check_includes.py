@@ -22,6 +22,8 @@ KEYWORDS = ("DEPS", "PRIVATE_DEPS", "QT")
 INTERNAL_HEADERS = ("PathOptions.h",
                     # the relief's vector rows, shared by the layer effects and their per-set kernels
                     "ReliefRows.h",
+                    # hue/saturation's vector rows and their path options
+                    "HueSaturationRows.h",
                     # the healing solver's banded levels and their sweep kernels
                     "PoissonFlat.h", "PoissonGrid.h",
                     # the stages of the affine maps, file-local to each Affine*.cpp translation unit

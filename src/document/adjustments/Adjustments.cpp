@@ -14,6 +14,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/PointProcessing.h"
 #include "document/UserCommands.h"
+#include "document/adjustments/HueSaturationRows.h"
 #include "document/adjustments/PointTables.h"
 
 namespace Nemro::Document {
@@ -409,15 +410,38 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Hue and saturation
 
+// Both passes walk their rectangle tile by tile as the simple point driver does; with the lanes
+// each run of a tile's pixels (a full-width tile's rows as one run) goes through the rows of
+// HueSaturationRows.h, else each pixel through the pixel code.
+template <typename Op>
+void walkRuns(Op& op, const RectT<int>& rect)
+{
+    constexpr unsigned side = unsigned(TileDescriptor::Side);
+    op.template walkTiles<TileWalkOptions{}>(rect, [&](const PointT<int>& tile, const RectT<int>& c,
+                                                       Flags<PositionOnBorder>) {
+        if (op.checkAndPrepare(tile) == 0 || c.isEmpty()) return;
+        const unsigned x0 = unsigned(c.left) % side, y0 = unsigned(c.top) % side;
+        const unsigned w = unsigned(c.width()), h = unsigned(c.height());
+        if (w == side) op.processRun(y0 * side, h * side);
+        else
+            for (unsigned y = y0; y < y0 + h; ++y) op.processRun(y * side + x0, w);
+    });
+}
+
 class RGB2HSL : public SimplePointProcessingT<RGB2HSL, ProgressIsolation> {
 public:
-    RGB2HSL(const PixelPlane& src, PixelPlane& hsi)
+    RGB2HSL(const PixelPlane& src, PixelPlane& hsi, bool lanes) : m_lanes(lanes)
     {
         const Channel ch[3] = {Red, Green, Blue};
         for (int k = 0; k < 3; ++k) {
             r[k].setChannel(src.channelReadOnly(ch[k]));
             w[k].setChannel(hsi.channelReadWrite(ch[k]));
         }
+    }
+    void iterateByTiles(const RectT<int>& rect)
+    {
+        if (m_lanes) walkRuns(*this, rect);
+        else SimplePointProcessingT::iterateByTiles(rect);
     }
     void prepareForProcessing(const PointT<int>& tile)
     {
@@ -434,17 +458,23 @@ public:
         w[1].elementT<float>(i) = s;
         w[2].elementT<float>(i) = v;
     }
+    void processRun(unsigned b, unsigned n)
+    {
+        HueSaturationRows::toHsi(&r[0].elementT<float>(b), &r[1].elementT<float>(b), &r[2].elementT<float>(b),
+                                 &w[0].elementT<float>(b), &w[1].elementT<float>(b), &w[2].elementT<float>(b), n);
+    }
 
 private:
     RODataChannelPositionHolder r[3];
     RWDataChannelPositionHolder w[3];
+    bool m_lanes;
 };
 
 class HueSaturationProcessing : public SimplePointProcessingT<HueSaturationProcessing, ProgressIsolation> {
 public:
     HueSaturationProcessing(const PixelPlane& src, const PixelPlane& hsi, PixelPlane& dst,
-                        const Adjustment_HueSaturation::sPrecalcParams& table)
-        : m_table(table)
+                        const Adjustment_HueSaturation::sPrecalcParams& table, bool lanes)
+        : m_table(table), m_lanes(lanes), m_uniform(lanes && HueSaturationRows::uniformTable(table.deltas.data()))
     {
         const Channel ch[3] = {Red, Green, Blue};
         for (int k = 0; k < 3; ++k) {
@@ -452,6 +482,11 @@ public:
             s[k].setChannel(&src == &dst ? w[k].channel() : src.channelReadOnly(ch[k]));
             h[k].setChannel(hsi.channelReadOnly(ch[k]));
         }
+    }
+    void iterateByTiles(const RectT<int>& rect)
+    {
+        if (m_lanes) walkRuns(*this, rect);
+        else SimplePointProcessingT::iterateByTiles(rect);
     }
     void prepareForProcessing(const PointT<int>& tile)
     {
@@ -463,31 +498,25 @@ public:
     }
     void processPoint(unsigned i)
     {
-        const float H = h[0].elementT<float>(i), S = h[1].elementT<float>(i), I = h[2].elementT<float>(i);
-        int k = int(double(H) / (2.0 * kPi) * 1024.0);
-        k = std::clamp(k, 0, 1024);
-        const Adjustment_HueSaturation::sDelta& d = m_table.deltas[size_t(k)];
-        if (std::fabs(d.dHue) <= 1e-6f && std::fabs(d.dSaturation) <= 1e-6f && std::fabs(d.dLightness) <= 1e-6f) {
-            for (int c = 0; c < 3; ++c) w[c].elementT<float>(i) = s[c].elementT<float>(i);
-            return;
-        }
-        const float twoPi = float(2.0 * kPi);
-        float h2 = H + d.dHue;
-        if (h2 > twoPi) h2 -= twoPi;
-        if (h2 < 0.0f) h2 += twoPi;
-        const float s2 = std::clamp(S + d.dSaturation * std::sqrt(S), 0.0f, 1.0f);
-        const float i2 = std::clamp(I + d.dLightness, 0.0f, 1.0f);
-        float R, G, B;
-        HueSaturationHSI2RGB(h2, s2, i2, R, G, B);
-        w[0].elementT<float>(i) = std::clamp(R, 0.0f, 1.0f);
-        w[1].elementT<float>(i) = std::clamp(G, 0.0f, 1.0f);
-        w[2].elementT<float>(i) = std::clamp(B, 0.0f, 1.0f);
+        HueSaturationAdjustPixel(m_table.deltas.data(), h[0].elementT<float>(i), h[1].elementT<float>(i),
+                                 h[2].elementT<float>(i), s[0].elementT<float>(i), s[1].elementT<float>(i),
+                                 s[2].elementT<float>(i), w[0].elementT<float>(i), w[1].elementT<float>(i),
+                                 w[2].elementT<float>(i));
+    }
+    void processRun(unsigned b, unsigned n)
+    {
+        HueSaturationRows::adjust(m_table.deltas.data(), m_uniform, &h[0].elementT<float>(b), &h[1].elementT<float>(b),
+                                  &h[2].elementT<float>(b), &s[0].elementT<float>(b), &s[1].elementT<float>(b),
+                                  &s[2].elementT<float>(b), &w[0].elementT<float>(b), &w[1].elementT<float>(b),
+                                  &w[2].elementT<float>(b), n);
     }
 
 private:
     const Adjustment_HueSaturation::sPrecalcParams& m_table;
     RODataChannelPositionHolder s[3], h[3];
     RWDataChannelPositionHolder w[3];
+    bool m_lanes;
+    bool m_uniform;  // every bin holds the same changes
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -1134,6 +1163,33 @@ void HueSaturationHSI2RGB(float H, float S, float I, float& R, float& G, float& 
     }
 }
 
+void HueSaturationAdjustPixel(const Adjustment_HueSaturation::sDelta* table, float H, float S, float I, float sr,
+                              float sg, float sb, float& r, float& g, float& b)
+{
+    // The bin: a hue outside [0, 2pi] (NaN included) takes bin 0, as the conversion's
+    // out-of-range result limited to 0..1024 gives it on x86.
+    const double kd = double(H) / (2.0 * kPi) * 1024.0;
+    const int k = kd >= 0.0 && kd < 2147483648.0 ? std::min(int(kd), 1024) : 0;
+    const Adjustment_HueSaturation::sDelta& d = table[k];
+    if (std::fabs(d.dHue) <= 1e-6f && std::fabs(d.dSaturation) <= 1e-6f && std::fabs(d.dLightness) <= 1e-6f) {
+        r = sr;
+        g = sg;
+        b = sb;
+        return;
+    }
+    const float twoPi = float(2.0 * kPi);
+    float h2 = H + d.dHue;
+    if (h2 > twoPi) h2 -= twoPi;
+    if (h2 < 0.0f) h2 += twoPi;
+    const float s2 = std::clamp(S + d.dSaturation * std::sqrt(S), 0.0f, 1.0f);
+    const float i2 = std::clamp(I + d.dLightness, 0.0f, 1.0f);
+    float R, G, B;
+    HueSaturationHSI2RGB(h2, s2, i2, R, G, B);
+    r = std::clamp(R, 0.0f, 1.0f);
+    g = std::clamp(G, 0.0f, 1.0f);
+    b = std::clamp(B, 0.0f, 1.0f);
+}
+
 void Adjustment_HueSaturation::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
                                      int, ProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
 {
@@ -1154,11 +1210,12 @@ void Adjustment_HueSaturation::Apply(const PixelPlane& source, PixelPlane& desti
     if (region.isEmpty()) return;
     PixelPlane* hsi = buffers.Get(QStringLiteral("HSL_Data"), TypeFloat, source.size(),
                                   ChannelSet{int(Red), int(Green), int(Blue)}, true);
+    const bool lanes = hueSaturationPathOptions().rowsInLanes && HueSaturationRows::lanesAvailable();
     {
-        RGB2HSL k(source, *hsi);
+        RGB2HSL k(source, *hsi, lanes);
         k.processRectImpl(region.BoundsBox(), nullptr);
     }
-    HueSaturationProcessing k(source, *hsi, destination, *table);
+    HueSaturationProcessing k(source, *hsi, destination, *table, lanes);
     runOverRegion(k, region, source, progress);
 }
 
