@@ -488,6 +488,16 @@ void DataChannel::tileCopy(int n, const DataChannel& src, int m)
 {
     if (!validTile(n) || !src.validTile(m) || src.m_elementSize != m_elementSize) return;
     TilePtr old;
+    if (&src != this && src.lockFreeReads()) {
+        // The source's tiles are settled and nobody writes its slots while its read scope lives:
+        // only the destination's slot lock is taken (one lock line fewer that the threads of a
+        // parallel copy pass between them).
+        SlotGuard lock(*this, n);
+        if (m_tiles[n].get() == src.m_tiles[m].get()) return;
+        old = std::move(m_tiles[n]);
+        m_tiles[n] = src.m_tiles[m];
+        return;
+    }
     SlotPairGuard lock(*this, n, src, m);
     src.settleLocked(m);
     if (m_tiles[n].get() == src.m_tiles[m].get()) return;
