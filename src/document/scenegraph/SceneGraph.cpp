@@ -1205,7 +1205,7 @@ void cSceneGraph::EvalJob()
                         std::vector<SceneGraphLocal::CombinePart> parts;
                         const tRegion<int> area = D.TotalDirty();
                         // The caches' copies of the run's source copies, all in one pool call
-                        // (also when the job stops: the caches' dirt is already taken off).
+                        // (run also when the job stops: the caches' dirt is already taken off).
                         PlaneCopies copies;
                         PlaneCopies* collect = options.gatheredCopies ? &copies : nullptr;
                         for (; i < end && stopFlags() == 0; ++i) {

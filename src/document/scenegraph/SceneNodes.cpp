@@ -450,10 +450,9 @@ void cBaseNodeSG::EndLevelPreview()
 
 thread_local PlaneCopies* PlaneCopies::sCurrent = nullptr;
 
-void PlaneCopies::add(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset,
-                      bool shareWhole)
+void PlaneCopies::add(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset)
 {
-    if (!dirty.isEmpty()) mItems.push_back({&dst, dirty, src, offset, shareWhole});
+    if (!dirty.isEmpty()) mItems.push_back({&dst, dirty, src, offset});
 }
 
 void PlaneCopies::run()
@@ -475,14 +474,6 @@ void PlaneCopies::run()
             const tRegion<int>& region = item.dirty[id];
             if (region.isEmpty()) continue;
             if ((region.BoundsBox().translated(-item.offset.x, -item.offset.y) & item.src.bounds()).isEmpty()) continue;
-            if (item.shareWhole && item.offset == PointT<int>(0, 0) && item.src.size() == item.dst->size() &&
-                region.rectCount() == 1 && region.rects()[0] == item.dst->bounds() &&
-                item.src.channelType(id) == item.dst->channelType(id)) {
-                // The whole channel: the destination's slot takes the source's object (the
-                // item's plane, which goes with the item, takes the destination's old one).
-                item.dst->swapChannel(id, item.src, id);
-                continue;
-            }
             if (const DataChannel* s = item.src.channelReadOnly(id)) parts.push_back({&item, id, s});
         }
     }

@@ -69,14 +69,10 @@ public:
     PlaneCopies() = default;
     PlaneCopies(const PlaneCopies&) = delete;
     PlaneCopies& operator=(const PlaneCopies&) = delete;
-    // Runs what is still collected.
-    ~PlaneCopies() { run(); }
+    // The copies still collected are dropped: the callers run them.
+    ~PlaneCopies() = default;
 
-    // `shareWhole`: a channel copied whole onto a channel of the same size and type takes the
-    // source's channel object itself (no tile is looked at; the first write into either plane
-    // then makes its own). Only for planes whose channels nobody keeps to write into later.
-    void add(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset,
-             bool shareWhole = false);
+    void add(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset);
     // Every copy collected, then none is left.
     void run();
     bool empty() const { return mItems.empty(); }
@@ -101,7 +97,6 @@ private:
         ChannelsDirty dirty;
         PixelPlane src;  // shares the source's channels
         PointT<int> offset;
-        bool shareWhole;
     };
     std::vector<Item> mItems;
     static thread_local PlaneCopies* sCurrent;
