@@ -4,6 +4,9 @@
 // their opacity onto one premultiplied a8r8g8b8 image in the same run (pixman on one thread).
 // Layers have varied alpha; the arguments are the number of layers, the document (0: 2048 x
 // 2048, 1: 6000 x 4000) and the threads of the worker pool (0: all, 1: the caller alone).
+// BM_SceneGraphCopiesOneByOne is the full recomposite with the nodes' copies of their pixels one
+// pool call after another (the path before the gathered copies); "cpu_ms" is the processor time
+// of all threads an iteration.
 // BM_SceneGraphOpacityChange recomposites after an opacity change of the middle layer (from the
 // composite kept below it, and with the walk before that);
 // BM_SceneGraphOverOpaqueBottom composites over an opaque bottom layer, BM_SceneGraphOpaqueLayers
@@ -17,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <cstdint>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -127,6 +131,21 @@ void setRate(benchmark::State& state, const SizeT<int>& size, int layers)
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The processor time of every thread of the process, in milliseconds.
+double processMilliseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+// The processor time of all threads an iteration ("cpu_ms": the pool's spinning threads
+// included), beside the wall time, for a machine that other work loads.
+void setProcessTime(benchmark::State& state, double milliseconds)
+{
+    state.counters["cpu_ms"] = benchmark::Counter(milliseconds, benchmark::Counter::kAvgIterations);
+}
+
 void BM_SceneGraphFullRecomposite(benchmark::State& state)
 {
     app();
@@ -134,7 +153,9 @@ void BM_SceneGraphFullRecomposite(benchmark::State& state)
     const SizeT<int> size = documentSize(state.range(1));
     PoolThreads threads(state.range(2));
     Document doc(layers, size, LayerCombiner::Normal);
+    const double start = processMilliseconds();
     for (auto _ : state) doc.recomposite();
+    setProcessTime(state, processMilliseconds() - start);
     setRate(state, size, layers);
 }
 
@@ -149,7 +170,28 @@ void BM_SceneGraphNodeByNode(benchmark::State& state)
     scenePathOptions.change([](ScenePathOptions& o) { o.blockWalk = false; });
     {
         Document doc(layers, size, LayerCombiner::Normal);
+        const double start = processMilliseconds();
         for (auto _ : state) doc.recomposite();
+        setProcessTime(state, processMilliseconds() - start);
+    }
+    scenePathOptions.set({});
+    setRate(state, size, layers);
+}
+
+// BM_SceneGraphFullRecomposite with the nodes' copies one pool call after another (the
+// preparation before the gathered copies).
+void BM_SceneGraphCopiesOneByOne(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(state.range(1));
+    PoolThreads threads(state.range(2));
+    scenePathOptions.change([](ScenePathOptions& o) { o.gatheredCopies = false; });
+    {
+        Document doc(layers, size, LayerCombiner::Normal);
+        const double start = processMilliseconds();
+        for (auto _ : state) doc.recomposite();
+        setProcessTime(state, processMilliseconds() - start);
     }
     scenePathOptions.set({});
     setRate(state, size, layers);
@@ -385,6 +427,10 @@ BENCHMARK(BM_SceneGraphOpacityChange)
 // The scaling of the full recomposite over the pool's threads, block by block and node by node.
 BENCHMARK(BM_SceneGraphFullRecomposite)
     ->ArgsProduct({{20}, {0}, {2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphCopiesOneByOne)
+    ->ArgsProduct({{20}, {0}, {1, 2, 4, 8, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphNodeByNode)

@@ -88,12 +88,15 @@ struct alignas(64) SlotLockWord {
 
 SlotLockWord g_slotLocks[kSlotLocks];
 
-// The lock of slot n of the channel at `channel`: a multiplicative hash of both, so that the
-// slots of one tile row, of one tile column and of neighbouring channels spread over the locks.
+// The lock of slot n of the channel at `channel`: a multiplicative hash of the channel and of
+// n's run of 8 slots, so that the runs of one tile row, the slots of one tile column and
+// neighbouring channels spread over the locks, while a thread that walks a run of slots (a part
+// of a parallel copy or fill) finds its lock word in its own cache for 7 of every 8 slots instead
+// of taking each word over from the thread that used it last.
 inline std::atomic<uint32_t>& slotLock(const void* channel, int n)
 {
     const uint64_t h = (uint64_t(reinterpret_cast<uintptr_t>(channel)) >> 4) * 0x9E3779B97F4A7C15ull +
-                       uint64_t(uint32_t(n)) * 0xC2B2AE3D27D4EB4Full;
+                       uint64_t(uint32_t(n) >> 3) * 0xC2B2AE3D27D4EB4Full;
     return g_slotLocks[h >> (64 - kSlotLockBits)].word;
 }
 
@@ -488,6 +491,16 @@ void DataChannel::tileCopy(int n, const DataChannel& src, int m)
 {
     if (!validTile(n) || !src.validTile(m) || src.m_elementSize != m_elementSize) return;
     TilePtr old;
+    if (&src != this && src.lockFreeReads()) {
+        // The source's tiles are settled and nobody writes its slots while its read scope lives:
+        // only the destination's slot lock is taken (one lock line fewer that the threads of a
+        // parallel copy pass between them).
+        SlotGuard lock(*this, n);
+        if (m_tiles[n].get() == src.m_tiles[m].get()) return;
+        old = std::move(m_tiles[n]);
+        m_tiles[n] = src.m_tiles[m];
+        return;
+    }
     SlotPairGuard lock(*this, n, src, m);
     src.settleLocked(m);
     if (m_tiles[n].get() == src.m_tiles[m].get()) return;

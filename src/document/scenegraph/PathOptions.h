@@ -25,6 +25,12 @@ struct alignas(8) ScenePathOptions {
     // node composites the whole area before the next one starts. The same bits; tests and
     // benchmarks compare.
     bool blockWalk : 1 = true;
+    // Whether the copies of a validation's dirty collection (the layers' pixels into the nodes'
+    // source copies) and those of a run's cache preparation (the source copies into the caches)
+    // are collected and run together, every channel of every node in one gathering of the worker
+    // pool's ranged calls (PlaneCopies); off, each node copies its channels one pool call after
+    // another. The same bits; tests and benchmarks compare.
+    bool gatheredCopies : 1 = true;
 };
 
 // The options in force: scenePathOptions() reads them; scenePathOptions.set and

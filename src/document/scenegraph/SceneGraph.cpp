@@ -957,9 +957,16 @@ void cSceneGraph::Validate(bool asyncFlag)
         collected.Include(mComposite.level(0).plane.channelSet(kDocFilter), mReorderedArea);
     mReorderedArea.clear();
     size_t changedPosition = mNodes.size();
-    for (size_t i = 0; i < mNodes.size(); ++i) {
-        mNodes[i]->CollectDirty(collected, true, i == 0);
-        if (changedPosition == mNodes.size() && !collected.isEmpty()) changedPosition = i;
+    {
+        // The nodes' copies of their layers' pixels are run together once every node has
+        // collected its dirt (nothing in the collection reads them).
+        PlaneCopies copies;
+        const PlaneCopies::Collecting collecting(scenePathOptions().gatheredCopies ? &copies : nullptr);
+        for (size_t i = 0; i < mNodes.size(); ++i) {
+            mNodes[i]->CollectDirty(collected, true, i == 0);
+            if (changedPosition == mNodes.size() && !collected.isEmpty()) changedPosition = i;
+        }
+        copies.run();
     }
     // Nodes below it unchanged: the backdrop of those stays; one of them changed: it goes.
     if (changedPosition < mNodes.size()) {
@@ -1197,14 +1204,19 @@ void cSceneGraph::EvalJob()
                         }
                         std::vector<SceneGraphLocal::CombinePart> parts;
                         const tRegion<int> area = D.TotalDirty();
+                        // The caches' copies of the run's source copies, all in one pool call
+                        // (run also when the job stops: the caches' dirt is already taken off).
+                        PlaneCopies copies;
+                        PlaneCopies* collect = options.gatheredCopies ? &copies : nullptr;
                         for (; i < end && stopFlags() == 0; ++i) {
                             auto* node = static_cast<cBaseRasterLayerSG*>(mNodes[i].get());
                             RectT<int> contribution;
-                            if (!node->PrepareCombine(L, D, contribution, mStopFlags, mBuffers)) continue;
+                            if (!node->PrepareCombine(L, D, contribution, mStopFlags, mBuffers, collect)) continue;
                             tRegion<int> region = area;
                             region.ClipTo(contribution);
                             parts.push_back({node, region, contribution});
                         }
+                        copies.run();
                         if (stopFlags() != 0) break;
                         SceneGraphLocal::CombineInBlocks(L, parts, D.channels());
                         for (const SceneGraphLocal::CombinePart& part : parts)

@@ -5,6 +5,7 @@
 
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "cmm/ColorTransfer.h"
@@ -412,7 +413,8 @@ void cBaseNodeSG::SyncSourceData(const PixelPlane& src, ChannelsDirty& out)
         if (l->Offset().x % 64 == 0 && l->Offset().y % 64 == 0) mDirty.AlignTo(64, false);
         mDirty.ClipTo(RectT<int>(level0.size()));
         // The dirt is in document coordinates; the layer plane sits at the layer offset.
-        copy(level0, mDirty, src, l->Offset());
+        if (PlaneCopies* copies = PlaneCopies::current()) copies->add(level0, mDirty, src, l->Offset());
+        else copy(level0, mDirty, src, l->Offset());
     }
     mDirty.clear();
     changed.ClipTo(RectT<int>(level0.size()));
@@ -441,6 +443,44 @@ void cBaseNodeSG::EndLevelPreview()
     // The collection sees the dirt and takes the layer's pixels again.
     if (mPreviewLevel >= 0 && mSourceData.levelCount() > 0)
         mDirty.Include(mSourceData.level(0).plane.channelSet(FilterColor | FilterAuxiliary), WholeRect());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collected copies
+
+thread_local PlaneCopies* PlaneCopies::sCurrent = nullptr;
+
+void PlaneCopies::add(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset)
+{
+    if (!dirty.isEmpty()) mItems.push_back({&dst, dirty, src, offset});
+}
+
+void PlaneCopies::run()
+{
+    if (mItems.empty()) return;
+    std::vector<Item> items;
+    items.swap(mItems);
+    // One call a destination channel: its rectangles one after another in that call, as the
+    // plane copy takes them (two rectangles of one channel may meet in a tile).
+    struct Part {
+        Item* item;
+        Channel id;
+        const DataChannel* src;
+    };
+    std::vector<Part> parts;
+    for (Item& item : items) {
+        for (Channel id : item.dirty.channels()) {
+            if (!item.dst->hasChannel(id) || !item.src.hasChannel(id)) continue;
+            const tRegion<int>& region = item.dirty[id];
+            if (region.isEmpty()) continue;
+            if ((region.BoundsBox().translated(-item.offset.x, -item.offset.y) & item.src.bounds()).isEmpty()) continue;
+            if (const DataChannel* s = item.src.channelReadOnly(id)) parts.push_back({&item, id, s});
+        }
+    }
+    DataStorage::gatherRanges(int(parts.size()), [&](int k) {
+        const Part& p = parts[size_t(k)];
+        copy(*p.item->dst, p.item->dirty[p.id], *p.src, p.id, p.item->offset);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -600,7 +640,7 @@ void cBaseRasterLayerSG::CombineOnto(PixelPlane& target, int level, const tRegio
 }
 
 bool cBaseRasterLayerSG::PrepareCombine(PyramidLevelPP& target, const ChannelsDirty& dirty, RectT<int>& contribution,
-                                        const std::atomic<int>& stop, Buffers& buffers)
+                                        const std::atomic<int>& stop, Buffers& buffers, PlaneCopies* copies)
 {
     if (!mShown || mSourceData.levelCount() == 0 || mCache.levelCount() == 0) return false;
     const int L = target.index;
@@ -637,9 +677,12 @@ bool cBaseRasterLayerSG::PrepareCombine(PyramidLevelPP& target, const ChannelsDi
             RunMul(*cp.channelReadWrite(Alpha), alphaArea, *sp.channelReadOnly(Alpha), *mp.channelReadOnly(Mask));
             if (stopped()) return false;
         }
-        copy(cp, pending, sp, PointT<int>(0, 0));
+        // Left to the caller only where nothing below reads what it writes.
+        const bool dissolve = mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve && !alphaArea.isEmpty();
+        if (copies && !exchange && !dissolve && !mCombinerFilter) copies->add(cp, pending, sp, PointT<int>(0, 0));
+        else copy(cp, pending, sp, PointT<int>(0, 0));
         if (stopped()) return false;
-        if (mCombiner && mCombiner->Mode() == LayerCombiner::Dissolve && !alphaArea.isEmpty()) {
+        if (dissolve) {
             RunDissolve(*cp.channelReadWrite(Alpha), alphaArea, mCombiner->OpacityCoeff());
             if (stopped()) return false;
         }

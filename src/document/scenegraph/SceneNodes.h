@@ -59,6 +59,49 @@ enum eNodeKind : int32_t {
 // right and bottom rounding up.
 RectT<int> RectAtLevel(const RectT<int>& r, int level);
 
+// Copies between planes that a caller collects and then runs together: every channel of every
+// copy one item of a single gathering of the worker pool's ranged calls (gatherRanges), so that
+// the threads go from one copy's tiles to the next's without a call's wake-ups and tail each.
+// Each copy writes what copy(dst, dirty, src, offset) writes; the destinations must be distinct
+// channels, and nothing reads them, or writes them or the sources, until run() returns.
+class PlaneCopies {
+public:
+    PlaneCopies() = default;
+    PlaneCopies(const PlaneCopies&) = delete;
+    PlaneCopies& operator=(const PlaneCopies&) = delete;
+    // The copies still collected are dropped: the callers run them.
+    ~PlaneCopies() = default;
+
+    void add(PixelPlane& dst, const ChannelsDirty& dirty, const PixelPlane& src, const PointT<int>& offset);
+    // Every copy collected, then none is left.
+    void run();
+    bool empty() const { return mItems.empty(); }
+
+    // The collection that the source copies of the dirty collections on this thread go to while
+    // one lives (null: they copy at once, as without one).
+    class Collecting {
+    public:
+        explicit Collecting(PlaneCopies* copies) : mSaved(sCurrent) { sCurrent = copies; }
+        ~Collecting() { sCurrent = mSaved; }
+        Collecting(const Collecting&) = delete;
+        Collecting& operator=(const Collecting&) = delete;
+
+    private:
+        PlaneCopies* mSaved;
+    };
+    static PlaneCopies* current() { return sCurrent; }
+
+private:
+    struct Item {
+        PixelPlane* dst;
+        ChannelsDirty dirty;
+        PixelPlane src;  // shares the source's channels
+        PointT<int> offset;
+    };
+    std::vector<Item> mItems;
+    static thread_local PlaneCopies* sCurrent;
+};
+
 // The render node of one layer effect inside its layer's node: the effect's rendered result,
 // one cache level per level of the layer's cache, each with its own dirty record.
 class cEffectNodeSG : public RefCounted<MultiThreadedLocks> {
@@ -209,8 +252,10 @@ public:
     // The two halves of Render. PrepareCombine makes the cache level of `target` current over
     // `dirty` (with the effects below the combine): false when the node draws nothing (hidden, no
     // cache at that level) or the job stopped, else `contribution` is the rectangle it covers.
+    // With `copies`, the copy of the source copy into the cache level may be left to it (the
+    // caller runs it before anything reads the cache; the cache's dirt is already taken off).
     bool PrepareCombine(PyramidLevelPP& target, const ChannelsDirty& dirty, RectT<int>& contribution,
-                        const std::atomic<int>& stop, Buffers& buffers);
+                        const std::atomic<int>& stop, Buffers& buffers, PlaneCopies* copies = nullptr);
     // The cache level `level` composited onto `target` over `region` (inside what the preparation
     // gave), the layer's blend channels among `channels`. Calls for distinct regions of one
     // target may run at once.

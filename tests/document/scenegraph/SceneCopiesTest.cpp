@@ -1,0 +1,273 @@
+// The gathered copies of a validation (the layers' pixels into the nodes' source copies, the
+// source copies into the caches of a run, every channel of every node in one gathering of the
+// worker pool's ranged calls) against the copies one pool call after another: on random documents
+// with offsets, masks, Dissolve, effects, "Blend If" and a group, after whole and partial edits,
+// the composite is the same bit for bit, on 1, 2, 4 and many threads, at sizes around the tile
+// edge and across the walk's blocks (700 x 900: copies of more tiles than one part of the pool
+// takes), for every sample type, with and without a document alpha.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/combiner/LayerCombinerFilter.h"
+#include "document/layers/LayerEffects.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/RasterLayer.h"
+#include "document/scenegraph/PathOptions.h"
+#include "document/scenegraph/SceneGraph.h"
+#include "support/DenseChannel.h"
+#include "support/Random.h"
+
+namespace SceneCopiesTestLocal {
+
+using namespace Nemro::Document;
+using namespace Nemro::DataStorage;
+using Nemro::Detail::PointT;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+using Nemro::Document::Detail::cSceneGraph;
+using Nemro::TestSupport::Random;
+
+QCoreApplication& app()
+{
+    static int argc = 1;
+    static char name[] = "test_document_scenegraph";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    (void)instance;
+    return *QCoreApplication::instance();
+}
+
+void sampleOf(int t, double v, unsigned char* p)
+{
+    if (t == TypeUInt8) p[0] = uint8_t(std::lround(v * 255));
+    else if (t == TypeUInt16) { const uint16_t s = uint16_t(std::lround(v * 65535)); std::memcpy(p, &s, 2); }
+    else { const float f = float(v); std::memcpy(p, &f, 4); }
+}
+
+// Tiles of 0, of full, of one value, or varied pixels.
+void randomize(DataChannel& c, Random& rng)
+{
+    const int t = c.type(), w = c.width(), h = c.height(), es = c.elementSize();
+    std::vector<unsigned char> buf(size_t(w) * h * es);
+    for (int ty = 0; ty < (h + 63) / 64; ++ty)
+        for (int tx = 0; tx < (w + 63) / 64; ++tx) {
+            const int kind = rng.uniform(0, 4);
+            const double one = kind == 0 ? 0.0 : (kind == 1 ? 1.0 : rng.uniformReal(0, 1));
+            for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x)
+                    sampleOf(t, kind >= 3 ? rng.uniformReal(0, 1) : one, &buf[(size_t(y) * w + x) * es]);
+        }
+    setData(c, RectT<int>(0, 0, w, h), buf.data(), unsigned(w * es));
+}
+
+struct Case {
+    SizeT<int> size;
+    int type;
+    bool alpha;
+};
+
+std::string nameOf(const Case& c)
+{
+    return std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " type " + std::to_string(c.type) +
+           (c.alpha ? " alpha" : " no alpha");
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << nameOf(c); }
+
+struct Stack {
+    Case c;
+    shared_ptr<DocumentData> d;
+    std::vector<unsigned> rasters;
+    ActiveLayers active;
+    bool blendIf = false;
+
+    explicit Stack(const Case& cs) : c(cs), d(new DocumentData)
+    {
+        d->SetChannelSet(ChannelSet::standardChannels(ColorSpaceRGB, c.alpha));
+        d->SetChannelType(ChannelType(c.type));
+        d->SetSize(c.size);
+    }
+
+    static ChannelSet blendChannels(bool mask)
+    {
+        ChannelSet b = ChannelSet::standardChannels(ColorSpaceRGB, true);
+        if (mask) b.addChannel(Mask);
+        return b;
+    }
+
+    // Mostly whole-document layers at offset 0 (the copies of whole channels); some smaller,
+    // moved, masked, dissolved, with an effect or with "Blend If".
+    shared_ptr<Layer> raster(Random& rng, bool plain)
+    {
+        auto* l = new RasterLayer;
+        const bool whole = plain || rng.chance(0.6);
+        const SizeT<int> size = whole ? c.size : SizeT<int>(rng.uniform(1, c.size.width + 10), rng.uniform(1, c.size.height + 10));
+        PixelPlane::shared_ptr_t plane(new PixelPlane(blendChannels(false), c.type, size));
+        for (Channel ch : blendChannels(false)) randomize(*plane.exclusiveData()->channelReadWrite(ch), rng);
+        l->SetPlane(plane);
+        if (!whole) l->SetOffset(PointT<int>(rng.uniform(-8, c.size.width / 2), rng.uniform(-8, c.size.height / 2)));
+        const bool mask = !plain && rng.chance(0.2);
+        if (mask) {
+            DataChannel::shared_ptr_t m(new DataChannel(c.size, TypeUInt8));
+            randomize(*m.exclusiveData(), rng);
+            l->SetMask(m);
+        }
+        int mode = LayerCombiner::Normal;
+        if (!plain && rng.chance(0.25)) {
+            static const int modes[] = {LayerCombiner::Multiply, LayerCombiner::Screen, LayerCombiner::Dissolve};
+            mode = modes[rng.uniform(0, 2)];
+        }
+        l->SetCombiner(shared_ptr<LayerCombiner>(
+            new LayerCombiner(mode, rng.chance(0.4) ? 1.0f : float(rng.uniformReal(0.05, 1)))));
+        l->SetBlendChannels(blendChannels(mask));
+        if (!plain && rng.chance(0.15)) {
+            auto* f = new LayerCombinerFilter;
+            f->mUnderLayer = {40, 90, 200, 240};
+            l->SetCombinerFilter(Nemro::SharedPtr<LayerCombinerFilter>(f));
+            blendIf = true;
+        }
+        if (!plain && rng.chance(0.15)) {
+            if (rng.chance(0.5)) l->AddEffect(shared_ptr<LayerEffect>(new ColorOverlay), 0);
+            else l->AddEffect(shared_ptr<LayerEffect>(new DropShadow), 0);
+        }
+        return shared_ptr<Layer>(l);
+    }
+
+    void build(Random& rng)
+    {
+        const int n = rng.uniform(5, 9);
+        for (int i = 0; i < n; ++i) {
+            if (i == n / 2 && rng.chance(0.5)) {
+                auto* g = new LayerGroup;
+                g->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 0.8f)));
+                g->SetBlendChannels(blendChannels(false));
+                shared_ptr<Layer> h(g);
+                const unsigned id = d->internalAddLayer(h, 0, 0, InsertAbove);
+                for (int j = 0; j < 2; ++j) {
+                    shared_ptr<Layer> l = raster(rng, false);
+                    rasters.push_back(d->internalAddLayer(l, id, 0, InsertAbove));
+                }
+                continue;
+            }
+            shared_ptr<Layer> l = raster(rng, i < 2);
+            rasters.push_back(d->internalAddLayer(l, 0, 0, InsertAbove));
+        }
+    }
+
+    Layer* layer(unsigned id) const { return const_cast<Layer*>(d->GetLayer(id).get()); }
+};
+
+::testing::AssertionResult sameComposite(const cSceneGraph& a, const cSceneGraph& b)
+{
+    const PixelPlane& pa = a.Composite().level(0).plane;
+    const PixelPlane& pb = b.Composite().level(0).plane;
+    if (!(pa.channelSet(FilterColor | FilterAuxiliary) == pb.channelSet(FilterColor | FilterAuxiliary)))
+        return ::testing::AssertionFailure() << "channel sets differ";
+    for (Channel ch : pa.channelSet(FilterColor | FilterAuxiliary)) {
+        ::testing::AssertionResult r = Nemro::TestSupport::sameSamples(
+            *pa.channelReadOnly(ch), Nemro::TestSupport::DenseChannel::fromChannel(*pb.channelReadOnly(ch)));
+        if (!r) return r << " channel " << ch;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The pool limited for one test, restored after it.
+struct PoolThreads {
+    explicit PoolThreads(int threads) : saved(WorkerPool::instance().concurrency())
+    {
+        WorkerPool::instance().setConcurrency(threads);
+    }
+    ~PoolThreads() { WorkerPool::instance().setConcurrency(saved); }
+    int saved;
+};
+
+void oneByOne(bool on)
+{
+    if (on) scenePathOptions.change([](ScenePathOptions& o) { o.gatheredCopies = false; });
+    else scenePathOptions.set({});
+}
+
+class SceneCopiesTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SceneCopiesTest, GatheredCopiesEqualTheCopiesOneByOne)
+{
+    app();
+    const Case c = GetParam();
+    for (int threads : {1, 2, 4, 12}) {
+        PoolThreads pool(threads);
+        for (int seed = 1; seed <= 2; ++seed) {
+            Random rng(uint64_t(seed) * 104729u + uint64_t(c.size.width) * 131u + uint64_t(c.type) * 7u +
+                       uint64_t(threads));
+            Stack s(c);
+            s.build(rng);
+            cSceneGraph gathered, plain;
+            gathered.BuildTree(s.d, 0, s.active, RenderGraph::BuildUpdate);
+            gathered.Validate(false);
+            oneByOne(true);
+            plain.BuildTree(s.d, 0, s.active, RenderGraph::BuildUpdate);
+            plain.Validate(false);
+            oneByOne(false);
+            const std::string where = nameOf(c) + " threads " + std::to_string(threads) + " seed " + std::to_string(seed);
+            ASSERT_TRUE(sameComposite(gathered, plain)) << where << " first render";
+            for (int step = 0; step < 6; ++step) {
+                // Every layer again (the source copies and caches of all, whole), or pixels of
+                // two layers painted in a rectangle.
+                std::string what;
+                if (step % 2 == 0) {
+                    what = "every layer";
+                    for (unsigned id : s.rasters) {
+                        for (cSceneGraph* g : {&gathered, &plain}) g->InvalidateLayer(id, Stack::blendChannels(false), nullptr);
+                    }
+                } else {
+                    for (int k = 0; k < 2; ++k) {
+                        const unsigned id = s.rasters[size_t(rng.uniform(0, int(s.rasters.size()) - 1))];
+                        auto* r = static_cast<RasterLayer*>(s.layer(id));
+                        PixelPlane* p = r->rwPlane().exclusiveData();
+                        const RectT<int> rect = rng.rect(RectT<int>(p->size()), 3) & RectT<int>(p->size());
+                        if (rect.isEmpty()) continue;
+                        for (Channel ch : p->channelSet(FilterAll)) {
+                            unsigned char v[4];
+                            sampleOf(p->channelType(ch), rng.uniformReal(0, 1), v);
+                            p->channelReadWrite(ch)->fillRect(rect, v);
+                        }
+                        r->SetDirtyOpacityBounds();
+                        const RectT<int> inDocument = rect.translated(r->Offset());
+                        for (cSceneGraph* g : {&gathered, &plain}) g->InvalidateLayer(id, Stack::blendChannels(false), &inDocument);
+                        what += " painted " + std::to_string(id);
+                    }
+                }
+                gathered.Validate(false);
+                oneByOne(true);
+                plain.Validate(false);
+                oneByOne(false);
+                ASSERT_TRUE(sameComposite(gathered, plain)) << where << " step " << step << what;
+            }
+            // And both as a fresh graph renders the document now (not compared with a "Blend If"
+            // layer in the stack: after partial edits below one, float documents differ from a
+            // fresh render in a few samples, with the copies one by one as well).
+            if (s.blendIf) continue;
+            oneByOne(true);
+            cSceneGraph fresh;
+            fresh.BuildTree(s.d, 0, s.active, RenderGraph::BuildUpdate);
+            fresh.Validate(false);
+            oneByOne(false);
+            ASSERT_TRUE(sameComposite(gathered, fresh)) << where << " fresh";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SceneCopiesTest,
+                         ::testing::Values(Case{{1, 1}, TypeUInt8, true}, Case{{63, 63}, TypeUInt8, false},
+                                           Case{{64, 64}, TypeUInt8, true}, Case{{65, 65}, TypeUInt8, true},
+                                           Case{{700, 900}, TypeUInt8, true}, Case{{700, 900}, TypeUInt8, false},
+                                           Case{{1, 1}, TypeUInt16, false}, Case{{65, 65}, TypeUInt16, true},
+                                           Case{{700, 900}, TypeUInt16, true}, Case{{64, 64}, TypeFloat, true},
+                                           Case{{63, 63}, TypeFloat, false}, Case{{700, 900}, TypeFloat, true}));
+
+}  // namespace SceneCopiesTestLocal
