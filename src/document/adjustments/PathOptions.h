@@ -15,8 +15,9 @@ namespace Nemro::Document {
 struct alignas(8) AdjustmentPathOptions {
     // Whether posterize's simplification passes make eight rows a step, walking down the rows
     // of each column step so that every row's three vectors are loaded once for the three rows
-    // that read them, on strips of 8 tile columns (true in production); off, two rows a step
-    // on strips of 16 tile columns. The same bits; tests and benchmarks compare.
+    // that read them, on strips of 512 bytes of a row (at least 4 tile columns; true in
+    // production); off, two rows a step on strips of about 1 KiB. The same bits; tests and
+    // benchmarks compare.
     bool posterizeTallSteps : 1 = true;
 };
 

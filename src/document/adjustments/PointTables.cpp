@@ -1378,8 +1378,9 @@ void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& 
     // holds 3 N rows, so that the N rows of a step (m a multiple of N) lie in one piece.
     const int N = tall ? kTallRows : 2;
     const int kRing = tall ? 3 * N : 6;
-    // Tile columns a strip (about 1 KiB a row; tall steps 512 bytes, their ring being larger).
-    const int kStrip = tall ? std::max<int>(2, 8 / int(sizeof(B))) : std::max<int>(4, 16 / int(sizeof(B)));
+    // Tile columns a strip: about 1 KiB a row; tall steps, whose ring is larger, 512 bytes of
+    // 8-bit samples (wider strips were slower) and 4 tiles of wider ones (narrower were slower).
+    const int kStrip = tall ? std::max<int>(4, 8 / int(sizeof(B))) : std::max<int>(4, 16 / int(sizeof(B)));
     std::vector<B> S(cap), O(P > 0 && !direct ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0),
         Q(direct ? size_t(N) * w : 0);
     // The band's destination tiles (direct): their writers, first samples and columns of r.
