@@ -1359,7 +1359,8 @@ namespace PointTablesLocal {
 // write(y0, y1, rows, stride) writes rows y0 to y1 of r's columns from `rows` (column r.left).
 // With `direct` (samples of B, passes > 0) the last pass writes r's samples straight into the
 // channel's tiles instead, and `write` is not called. `tall`: the passes make eight rows a step
-// (simplifyRowsAVX2) on strips of 8 tile columns, else two rows a step on strips of 16.
+// (simplifyRowsAVX2) on strips of 512 bytes a row (at least 4 tile columns), else two rows a
+// step on strips of about 1 KiB.
 template <typename B, typename Read, typename Write>
 void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& read, Write&& write, DataChannel* direct,
                     bool tall)
