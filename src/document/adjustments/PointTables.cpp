@@ -984,7 +984,8 @@ __attribute__((target("avx2"))) void simplifyRowsAVX2(T* o, size_t ostride, cons
         for (int k = 0; k < N; ++k) {
             if (k == n) break;
             const V W2 = L::load(r[k + 2] + x - 1), C2 = L::load(r[k + 2] + x), E2 = L::load(r[k + 2] + x + 1);
-            // N = C0, c = C1, S = C2; the last pair checked wins: N-S, NW-SE, W-E, SW-NE.
+            // Above: row 0, the sample's own: row 1, below: row 2. The last pair checked wins:
+            // N-S, NW-SE, W-E, SW-NE.
             V v = L::take(C1, C0, C2);
             v = L::take(v, W0, E2);
             v = L::take(v, W1, E1);
