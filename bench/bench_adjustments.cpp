@@ -111,7 +111,8 @@ void kinds(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Adjustment)->Apply(kinds)->Unit(benchmark::kMillisecond);
 
 // Posterize (sample step 32) with the passes as the second argument, the production path (third
-// argument 1) beside the path before it (0): the simplification passes two rows a step.
+// argument 3) beside the paths before it: 1 the 8-bit rounding by the multiply-high, 0 also the
+// simplification passes two rows a step.
 void BM_PosterizePaths(benchmark::State& state)
 {
     const int type = int(state.range(0));
@@ -121,7 +122,10 @@ void BM_PosterizePaths(benchmark::State& state)
     const ChannelsDirty dirty(source.channelSet(7), tRegion<int>(source.bounds()));
     BufferMgr buffers;
     const AdjustmentPathOptions saved = adjustmentPathOptions();
-    adjustmentPathOptions.change([&](AdjustmentPathOptions& o) { o.posterizeTallSteps = state.range(2) != 0; });
+    adjustmentPathOptions.change([&](AdjustmentPathOptions& o) {
+        o.posterizeTallSteps = (state.range(2) & 1) != 0;
+        o.posterizeRoundingInBytes = (state.range(2) & 2) != 0;
+    });
     for (auto _ : state) {
         PixelPlane p = source;
         adj.Apply(p, p, dirty, 0, nullptr, buffers);
@@ -132,7 +136,7 @@ void BM_PosterizePaths(benchmark::State& state)
 }
 
 BENCHMARK(BM_PosterizePaths)
-    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {2, 0, 8}, {1, 0}})
+    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {2, 0, 8}, {3, 1, 0}})
     ->Unit(benchmark::kMillisecond);
 
 // The same hue/saturation colour model as one plain loop over interleaved float pixels.

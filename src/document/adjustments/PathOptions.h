@@ -19,6 +19,11 @@ struct alignas(8) AdjustmentPathOptions {
     // production); off, two rows a step on strips of about 1 KiB. The same bits; tests and
     // benchmarks compare.
     bool posterizeTallSteps : 1 = true;
+    // Whether posterize rounds 8-bit samples at a sample step that is a power of two (2 to 128)
+    // in byte lanes: a saturating add, a mask and a compare (true in production); off, by the
+    // multiply-high in 16-bit lanes as at every other step. The same bits; tests and benchmarks
+    // compare.
+    bool posterizeRoundingInBytes : 1 = true;
 };
 
 // The options in force: adjustmentPathOptions() reads them; adjustmentPathOptions.set and

@@ -1085,14 +1085,45 @@ struct Round8 {
             }
         }
     }
-    bool ok = false;
+    // A step of 2 to 128 that is a power of two rounds in byte lanes: q s is v + s / 2 (with
+    // saturation) with its low bits cleared, and 255 from v = 256 - s / 2 on (where q s is 256
+    // or more). `inBytes` when that gives every one of the 256 values of the division.
+    void allowBytes()
+    {
+        if (s < 2 || (s & (s - 1)) != 0) return;
+        half = uint8_t(s / 2);
+        low = uint8_t(~(s - 1));
+        from = uint8_t(256 - s / 2);
+        bool all = true;
+        for (uint32_t v = 0; v < 256 && all; ++v) {
+            const uint32_t t = std::min(255u, v + half);
+            const uint32_t r = v >= from ? 255u : (t & low);
+            const uint32_t q = (2u * v + s) / (2u * s);
+            all = r == std::min(255u, q * s);
+        }
+        inBytes = all;
+    }
+    bool ok = false, inBytes = false;
     uint16_t s = 1, m = 0;
     int shift = 0;
+    uint8_t half = 0, low = 0, from = 0;
 };
 
 // d[i] = the rounded s[i] for the whole vector steps of n (d may be s); returns the samples done.
 __attribute__((target("avx2"))) size_t round8AVX2(uint8_t* d, const uint8_t* p, size_t n, const Round8& k)
 {
+    if (k.inBytes) {
+        const __m256i H = _mm256_set1_epi8(int8_t(k.half)), Lo = _mm256_set1_epi8(int8_t(k.low)),
+                      F = _mm256_set1_epi8(int8_t(k.from));
+        size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m256i v = ld(p + i);
+            const __m256i r = _mm256_and_si256(_mm256_adds_epu8(v, H), Lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                                _mm256_or_si256(r, _mm256_cmpeq_epi8(_mm256_max_epu8(v, F), v)));
+        }
+        return i;
+    }
     const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)), zero = _mm256_setzero_si256();
     const __m128i sh = _mm_cvtsi32_si128(k.shift);
     size_t i = 0;
@@ -1553,8 +1584,9 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     // The rounding: 8-bit samples by the multiply-high (or a table), 16-bit samples of large
     // areas as level numbers (or through a table).
     std::vector<T> table;
-    const Round8 round8(std::is_same_v<T, uint8_t> ? uint32_t(step.s) : 0u);
-    const bool fast8 = std::is_same_v<T, uint8_t> && round8.ok && hasAVX2();
+    Round8 round8(std::is_same_v<T, uint8_t> ? uint32_t(step.s) : 0u);
+    if (adjustmentPathOptions().posterizeRoundingInBytes) round8.allowBytes();
+    const bool fast8 = std::is_same_v<T, uint8_t> && (round8.ok || round8.inBytes) && hasAVX2();
     const Levels16 lv(std::is_same_v<T, uint16_t> && hasAVX2() && int64_t(w) * grown.height() >= kLevels16Area
                           ? uint32_t(step.s)
                           : 0u);

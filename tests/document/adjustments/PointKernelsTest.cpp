@@ -652,10 +652,11 @@ TEST(PointKernels, PosterizeOfWideRowsEqualsThePerPixelPasses)
     }
 }
 
-// Posterize with the passes eight rows a step against two rows a step (the path before it): rows
-// of 1 to 2113 samples, bands and strips cut at tile seams, every pass count, steps that keep
-// the samples, halve them, the default and two levels; in place and into another plane.
-TEST(PointKernels, PosterizeTallStepsEqualTwoRowSteps)
+// Posterize with the passes eight rows a step and the 8-bit rounding at steps that are powers of
+// two in byte lanes against the paths before them (two rows a step, the multiply-high): rows of
+// 1 to 2113 samples, bands and strips cut at tile seams, every pass count, steps that keep the
+// samples, halve them, the default and two levels; in place and into another plane.
+TEST(PointKernels, PosterizeTallStepsAndByteRoundingEqualThePathsBefore)
 {
     struct Restore {
         AdjustmentPathOptions saved = adjustmentPathOptions();
@@ -663,7 +664,10 @@ TEST(PointKernels, PosterizeTallStepsEqualTwoRowSteps)
     } restore;
     auto with = [](bool tall, const Adjustment_Posterize& adj) {
         return [tall, &adj](const PixelPlane& s, PixelPlane& d, const ChannelsDirty& cd) {
-            adjustmentPathOptions.change([&](AdjustmentPathOptions& o) { o.posterizeTallSteps = tall; });
+            adjustmentPathOptions.change([&](AdjustmentPathOptions& o) {
+                o.posterizeTallSteps = tall;
+                o.posterizeRoundingInBytes = tall;
+            });
             BufferMgr buffers;
             adj.Apply(s, d, cd, 0, nullptr, buffers);
         };
