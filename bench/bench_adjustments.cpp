@@ -13,6 +13,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/adjustments/Adjustments.h"
+#include "document/adjustments/PathOptions.h"
 
 #include <opencv2/core.hpp>
 
@@ -108,6 +109,35 @@ void kinds(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Adjustment)->Apply(kinds)->Unit(benchmark::kMillisecond);
+
+// Posterize (sample step 32) with the passes as the second argument, the production path (third
+// argument 3) beside the paths before it: 1 the 8-bit rounding by the multiply-high, 0 also the
+// simplification passes two rows a step.
+void BM_PosterizePaths(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    Adjustment_Posterize adj;
+    adj.SetParams(32, int(state.range(1)));
+    const PixelPlane source = makePlane(type);
+    const ChannelsDirty dirty(source.channelSet(7), tRegion<int>(source.bounds()));
+    BufferMgr buffers;
+    const AdjustmentPathOptions saved = adjustmentPathOptions();
+    adjustmentPathOptions.change([&](AdjustmentPathOptions& o) {
+        o.posterizeTallSteps = (state.range(2) & 1) != 0;
+        o.posterizeRoundingInBytes = (state.range(2) & 2) != 0;
+    });
+    for (auto _ : state) {
+        PixelPlane p = source;
+        adj.Apply(p, p, dirty, 0, nullptr, buffers);
+        benchmark::DoNotOptimize(p.channelReadOnly(Red));
+    }
+    adjustmentPathOptions.set(saved);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
+}
+
+BENCHMARK(BM_PosterizePaths)
+    ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {2, 0, 8}, {3, 1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 // The same hue/saturation colour model as one plain loop over interleaved float pixels.
 void BM_HueSaturationPlainLoop(benchmark::State& state)

@@ -10,6 +10,11 @@
 
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "document/adjustments/PathOptions.h"
+
+namespace Nemro::Document {
+constinit DataStorage::PathOptionsWord<AdjustmentPathOptions> adjustmentPathOptions;
+}  // namespace Nemro::Document
 
 namespace Nemro::Document::PointTables {
 
@@ -954,6 +959,88 @@ void simplifyPairSpan(T* o0, T* o1, const T* r0, const T* r1, const T* r2, const
     std::memcpy(o1 + (lo - a), t1 + (lo - x0), sizeof(T) * (hi - lo));
 }
 
+// Up to kTallRows rows of a simplification pass at once: n rows (1 <= n <= kTallRows), row k at
+// o + k ostride from rows r[k], r[k + 1], r[k + 2]: samples lo to hi - 1 as simplifyPairAVX2
+// takes them, sample x at [x - lo]. Each column step walks down the rows, keeping the two rows
+// above in registers, so that a row's three vectors are loaded once for the three results that
+// read them.
+constexpr int kTallRows = 8;
+template <typename T>
+__attribute__((target("avx2"))) void simplifyRowsAVX2(T* o, size_t ostride, const T* const* rp, int n, unsigned lo,
+                                                      unsigned hi)
+{
+    using L = SimplifyLanes<T>;
+    using V = typename L::V;
+    constexpr int N = kTallRows;
+    const T* r[N + 2];
+    for (int k = 0; k < N + 2; ++k) r[k] = rp[std::min(k, n + 1)];
+    const unsigned last = hi - L::step;
+    for (unsigned x = lo;; x += L::step) {
+        if (x > last) x = last;
+        V W0 = L::load(r[0] + x - 1), C0 = L::load(r[0] + x), E0 = L::load(r[0] + x + 1);
+        V W1 = L::load(r[1] + x - 1), C1 = L::load(r[1] + x), E1 = L::load(r[1] + x + 1);
+        T* const out = o + (x - lo);
+#pragma GCC unroll 8
+        for (int k = 0; k < N; ++k) {
+            if (k == n) break;
+            const V W2 = L::load(r[k + 2] + x - 1), C2 = L::load(r[k + 2] + x), E2 = L::load(r[k + 2] + x + 1);
+            // Above: row 0, the sample's own: row 1, below: row 2. The last pair checked wins:
+            // N-S, NW-SE, W-E, SW-NE.
+            V v = L::take(C1, C0, C2);
+            v = L::take(v, W0, E2);
+            v = L::take(v, W1, E1);
+            v = L::take(v, W2, E0);
+            L::store(out + size_t(k) * ostride, v);
+            W0 = W1;
+            C0 = C1;
+            E0 = E1;
+            W1 = W2;
+            C1 = C2;
+            E1 = E2;
+        }
+        if (x == last) break;
+    }
+}
+
+// simplifyRowsAVX2 over n rows (n >= 1), kTallRows at a time.
+template <typename T>
+void simplifyRowsSteps(T* o, size_t ostride, const T* const* r, int n, unsigned lo, unsigned hi)
+{
+    for (int k = 0; k < n; k += kTallRows)
+        simplifyRowsAVX2<T>(o + size_t(k) * ostride, ostride, r + k, std::min(kTallRows, n - k), lo, hi);
+}
+
+// Samples a to b - 1 of n rows of a pass (none of them a first or last row), row k at
+// o + k ostride (sample x at [x - a]) from rows r[k], r[k + 1], r[k + 2]; as simplifyPairSpan.
+template <typename T>
+void simplifyRowsSpan(T* o, size_t ostride, const T* const* r, int n, unsigned a, unsigned b, unsigned w)
+{
+    constexpr unsigned step = SimplifyLanesStep<T>;
+    constexpr int kMost = kTallRows;
+    const unsigned lo = std::max(a, 1u), hi = std::min(b, w - 1);
+    if (!hasAVX2() || hi <= lo || w < step + 2) {
+        for (int k = 0; k < n; ++k) simplifySpan(o + size_t(k) * ostride, r[k], r[k + 1], r[k + 2], a, b, w, false);
+        return;
+    }
+    for (int k = 0; k < n; ++k) {
+        T* const ok = o + size_t(k) * ostride;
+        if (a == 0) ok[0] = r[k + 1][0];
+        if (b == w) ok[w - 1 - a] = r[k + 1][w - 1];
+    }
+    if (hi - lo >= step) {
+        simplifyRowsSteps(o + (lo - a), ostride, r, n, lo, hi);
+        return;
+    }
+    const unsigned x0 = std::min(lo, w - 1 - step);
+    for (int k0 = 0; k0 < n; k0 += kMost) {
+        const int m = std::min(kMost, n - k0);
+        T t[kMost][step];
+        simplifyRowsSteps(&t[0][0], step, r + k0, m, x0, x0 + step);
+        for (int k = 0; k < m; ++k)
+            std::memcpy(o + size_t(k0 + k) * ostride + (lo - a), t[k] + (lo - x0), sizeof(T) * (hi - lo));
+    }
+}
+
 // Posterize's float rounding 8 samples at a time: trunc((2 v + fs) / (2 fs)) fs limited to 0..1
 // (NaN 0, -0 kept). Returns the samples done.
 __attribute__((target("avx2"))) size_t roundFloatAVX2(float* p, size_t n, float fs)
@@ -998,14 +1085,45 @@ struct Round8 {
             }
         }
     }
-    bool ok = false;
+    // A step of 2 to 128 that is a power of two rounds in byte lanes: q s is v + s / 2 (with
+    // saturation) with its low bits cleared, and 255 from v = 256 - s / 2 on (where q s is 256
+    // or more). `inBytes` when that gives every one of the 256 values of the division.
+    void allowBytes()
+    {
+        if (s < 2 || (s & (s - 1)) != 0) return;
+        half = uint8_t(s / 2);
+        low = uint8_t(~(s - 1));
+        from = uint8_t(256 - s / 2);
+        bool all = true;
+        for (uint32_t v = 0; v < 256 && all; ++v) {
+            const uint32_t t = std::min(255u, v + half);
+            const uint32_t r = v >= from ? 255u : (t & low);
+            const uint32_t q = (2u * v + s) / (2u * s);
+            all = r == std::min(255u, q * s);
+        }
+        inBytes = all;
+    }
+    bool ok = false, inBytes = false;
     uint16_t s = 1, m = 0;
     int shift = 0;
+    uint8_t half = 0, low = 0, from = 0;
 };
 
 // d[i] = the rounded s[i] for the whole vector steps of n (d may be s); returns the samples done.
 __attribute__((target("avx2"))) size_t round8AVX2(uint8_t* d, const uint8_t* p, size_t n, const Round8& k)
 {
+    if (k.inBytes) {
+        const __m256i H = _mm256_set1_epi8(int8_t(k.half)), Lo = _mm256_set1_epi8(int8_t(k.low)),
+                      F = _mm256_set1_epi8(int8_t(k.from));
+        size_t i = 0;
+        for (; i + 32 <= n; i += 32) {
+            const __m256i v = ld(p + i);
+            const __m256i r = _mm256_and_si256(_mm256_adds_epu8(v, H), Lo);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                                _mm256_or_si256(r, _mm256_cmpeq_epi8(_mm256_max_epu8(v, F), v)));
+        }
+        return i;
+    }
     const __m256i S = _mm256_set1_epi16(int16_t(k.s)), M = _mm256_set1_epi16(int16_t(k.m)), zero = _mm256_setzero_si256();
     const __m128i sh = _mm_cvtsi32_si128(k.shift);
     size_t i = 0;
@@ -1272,9 +1390,12 @@ namespace PointTablesLocal {
 // read(rows, at, stride) puts the rounded samples of `rows` at `at`, rows `stride` apart;
 // write(y0, y1, rows, stride) writes rows y0 to y1 of r's columns from `rows` (column r.left).
 // With `direct` (samples of B, passes > 0) the last pass writes r's samples straight into the
-// channel's tiles instead, and `write` is not called.
+// channel's tiles instead, and `write` is not called. `tall`: the passes make eight rows a step
+// (simplifyRowsAVX2) on strips of 512 bytes a row (at least 4 tile columns), else two rows a
+// step on strips of about 1 KiB.
 template <typename B, typename Read, typename Write>
-void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& read, Write&& write, DataChannel* direct)
+void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& read, Write&& write, DataChannel* direct,
+                    bool tall)
 {
     const unsigned w = unsigned(grown.width());
     if (P == 0) direct = nullptr;
@@ -1285,10 +1406,16 @@ void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& 
     // few rows of its own, so the rows being worked on stay in the first-level cache.
     const int band = kSide;
     const size_t cap = size_t(band + 2 * P) * w;
-    constexpr int kRing = 6;  // rows of each pass's ring: pass j + 1 reads pass j's rows m - 3..m + 2 late
-    constexpr int kStrip = std::max<int>(4, 16 / int(sizeof(B)));  // tile columns a strip (about 1 KiB a row)
+    // Rows a step (N) and rows of each pass's ring: pass j + 1 reads pass j's rows m - 1 to
+    // m + N while pass j has made them up to m + 2 N - 1 (2 N + 1 rows). The tall steps' ring
+    // holds 3 N rows, so that the N rows of a step (m a multiple of N) lie in one piece.
+    const int N = tall ? kTallRows : 2;
+    const int kRing = tall ? 3 * N : 6;
+    // Tile columns a strip: about 1 KiB a row; tall steps, whose ring is larger, 512 bytes of
+    // 8-bit samples (wider strips were slower) and 4 tiles of wider ones (narrower were slower).
+    const int kStrip = tall ? std::max<int>(4, 8 / int(sizeof(B))) : std::max<int>(4, 16 / int(sizeof(B)));
     std::vector<B> S(cap), O(P > 0 && !direct ? size_t(band) * w : 0), ring(P > 1 ? size_t(P - 1) * kRing * w : 0),
-        Q(direct ? 2 * size_t(w) : 0);
+        Q(direct ? size_t(N) * w : 0);
     // The band's destination tiles (direct): their writers, first samples and columns of r.
     struct Span {
         B* at;
@@ -1345,6 +1472,7 @@ void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& 
             if (j == P) return O.data() + size_t(m - o0) * w;
             return ring.data() + (size_t(j - 1) * kRing + size_t(m % kRing)) * w;
         };
+        std::vector<const B*> inputs(size_t(N) + 2);
         // The passes run over strips of kStrip tile columns, each pass on the strip's output
         // columns grown by the passes after it, so that the rows worked on stay in the first-
         // level cache and the last pass writes a few tiles at a time.
@@ -1391,20 +1519,43 @@ void posterizeBands(const RectT<int>& r, const RectT<int>& grown, int P, Read&& 
                     simplifySpan(row(j, m) + xa, n, c, s1, xa, xb, w, copy);
                 }
             };
+            // Pass j's rows m to m + n - 1 (none a first or last row of the band) of a tall
+            // step: into the first n rows of Q and from there into the strip's tiles (the last
+            // pass, direct), else into pass j's rows, which lie in one piece.
+            auto tallRows = [&](int j, int m, int n) {
+                const unsigned xa = unsigned(std::max(0, int(ca) - (P - j))), xb = std::min(w, cb + unsigned(P - j));
+                for (int k = 0; k < n + 2; ++k) inputs[size_t(k)] = row(j - 1, m - 1 + k);
+                if (j == P && direct) {
+                    simplifyRowsSpan(Q.data() + xa, w, inputs.data(), n, xa, xb, w);
+                    for (int k = 0; k < n; ++k) toTiles(m + k, Q.data() + size_t(k) * w);
+                } else {
+                    simplifyRowsSpan(row(j, m) + xa, w, inputs.data(), n, xa, xb, w);
+                }
+            };
             // Pass j is needed on rows o0 - (P - j) to o1 + (P - j) only.
             auto needed = [&](int j, int m) { return m >= 0 && m < R && m >= o0 - (P - j) && m < o1 + (P - j); };
-            // In steps of two rows: pass j makes its rows t - 2 j and t - 2 j + 1 once pass j - 1
-            // has its row t - 2 j + 2.
-            for (int t = 0; t < R + 2 * P; t += 2)
+            // In steps of N rows: pass j makes its rows t - N j to t - N j + N - 1 once pass j - 1
+            // has its row t - N j + N.
+            for (int t = 0; t < R + N * P; t += N)
                 for (int j = 1; j <= P; ++j) {
-                    const int m = t - 2 * j;
+                    const int m = t - N * j;
                     const int lo = std::max({1, o0 - (P - j)}), hi = std::min(R - 1, o1 + (P - j));  // rows computed
-                    if (m >= lo && m + 1 < hi) {
-                        rows(j, m, true);
-                    } else {
-                        if (needed(j, m)) rows(j, m, false);
-                        if (needed(j, m + 1)) rows(j, m + 1, false);
+                    if (!tall) {
+                        if (m >= lo && m + 1 < hi) {
+                            rows(j, m, true);
+                        } else {
+                            if (needed(j, m)) rows(j, m, false);
+                            if (needed(j, m + 1)) rows(j, m + 1, false);
+                        }
+                        continue;
                     }
+                    // The rows before and after those computed (the band's first and last) are copied.
+                    const int a = std::max(m, lo), b = std::min(m + N, hi);
+                    for (int y = m; y < std::min(a, m + N); ++y)
+                        if (needed(j, y)) rows(j, y, false);
+                    if (a < b) tallRows(j, a, b - a);
+                    for (int y = std::max(b, m); y < m + N; ++y)
+                        if (needed(j, y)) rows(j, y, false);
                 }
             first = last;
             sx = sxEnd;
@@ -1429,11 +1580,13 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
     if (r.isEmpty() || grown.isEmpty()) return;
     const unsigned w = unsigned(grown.width());
     const int P = std::max(passes, 0);
+    const bool tall = adjustmentPathOptions().posterizeTallSteps;
     // The rounding: 8-bit samples by the multiply-high (or a table), 16-bit samples of large
     // areas as level numbers (or through a table).
     std::vector<T> table;
-    const Round8 round8(std::is_same_v<T, uint8_t> ? uint32_t(step.s) : 0u);
-    const bool fast8 = std::is_same_v<T, uint8_t> && round8.ok && hasAVX2();
+    Round8 round8(std::is_same_v<T, uint8_t> ? uint32_t(step.s) : 0u);
+    if (adjustmentPathOptions().posterizeRoundingInBytes) round8.allowBytes();
+    const bool fast8 = std::is_same_v<T, uint8_t> && (round8.ok || round8.inBytes) && hasAVX2();
     const Levels16 lv(std::is_same_v<T, uint16_t> && hasAVX2() && int64_t(w) * grown.height() >= kLevels16Area
                           ? uint32_t(step.s)
                           : 0u);
@@ -1473,7 +1626,7 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
                 [&](int y0, int y1, const uint8_t* rows, unsigned stride) {
                     writeLevels16(dst, r.left, r.right, y0, y1, rows, stride, lv);
                 },
-                nullptr);
+                nullptr, tall);
             return;
         }
     }
@@ -1490,7 +1643,7 @@ void PosterizeRect(const DataChannel& src, DataChannel& dst, const RectT<int>& r
             round(at, size_t(rows.height()) * stride);
         },
         [&](int y0, int y1, const T* rows, unsigned stride) { writeRows(dst, r.left, r.right, y0, y1, rows, stride); },
-        &dst);
+        &dst, tall);
 }
 
 template void ThresholdChannel<uint8_t>(const DataChannel&, DataChannel&, double, const tRegion<int>&, BaseProgressData*);

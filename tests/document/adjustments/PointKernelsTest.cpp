@@ -15,6 +15,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PointProcessing.h"
 #include "document/adjustments/Adjustments.h"
+#include "document/adjustments/PathOptions.h"
 #include "document/adjustments/PointTables.h"
 #include "support/Random.h"
 
@@ -649,6 +650,39 @@ TEST(PointKernels, PosterizeOfWideRowsEqualsThePerPixelPasses)
             [&](const PixelPlane& s, PixelPlane& d, const ChannelsDirty& cd) { referencePosterize(adj, s, d, cd, theirs); },
             seed++, 5, {{1100, 70}, {2113, 66}, {1025, 1}});
     }
+}
+
+// Posterize with the passes eight rows a step and the 8-bit rounding at steps that are powers of
+// two in byte lanes against the paths before them (two rows a step, the multiply-high): rows of
+// 1 to 2113 samples, bands and strips cut at tile seams, every pass count, steps that keep the
+// samples, halve them, the default and two levels; in place and into another plane.
+TEST(PointKernels, PosterizeTallStepsAndByteRoundingEqualThePathsBefore)
+{
+    struct Restore {
+        AdjustmentPathOptions saved = adjustmentPathOptions();
+        ~Restore() { adjustmentPathOptions.set(saved); }
+    } restore;
+    auto with = [](bool tall, const Adjustment_Posterize& adj) {
+        return [tall, &adj](const PixelPlane& s, PixelPlane& d, const ChannelsDirty& cd) {
+            adjustmentPathOptions.change([&](AdjustmentPathOptions& o) {
+                o.posterizeTallSteps = tall;
+                o.posterizeRoundingInBytes = tall;
+            });
+            BufferMgr buffers;
+            adj.Apply(s, d, cd, 0, nullptr, buffers);
+        };
+    };
+    uint64_t seed = 4001;
+    const std::vector<SizeT<int>> sizes = {{1, 1},    {2, 9},     {33, 17},  {63, 63},  {64, 64},  {65, 65},
+                                           {1, 130},  {130, 70},  {520, 3},  {515, 77}, {2113, 67}, {300, 260}};
+    for (int step : {32, 1, 2, 255})
+        for (int passes = 0; passes <= 8; ++passes) {
+            SCOPED_TRACE(testing::Message() << "step " << step << " passes " << passes);
+            Adjustment_Posterize adj;
+            adj.SetParams(step, passes);
+            compare(ColorSpaceRGB, with(true, adj), with(false, adj), seed++, step <= 2 ? 3 : (passes % 2 ? 0 : 9), sizes);
+            if (testing::Test::HasFailure()) return;
+        }
 }
 
 // The rounding alone (no passes) of every 16-bit value (a 256 x 256 plane, large enough for the
