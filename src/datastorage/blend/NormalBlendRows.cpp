@@ -215,59 +215,94 @@ NEMRO_BLEND_AVX2 __m256i overWith(const OverTerms& t, __m256i cb, __m256i cs)
 
 }  // namespace
 
-// Copies fewer than 32 bytes with fixed-size moves (two overlapping ones), no library call.
-inline void copySmall(void* dst, const void* src, size_t bytes)
+// The row's samples for one vector of 16 in 16-bit lanes: 8-bit ones widened, 16-bit ones as
+// they are.
+NEMRO_BLEND_AVX2 __m256i loadRow(const uint8_t* p) { return load16(p); }
+NEMRO_BLEND_AVX2 __m256i loadRow(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+
+// A short row of 1 to 15 samples goes into one vector without a trip through memory (a padded
+// copy on the stack would be read back by a wider load than its stores, which stalls): the first
+// k samples in lanes 0 to k - 1 and the last k in lanes 8 to 8 + k - 1, k the largest of 8, 4, 2
+// and 1 not above n (the two parts overlap where n is not 2k), as two loads straight into
+// registers. The same split stores the results back, so only the row's own samples are written;
+// overlapping samples get the same result twice.
+inline int shortPart(int n) { return n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 1; }
+
+// `bytes` (16, 8, 4, 2 or 1) bytes into the low end of a register, the rest zero.
+NEMRO_BLEND_AVX2 __m128i loadPart(const void* p, int bytes)
 {
-    auto* d = static_cast<unsigned char*>(dst);
-    const auto* p = static_cast<const unsigned char*>(src);
-    if (bytes >= 16) {
-        unsigned char a[16], b[16];
-        std::memcpy(a, p, 16);
-        std::memcpy(b, p + bytes - 16, 16);
-        std::memcpy(d, a, 16);
-        std::memcpy(d + bytes - 16, b, 16);
-    } else if (bytes >= 8) {
-        uint64_t a, b;
-        std::memcpy(&a, p, 8);
-        std::memcpy(&b, p + bytes - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + bytes - 8, &b, 8);
-    } else if (bytes >= 4) {
-        uint32_t a, b;
-        std::memcpy(&a, p, 4);
-        std::memcpy(&b, p + bytes - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + bytes - 4, &b, 4);
+    if (bytes == 16) return _mm_loadu_si128(static_cast<const __m128i*>(p));
+    if (bytes == 8) {
+        uint64_t v;
+        std::memcpy(&v, p, 8);
+        return _mm_cvtsi64_si128(int64_t(v));
+    }
+    if (bytes == 4) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return _mm_cvtsi32_si128(int32_t(v));
+    }
+    if (bytes == 2) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return _mm_cvtsi32_si128(v);
+    }
+    return _mm_cvtsi32_si128(*static_cast<const uint8_t*>(p));
+}
+
+// The low `bytes` (8, 4, 2 or 1) bytes of v to p.
+NEMRO_BLEND_AVX2 void storePart(uint8_t* p, __m128i v, int bytes)
+{
+    if (bytes == 8) {
+        const uint64_t x = uint64_t(_mm_cvtsi128_si64(v));
+        std::memcpy(p, &x, 8);
+    } else if (bytes == 4) {
+        const uint32_t x = uint32_t(_mm_cvtsi128_si32(v));
+        std::memcpy(p, &x, 4);
+    } else if (bytes == 2) {
+        const uint16_t x = uint16_t(_mm_cvtsi128_si32(v));
+        std::memcpy(p, &x, 2);
     } else {
-        for (size_t i = 0; i < bytes; ++i) d[i] = p[i];
+        *p = uint8_t(_mm_cvtsi128_si32(v));
     }
 }
 
-// 16 samples of a short row, padded with zeros.
-template <class T>
-struct Padded {
-    alignas(32) T v[16] = {};
-    Padded(const T* p, int n) { copySmall(v, p, size_t(n) * sizeof(T)); }
-};
+NEMRO_BLEND_AVX2 __m256i loadShort(const uint8_t* p, int n, int k)
+{
+    return _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(loadPart(p, k), loadPart(p + (n - k), k)));
+}
 
-// A row in vectors of 16: f(pointers...) gives the 16 results of the samples at the pointers.
-// From 16 samples on, the samples after the last whole vector are those of one more vector over
-// the last 16, computed before anything is stored (so that in place it reads the row's own
-// samples) and stored last (over results equal to its own); a shorter row goes through one
-// vector on padded copies, and only its own samples are stored.
+NEMRO_BLEND_AVX2 __m256i loadShort(const uint16_t* p, int n, int k)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(loadPart(p, 2 * k)), loadPart(p + (n - k), 2 * k), 1);
+}
+
+// The results of a short row (16-bit lanes of at most 255) to its n bytes, split as loadShort.
+NEMRO_BLEND_AVX2 void storeShort(uint8_t* r, __m256i v, int n, int k)
+{
+    const __m128i bytes = _mm_packus_epi16(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    storePart(r + (n - k), _mm_unpackhi_epi64(bytes, bytes), k);
+    storePart(r, bytes, k);
+}
+
+// A row in vectors of 16: f(vectors...) gives the 16 results of the 16 samples of each input (in
+// 16-bit lanes). From 16 samples on, the samples after the last whole vector are those of one
+// more vector over the last 16, computed before anything is stored (so that in place it reads
+// the row's own samples) and stored last (over results equal to its own); a shorter row goes
+// through one vector of its samples split as loadShort does, and only its own samples are
+// stored.
 template <class F, class... P>
 __attribute__((target("avx2"), always_inline)) inline int rowOf(uint8_t* r, int n, F&& f, const P*... in)
 {
     if (n <= 0) return 0;
     if (n < 16) {
-        alignas(32) uint8_t out[16];
-        store16(out, f(Padded<P>(in, n).v...));
-        copySmall(r, out, size_t(n));
+        const int k = shortPart(n);
+        storeShort(r, f(loadShort(in, n, k)...), n, k);
         return n;
     }
     const bool ragged = n % 16 != 0;
-    const __m256i last = ragged ? f((in + (n - 16))...) : _mm256_setzero_si256();
-    for (int i = 0; i + 16 <= n; i += 16) store16(r + i, f((in + i)...));
+    const __m256i last = ragged ? f(loadRow(in + (n - 16))...) : _mm256_setzero_si256();
+    for (int i = 0; i + 16 <= n; i += 16) store16(r + i, f(loadRow(in + i)...));
     if (ragged) store16(r + n - 16, last);
     return n;
 }
@@ -278,8 +313,8 @@ __attribute__((target("avx2"))) int overRow(uint8_t* r, const uint8_t* cb, const
                                             const uint8_t* as, int n, uint16_t q16)
 {
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c, const uint8_t* ca) NEMRO_BLEND_LAMBDA {
-        return over16(load16(b), load16(ba), load16(c), mul16(times257(load16(ca)), q));
+    auto f = [&](__m256i b, __m256i ba, __m256i c, __m256i ca) NEMRO_BLEND_LAMBDA {
+        return over16(b, ba, c, mul16(times257(ca), q));
     };
     return rowOf(r, n, f, cb, ab, cs, as);
 }
@@ -288,9 +323,8 @@ __attribute__((target("avx2"))) int overRowAlpha16(uint8_t* r, const uint8_t* cb
                                                    const uint8_t* cs, const uint16_t* as, int n, uint16_t q16)
 {
     const __m256i q = _mm256_set1_epi16(int16_t(q16));
-    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c, const uint16_t* ca) NEMRO_BLEND_LAMBDA {
-        const __m256i a = mul16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca)), q);
-        return over16(load16(b), load16(ba), load16(c), a);
+    auto f = [&](__m256i b, __m256i ba, __m256i c, __m256i ca) NEMRO_BLEND_LAMBDA {
+        return over16(b, ba, c, mul16(ca, q));
     };
     return rowOf(r, n, f, cb, ab, cs, as);
 }
@@ -299,9 +333,7 @@ __attribute__((target("avx2"))) int overRowUniform(uint8_t* r, const uint8_t* cb
                                                    const uint8_t* cs, int n, uint16_t a16)
 {
     const __m256i a = _mm256_set1_epi16(int16_t(a16));
-    auto f = [&](const uint8_t* b, const uint8_t* ba, const uint8_t* c) NEMRO_BLEND_LAMBDA {
-        return over16(load16(b), load16(ba), load16(c), a);
-    };
+    auto f = [&](__m256i b, __m256i ba, __m256i c) NEMRO_BLEND_LAMBDA { return over16(b, ba, c, a); };
     return rowOf(r, n, f, cb, ab, cs);
 }
 
@@ -309,18 +341,14 @@ __attribute__((target("avx2"))) int lerpRow(uint8_t* r, const uint8_t* cb, const
                                             int n, uint8_t q8)
 {
     const __m256i q = _mm256_set1_epi16(q8);
-    auto f = [&](const uint8_t* b, const uint8_t* c, const uint8_t* ca) NEMRO_BLEND_LAMBDA {
-        return lerp16(load16(b), load16(c), mul8(load16(ca), q));
-    };
+    auto f = [&](__m256i b, __m256i c, __m256i ca) NEMRO_BLEND_LAMBDA { return lerp16(b, c, mul8(ca, q)); };
     return rowOf(r, n, f, cb, cs, as);
 }
 
 __attribute__((target("avx2"))) int lerpRowAlpha16(uint8_t* r, const uint8_t* cb, const uint8_t* cs,
                                                    const uint16_t* as, int n)
 {
-    auto f = [&](const uint8_t* b, const uint8_t* c, const uint16_t* ca) NEMRO_BLEND_LAMBDA {
-        return lerp16(load16(b), load16(c), to8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(ca))));
-    };
+    auto f = [&](__m256i b, __m256i c, __m256i ca) NEMRO_BLEND_LAMBDA { return lerp16(b, c, to8(ca)); };
     return rowOf(r, n, f, cb, cs, as);
 }
 
@@ -328,9 +356,7 @@ __attribute__((target("avx2"))) int lerpRowUniform(uint8_t* r, const uint8_t* cb
                                                    uint8_t t8)
 {
     const __m256i t = _mm256_set1_epi16(t8);
-    auto f = [&](const uint8_t* b, const uint8_t* c) NEMRO_BLEND_LAMBDA {
-        return lerp16(load16(b), load16(c), t);
-    };
+    auto f = [&](__m256i b, __m256i c) NEMRO_BLEND_LAMBDA { return lerp16(b, c, t); };
     return rowOf(r, n, f, cb, cs);
 }
 

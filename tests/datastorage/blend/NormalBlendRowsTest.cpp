@@ -4,6 +4,7 @@
 // at sizes around the tile edge, in place and into a separate result, with the source placed off
 // the tile grid (blocks narrower than a tile), every pair of alphas and of colours, and every
 // other mix of sample types unchanged by the option.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 #include "ChannelSamples.h"
 #include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/NormalBlendRows.h"
 #include "datastorage/blend/PathOptions.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "support/Random.h"
@@ -177,6 +179,112 @@ TEST(NormalBlendRows, OtherSampleTypes)
                               randomChannel(rng, s, size, false), randomChannel(rng, a, size, false), {0, 0}};
                     SCOPED_TRACE(testing::Message() << r << " " << x << " " << s << " " << a);
                     EXPECT_EQ(blend(true, in, r, 0.6f, false), blend(false, in, r, 0.6f, false));
+                }
+}
+
+// Each row entry point on its own, at every length from 1 to 70 and around 128, in place and
+// into a separate result, against the plain loop's arithmetic written out sample by sample;
+// the guard bytes on both sides of the result row keep their value.
+namespace NormalBlendRowsTestLocal {
+
+uint32_t mul16(uint32_t x, uint32_t y)
+{
+    const uint32_t t = x * y + 32768;
+    return (t + (t >> 16)) >> 16;
+}
+
+uint32_t mul8(uint32_t x, uint32_t y)
+{
+    const uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// The source-over in 16 bits with the opacity-scaled source alpha a, to 8 bits.
+uint8_t over(uint32_t cb, uint32_t ab, uint32_t cs, uint32_t a)
+{
+    const uint32_t AB = ab * 257, ar = (a + AB - mul16(a, AB)) & 0xFFFFu;
+    if (a == 0 || ar == 0) return uint8_t(cb);
+    const uint64_t num = mul16(mul16(AB, cb * 257), 65535 - a) + mul16(cs * 257, a);
+    const uint64_t q = std::min<uint64_t>(num * 65535 / ar, 65535);
+    return uint8_t((q + 127) / 257);
+}
+
+uint8_t lerp(uint32_t cb, uint32_t cs, uint32_t t) { return uint8_t((cb * (255 - t) + cs * t + 127) / 255); }
+
+enum class Row { Over, OverAlpha16, OverUniform, Lerp, LerpAlpha16, LerpUniform };
+
+}  // namespace NormalBlendRowsTestLocal
+
+TEST(NormalBlendRows, EveryRowAtEveryLength)
+{
+    using namespace NormalBlendRowsTestLocal;
+    namespace R = NormalBlendRows;
+    if (!R::normalRowsAVX2()) GTEST_SKIP() << "no AVX2";
+    constexpr int kGuard = 40;
+    constexpr uint8_t kMark = 0xA5;
+    std::vector<int> lengths;
+    for (int n = 1; n <= 70; ++n) lengths.push_back(n);
+    for (int n : {127, 128, 129, 200}) lengths.push_back(n);
+    Random rng(69);
+    auto sample = [&] {
+        const int kind = rng.uniform(0, 4);
+        return uint8_t(kind == 0 ? 0 : kind == 1 ? 255 : rng.uniform(0, 255));
+    };
+    for (Row row : {Row::Over, Row::OverAlpha16, Row::OverUniform, Row::Lerp, Row::LerpAlpha16, Row::LerpUniform})
+        for (int n : lengths)
+            for (int round = 0; round < 6; ++round)
+                for (bool inPlace : {false, true}) {
+                    SCOPED_TRACE(testing::Message() << "row " << int(row) << " n " << n << " round " << round
+                                                    << (inPlace ? " in place" : ""));
+                    // The inputs sit between guard samples too, so that a load past the row
+                    // reads defined values and a result taken from them shows.
+                    std::vector<uint8_t> cb(size_t(n) + 2 * kGuard), ab(cb.size()), cs(cb.size()), as8(cb.size());
+                    std::vector<uint16_t> as16(cb.size());
+                    for (size_t i = 0; i < cb.size(); ++i) {
+                        cb[i] = sample();
+                        ab[i] = sample();
+                        cs[i] = sample();
+                        as8[i] = sample();
+                        as16[i] = uint16_t(rng.chance(0.3) ? as8[i] * 257 : rng.uniform(0, 65535));
+                    }
+                    const uint16_t q16 = round == 0 ? 65535 : round == 1 ? 0 : uint16_t(rng.uniform(1, 65534));
+                    const uint8_t q8 = round == 0 ? 255 : round == 1 ? 0 : uint8_t(rng.uniform(1, 254));
+                    std::vector<uint8_t> want(static_cast<size_t>(n));
+                    for (int i = 0; i < n; ++i) {
+                        const size_t j = size_t(i) + kGuard;
+                        switch (row) {
+                        case Row::Over: want[size_t(i)] = over(cb[j], ab[j], cs[j], mul16(as8[j] * 257u, q16)); break;
+                        case Row::OverAlpha16: want[size_t(i)] = over(cb[j], ab[j], cs[j], mul16(as16[j], q16)); break;
+                        case Row::OverUniform: want[size_t(i)] = over(cb[j], ab[j], cs[j], q16); break;
+                        case Row::Lerp: want[size_t(i)] = lerp(cb[j], cs[j], mul8(as8[j], q8)); break;
+                        case Row::LerpAlpha16: want[size_t(i)] = lerp(cb[j], cs[j], (as16[j] + 127u) / 257u); break;
+                        case Row::LerpUniform: want[size_t(i)] = lerp(cb[j], cs[j], q8); break;
+                        }
+                    }
+                    std::vector<uint8_t> out(cb.size(), kMark);
+                    if (inPlace) {
+                        out = cb;
+                        std::fill_n(out.begin(), kGuard, kMark);
+                        std::fill_n(out.end() - kGuard, kGuard, kMark);
+                    }
+                    uint8_t* r = out.data() + kGuard;
+                    const uint8_t* b = inPlace ? r : cb.data() + kGuard;
+                    const size_t o = kGuard;
+                    int done = 0;
+                    switch (row) {
+                    case Row::Over: done = R::overRow(r, b, &ab[o], &cs[o], &as8[o], n, q16); break;
+                    case Row::OverAlpha16: done = R::overRowAlpha16(r, b, &ab[o], &cs[o], &as16[o], n, q16); break;
+                    case Row::OverUniform: done = R::overRowUniform(r, b, &ab[o], &cs[o], n, q16); break;
+                    case Row::Lerp: done = R::lerpRow(r, b, &cs[o], &as8[o], n, q8); break;
+                    case Row::LerpAlpha16: done = R::lerpRowAlpha16(r, b, &cs[o], &as16[o], n); break;
+                    case Row::LerpUniform: done = R::lerpRowUniform(r, b, &cs[o], n, q8); break;
+                    }
+                    ASSERT_EQ(done, n);
+                    for (int i = 0; i < kGuard; ++i) {
+                        ASSERT_EQ(out[size_t(i)], kMark) << "before the row at " << i - kGuard;
+                        ASSERT_EQ(out[o + size_t(n) + size_t(i)], kMark) << "after the row at " << i;
+                    }
+                    for (int i = 0; i < n; ++i) ASSERT_EQ(int(r[i]), int(want[size_t(i)])) << "at " << i;
                 }
 }
 
