@@ -91,7 +91,19 @@ if [ ! -s "$KERNEL" ]; then
 fi
 
 if [ -n "$KEEP" ]; then WORK="$(readlink -f "$KEEP")"; rm -rf "$WORK"; mkdir -p "$WORK"
-else WORK="$(mktemp -d "${TMPDIR:-/tmp}/avx512-emu.XXXXXX")"; trap 'rm -rf "$WORK"' EXIT; fi
+else WORK="$(mktemp -d "${TMPDIR:-/tmp}/avx512-emu.XXXXXX")"; fi
+# Bochs ignores SIGTERM and runs in script(1)'s own session, out of reach of timeout's signals:
+# this run's emulator (the one reading this run's bochsrc) is killed by its process id.
+stopBochs() {
+  local p
+  for p in $(pgrep -f -- "-f $WORK/bochsrc" 2>/dev/null); do kill -9 "$p" 2>/dev/null || true; done
+}
+cleanUp() {
+  stopBochs
+  [ -n "$KEEP" ] || rm -rf "$WORK"
+}
+trap cleanUp EXIT
+trap 'exit 130' INT TERM
 
 # The initramfs: busybox, the program (without its debugging sections), its libraries, the loader.
 R="$WORK/root"
@@ -198,6 +210,7 @@ tail -n +1 -f --pid=$bpid "$SERIAL" &
 tpid=$!
 set +e
 wait $bpid; brc=$?
+stopBochs
 set -e
 sleep 0.3; kill $tpid 2>/dev/null || true; wait $tpid 2>/dev/null || true
 echo "run.sh: emulator ran $(( $(date +%s) - start )) s (Bochs exit $brc)" >&2
