@@ -6,8 +6,9 @@
 #   tools/avx512-emu/run.sh [OPTIONS] PROGRAM [-- ARGS...]
 #
 #   --filter PATTERN   gtest filter, given to the program as --gtest_filter=PATTERN
-#   --cpu MODEL        Bochs processor model (default tigerlake; corei7_icelake_u and
-#                      corei7_skylake_x have AVX-512 F/BW/DQ/VL too; `bochs --help cpu` lists them)
+#   --cpu MODEL        Bochs processor model (default corei7_skylake_x: AVX-512 F/CD/BW/DQ/VL;
+#                      tigerlake and corei7_icelake_u have more but the kernel stops early in
+#                      their boot; `bochs --help cpu` lists the models)
 #   --megs N           guest memory in MiB (default 2048)
 #   --timeout SECONDS  wall-clock limit of the emulator (default 3600)
 #   --env NAME=VALUE   an environment variable for the program (repeatable)
@@ -148,8 +149,9 @@ chmod +x "$R/init"
 
 # Bochs 2.7 reports XSAVE sizes the kernel finds inconsistent, whereupon it turns XSAVE (and with
 # it every AVX state) off: the compacted size in CPUID leaf 0xD sub-leaf 1 is the standard one
-# (clearcpuid=xsaves,xsavec: the standard format, whose size is right), and the protection-key state is listed
-# with no size (clearcpuid: the kernel neither uses nor enables it).
+# (clearcpuid=xsaves,xsavec: the kernel takes the standard format, whose size is right), and the
+# protection-key state is listed with no size (nopku, clearcpuid=pku,ospke: the kernel neither
+# uses nor enables it).
 CPUFIX="nopku clearcpuid=pku,ospke,xsaves,xsavec"
 QUIET="quiet loglevel=3"
 [ "$VERBOSE" = 1 ] && QUIET=""
