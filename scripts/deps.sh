@@ -5,6 +5,8 @@
 #                                 and fuzz builds (scripts/test.sh, .ci/run)
 #   bash scripts/deps.sh --run    only what building and running the editor, the plug-in and the
 #                                 host needs (scripts/run.sh)
+#   bash scripts/deps.sh --emu    only the emulator tools/avx512-emu/run.sh runs a test program in
+#                                 on an AVX-512 processor model (by hand, not part of the tests)
 set -euo pipefail
 
 # The editor, the plug-in and the host: the compilers and build tools, Qt with its translations,
@@ -41,11 +43,22 @@ TEST_PACKAGES=(
   python3-gi gir1.2-glib-2.0
   gimp
 )
+# The x86 emulator with AVX-512 processor models and what tools/avx512-emu/run.sh boots a guest
+# with: BIOS images, busybox for the initramfs, GRUB's CD image maker (the kernel it boots is the
+# linux-image-amd64 package, fetched with apt-get download by the script). Optional: installed only
+# on demand.
+EMU_PACKAGES=(
+  bochs bochsbios vgabios
+  busybox-static cpio
+  grub-pc-bin grub-common xorriso mtools
+  binutils
+)
 PACKAGES=("${RUN_PACKAGES[@]}")
 case "${1:-}" in
   --run) ;;
+  --emu) PACKAGES=("${EMU_PACKAGES[@]}") ;;
   "") PACKAGES+=("${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: deps.sh [--run]" >&2; exit 2 ;;
+  *) echo "usage: deps.sh [--run | --emu]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -11,6 +11,12 @@ namespace Nemro::DataStorage {
 
 namespace {
 
+// Whether each of eight source coordinates lies within [lo, hi].
+__attribute__((target("avx512f,avx512bw,avx512vl"), always_inline)) inline unsigned inRangeEight(__m512d s, __m512d lo, __m512d hi)
+{
+    return unsigned(_mm512_cmp_pd_mask(s, lo, _CMP_GE_OQ) & _mm512_cmp_pd_mask(s, hi, _CMP_LE_OQ));
+}
+
 // Bicubic weights of a fractional offset.
 inline void cubicWeights(float f, float w[4])
 {
@@ -342,6 +348,27 @@ __attribute__((target("avx2"), always_inline)) inline __m256 sampleOfEight(__m25
         constexpr int bits = 8 * int(sizeof(T));
         const __m256i s = _mm256_srlv_epi32(g, _mm256_set1_epi32(bits * part));
         return _mm256_cvtepi32_ps(_mm256_and_si256(s, _mm256_set1_epi32((1 << bits) - 1)));
+    }
+}
+
+// Eight sums stored as roundStore stores them.
+template <typename T>
+__attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) {
+        _mm256_storeu_ps(o, sum);
+    } else {
+        // Negative sums (and NaN) go to 0 as roundStore sends them.
+        const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(sum, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
+                                       _mm256_set1_ps(float(fullValue<T>())));
+        const __m256i v = _mm256_cvttps_epi32(r);
+        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const __m128i w = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(w, w));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi32(lo, hi));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "datastorage/pyramid/AffineNearestTables.h"
+#include "datastorage/pyramid/AffineSteppedKernel.h"
 
 namespace Nemro::DataStorage {
 
@@ -170,168 +171,24 @@ inline bool gatheredRowsAllowed(int rh, int stride)
     return cpuHasAVX2() && pyramidPathOptions().gatheredRows && int64_t(rh) * int64_t(stride) < (int64_t(1) << 30);
 }
 
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void storeEight(__m256 sum, T* o)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        _mm256_storeu_ps(o, sum);
-    } else {
-        // Negative sums (and NaN) go to 0 as roundStore sends them.
-        const __m256 r = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(sum, _mm256_set1_ps(0.5f)), _mm256_setzero_ps()),
-                                       _mm256_set1_ps(float(fullValue<T>())));
-        const __m256i v = _mm256_cvttps_epi32(r);
-        const __m128i lo = _mm256_castsi256_si128(v), hi = _mm256_extracti128_si256(v, 1);
-        if constexpr (std::is_same_v<T, uint8_t>) {
-            const __m128i w = _mm_packs_epi32(lo, hi);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packus_epi16(w, w));
-        } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_packus_epi32(lo, hi));
-        }
-    }
-}
-
-// The taps of eight pixels of one channel block as floats: (iu, row0), (x1, row0), (iu, row1),
-// (x1, row1), where row0 and row1 are the offsets of the two rows and x1 is iu + 1 but where
-// `lastColumn` is set (there x1 = iu).
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline void tapsEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
-                                                                     __m256i row1, __m256i lastColumn, __m256& a, __m256& b,
-                                                                     __m256& d0, __m256& d1)
-{
-    if constexpr (std::is_same_v<T, float>) {
-        a = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, iu), 4);
-        b = _mm256_i32gather_ps(block, _mm256_add_epi32(row0, x1), 4);
-        d0 = _mm256_i32gather_ps(block, _mm256_add_epi32(row1, iu), 4);
-        d1 = _mm256_i32gather_ps(block, _mm256_add_epi32(row1, x1), 4);
-    } else {
-        constexpr int bits = 8 * int(sizeof(T));
-        const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
-        const int* base = reinterpret_cast<const int*>(block);
-        const __m256i g0 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row0, iu), int(sizeof(T)));
-        const __m256i g1 = _mm256_i32gather_epi32(base, _mm256_add_epi32(row1, iu), int(sizeof(T)));
-        const __m256i a0 = _mm256_and_si256(g0, mask), a1 = _mm256_and_si256(g1, mask);
-        const __m256i b0 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g0, bits), mask), a0, lastColumn);
-        const __m256i b1 = _mm256_blendv_epi8(_mm256_and_si256(_mm256_srli_epi32(g1, bits), mask), a1, lastColumn);
-        a = _mm256_cvtepi32_ps(a0);
-        b = _mm256_cvtepi32_ps(b0);
-        d0 = _mm256_cvtepi32_ps(a1);
-        d1 = _mm256_cvtepi32_ps(b1);
-    }
-}
-
-// The bilinear sums of eight pixels of one channel block from the taps above.
-template <typename T>
-__attribute__((target("avx2"), always_inline)) inline __m256 sumEight(const T* block, __m256i iu, __m256i x1, __m256i row0,
-                                                                      __m256i row1, __m256i lastColumn, __m256 w00,
-                                                                      __m256 w10, __m256 w01, __m256 w11)
-{
-    __m256 a, b, d0, d1;
-    tapsEight<T>(block, iu, x1, row0, row1, lastColumn, a, b, d0, d1);
-    __m256 sum = _mm256_add_ps(_mm256_setzero_ps(), _mm256_mul_ps(w00, a));
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(w10, b));
-    sum = _mm256_add_ps(sum, _mm256_mul_ps(w01, d0));
-    return _mm256_add_ps(sum, _mm256_mul_ps(w11, d1));
-}
-
-// The pixels [0, count & ~7) of one destination row: u and v per pixel, NC channel blocks of
-// `stride` samples a row (rw x rh used), outs[c] the row's first output sample of channel c.
+// The rows eight (AVX2) or sixteen (AVX-512) pixels at a time, compiled once per instruction set
+// (AffineSteppedKernel.inc): the pixels [0, count & ~7) of one destination row, u and v per
+// pixel, NC channel blocks of `stride` samples a row (rw x rh used), outs[c] the row's first
+// output sample of channel c.
 template <typename T, int NC>
-__attribute__((target("avx2"))) void bilinearGatherRowAVX2(const float* U, const float* V, int count, int rw, int rh,
-                                                           int stride, const T* const* blocks, T* const* outs, int at)
+inline void bilinearGatherRowAVX2(const float* U, const float* V, int count, int rw, int rh, int stride, const T* const* blocks,
+                                  T* const* outs, int at)
 {
-    const __m256i zero = _mm256_setzero_si256(), oneI = _mm256_set1_epi32(1);
-    const __m256i lastX = _mm256_set1_epi32(rw - 1), lastY = _mm256_set1_epi32(rh - 1), strideV = _mm256_set1_epi32(stride);
-    const __m256 one = _mm256_set1_ps(1.0f);
-    for (int i = 0; i + 8 <= count; i += 8) {
-        const __m256 u = _mm256_loadu_ps(U + i), v = _mm256_loadu_ps(V + i);
-        const __m256i iuRaw = _mm256_cvttps_epi32(u), ivRaw = _mm256_cvttps_epi32(v);
-        const __m256 fu = _mm256_sub_ps(u, _mm256_cvtepi32_ps(iuRaw)), fv = _mm256_sub_ps(v, _mm256_cvtepi32_ps(ivRaw));
-        const __m256i iu = _mm256_min_epi32(_mm256_max_epi32(iuRaw, zero), lastX);
-        const __m256i iv = _mm256_min_epi32(_mm256_max_epi32(ivRaw, zero), lastY);
-        const __m256i x1 = _mm256_min_epi32(_mm256_add_epi32(iu, oneI), lastX);
-        const __m256i y1 = _mm256_min_epi32(_mm256_add_epi32(iv, oneI), lastY);
-        const __m256 gu = _mm256_sub_ps(one, fu), gv = _mm256_sub_ps(one, fv);
-        const __m256 w00 = _mm256_mul_ps(gu, gv), w10 = _mm256_mul_ps(fu, gv);
-        const __m256 w01 = _mm256_mul_ps(gu, fv), w11 = _mm256_mul_ps(fu, fv);
-        const __m256i row0 = _mm256_mullo_epi32(iv, strideV), row1 = _mm256_mullo_epi32(y1, strideV);
-        const __m256i lastColumn = _mm256_cmpeq_epi32(x1, iu);
-        for (int c = 0; c < NC; ++c)
-            storeEight<T>(sumEight<T>(blocks[c], iu, x1, row0, row1, lastColumn, w00, w10, w01, w11), outs[c] + at + i);
-    }
+    AffineRows::gatheredRowAVX2(U, V, count, rw, rh, stride, blocks, NC, outs, at);
 }
 
-// The same sixteen pixels at a time with AVX-512 (the same lanes' arithmetic). GCC 12's AVX-512
-// headers warn of their own undefined-vector idiom when inlined here (clang has no such warning
-// group).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
+// The same sixteen pixels at a time (the same lanes' arithmetic): the pixels done.
 template <typename T, int NC>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) int bilinearGatherRowAVX512(const float* U, const float* V, int count,
-                                                                                int rw, int rh, int stride,
-                                                                                const T* const* blocks, T* const* outs, int at)
+inline int bilinearGatherRowAVX512(const float* U, const float* V, int count, int rw, int rh, int stride,
+                                   const T* const* blocks, T* const* outs, int at)
 {
-    const __m512i zero = _mm512_setzero_si512(), oneI = _mm512_set1_epi32(1);
-    const __m512i lastX = _mm512_set1_epi32(rw - 1), lastY = _mm512_set1_epi32(rh - 1), strideV = _mm512_set1_epi32(stride);
-    const __m512 one = _mm512_set1_ps(1.0f), half = _mm512_set1_ps(0.5f), full = _mm512_set1_ps(float(fullValue<T>()));
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        const __m512 u = _mm512_loadu_ps(U + i), v = _mm512_loadu_ps(V + i);
-        const __m512i iuRaw = _mm512_cvttps_epi32(u), ivRaw = _mm512_cvttps_epi32(v);
-        const __m512 fu = _mm512_sub_ps(u, _mm512_cvtepi32_ps(iuRaw)), fv = _mm512_sub_ps(v, _mm512_cvtepi32_ps(ivRaw));
-        const __m512i iu = _mm512_min_epi32(_mm512_max_epi32(iuRaw, zero), lastX);
-        const __m512i iv = _mm512_min_epi32(_mm512_max_epi32(ivRaw, zero), lastY);
-        const __m512i x1 = _mm512_min_epi32(_mm512_add_epi32(iu, oneI), lastX);
-        const __m512i y1 = _mm512_min_epi32(_mm512_add_epi32(iv, oneI), lastY);
-        const __m512 gu = _mm512_sub_ps(one, fu), gv = _mm512_sub_ps(one, fv);
-        const __m512 w00 = _mm512_mul_ps(gu, gv), w10 = _mm512_mul_ps(fu, gv);
-        const __m512 w01 = _mm512_mul_ps(gu, fv), w11 = _mm512_mul_ps(fu, fv);
-        const __m512i row0 = _mm512_mullo_epi32(iv, strideV), row1 = _mm512_mullo_epi32(y1, strideV);
-        const __m512i k00 = _mm512_add_epi32(row0, iu), k01 = _mm512_add_epi32(row1, iu);
-        const __mmask16 lastColumn = _mm512_cmpeq_epi32_mask(x1, iu);
-        for (int c = 0; c < NC; ++c) {
-            __m512 a, b, d0, d1;
-            if constexpr (std::is_same_v<T, float>) {
-                const float* f = blocks[c];
-                a = _mm512_i32gather_ps(k00, f, 4);
-                b = _mm512_i32gather_ps(_mm512_add_epi32(row0, x1), f, 4);
-                d0 = _mm512_i32gather_ps(k01, f, 4);
-                d1 = _mm512_i32gather_ps(_mm512_add_epi32(row1, x1), f, 4);
-            } else {
-                constexpr int bits = 8 * int(sizeof(T));
-                const __m512i mask = _mm512_set1_epi32((1 << bits) - 1);
-                const __m512i g0 = _mm512_i32gather_epi32(k00, blocks[c], int(sizeof(T)));
-                const __m512i g1 = _mm512_i32gather_epi32(k01, blocks[c], int(sizeof(T)));
-                const __m512i a0 = _mm512_and_si512(g0, mask), a1 = _mm512_and_si512(g1, mask);
-                const __m512i b0 = _mm512_mask_blend_epi32(lastColumn, _mm512_and_si512(_mm512_srli_epi32(g0, bits), mask), a0);
-                const __m512i b1 = _mm512_mask_blend_epi32(lastColumn, _mm512_and_si512(_mm512_srli_epi32(g1, bits), mask), a1);
-                a = _mm512_cvtepi32_ps(a0);
-                b = _mm512_cvtepi32_ps(b0);
-                d0 = _mm512_cvtepi32_ps(a1);
-                d1 = _mm512_cvtepi32_ps(b1);
-            }
-            __m512 sum = _mm512_add_ps(_mm512_setzero_ps(), _mm512_mul_ps(w00, a));
-            sum = _mm512_add_ps(sum, _mm512_mul_ps(w10, b));
-            sum = _mm512_add_ps(sum, _mm512_mul_ps(w01, d0));
-            sum = _mm512_add_ps(sum, _mm512_mul_ps(w11, d1));
-            T* o = outs[c] + at + i;
-            if constexpr (std::is_same_v<T, float>) {
-                _mm512_storeu_ps(o, sum);
-            } else {
-                // Negative sums (and NaN) go to 0 as roundStore sends them.
-                const __m512i r = _mm512_cvttps_epi32(_mm512_min_ps(_mm512_max_ps(_mm512_add_ps(sum, half), _mm512_setzero_ps()), full));
-                if constexpr (std::is_same_v<T, uint8_t>) _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm512_cvtepi32_epi8(r));
-                else _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm512_cvtepi32_epi16(r));
-            }
-        }
-    }
-    return i;
+    return AffineRows::gatheredRowAVX512(U, V, count, rw, rh, stride, blocks, NC, outs, at);
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 }  // namespace
 

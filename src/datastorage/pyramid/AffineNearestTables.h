@@ -7,6 +7,7 @@
 #pragma once
 
 #include "datastorage/pyramid/AffinePlan.h"
+#include "datastorage/pyramid/AffineSteppedKernel.h"
 
 namespace Nemro::DataStorage {
 
@@ -229,84 +230,17 @@ __attribute__((target("avx512f,avx512vl"))) bool nearestOffsetsAVX512(const Pixe
     return true;
 }
 
-// One channel's samples of P through the offsets, sixteen a step by AVX-512 gathers: masked
-// where an offset is -1, so that those destination samples are neither read nor written. 8-bit
-// and 16-bit samples are gathered as the 32 bits at their place and cut to their width, which
-// reads up to 3 bytes past the last sample: the blocks have kScaledRowsRoom samples of room.
-template <typename T>
-__attribute__((target("avx512f,avx512bw,avx512vl"))) void gatherOffsetsAVX512(const RectT<int>& P, const int32_t* idx,
-                                                                             const T* block, T* out)
-{
-    const int pw = P.width();
-    const __m512i zero = _mm512_setzero_si512();
-    for (int y = P.top; y < P.bottom; ++y) {
-        T* o = out + tileOffset(P.left, y);
-        const int32_t* k = idx + size_t(y - P.top) * kSide;
-        for (int i = 0; i < pw; i += 16) {
-            const __mmask16 lanes = pw - i >= 16 ? __mmask16(0xFFFF) : __mmask16((1u << (pw - i)) - 1);
-            const __m512i kv = _mm512_maskz_loadu_epi32(lanes, k + i);
-            const __mmask16 take = _mm512_mask_cmpge_epi32_mask(lanes, kv, zero);
-            if (!take) continue;
-            if constexpr (std::is_same_v<T, float>) {
-                _mm512_mask_storeu_ps(o + i, take, _mm512_mask_i32gather_ps(_mm512_setzero_ps(), take, kv, block, 4));
-            } else if constexpr (std::is_same_v<T, uint16_t>) {
-                const __m512i g = _mm512_mask_i32gather_epi32(zero, take, kv, block, 2);
-                _mm256_mask_storeu_epi16(o + i, take, _mm512_maskz_cvtepi32_epi16(take, g));
-            } else {
-                const __m512i g = _mm512_mask_i32gather_epi32(zero, take, kv, block, 1);
-                _mm_mask_storeu_epi8(o + i, take, _mm512_maskz_cvtepi32_epi8(take, g));
-            }
-        }
-    }
-}
-
-// The same eight samples a step by AVX2 gathers, for the steps whose eight offsets are all
-// entries (the others sample by sample, as without it): 8-bit and 16-bit samples gathered as
-// the 32 bits at their place, as above.
-template <typename T>
-__attribute__((target("avx2"))) void gatherOffsetsAVX2(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
-{
-    const int pw = P.width();
-    const __m256i zero = _mm256_setzero_si256(), none = _mm256_set1_epi32(-1);
-    const __m256i low = _mm256_set1_epi32(sizeof(T) == 1 ? 0xFF : 0xFFFF);
-    for (int y = P.top; y < P.bottom; ++y) {
-        T* o = out + tileOffset(P.left, y);
-        const int32_t* k = idx + size_t(y - P.top) * kSide;
-        int i = 0;
-        for (; i + 8 <= pw; i += 8) {
-            const __m256i kv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k + i));
-            if (_mm256_movemask_epi8(_mm256_cmpgt_epi32(kv, none)) != -1) {
-                for (int q = i; q < i + 8; ++q)
-                    if (k[q] >= 0) o[q] = block[k[q]];
-                continue;
-            }
-            if constexpr (std::is_same_v<T, float>) {
-                _mm256_storeu_ps(o + i, _mm256_i32gather_ps(block, kv, 4));
-            } else {
-                const __m256i g = _mm256_and_si256(
-                    _mm256_mask_i32gather_epi32(zero, reinterpret_cast<const int*>(block), kv, none, int(sizeof(T))), low);
-                const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(g), _mm256_extracti128_si256(g, 1));
-                if constexpr (sizeof(T) == 1)
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o + i), _mm_packus_epi16(words, words));
-                else
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o + i), words);
-            }
-        }
-        for (; i < pw; ++i)
-            if (k[i] >= 0) o[i] = block[k[i]];
-    }
-}
-
 // One channel's samples of P through the offsets (`block` with kScaledRowsRoom samples of room).
 template <typename T>
 void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
 {
+    // Sixteen a step by AVX-512 gathers, else eight by AVX2 (AffineSteppedKernel.inc).
     if (cpuHasAVX512BWVL() && pyramidPathOptions().wideGathers) {
-        gatherOffsetsAVX512(P, idx, block, out);
+        AffineRows::nearestGatherAVX512(idx, block, out + tileOffset(P.left, P.top), P.height(), P.width());
         return;
     }
     if (cpuHasAVX2() && pyramidPathOptions().wideGathers) {
-        gatherOffsetsAVX2(P, idx, block, out);
+        AffineRows::nearestGatherAVX2(idx, block, out + tileOffset(P.left, P.top), P.height(), P.width());
         return;
     }
     const int pw = P.width();

@@ -1,0 +1,60 @@
+// The stepped rows of rotated and sheared maps and the gathers of their nearest-neighbour
+// offsets (AffineSteppedKernel.inc), compiled once per instruction set: what they read of the map
+// and the block as plain data, and the rows. Internal
+// to the affine maps (AffineGatheredRows.h, AffineSteppedRows.h).
+#pragma once
+
+#include <cstdint>
+
+namespace Nemro::DataStorage::AffineRows {
+
+// What mapToCell needs of the map and a tile's block (DirectMap, AffineSteppedRows.h).
+struct DirectMapData {
+    double m11, m21, m31, m12, m22, m32;
+    double loX, hiX, loY, hiY;  // the source point's limits (the image widened by one box)
+    double bl, bt, divX, divY;
+    int rw, rh, stride;
+};
+
+// The rows sixteen pixels a step (AVX-512) and eight (AVX2), each lane with the per-pixel loop's
+// operations in their order, stored as roundStore does:
+// - gatheredRow: the whole steps of pixels [0, count) of one destination row from block
+//   coordinates u and v per pixel, limited to the rw x rh block, for the nc <= 4 channel blocks
+//   of `stride` samples a row, pixel i of channel c at outs[c] + at + i; returns the pixels done
+//   (count less its last partial step).
+// - weightedRow: pixels x0 .. x0 + count - 1 of row y (count <= 64) of a tile whose source alpha
+//   is not opaque, mapped as mapToCell maps them; the interior ones get the alpha-weighted
+//   bilinear sums of the n channel blocks (alpha: the alpha block), pixel x0 + k at offset at + k.
+//   Returns the pixels taken (bit k for pixel x0 + k): written or, where their weight sum is at
+//   most 1e-5, left alone.
+// - nearestGather: one channel's samples of a tile part of `rows` rows of pw pixels through its
+//   nearest-neighbour offsets (64 entries a row): sample block[idx[i]] into out[i] (64 samples a
+//   row) where idx[i] >= 0, the others neither read nor written. 8-bit and 16-bit samples may be
+//   read as the 32 bits at their place: `block` has room for 3 bytes past its last sample.
+// - weightedEight (AVX2): weightedRow of the eight pixels x .. x + 7.
+// - directEight (AVX2): the same pixels of an opaque tile, the interior ones the bilinear sums;
+//   `fills` blended at full coverage, `alpha` the full value. Returns the pixels written.
+#define NEMRO_AFFINE_STEPPED_KERNELS(ISA, T)                                                                            \
+    int gatheredRow##ISA(const float* U, const float* V, int count, int rw, int rh, int stride, const T* const* blocks, \
+                         int nc, T* const* outs, int at);                                                               \
+    uint64_t weightedRow##ISA(const DirectMapData& d, int x0, int count, int y, int n, const T* const* blocks,         \
+                              const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha);          \
+    void nearestGather##ISA(const int32_t* idx, const T* block, T* out, int rows, int pw);
+NEMRO_AFFINE_STEPPED_KERNELS(AVX512, uint8_t)
+NEMRO_AFFINE_STEPPED_KERNELS(AVX512, uint16_t)
+NEMRO_AFFINE_STEPPED_KERNELS(AVX512, float)
+NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint8_t)
+NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint16_t)
+NEMRO_AFFINE_STEPPED_KERNELS(AVX2, float)
+#undef NEMRO_AFFINE_STEPPED_KERNELS
+#define NEMRO_AFFINE_DIRECT_KERNEL(T)                                                                                   \
+    unsigned weightedEightAVX2(const DirectMapData& d, int x, int y, int n, const T* const* blocks,                   \
+                               const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha);                 \
+    unsigned directEightAVX2(const DirectMapData& d, int x, int y, int n, const T* const* blocks, T* const* outs,      \
+                             int at, const T* fills, T* alpha);
+NEMRO_AFFINE_DIRECT_KERNEL(uint8_t)
+NEMRO_AFFINE_DIRECT_KERNEL(uint16_t)
+NEMRO_AFFINE_DIRECT_KERNEL(float)
+#undef NEMRO_AFFINE_DIRECT_KERNEL
+
+}  // namespace Nemro::DataStorage::AffineRows
