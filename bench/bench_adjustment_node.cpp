@@ -22,6 +22,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/adjustments/Adjustments.h"
 #include "document/adjustments/HueSaturationRows.h"
+#include "document/adjustments/PathOptions.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
@@ -189,13 +190,13 @@ void BM_AdjustmentNodeHueSaturationPath(benchmark::State& state)
     WorkerPool& pool = WorkerPool::instance();
     const int saved = pool.concurrency();
     pool.setConcurrency(1);
-    hueSaturationPathOptions.change([&](HueSaturationPathOptions& o) { o.rowsInLanes = lanes; });
+    adjustmentPathOptions.change([&](AdjustmentPathOptions& o) { o.hueSaturationRowsInLanes = lanes; });
     {
         Document doc(3, type);
         doc.edit();
         for (auto _ : state) doc.edit();
     }
-    hueSaturationPathOptions.set({});
+    adjustmentPathOptions.set({});
     pool.setConcurrency(saved);
     state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
 }

@@ -21,6 +21,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/adjustments/Adjustments.h"
 #include "document/adjustments/HueSaturationRows.h"
+#include "document/adjustments/PathOptions.h"
 
 using namespace Nemro::Document;
 using namespace Nemro::DataStorage;
@@ -89,13 +90,13 @@ void BM_HueSaturationApply(benchmark::State& state)
     adj.params = benchParams(int(state.range(1)));
     const ChannelsDirty dirty(source.channelSet(7), tRegion<int>(source.bounds()));
     BufferMgr buffers;
-    hueSaturationPathOptions.change([&](HueSaturationPathOptions& o) { o.rowsInLanes = lanes; });
+    adjustmentPathOptions.change([&](AdjustmentPathOptions& o) { o.hueSaturationRowsInLanes = lanes; });
     for (auto _ : state) {
         PixelPlane p = source;  // shares the tiles; the apply makes them private
         adj.Apply(p, p, dirty, 0, nullptr, buffers);
         benchmark::DoNotOptimize(p.channelReadOnly(Red));
     }
-    hueSaturationPathOptions.set({});
+    adjustmentPathOptions.set({});
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kPixels));
 }
 

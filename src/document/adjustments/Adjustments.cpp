@@ -15,6 +15,7 @@
 #include "datastorage/pixels/PointProcessing.h"
 #include "document/UserCommands.h"
 #include "document/adjustments/HueSaturationRows.h"
+#include "document/adjustments/PathOptions.h"
 #include "document/adjustments/PointTables.h"
 
 namespace Nemro::Document {
@@ -1210,7 +1211,7 @@ void Adjustment_HueSaturation::Apply(const PixelPlane& source, PixelPlane& desti
     if (region.isEmpty()) return;
     PixelPlane* hsi = buffers.Get(QStringLiteral("HSL_Data"), TypeFloat, source.size(),
                                   ChannelSet{int(Red), int(Green), int(Blue)}, true);
-    const bool lanes = hueSaturationPathOptions().rowsInLanes && HueSaturationRows::lanesAvailable();
+    const bool lanes = adjustmentPathOptions().hueSaturationRowsInLanes && HueSaturationRows::lanesAvailable();
     {
         RGB2HSL k(source, *hsi, lanes);
         k.processRectImpl(region.BoundsBox(), nullptr);

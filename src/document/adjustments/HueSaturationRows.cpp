@@ -7,8 +7,6 @@
 
 namespace Nemro::Document {
 
-constinit DataStorage::PathOptionsWord<HueSaturationPathOptions> hueSaturationPathOptions;
-
 namespace HueSaturationRows {
 
 bool lanesAvailable()

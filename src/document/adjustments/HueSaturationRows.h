@@ -1,6 +1,7 @@
 // The rows of hue/saturation's two passes (RGB to hue, saturation and intensity; the table's
-// changes and back to RGB), eight pixels a step in AVX2 lanes where the processor has it, and
-// the path options that keep the pixel-at-a-time code as the reference. The lanes give the same
+// changes and back to RGB), eight pixels a step in AVX2 lanes where the processor has it
+// (`AdjustmentPathOptions::hueSaturationRowsInLanes` off keeps the pixel-at-a-time code as the
+// reference). The lanes give the same
 // bits as HueSaturationRGB2HSI, HueSaturationHSI2RGB and HueSaturationAdjustPixel for every
 // input: a lane whose result the vector arccosine or cosines could round differently, and a
 // lane with input outside what the lanes handle (non-finite or huge samples, a hue far outside
@@ -12,22 +13,9 @@
 
 #include <cstddef>
 
-#include "datastorage/foundation/PathOptionsWord.h"
 #include "document/adjustments/Adjustments.h"
 
 namespace Nemro::Document {
-
-// Every option true is the path production takes; false is the path before it.
-struct alignas(8) HueSaturationPathOptions {
-    // Whether hue/saturation's passes run their rows in AVX2 lanes where the processor has it
-    // (true in production) instead of one pixel at a time. The same bits; tests and benchmarks
-    // compare.
-    bool rowsInLanes : 1 = true;
-};
-
-// The options in force: hueSaturationPathOptions() reads them; hueSaturationPathOptions.set
-// and hueSaturationPathOptions.change replace them.
-extern DataStorage::PathOptionsWord<HueSaturationPathOptions> hueSaturationPathOptions;
 
 // One pixel of the adjustment pass: its hue, saturation and intensity, its source samples (copied
 // when its bin holds no change) and the 1025-entry table; the destination samples out.

@@ -24,6 +24,10 @@ struct alignas(8) AdjustmentPathOptions {
     // multiply-high in 16-bit lanes as at every other step. The same bits; tests and benchmarks
     // compare.
     bool posterizeRoundingInBytes : 1 = true;
+    // Whether hue/saturation's passes run their rows in AVX2 lanes where the processor has it
+    // (HueSaturationRows.h; true in production) instead of one pixel at a time. The same bits;
+    // tests and benchmarks compare.
+    bool hueSaturationRowsInLanes : 1 = true;
 };
 
 // The options in force: adjustmentPathOptions() reads them; adjustmentPathOptions.set and

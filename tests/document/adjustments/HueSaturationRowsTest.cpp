@@ -17,6 +17,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/adjustments/Adjustments.h"
 #include "document/adjustments/HueSaturationRows.h"
+#include "document/adjustments/PathOptions.h"
 #include "support/Random.h"
 
 namespace HueSaturationRowsTestLocal {
@@ -429,7 +430,7 @@ TEST(HueSaturationRows, ApplyMatchesThePixelPath)
                 const ChannelsDirty dirty(set, region);
                 PixelPlane result[2];
                 for (int lanes = 0; lanes < 2; ++lanes) {
-                    hueSaturationPathOptions.change([&](HueSaturationPathOptions& o) { o.rowsInLanes = lanes == 1; });
+                    adjustmentPathOptions.change([&](AdjustmentPathOptions& o) { o.hueSaturationRowsInLanes = lanes == 1; });
                     BufferMgr buffers;
                     if (apart) {
                         result[lanes] = before;
@@ -439,7 +440,7 @@ TEST(HueSaturationRows, ApplyMatchesThePixelPath)
                         hs.Apply(result[lanes], result[lanes], dirty, 0, nullptr, buffers);
                     }
                 }
-                hueSaturationPathOptions.set({});
+                adjustmentPathOptions.set({});
                 for (Channel c : set) EXPECT_EQ(channelBits(result[1], c), channelBits(result[0], c)) << "channel " << int(c);
             }
 }
