@@ -23,6 +23,8 @@
 #include "support/DenseChannel.h"
 #include "support/Random.h"
 
+#include "SceneTestSupport.h"
+
 namespace SceneCopiesTestLocal {
 
 using namespace Nemro::Document;
@@ -33,52 +35,7 @@ using Nemro::Detail::SizeT;
 using Nemro::Document::Detail::cSceneGraph;
 using Nemro::TestSupport::Random;
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_document_scenegraph";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)instance;
-    return *QCoreApplication::instance();
-}
-
-void sampleOf(int t, double v, unsigned char* p)
-{
-    if (t == TypeUInt8) p[0] = uint8_t(std::lround(v * 255));
-    else if (t == TypeUInt16) { const uint16_t s = uint16_t(std::lround(v * 65535)); std::memcpy(p, &s, 2); }
-    else { const float f = float(v); std::memcpy(p, &f, 4); }
-}
-
-// Tiles of 0, of full, of one value, or varied pixels.
-void randomize(DataChannel& c, Random& rng)
-{
-    const int t = c.type(), w = c.width(), h = c.height(), es = c.elementSize();
-    std::vector<unsigned char> buf(size_t(w) * h * es);
-    for (int ty = 0; ty < (h + 63) / 64; ++ty)
-        for (int tx = 0; tx < (w + 63) / 64; ++tx) {
-            const int kind = rng.uniform(0, 4);
-            const double one = kind == 0 ? 0.0 : (kind == 1 ? 1.0 : rng.uniformReal(0, 1));
-            for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
-                for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x)
-                    sampleOf(t, kind >= 3 ? rng.uniformReal(0, 1) : one, &buf[(size_t(y) * w + x) * es]);
-        }
-    setData(c, RectT<int>(0, 0, w, h), buf.data(), unsigned(w * es));
-}
-
-struct Case {
-    SizeT<int> size;
-    int type;
-    bool alpha;
-};
-
-std::string nameOf(const Case& c)
-{
-    return std::to_string(c.size.width) + "x" + std::to_string(c.size.height) + " type " + std::to_string(c.type) +
-           (c.alpha ? " alpha" : " no alpha");
-}
-
-void PrintTo(const Case& c, std::ostream* os) { *os << nameOf(c); }
+using namespace SceneTestSupport;
 
 struct Stack {
     Case c;

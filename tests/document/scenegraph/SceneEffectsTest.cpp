@@ -20,6 +20,8 @@
 #include "support/DenseChannel.h"
 #include "support/Random.h"
 
+#include "SceneTestSupport.h"
+
 namespace SceneEffectsTestLocal {
 
 using namespace Nemro::Document;
@@ -33,15 +35,7 @@ using Nemro::TestSupport::Random;
 
 namespace {
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_document_scenegraph";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)instance;
-    return *QCoreApplication::instance();
-}
+using SceneTestSupport::app;
 
 double maxOf(int t) { return t == TypeUInt8 ? 255.0 : (t == TypeUInt16 ? 65535.0 : 1.0); }
 

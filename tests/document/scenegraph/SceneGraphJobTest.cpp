@@ -18,6 +18,8 @@
 #include "document/workspace/WorkSpace.h"
 #include "support/DenseChannel.h"
 
+#include "SceneTestSupport.h"
+
 namespace SceneGraphJobTestLocal {
 
 using namespace Nemro::Document;
@@ -30,15 +32,7 @@ using Nemro::Document::Detail::ThumbnailThread;
 
 namespace {
 
-QCoreApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "test_document_scenegraph";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* instance = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)instance;
-    return *QCoreApplication::instance();
-}
+using SceneTestSupport::app;
 
 shared_ptr<DocumentData> makeDoc(SizeT<int> size)
 {
