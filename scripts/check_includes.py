@@ -20,6 +20,8 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.M)
 ADD_LIBRARY = re.compile(r'nemro_add_library\s*\(([^)]*)\)', re.S)
 KEYWORDS = ("DEPS", "PRIVATE_DEPS", "QT")
 INTERNAL_HEADERS = ("PathOptions.h",
+                    # the Normal blend rows' shared AVX2 helpers
+                    "NormalBlendLanes.h",
                     # the relief's vector rows, shared by the layer effects and their per-set kernels
                     "ReliefRows.h",
                     # hue/saturation's vector rows and their path options

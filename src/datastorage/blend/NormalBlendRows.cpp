@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datastorage/blend/NormalBlendLanes.h"
 #include "datastorage/blend/PathOptions.h"
 
 namespace Nemro::DataStorage {
@@ -17,6 +18,10 @@ constinit PathOptionsWord<BlendPathOptions> blendPathOptions;
 namespace NormalBlendRows {
 
 #define NEMRO_BLEND_AVX2 __attribute__((target("avx2"), always_inline)) static inline
+
+using NormalBlendLanes::loadPart;
+using NormalBlendLanes::mul16;
+using NormalBlendLanes::storePart;
 
 bool normalRowsAVX2()
 {
@@ -42,21 +47,6 @@ NEMRO_BLEND_AVX2 void store16(uint8_t* p, __m256i v)
 // v * 257 for 8-bit samples in 16-bit lanes.
 NEMRO_BLEND_AVX2 __m256i times257(__m256i v) { return _mm256_or_si256(_mm256_slli_epi16(v, 8), v); }
 
-// mul<-2>: (t + (t >> 16)) >> 16 with t = x y + 32768, carried out on the halves of t.
-NEMRO_BLEND_AVX2 __m256i mul16(__m256i x, __m256i y)
-{
-    const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
-    const __m256i lo = _mm256_mullo_epi16(x, y), hi = _mm256_mulhi_epu16(x, y);
-    // t = 65536 th + tl: adding 32768 to lo carries exactly when lo >= 32768.
-    const __m256i tl = _mm256_add_epi16(lo, bias);
-    const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
-    // (t + th) >> 16 = th + (tl + th >= 65536); th <= 65534, so th + 1 never wraps. The unsigned
-    // compare of tl with the sum is a signed one of both with the top bit flipped, and tl with its
-    // top bit flipped is lo.
-    const __m256i sum = _mm256_add_epi16(tl, th);
-    const __m256i carry = _mm256_cmpgt_epi16(lo, _mm256_xor_si256(sum, bias));
-    return _mm256_sub_epi16(th, carry);
-}
 
 // mul<-1>: (t + (t >> 8)) >> 8 with t = x y + 128, 16-bit lanes.
 NEMRO_BLEND_AVX2 __m256i mul8(__m256i x, __m256i y)
@@ -227,45 +217,6 @@ NEMRO_BLEND_AVX2 __m256i loadRow(const uint16_t* p) { return _mm256_loadu_si256(
 // registers. The same split stores the results back, so only the row's own samples are written;
 // overlapping samples get the same result twice.
 inline int shortPart(int n) { return n >= 8 ? 8 : n >= 4 ? 4 : n >= 2 ? 2 : 1; }
-
-// `bytes` (16, 8, 4, 2 or 1) bytes into the low end of a register, the rest zero.
-NEMRO_BLEND_AVX2 __m128i loadPart(const void* p, int bytes)
-{
-    if (bytes == 16) return _mm_loadu_si128(static_cast<const __m128i*>(p));
-    if (bytes == 8) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        return _mm_cvtsi64_si128(int64_t(v));
-    }
-    if (bytes == 4) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return _mm_cvtsi32_si128(int32_t(v));
-    }
-    if (bytes == 2) {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return _mm_cvtsi32_si128(v);
-    }
-    return _mm_cvtsi32_si128(*static_cast<const uint8_t*>(p));
-}
-
-// The low `bytes` (8, 4, 2 or 1) bytes of v to p.
-NEMRO_BLEND_AVX2 void storePart(uint8_t* p, __m128i v, int bytes)
-{
-    if (bytes == 8) {
-        const uint64_t x = uint64_t(_mm_cvtsi128_si64(v));
-        std::memcpy(p, &x, 8);
-    } else if (bytes == 4) {
-        const uint32_t x = uint32_t(_mm_cvtsi128_si32(v));
-        std::memcpy(p, &x, 4);
-    } else if (bytes == 2) {
-        const uint16_t x = uint16_t(_mm_cvtsi128_si32(v));
-        std::memcpy(p, &x, 2);
-    } else {
-        *p = uint8_t(_mm_cvtsi128_si32(v));
-    }
-}
 
 NEMRO_BLEND_AVX2 __m256i loadShort(const uint8_t* p, int n, int k)
 {

@@ -4,6 +4,7 @@
 // quotient 65535 num / ar comes from a single-precision estimate and one exact correction in
 // 32-bit integers (see quotientHalf).
 #include "datastorage/blend/NormalBlendRows16.h"
+#include "datastorage/blend/NormalBlendLanes.h"
 
 #include <immintrin.h>
 
@@ -15,24 +16,13 @@ namespace NormalBlendRows16Local {
 
 #define NEMRO_BLEND16_AVX2 __attribute__((target("avx2"), always_inline)) static inline
 
+using NormalBlendLanes::loadPart;
+using NormalBlendLanes::mul16;
+using NormalBlendLanes::storePart;
+
 NEMRO_BLEND16_AVX2 __m256i load(const uint16_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 NEMRO_BLEND16_AVX2 void store(uint16_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
-// mul<-2>: (t + (t >> 16)) >> 16 with t = x y + 32768, carried out on the halves of t.
-NEMRO_BLEND16_AVX2 __m256i mul16(__m256i x, __m256i y)
-{
-    const __m256i bias = _mm256_set1_epi16(int16_t(0x8000));
-    const __m256i lo = _mm256_mullo_epi16(x, y), hi = _mm256_mulhi_epu16(x, y);
-    // t = 65536 th + tl: adding 32768 to lo carries exactly when lo >= 32768.
-    const __m256i tl = _mm256_add_epi16(lo, bias);
-    const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
-    // (t + th) >> 16 = th + (tl + th >= 65536); th <= 65534, so th + 1 never wraps. The unsigned
-    // compare of tl with the sum is a signed one of both with the top bit flipped, and tl with
-    // its top bit flipped is lo.
-    const __m256i sum = _mm256_add_epi16(tl, th);
-    const __m256i carry = _mm256_cmpgt_epi16(lo, _mm256_xor_si256(sum, bias));
-    return _mm256_sub_epi16(th, carry);
-}
 
 // lerp<-2>(b, s, t) = floor((65535 b + t (s - b) + 32767) / 65535) = b + floor((p + 32767) /
 // 65535) with p = t (s - b): mul16(t, s - b) for p >= 0, and -mul16(t, b - s) for p < 0 (the
@@ -95,37 +85,8 @@ NEMRO_BLEND16_AVX2 __m256i over16(__m256i cb, __m256i ab, __m256i cs, __m256i a)
 // on the stack would be read back by a wider load than its stores, which stalls): the row's
 // first samples in the low half and its last ones in the high half, as two loads of the widest
 // size that fits (overlapping where n is not twice it), the other lanes zero. The same split
-// stores the results back: overlapping samples get the same result twice.
-NEMRO_BLEND16_AVX2 __m128i loadPart(const uint16_t* p, int bytes)
-{
-    if (bytes == 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    if (bytes == 8) {
-        uint64_t v;
-        std::memcpy(&v, p, 8);
-        return _mm_cvtsi64_si128(int64_t(v));
-    }
-    if (bytes == 4) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);
-        return _mm_cvtsi32_si128(int32_t(v));
-    }
-    return _mm_cvtsi32_si128(*p);
-}
-
-NEMRO_BLEND16_AVX2 void storePart(uint16_t* p, __m128i v, int bytes)
-{
-    if (bytes == 16) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-    } else if (bytes == 8) {
-        const uint64_t x = uint64_t(_mm_cvtsi128_si64(v));
-        std::memcpy(p, &x, 8);
-    } else if (bytes == 4) {
-        const uint32_t x = uint32_t(_mm_cvtsi128_si32(v));
-        std::memcpy(p, &x, 4);
-    } else {
-        *p = uint16_t(_mm_cvtsi128_si32(v));
-    }
-}
+// stores the results back: overlapping samples get the same result twice (loadPart and
+// storePart in NormalBlendLanes.h).
 
 // The load size for a short row of n samples: the largest of 16, 8, 4 and 2 bytes not above 2n.
 inline int partBytes(int n) { return n >= 8 ? 16 : n >= 4 ? 8 : n >= 2 ? 4 : 2; }
