@@ -1,6 +1,6 @@
 // The adjustments over a 4000 x 3000 RGB plane in 8-bit, 16-bit and float, one thread, in
-// place as the compositor applies them; the hue/saturation kernel beside a plain float loop of
-// the same colour model over interleaved pixels; levels and curves beside OpenCV's cv::LUT over
+// place as the compositor applies them (hue/saturation beside its peers in bench_hue_saturation);
+// levels and curves beside OpenCV's cv::LUT over
 // the same 8-bit samples; the threshold of Gray and Lab planes.
 #include <benchmark/benchmark.h>
 
@@ -138,29 +138,6 @@ void BM_PosterizePaths(benchmark::State& state)
 BENCHMARK(BM_PosterizePaths)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {2, 0, 8}, {3, 1, 0}})
     ->Unit(benchmark::kMillisecond);
-
-// The same hue/saturation colour model as one plain loop over interleaved float pixels.
-void BM_HueSaturationPlainLoop(benchmark::State& state)
-{
-    std::vector<float> px(size_t(kSize.width) * kSize.height * 3);
-    std::mt19937 rng(7);
-    for (float& v : px) v = float(rng() % 1000) / 999.0f;
-    std::vector<float> out(px.size());
-    for (auto _ : state) {
-        for (size_t i = 0; i < px.size(); i += 3) {
-            float h, s, v;
-            HueSaturationRGB2HSI(px[i], px[i + 1], px[i + 2], h, s, v);
-            h += 0.5f;
-            if (h > 6.2831855f) h -= 6.2831855f;
-            s = std::fmin(1.0f, std::fmax(0.0f, s + 0.2f * std::sqrt(s)));
-            HueSaturationHSI2RGB(h, s, v, out[i], out[i + 1], out[i + 2]);
-        }
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
-}
-
-BENCHMARK(BM_HueSaturationPlainLoop)->Unit(benchmark::kMillisecond);
 
 // OpenCV's table lookup over the same three 8-bit channels (one thread), each a separate
 // 4000 x 3000 plane as the adjustment sees them.
