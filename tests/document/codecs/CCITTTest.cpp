@@ -2,6 +2,9 @@
 // as T.4 (one- and two-dimensional, both fill orders) and T.6, decoded strip by strip; modified
 // Huffman rows by hand; damaged and truncated data.
 #include <cstring>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "CodecTestSupport.h"
 #include "document/fileformat/FileFormatError.h"
@@ -129,5 +132,40 @@ TEST(CCITT, DamagedAndTruncatedData)
         }
         decodeStrip(QByteArray(5000, char(0x55)), s.compression, 300, 40, t4);
         decodeStrip(QByteArray(5000, char(0xFF)), s.compression, 300, 40, t4);
+    }
+}
+
+// A header's width is only a claim: a strip of a few bytes under a width of 2^28 pixels (whose run
+// lists would take 2 GiB if made at that width up front) decodes within a 1 GiB address space.
+// The sanitizers' shadow memory needs more than that limit, so they skip it.
+TEST(CCITT, AHugeClaimedWidthTakesNoMemoryUpFront)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "an address-space limit breaks the sanitizers' shadow memory";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+    GTEST_SKIP() << "an address-space limit breaks the sanitizers' shadow memory";
+#endif
+#endif
+    for (uint16_t compression : {uint16_t(COMPRESSION_CCITTRLE), uint16_t(COMPRESSION_CCITTFAX3), uint16_t(COMPRESSION_CCITTFAX4)}) {
+        SCOPED_TRACE(compression);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const rlimit limit{rlim_t(1) << 30, rlim_t(1) << 30};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+            try {
+                decodeStrip(QByteArray(64, char(0x55)), compression, 1u << 28, 1);
+                decodeStrip(QByteArray(64, char(0x00)), compression, 1u << 28, 1);
+            } catch (const std::bad_alloc&) {
+                ::_exit(4);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the decoder died, status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "4: the run lists took the claimed width's memory";
     }
 }

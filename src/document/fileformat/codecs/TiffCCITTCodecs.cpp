@@ -114,10 +114,16 @@ const TIFFFaxTabEnt* const TIFFFaxBlackTable = kTables.black.data();
 
 TiffCCITTCodec::TiffCCITTCodec(TiffFileStruct* file) : TiffCodec(file)
 {
-    const size_t r = (size_t(width) + 31) / 32 * 32;
-    current.assign(r + 3, 0);
-    reference.assign(r + 3, 0);
+    runLimit = (size_t(width) + 31) / 32 * 32 + 3;
+    const size_t first = std::min<size_t>(runLimit, 4099);
+    current.assign(first, 0);
+    reference.assign(first, 0);
     Reset();
+}
+
+void TiffCCITTCodec::roomFor(std::size_t n)
+{
+    if (n > current.size()) current.resize(std::min(runLimit, std::max(n, current.size() * 2)), 0);
 }
 
 void TiffCCITTCodec::Reset()
@@ -171,10 +177,11 @@ const TIFFFaxTabEnt& TiffCCITTCodec::lookup(const TIFFFaxTabEnt* table, unsigned
 bool TiffCCITTCodec::setRun(std::int64_t x)
 {
     const std::int64_t run = runLength + x;
-    if (x < 0 || run < 0 || currentCount + 1 >= current.size()) {
+    if (x < 0 || run < 0 || currentCount + 1 >= runLimit) {
         rowEnded = true;
         return false;
     }
+    roomFor(currentCount + 1);
     current[currentCount++] = std::uint32_t(std::min<std::int64_t>(run, 0xFFFFFFFF));
     a0 += x;
     runLength = 0;
@@ -284,14 +291,18 @@ void TiffCCITTCodec::CLEANUP_RUNS()
     const std::int64_t w = width;
     rowEnded = false;
     if (runLength) {
-        if (currentCount + 1 < current.size()) current[currentCount++] = std::uint32_t(std::min<std::int64_t>(runLength, 0xFFFFFFFF));
+        if (currentCount + 1 < runLimit) {
+            roomFor(currentCount + 1);
+            current[currentCount++] = std::uint32_t(std::min<std::int64_t>(runLength, 0xFFFFFFFF));
+        }
         runLength = 0;
     }
     if (a0 != w) {
         while (a0 > w && currentCount > 0) a0 -= current[--currentCount];
         if (a0 < 0) a0 = 0;
         // Room for two more runs is always kept.
-        currentCount = std::min(currentCount, current.size() - 3);
+        currentCount = std::min(currentCount, runLimit - 3);
+        roomFor(currentCount + 2);
         if (a0 < w) {
             if (currentCount & 1) current[currentCount++] = 0;
             current[currentCount++] = std::uint32_t(w - a0);
@@ -322,7 +333,10 @@ void TiffCCITTCodec::fill(unsigned char* row)
 void TiffCCITTCodec::keepChangingElement()
 {
     // The imaginary changing element after the row, for the row coded against it.
-    if (currentCount < current.size()) current[currentCount++] = 0;
+    if (currentCount < runLimit) {
+        roomFor(currentCount + 1);
+        current[currentCount++] = 0;
+    }
 }
 
 void TiffCCITTCodec::swapRows()

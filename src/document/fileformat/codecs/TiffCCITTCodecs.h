@@ -57,8 +57,15 @@ protected:
     std::int64_t a0 = 0, b1 = 0, runLength = 0;
     bool eol = false;
     bool rowEnded = false;  // the run list is full or a run went backwards
+    // The runs of the row being decoded and of the row above. A row of the image's width holds at
+    // most `runLimit` entries; the lists grow as runs arrive (a header's width is only a claim, and
+    // the runs a strip can code are bounded by its bits), so a huge width takes no memory up front.
     std::vector<std::uint32_t> current, reference;
+    std::size_t runLimit = 0;
     std::size_t currentCount = 0, referenceCount = 0, referenceIndex = 0;
+
+    // current holds at least n entries (n <= runLimit).
+    void roomFor(std::size_t n);
 
     bool setRun(std::int64_t x);
     bool decodeRun(bool white);
