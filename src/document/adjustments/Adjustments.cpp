@@ -109,6 +109,20 @@ void dispatchType(int type, F&& f)
     else if (type == TypeFloat) f(float());
 }
 
+// A block of samples (rows 64 apart) through a table of every sample value's result; a block of
+// whole rows as one run.
+template <typename T>
+void tableBlock(T* d, const T* s, const Nemro::Detail::SizeT<int>& size, const T* table)
+{
+    if (size.width == 64) {
+        const int n = 64 * size.height;
+        for (int i = 0; i < n; ++i) d[i] = table[s[i]];
+        return;
+    }
+    for (int y = 0; y < size.height; ++y, d += 64, s += 64)
+        for (int x = 0; x < size.width; ++x) d[x] = table[s[x]];
+}
+
 // ---------------------------------------------------------------------------------------------
 // Brightness and contrast
 
@@ -167,14 +181,12 @@ public:
     {
         T* d = static_cast<T*>(result);
         const T* s = static_cast<const T*>(a1);
-        for (int y = 0; y < size.height; ++y, d += 64, s += 64) {
-            if constexpr (std::is_same_v<T, uint8_t>) {
-                for (int x = 0; x < size.width; ++x) d[x] = lut[s[x]];
-            } else if constexpr (std::is_same_v<T, uint16_t>) {
-                for (int x = 0; x < size.width; ++x) d[x] = lut16[s[x]];
-            } else {
-                computeRow(d, s, size.width);
-            }
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            tableBlock(d, s, size, lut);
+        } else if constexpr (std::is_same_v<T, uint16_t>) {
+            tableBlock(d, s, size, lut16.data());
+        } else {
+            for (int y = 0; y < size.height; ++y, d += 64, s += 64) computeRow(d, s, size.width);
         }
     }
     // compute() of n float samples, four at a time without branches: the same product and sum
@@ -547,20 +559,12 @@ public:
         T* d = static_cast<T*>(result);
         const T* s = static_cast<const T*>(a1);
         if constexpr (std::is_same_v<T, uint8_t>) {
-            if (size.width == 64) {
-                const int n = 64 * size.height;
-                for (int i = 0; i < n; ++i) d[i] = direct[s[i]];
-                return;
-            }
-            for (int y = 0; y < size.height; ++y, d += 64, s += 64)
-                for (int x = 0; x < size.width; ++x) d[x] = direct[s[x]];
+            tableBlock(d, s, size, direct);
             return;
         }
         if constexpr (std::is_same_v<T, uint16_t>) {
             if (!direct16.empty()) {
-                const uint16_t* t16 = direct16.data();
-                for (int y = 0; y < size.height; ++y, d += 64, s += 64)
-                    for (int x = 0; x < size.width; ++x) d[x] = t16[s[x]];
+                tableBlock(d, s, size, direct16.data());
                 return;
             }
         }
