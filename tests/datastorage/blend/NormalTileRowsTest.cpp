@@ -1,6 +1,7 @@
 // The one-pass rows of the 8-bit Normal blend over whole tiles (NormalBlendRows::overChannels):
-// the compact rows (their quotient in 16-bit lanes; in 32-bit ones too for the random rows)
-// against the rows before them (OverChannels::compact off, the AVX2 encodings)
+// the compact rows (their quotient in 16-bit lanes; in 32-bit ones too for the random rows, and
+// their rounded products in nine instructions as well as seven, with the seven checked for every
+// pair of 16-bit values) against the rows before them (OverChannels::compact off, the AVX2 encodings)
 // over every (backdrop alpha, source alpha, backdrop colour, source colour) at opacities 1,
 // about a half and the smallest; and both against the source-over written out here in 16-bit
 // integers (the plain loop's formula) for random samples at every 8-bit opacity, 16-bit source
@@ -67,7 +68,7 @@ struct Rows {
 // Runs the rows over `in` into `out` (out's colours and union; in place: out's r and united
 // start as copies of the backdrop and are passed as the backdrop).
 void run(const Rows& in, Rows& out, int channels, bool alpha16, bool withUnion, uint16_t q16, bool compact,
-         bool inPlace, bool narrow = true)
+         bool inPlace, bool narrow = true, bool direct = true)
 {
     NormalBlendRows::OverChannels job;
     job.channels = channels;
@@ -75,6 +76,7 @@ void run(const Rows& in, Rows& out, int channels, bool alpha16, bool withUnion, 
     job.wide = false;
     job.compact = compact;
     job.narrow = narrow;
+    job.direct = direct;
     for (int c = 0; c < channels; ++c) {
         if (inPlace) out.r[c] = in.cb[c];
         job.r[c] = out.r[c].data();
@@ -165,7 +167,7 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
         const bool edges = round % 2 == 0;
         const uint16_t q16 = alpha16 ? uint16_t(round % 9 == 0 ? 65535 : rng.uniform(1, 65535))
                                      : uint16_t(257 * (round < 256 ? 255 - round : rng.uniform(1, 255)));
-        Rows in(n), ours(n), before(n), wide32(n);
+        Rows in(n), ours(n), before(n), wide32(n), nine(n);
         for (int i = 0; i < n; ++i) {
             in.ab[size_t(i)] = uint8_t(sample(edges));
             in.as8[size_t(i)] = uint8_t(sample(edges));
@@ -178,11 +180,13 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
         run(in, ours, channels, alpha16, withUnion, q16, true, inPlace);
         run(in, before, channels, alpha16, withUnion, q16, false, inPlace);
         run(in, wide32, channels, alpha16, withUnion, q16, true, inPlace, false);
+        run(in, nine, channels, alpha16, withUnion, q16, true, inPlace, true, false);
         SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " channels " << channels << " alpha16 "
                                         << alpha16 << " union " << withUnion << " in place " << inPlace << " q16 " << q16);
         for (int c = 0; c < channels; ++c) {
             ASSERT_EQ(ours.r[c], before.r[c]) << "channel " << c;
             ASSERT_EQ(ours.r[c], wide32.r[c]) << "channel " << c << " (the quotient in 32-bit lanes)";
+            ASSERT_EQ(ours.r[c], nine.r[c]) << "channel " << c << " (the nine-instruction products)";
         }
         if (withUnion) {
             ASSERT_EQ(ours.united, before.united);
@@ -223,12 +227,32 @@ TEST(NormalTileRows, NarrowQuotientForEveryNumeratorAndUnion)
     }
 }
 
+// The rounded 16-bit product of the compact rows in its seven-instruction form and in the nine
+// before it, for every pair of 16-bit values, against (t + (t >> 16)) >> 16 with t = x y + 32768
+// (round(x y / 65535)) written out here.
+TEST(NormalTileRows, DirectProductsForEveryPair)
+{
+    if (!NormalBlendRows::normalRowsFMA()) GTEST_SKIP() << "no FMA";
+    std::vector<uint16_t> x(65536), y(65536), direct(65536), nine(65536);
+    for (int i = 0; i < 65536; ++i) y[size_t(i)] = uint16_t(i);
+    for (uint32_t v = 0; v < 65536; v += kRoundStep) {
+        std::fill(x.begin(), x.end(), uint16_t(v));
+        NormalBlendRows::products16(direct.data(), x.data(), y.data(), 65536, true);
+        NormalBlendRows::products16(nine.data(), x.data(), y.data(), 65536, false);
+        ASSERT_EQ(direct, nine) << "x " << v;
+        for (uint32_t w = 0; w < 65536; ++w)
+            if (direct[w] != mul16(v, w)) {
+                ASSERT_EQ(int(direct[w]), int(mul16(v, w))) << "x " << v << " y " << w;
+            }
+    }
+}
+
 // Every 16-bit source alpha, with random backdrop alphas and colours, at a few opacities.
 TEST(NormalTileRows, EverySixteenBitSourceAlpha)
 {
     if (!haveRows()) GTEST_SKIP() << "no AVX2";
     Random rng(5);
-    Rows in(65536), ours(65536), before(65536);
+    Rows in(65536), ours(65536), before(65536), nine(65536);
     for (int p = 0; p < 65536; ++p) in.as16[size_t(p)] = uint16_t(p);
     for (uint16_t q16 : {uint16_t(65535), uint16_t(40000), uint16_t(3)})
         for (int round = 0; round < 24; ++round) {
@@ -241,8 +265,13 @@ TEST(NormalTileRows, EverySixteenBitSourceAlpha)
             }
             run(in, ours, 4, true, true, q16, true, false);
             run(in, before, 4, true, true, q16, false, false);
-            for (int c = 0; c < 4; ++c) ASSERT_EQ(ours.r[c], before.r[c]) << "q16 " << q16 << " channel " << c;
+            run(in, nine, 4, true, true, q16, true, false, true, false);
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(ours.r[c], before.r[c]) << "q16 " << q16 << " channel " << c;
+                ASSERT_EQ(ours.r[c], nine.r[c]) << "q16 " << q16 << " channel " << c << " (nine-instruction products)";
+            }
             ASSERT_EQ(ours.united, before.united) << "q16 " << q16;
+            ASSERT_EQ(ours.united, nine.united) << "q16 " << q16;
         }
 }
 
