@@ -297,7 +297,8 @@ void BM_PixmanSeparable(benchmark::State& state)
 // (its samples in the first-level cache) or over `kSide` x `kSide` pixels in tile-sized runs
 // (from memory). Arguments: the rows (0 the compact ones, 1 the ones before them, AVX2
 // encodings, 2 the compact ones with the quotient in 32-bit lanes, 3 the compact ones with the
-// nine-instruction rounded products), the data (0 one tile, 1 the whole plane).
+// carries of their roundings found as before, OverChannels::direct off), the data (0 one tile, 1 the
+// whole plane).
 void BM_NormalTileRows(benchmark::State& state)
 {
     if (!NormalBlendRows::normalRowsAVX2()) {

@@ -459,12 +459,23 @@ NEMRO_BLEND_FMA __m256i quotient(__m256i num, __m256 rcp255, __m256i ar257, __m2
 // (0 < s = Ph + Pl < 131070) and delta = num' - Ph, 65535 num' < P exactly when delta <= 0, or
 // delta = 1 and s >= 65536 (the 16-bit sum Ph + Pl carries): k = j + [delta > carry]. |delta| is
 // below 260 (|65535 num' - P| < 257 ar), exact in 16-bit lanes.
+//
+// Direct: 65535 num' - P = 65536 delta - (num' + Pl), and num' + Pl lies in [0, 131070], so the
+// test holds exactly where delta >= 2, or delta = 1 and num' + Pl <= 65536 (delta = 0 would need
+// num' = Pl = Ph = 0, P = 0, which ar >= 1 and g >= 130 rule out): k = j + [delta > c] with c =
+// [num' + Pl >= 65537] = [avg(num', Pl) >= 32769], the top bit of avg - 1 (where avg = 0 it is
+// set, but then delta = -Ph <= 0 and the test fails either way).
+template <bool Direct>
 NEMRO_BLEND_FMA __m256i narrowQuotient(const Terms& t, __m256i num)
 {
     const __m256i n = _mm256_min_epu16(num, t.ar);
     const __m256i j = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(n, t.shift), t.recip), 7);
     const __m256i g = _mm256_adds_epu16(_mm256_mullo_epi16(j, _mm256_set1_epi16(257)), _mm256_set1_epi16(130));
     const __m256i ph = _mm256_mulhi_epu16(t.ar, g), pl = _mm256_mullo_epi16(t.ar, g);
+    if constexpr (Direct) {
+        const __m256i c = _mm256_srli_epi16(_mm256_sub_epi16(_mm256_avg_epu16(n, pl), _mm256_set1_epi16(1)), 15);
+        return _mm256_sub_epi16(j, _mm256_cmpgt_epi16(_mm256_sub_epi16(n, ph), c));
+    }
     const __m256i s = _mm256_add_epi16(ph, pl);
     // -1 where the sum does not carry (s >= pl), 0 where it does: carry = 1 + noCarry.
     const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_max_epu16(s, pl), s);
@@ -500,7 +511,7 @@ NEMRO_BLEND_FMA __m256i over(const Terms& t, __m256i cb, __m256i cs)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i num = numerator<Direct>(t, cb, cs);
-    if constexpr (Narrow) return narrowQuotient(t, num);
+    if constexpr (Narrow) return narrowQuotient<Direct>(t, num);
     const __m256i kLo = quotient(_mm256_unpacklo_epi16(num, zero), t.rcpLo, t.ar257Lo, t.c127Lo);
     const __m256i kHi = quotient(_mm256_unpackhi_epi16(num, zero), t.rcpHi, t.ar257Hi, t.c127Hi);
     return _mm256_packus_epi32(kLo, kHi);
@@ -584,8 +595,8 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
 #pragma GCC unroll 2
                 for (int i = 0; i < len; i += 32) {
                     const Step& step = run[i / 32];
-                    const __m256i lo = narrowQuotient(step.lo, num[i / 32][0]);
-                    const __m256i hi = narrowQuotient(step.hi, num[i / 32][1]);
+                    const __m256i lo = narrowQuotient<Direct>(step.lo, num[i / 32][0]);
+                    const __m256i hi = narrowQuotient<Direct>(step.hi, num[i / 32][1]);
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
                                         _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), load32(cb + i), step.keep));
                 }
@@ -619,13 +630,14 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
     }
 }
 
+template <bool Direct>
 __attribute__((target("avx2,fma"))) void quotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n)
 {
     for (int i = 0; i + 16 <= n; i += 16) {
         Terms t;
         t.ar = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ar + i));
         reciprocal(t);
-        const __m256i q = narrowQuotient(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(num + i)));
+        const __m256i q = narrowQuotient<Direct>(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(num + i)));
         store16(k + i, q);
     }
 }
@@ -643,7 +655,11 @@ __attribute__((target("avx2,fma"))) void products(uint16_t* r, const uint16_t* x
 
 }  // namespace Compact
 
-void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n) { Compact::quotients(k, num, ar, n); }
+void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n, bool direct)
+{
+    if (direct) Compact::quotients<true>(k, num, ar, n);
+    else Compact::quotients<false>(k, num, ar, n);
+}
 
 void products16(uint16_t* r, const uint16_t* x, const uint16_t* y, int n, bool direct)
 {

@@ -282,11 +282,11 @@ TEST(CombinerFusedTiles, OneValueSourceAlphasAsTheChannelWalk)
                     }
 }
 
-// The Normal pass with its rows' rounded products in seven instructions against the nine before:
+// The Normal pass with its rows' rounding carries found directly against those found as before:
 // random documents of every tile kind (flat among varied, edges of 0 and the maximum), tile
 // borders and a large plane, 8-bit and 16-bit source alphas, with and without the union, at
 // opacities 1, between and near 0; the same samples and flat tiles.
-TEST(CombinerFusedTiles, DirectProductsAsTheNineInstructionOnes)
+TEST(CombinerFusedTiles, DirectCarriesAsTheCarriesBefore)
 {
     Random rng(6970);
     const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {520, 300}};
@@ -307,12 +307,12 @@ TEST(CombinerFusedTiles, DirectProductsAsTheNineInstructionOnes)
                             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space " << int(space)
                                                             << " alpha16 " << alpha16 << " flat 1/" << flatEvery
                                                             << " union " << unite << " opacity " << q);
-                            PixelPlane ours = base, nine = base;
+                            PixelPlane ours = base, before = base;
                             Document::CombineNormal(ours, region, src, {0, 0}, channels, sa, false, q);
-                            blendPathOptions.change([](BlendPathOptions& o) { o.directProductNormal8 = false; });
-                            Document::CombineNormal(nine, region, src, {0, 0}, channels, sa, false, q);
+                            blendPathOptions.change([](BlendPathOptions& o) { o.directCarryNormal8 = false; });
+                            Document::CombineNormal(before, region, src, {0, 0}, channels, sa, false, q);
                             blendPathOptions.set({});
-                            ASSERT_EQ(stateOf(ours), stateOf(nine));
+                            ASSERT_EQ(stateOf(ours), stateOf(before));
                         }
                     }
                 }
