@@ -296,7 +296,8 @@ void BM_PixmanSeparable(benchmark::State& state)
 // channels and the alpha union, varied alphas, opacity 0.75): over one tile set again and again
 // (its samples in the first-level cache) or over `kSide` x `kSide` pixels in tile-sized runs
 // (from memory). Arguments: the rows (0 the compact ones, 1 the ones before them, AVX2
-// encodings, 2 the compact ones with the quotient in 32-bit lanes), the data (0 one tile, 1 the
+// encodings, 2 the compact ones with the quotient in 32-bit lanes, 3 the compact ones with the
+// carries of their roundings found as before, OverChannels::direct off), the data (0 one tile, 1 the
 // whole plane).
 void BM_NormalTileRows(benchmark::State& state)
 {
@@ -324,7 +325,8 @@ void BM_NormalTileRows(benchmark::State& state)
     job.q16 = 257 * 191;
     job.wide = false;
     job.compact = compact;
-    job.narrow = state.range(0) == 0;
+    job.narrow = state.range(0) == 0 || state.range(0) == 3;
+    job.direct = state.range(0) != 3;
     const int64_t perIteration = state.range(1) == 0 ? 256 : 1;
     for (auto _ : state) {
         for (int64_t k = 0; k < perIteration; ++k)
@@ -356,7 +358,7 @@ BENCHMARK_TEMPLATE(BM_NormalBlend, -2, false)->Arg(0)->Arg(1)->Unit(benchmark::k
 BENCHMARK_TEMPLATE(BM_NormalBlend, -3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PixmanOver, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // {rows, data}
-BENCHMARK(BM_NormalTileRows)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NormalTileRows)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Argument: the family (kSeparable's order).
 void pixmanModes(benchmark::internal::Benchmark* b)

@@ -216,7 +216,8 @@ void BM_SceneGraphPlainKernels(benchmark::State& state)
 // and then the alpha union walked alone, 1 every channel in one pass per tile with the AVX2
 // encodings only (where the processor has the EVEX ones), 2 that pass with the AVX2 rows before
 // the compact ones and the tiles over an opaque backdrop left to the channel walk, 3 the compact
-// rows with their quotient in 32-bit lanes.
+// rows with their quotient in 32-bit lanes, 4 the compact rows with the carries of their
+// roundings found as before (BlendPathOptions::directCarryNormal8 off).
 void BM_SceneGraphEarlierPaths(benchmark::State& state)
 {
     app();
@@ -229,6 +230,7 @@ void BM_SceneGraphEarlierPaths(benchmark::State& state)
         else o.wideNormal8 = false;
         if (path == 2) o.compactNormal8 = false;
         if (path == 3) o.narrowNormal8 = false;
+        if (path == 4) o.directCarryNormal8 = false;
     });
     {
         Document doc(layers, size, LayerCombiner::Normal);
@@ -403,7 +405,7 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
 BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 // {layers, path, document}
 BENCHMARK(BM_SceneGraphEarlierPaths)
-    ->ArgsProduct({{4, 20}, {0, 1, 2, 3}, {0}})
+    ->ArgsProduct({{4, 20}, {0, 1, 2, 3, 4}, {0}})
     ->Args({4, 2, 1})
     ->Args({20, 2, 1})
     ->Args({4, 3, 1})

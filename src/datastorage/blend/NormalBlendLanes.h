@@ -29,6 +29,17 @@ NEMRO_BLEND_LANES __m256i mul16(__m256i x, __m256i y)
     return _mm256_sub_epi16(th, carry);
 }
 
+// mul16 in seven instructions instead of nine, the same result for every x and y (checked for
+// all of them): with t = x y + 32768 = 65536 th + tl, th = hi + (lo >= 32768) and tl = lo ^ 32768,
+// tl + th carries exactly when tl > 65535 - th, unsigned, which is the signed compare of lo (tl
+// with its top bit flipped) with th ^ 32767 (65535 - th with its top bit flipped).
+NEMRO_BLEND_LANES __m256i mul16Direct(__m256i x, __m256i y)
+{
+    const __m256i lo = _mm256_mullo_epi16(x, y), hi = _mm256_mulhi_epu16(x, y);
+    const __m256i th = _mm256_sub_epi16(hi, _mm256_srai_epi16(lo, 15));
+    return _mm256_sub_epi16(th, _mm256_cmpgt_epi16(lo, _mm256_xor_si256(th, _mm256_set1_epi16(0x7FFF))));
+}
+
 // `bytes` (16, 8, 4, 2 or 1) bytes at p into the low end of a register, the rest zero.
 NEMRO_BLEND_LANES __m128i loadPart(const void* p, int bytes)
 {

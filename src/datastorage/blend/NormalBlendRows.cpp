@@ -21,6 +21,7 @@ namespace NormalBlendRows {
 
 using NormalBlendLanes::loadPart;
 using NormalBlendLanes::mul16;
+using NormalBlendLanes::mul16Direct;
 using NormalBlendLanes::storePart;
 
 bool normalRowsAVX2()
@@ -458,12 +459,23 @@ NEMRO_BLEND_FMA __m256i quotient(__m256i num, __m256 rcp255, __m256i ar257, __m2
 // (0 < s = Ph + Pl < 131070) and delta = num' - Ph, 65535 num' < P exactly when delta <= 0, or
 // delta = 1 and s >= 65536 (the 16-bit sum Ph + Pl carries): k = j + [delta > carry]. |delta| is
 // below 260 (|65535 num' - P| < 257 ar), exact in 16-bit lanes.
+//
+// Direct: 65535 num' - P = 65536 delta - (num' + Pl), and num' + Pl lies in [0, 131070], so the
+// test holds exactly where delta >= 2, or delta = 1 and num' + Pl <= 65536 (delta = 0 would need
+// num' = Pl = Ph = 0, P = 0, which ar >= 1 and g >= 130 rule out): k = j + [delta > c] with c =
+// [num' + Pl >= 65537] = [avg(num', Pl) >= 32769], the top bit of avg - 1 (where avg = 0 it is
+// set, but then delta = -Ph <= 0 and the test fails either way).
+template <bool Direct>
 NEMRO_BLEND_FMA __m256i narrowQuotient(const Terms& t, __m256i num)
 {
     const __m256i n = _mm256_min_epu16(num, t.ar);
     const __m256i j = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(n, t.shift), t.recip), 7);
     const __m256i g = _mm256_adds_epu16(_mm256_mullo_epi16(j, _mm256_set1_epi16(257)), _mm256_set1_epi16(130));
     const __m256i ph = _mm256_mulhi_epu16(t.ar, g), pl = _mm256_mullo_epi16(t.ar, g);
+    if constexpr (Direct) {
+        const __m256i c = _mm256_srli_epi16(_mm256_sub_epi16(_mm256_avg_epu16(n, pl), _mm256_set1_epi16(1)), 15);
+        return _mm256_sub_epi16(j, _mm256_cmpgt_epi16(_mm256_sub_epi16(n, ph), c));
+    }
     const __m256i s = _mm256_add_epi16(ph, pl);
     // -1 where the sum does not carry (s >= pl), 0 where it does: carry = 1 + noCarry.
     const __m256i noCarry = _mm256_cmpeq_epi16(_mm256_max_epu16(s, pl), s);
@@ -473,24 +485,33 @@ NEMRO_BLEND_FMA __m256i narrowQuotient(const Terms& t, __m256i num)
     return _mm256_sub_epi16(j, up);
 }
 
+// mul16 in the compact rows: the seven-instruction form (Direct) or the nine-instruction one.
+template <bool Direct>
+NEMRO_BLEND_FMA __m256i product(__m256i x, __m256i y)
+{
+    if constexpr (Direct) return mul16Direct(x, y);
+    return mul16(x, y);
+}
+
 // The numerator num = t1 + t2 of one colour channel of 16 pixels (8-bit samples cb and cs in
 // 16-bit lanes). It is at most ar + 2 (each rounded product is off by at most a half); summed with
 // saturation it is 65535 >= ar where the sum passes 65535, and the result 255 either way.
+template <bool Direct>
 NEMRO_BLEND_FMA __m256i numerator(const Terms& t, __m256i cb, __m256i cs)
 {
-    const __m256i t1 = mul16(mulBytes(t.ab, cb), t.na);
+    const __m256i t1 = product<Direct>(mulBytes(t.ab, cb), t.na);
     const __m256i t2 = _mm256_add_epi16(_mm256_mullo_epi16(cs, t.u), round255(_mm256_mullo_epi16(cs, t.v)));
     return _mm256_adds_epu16(t1, t2);
 }
 
 // One colour channel of 16 pixels without the pixels that keep their backdrop colour (8-bit
 // samples cb and cs in 16-bit lanes, the result in 16-bit lanes).
-template <bool Narrow>
+template <bool Narrow, bool Direct>
 NEMRO_BLEND_FMA __m256i over(const Terms& t, __m256i cb, __m256i cs)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i num = numerator(t, cb, cs);
-    if constexpr (Narrow) return narrowQuotient(t, num);
+    const __m256i num = numerator<Direct>(t, cb, cs);
+    if constexpr (Narrow) return narrowQuotient<Direct>(t, num);
     const __m256i kLo = quotient(_mm256_unpacklo_epi16(num, zero), t.rcpLo, t.ar257Lo, t.c127Lo);
     const __m256i kHi = quotient(_mm256_unpackhi_epi16(num, zero), t.rcpHi, t.ar257Hi, t.c127Hi);
     return _mm256_packus_epi32(kLo, kHi);
@@ -514,7 +535,7 @@ struct Step {
 // A run in two steps: the terms of every pixel (and the union) first, then each colour channel
 // alone over them. Each step's iterations are short and independent, so that the processor
 // overlaps many of them, where one step over everything waits on its long chains.
-template <int Channels, bool Alpha16, bool Narrow>
+template <int Channels, bool Alpha16, bool Narrow, bool Direct>
 __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
 {
     const __m256i zero = _mm256_setzero_si256();
@@ -533,8 +554,8 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
                 const uint16_t* as = j.as16 + base + i;
                 const __m256i s0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(as));
                 const __m256i s1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(as + 16));
-                aLo = mul16(_mm256_permute2x128_si256(s0, s1, 0x20), q);
-                aHi = mul16(_mm256_permute2x128_si256(s0, s1, 0x31), q);
+                aLo = product<Direct>(_mm256_permute2x128_si256(s0, s1, 0x20), q);
+                aHi = product<Direct>(_mm256_permute2x128_si256(s0, s1, 0x31), q);
             } else {
                 const __m256i sv = load32(j.as8 + base + i);
                 const __m256i sLo = _mm256_unpacklo_epi8(sv, zero), sHi = _mm256_unpackhi_epi8(sv, zero);
@@ -566,14 +587,16 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
                 for (int i = 0; i < len; i += 32) {
                     const Step& step = run[i / 32];
                     const __m256i b = load32(cb + i), s = load32(cs + i);
-                    num[i / 32][0] = numerator(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
-                    num[i / 32][1] = numerator(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
+                    num[i / 32][0] =
+                        numerator<Direct>(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
+                    num[i / 32][1] =
+                        numerator<Direct>(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
                 }
 #pragma GCC unroll 2
                 for (int i = 0; i < len; i += 32) {
                     const Step& step = run[i / 32];
-                    const __m256i lo = narrowQuotient(step.lo, num[i / 32][0]);
-                    const __m256i hi = narrowQuotient(step.hi, num[i / 32][1]);
+                    const __m256i lo = narrowQuotient<Direct>(step.lo, num[i / 32][0]);
+                    const __m256i hi = narrowQuotient<Direct>(step.hi, num[i / 32][1]);
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
                                         _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), load32(cb + i), step.keep));
                 }
@@ -582,8 +605,10 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
             for (int i = 0; i < len; i += 32) {
                 const Step& step = run[i / 32];
                 const __m256i b = load32(cb + i), s = load32(cs + i);
-                const __m256i lo = over<Narrow>(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
-                const __m256i hi = over<Narrow>(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
+                const __m256i lo =
+                    over<Narrow, Direct>(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
+                const __m256i hi =
+                    over<Narrow, Direct>(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
                                     _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, step.keep));
             }
@@ -605,14 +630,24 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
     }
 }
 
+template <bool Direct>
 __attribute__((target("avx2,fma"))) void quotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n)
 {
     for (int i = 0; i + 16 <= n; i += 16) {
         Terms t;
         t.ar = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ar + i));
         reciprocal(t);
-        const __m256i q = narrowQuotient(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(num + i)));
+        const __m256i q = narrowQuotient<Direct>(t, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(num + i)));
         store16(k + i, q);
+    }
+}
+
+__attribute__((target("avx2,fma"))) void products(uint16_t* r, const uint16_t* x, const uint16_t* y, int n, bool direct)
+{
+    for (int i = 0; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(y + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), direct ? product<true>(a, b) : product<false>(a, b));
     }
 }
 
@@ -620,7 +655,16 @@ __attribute__((target("avx2,fma"))) void quotients(uint8_t* k, const uint16_t* n
 
 }  // namespace Compact
 
-void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n) { Compact::quotients(k, num, ar, n); }
+void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n, bool direct)
+{
+    if (direct) Compact::quotients<true>(k, num, ar, n);
+    else Compact::quotients<false>(k, num, ar, n);
+}
+
+void products16(uint16_t* r, const uint16_t* x, const uint16_t* y, int n, bool direct)
+{
+    Compact::products(r, x, y, n, direct);
+}
 
 // lerpRow over every colour channel of the job, the interpolation weight t = mul8(sa, q16 / 257)
 // once for all of them; 32 pixels a step, widened in their 128-bit lanes.
@@ -679,18 +723,19 @@ void overChannels(const OverChannels& j, int n)
           &overChannelsWide<4, false>},
          {&overChannelsWide<1, true>, &overChannelsWide<2, true>, &overChannelsWide<3, true>,
           &overChannelsWide<4, true>}}};
-    static constexpr Row compact[2][2][4] = {
-        {{&Compact::rows<1, false, false>, &Compact::rows<2, false, false>, &Compact::rows<3, false, false>,
-          &Compact::rows<4, false, false>},
-         {&Compact::rows<1, true, false>, &Compact::rows<2, true, false>, &Compact::rows<3, true, false>,
-          &Compact::rows<4, true, false>}},
-        {{&Compact::rows<1, false, true>, &Compact::rows<2, false, true>, &Compact::rows<3, false, true>,
-          &Compact::rows<4, false, true>},
-         {&Compact::rows<1, true, true>, &Compact::rows<2, true, true>, &Compact::rows<3, true, true>,
-          &Compact::rows<4, true, true>}}};
+    // [narrow][direct][alpha16][channels - 1]
+#define NEMRO_COMPACT_ROWS(N, D, A) \
+    {&Compact::rows<1, A, N, D>, &Compact::rows<2, A, N, D>, &Compact::rows<3, A, N, D>, &Compact::rows<4, A, N, D>}
+    static constexpr Row compact[2][2][2][4] = {
+        {{NEMRO_COMPACT_ROWS(false, false, false), NEMRO_COMPACT_ROWS(false, false, true)},
+         {NEMRO_COMPACT_ROWS(false, true, false), NEMRO_COMPACT_ROWS(false, true, true)}},
+        {{NEMRO_COMPACT_ROWS(true, false, false), NEMRO_COMPACT_ROWS(true, false, true)},
+         {NEMRO_COMPACT_ROWS(true, true, false), NEMRO_COMPACT_ROWS(true, true, true)}}};
+#undef NEMRO_COMPACT_ROWS
     if (j.channels < 1 || j.channels > 4 || (!j.as8) == (!j.as16)) return;
     const bool wide = j.wide && normalRowsEVEX();
-    if (!wide && j.compact && normalRowsFMA()) compact[j.narrow ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
+    if (!wide && j.compact && normalRowsFMA())
+        compact[j.narrow ? 1 : 0][j.direct ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
     else kinds[wide ? 1 : 0][j.as16 ? 1 : 0][j.channels - 1](j, n);
 }
 

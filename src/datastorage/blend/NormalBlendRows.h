@@ -55,6 +55,11 @@ struct OverChannels {
     // of the union alpha per pixel, an exact test of the estimate) or in 32-bit ones (a
     // single-precision estimate, a 32-bit correction). The same bits.
     bool narrow = true;
+    // Whether the compact rows find the carries of their roundings directly: the products by
+    // 65535 - a (and by the opacity) in the seven-instruction form of mul<-2>
+    // (NormalBlendLanes::mul16Direct), the narrow quotient's exact test from the halved sum of the
+    // numerator and the low half of its product; or as the rows before. The same bits.
+    bool direct = true;
 };
 void overChannels(const OverChannels& job, int n);
 // The interpolation over an opaque backdrop (lerpRow with q8 = q16 / 257, q16 a multiple of 257)
@@ -63,8 +68,13 @@ void overChannels(const OverChannels& job, int n);
 void lerpChannels(const OverChannels& job, int n);
 // The quotient of the compact rows (OverChannels::narrow) alone, for n samples (n a multiple of
 // 16): k[i] = min(255, floor((65535 num[i] + 127 ar[i]) / (257 ar[i]))) for ar[i] >= 1 (the
-// source-over's 8-bit result for its numerator num and union alpha ar). Where normalRowsFMA().
-void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n);
+// source-over's 8-bit result for its numerator num and union alpha ar), with the exact test of
+// the rows' direct form (OverChannels::direct) or the one before. Where normalRowsFMA().
+void narrowQuotients(uint8_t* k, const uint16_t* num, const uint16_t* ar, int n, bool direct = true);
+// mul<-2> of n pairs of 16-bit values (n a multiple of 16) as the compact rows compute it: the
+// seven-instruction form (direct) or the one before; r[i] = (t + (t >> 16)) >> 16 with t = x[i]
+// y[i] + 32768 either way. Where normalRowsFMA().
+void products16(uint16_t* r, const uint16_t* x, const uint16_t* y, int n, bool direct);
 // The processor has AVX-512 F, VL and BW.
 bool normalRowsEVEX();
 // The processor has AVX2 and FMA.

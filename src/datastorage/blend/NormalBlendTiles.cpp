@@ -128,6 +128,7 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
     rows.wide = blendPathOptions().wideNormal8;
     rows.compact = blendPathOptions().compactNormal8;
     rows.narrow = blendPathOptions().narrowNormal8;
+    rows.direct = blendPathOptions().directCarryNormal8;
     const bool narrowRows = rows.narrow;
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
     const bool flatRows = blendPathOptions().compactNormal8;

@@ -38,6 +38,12 @@ struct alignas(8) BlendPathOptions {
     // pass takes the tiles whose 8-bit source alpha holds one value; off, the quotient in 32-bit
     // lanes and those tiles left to the channel walk. The same bits and the same tiles.
     bool narrowNormal8 : 1 = true;
+    // Whether the compact rows find the carries of their roundings directly (OverChannels::direct):
+    // the rounded 16-bit products by 65535 - a (one per colour channel and pixel) in seven
+    // instructions instead of nine (the carry one signed compare of the product's halves), and the
+    // narrow quotient's exact test in six after its product instead of seven (the carry of a
+    // 17-bit sum from the halved one); off, as before. The same bits.
+    bool directCarryNormal8 : 1 = true;
     // Whether the separable blends of 8-bit channels (samples not inverted) run their blocks
     // through the AVX2 rows (SeparableRows.h) where the processor has AVX2; off,
     // the per-pixel frame. The same bits.

@@ -1,6 +1,8 @@
 // The one-pass rows of the 8-bit Normal blend over whole tiles (NormalBlendRows::overChannels):
-// the compact rows (their quotient in 16-bit lanes; in 32-bit ones too for the random rows)
-// against the rows before them (OverChannels::compact off, the AVX2 encodings)
+// the compact rows (their quotient in 16-bit lanes; in 32-bit ones too for the random rows, and
+// the carries of their roundings found as before as well as directly, the direct product checked
+// for every pair of 16-bit values, the direct quotient for every numerator and union) against
+// the rows before them (OverChannels::compact off, the AVX2 encodings)
 // over every (backdrop alpha, source alpha, backdrop colour, source colour) at opacities 1,
 // about a half and the smallest; and both against the source-over written out here in 16-bit
 // integers (the plain loop's formula) for random samples at every 8-bit opacity, 16-bit source
@@ -67,7 +69,7 @@ struct Rows {
 // Runs the rows over `in` into `out` (out's colours and union; in place: out's r and united
 // start as copies of the backdrop and are passed as the backdrop).
 void run(const Rows& in, Rows& out, int channels, bool alpha16, bool withUnion, uint16_t q16, bool compact,
-         bool inPlace, bool narrow = true)
+         bool inPlace, bool narrow = true, bool direct = true)
 {
     NormalBlendRows::OverChannels job;
     job.channels = channels;
@@ -75,6 +77,7 @@ void run(const Rows& in, Rows& out, int channels, bool alpha16, bool withUnion, 
     job.wide = false;
     job.compact = compact;
     job.narrow = narrow;
+    job.direct = direct;
     for (int c = 0; c < channels; ++c) {
         if (inPlace) out.r[c] = in.cb[c];
         job.r[c] = out.r[c].data();
@@ -165,7 +168,7 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
         const bool edges = round % 2 == 0;
         const uint16_t q16 = alpha16 ? uint16_t(round % 9 == 0 ? 65535 : rng.uniform(1, 65535))
                                      : uint16_t(257 * (round < 256 ? 255 - round : rng.uniform(1, 255)));
-        Rows in(n), ours(n), before(n), wide32(n);
+        Rows in(n), ours(n), before(n), wide32(n), carries(n);
         for (int i = 0; i < n; ++i) {
             in.ab[size_t(i)] = uint8_t(sample(edges));
             in.as8[size_t(i)] = uint8_t(sample(edges));
@@ -178,11 +181,13 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
         run(in, ours, channels, alpha16, withUnion, q16, true, inPlace);
         run(in, before, channels, alpha16, withUnion, q16, false, inPlace);
         run(in, wide32, channels, alpha16, withUnion, q16, true, inPlace, false);
+        run(in, carries, channels, alpha16, withUnion, q16, true, inPlace, true, false);
         SCOPED_TRACE(testing::Message() << "round " << round << " n " << n << " channels " << channels << " alpha16 "
                                         << alpha16 << " union " << withUnion << " in place " << inPlace << " q16 " << q16);
         for (int c = 0; c < channels; ++c) {
             ASSERT_EQ(ours.r[c], before.r[c]) << "channel " << c;
             ASSERT_EQ(ours.r[c], wide32.r[c]) << "channel " << c << " (the quotient in 32-bit lanes)";
+            ASSERT_EQ(ours.r[c], carries.r[c]) << "channel " << c << " (the carries found as before)";
         }
         if (withUnion) {
             ASSERT_EQ(ours.united, before.united);
@@ -201,25 +206,47 @@ TEST(NormalTileRows, RandomRowsMatchTheFormula)
     }
 }
 
-// The 16-bit-lane quotient of the compact rows for every union alpha and every numerator (also
-// those above the union alpha, which the rows' numerators reach by at most 2): the division
-// written out, found here by stepping k up as num grows.
+// The 16-bit-lane quotient of the compact rows, its exact test direct and as before, for every
+// union alpha and every numerator (also those above the union alpha, which the rows' numerators
+// reach by at most 2): the division written out, found here by stepping k up as num grows.
 TEST(NormalTileRows, NarrowQuotientForEveryNumeratorAndUnion)
 {
     if (!NormalBlendRows::normalRowsFMA()) GTEST_SKIP() << "no FMA";
     std::vector<uint16_t> num(65536), ar(65536);
-    std::vector<uint8_t> k(65536);
+    std::vector<uint8_t> k(65536), before(65536);
     for (int i = 0; i < 65536; ++i) num[size_t(i)] = uint16_t(i);
     for (uint32_t a = 1; a < 65536; a += kRoundStep) {
         std::fill(ar.begin(), ar.end(), uint16_t(a));
         NormalBlendRows::narrowQuotients(k.data(), num.data(), ar.data(), 65536);
+        NormalBlendRows::narrowQuotients(before.data(), num.data(), ar.data(), 65536, false);
         uint32_t want = 0;  // floor((65535 num + 127 a) / (257 a)), at most 255
         for (uint32_t n = 0; n < 65536; ++n) {
             while (want < 255 && 65535ull * n + 127ull * a >= 257ull * a * (want + 1)) ++want;
-            if (k[n] != want) {
+            if (k[n] != want || before[n] != want) {
                 ASSERT_EQ(int(k[n]), int(want)) << "ar " << a << " num " << n;
+                ASSERT_EQ(int(before[n]), int(want)) << "ar " << a << " num " << n << " (the test before)";
             }
         }
+    }
+}
+
+// The rounded 16-bit product of the compact rows in its seven-instruction form and in the nine
+// before it, for every pair of 16-bit values, against (t + (t >> 16)) >> 16 with t = x y + 32768
+// (round(x y / 65535)) written out here.
+TEST(NormalTileRows, DirectProductsForEveryPair)
+{
+    if (!NormalBlendRows::normalRowsFMA()) GTEST_SKIP() << "no FMA";
+    std::vector<uint16_t> x(65536), y(65536), direct(65536), nine(65536);
+    for (int i = 0; i < 65536; ++i) y[size_t(i)] = uint16_t(i);
+    for (uint32_t v = 0; v < 65536; v += kRoundStep) {
+        std::fill(x.begin(), x.end(), uint16_t(v));
+        NormalBlendRows::products16(direct.data(), x.data(), y.data(), 65536, true);
+        NormalBlendRows::products16(nine.data(), x.data(), y.data(), 65536, false);
+        ASSERT_EQ(direct, nine) << "x " << v;
+        for (uint32_t w = 0; w < 65536; ++w)
+            if (direct[w] != mul16(v, w)) {
+                ASSERT_EQ(int(direct[w]), int(mul16(v, w))) << "x " << v << " y " << w;
+            }
     }
 }
 
@@ -228,7 +255,7 @@ TEST(NormalTileRows, EverySixteenBitSourceAlpha)
 {
     if (!haveRows()) GTEST_SKIP() << "no AVX2";
     Random rng(5);
-    Rows in(65536), ours(65536), before(65536);
+    Rows in(65536), ours(65536), before(65536), carries(65536);
     for (int p = 0; p < 65536; ++p) in.as16[size_t(p)] = uint16_t(p);
     for (uint16_t q16 : {uint16_t(65535), uint16_t(40000), uint16_t(3)})
         for (int round = 0; round < 24; ++round) {
@@ -241,8 +268,13 @@ TEST(NormalTileRows, EverySixteenBitSourceAlpha)
             }
             run(in, ours, 4, true, true, q16, true, false);
             run(in, before, 4, true, true, q16, false, false);
-            for (int c = 0; c < 4; ++c) ASSERT_EQ(ours.r[c], before.r[c]) << "q16 " << q16 << " channel " << c;
+            run(in, carries, 4, true, true, q16, true, false, true, false);
+            for (int c = 0; c < 4; ++c) {
+                ASSERT_EQ(ours.r[c], before.r[c]) << "q16 " << q16 << " channel " << c;
+                ASSERT_EQ(ours.r[c], carries.r[c]) << "q16 " << q16 << " channel " << c << " (carries as before)";
+            }
             ASSERT_EQ(ours.united, before.united) << "q16 " << q16;
+            ASSERT_EQ(ours.united, carries.united) << "q16 " << q16;
         }
 }
 

@@ -282,5 +282,41 @@ TEST(CombinerFusedTiles, OneValueSourceAlphasAsTheChannelWalk)
                     }
 }
 
+// The Normal pass with its rows' rounding carries found directly against those found as before:
+// random documents of every tile kind (flat among varied, edges of 0 and the maximum), tile
+// borders and a large plane, 8-bit and 16-bit source alphas, with and without the union, at
+// opacities 1, between and near 0; the same samples and flat tiles.
+TEST(CombinerFusedTiles, DirectCarriesAsTheCarriesBefore)
+{
+    Random rng(6970);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {520, 300}};
+    for (const SizeT<int>& size : sizes)
+        for (ColorSpace space : {ColorSpaceRGB, ColorSpaceCMYK})
+            for (bool alpha16 : {false, true})
+                for (int flatEvery : {2, 40}) {
+                    const PixelPlane base = randomPlane(rng, space, size, flatEvery);
+                    const PixelPlane src = randomPlane(rng, space, size, flatEvery);
+                    DataChannel wide(size, TypeUInt16);
+                    randomTiles(wide, rng, flatEvery);
+                    const DataChannel* sa = alpha16 ? &wide : src.channelReadOnly(Alpha);
+                    for (bool unite : {true, false}) {
+                        ChannelSet channels = src.channelSet(FilterColor);
+                        if (unite) channels.addChannel(Alpha);
+                        const tRegion<int> region(RectT<int>(0, 0, size.width, size.height));
+                        for (float q : {1.0f, 0.6f, 0.003f}) {
+                            SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " space " << int(space)
+                                                            << " alpha16 " << alpha16 << " flat 1/" << flatEvery
+                                                            << " union " << unite << " opacity " << q);
+                            PixelPlane ours = base, before = base;
+                            Document::CombineNormal(ours, region, src, {0, 0}, channels, sa, false, q);
+                            blendPathOptions.change([](BlendPathOptions& o) { o.directCarryNormal8 = false; });
+                            Document::CombineNormal(before, region, src, {0, 0}, channels, sa, false, q);
+                            blendPathOptions.set({});
+                            ASSERT_EQ(stateOf(ours), stateOf(before));
+                        }
+                    }
+                }
+}
+
 }  // namespace
 }  // namespace Nemro::CombinerTest
