@@ -17,6 +17,8 @@
 
 #include <immintrin.h>
 
+#include "datastorage/engine/VectorKernels.h"
+
 namespace Nemro::DataStorage::SeparableRows {
 
 namespace SeparableRowsLocal {
@@ -478,6 +480,94 @@ __attribute__((target("avx2"))) int softLightRow(uint8_t* r, const uint8_t* cb, 
     return i;
 }
 
+// floor(65535 / d) for 1 <= d <= 255 in 16-bit lanes: the truncated single-precision quotient
+// (below 2^16 its rounding error is at most 2^-9, less than 1 / d, the least distance from a
+// quotient that is not an integer to the next one).
+NEMRO_SEPARABLE_AVX2 __m256i reciprocalW(__m256i d)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256 k = _mm256_set1_ps(65535.0f);
+    const __m256i lo = _mm256_cvttps_epi32(_mm256_div_ps(k, _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(d, z))));
+    const __m256i hi = _mm256_cvttps_epi32(_mm256_div_ps(k, _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(d, z))));
+    return _mm256_packus_epi32(lo, hi);
+}
+
+// floor(n / d) for n = 255 c, 0 <= c <= d <= 255, d >= 1, from R = reciprocalW(d): with
+// 2^16 - d R between 1 and d, n R / 2^16 lies below n / d by at most n / 2^16 < 1, so its integer
+// part e is the quotient or one less, and the remainder n - e d (below 2 d) tells which.
+NEMRO_SEPARABLE_AVX2 __m256i quotientR(__m256i n, __m256i d, __m256i R)
+{
+    const __m256i e = _mm256_mulhi_epu16(n, R);
+    const __m256i rest = _mm256_sub_epi16(n, _mm256_mullo_epi16(e, d));
+    return _mm256_sub_epi16(e, _mm256_cmpgt_epi16(rest, _mm256_sub_epi16(d, w16(1))));
+}
+
+// The pass of tileChannels for C channels: per sixteen pixels the alpha terms, the frame's
+// choices and the reciprocal of the union alpha, then each channel's composite and quotient
+// (frameW's bits: a2e = 0 keeps cb, ao = 0 among them since ao >= a2e; otherwise a1 = 0 gives
+// cs), then the union of the engine's alpha operation: x + y - x y in 16 bits from x = ab 257
+// and y = as 257, times the opacity in 16 bits below full opacity, back to 8 bits.
+template <Family F, bool Full, int C>
+__attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
+{
+    uint8_t* r[C];
+    const uint8_t *cb[C], *cs[C];
+    for (int c = 0; c < C; ++c) {
+        r[c] = t.r[c];
+        cb[c] = t.cb[c];
+        cs[c] = t.cs[c];
+    }
+    const uint8_t* const ab8 = t.ab;
+    const uint8_t* const as8 = t.as;
+    uint8_t* const unite = t.unite;
+    const __m256i qw = w16(t.q8), k16 = w16(t.q8 * 257), zero = _mm256_setzero_si256();
+    for (int i = 0; i + 16 <= n; i += 16) {
+        const __m256i ab = load16(ab8 + i), as = load16(as8 + i);
+        const __m256i a2e = Full ? as : mulW(as, qw);
+        const __m256i ao = _mm256_sub_epi16(_mm256_add_epi16(ab, a2e), mulW(ab, a2e));
+        const __m256i keep = _mm256_cmpeq_epi16(a2e, zero);
+        const __m256i take = _mm256_andnot_si256(keep, _mm256_cmpeq_epi16(ab, zero));
+        const __m256i d = _mm256_max_epu16(ao, w16(1));
+        const __m256i R = reciprocalW(d);
+        for (int c = 0; c < C; ++c) {
+            const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
+            const __m256i co = compositeW<F>(b, ab, s, a2e);
+            const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
+            store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
+        }
+        if (unite) {
+            const __m256i x = _mm256_or_si256(ab, _mm256_slli_epi16(ab, 8));
+            __m256i y = _mm256_or_si256(as, _mm256_slli_epi16(as, 8));
+            if constexpr (!Full) y = Vector::mul16x16(y, k16);
+            store16(unite + i, Vector::to8x16(_mm256_sub_epi16(_mm256_add_epi16(x, y), Vector::mul16x16(x, y))));
+        }
+    }
+}
+
+template <Family F>
+void tileRowsFor(const TileChannels& t, int n)
+{
+    const bool full = t.q8 == 255;
+    switch (t.channels) {
+    case 1: return full ? tileRowsOf<F, true, 1>(t, n) : tileRowsOf<F, false, 1>(t, n);
+    case 2: return full ? tileRowsOf<F, true, 2>(t, n) : tileRowsOf<F, false, 2>(t, n);
+    case 3: return full ? tileRowsOf<F, true, 3>(t, n) : tileRowsOf<F, false, 3>(t, n);
+    case 4: return full ? tileRowsOf<F, true, 4>(t, n) : tileRowsOf<F, false, 4>(t, n);
+    default: return;
+    }
+}
+
+__attribute__((target("avx2"))) void frameQuotientsOf(const uint16_t* co, const uint16_t* ao, uint16_t* q, int count)
+{
+    for (int i = 0; i + 16 <= count; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ao + i));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(co + i));
+        const __m256i d = _mm256_max_epu16(a, w16(1));
+        const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(c, a), w16(255)), d, reciprocalW(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i), v);
+    }
+}
+
 __attribute__((target("avx2"))) void quotientsOf(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)
 {
     if (kind <= 2) {
@@ -546,6 +636,35 @@ int row8(Family family, uint8_t* r, const uint8_t* cb, const uint8_t* ab, const 
     const int f = int(family);
     if (f < 0 || f >= kFamilies) return 0;
     return rows[f][full ? 1 : 0](r, cb, ab, cs, as, n, q8);
+}
+
+bool tileFamily(Family family) { return int(family) >= 0 && int(family) < kFamilies && family != Family::SoftLightPlain; }
+
+void tileChannels(Family family, const TileChannels& t, int n)
+{
+    using namespace SeparableRowsLocal;
+    switch (family) {
+    case Family::Multiply: return tileRowsFor<Family::Multiply>(t, n);
+    case Family::Screen: return tileRowsFor<Family::Screen>(t, n);
+    case Family::Difference: return tileRowsFor<Family::Difference>(t, n);
+    case Family::Exclusion: return tileRowsFor<Family::Exclusion>(t, n);
+    case Family::Darken: return tileRowsFor<Family::Darken>(t, n);
+    case Family::Lighten: return tileRowsFor<Family::Lighten>(t, n);
+    case Family::Overlay: return tileRowsFor<Family::Overlay>(t, n);
+    case Family::HardLight: return tileRowsFor<Family::HardLight>(t, n);
+    case Family::Subtract: return tileRowsFor<Family::Subtract>(t, n);
+    case Family::Plus: return tileRowsFor<Family::Plus>(t, n);
+    case Family::Divide: return tileRowsFor<Family::Divide>(t, n);
+    case Family::ColorBurn: return tileRowsFor<Family::ColorBurn>(t, n);
+    case Family::ColorDodge: return tileRowsFor<Family::ColorDodge>(t, n);
+    case Family::SoftLight: return tileRowsFor<Family::SoftLight>(t, n);
+    default: return;
+    }
+}
+
+void frameQuotients(const uint16_t* co, const uint16_t* ao, uint16_t* q, int count)
+{
+    if (rowsAVX2()) SeparableRowsLocal::frameQuotientsOf(co, ao, q, count);
 }
 
 void rowQuotients(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)
