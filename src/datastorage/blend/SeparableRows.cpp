@@ -502,12 +502,80 @@ NEMRO_SEPARABLE_AVX2 __m256i quotientR(__m256i n, __m256i d, __m256i R)
     return _mm256_sub_epi16(e, _mm256_cmpgt_epi16(rest, _mm256_sub_epi16(d, w16(1))));
 }
 
+// The families whose composite is the triple-product cross terms plus a blend value's product by
+// both alphas, each rounded once by 65025 (the blend value min, max, the clamped difference or the
+// clamped sum): in the pass the three alpha products are split by 255 once per pixel.
+constexpr bool tripleFamily(Family f)
+{
+    return f == Family::Darken || f == Family::Lighten || f == Family::Subtract || f == Family::Plus;
+}
+
+// A product p <= 65025 of two samples as 255 q + r (0 <= r < 255).
+struct Split255 {
+    __m256i q, r;
+};
+NEMRO_SEPARABLE_AVX2 Split255 split255(__m256i p)
+{
+    const __m256i q = div255W(p);
+    return {q, _mm256_sub_epi16(p, times255W(q))};
+}
+
+// Per pixel: A = a1 (255 - a2e), B = a2e (255 - a1) and C = a1 a2e, each split by 255. A + B =
+// 65025 - (255 - a1)(255 - a2e) - a1 a2e is at most 65025, so Aq + Bq <= 255.
+struct TripleTerms {
+    Split255 a, b, c;
+};
+NEMRO_SEPARABLE_AVX2 TripleTerms tripleTerms(__m256i a1, __m256i a2e)
+{
+    const __m256i M = w16(255);
+    return {split255(_mm256_mullo_epi16(a1, _mm256_sub_epi16(M, a2e))),
+            split255(_mm256_mullo_epi16(a2e, _mm256_sub_epi16(M, a1))), split255(_mm256_mullo_epi16(a1, a2e))};
+}
+
+// (x C + 32258) / 65025 truncated (tripleW of x and C) in 16-bit lanes: with C = 255 Cq + Cr and
+// 32258 = 255 126 + 128, floor(n / 65025) = floor(floor(n / 255) / 255) and floor(n / 255) =
+// x Cq + 126 + floor((x Cr + 128) / 255), all below 2^16 (x Cr + 128 <= 64898; the sum at most
+// 65151, as Cr = 0 where Cq = 255).
+NEMRO_SEPARABLE_AVX2 __m256i tripleT(__m256i x, const Split255& c)
+{
+    const __m256i inner = div255W(_mm256_add_epi16(_mm256_mullo_epi16(x, c.r), w16(128)));
+    return div255W(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, c.q), w16(126)), inner));
+}
+
+// crossTripleW in 16-bit lanes, x1 A + x2 B rounded once by 65025 as above: floor(n / 255) =
+// x1 Aq + x2 Bq + 126 + floor((x1 Ar + 128 + x2 Br) / 255), the last quotient that of each term
+// plus one where their remainders reach 255. Below 2^16: the two terms 64898 and 64770 at most,
+// the sum 255 254 + 126 + 509 where Aq + Bq <= 254, 65025 + 126 where Aq + Bq = 255 (then
+// Ar = Br = 0).
+NEMRO_SEPARABLE_AVX2 __m256i crossTripleT(__m256i x1, __m256i x2, const TripleTerms& t)
+{
+    const __m256i u = _mm256_add_epi16(_mm256_mullo_epi16(x1, t.a.r), w16(128));
+    const __m256i v = _mm256_mullo_epi16(x2, t.b.r);
+    const __m256i qu = div255W(u), qv = div255W(v);
+    const __m256i rest = _mm256_add_epi16(_mm256_sub_epi16(u, times255W(qu)), _mm256_sub_epi16(v, times255W(qv)));
+    const __m256i inner = _mm256_sub_epi16(_mm256_add_epi16(qu, qv), _mm256_cmpgt_epi16(rest, w16(254)));
+    const __m256i whole = _mm256_add_epi16(_mm256_mullo_epi16(x1, t.a.q), _mm256_mullo_epi16(x2, t.b.q));
+    return div255W(_mm256_add_epi16(_mm256_add_epi16(whole, w16(126)), inner));
+}
+
+// compositeW<F> of a triple family from the per-pixel terms.
+template <Family F>
+NEMRO_SEPARABLE_AVX2 __m256i compositeT(__m256i x1, __m256i x2, const TripleTerms& t)
+{
+    __m256i b;
+    if constexpr (F == Family::Darken) b = _mm256_min_epu16(x1, x2);
+    else if constexpr (F == Family::Lighten) b = _mm256_max_epu16(x1, x2);
+    else if constexpr (F == Family::Subtract) b = _mm256_sub_epi16(_mm256_max_epu16(x1, x2), x2);
+    else b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), w16(255));
+    return _mm256_add_epi16(crossTripleT(x1, x2, t), tripleT(b, t.c));
+}
+
 // The pass of tileChannels for C channels: per sixteen pixels the alpha terms, the frame's
 // choices and the reciprocal of the union alpha, then each channel's composite and quotient
 // (frameW's bits: a2e = 0 keeps cb, ao = 0 among them since ao >= a2e; otherwise a1 = 0 gives
 // cs), then the union of the engine's alpha operation: x + y - x y in 16 bits from x = ab 257
 // and y = as 257, times the opacity in 16 bits below full opacity, back to 8 bits.
-template <Family F, bool Full, int C>
+template <Family F, bool Full, int C, bool Unite>
 __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
 {
     uint8_t* r[C];
@@ -529,13 +597,17 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
         const __m256i take = _mm256_andnot_si256(keep, _mm256_cmpeq_epi16(ab, zero));
         const __m256i d = _mm256_max_epu16(ao, w16(1));
         const __m256i R = reciprocalW(d);
+        [[maybe_unused]] TripleTerms terms;
+        if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
         for (int c = 0; c < C; ++c) {
             const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
-            const __m256i co = compositeW<F>(b, ab, s, a2e);
+            __m256i co;
+            if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
+            else co = compositeW<F>(b, ab, s, a2e);
             const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
             store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
         }
-        if (unite) {
+        if constexpr (Unite) {
             const __m256i x = _mm256_or_si256(ab, _mm256_slli_epi16(ab, 8));
             __m256i y = _mm256_or_si256(as, _mm256_slli_epi16(as, 8));
             if constexpr (!Full) y = Vector::mul16x16(y, k16);
@@ -544,15 +616,26 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
     }
 }
 
+template <Family F, int C>
+void tileRowsWith(const TileChannels& t, int n)
+{
+    if (t.q8 == 255) {
+        if (t.unite) tileRowsOf<F, true, C, true>(t, n);
+        else tileRowsOf<F, true, C, false>(t, n);
+    } else {
+        if (t.unite) tileRowsOf<F, false, C, true>(t, n);
+        else tileRowsOf<F, false, C, false>(t, n);
+    }
+}
+
 template <Family F>
 void tileRowsFor(const TileChannels& t, int n)
 {
-    const bool full = t.q8 == 255;
     switch (t.channels) {
-    case 1: return full ? tileRowsOf<F, true, 1>(t, n) : tileRowsOf<F, false, 1>(t, n);
-    case 2: return full ? tileRowsOf<F, true, 2>(t, n) : tileRowsOf<F, false, 2>(t, n);
-    case 3: return full ? tileRowsOf<F, true, 3>(t, n) : tileRowsOf<F, false, 3>(t, n);
-    case 4: return full ? tileRowsOf<F, true, 4>(t, n) : tileRowsOf<F, false, 4>(t, n);
+    case 1: return tileRowsWith<F, 1>(t, n);
+    case 2: return tileRowsWith<F, 2>(t, n);
+    case 3: return tileRowsWith<F, 3>(t, n);
+    case 4: return tileRowsWith<F, 4>(t, n);
     default: return;
     }
 }

@@ -4,6 +4,7 @@
 // engine's alpha operation itself, for one to four channels, in place and not, at full and
 // reduced opacities, with alphas crowded at 0 and the maximum. The quotient of the frame that
 // they form from a per-pixel reciprocal is checked over every pair it is given.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -69,6 +70,77 @@ TEST_F(SeparableTileRowsTest, TakesTheFamiliesOfTheRows)
     for (const FamilyName& f : kTileFamilies) EXPECT_TRUE(SeparableRows::tileFamily(f.family)) << f.name;
     EXPECT_FALSE(SeparableRows::tileFamily(Family::SoftLightPlain));
     EXPECT_FALSE(SeparableRows::tileFamily(Family(SeparableRows::kFamilies)));
+}
+
+// Every (backdrop colour, source colour) pair under a grid of alphas around 0, the middle and
+// the maximum, at full and reduced opacity: one channel through the pass against its row.
+TEST_F(SeparableTileRowsTest, EveryColourPairUnderAnAlphaGrid)
+{
+    const int grid[] = {0, 1, 2, 64, 128, 200, 254, 255};
+    std::vector<uint8_t> cb(65536), cs(65536), ab(65536), as(65536), got(65536), want(65536);
+    for (int i = 0; i < 65536; ++i) {
+        cb[size_t(i)] = uint8_t(i & 255);
+        cs[size_t(i)] = uint8_t(i >> 8);
+    }
+    for (const FamilyName& f : kTileFamilies)
+        for (int q8 : {255, 153})
+            for (int a1 : grid)
+                for (int a2 : grid) {
+                    std::fill(ab.begin(), ab.end(), uint8_t(a1));
+                    std::fill(as.begin(), as.end(), uint8_t(a2));
+                    SeparableRows::TileChannels t;
+                    t.channels = 1;
+                    t.q8 = uint8_t(q8);
+                    t.r[0] = got.data();
+                    t.cb[0] = cb.data();
+                    t.cs[0] = cs.data();
+                    t.ab = ab.data();
+                    t.as = as.data();
+                    SeparableRows::tileChannels(f.family, t, 65536);
+                    SeparableRows::row8(f.family, want.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536,
+                                        uint8_t(q8), q8 == 255);
+                    if (got != want) {
+                        const size_t k = size_t(std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin());
+                        FAIL() << f.name << " q " << q8 << " cb " << int(cb[k]) << " ab " << a1 << " cs " << int(cs[k])
+                               << " as " << a2 << ": pass " << int(got[k]) << ", row " << int(want[k]);
+                    }
+                }
+}
+
+// The union over every (backdrop alpha, source alpha) pair at every opacity against the alpha
+// operation's block process.
+TEST_F(SeparableTileRowsTest, UnionOverEveryAlphaPairAndOpacity)
+{
+    std::vector<uint8_t> ab(65536), as(65536), cb(65536, 9), cs(65536, 200), r(65536), got(65536), want(65536);
+    for (int i = 0; i < 65536; ++i) {
+        ab[size_t(i)] = uint8_t(i & 255);
+        as[size_t(i)] = uint8_t(i >> 8);
+    }
+    DataProcessingPtr op = GetDataProcessing_alpha_blend(TypeUInt8, TypeUInt8, TypeUInt8);
+    ASSERT_TRUE(op);
+    for (int q8 = 1; q8 <= 255; ++q8) {
+        SeparableRows::TileChannels t;
+        t.channels = 1;
+        t.q8 = uint8_t(q8);
+        t.r[0] = r.data();
+        t.cb[0] = cb.data();
+        t.cs[0] = cs.data();
+        t.ab = ab.data();
+        t.as = as.data();
+        t.unite = got.data();
+        SeparableRows::tileChannels(Family::Multiply, t, 65536);
+        op->setOpacity(float(q8) / 255.0f);
+        for (int tile = 0; tile < 16; ++tile) {
+            ASSERT_EQ(op->shortcut(nullptr, nullptr), BaseDataProcessing::ShortcutProcess);
+            const size_t o = size_t(tile) * 4096;
+            op->process(want.data() + o, ab.data() + o, as.data() + o, Nemro::Detail::SizeT<int>(64, 64), 0);
+        }
+        if (got != want) {
+            const size_t k = size_t(std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin());
+            FAIL() << "q " << q8 << " ab " << int(ab[k]) << " as " << int(as[k]) << ": pass " << int(got[k])
+                   << ", operation " << int(want[k]);
+        }
+    }
 }
 
 // Whole tiles and runs of tile rows (one row, 63 rows), in place or into other buffers, with and
