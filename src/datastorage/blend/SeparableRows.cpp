@@ -607,11 +607,21 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
             const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
             store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
         }
-        if constexpr (Unite) {
-            const __m256i x = _mm256_or_si256(ab, _mm256_slli_epi16(ab, 8));
-            __m256i y = _mm256_or_si256(as, _mm256_slli_epi16(as, 8));
-            if constexpr (!Full) y = Vector::mul16x16(y, k16);
-            store16(unite + i, Vector::to8x16(_mm256_sub_epi16(_mm256_add_epi16(x, y), Vector::mul16x16(x, y))));
+        if constexpr (Unite && Full) {
+            // With y = as 257 the union's bytes are ab + as - floor((ab as + 128) / 255) (the
+            // tests check every pair against the alpha operation).
+            const __m256i m = div255W(_mm256_add_epi16(_mm256_mullo_epi16(ab, as), w16(128)));
+            store16(unite + i, _mm256_sub_epi16(_mm256_add_epi16(ab, as), m));
+        } else if constexpr (Unite) {
+            // With y = mul16(as 257, k16) the union's bytes are ab + floor((y (255 - ab) + 32512) /
+            // 65535) (checked as above). With y (255 - ab) = 65536 h + l (h <= 254) that quotient
+            // is h, plus one where l + 32512 + h reaches 65535, l - 32768 > 254 - h as signed.
+            const __m256i y = Vector::mul16x16(_mm256_or_si256(as, _mm256_slli_epi16(as, 8)), k16);
+            const __m256i na = _mm256_sub_epi16(w16(255), ab);
+            const __m256i h = _mm256_mulhi_epu16(y, na);
+            const __m256i l = _mm256_xor_si256(_mm256_mullo_epi16(y, na), w16(0x8000));
+            const __m256i up = _mm256_cmpgt_epi16(l, _mm256_sub_epi16(w16(254), h));
+            store16(unite + i, _mm256_add_epi16(ab, _mm256_sub_epi16(h, up)));
         }
     }
 }
