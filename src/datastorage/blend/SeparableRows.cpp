@@ -11,7 +11,10 @@
 //   - by 255: in 16-bit lanes a multiply-high (div255W); in 32-bit lanes as by a sample with the
 //     single-precision reciprocal of 255 (error below 2^-12)
 //   - by 65025: a multiply-high by ceil(2^47 / 65025) in 64-bit lanes, exact for every numerator
-//     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16)
+//     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16); in the tile
+//     pass (tileChannels) the triple products as two quotients by 255 in 16-bit lanes
+//   - the frame's by the union alpha in the tile pass: a multiply-high by floor(65535 / ao),
+//     formed once per pixel for every channel, and one exact correction (quotientR)
 // The tests check each of them over the whole range the rows give them.
 #include "datastorage/blend/SeparableRows.h"
 
@@ -573,8 +576,9 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeT(__m256i x1, __m256i x2, const TripleTerm
 // The pass of tileChannels for C channels: per sixteen pixels the alpha terms, the frame's
 // choices and the reciprocal of the union alpha, then each channel's composite and quotient
 // (frameW's bits: a2e = 0 keeps cb, ao = 0 among them since ao >= a2e; otherwise a1 = 0 gives
-// cs), then the union of the engine's alpha operation: x + y - x y in 16 bits from x = ab 257
-// and y = as 257, times the opacity in 16 bits below full opacity, back to 8 bits.
+// cs), then the union of the engine's alpha operation (x + y - x y in 16 bits from x = ab 257 and
+// y = as 257, times the opacity in 16 bits below full opacity, back to 8 bits) in forms that give
+// its bytes with fewer steps.
 template <Family F, bool Full, int C, bool Unite>
 __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
 {
