@@ -22,6 +22,20 @@ using namespace Nemro::DataStorage;
 using Nemro::DataStorage::SeparableRows::Family;
 using Nemro::TestSupport::Random;
 
+// The sanitizers' builds run the rows some tens of times slower: there the whole-domain tests
+// take every 17th divisor, every 31st opacity and a coarser alpha grid.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kStep = 17;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int kStep = 17;
+#else
+constexpr int kStep = 1;
+#endif
+#else
+constexpr int kStep = 1;
+#endif
+
 class SeparableTileRowsTest : public testing::Test {
 protected:
     void SetUp() override
@@ -36,7 +50,7 @@ TEST_F(SeparableTileRowsTest, FrameQuotientOverEveryPair)
 {
     std::vector<uint16_t> co(65536), ao(65536), q(65536);
     for (int i = 0; i < 65536; ++i) co[size_t(i)] = uint16_t(i);
-    for (int a = 1; a <= 255; ++a) {
+    for (int a = 1; a <= 255; a += (a == 1 || a >= 254 ? 1 : kStep)) {
         std::fill(ao.begin(), ao.end(), uint16_t(a));
         std::fill(q.begin(), q.end(), uint16_t(0xFFFF));
         SeparableRows::frameQuotients(co.data(), ao.data(), q.data(), 65536);
@@ -76,7 +90,8 @@ TEST_F(SeparableTileRowsTest, TakesTheFamiliesOfTheRows)
 // the maximum, at full and reduced opacity: one channel through the pass against its row.
 TEST_F(SeparableTileRowsTest, EveryColourPairUnderAnAlphaGrid)
 {
-    const int grid[] = {0, 1, 2, 64, 128, 200, 254, 255};
+    const std::vector<int> grid =
+        kStep == 1 ? std::vector<int>{0, 1, 2, 64, 128, 200, 254, 255} : std::vector<int>{0, 1, 128, 255};
     std::vector<uint8_t> cb(65536), cs(65536), ab(65536), as(65536), got(65536), want(65536);
     for (int i = 0; i < 65536; ++i) {
         cb[size_t(i)] = uint8_t(i & 255);
@@ -118,7 +133,7 @@ TEST_F(SeparableTileRowsTest, UnionOverEveryAlphaPairAndOpacity)
     }
     DataProcessingPtr op = GetDataProcessing_alpha_blend(TypeUInt8, TypeUInt8, TypeUInt8);
     ASSERT_TRUE(op);
-    for (int q8 = 1; q8 <= 255; ++q8) {
+    for (int q8 = 1; q8 <= 255; q8 += (q8 >= 254 ? 1 : kStep == 1 ? 1 : 31)) {
         SeparableRows::TileChannels t;
         t.channels = 1;
         t.q8 = uint8_t(q8);
