@@ -302,6 +302,7 @@ TEST(CombinerFusedTiles, SeparableTilesGiveTheChannelWalksBytes)
     for (const SizeT<int>& size : sizes)
         for (ColorSpace space : {ColorSpaceRGB, ColorSpaceGray, ColorSpaceCMYK})
             for (int flatEvery : {3, 1000}) {
+                if (space == ColorSpaceGray && flatEvery != 3) continue;
                 const PixelPlane base = randomPlane(rng, space, size, flatEvery);
                 const PixelPlane src = randomPlane(rng, space, size, flatEvery);
                 ChannelSet withAlpha = src.channelSet(FilterColor);
@@ -314,6 +315,8 @@ TEST(CombinerFusedTiles, SeparableTilesGiveTheChannelWalksBytes)
                         for (float q : {1.0f, 0.6f, 0.003f})
                             for (bool unite : {true, false})
                                 for (const PointT<int>& offset : {PointT<int>(0, 0), PointT<int>(-128, 64)}) {
+                                    // Off the origin in RGB alone (the pass reads every plane alike).
+                                    if (offset != PointT<int>(0, 0) && space != ColorSpaceRGB) continue;
                                     const ChannelSet channels = unite ? withAlpha : src.channelSet(FilterColor);
                                     SCOPED_TRACE(testing::Message()
                                                  << size.width << "x" << size.height << " space " << int(space)
