@@ -15,7 +15,8 @@
 // argument) for the comparison of the separable modes with Normal. BM_SceneGraphPlainKernels is
 // the full recomposite on one thread with the plain block loops of the Normal blend (the
 // reference path of its vector rows), BM_SceneGraphEarlierPaths with the paths its one pass per
-// tile replaced, BM_SceneGraphModePlainFrame the separable modes with their per-pixel frame.
+// tile replaced, BM_SceneGraphModePlainFrame the separable modes with their per-pixel frame,
+// BM_SceneGraphModeChannelWalk with each channel and the union walking the tiles alone.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -342,6 +343,22 @@ void BM_SceneGraphModePlainFrame(benchmark::State& state)
     setRate(state, size, 4);
 }
 
+// BM_SceneGraphModeRecomposite with the separable modes' channel-by-channel walk of the tiles
+// (the reference path of their one pass over every channel and the alpha union per tile).
+void BM_SceneGraphModeChannelWalk(benchmark::State& state)
+{
+    app();
+    const SizeT<int> size = documentSize(0);
+    PoolThreads threads(state.range(0));
+    blendPathOptions.change([](BlendPathOptions& o) { o.fusedSeparable8 = false; });
+    {
+        Document doc(4, size, LayerCombiner::eMode(state.range(1)));
+        for (auto _ : state) doc.recomposite();
+    }
+    blendPathOptions.set({});
+    setRate(state, size, 4);
+}
+
 // BM_SceneGraphModeRecomposite of Soft Light with its one-pass 8-bit rows (the reference path of
 // the two-pass ones).
 void BM_SceneGraphSoftLightOnePass(benchmark::State& state)
@@ -442,6 +459,10 @@ BENCHMARK(BM_SceneGraphNodeByNode)
 // {threads, mode}: Normal and the separable modes.
 BENCHMARK(BM_SceneGraphModeRecomposite)
     ->ArgsProduct({{1}, {2, 10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphModeChannelWalk)
+    ->ArgsProduct({{1}, {10, 11, 12, 20, 21, 22, 23, 30, 31, 32, 40, 41, 42, 43}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphSoftLightOnePass)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -51,6 +51,12 @@ struct alignas(8) BlendPathOptions {
     // Whether the Soft Light rows among them run in two passes, the composites of up to 64 samples
     // into a buffer and then the frame (SeparableRows.cpp); off, in one. The same bits.
     bool twoPassSoftLight8 : 1 = true;
+    // Whether the compositing of whole 8-bit tiles with those blends (through their vector rows)
+    // runs every colour channel and the alpha union in one pass over the tile
+    // (SeparableBlendTiles.h: the per-pixel alpha terms and the reciprocal of the union alpha once
+    // for all channels); off, each channel and then the union walk the tiles alone. The same bits
+    // and the same flat and shared tiles.
+    bool fusedSeparable8 : 1 = true;
 };
 
 // The options in force: blendPathOptions() reads them; blendPathOptions.set and

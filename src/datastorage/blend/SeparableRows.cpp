@@ -11,11 +11,16 @@
 //   - by 255: in 16-bit lanes a multiply-high (div255W); in 32-bit lanes as by a sample with the
 //     single-precision reciprocal of 255 (error below 2^-12)
 //   - by 65025: a multiply-high by ceil(2^47 / 65025) in 64-bit lanes, exact for every numerator
-//     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16)
+//     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16); in the tile
+//     pass (tileChannels) the triple products as two quotients by 255 in 16-bit lanes
+//   - the frame's by the union alpha in the tile pass: a multiply-high by floor(65535 / ao),
+//     formed once per pixel for every channel, and one exact correction (quotientR)
 // The tests check each of them over the whole range the rows give them.
 #include "datastorage/blend/SeparableRows.h"
 
 #include <immintrin.h>
+
+#include "datastorage/engine/VectorKernels.h"
 
 namespace Nemro::DataStorage::SeparableRows {
 
@@ -478,6 +483,188 @@ __attribute__((target("avx2"))) int softLightRow(uint8_t* r, const uint8_t* cb, 
     return i;
 }
 
+// floor(65535 / d) for 1 <= d <= 255 in 16-bit lanes: the truncated single-precision quotient
+// (below 2^16 its rounding error is at most 2^-9, less than 1 / d, the least distance from a
+// quotient that is not an integer to the next one).
+NEMRO_SEPARABLE_AVX2 __m256i reciprocalW(__m256i d)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256 k = _mm256_set1_ps(65535.0f);
+    const __m256i lo = _mm256_cvttps_epi32(_mm256_div_ps(k, _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(d, z))));
+    const __m256i hi = _mm256_cvttps_epi32(_mm256_div_ps(k, _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(d, z))));
+    return _mm256_packus_epi32(lo, hi);
+}
+
+// floor(n / d) for n = 255 c, 0 <= c <= d <= 255, d >= 1, from R = reciprocalW(d): with
+// 2^16 - d R between 1 and d, n R / 2^16 lies below n / d by at most n / 2^16 < 1, so its integer
+// part e is the quotient or one less, and the remainder n - e d (below 2 d) tells which.
+NEMRO_SEPARABLE_AVX2 __m256i quotientR(__m256i n, __m256i d, __m256i R)
+{
+    const __m256i e = _mm256_mulhi_epu16(n, R);
+    const __m256i rest = _mm256_sub_epi16(n, _mm256_mullo_epi16(e, d));
+    return _mm256_sub_epi16(e, _mm256_cmpgt_epi16(rest, _mm256_sub_epi16(d, w16(1))));
+}
+
+// The families whose composite is the triple-product cross terms plus a blend value's product by
+// both alphas, each rounded once by 65025 (the blend value min, max, the clamped difference or the
+// clamped sum): in the pass the three alpha products are split by 255 once per pixel.
+constexpr bool tripleFamily(Family f)
+{
+    return f == Family::Darken || f == Family::Lighten || f == Family::Subtract || f == Family::Plus;
+}
+
+// A product p <= 65025 of two samples as 255 q + r (0 <= r < 255).
+struct Split255 {
+    __m256i q, r;
+};
+NEMRO_SEPARABLE_AVX2 Split255 split255(__m256i p)
+{
+    const __m256i q = div255W(p);
+    return {q, _mm256_sub_epi16(p, times255W(q))};
+}
+
+// Per pixel: A = a1 (255 - a2e), B = a2e (255 - a1) and C = a1 a2e, each split by 255. A + B =
+// 65025 - (255 - a1)(255 - a2e) - a1 a2e is at most 65025, so Aq + Bq <= 255.
+struct TripleTerms {
+    Split255 a, b, c;
+};
+NEMRO_SEPARABLE_AVX2 TripleTerms tripleTerms(__m256i a1, __m256i a2e)
+{
+    const __m256i M = w16(255);
+    return {split255(_mm256_mullo_epi16(a1, _mm256_sub_epi16(M, a2e))),
+            split255(_mm256_mullo_epi16(a2e, _mm256_sub_epi16(M, a1))), split255(_mm256_mullo_epi16(a1, a2e))};
+}
+
+// (x C + 32258) / 65025 truncated (tripleW of x and C) in 16-bit lanes: with C = 255 Cq + Cr and
+// 32258 = 255 126 + 128, floor(n / 65025) = floor(floor(n / 255) / 255) and floor(n / 255) =
+// x Cq + 126 + floor((x Cr + 128) / 255), all below 2^16 (x Cr + 128 <= 64898; the sum at most
+// 65151, as Cr = 0 where Cq = 255).
+NEMRO_SEPARABLE_AVX2 __m256i tripleT(__m256i x, const Split255& c)
+{
+    const __m256i inner = div255W(_mm256_add_epi16(_mm256_mullo_epi16(x, c.r), w16(128)));
+    return div255W(_mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, c.q), w16(126)), inner));
+}
+
+// crossTripleW in 16-bit lanes, x1 A + x2 B rounded once by 65025 as above: floor(n / 255) =
+// x1 Aq + x2 Bq + 126 + floor((x1 Ar + 128 + x2 Br) / 255), the last quotient that of each term
+// plus one where their remainders reach 255. Below 2^16: the two terms 64898 and 64770 at most,
+// the sum 255 254 + 126 + 509 where Aq + Bq <= 254, 65025 + 126 where Aq + Bq = 255 (then
+// Ar = Br = 0).
+NEMRO_SEPARABLE_AVX2 __m256i crossTripleT(__m256i x1, __m256i x2, const TripleTerms& t)
+{
+    const __m256i u = _mm256_add_epi16(_mm256_mullo_epi16(x1, t.a.r), w16(128));
+    const __m256i v = _mm256_mullo_epi16(x2, t.b.r);
+    const __m256i qu = div255W(u), qv = div255W(v);
+    const __m256i rest = _mm256_add_epi16(_mm256_sub_epi16(u, times255W(qu)), _mm256_sub_epi16(v, times255W(qv)));
+    const __m256i inner = _mm256_sub_epi16(_mm256_add_epi16(qu, qv), _mm256_cmpgt_epi16(rest, w16(254)));
+    const __m256i whole = _mm256_add_epi16(_mm256_mullo_epi16(x1, t.a.q), _mm256_mullo_epi16(x2, t.b.q));
+    return div255W(_mm256_add_epi16(_mm256_add_epi16(whole, w16(126)), inner));
+}
+
+// compositeW<F> of a triple family from the per-pixel terms.
+template <Family F>
+NEMRO_SEPARABLE_AVX2 __m256i compositeT(__m256i x1, __m256i x2, const TripleTerms& t)
+{
+    __m256i b;
+    if constexpr (F == Family::Darken) b = _mm256_min_epu16(x1, x2);
+    else if constexpr (F == Family::Lighten) b = _mm256_max_epu16(x1, x2);
+    else if constexpr (F == Family::Subtract) b = _mm256_sub_epi16(_mm256_max_epu16(x1, x2), x2);
+    else b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), w16(255));
+    return _mm256_add_epi16(crossTripleT(x1, x2, t), tripleT(b, t.c));
+}
+
+// The pass of tileChannels for C channels: per sixteen pixels the alpha terms, the frame's
+// choices and the reciprocal of the union alpha, then each channel's composite and quotient
+// (frameW's bits: a2e = 0 keeps cb, ao = 0 among them since ao >= a2e; otherwise a1 = 0 gives
+// cs), then the union of the engine's alpha operation (x + y - x y in 16 bits from x = ab 257 and
+// y = as 257, times the opacity in 16 bits below full opacity, back to 8 bits) in forms that give
+// its bytes with fewer steps.
+template <Family F, bool Full, int C, bool Unite>
+__attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
+{
+    uint8_t* r[C];
+    const uint8_t *cb[C], *cs[C];
+    for (int c = 0; c < C; ++c) {
+        r[c] = t.r[c];
+        cb[c] = t.cb[c];
+        cs[c] = t.cs[c];
+    }
+    const uint8_t* const ab8 = t.ab;
+    const uint8_t* const as8 = t.as;
+    uint8_t* const unite = t.unite;
+    const __m256i qw = w16(t.q8), k16 = w16(t.q8 * 257), zero = _mm256_setzero_si256();
+    for (int i = 0; i + 16 <= n; i += 16) {
+        const __m256i ab = load16(ab8 + i), as = load16(as8 + i);
+        const __m256i a2e = Full ? as : mulW(as, qw);
+        const __m256i ao = _mm256_sub_epi16(_mm256_add_epi16(ab, a2e), mulW(ab, a2e));
+        const __m256i keep = _mm256_cmpeq_epi16(a2e, zero);
+        const __m256i take = _mm256_andnot_si256(keep, _mm256_cmpeq_epi16(ab, zero));
+        const __m256i d = _mm256_max_epu16(ao, w16(1));
+        const __m256i R = reciprocalW(d);
+        [[maybe_unused]] TripleTerms terms;
+        if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
+        for (int c = 0; c < C; ++c) {
+            const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
+            __m256i co;
+            if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
+            else co = compositeW<F>(b, ab, s, a2e);
+            const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
+            store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
+        }
+        if constexpr (Unite && Full) {
+            // With y = as 257 the union's bytes are ab + as - floor((ab as + 128) / 255) (the
+            // tests check every pair against the alpha operation).
+            const __m256i m = div255W(_mm256_add_epi16(_mm256_mullo_epi16(ab, as), w16(128)));
+            store16(unite + i, _mm256_sub_epi16(_mm256_add_epi16(ab, as), m));
+        } else if constexpr (Unite) {
+            // With y = mul16(as 257, k16) the union's bytes are ab + floor((y (255 - ab) + 32512) /
+            // 65535) (checked as above). With y (255 - ab) = 65536 h + l (h <= 254) that quotient
+            // is h, plus one where l + 32512 + h reaches 65535, l - 32768 > 254 - h as signed.
+            const __m256i y = Vector::mul16x16(_mm256_or_si256(as, _mm256_slli_epi16(as, 8)), k16);
+            const __m256i na = _mm256_sub_epi16(w16(255), ab);
+            const __m256i h = _mm256_mulhi_epu16(y, na);
+            const __m256i l = _mm256_xor_si256(_mm256_mullo_epi16(y, na), w16(0x8000));
+            const __m256i up = _mm256_cmpgt_epi16(l, _mm256_sub_epi16(w16(254), h));
+            store16(unite + i, _mm256_add_epi16(ab, _mm256_sub_epi16(h, up)));
+        }
+    }
+}
+
+template <Family F, int C>
+void tileRowsWith(const TileChannels& t, int n)
+{
+    if (t.q8 == 255) {
+        if (t.unite) tileRowsOf<F, true, C, true>(t, n);
+        else tileRowsOf<F, true, C, false>(t, n);
+    } else {
+        if (t.unite) tileRowsOf<F, false, C, true>(t, n);
+        else tileRowsOf<F, false, C, false>(t, n);
+    }
+}
+
+template <Family F>
+void tileRowsFor(const TileChannels& t, int n)
+{
+    switch (t.channels) {
+    case 1: return tileRowsWith<F, 1>(t, n);
+    case 2: return tileRowsWith<F, 2>(t, n);
+    case 3: return tileRowsWith<F, 3>(t, n);
+    case 4: return tileRowsWith<F, 4>(t, n);
+    default: return;
+    }
+}
+
+__attribute__((target("avx2"))) void frameQuotientsOf(const uint16_t* co, const uint16_t* ao, uint16_t* q, int count)
+{
+    for (int i = 0; i + 16 <= count; i += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ao + i));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(co + i));
+        const __m256i d = _mm256_max_epu16(a, w16(1));
+        const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(c, a), w16(255)), d, reciprocalW(d));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i), v);
+    }
+}
+
 __attribute__((target("avx2"))) void quotientsOf(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)
 {
     if (kind <= 2) {
@@ -546,6 +733,35 @@ int row8(Family family, uint8_t* r, const uint8_t* cb, const uint8_t* ab, const 
     const int f = int(family);
     if (f < 0 || f >= kFamilies) return 0;
     return rows[f][full ? 1 : 0](r, cb, ab, cs, as, n, q8);
+}
+
+bool tileFamily(Family family) { return int(family) >= 0 && int(family) < kFamilies && family != Family::SoftLightPlain; }
+
+void tileChannels(Family family, const TileChannels& t, int n)
+{
+    using namespace SeparableRowsLocal;
+    switch (family) {
+    case Family::Multiply: return tileRowsFor<Family::Multiply>(t, n);
+    case Family::Screen: return tileRowsFor<Family::Screen>(t, n);
+    case Family::Difference: return tileRowsFor<Family::Difference>(t, n);
+    case Family::Exclusion: return tileRowsFor<Family::Exclusion>(t, n);
+    case Family::Darken: return tileRowsFor<Family::Darken>(t, n);
+    case Family::Lighten: return tileRowsFor<Family::Lighten>(t, n);
+    case Family::Overlay: return tileRowsFor<Family::Overlay>(t, n);
+    case Family::HardLight: return tileRowsFor<Family::HardLight>(t, n);
+    case Family::Subtract: return tileRowsFor<Family::Subtract>(t, n);
+    case Family::Plus: return tileRowsFor<Family::Plus>(t, n);
+    case Family::Divide: return tileRowsFor<Family::Divide>(t, n);
+    case Family::ColorBurn: return tileRowsFor<Family::ColorBurn>(t, n);
+    case Family::ColorDodge: return tileRowsFor<Family::ColorDodge>(t, n);
+    case Family::SoftLight: return tileRowsFor<Family::SoftLight>(t, n);
+    default: return;
+    }
+}
+
+void frameQuotients(const uint16_t* co, const uint16_t* ao, uint16_t* q, int count)
+{
+    if (rowsAVX2()) SeparableRowsLocal::frameQuotientsOf(co, ao, q, count);
 }
 
 void rowQuotients(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)

@@ -37,6 +37,32 @@ bool rowsAVX2();
 int row8(Family family, uint8_t* r, const uint8_t* cb, const uint8_t* ab, const uint8_t* cs, const uint8_t* as, int n,
          uint8_t q8, bool full);
 
+// Every colour channel of a run of whole tile rows and the alpha union in one pass (n a multiple
+// of 16): per pixel a2e, the union alpha ao of the frame, its reciprocal and the frame's choices
+// once, then for each channel the family's composite and the frame's quotient, bit for bit the
+// rows of row8 over each channel; `unite`, where not null, gets the alpha union of the engine's
+// operation (in 16 bits, as GetDataProcessing_alpha_blend computes it) at the same opacity. The
+// results may be the backdrop colours (in place) and `unite` the backdrop alpha; a result is not
+// a source, and no result is another argument.
+struct TileChannels {
+    int channels = 0;  // 1 to 4
+    uint8_t* r[4] = {};
+    const uint8_t* cb[4] = {};
+    const uint8_t* cs[4] = {};
+    const uint8_t* ab = nullptr;
+    const uint8_t* as = nullptr;
+    uint8_t* unite = nullptr;
+    uint8_t q8 = 255;  // the opacity in 8 bits (a2e = as where 255)
+};
+// Whether tileChannels takes the family (every family of row8 but the plain Soft Light rows).
+bool tileFamily(Family family);
+void tileChannels(Family family, const TileChannels& t, int n);
+
+// The frame's quotient of that pass, for the test that checks it over every pair: q[i] =
+// floor(255 min(co[i], ao[i]) / ao[i]) for 1 <= ao <= 255 and co below 2^16, from the reciprocal
+// of ao that the pass forms once per pixel (count a multiple of 16).
+void frameQuotients(const uint16_t* co, const uint16_t* ao, uint16_t* q, int count);
+
 // The rows' quotients, for the tests that check them over their whole ranges. In 32-bit lanes
 // (count a multiple of 8): `kind` 0 floor(n / d) (0 <= n < 2^18, 1 <= d <= 255: exact below 1024,
 // at least 1023 above), 1 floor(n / 255) (0 <= n < 2^18), 2 floor(n / 65025) (0 <= n < 2^31). In

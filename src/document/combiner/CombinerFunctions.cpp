@@ -8,6 +8,7 @@
 
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/blend/NormalBlendTiles.h"
+#include "datastorage/blend/SeparableBlendTiles.h"
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -72,16 +73,20 @@ WalkMode walkFor(const tRegion<int>& region)
 // (bands follow the tile rows), and a band's alpha union writes only its own tiles after its
 // colour channels have read them: the result is the one of the channels walked one after the
 // other over the whole rectangle, bit for bit. The Normal blend of 8-bit channels takes its whole
-// tiles in one pass for all channels and the union (NormalBlendTiles.h), also in rectangles too
-// small for the pool, and leaves the rest of each band to that walk.
-bool combineInBands(const BaseDataProcessing& op, bool normal, PixelPlane& destination, const tRegion<int>& region,
+// tiles in one pass for all channels and the union (NormalBlendTiles.h), and so do the separable
+// families over samples as they are (SeparableBlendTiles.h, `separable` their family, Normal
+// where the operation is not one of them or its samples are inverted), also in rectangles too
+// small for the pool, and leave the rest of each band to that walk.
+bool combineInBands(const BaseDataProcessing& op, bool normal, BlendFamily separable, PixelPlane& destination,
+                    const tRegion<int>& region,
                     const PixelPlane& source, const PointT<int>& sourceOffset, const ChannelSet& channels,
                     const DataProcessingArgument& srcAlpha, float opacity)
 {
     if (region.rectCount() != 1 || &source == &destination || srcAlpha.channel == destination.channelReadOnly(Alpha))
         return false;
     const bool large = region.area() >= kParallelArea;
-    if (!large && !normal) return false;
+    const bool fusable = normal || separable != BlendFamily::Normal;
+    if (!large && !fusable) return false;
     struct Pair {
         DataChannel* result;
         const DataChannel* source;
@@ -114,7 +119,24 @@ bool combineInBands(const BaseDataProcessing& op, bool normal, PixelPlane& desti
         fused.opacity = opacity;
         useFused = normalTilesFit(fused);
     }
-    if (!large && !useFused) return false;
+    SeparableTilesJob fusedSeparable;
+    bool useSeparable = !normal && separable != BlendFamily::Normal && !pairs.empty() && pairs.size() <= 4;
+    if (useSeparable) {
+        fusedSeparable.family = separable;
+        fusedSeparable.channels = int(pairs.size());
+        for (size_t c = 0; c < pairs.size(); ++c) {
+            fusedSeparable.results[c] = pairs[c].result;
+            fusedSeparable.sources[c] = pairs[c].source;
+        }
+        fusedSeparable.backdropAlpha = alpha;
+        fusedSeparable.unite = united;
+        fusedSeparable.sourceAlpha = srcAlpha.channel;
+        fusedSeparable.sourceOffset = sourceOffset;
+        fusedSeparable.alphaOffset = srcAlpha.offset;
+        fusedSeparable.opacity = opacity;
+        useSeparable = separableTilesFit(fusedSeparable);
+    }
+    if (!large && !useFused && !useSeparable) return false;
 
     DataProcessingPtr unite;
     if (united) {
@@ -141,7 +163,8 @@ bool combineInBands(const BaseDataProcessing& op, bool normal, PixelPlane& desti
     const std::function<void(const RectT<int>&)> walk = walkPiece;
     const RectT<int> rect = region.BoundsBox();
     if (!large) {
-        normalTilesPass(fused, rect, walk);
+        if (useSeparable) separableTilesPass(fusedSeparable, rect, walk);
+        else normalTilesPass(fused, rect, walk);
         return true;
     }
     constexpr int kTile = 64;
@@ -152,6 +175,7 @@ bool combineInBands(const BaseDataProcessing& op, bool normal, PixelPlane& desti
         const int bottom = std::min<int64_t>(rect.bottom, (firstRow + k + 1) * kTile);
         const RectT<int> band(rect.left, top, rect.right, bottom);
         if (useFused) normalTilesPass(fused, band, walk);
+        else if (useSeparable) separableTilesPass(fusedSeparable, band, walk);
         else walkPiece(band);
     });
     return true;
@@ -204,7 +228,9 @@ void combine(const ModeRoute& route, PixelPlane& destination, const tRegion<int>
     op->setOpacity(opacity);
     op->invertedSamples = cmyk && route.invertForCmyk;
     const bool normal = family == BlendFamily::Normal && !op->invertedSamples;
-    if (combineInBands(*op, normal, destination, region, source, sourceOffset, channels, srcAlpha, opacity)) return;
+    const BlendFamily separable = op->invertedSamples ? BlendFamily::Normal : family;
+    if (combineInBands(*op, normal, separable, destination, region, source, sourceOffset, channels, srcAlpha, opacity))
+        return;
     const WalkMode mode = walkFor(region);
 
     for (Channel id : channels.filter(FilterColor)) {

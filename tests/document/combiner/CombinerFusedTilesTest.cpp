@@ -5,7 +5,8 @@
 // separable modes, also over CMYK (swapped and inverted families). At opacities 1, between and
 // near 0, tile borders, small and large planes, offsets on and off the tile grid, and documents
 // with flat tiles among varied ones (0, the maximum or any value) where the shortcuts take over,
-// and sources whose alpha holds one value.
+// and sources whose alpha holds one value; the separable modes with every colour channel and the
+// alpha union in one pass per tile.
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -316,6 +317,58 @@ TEST(CombinerFusedTiles, DirectCarriesAsTheCarriesBefore)
                         }
                     }
                 }
+}
+
+// The separable modes with every colour channel and the alpha union in one pass per tile against
+// the channel walk (the pass off): RGB, gray and CMYK (four channels, and the modes whose CMYK
+// samples are inverted, which the pass leaves to the walk), tile borders, small and large
+// planes, sources on and off the tile grid, flat tiles (0, the maximum or any value) among
+// varied ones and documents where nearly every tile varies.
+TEST(CombinerFusedTiles, SeparableTilesGiveTheChannelWalksBytes)
+{
+    Random rng(6970);
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {130, 130}, {520, 300}};
+    const CombinerFunction modes[] = {&Document::CombineMultiply,  &Document::CombineScreen,
+                                      &Document::CombineDifference, &Document::CombineExclusion,
+                                      &Document::CombineDarken,    &Document::CombineLighten,
+                                      &Document::CombineOverlay,   &Document::CombineHardLight,
+                                      &Document::CombineSubtract,  &Document::CombineLinearDodge,
+                                      &Document::CombineDivide,    &Document::CombineColorBurn,
+                                      &Document::CombineColorDodge, &Document::CombineSoftLight};
+    for (const SizeT<int>& size : sizes)
+        for (ColorSpace space : {ColorSpaceRGB, ColorSpaceGray, ColorSpaceCMYK})
+            for (int flatEvery : {3, 1000}) {
+                if (space == ColorSpaceGray && flatEvery != 3) continue;
+                const PixelPlane base = randomPlane(rng, space, size, flatEvery);
+                const PixelPlane src = randomPlane(rng, space, size, flatEvery);
+                ChannelSet withAlpha = src.channelSet(FilterColor);
+                withAlpha.addChannel(Alpha);
+                const tRegion<int> regions[] = {tRegion<int>(RectT<int>(0, 0, size.width, size.height)),
+                                                tRegion<int>(RectT<int>(size.width / 7, size.height / 5 + 1,
+                                                                        size.width - size.width / 9, size.height))};
+                for (size_t m = 0; m < std::size(modes); ++m)
+                    for (const tRegion<int>& region : regions)
+                        for (float q : {1.0f, 0.6f, 0.003f})
+                            for (bool unite : {true, false})
+                                for (const PointT<int>& offset : {PointT<int>(0, 0), PointT<int>(-128, 64)}) {
+                                    // Off the origin in RGB alone (the pass reads every plane alike).
+                                    if (offset != PointT<int>(0, 0) && space != ColorSpaceRGB) continue;
+                                    const ChannelSet channels = unite ? withAlpha : src.channelSet(FilterColor);
+                                    SCOPED_TRACE(testing::Message()
+                                                 << size.width << "x" << size.height << " space " << int(space)
+                                                 << " mode " << m << " flat 1/" << flatEvery << " opacity " << q
+                                                 << " union " << unite << " offset " << offset.x << "," << offset.y);
+                                    const bool atOffset = offset != PointT<int>(0, 0);
+                                    PixelPlane ours = base, theirs = base;
+                                    modes[m](ours, region, src, offset, channels, src.channelReadOnly(Alpha), atOffset,
+                                             q);
+                                    blendPathOptions.change([](BlendPathOptions& o) { o.fusedSeparable8 = false; });
+                                    modes[m](theirs, region, src, offset, channels, src.channelReadOnly(Alpha),
+                                             atOffset, q);
+                                    blendPathOptions.set({});
+                                    ASSERT_EQ(stateOf(ours), stateOf(theirs));
+                                }
+            }
 }
 
 }  // namespace
