@@ -11,8 +11,10 @@
 //   - by 255: in 16-bit lanes a multiply-high (div255W); in 32-bit lanes as by a sample with the
 //     single-precision reciprocal of 255 (error below 2^-12)
 //   - by 65025: a multiply-high by ceil(2^47 / 65025) in 64-bit lanes, exact for every numerator
-//     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16); in the tile
-//     pass (tileChannels) the triple products as two quotients by 255 in 16-bit lanes
+//     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16); in the 16-bit
+//     rows of Divide and Color Dodge the truncated single-precision product by the float nearest
+//     1/65025, exact for every numerator below 2^24 (which their sums of triple products are); in
+//     the tile pass (tileChannels) the other triple products as two quotients by 255 in 16-bit lanes
 //   - the frame's by the union alpha in the tile pass: a multiply-high by floor(65535 / ao),
 //     formed once per pixel for every channel, and one exact correction (quotientR)
 // The tests check each of them over the whole range the rows give them.
@@ -313,6 +315,32 @@ NEMRO_SEPARABLE_AVX2 __m256i crossTripleW(__m256i x1, __m256i a1, __m256i x2, __
     return divRound65025W({_mm256_add_epi32(b.lo, s.lo), _mm256_add_epi32(b.hi, s.hi)});
 }
 
+// floor(n / 65025) for 0 <= n < 2^24: n (exact in single precision) times the float nearest
+// 1/65025, truncated. Exact over the whole range (the tests check every n): three operations
+// where quotient65025 takes six, two of them on the multiplier pipes.
+NEMRO_SEPARABLE_AVX2 __m256i quotient65025F(__m256i n)
+{
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0x1.020304p-16f)));
+}
+
+// divRound65025W by quotient65025F (n below 2^24 - 32258: the 8-bit triple products and the
+// cross terms of the triple-product composites, both below 255^3 + 255^2).
+NEMRO_SEPARABLE_AVX2 __m256i divRound65025F(Wide n)
+{
+    const __m256i k = _mm256_set1_epi32(32258);
+    return _mm256_packus_epi32(quotient65025F(_mm256_add_epi32(n.lo, k)), quotient65025F(_mm256_add_epi32(n.hi, k)));
+}
+
+// tripleW and crossTripleW by divRound65025F.
+NEMRO_SEPARABLE_AVX2 __m256i tripleF(__m256i x, __m256i y) { return divRound65025F(productW(x, y)); }
+
+NEMRO_SEPARABLE_AVX2 __m256i crossTripleF(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
+{
+    const Wide b = productW(_mm256_sub_epi16(w16(255), a2e), _mm256_mullo_epi16(x1, a1));
+    const Wide s = productW(_mm256_sub_epi16(w16(255), a1), _mm256_mullo_epi16(a2e, x2));
+    return divRound65025F({_mm256_add_epi32(b.lo, s.lo), _mm256_add_epi32(b.hi, s.hi)});
+}
+
 // floor(n / d) for 16-bit lanes, 1 <= d <= 255: the truncated single-precision quotient, exact for
 // every n below 2^24 (its rounding error, below n / d 2^-24 < 1 / d, is smaller than the distance
 // from a quotient that is not an integer to the next one). The divider is a unit of its own; the
@@ -325,6 +353,25 @@ NEMRO_SEPARABLE_AVX2 __m256i quotientW(__m256i n, __m256i d)
                                                          _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(d, z))));
     const __m256i hi = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(n, z)),
                                                          _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(d, z))));
+    return _mm256_packus_epi32(lo, hi);
+}
+
+// The truncated single-precision quotients n / d of 16-bit lanes (quotientW) with d = 0 allowed:
+// there the lane gives 0 or 65535 (n / 0 is an infinity or a NaN), which the callers replace.
+NEMRO_SEPARABLE_AVX2 __m256i quotientAnyW(__m256i n, __m256i d) { return quotientW(n, d); }
+
+// Divide's blend value: 255 where x1 >= x2 (x2 = 0 among them), else 255 x1 / x2 truncated. The
+// single-precision quotient is at least 255 exactly where x1 >= x2 >= 1, an infinity or a NaN where
+// x2 = 0; the minimum with 255 (which gives its second operand for a NaN) takes all of them to 255.
+NEMRO_SEPARABLE_AVX2 __m256i divideValueW(__m256i x1, __m256i x2)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256i n = _mm256_mullo_epi16(x1, w16(255));
+    const __m256 m = _mm256_set1_ps(255.0f);
+    const __m256i lo = _mm256_cvttps_epi32(_mm256_min_ps(
+        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpacklo_epi16(n, z)), _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(x2, z))), m));
+    const __m256i hi = _mm256_cvttps_epi32(_mm256_min_ps(
+        _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_unpackhi_epi16(n, z)), _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(x2, z))), m));
     return _mm256_packus_epi32(lo, hi);
 }
 
@@ -365,13 +412,16 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeW(__m256i x1, __m256i a1, __m256i x2, __m2
         const __m256i isLow = _mm256_cmpgt_epi16(_mm256_add_epi16(a, w16(1)), _mm256_add_epi16(c, c));
         return _mm256_blendv_epi8(highSum, lowSum, isLow);
     } else if constexpr (F == Family::ColorBurn) {
+        // One form for both cases: where p2 = 0 the cross terms are mul8(255 - a2e, p1) (their
+        // numerator's source term is 0, and (X + 127) / 255 truncated is X / 255 rounded), and
+        // + m or + 0 is m - mul8(c, m) with c = 0 where p1 = a1, c = 255 elsewhere. Those lanes
+        // take that c in place of the quotient (which for x2 = 0 is a division by 0).
         const __m256i m = mulW(a1, a2e), p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
         const __m256i n = _mm256_add_epi16(_mm256_srli_epi16(x2, 1), _mm256_mullo_epi16(_mm256_sub_epi16(M, x1), M));
-        const __m256i c = _mm256_min_epu16(quotientW(n, _mm256_max_epu16(x2, w16(1))), M);
-        const __m256i some = _mm256_sub_epi16(_mm256_add_epi16(crossW(a1, p1, a2e, p2), m), mulW(c, m));
-        const __m256i co0 = mulW(_mm256_sub_epi16(M, a2e), p1);
-        const __m256i none = _mm256_blendv_epi8(co0, _mm256_add_epi16(co0, m), _mm256_cmpeq_epi16(p1, a1));
-        return _mm256_blendv_epi8(some, none, _mm256_cmpeq_epi16(p2, _mm256_setzero_si256()));
+        const __m256i q = _mm256_min_epu16(quotientAnyW(n, x2), M);
+        const __m256i c0 = _mm256_andnot_si256(_mm256_cmpeq_epi16(p1, a1), M);
+        const __m256i c = _mm256_blendv_epi8(q, c0, _mm256_cmpeq_epi16(p2, _mm256_setzero_si256()));
+        return _mm256_sub_epi16(_mm256_add_epi16(crossW(a1, p1, a2e, p2), m), mulW(c, m));
     } else if constexpr (F == Family::SoftLight || F == Family::SoftLightPlain) {
         // The single-precision operator in two halves of eight 32-bit lanes (its results are 0..255).
         const __m256i z = _mm256_setzero_si256();
@@ -383,25 +433,25 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeW(__m256i x1, __m256i a1, __m256i x2, __m2
     } else if constexpr (F == Family::ColorDodge) {
         const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
         const __m256i s = crossW(a1, p1, a2e, p2);
-        const __m256i d = _mm256_max_epu16(_mm256_sub_epi16(M, x2), w16(1));
-        const __m256i q = quotientW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
+        // d = 0 (x2 = 255) only where p2 = a2e, whose lanes do not take the quotient.
+        const __m256i d = _mm256_sub_epi16(M, x2);
+        const __m256i q = quotientAnyW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
         const __m256i b = _mm256_min_epu16(q, M);
-        const __m256i below = _mm256_add_epi16(s, tripleW(_mm256_mullo_epi16(b, a2e), a1));
+        const __m256i below = _mm256_add_epi16(s, tripleF(_mm256_mullo_epi16(b, a2e), a1));
         const __m256i full =
             _mm256_blendv_epi8(_mm256_add_epi16(s, mulW(a2e, a1)), s, _mm256_cmpeq_epi16(p1, _mm256_setzero_si256()));
         return _mm256_blendv_epi8(full, below, _mm256_cmpgt_epi16(a2e, p2));
     } else {
         static_assert(F == Family::Subtract || F == Family::Plus || F == Family::Divide);
-        __m256i b;
-        if constexpr (F == Family::Subtract) {
-            b = _mm256_sub_epi16(_mm256_max_epu16(x1, x2), x2);
-        } else if constexpr (F == Family::Plus) {
-            b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), M);
+        if constexpr (F == Family::Divide) {
+            // The triple products rounded by the single-precision quotient by 65025.
+            const __m256i b = divideValueW(x1, x2);
+            return _mm256_add_epi16(crossTripleF(x1, a1, x2, a2e), tripleF(_mm256_mullo_epi16(b, a2e), a1));
         } else {
-            const __m256i ge = _mm256_cmpeq_epi16(_mm256_max_epu16(x1, x2), x1);
-            b = _mm256_blendv_epi8(quotientW(_mm256_mullo_epi16(x1, M), _mm256_max_epu16(x2, w16(1))), M, ge);
+            const __m256i b = F == Family::Subtract ? _mm256_sub_epi16(_mm256_max_epu16(x1, x2), x2)
+                                                    : _mm256_min_epu16(_mm256_add_epi16(x1, x2), M);
+            return _mm256_add_epi16(crossTripleW(x1, a1, x2, a2e), tripleW(_mm256_mullo_epi16(b, a2e), a1));
         }
-        return _mm256_add_epi16(crossTripleW(x1, a1, x2, a2e), tripleW(_mm256_mullo_epi16(b, a2e), a1));
     }
 }
 
@@ -667,12 +717,13 @@ __attribute__((target("avx2"))) void frameQuotientsOf(const uint16_t* co, const 
 
 __attribute__((target("avx2"))) void quotientsOf(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count)
 {
-    if (kind <= 2) {
+    if (kind <= 2 || kind == 5) {
         for (int i = 0; i + 8 <= count; i += 8) {
             __m256i r;
             if (kind == 0) r = quotient(at(n, i), _mm256_cvtepi32_ps(at(d, i)));
             else if (kind == 1) r = quotient255(at(n, i));
-            else r = quotient65025(at(n, i));
+            else if (kind == 2) r = quotient65025(at(n, i));
+            else r = quotient65025F(at(n, i));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + i), r);
         }
         return;

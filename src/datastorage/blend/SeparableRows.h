@@ -67,7 +67,8 @@ void frameQuotients(const uint16_t* co, const uint16_t* ao, uint16_t* q, int cou
 // (count a multiple of 8): `kind` 0 floor(n / d) (0 <= n < 2^18, 1 <= d <= 255: exact below 1024,
 // at least 1023 above), 1 floor(n / 255) (0 <= n < 2^18), 2 floor(n / 65025) (0 <= n < 2^31). In
 // 16-bit lanes (count a multiple of 16, 0 <= n < 2^16): 3 floor(n / 255), 4 floor(n / d)
-// (1 <= d <= 255). d is read for kinds 0 and 4 only.
+// (1 <= d <= 255). Kind 5: floor(n / 65025) in single precision (0 <= n < 2^24, count a multiple of
+// 8). d is read for kinds 0 and 4 only.
 void rowQuotients(int kind, const int32_t* n, const int32_t* d, int32_t* q, int count);
 
 }  // namespace Nemro::DataStorage::SeparableRows

@@ -242,6 +242,37 @@ TEST_F(SeparableRowsTest, SoftLightTwoPassOverEverySampleQuadruple)
     }
 }
 
+// The sixteen-sample rows of the quotient families (Color Burn, Color Dodge, Divide) against their
+// eight-sample code, which the tests above check against the frame: every colour pair under every
+// 7th (backdrop alpha, source alpha) pair at full opacity (7 is prime to 256: every backdrop alpha
+// and every source alpha occurs, each with 37 or 38 of the other). The eight-sample code runs over
+// the row in pieces of 8.
+TEST_F(SeparableRowsTest, QuotientFamiliesOverColourPairsAndAlphaPairs)
+{
+    constexpr int kStep = 7 * kAlphaStep;
+    std::vector<uint8_t> cb(65536), cs(65536), ab(65536), as(65536), wide(65536), narrow(65536);
+    for (int i = 0; i < 65536; ++i) {
+        cb[size_t(i)] = uint8_t(i & 255);
+        cs[size_t(i)] = uint8_t(i >> 8);
+    }
+    for (Family family : {Family::ColorBurn, Family::ColorDodge, Family::Divide})
+        for (int alphas = 0; alphas < 65536; alphas += kStep) {
+            std::fill(ab.begin(), ab.end(), uint8_t(alphas & 255));
+            std::fill(as.begin(), as.end(), uint8_t(alphas >> 8));
+            SeparableRows::row8(family, wide.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536, 255, true);
+            for (size_t at = 0; at < 65536; at += 8)
+                SeparableRows::row8(family, narrow.data() + at, cb.data() + at, ab.data() + at, cs.data() + at,
+                                    as.data() + at, 8, 255, true);
+            if (wide != narrow) {
+                const auto at = std::mismatch(wide.begin(), wide.end(), narrow.begin()).first;
+                const size_t k = size_t(at - wide.begin());
+                FAIL() << kFamilies[size_t(family)].name << " cb " << int(cb[k]) << " ab " << (alphas & 255) << " cs "
+                       << int(cs[k]) << " as " << (alphas >> 8) << ": sixteen-sample rows " << int(wide[k])
+                       << ", eight-sample code " << int(narrow[k]);
+            }
+        }
+}
+
 std::vector<int32_t> quotients(int kind, const std::vector<int32_t>& n, const std::vector<int32_t>& d)
 {
     std::vector<int32_t> q(n.size(), -1);
@@ -312,6 +343,19 @@ TEST_F(SeparableRowsTest, QuotientBy65025OverItsRange)
     while (edges.size() % 8) edges.push_back(0);
     const std::vector<int32_t> q = quotients(2, edges, edges);
     for (size_t i = 0; i < edges.size(); ++i) ASSERT_EQ(q[i], edges[i] / 65025) << edges[i];
+}
+
+// The single-precision quotient by 65025 of Divide's and Color Dodge's rows for every numerator
+// below 2^24 (their triple products with the addend stay below 255^3 + 255^2).
+TEST_F(SeparableRowsTest, SinglePrecisionQuotientBy65025OverItsRange)
+{
+    constexpr int kChunk = 1 << 20;
+    std::vector<int32_t> n(kChunk);
+    for (int32_t base = 0; base < (1 << 24); base += kChunk) {
+        for (int i = 0; i < kChunk; ++i) n[size_t(i)] = base + i;
+        const std::vector<int32_t> q = quotients(5, n, n);
+        for (int i = 0; i < kChunk; ++i) ASSERT_EQ(q[size_t(i)], (base + i) / 65025) << base + i;
+    }
 }
 
 }  // namespace SeparableRowsTestLocal
