@@ -28,6 +28,12 @@ struct TapPlanes {
     int pitch = 0;
 };
 
+// The per-pixel walk of a tile part's nearest-neighbour positions: the first pixel's mapped centre,
+// the step from pixel to pixel along a row and from row to row.
+struct NearestWalk {
+    double x0, y0, columnX, columnY, rowX, rowY;
+};
+
 // The rows sixteen pixels a step (AVX-512) and eight (AVX2), each lane with the per-pixel loop's
 // operations in their order, stored as roundStore does:
 // - gatheredRow: the whole steps of pixels [0, count) of one destination row from block
@@ -51,6 +57,11 @@ struct TapPlanes {
 //   are taken. Returns the pixels taken (bit k for pixel x0 + k): written or, where the weight
 //   sum is below 1e-5, left alone. `planes` (AVX-512 only; may be null): the block's float rows,
 //   whose taps some steps take by permutes or paired gathers instead.
+// - nearestOffsets (AffineNearestKernel.inc): the nearest-neighbour offsets of the ph x pw pixels of
+//   a tile part into its w x h source block at (left, top) (w h < 2^31), row by row 64 entries a
+//   row: the offset of the sample each pixel takes, or -1 where it takes none, the positions those
+//   of the walk; whether every pixel takes one. tiledOffsetsAVX512: the same with tile entries
+//   (TileTaps, AffineNearestTables.h).
 // - weightedEight (AVX2): weightedRow of the eight pixels x .. x + 7.
 // - directEight (AVX2): the same pixels of an opaque tile, the interior ones the bilinear sums;
 //   `fills` blended at full coverage, `alpha` the full value. Returns the pixels written.
@@ -70,6 +81,9 @@ NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint8_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint16_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX2, float)
 #undef NEMRO_AFFINE_STEPPED_KERNELS
+bool nearestOffsetsAVX512(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx);
+bool nearestOffsetsAVX2(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx);
+bool tiledOffsetsAVX512(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx, int sampleShift);
 #define NEMRO_AFFINE_DIRECT_KERNEL(T)                                                                                   \
     unsigned weightedEightAVX2(const DirectMapData& d, int x, int y, int n, const T* const* blocks,                   \
                                const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha);                 \
