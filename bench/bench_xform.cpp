@@ -11,6 +11,12 @@
 //   BM_CommitPerPixel/<t>    the same through the resampler's per-pixel loop (its gathered rows
 //                            off), the path before the eight-pixel runs
 //   BM_OpenCV/<threads>      cv::warpAffine INTER_CUBIC of the same RGBA pixels (0: all threads)
+//   BM_WeightedCubic/<bits>/<form>   the plane bicubic transform of a 1024 x 1024 RGBA plane whose
+//                            alpha is not opaque, rotated by 30 degrees, on one thread: 8, 16 or
+//                            32 (float) bits; form 0 the alpha-weighted rows (eight pixels a step
+//                            under AVX2, sixteen under AVX-512), 1 the per-pixel loop they replace
+//   BM_NearestTables/<bits>/<form>   the plane nearest-neighbour transform of the same plane on one
+//                            thread: form 0 the vector offset tables, 1 the per-pixel walk's
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -26,6 +32,9 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/PathOptions.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pyramid/AffineTransform.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/xform/FreeTransform.h"
@@ -201,5 +210,80 @@ void BM_OpenCV(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
 }
 BENCHMARK(BM_OpenCV)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int kPlaneSide = 1024;
+
+DS::PixelFormat rgba(DS::ChannelType type)
+{
+    DS::PixelFormat format;
+    for (DS::Channel c : {DS::Red, DS::Green, DS::Blue, DS::Alpha}) format.addChannel(c, type);
+    return format;
+}
+
+// An RGBA plane of noise whose alpha is never full.
+template <typename T>
+DS::PixelPlane noisyPlane(DS::ChannelType type)
+{
+    DS::PixelPlane plane(rgba(type), SizeT<int>(kPlaneSide, kPlaneSide));
+    std::mt19937 rng(11);
+    const double full = std::is_same_v<T, float> ? 1.0 : double(std::numeric_limits<T>::max());
+    for (DS::Channel c : {DS::Red, DS::Green, DS::Blue, DS::Alpha}) {
+        std::vector<T> v(size_t(kPlaneSide) * kPlaneSide);
+        for (T& s : v) s = T(std::uniform_real_distribution<double>(0.0, c == DS::Alpha ? 0.95 * full : full)(rng));
+        DS::setData(*plane.channelReadWrite(c), RectT<int>(0, 0, kPlaneSide, kPlaneSide), v.data(), unsigned(kPlaneSide * sizeof(T)));
+    }
+    return plane;
+}
+
+// The source plane rotated by 30 degrees about its centre into a plane of its size.
+DAffineTransform rotatedAboutCentre()
+{
+    const double c = kPlaneSide / 2.0;
+    return DAffineTransform::translation(-c, -c) * DAffineTransform::rotation(30 * 3.14159265358979323846 / 180) *
+           DAffineTransform::translation(c, c);
+}
+
+template <typename T>
+void planeTransform(benchmark::State& state, bool cubic)
+{
+    const DS::ChannelType type = state.range(0) == 8 ? DS::TypeUInt8 : (state.range(0) == 16 ? DS::TypeUInt16 : DS::TypeFloat);
+    const bool reference = state.range(1) != 0;
+    const int threads = DS::workThreadCount();
+    DS::setWorkThreadCount(1);
+    if (reference)
+        DS::pyramidPathOptions.change([&](DS::PyramidPathOptions& o) {
+            if (cubic) o.weightedRows = false;
+            else o.vectorOffsets = false;
+        });
+    const DS::PixelPlane src = noisyPlane<T>(type);
+    DS::PixelPlane dst(rgba(type), src.size());
+    const DAffineTransform m = rotatedAboutCentre();
+    for (auto _ : state) {
+        const bool done = cubic ? DS::bicubicTransform<T, DS::PixelPlane, DS::PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr)
+                                : DS::nearestTransform<T, DS::PixelPlane, DS::PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr);
+        benchmark::DoNotOptimize(done);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPlaneSide * kPlaneSide);
+    if (reference)
+        DS::pyramidPathOptions.change([&](DS::PyramidPathOptions& o) {
+            o.weightedRows = true;
+            o.vectorOffsets = true;
+        });
+    DS::setWorkThreadCount(threads);
+}
+
+template <bool Cubic>
+void byDepth(benchmark::State& state)
+{
+    if (state.range(0) == 8) planeTransform<uint8_t>(state, Cubic);
+    else if (state.range(0) == 16) planeTransform<uint16_t>(state, Cubic);
+    else planeTransform<float>(state, Cubic);
+}
+
+void BM_WeightedCubic(benchmark::State& state) { byDepth<true>(state); }
+BENCHMARK(BM_WeightedCubic)->ArgsProduct({{8, 16, 32}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_NearestTables(benchmark::State& state) { byDepth<false>(state); }
+BENCHMARK(BM_NearestTables)->ArgsProduct({{8, 16, 32}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -45,10 +45,11 @@ TEST_PACKAGES=(
 )
 # The x86 emulator with AVX-512 processor models and what tools/avx512-emu/run.sh boots a guest
 # with: BIOS images, busybox for the initramfs, GRUB's CD image maker (the kernel it boots is the
-# linux-image-amd64 package, fetched with apt-get download by the script). Optional: installed only
-# on demand.
+# linux-image-amd64 package, fetched with apt-get download by the script), and Bochs's text display
+# library that run.sh names (bochs alone may bring only another one, such as bochs-wx). Optional:
+# installed only on demand.
 EMU_PACKAGES=(
-  bochs bochsbios vgabios
+  bochs bochs-term bochsbios vgabios
   busybox-static cpio
   grub-pc-bin grub-common xorriso mtools
   binutils

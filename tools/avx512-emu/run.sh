@@ -197,6 +197,7 @@ error: action=report
 info: action=ignore
 debug: action=ignore
 mouse: enabled=0
+sound: driver=dummy
 RC
 
 # Debian builds Bochs with its debugger, which stops before the first instruction: continue.

@@ -57,10 +57,10 @@ inline bool separableMapsAllowed() { return pyramidPathOptions().fastPaths; }
 // (w x h samples, row by row): entry (y - P.top) * kSide + (x - P.left) is the offset of the
 // sample pixel (x, y) takes, or -1 where it takes none. The positions are those of the per-pixel
 // walk: the mapped centre of P's first pixel, plus dY once per row, plus dX once per pixel, in
-// doubles, rounded down by floor32 and kept when inside the block. The vector form walks four
-// rows at once, one per lane, with the same additions in each lane; the rounding down and the
-// limits are compared in doubles, which give the same decisions (floor32's out-of-range and
-// NaN answers fall outside the block there as well). Needs w h < 2^31.
+// doubles, rounded down by floor32 and kept when inside the block. The vector forms
+// (AffineNearestKernel.inc) walk four or eight rows at once, one per lane, with the same
+// additions in each lane; their limits, compared on the positions, give the same decisions
+// (floor32's out-of-range and NaN answers fall outside the block there as well). Needs w h < 2^31.
 bool nearestOffsetsPlain(const PixelSteps& s, const RectT<int>& P, const RectT<int>& E, int w, int h, int32_t* idx)
 {
     bool all = true;
@@ -82,133 +82,10 @@ bool nearestOffsetsPlain(const PixelSteps& s, const RectT<int>& P, const RectT<i
     return all;
 }
 
-// The source position of the first pixel of each of a tile's `rows` rows, by the per-pixel
-// walk's own additions, into rx and ry; the lanes after them, up to `lanes`, NaN (outside every
-// block).
-inline void nearestRowStarts(const PixelSteps& s, int rows, int lanes, double* rx, double* ry)
+// The walk of P's positions as the vector tables take it (AffineNearestKernel.inc).
+inline AffineRows::NearestWalk nearestWalk(const PixelSteps& s)
 {
-    PointT<double> rowStart = s.p0;
-    for (int j = 0; j < rows; ++j, rowStart += s.dY) {
-        rx[j] = rowStart.x;
-        ry[j] = rowStart.y;
-    }
-    for (int j = rows; j < lanes; ++j) rx[j] = ry[j] = std::numeric_limits<double>::quiet_NaN();
-}
-
-__attribute__((target("avx2"))) bool nearestOffsetsAVX2(const PixelSteps& s, const RectT<int>& P, const RectT<int>& E,
-                                                       int w, int h, int32_t* idx)
-{
-    alignas(32) double rx[kSide + 4], ry[kSide + 4];
-    const int ph = P.height(), pw = P.width();
-    nearestRowStarts(s, ph, kSide + 4, rx, ry);
-    const __m256d dx = _mm256_set1_pd(s.dX.x), dy = _mm256_set1_pd(s.dX.y);
-    const __m256d left = _mm256_set1_pd(double(E.left)), top = _mm256_set1_pd(double(E.top));
-    const __m256d zero = _mm256_setzero_pd(), W = _mm256_set1_pd(double(w)), H = _mm256_set1_pd(double(h));
-    const __m256d none = _mm256_set1_pd(-1.0);
-    bool all = true;
-    for (int j = 0; j < ph; j += 4) {
-        const int lanes = (1 << std::min(4, ph - j)) - 1;
-        __m256d px = _mm256_load_pd(rx + j), py = _mm256_load_pd(ry + j);
-        int32_t* o0 = idx + size_t(j) * kSide;
-        for (int i = 0; i < pw; ++i) {
-            const __m256d bx = _mm256_sub_pd(_mm256_floor_pd(px), left);
-            const __m256d by = _mm256_sub_pd(_mm256_floor_pd(py), top);
-            const __m256d ok = _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(bx, zero, _CMP_GE_OQ), _mm256_cmp_pd(bx, W, _CMP_LT_OQ)),
-                                             _mm256_and_pd(_mm256_cmp_pd(by, zero, _CMP_GE_OQ), _mm256_cmp_pd(by, H, _CMP_LT_OQ)));
-            all &= (_mm256_movemask_pd(ok) & lanes) == lanes;
-            const __m128i ki = _mm256_cvttpd_epi32(_mm256_blendv_pd(none, _mm256_add_pd(_mm256_mul_pd(by, W), bx), ok));
-            o0[i] = _mm_extract_epi32(ki, 0);
-            if (j + 1 < ph) o0[kSide + i] = _mm_extract_epi32(ki, 1);
-            if (j + 2 < ph) o0[2 * kSide + i] = _mm_extract_epi32(ki, 2);
-            if (j + 3 < ph) o0[3 * kSide + i] = _mm_extract_epi32(ki, 3);
-            px = _mm256_add_pd(px, dx);
-            py = _mm256_add_pd(py, dy);
-        }
-    }
-    return all;
-}
-
-// The same table eight rows at a time, one per lane of AVX-512 doubles, with the same additions
-// in each lane as the per-pixel walk. The limits are compared on the positions themselves: for
-// an integer bound L, floor(p) >= L exactly when p >= L and floor(p) < L + w exactly when
-// p < L + w (NaN and infinities fail both as they fail after floor32), and the kept positions
-// are rounded down into integers by one conversion. Eight columns' entries of the eight rows are
-// transposed in registers, so that each row's eight entries are one store instead of eight.
-// `Tiled`: each entry names the source tile and the sample in it instead of the block offset
-// (TileTaps below), the same entries -1.
-template <bool Tiled>
-__attribute__((target("avx512f,avx512vl"))) bool nearestOffsetsAVX512(const PixelSteps& s, const RectT<int>& P,
-                                                                      const RectT<int>& E, int w, int h, int32_t* idx,
-                                                                      int sampleShift = 0)
-{
-    alignas(64) double rx[kSide + 8], ry[kSide + 8];
-    const int ph = P.height(), pw = P.width();
-    nearestRowStarts(s, ph, kSide + 8, rx, ry);
-    const __m512d dx = _mm512_set1_pd(s.dX.x), dy = _mm512_set1_pd(s.dX.y);
-    const __m512d left = _mm512_set1_pd(double(E.left)), right = _mm512_set1_pd(double(E.left) + double(w));
-    const __m512d top = _mm512_set1_pd(double(E.top)), bottom = _mm512_set1_pd(double(E.top) + double(h));
-    constexpr int kFloor = _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC;
-    // Block offsets: (y - top) w + (x - left). Tile entries: x and y from the top left corner of
-    // E's first tile, X and Y (below 256), then 4 (Y >> 6) + (X >> 6) from bit 16 and
-    // (64 (Y & 63) + (X & 63)) << sampleShift below.
-    const __m256i origin0 = _mm256_set1_epi32(Tiled ? E.left / kSide * kSide : E.left);
-    const __m256i origin1 = _mm256_set1_epi32(Tiled ? E.top / kSide * kSide : E.top);
-    const __m256i width = _mm256_set1_epi32(w), none = _mm256_set1_epi32(-1);
-    const __m256i innerRows = _mm256_set1_epi32(0xFC0), tileRows = _mm256_set1_epi32(0x300);
-    const __m128i shift = _mm_cvtsi32_si128(sampleShift);
-    bool all = true;
-    for (int j = 0; j < ph; j += 8) {
-        const __mmask8 lanes = __mmask8((1u << std::min(8, ph - j)) - 1);
-        const int rows = std::min(8, ph - j);
-        __m512d px = _mm512_load_pd(rx + j), py = _mm512_load_pd(ry + j);
-        int32_t* o0 = idx + size_t(j) * kSide;
-        for (int i0 = 0; i0 < pw; i0 += 8) {
-            const int cols = std::min(8, pw - i0);
-            __m256i v[8];
-            for (int c = 0; c < 8; ++c) {
-                if (c >= cols) {
-                    v[c] = none;
-                    continue;
-                }
-                __mmask8 ok = _mm512_cmp_pd_mask(px, left, _CMP_GE_OQ);
-                ok = _mm512_mask_cmp_pd_mask(ok, px, right, _CMP_LT_OQ);
-                ok = _mm512_mask_cmp_pd_mask(ok, py, top, _CMP_GE_OQ);
-                ok = _mm512_mask_cmp_pd_mask(ok, py, bottom, _CMP_LT_OQ);
-                all &= (ok & lanes) == lanes;
-                const __m256i X = _mm256_sub_epi32(_mm512_maskz_cvt_roundpd_epi32(ok, px, kFloor), origin0);
-                const __m256i Y = _mm256_sub_epi32(_mm512_maskz_cvt_roundpd_epi32(ok, py, kFloor), origin1);
-                __m256i entry;
-                if constexpr (Tiled) {
-                    // 0xE4: the first operand's bits where the third's are set, else the second's
-                    // (X has no bits above 7).
-                    const __m256i inner = _mm256_ternarylogic_epi32(_mm256_slli_epi32(Y, 6), X, innerRows, 0xE4);
-                    const __m256i tile = _mm256_srli_epi32(_mm256_ternarylogic_epi32(_mm256_slli_epi32(Y, 2), X, tileRows, 0xE4), 6);
-                    entry = _mm256_or_si256(_mm256_slli_epi32(tile, 16), _mm256_sll_epi32(inner, shift));
-                } else {
-                    entry = _mm256_add_epi32(_mm256_mullo_epi32(Y, width), X);
-                }
-                v[c] = _mm256_mask_blend_epi32(ok, none, entry);
-                px = _mm512_add_pd(px, dx);
-                py = _mm512_add_pd(py, dy);
-            }
-            // v[c] holds column i0 + c of the eight rows; r[k] row k of the eight columns.
-            const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
-            const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
-            const __m256i t4 = _mm256_unpacklo_epi32(v[4], v[5]), t5 = _mm256_unpackhi_epi32(v[4], v[5]);
-            const __m256i t6 = _mm256_unpacklo_epi32(v[6], v[7]), t7 = _mm256_unpackhi_epi32(v[6], v[7]);
-            const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
-            const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
-            const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
-            const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
-            const __m256i r[8] = {_mm256_permute2x128_si256(u0, u4, 0x20), _mm256_permute2x128_si256(u1, u5, 0x20),
-                                  _mm256_permute2x128_si256(u2, u6, 0x20), _mm256_permute2x128_si256(u3, u7, 0x20),
-                                  _mm256_permute2x128_si256(u0, u4, 0x31), _mm256_permute2x128_si256(u1, u5, 0x31),
-                                  _mm256_permute2x128_si256(u2, u6, 0x31), _mm256_permute2x128_si256(u3, u7, 0x31)};
-            const __mmask8 stored = __mmask8((1u << cols) - 1);
-            for (int k = 0; k < rows; ++k) _mm256_mask_storeu_epi32(o0 + size_t(k) * kSide + i0, stored, r[k]);
-        }
-    }
-    return all;
+    return AffineRows::NearestWalk{s.p0.x, s.p0.y, s.dX.x, s.dX.y, s.dY.x, s.dY.y};
 }
 
 // Fills idx (kSide x kSide entries) for P; false when the table cannot be used (a block of
@@ -220,10 +97,11 @@ __attribute__((target("avx512f,avx512vl"))) bool nearestOffsetsAVX512(const Pixe
     if (!separableMapsAllowed() || int64_t(w) * int64_t(h) >= int64_t(INT32_MAX)) return false;
     const PixelSteps s = pixelSteps(m, P);
     bool all;
+    // Eight rows a step with AVX-512, four with AVX2 (AffineNearestKernel.inc).
     if (cpuHasAVX512BWVL() && pyramidPathOptions().vectorOffsets && pyramidPathOptions().wideOffsets)
-        all = nearestOffsetsAVX512<false>(s, P, E, w, h, idx);
+        all = AffineRows::nearestOffsetsAVX512(nearestWalk(s), P.width(), P.height(), E.left, E.top, w, h, idx);
     else if (cpuHasAVX2() && pyramidPathOptions().vectorOffsets)
-        all = nearestOffsetsAVX2(s, P, E, w, h, idx);
+        all = AffineRows::nearestOffsetsAVX2(nearestWalk(s), P.width(), P.height(), E.left, E.top, w, h, idx);
     else
         all = nearestOffsetsPlain(s, P, E, w, h, idx);
     whole = all && P.width() == kSide && P.height() == kSide;
@@ -279,7 +157,8 @@ public:
     static void offsets(const DAffine& m, const RectT<int>& P, const RectT<int>& E, int sampleBytes, int32_t* idx, bool& whole)
     {
         const int shift = sampleBytes == 1 ? 0 : (sampleBytes == 2 ? 1 : 2);
-        const bool all = nearestOffsetsAVX512<true>(pixelSteps(m, P), P, E, E.width(), E.height(), idx, shift);
+        const bool all = AffineRows::tiledOffsetsAVX512(nearestWalk(pixelSteps(m, P)), P.width(), P.height(), E.left, E.top,
+                                                         E.width(), E.height(), idx, shift);
         whole = all && P.width() == kSide && P.height() == kSide;
     }
 

@@ -4,6 +4,7 @@
 // to the affine maps (AffineGatheredRows.h, AffineSteppedRows.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Nemro::DataStorage::AffineRows {
@@ -14,6 +15,23 @@ struct DirectMapData {
     double loX, hiX, loY, hiY;  // the source point's limits (the image widened by one box)
     double bl, bt, divX, divY;
     int rw, rh, stride;
+};
+
+// Float rows of a tile's (reduced) block for the windowed taps of the weighted bicubic rows: the
+// colour samples of channel c, float(sample), row r at colour + c * plane + r * pitch; the alpha
+// weights (alphaWeight, the same division as the rows') at alpha + r * pitch. Each row has room for
+// a 32-sample read from any of its first rw - 3 samples.
+struct TapPlanes {
+    const float* colour = nullptr;
+    const float* alpha = nullptr;
+    size_t plane = 0;
+    int pitch = 0;
+};
+
+// The per-pixel walk of a tile part's nearest-neighbour positions: the first pixel's mapped centre,
+// the step from pixel to pixel along a row and from row to row.
+struct NearestWalk {
+    double x0, y0, columnX, columnY, rowX, rowY;
 };
 
 // The rows sixteen pixels a step (AVX-512) and eight (AVX2), each lane with the per-pixel loop's
@@ -31,6 +49,19 @@ struct DirectMapData {
 //   nearest-neighbour offsets (64 entries a row): sample block[idx[i]] into out[i] (64 samples a
 //   row) where idx[i] >= 0, the others neither read nor written. 8-bit and 16-bit samples may be
 //   read as the 32 bits at their place: `block` has room for 3 bytes past its last sample.
+// - cubicWeightedRowAVX512 (AffineCubicKernel.inc): the alpha-weighted bicubic pixels of a tile whose
+//   source alpha is not opaque, pixels x0 .. x0 + count - 1 of row y (count <= 64), pixel x0 + k
+//   at offset at + k of the outputs, from the interleaved colour block of n channels (stride
+//   samples a row, pixel by pixel) and its alpha block of the same stride, both with room for a
+//   32-bit read past their last sample; the inner pixels (iu in [1, rw - 3], iv in [1, rh - 3])
+//   are taken. Returns the pixels taken (bit k for pixel x0 + k): written or, where the weight
+//   sum is below 1e-5, left alone. `planes` (may be null): the block's float rows, whose taps
+//   some steps take by permutes or paired gathers instead. (The AVX2 rows: AffineBicubicKernels.h.)
+// - nearestOffsets (AffineNearestKernel.inc): the nearest-neighbour offsets of the ph x pw pixels of
+//   a tile part into its w x h source block at (left, top) (w h < 2^31), row by row 64 entries a
+//   row: the offset of the sample each pixel takes, or -1 where it takes none, the positions those
+//   of the walk; whether every pixel takes one. tiledOffsetsAVX512: the same with tile entries
+//   (TileTaps, AffineNearestTables.h).
 // - weightedEight (AVX2): weightedRow of the eight pixels x .. x + 7.
 // - directEight (AVX2): the same pixels of an opaque tile, the interior ones the bilinear sums;
 //   `fills` blended at full coverage, `alpha` the full value. Returns the pixels written.
@@ -47,6 +78,17 @@ NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint8_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint16_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX2, float)
 #undef NEMRO_AFFINE_STEPPED_KERNELS
+#define NEMRO_AFFINE_CUBIC_KERNEL(T)                                                                                    \
+    uint64_t cubicWeightedRowAVX512(const DirectMapData& d, int x0, int count, int y, int n, const T* block,           \
+                                    const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha,             \
+                                    const TapPlanes* planes);
+NEMRO_AFFINE_CUBIC_KERNEL(uint8_t)
+NEMRO_AFFINE_CUBIC_KERNEL(uint16_t)
+NEMRO_AFFINE_CUBIC_KERNEL(float)
+#undef NEMRO_AFFINE_CUBIC_KERNEL
+bool nearestOffsetsAVX512(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx);
+bool nearestOffsetsAVX2(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx);
+bool tiledOffsetsAVX512(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx, int sampleShift);
 #define NEMRO_AFFINE_DIRECT_KERNEL(T)                                                                                   \
     unsigned weightedEightAVX2(const DirectMapData& d, int x, int y, int n, const T* const* blocks,                   \
                                const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha);                 \
