@@ -276,15 +276,14 @@ NEMRO_SEPARABLE_AVX2 __m256i div255W(__m256i x) { return _mm256_srli_epi16(_mm25
 
 NEMRO_SEPARABLE_AVX2 __m256i times255W(__m256i q) { return _mm256_sub_epi16(_mm256_slli_epi16(q, 8), q); }
 
-// crossTerms<-1>: with A = (255 - a1) p2 + 127 and B = (255 - a2e) p1 (each below 2^16),
-// floor(A / 255) + floor(B / 255) + 1 where the two remainders reach 255 (they stay below 510).
+// crossTerms<-1>: ((255 - a1) p2 + (255 - a2e) p1 + 127) / 255 in one quotient. With p1 <= a1 and
+// p2 <= a2e the sum is at most (255 - a1) a2e + (255 - a2e) a1, bilinear in the alphas and so at
+// most its largest corner value 65025: the numerator stays below 2^16.
 NEMRO_SEPARABLE_AVX2 __m256i crossW(__m256i a1, __m256i p1, __m256i a2e, __m256i p2)
 {
-    const __m256i A = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a1), p2), w16(127));
+    const __m256i A = _mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a1), p2);
     const __m256i B = _mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a2e), p1);
-    const __m256i qa = div255W(A), qb = div255W(B);
-    const __m256i rest = _mm256_add_epi16(_mm256_sub_epi16(A, times255W(qa)), _mm256_sub_epi16(B, times255W(qb)));
-    return _mm256_sub_epi16(_mm256_add_epi16(qa, qb), _mm256_cmpgt_epi16(rest, w16(254)));
+    return div255W(_mm256_add_epi16(_mm256_add_epi16(A, B), w16(127)));
 }
 
 // The products x y of 16-bit lanes as 32-bit lanes: the low eight of each half, the high eight.
@@ -437,10 +436,9 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeW(__m256i x1, __m256i a1, __m256i x2, __m2
         const __m256i d = _mm256_sub_epi16(M, x2);
         const __m256i q = quotientAnyW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
         const __m256i b = _mm256_min_epu16(q, M);
-        const __m256i below = _mm256_add_epi16(s, tripleF(_mm256_mullo_epi16(b, a2e), a1));
-        const __m256i full =
-            _mm256_blendv_epi8(_mm256_add_epi16(s, mulW(a2e, a1)), s, _mm256_cmpeq_epi16(p1, _mm256_setzero_si256()));
-        return _mm256_blendv_epi8(full, below, _mm256_cmpgt_epi16(a2e, p2));
+        const __m256i full = _mm256_andnot_si256(_mm256_cmpeq_epi16(p1, _mm256_setzero_si256()), mulW(a2e, a1));
+        const __m256i t = _mm256_blendv_epi8(full, tripleF(_mm256_mullo_epi16(b, a2e), a1), _mm256_cmpgt_epi16(a2e, p2));
+        return _mm256_add_epi16(s, t);
     } else {
         static_assert(F == Family::Subtract || F == Family::Plus || F == Family::Divide);
         if constexpr (F == Family::Divide) {
@@ -556,11 +554,13 @@ NEMRO_SEPARABLE_AVX2 __m256i quotientR(__m256i n, __m256i d, __m256i R)
 }
 
 // The families whose composite is the triple-product cross terms plus a blend value's product by
-// both alphas, each rounded once by 65025 (the blend value min, max, the clamped difference or the
-// clamped sum): in the pass the three alpha products are split by 255 once per pixel.
+// both alphas, each rounded once by 65025 (the blend value min, max, the clamped difference, the
+// clamped sum or Divide's quotient): in the pass the three alpha products are split by 255 once
+// per pixel.
 constexpr bool tripleFamily(Family f)
 {
-    return f == Family::Darken || f == Family::Lighten || f == Family::Subtract || f == Family::Plus;
+    return f == Family::Darken || f == Family::Lighten || f == Family::Subtract || f == Family::Plus ||
+           f == Family::Divide;
 }
 
 // A product p <= 65025 of two samples as 255 q + r (0 <= r < 255).
@@ -619,8 +619,24 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeT(__m256i x1, __m256i x2, const TripleTerm
     if constexpr (F == Family::Darken) b = _mm256_min_epu16(x1, x2);
     else if constexpr (F == Family::Lighten) b = _mm256_max_epu16(x1, x2);
     else if constexpr (F == Family::Subtract) b = _mm256_sub_epi16(_mm256_max_epu16(x1, x2), x2);
-    else b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), w16(255));
+    else if constexpr (F == Family::Plus) b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), w16(255));
+    else b = divideValueW(x1, x2);
     return _mm256_add_epi16(crossTripleT(x1, x2, t), tripleT(b, t.c));
+}
+
+// Color Dodge's compositeW with its per-pixel terms given: c = a1 a2e split by 255 and
+// m = mul8(a1, a2e). The product b a2e a1 rounded by 65025 is tripleT of b and c.
+NEMRO_SEPARABLE_AVX2 __m256i colorDodgeT(__m256i x1, __m256i a1, __m256i x2, __m256i a2e, const Split255& c,
+                                         __m256i m)
+{
+    const __m256i M = w16(255);
+    const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
+    const __m256i d = _mm256_sub_epi16(M, x2);
+    const __m256i q = quotientAnyW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
+    const __m256i b = _mm256_min_epu16(q, M);
+    const __m256i full = _mm256_andnot_si256(_mm256_cmpeq_epi16(p1, _mm256_setzero_si256()), m);
+    const __m256i t = _mm256_blendv_epi8(full, tripleT(b, c), _mm256_cmpgt_epi16(a2e, p2));
+    return _mm256_add_epi16(crossW(a1, p1, a2e, p2), t);
 }
 
 // The pass of tileChannels for C channels: per sixteen pixels the alpha terms, the frame's
@@ -653,10 +669,17 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
         const __m256i R = reciprocalW(d);
         [[maybe_unused]] TripleTerms terms;
         if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
+        [[maybe_unused]] Split255 both;
+        [[maybe_unused]] __m256i both8;
+        if constexpr (F == Family::ColorDodge) {
+            both = split255(_mm256_mullo_epi16(ab, a2e));
+            both8 = mulW(ab, a2e);
+        }
         for (int c = 0; c < C; ++c) {
             const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
             __m256i co;
             if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
+            else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, both, both8);
             else co = compositeW<F>(b, ab, s, a2e);
             const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
             store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
