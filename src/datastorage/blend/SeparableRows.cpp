@@ -554,13 +554,11 @@ NEMRO_SEPARABLE_AVX2 __m256i quotientR(__m256i n, __m256i d, __m256i R)
 }
 
 // The families whose composite is the triple-product cross terms plus a blend value's product by
-// both alphas, each rounded once by 65025 (the blend value min, max, the clamped difference, the
-// clamped sum or Divide's quotient): in the pass the three alpha products are split by 255 once
-// per pixel.
+// both alphas, each rounded once by 65025 (the blend value min, max, the clamped difference or the
+// clamped sum): in the pass the three alpha products are split by 255 once per pixel.
 constexpr bool tripleFamily(Family f)
 {
-    return f == Family::Darken || f == Family::Lighten || f == Family::Subtract || f == Family::Plus ||
-           f == Family::Divide;
+    return f == Family::Darken || f == Family::Lighten || f == Family::Subtract || f == Family::Plus;
 }
 
 // A product p <= 65025 of two samples as 255 q + r (0 <= r < 255).
@@ -619,9 +617,47 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeT(__m256i x1, __m256i x2, const TripleTerm
     if constexpr (F == Family::Darken) b = _mm256_min_epu16(x1, x2);
     else if constexpr (F == Family::Lighten) b = _mm256_max_epu16(x1, x2);
     else if constexpr (F == Family::Subtract) b = _mm256_sub_epi16(_mm256_max_epu16(x1, x2), x2);
-    else if constexpr (F == Family::Plus) b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), w16(255));
-    else b = divideValueW(x1, x2);
+    else b = _mm256_min_epu16(_mm256_add_epi16(x1, x2), w16(255));
     return _mm256_add_epi16(crossTripleT(x1, x2, t), tripleT(b, t.c));
+}
+
+// 16-bit lanes 0..65535 in single precision: the low eight of each half, the high eight.
+NEMRO_SEPARABLE_AVX2 __m256 floatLo(__m256i v) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256())); }
+NEMRO_SEPARABLE_AVX2 __m256 floatHi(__m256i v) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256())); }
+
+// Divide's terms per pixel in single precision, for the low (l) and high (h) lanes of floatLo
+// and floatHi: A = a1 (255 - a2e), B = a2e (255 - a1), C = a1 a2e (each at most 65025).
+struct DivideTerms {
+    __m256 al, ah, bl, bh, cl, ch;
+};
+NEMRO_SEPARABLE_AVX2 DivideTerms divideTerms(__m256i a1, __m256i a2e)
+{
+    const __m256i M = w16(255);
+    const __m256i A = _mm256_mullo_epi16(a1, _mm256_sub_epi16(M, a2e));
+    const __m256i B = _mm256_mullo_epi16(a2e, _mm256_sub_epi16(M, a1));
+    const __m256i C = _mm256_mullo_epi16(a1, a2e);
+    return {floatLo(A), floatHi(A), floatLo(B), floatHi(B), floatLo(C), floatHi(C)};
+}
+
+// Divide's composite for eight samples in single precision: the blend value v of divideValueW
+// (the same quotient, truncated in place), then the cross terms x1 A + x2 B and v C, each plus
+// 32258 and truncated by quotient65025F's product. Every sum and product is an integer below
+// 255 65025 + 32258 < 2^24, so exact whatever the order of the operations.
+NEMRO_SEPARABLE_AVX2 __m256i divideF(__m256 x1, __m256 x2, __m256 a, __m256 b, __m256 c)
+{
+    const __m256 m = _mm256_set1_ps(255.0f), k = _mm256_set1_ps(32258.0f), r = _mm256_set1_ps(0x1.020304p-16f);
+    const __m256 v = _mm256_round_ps(_mm256_min_ps(_mm256_div_ps(_mm256_mul_ps(x1, m), x2), m),
+                                     _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256 cross = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x1, a), _mm256_mul_ps(x2, b)), k);
+    const __m256 value = _mm256_add_ps(_mm256_mul_ps(v, c), k);
+    return _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(cross, r)), _mm256_cvttps_epi32(_mm256_mul_ps(value, r)));
+}
+
+// compositeW<Divide> for sixteen samples from the per-pixel terms.
+NEMRO_SEPARABLE_AVX2 __m256i divideT(__m256i x1, __m256i x2, const DivideTerms& t)
+{
+    return _mm256_packus_epi32(divideF(floatLo(x1), floatLo(x2), t.al, t.bl, t.cl),
+                               divideF(floatHi(x1), floatHi(x2), t.ah, t.bh, t.ch));
 }
 
 // Color Dodge's compositeW with its per-pixel terms given: c = a1 a2e split by 255 and
@@ -669,6 +705,8 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
         const __m256i R = reciprocalW(d);
         [[maybe_unused]] TripleTerms terms;
         if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
+        [[maybe_unused]] DivideTerms divide;
+        if constexpr (F == Family::Divide) divide = divideTerms(ab, a2e);
         [[maybe_unused]] Split255 both;
         [[maybe_unused]] __m256i both8;
         if constexpr (F == Family::ColorDodge) {
@@ -679,6 +717,7 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
             const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
             __m256i co;
             if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
+            else if constexpr (F == Family::Divide) co = divideT(b, s, divide);
             else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, both, both8);
             else co = compositeW<F>(b, ab, s, a2e);
             const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
