@@ -13,8 +13,9 @@
 //   - by 65025: a multiply-high by ceil(2^47 / 65025) in 64-bit lanes, exact for every numerator
 //     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16); in the 16-bit
 //     rows of Divide and Color Dodge the truncated single-precision product by the float nearest
-//     1/65025, exact for every numerator below 2^24 (which their sums of triple products are); in
-//     the tile pass (tileChannels) the other triple products as two quotients by 255 in 16-bit lanes
+//     1/65025, exact for every numerator below 2^24 (which their sums of triple products are), and
+//     so in Divide's tile pass, whose sums are formed in single precision; in the tile pass
+//     (tileChannels) the other triple products as two quotients by 255 in 16-bit lanes
 //   - the frame's by the union alpha in the tile pass: a multiply-high by floor(65535 / ao),
 //     formed once per pixel for every channel, and one exact correction (quotientR)
 // The tests check each of them over the whole range the rows give them.
