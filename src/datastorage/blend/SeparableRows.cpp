@@ -623,8 +623,14 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeT(__m256i x1, __m256i x2, const TripleTerm
 }
 
 // 16-bit lanes 0..65535 in single precision: the low eight of each half, the high eight.
-NEMRO_SEPARABLE_AVX2 __m256 floatLo(__m256i v) { return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256())); }
-NEMRO_SEPARABLE_AVX2 __m256 floatHi(__m256i v) { return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256())); }
+NEMRO_SEPARABLE_AVX2 __m256 floatLo(__m256i v)
+{
+    return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256()));
+}
+NEMRO_SEPARABLE_AVX2 __m256 floatHi(__m256i v)
+{
+    return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256()));
+}
 
 // Divide's terms per pixel in single precision, for the low (l) and high (h) lanes of floatLo
 // and floatHi: A = a1 (255 - a2e), B = a2e (255 - a1), C = a1 a2e (each at most 65025).
