@@ -681,13 +681,61 @@ NEMRO_SEPARABLE_AVX2 __m256i colorDodgeT(__m256i x1, __m256i a1, __m256i x2, __m
     const __m256i t = _mm256_blendv_epi8(full, tripleT(b, c), _mm256_cmpgt_epi16(a2e, p2));
     return _mm256_add_epi16(crossW(a1, p1, a2e, p2), t);
 }
+// Soft Light's per-pixel terms in single precision, for the two halves of sixteen pixels: the
+// backdrop alpha da = a1 / 255 and the effective source alpha sa = a2e / 255, and their
+// complements, the values softLightScaled forms from them for every channel.
+struct SoftLightAlpha {
+    __m256 da, sa, oneDa, oneSa;
+};
+NEMRO_SEPARABLE_AVX2 SoftLightAlpha softLightAlpha(__m256i a1, __m256i a2e)
+{
+    const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
+    const __m256 da = _mm256_mul_ps(_mm256_cvtepi32_ps(a1), k), sa = _mm256_mul_ps(_mm256_cvtepi32_ps(a2e), k);
+    return {da, sa, _mm256_sub_ps(one, da), _mm256_sub_ps(one, sa)};
+}
+
+// softLightScaled with the per-pixel terms given: the same operations on the same values.
+NEMRO_SEPARABLE_AVX2 __m256 softLightScaledA(__m256i x1, __m256i x2, const SoftLightAlpha& a)
+{
+    const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
+    const __m256 da = a.da, sa = a.sa;
+    const __m256 m = _mm256_mul_ps(_mm256_cvtepi32_ps(x1), k), sc = _mm256_mul_ps(_mm256_cvtepi32_ps(x2), k);
+    const __m256 dca = _mm256_mul_ps(m, da), sca = _mm256_mul_ps(sc, sa), s2 = _mm256_add_ps(sca, sca);
+    const __m256 s2sa = _mm256_sub_ps(s2, sa);
+    const __m256 tA = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, m), s2sa), sa), dca);
+    const __m256 p = _mm256_mul_ps(dca, sa), u = _mm256_mul_ps(s2sa, da);
+    const __m256 n = _mm256_mul_ps(m, _mm256_set1_ps(4.0f));
+    const __m256 poly = _mm256_add_ps(_mm256_mul_ps(m, _mm256_set1_ps(7.0f)),
+                                      _mm256_mul_ps(_mm256_sub_ps(m, one), _mm256_mul_ps(_mm256_add_ps(n, one), n)));
+    const __m256 lowCase = _mm256_cmp_ps(da, _mm256_mul_ps(dca, _mm256_set1_ps(4.0f)), _CMP_GE_OQ);
+    const __m256 g = _mm256_blendv_ps(_mm256_sub_ps(_mm256_sqrt_ps(m), m), poly, lowCase);
+    const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
+    const __m256 t = _mm256_blendv_ps(_mm256_add_ps(p, _mm256_mul_ps(u, g)), tA, firstCase);
+    const __m256 c = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a.oneDa, sca), _mm256_mul_ps(dca, a.oneSa)), t);
+    return _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+}
+
+// softLightW from the per-pixel terms of the low and the high eight pixels.
+NEMRO_SEPARABLE_AVX2 __m256i softLightA(__m256i x1, __m256i x2, const SoftLightAlpha& lo, const SoftLightAlpha& hi)
+{
+    const __m256i z = _mm256_setzero_si256();
+    const __m256 l = softLightScaledA(_mm256_unpacklo_epi16(x1, z), _mm256_unpacklo_epi16(x2, z), lo);
+    const __m256 h = softLightScaledA(_mm256_unpackhi_epi16(x1, z), _mm256_unpackhi_epi16(x2, z), hi);
+    return _mm256_packus_epi32(_mm256_cvttps_epi32(l), _mm256_cvttps_epi32(h));
+}
+
+// The families whose pass runs in two steps over up to 64 pixels at a time, the composites of
+// every channel into a buffer and then the frame over them: their composites are long chains of
+// dependent steps, of which one pass holds about one channel's in flight.
+constexpr bool twoStepFamily(Family f) { return f == Family::SoftLight; }
 
 // The pass of tileChannels for C channels: per sixteen pixels the alpha terms, the frame's
 // choices and the reciprocal of the union alpha, then each channel's composite and quotient
 // (frameW's bits: a2e = 0 keeps cb, ao = 0 among them since ao >= a2e; otherwise a1 = 0 gives
 // cs), then the union of the engine's alpha operation (x + y - x y in 16 bits from x = ab 257 and
 // y = as 257, times the opacity in 16 bits below full opacity, back to 8 bits) in forms that give
-// its bytes with fewer steps.
+// its bytes with fewer steps. The two-step families form their composites for the run of up to 64
+// pixels first (the frame reads the backdrop samples again, before it writes them).
 template <Family F, bool Full, int C, bool Unite>
 __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
 {
@@ -702,49 +750,73 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
     const uint8_t* const as8 = t.as;
     uint8_t* const unite = t.unite;
     const __m256i qw = w16(t.q8), k16 = w16(t.q8 * 257), zero = _mm256_setzero_si256();
-    for (int i = 0; i + 16 <= n; i += 16) {
-        const __m256i ab = load16(ab8 + i), as = load16(as8 + i);
-        const __m256i a2e = Full ? as : mulW(as, qw);
-        const __m256i ao = _mm256_sub_epi16(_mm256_add_epi16(ab, a2e), mulW(ab, a2e));
-        const __m256i keep = _mm256_cmpeq_epi16(a2e, zero);
-        const __m256i take = _mm256_andnot_si256(keep, _mm256_cmpeq_epi16(ab, zero));
-        const __m256i d = _mm256_max_epu16(ao, w16(1));
-        const __m256i R = reciprocalW(d);
-        [[maybe_unused]] TripleTerms terms;
-        if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
-        [[maybe_unused]] DivideTerms divide;
-        if constexpr (F == Family::Divide) divide = divideTerms(ab, a2e);
-        [[maybe_unused]] Split255 both;
-        [[maybe_unused]] __m256i both8;
-        if constexpr (F == Family::ColorDodge) {
-            both = split255(_mm256_mullo_epi16(ab, a2e));
-            both8 = mulW(ab, a2e);
+    constexpr bool twoStep = twoStepFamily(F);
+    constexpr int kRun = twoStep ? 64 : 16;
+    [[maybe_unused]] alignas(32) uint16_t composites[C][kRun];
+    for (int start = 0; start + 16 <= n; start += kRun) {
+        const int end = start + (n - start >= kRun ? kRun : (n - start) / 16 * 16);
+        if constexpr (twoStep) {
+            for (int i = start; i < end; i += 16) {
+                const __m256i ab = load16(ab8 + i), as = load16(as8 + i);
+                const __m256i a2e = Full ? as : mulW(as, qw);
+                if constexpr (F == Family::SoftLight) {
+                    const SoftLightAlpha lo = softLightAlpha(_mm256_unpacklo_epi16(ab, zero), _mm256_unpacklo_epi16(a2e, zero));
+                    const SoftLightAlpha hi = softLightAlpha(_mm256_unpackhi_epi16(ab, zero), _mm256_unpackhi_epi16(a2e, zero));
+                    for (int c = 0; c < C; ++c)
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(composites[c] + (i - start)),
+                                           softLightA(load16(cb[c] + i), load16(cs[c] + i), lo, hi));
+                } else {
+                    for (int c = 0; c < C; ++c)
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(composites[c] + (i - start)),
+                                           compositeW<F>(load16(cb[c] + i), ab, load16(cs[c] + i), a2e));
+                }
+            }
         }
-        for (int c = 0; c < C; ++c) {
-            const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
-            __m256i co;
-            if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
-            else if constexpr (F == Family::Divide) co = divideT(b, s, divide);
-            else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, both, both8);
-            else co = compositeW<F>(b, ab, s, a2e);
-            const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
-            store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
-        }
-        if constexpr (Unite && Full) {
-            // With y = as 257 the union's bytes are ab + as - floor((ab as + 128) / 255) (the
-            // tests check every pair against the alpha operation).
-            const __m256i m = div255W(_mm256_add_epi16(_mm256_mullo_epi16(ab, as), w16(128)));
-            store16(unite + i, _mm256_sub_epi16(_mm256_add_epi16(ab, as), m));
-        } else if constexpr (Unite) {
-            // With y = mul16(as 257, k16) the union's bytes are ab + floor((y (255 - ab) + 32512) /
-            // 65535) (checked as above). With y (255 - ab) = 65536 h + l (h <= 254) that quotient
-            // is h, plus one where l + 32512 + h reaches 65535, l - 32768 > 254 - h as signed.
-            const __m256i y = Vector::mul16x16(_mm256_or_si256(as, _mm256_slli_epi16(as, 8)), k16);
-            const __m256i na = _mm256_sub_epi16(w16(255), ab);
-            const __m256i h = _mm256_mulhi_epu16(y, na);
-            const __m256i l = _mm256_xor_si256(_mm256_mullo_epi16(y, na), w16(0x8000));
-            const __m256i up = _mm256_cmpgt_epi16(l, _mm256_sub_epi16(w16(254), h));
-            store16(unite + i, _mm256_add_epi16(ab, _mm256_sub_epi16(h, up)));
+        for (int i = start; i < end; i += 16) {
+            const __m256i ab = load16(ab8 + i), as = load16(as8 + i);
+            const __m256i a2e = Full ? as : mulW(as, qw);
+            const __m256i ao = _mm256_sub_epi16(_mm256_add_epi16(ab, a2e), mulW(ab, a2e));
+            const __m256i keep = _mm256_cmpeq_epi16(a2e, zero);
+            const __m256i take = _mm256_andnot_si256(keep, _mm256_cmpeq_epi16(ab, zero));
+            const __m256i d = _mm256_max_epu16(ao, w16(1));
+            const __m256i R = reciprocalW(d);
+            [[maybe_unused]] TripleTerms terms;
+            if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
+            [[maybe_unused]] DivideTerms divide;
+            if constexpr (F == Family::Divide) divide = divideTerms(ab, a2e);
+            [[maybe_unused]] Split255 both;
+            [[maybe_unused]] __m256i both8;
+            if constexpr (F == Family::ColorDodge) {
+                both = split255(_mm256_mullo_epi16(ab, a2e));
+                both8 = mulW(ab, a2e);
+            }
+            for (int c = 0; c < C; ++c) {
+                const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
+                __m256i co;
+                if constexpr (twoStep) co = _mm256_load_si256(reinterpret_cast<const __m256i*>(composites[c] + (i - start)));
+                else if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
+                else if constexpr (F == Family::Divide) co = divideT(b, s, divide);
+                else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, both, both8);
+                else co = compositeW<F>(b, ab, s, a2e);
+                const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
+                store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
+            }
+            if constexpr (Unite && Full) {
+                // With y = as 257 the union's bytes are ab + as - floor((ab as + 128) / 255) (the
+                // tests check every pair against the alpha operation).
+                const __m256i m = div255W(_mm256_add_epi16(_mm256_mullo_epi16(ab, as), w16(128)));
+                store16(unite + i, _mm256_sub_epi16(_mm256_add_epi16(ab, as), m));
+            } else if constexpr (Unite) {
+                // With y = mul16(as 257, k16) the union's bytes are ab + floor((y (255 - ab) + 32512) /
+                // 65535) (checked as above). With y (255 - ab) = 65536 h + l (h <= 254) that quotient
+                // is h, plus one where l + 32512 + h reaches 65535, l - 32768 > 254 - h as signed.
+                const __m256i y = Vector::mul16x16(_mm256_or_si256(as, _mm256_slli_epi16(as, 8)), k16);
+                const __m256i na = _mm256_sub_epi16(w16(255), ab);
+                const __m256i h = _mm256_mulhi_epu16(y, na);
+                const __m256i l = _mm256_xor_si256(_mm256_mullo_epi16(y, na), w16(0x8000));
+                const __m256i up = _mm256_cmpgt_epi16(l, _mm256_sub_epi16(w16(254), h));
+                store16(unite + i, _mm256_add_epi16(ab, _mm256_sub_epi16(h, up)));
+            }
         }
     }
 }

@@ -281,5 +281,62 @@ TEST_F(SeparableTileRowsTest, ChannelsAndUnionGiveTheRowsAndTheAlphaOperationsBy
                         }
 }
 
+// Runs of any multiple of 16 pixels, not only of whole 64-pixel rows (the pass may take its
+// pixels in runs of 64, its last run shorter): every channel as its row gives it, the union as
+// the full-length run gives it, and nothing written past the end.
+TEST_F(SeparableTileRowsTest, RunsOfEveryMultipleOfSixteen)
+{
+    Random rng(1616);
+    constexpr int kMax = 4096 + 80, kGuard = 64;
+    std::vector<uint8_t> ab(kMax), as(kMax);
+    std::vector<std::vector<uint8_t>> cb(4, std::vector<uint8_t>(kMax)), cs = cb;
+    for (int i = 0; i < kMax; ++i) {
+        ab[size_t(i)] = sample(rng);
+        as[size_t(i)] = sample(rng);
+        for (int c = 0; c < 4; ++c) {
+            cb[size_t(c)][size_t(i)] = sample(rng);
+            cs[size_t(c)][size_t(i)] = sample(rng);
+        }
+    }
+    for (const FamilyName& f : kTileFamilies)
+        for (int channels : {1, 3, 4})
+            for (int q8 : {255, 153})
+                for (int n : {16, 32, 48, 80, 112, 4096 + 16, 4096 + 80}) {
+                    SCOPED_TRACE(testing::Message() << f.name << " channels " << channels << " q " << q8 << " n " << n);
+                    const size_t N = size_t(n);
+                    std::vector<std::vector<uint8_t>> r(4, std::vector<uint8_t>(N + kGuard, 0xA5));
+                    std::vector<uint8_t> united(N + kGuard, 0x5A), whole(kMax);
+                    SeparableRows::TileChannels t;
+                    t.channels = channels;
+                    t.q8 = uint8_t(q8);
+                    for (int c = 0; c < channels; ++c) {
+                        t.r[c] = r[size_t(c)].data();
+                        t.cb[c] = cb[size_t(c)].data();
+                        t.cs[c] = cs[size_t(c)].data();
+                    }
+                    t.ab = ab.data();
+                    t.as = as.data();
+                    t.unite = united.data();
+                    SeparableRows::tileChannels(f.family, t, n);
+                    for (int c = 0; c < channels; ++c) {
+                        std::vector<uint8_t> row(N);
+                        ASSERT_EQ(SeparableRows::row8(f.family, row.data(), cb[size_t(c)].data(), ab.data(),
+                                                      cs[size_t(c)].data(), as.data(), n, uint8_t(q8), q8 == 255),
+                                  n);
+                        for (int i = 0; i < n; ++i)
+                            ASSERT_EQ(r[size_t(c)][size_t(i)], row[size_t(i)]) << "channel " << c << " at " << i;
+                        for (size_t i = N; i < N + kGuard; ++i) ASSERT_EQ(r[size_t(c)][i], 0xA5) << "channel " << c;
+                    }
+                    for (size_t i = N; i < N + kGuard; ++i) ASSERT_EQ(united[i], 0x5A);
+                    // The union of the whole run, of which this one is the start.
+                    SeparableRows::TileChannels u = t;
+                    std::vector<std::vector<uint8_t>> sink(4, std::vector<uint8_t>(kMax));
+                    for (int c = 0; c < channels; ++c) u.r[c] = sink[size_t(c)].data();
+                    u.unite = whole.data();
+                    SeparableRows::tileChannels(f.family, u, kMax);
+                    ASSERT_TRUE(std::equal(united.begin(), united.begin() + n, whole.begin()));
+                }
+}
+
 }  // namespace SeparableTileRowsTestLocal
 }  // namespace Nemro::BlendTest
