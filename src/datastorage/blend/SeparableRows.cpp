@@ -13,8 +13,9 @@
 //   - by 65025: a multiply-high by ceil(2^47 / 65025) in 64-bit lanes, exact for every numerator
 //     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16); in the 16-bit
 //     rows of Divide and Color Dodge the truncated single-precision product by the float nearest
-//     1/65025, exact for every numerator below 2^24 (which their sums of triple products are); in
-//     the tile pass (tileChannels) the other triple products as two quotients by 255 in 16-bit lanes
+//     1/65025, exact for every numerator below 2^24 (which their sums of triple products are), and
+//     so in Divide's tile pass, whose sums are formed in single precision; in the tile pass
+//     (tileChannels) the other triple products as two quotients by 255 in 16-bit lanes
 //   - the frame's by the union alpha in the tile pass: a multiply-high by floor(65535 / ao),
 //     formed once per pixel for every channel, and one exact correction (quotientR)
 // The tests check each of them over the whole range the rows give them.
@@ -276,15 +277,14 @@ NEMRO_SEPARABLE_AVX2 __m256i div255W(__m256i x) { return _mm256_srli_epi16(_mm25
 
 NEMRO_SEPARABLE_AVX2 __m256i times255W(__m256i q) { return _mm256_sub_epi16(_mm256_slli_epi16(q, 8), q); }
 
-// crossTerms<-1>: with A = (255 - a1) p2 + 127 and B = (255 - a2e) p1 (each below 2^16),
-// floor(A / 255) + floor(B / 255) + 1 where the two remainders reach 255 (they stay below 510).
+// crossTerms<-1>: ((255 - a1) p2 + (255 - a2e) p1 + 127) / 255 in one quotient. With p1 <= a1 and
+// p2 <= a2e the sum is at most (255 - a1) a2e + (255 - a2e) a1, bilinear in the alphas and so at
+// most its largest corner value 65025: the numerator stays below 2^16.
 NEMRO_SEPARABLE_AVX2 __m256i crossW(__m256i a1, __m256i p1, __m256i a2e, __m256i p2)
 {
-    const __m256i A = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a1), p2), w16(127));
+    const __m256i A = _mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a1), p2);
     const __m256i B = _mm256_mullo_epi16(_mm256_sub_epi16(w16(255), a2e), p1);
-    const __m256i qa = div255W(A), qb = div255W(B);
-    const __m256i rest = _mm256_add_epi16(_mm256_sub_epi16(A, times255W(qa)), _mm256_sub_epi16(B, times255W(qb)));
-    return _mm256_sub_epi16(_mm256_add_epi16(qa, qb), _mm256_cmpgt_epi16(rest, w16(254)));
+    return div255W(_mm256_add_epi16(_mm256_add_epi16(A, B), w16(127)));
 }
 
 // The products x y of 16-bit lanes as 32-bit lanes: the low eight of each half, the high eight.
@@ -437,10 +437,9 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeW(__m256i x1, __m256i a1, __m256i x2, __m2
         const __m256i d = _mm256_sub_epi16(M, x2);
         const __m256i q = quotientAnyW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
         const __m256i b = _mm256_min_epu16(q, M);
-        const __m256i below = _mm256_add_epi16(s, tripleF(_mm256_mullo_epi16(b, a2e), a1));
-        const __m256i full =
-            _mm256_blendv_epi8(_mm256_add_epi16(s, mulW(a2e, a1)), s, _mm256_cmpeq_epi16(p1, _mm256_setzero_si256()));
-        return _mm256_blendv_epi8(full, below, _mm256_cmpgt_epi16(a2e, p2));
+        const __m256i full = _mm256_andnot_si256(_mm256_cmpeq_epi16(p1, _mm256_setzero_si256()), mulW(a2e, a1));
+        const __m256i t = _mm256_blendv_epi8(full, tripleF(_mm256_mullo_epi16(b, a2e), a1), _mm256_cmpgt_epi16(a2e, p2));
+        return _mm256_add_epi16(s, t);
     } else {
         static_assert(F == Family::Subtract || F == Family::Plus || F == Family::Divide);
         if constexpr (F == Family::Divide) {
@@ -623,6 +622,65 @@ NEMRO_SEPARABLE_AVX2 __m256i compositeT(__m256i x1, __m256i x2, const TripleTerm
     return _mm256_add_epi16(crossTripleT(x1, x2, t), tripleT(b, t.c));
 }
 
+// 16-bit lanes 0..65535 in single precision: the low eight of each half, the high eight.
+NEMRO_SEPARABLE_AVX2 __m256 floatLo(__m256i v)
+{
+    return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(v, _mm256_setzero_si256()));
+}
+NEMRO_SEPARABLE_AVX2 __m256 floatHi(__m256i v)
+{
+    return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(v, _mm256_setzero_si256()));
+}
+
+// Divide's terms per pixel in single precision, for the low (l) and high (h) lanes of floatLo
+// and floatHi: A = a1 (255 - a2e), B = a2e (255 - a1), C = a1 a2e (each at most 65025).
+struct DivideTerms {
+    __m256 al, ah, bl, bh, cl, ch;
+};
+NEMRO_SEPARABLE_AVX2 DivideTerms divideTerms(__m256i a1, __m256i a2e)
+{
+    const __m256i M = w16(255);
+    const __m256i A = _mm256_mullo_epi16(a1, _mm256_sub_epi16(M, a2e));
+    const __m256i B = _mm256_mullo_epi16(a2e, _mm256_sub_epi16(M, a1));
+    const __m256i C = _mm256_mullo_epi16(a1, a2e);
+    return {floatLo(A), floatHi(A), floatLo(B), floatHi(B), floatLo(C), floatHi(C)};
+}
+
+// Divide's composite for eight samples in single precision: the blend value v of divideValueW
+// (the same quotient, truncated in place), then the cross terms x1 A + x2 B and v C, each plus
+// 32258 and truncated by quotient65025F's product. Every sum and product is an integer below
+// 255 65025 + 32258 < 2^24, so exact whatever the order of the operations.
+NEMRO_SEPARABLE_AVX2 __m256i divideF(__m256 x1, __m256 x2, __m256 a, __m256 b, __m256 c)
+{
+    const __m256 m = _mm256_set1_ps(255.0f), k = _mm256_set1_ps(32258.0f), r = _mm256_set1_ps(0x1.020304p-16f);
+    const __m256 v = _mm256_round_ps(_mm256_min_ps(_mm256_div_ps(_mm256_mul_ps(x1, m), x2), m),
+                                     _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    const __m256 cross = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(x1, a), _mm256_mul_ps(x2, b)), k);
+    const __m256 value = _mm256_add_ps(_mm256_mul_ps(v, c), k);
+    return _mm256_add_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(cross, r)), _mm256_cvttps_epi32(_mm256_mul_ps(value, r)));
+}
+
+// compositeW<Divide> for sixteen samples from the per-pixel terms.
+NEMRO_SEPARABLE_AVX2 __m256i divideT(__m256i x1, __m256i x2, const DivideTerms& t)
+{
+    return _mm256_packus_epi32(divideF(floatLo(x1), floatLo(x2), t.al, t.bl, t.cl),
+                               divideF(floatHi(x1), floatHi(x2), t.ah, t.bh, t.ch));
+}
+
+// Color Dodge's compositeW with its per-pixel terms given: c = a1 a2e split by 255 and
+// m = mul8(a1, a2e). The product b a2e a1 rounded by 65025 is tripleT of b and c.
+NEMRO_SEPARABLE_AVX2 __m256i colorDodgeT(__m256i x1, __m256i a1, __m256i x2, __m256i a2e, const Split255& c,
+                                         __m256i m)
+{
+    const __m256i M = w16(255);
+    const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
+    const __m256i d = _mm256_sub_epi16(M, x2);
+    const __m256i q = quotientAnyW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
+    const __m256i b = _mm256_min_epu16(q, M);
+    const __m256i full = _mm256_andnot_si256(_mm256_cmpeq_epi16(p1, _mm256_setzero_si256()), m);
+    const __m256i t = _mm256_blendv_epi8(full, tripleT(b, c), _mm256_cmpgt_epi16(a2e, p2));
+    return _mm256_add_epi16(crossW(a1, p1, a2e, p2), t);
+}
 // Soft Light's per-pixel terms in single precision, for the two halves of sixteen pixels: the
 // backdrop alpha da = a1 / 255 and the effective source alpha sa = a2e / 255, and their
 // complements, the values softLightScaled forms from them for every channel.
@@ -724,11 +782,21 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
             const __m256i R = reciprocalW(d);
             [[maybe_unused]] TripleTerms terms;
             if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
+            [[maybe_unused]] DivideTerms divide;
+            if constexpr (F == Family::Divide) divide = divideTerms(ab, a2e);
+            [[maybe_unused]] Split255 both;
+            [[maybe_unused]] __m256i both8;
+            if constexpr (F == Family::ColorDodge) {
+                both = split255(_mm256_mullo_epi16(ab, a2e));
+                both8 = mulW(ab, a2e);
+            }
             for (int c = 0; c < C; ++c) {
                 const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
                 __m256i co;
                 if constexpr (twoStep) co = _mm256_load_si256(reinterpret_cast<const __m256i*>(composites[c] + (i - start)));
                 else if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
+                else if constexpr (F == Family::Divide) co = divideT(b, s, divide);
+                else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, both, both8);
                 else co = compositeW<F>(b, ab, s, a2e);
                 const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
                 store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));

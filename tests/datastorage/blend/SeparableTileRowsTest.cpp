@@ -122,6 +122,61 @@ TEST_F(SeparableTileRowsTest, EveryColourPairUnderAnAlphaGrid)
                 }
 }
 
+// The families whose pass forms alpha terms once per pixel for all its channels, over every
+// (backdrop alpha, source alpha) pair at full and reduced opacity: two channels under different
+// colour pairs (the extremes, then random ones) against their rows.
+TEST_F(SeparableTileRowsTest, PerPixelAlphaTermsOverEveryAlphaPair)
+{
+    const FamilyName families[] = {{Family::Darken, "darken"},     {Family::Lighten, "lighten"},
+                                   {Family::Subtract, "subtract"}, {Family::Plus, "linear dodge"},
+                                   {Family::Divide, "divide"},     {Family::ColorDodge, "color dodge"},
+                                   {Family::ColorBurn, "color burn"}};
+    Random rng(6970);
+    std::vector<uint8_t> ab(65536), as(65536), cb0(65536), cs0(65536), cb1(65536), cs1(65536), got0(65536),
+        got1(65536), want(65536);
+    for (int i = 0; i < 65536; ++i) {
+        ab[size_t(i)] = uint8_t(i & 255);
+        as[size_t(i)] = uint8_t(i >> 8);
+    }
+    const int pairs = kStep == 1 ? 24 : 6;
+    for (const FamilyName& f : families)
+        for (int q8 : {255, 153})
+            for (int k = 0; k < pairs; ++k) {
+                const int b = k < 4 ? (k & 1 ? 255 : 0) : rng.uniform(0, 255);
+                const int s = k < 4 ? (k & 2 ? 255 : 0) : rng.uniform(0, 255);
+                std::fill(cb0.begin(), cb0.end(), uint8_t(b));
+                std::fill(cs0.begin(), cs0.end(), uint8_t(s));
+                std::fill(cb1.begin(), cb1.end(), uint8_t(255 - s));
+                std::fill(cs1.begin(), cs1.end(), uint8_t(b));
+                SeparableRows::TileChannels t;
+                t.channels = 2;
+                t.q8 = uint8_t(q8);
+                t.r[0] = got0.data();
+                t.r[1] = got1.data();
+                t.cb[0] = cb0.data();
+                t.cs[0] = cs0.data();
+                t.cb[1] = cb1.data();
+                t.cs[1] = cs1.data();
+                t.ab = ab.data();
+                t.as = as.data();
+                SeparableRows::tileChannels(f.family, t, 65536);
+                const std::vector<uint8_t>* cbs[2] = {&cb0, &cb1};
+                const std::vector<uint8_t>* css[2] = {&cs0, &cs1};
+                const std::vector<uint8_t>* gots[2] = {&got0, &got1};
+                for (int c = 0; c < 2; ++c) {
+                    SeparableRows::row8(f.family, want.data(), cbs[c]->data(), ab.data(), css[c]->data(), as.data(),
+                                        65536, uint8_t(q8), q8 == 255);
+                    const std::vector<uint8_t>& got = *gots[c];
+                    if (got != want) {
+                        const size_t i = size_t(std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin());
+                        FAIL() << f.name << " q " << q8 << " channel " << c << " cb " << int((*cbs[c])[i]) << " ab "
+                               << int(ab[i]) << " cs " << int((*css[c])[i]) << " as " << int(as[i]) << ": pass "
+                               << int(got[i]) << ", row " << int(want[i]);
+                    }
+                }
+            }
+}
+
 // The union over every (backdrop alpha, source alpha) pair at every opacity against the alpha
 // operation's block process.
 TEST_F(SeparableTileRowsTest, UnionOverEveryAlphaPairAndOpacity)
