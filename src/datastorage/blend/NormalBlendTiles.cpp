@@ -23,6 +23,7 @@
 
 #include "datastorage/blend/NormalBlendRows.h"
 #include "datastorage/blend/PathOptions.h"
+#include "datastorage/blend/TilePassWalk.h"
 #include "datastorage/engine/SampleArithmetic.h"
 #include "datastorage/pixels/DataChannel.h"
 
@@ -33,11 +34,7 @@ using Nemro::Detail::RectT;
 
 namespace NormalBlendTilesLocal {
 
-constexpr int kTile = 64;
-
-int floorTile(int v) { return v >= 0 ? v / kTile : -((kTile - 1 - v) / kTile); }
-
-bool onGrid(const PointT<int>& p) { return p.x % kTile == 0 && p.y % kTile == 0; }
+using namespace TilePassWalk;
 
 // The opacity in 16 bits as the source-over uses it: quantised in the working type (that of the
 // source alpha, the colours being 8-bit), widened to 16 bits.
@@ -47,27 +44,12 @@ uint16_t opacity16(const NormalTilesJob& job)
     return uint16_t(Samples::quantizeOpacity<-1>(job.opacity) * 257u);
 }
 
-bool holdsOneValue(const DataChannel::TileReadOnly& t) { return !t.tile() || t.tile()->monotoneState() != 0; }
-
 // The single value of an open 8-bit tile that holds one.
 int oneValueOf(const DataChannel::TileReadOnly& t)
 {
     uint8_t v = 0;
     t.getMonotoneValue(&v);
     return v;
-}
-
-const unsigned char* tileRow(const DataChannel::TileReadOnly& t, int y)
-{
-    return static_cast<const unsigned char*>(t.data()) + std::ptrdiff_t(y & (kTile - 1)) * kTile * t.channel()->elementSize();
-}
-
-// Where a result tile whose writer has no samples writes: nowhere anyone reads (the walk
-// passes such a tile over).
-uint8_t* sink()
-{
-    alignas(32) static thread_local uint8_t samples[kTile * kTile];
-    return samples;
 }
 
 // A tile of samples all `v` (the samples of a backdrop alpha tile that holds one value).
@@ -104,21 +86,9 @@ bool fits(const NormalTilesJob& job)
     return true;
 }
 
-void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function<void(const RectT<int>&)>& walk)
+void pass(const NormalTilesJob& job, const RectT<int>& rect, const Walk& walk)
 {
-    // The clip: where the results and every argument have pixels. The union's walk clips to
-    // the alphas alone; where that is more, the whole rectangle is the walk's.
-    const RectT<int> alphaClip =
-        rect & job.backdropAlpha->bounds() & job.sourceAlpha->bounds().translated(job.alphaOffset);
-    RectT<int> clip = alphaClip;
-    for (int c = 0; c < job.channels; ++c) {
-        clip &= job.results[c]->bounds();
-        clip &= job.sources[c]->bounds().translated(job.sourceOffset);
-    }
-    if (job.unite && clip != alphaClip && !alphaClip.isEmpty()) {
-        walk(rect);
-        return;
-    }
+    const RectT<int> clip = clipOf(job, rect, walk);
     if (clip.isEmpty()) return;
 
     NormalBlendRows::OverChannels rows;
@@ -133,63 +103,29 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
     const bool flatRows = blendPathOptions().compactNormal8;
     const bool opaqueRows = !alpha16 && flatRows;
-    const int sdx = job.sourceOffset.x / kTile, sdy = job.sourceOffset.y / kTile;
     const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
 
-    using Reader = DataChannel::TileReadOnly;
-    using Writer = DataChannel::TileReadWrite;
-    Reader cb[4], cs[4];
-    Writer out[4];
-    for (int c = 0; c < job.channels; ++c) {
-        cb[c] = Reader(job.results[c], -1);
-        cs[c] = Reader(job.sources[c], -1);
-    }
-    for (int c = 0; c < job.channels; ++c) out[c] = Writer(job.results[c], -1, Writer::LazyCheck);
-    Reader ab(job.backdropAlpha, -1), as(job.sourceAlpha, -1);
-    Writer united(job.unite, -1, Writer::LazyCheck);
-    auto closeAll = [&] {
-        for (int c = 0; c < job.channels; ++c) {
-            out[c].switchTo(-1);
-            cb[c].switchTo(-1);
-            cs[c].switchTo(-1);
-        }
-        united.switchTo(-1);
-        ab.switchTo(-1);
-        as.switchTo(-1);
-    };
-
+    Cursors tiles(job);
     const int lastCol = floorTile(clip.right - 1);
     for (int row = floorTile(clip.top); row <= floorTile(clip.bottom - 1); ++row) {
         const int top = std::max(clip.top, row * kTile), bottom = std::min(clip.bottom, row * kTile + kTile);
-        // The blocks of this tile row left to the walk: [pendingLeft, pendingRight).
-        int pendingLeft = 0, pendingRight = 0;
-        auto flush = [&] {
-            if (pendingRight > pendingLeft) walk(RectT<int>(pendingLeft, top, pendingRight, bottom));
-            pendingLeft = pendingRight = 0;
-        };
-        auto leave = [&](int left, int right) {
-            if (pendingRight != left) {
-                flush();
-                pendingLeft = left;
-            }
-            pendingRight = right;
-        };
+        PendingBlocks pending(walk, top, bottom);
         for (int col = floorTile(clip.left); col <= lastCol; ++col) {
             const int left = std::max(clip.left, col * kTile), right = std::min(clip.right, col * kTile + kTile);
             // Part of a tile across (the ends of the rectangle): the walk's.
             if (right - left != kTile) {
-                leave(left, right);
+                pending.leave(left, right);
                 continue;
             }
             const int t = row * job.backdropAlpha->tilesAcross() + col;
-            ab.switchTo(t);
-            as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
+            tiles.ab.switchTo(t);
+            tiles.as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
             // An opaque backdrop (its alpha tile one value, the maximum) under an 8-bit source
             // alpha: the interpolation of every channel in one pass, the union's tile untouched.
             // A backdrop alpha tile of one value between 0 and the maximum: the source-over and
             // the union as over varied alphas, from a tile of that value.
-            const bool abFlat = holdsOneValue(ab);
-            const int abValue = abFlat && flatRows && ab.tile() ? oneValueOf(ab) : -1;
+            const bool abFlat = holdsOneValue(tiles.ab);
+            const int abValue = abFlat && flatRows && tiles.ab.tile() ? oneValueOf(tiles.ab) : -1;
             const bool opaque = opaqueRows && abValue == 255;
             const bool even = abValue > 0 && abValue < 255;
             // An 8-bit source alpha tile of one value other than 0 (a layer of opaque pixels
@@ -198,56 +134,34 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const std::function
             // both operations' single-value cases. Not the maximum at full opacity (the source
             // covers the backdrop), nor over a backdrop alpha of one value (the union one value
             // too).
-            const bool asFlat = holdsOneValue(as);
-            const int asValue = asFlat && opaqueRows && narrowRows && as.tile() ? oneValueOf(as) : -1;
+            const bool asFlat = holdsOneValue(tiles.as);
+            const int asValue = asFlat && opaqueRows && narrowRows && tiles.as.tile() ? oneValueOf(tiles.as) : -1;
             const bool evenSource = asValue > 0 && !(asValue == 255 && q16 == 65535) && (!abFlat || opaque);
             const uint8_t asScaled = evenSource ? Samples::mul<-1>(uint8_t(asValue), uint8_t(q16 / 257)) : 0;
             rows.q16 = evenSource ? uint16_t(65535) : q16;
-            bool flat = (abFlat && !opaque && !even) || (asFlat && !evenSource);
-            for (int c = 0; c < job.channels && !flat; ++c) {
-                cb[c].switchTo(row * job.results[c]->tilesAcross() + col);
-                cs[c].switchTo((row - sdy) * job.sources[c]->tilesAcross() + (col - sdx));
-                flat = holdsOneValue(cb[c]) || holdsOneValue(cs[c]);
-            }
-            if (flat) {
-                closeAll();
-                leave(left, right);
+            if ((abFlat && !opaque && !even) || (asFlat && !evenSource) || tiles.anyColourFlat(job, row, col)) {
+                tiles.closeAll();
+                pending.leave(left, right);
                 continue;
             }
-            flush();
+            pending.flush();
             const int n = kTile * (bottom - top);
-            const std::ptrdiff_t o = std::ptrdiff_t(top & (kTile - 1)) * kTile;
+            tiles.pointRows(job, rows, row, col, top);
             if (opaque) {
-                for (int c = 0; c < job.channels; ++c) {
-                    out[c].switchTo(row * job.results[c]->tilesAcross() + col);
-                    rows.cb[c] = tileRow(cb[c], top);
-                    rows.cs[c] = tileRow(cs[c], top);
-                    rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
-                }
-                rows.as8 = evenSource ? evenTile(asScaled) : tileRow(as, top);
+                rows.as8 = evenSource ? evenTile(asScaled) : tileRow(tiles.as, top);
                 rows.as16 = nullptr;
                 NormalBlendRows::lerpChannels(rows, n);
-                closeAll();
+                tiles.closeAll();
                 continue;
             }
-            for (int c = 0; c < job.channels; ++c) {
-                out[c].switchTo(row * job.results[c]->tilesAcross() + col);
-                rows.cb[c] = tileRow(cb[c], top);
-                rows.cs[c] = tileRow(cs[c], top);
-                rows.r[c] = out[c].data() ? static_cast<uint8_t*>(out[c].data()) + o : sink();
-            }
-            rows.ab = even ? evenTile(uint8_t(abValue)) : tileRow(ab, top);
-            rows.as8 = alpha16 ? nullptr : evenSource ? evenTile(asScaled) : tileRow(as, top);
-            rows.as16 = alpha16 ? reinterpret_cast<const uint16_t*>(tileRow(as, top)) : nullptr;
-            rows.unite = nullptr;
-            if (job.unite) {
-                united.switchTo(t);
-                rows.unite = united.data() ? static_cast<uint8_t*>(united.data()) + o : sink();
-            }
+            rows.ab = even ? evenTile(uint8_t(abValue)) : tileRow(tiles.ab, top);
+            rows.as8 = alpha16 ? nullptr : evenSource ? evenTile(asScaled) : tileRow(tiles.as, top);
+            rows.as16 = alpha16 ? reinterpret_cast<const uint16_t*>(tileRow(tiles.as, top)) : nullptr;
+            rows.unite = job.unite ? tiles.unitedRows(t, top) : nullptr;
             NormalBlendRows::overChannels(rows, n);
-            closeAll();
+            tiles.closeAll();
         }
-        flush();
+        pending.flush();
     }
 }
 
