@@ -13,23 +13,14 @@
 #include <functional>
 
 #include "datastorage/blend/BlendOperations.h"
+#include "datastorage/blend/NormalBlendTiles.h"
 #include "datastorage/foundation/Geometry.h"
 
 namespace Nemro::DataStorage {
 
-class DataChannel;
-
-struct SeparableTilesJob {
+// The Normal pass's job (the channels, alphas, offsets and opacity) with the family to blend.
+struct SeparableTilesJob : NormalTilesJob {
     BlendFamily family = BlendFamily::Normal;
-    int channels = 0;                           // 1 to 4
-    DataChannel* results[4] = {};               // the destination's colour channels, also the backdrop colours
-    const DataChannel* sources[4] = {};         // the source colours, at sourceOffset
-    const DataChannel* backdropAlpha = nullptr; // the destination's alpha
-    DataChannel* unite = nullptr;               // the destination's alpha for the union, or null
-    const DataChannel* sourceAlpha = nullptr;   // at alphaOffset
-    Nemro::Detail::PointT<int> sourceOffset;
-    Nemro::Detail::PointT<int> alphaOffset;
-    float opacity = 1.0f;
 };
 
 // Whether separableTilesPass serves the job: a separable family with vector rows (not Normal),

@@ -103,9 +103,10 @@ bool combineInBands(const BaseDataProcessing& op, bool normal, BlendFamily separ
     for (const Pair& p : pairs)
         if (srcAlpha.channel == p.result || p.source == p.result || p.source == alpha) return false;
 
+    // The pass's job of either kind: the channel pairs, the alphas, the offsets and the opacity.
     NormalTilesJob fused;
-    bool useFused = normal && !pairs.empty() && pairs.size() <= 4;
-    if (useFused) {
+    const bool fits = !pairs.empty() && pairs.size() <= 4;
+    if (fits) {
         fused.channels = int(pairs.size());
         for (size_t c = 0; c < pairs.size(); ++c) {
             fused.results[c] = pairs[c].result;
@@ -117,23 +118,13 @@ bool combineInBands(const BaseDataProcessing& op, bool normal, BlendFamily separ
         fused.sourceOffset = sourceOffset;
         fused.alphaOffset = srcAlpha.offset;
         fused.opacity = opacity;
-        useFused = normalTilesFit(fused);
     }
+    const bool useFused = normal && fits && normalTilesFit(fused);
     SeparableTilesJob fusedSeparable;
-    bool useSeparable = !normal && separable != BlendFamily::Normal && !pairs.empty() && pairs.size() <= 4;
+    bool useSeparable = !normal && separable != BlendFamily::Normal && fits;
     if (useSeparable) {
+        static_cast<NormalTilesJob&>(fusedSeparable) = fused;
         fusedSeparable.family = separable;
-        fusedSeparable.channels = int(pairs.size());
-        for (size_t c = 0; c < pairs.size(); ++c) {
-            fusedSeparable.results[c] = pairs[c].result;
-            fusedSeparable.sources[c] = pairs[c].source;
-        }
-        fusedSeparable.backdropAlpha = alpha;
-        fusedSeparable.unite = united;
-        fusedSeparable.sourceAlpha = srcAlpha.channel;
-        fusedSeparable.sourceOffset = sourceOffset;
-        fusedSeparable.alphaOffset = srcAlpha.offset;
-        fusedSeparable.opacity = opacity;
         useSeparable = separableTilesFit(fusedSeparable);
     }
     if (!large && !useFused && !useSeparable) return false;
