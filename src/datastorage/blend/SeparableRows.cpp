@@ -111,14 +111,28 @@ NEMRO_SEPARABLE_AVX2 __m256i crossTriple(__m256i x1, __m256i a1, __m256i x2, __m
                          _mm256_mullo_epi32(mulLow(_mm256_sub_epi32(m, a1), a2e), x2)));
 }
 
-// The single-precision operator of SoftLightComposite, step for step (no contraction: the same
-// roundings), its three cases computed and chosen, for eight samples in 32-bit lanes; returns
-// c 255 + 1/2, which roundSaturate would round half away from zero and saturate.
-NEMRO_SEPARABLE_AVX2 __m256 softLightScaled(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
+// Soft Light's per-pixel terms in single precision, for the two halves of sixteen pixels: the
+// backdrop alpha da = a1 / 255 and the effective source alpha sa = a2e / 255, and their
+// complements, the values the operator below forms from them for every channel.
+struct SoftLightAlpha {
+    __m256 da, sa, oneDa, oneSa;
+};
+NEMRO_SEPARABLE_AVX2 SoftLightAlpha softLightAlpha(__m256i a1, __m256i a2e)
 {
     const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
-    const __m256 m = _mm256_mul_ps(_mm256_cvtepi32_ps(x1), k), da = _mm256_mul_ps(_mm256_cvtepi32_ps(a1), k);
-    const __m256 sc = _mm256_mul_ps(_mm256_cvtepi32_ps(x2), k), sa = _mm256_mul_ps(_mm256_cvtepi32_ps(a2e), k);
+    const __m256 da = _mm256_mul_ps(_mm256_cvtepi32_ps(a1), k), sa = _mm256_mul_ps(_mm256_cvtepi32_ps(a2e), k);
+    return {da, sa, _mm256_sub_ps(one, da), _mm256_sub_ps(one, sa)};
+}
+
+// The single-precision operator of SoftLightComposite, step for step (no contraction: the same
+// roundings), its three cases computed and chosen, for eight samples in 32-bit lanes, with the
+// per-pixel terms given; returns c 255 + 1/2, which roundSaturate would round half away from zero
+// and saturate.
+NEMRO_SEPARABLE_AVX2 __m256 softLightScaledA(__m256i x1, __m256i x2, const SoftLightAlpha& a)
+{
+    const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
+    const __m256 da = a.da, sa = a.sa;
+    const __m256 m = _mm256_mul_ps(_mm256_cvtepi32_ps(x1), k), sc = _mm256_mul_ps(_mm256_cvtepi32_ps(x2), k);
     const __m256 dca = _mm256_mul_ps(m, da), sca = _mm256_mul_ps(sc, sa), s2 = _mm256_add_ps(sca, sca);
     const __m256 s2sa = _mm256_sub_ps(s2, sa);
     const __m256 tA = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, m), s2sa), sa), dca);
@@ -131,9 +145,15 @@ NEMRO_SEPARABLE_AVX2 __m256 softLightScaled(__m256i x1, __m256i a1, __m256i x2, 
     const __m256 g = _mm256_blendv_ps(_mm256_sub_ps(_mm256_sqrt_ps(m), m), poly, lowCase);
     const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
     const __m256 t = _mm256_blendv_ps(_mm256_add_ps(p, _mm256_mul_ps(u, g)), tA, firstCase);
-    const __m256 c = _mm256_add_ps(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, da), sca), _mm256_mul_ps(dca, _mm256_sub_ps(one, sa))), t);
+    const __m256 c = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a.oneDa, sca), _mm256_mul_ps(dca, a.oneSa)), t);
     return _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+}
+
+
+// softLightScaledA with its per-pixel terms formed here.
+NEMRO_SEPARABLE_AVX2 __m256 softLightScaled(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
+{
+    return softLightScaledA(x1, x2, softLightAlpha(a1, a2e));
 }
 
 // The composites of SeparableComposites.h in 8-bit W.
@@ -681,40 +701,6 @@ NEMRO_SEPARABLE_AVX2 __m256i colorDodgeT(__m256i x1, __m256i a1, __m256i x2, __m
     const __m256i t = _mm256_blendv_epi8(full, tripleT(b, c), _mm256_cmpgt_epi16(a2e, p2));
     return _mm256_add_epi16(crossW(a1, p1, a2e, p2), t);
 }
-// Soft Light's per-pixel terms in single precision, for the two halves of sixteen pixels: the
-// backdrop alpha da = a1 / 255 and the effective source alpha sa = a2e / 255, and their
-// complements, the values softLightScaled forms from them for every channel.
-struct SoftLightAlpha {
-    __m256 da, sa, oneDa, oneSa;
-};
-NEMRO_SEPARABLE_AVX2 SoftLightAlpha softLightAlpha(__m256i a1, __m256i a2e)
-{
-    const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
-    const __m256 da = _mm256_mul_ps(_mm256_cvtepi32_ps(a1), k), sa = _mm256_mul_ps(_mm256_cvtepi32_ps(a2e), k);
-    return {da, sa, _mm256_sub_ps(one, da), _mm256_sub_ps(one, sa)};
-}
-
-// softLightScaled with the per-pixel terms given: the same operations on the same values.
-NEMRO_SEPARABLE_AVX2 __m256 softLightScaledA(__m256i x1, __m256i x2, const SoftLightAlpha& a)
-{
-    const __m256 k = _mm256_set1_ps(1.0f / 255.0f), one = _mm256_set1_ps(1.0f);
-    const __m256 da = a.da, sa = a.sa;
-    const __m256 m = _mm256_mul_ps(_mm256_cvtepi32_ps(x1), k), sc = _mm256_mul_ps(_mm256_cvtepi32_ps(x2), k);
-    const __m256 dca = _mm256_mul_ps(m, da), sca = _mm256_mul_ps(sc, sa), s2 = _mm256_add_ps(sca, sca);
-    const __m256 s2sa = _mm256_sub_ps(s2, sa);
-    const __m256 tA = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(one, m), s2sa), sa), dca);
-    const __m256 p = _mm256_mul_ps(dca, sa), u = _mm256_mul_ps(s2sa, da);
-    const __m256 n = _mm256_mul_ps(m, _mm256_set1_ps(4.0f));
-    const __m256 poly = _mm256_add_ps(_mm256_mul_ps(m, _mm256_set1_ps(7.0f)),
-                                      _mm256_mul_ps(_mm256_sub_ps(m, one), _mm256_mul_ps(_mm256_add_ps(n, one), n)));
-    const __m256 lowCase = _mm256_cmp_ps(da, _mm256_mul_ps(dca, _mm256_set1_ps(4.0f)), _CMP_GE_OQ);
-    const __m256 g = _mm256_blendv_ps(_mm256_sub_ps(_mm256_sqrt_ps(m), m), poly, lowCase);
-    const __m256 firstCase = _mm256_cmp_ps(sa, s2, _CMP_GE_OQ);
-    const __m256 t = _mm256_blendv_ps(_mm256_add_ps(p, _mm256_mul_ps(u, g)), tA, firstCase);
-    const __m256 c = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(a.oneDa, sca), _mm256_mul_ps(dca, a.oneSa)), t);
-    return _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
-}
-
 // softLightW from the per-pixel terms of the low and the high eight pixels.
 NEMRO_SEPARABLE_AVX2 __m256i softLightA(__m256i x1, __m256i x2, const SoftLightAlpha& lo, const SoftLightAlpha& hi)
 {
