@@ -703,6 +703,15 @@ TEST(WorkerPool, EveryClaimPathKeepsThePoolsPromises)
                                 thrown.store(true);
                                 throw std::runtime_error("item " + std::to_string(i));
                             }
+                            // The other side holds its first item past 40 until the throw: on a
+                            // busy machine the thrower may otherwise be descheduled while the rest
+                            // take every item, and the call ends without an exception.
+                            if (i >= 40 && mine != onCaller) {
+                                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                                while (!thrown.load() && std::chrono::steady_clock::now() < until)
+                                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                return;
+                            }
                             std::this_thread::sleep_for(std::chrono::microseconds(20));
                         });
                         ADD_FAILURE() << where << ": no exception, on caller " << onCaller;
