@@ -68,29 +68,15 @@ bool fits(const NormalTilesJob& job)
 {
     if (!blendPathOptions().fusedNormal8 || !blendPathOptions().vectorNormal8 || !NormalBlendRows::normalRowsAVX2())
         return false;
-    if (job.channels < 1 || job.channels > 4 || !job.backdropAlpha || !job.sourceAlpha) return false;
-    if (job.backdropAlpha->type() != TypeUInt8) return false;
-    if (job.unite && job.unite != job.backdropAlpha) return false;
+    if (!channelsFit(job)) return false;
     const int sa = job.sourceAlpha->type();
     if (sa != TypeUInt8 && sa != TypeUInt16) return false;
-    if (!onGrid(job.sourceOffset) || !onGrid(job.alphaOffset)) return false;
     if (opacity16(job) == 0) return false;
-    for (int c = 0; c < job.channels; ++c) {
-        const DataChannel* r = job.results[c];
-        const DataChannel* s = job.sources[c];
-        if (!r || !s || r->type() != TypeUInt8 || s->type() != TypeUInt8) return false;
-        if (r == job.backdropAlpha || s == job.backdropAlpha || job.sourceAlpha == r) return false;
-        for (int d = 0; d < job.channels; ++d)
-            if (s == job.results[d] || (d != c && r == job.results[d])) return false;
-    }
     return true;
 }
 
 void pass(const NormalTilesJob& job, const RectT<int>& rect, const Walk& walk)
 {
-    const RectT<int> clip = clipOf(job, rect, walk);
-    if (clip.isEmpty()) return;
-
     NormalBlendRows::OverChannels rows;
     rows.channels = job.channels;
     const uint16_t q16 = opacity16(job);
@@ -103,31 +89,22 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const Walk& walk)
     const bool alpha16 = job.sourceAlpha->type() == TypeUInt16;
     const bool flatRows = blendPathOptions().compactNormal8;
     const bool opaqueRows = !alpha16 && flatRows;
-    const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
 
-    Cursors tiles(job);
-    const int lastCol = floorTile(clip.right - 1);
-    for (int row = floorTile(clip.top); row <= floorTile(clip.bottom - 1); ++row) {
-        const int top = std::max(clip.top, row * kTile), bottom = std::min(clip.bottom, row * kTile + kTile);
-        PendingBlocks pending(walk, top, bottom);
-        for (int col = floorTile(clip.left); col <= lastCol; ++col) {
-            const int left = std::max(clip.left, col * kTile), right = std::min(clip.right, col * kTile + kTile);
-            // Part of a tile across (the ends of the rectangle): the walk's.
-            if (right - left != kTile) {
-                pending.leave(left, right);
-                continue;
-            }
-            const int t = row * job.backdropAlpha->tilesAcross() + col;
-            tiles.ab.switchTo(t);
-            tiles.as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
+    // What a block's test found, for its work.
+    int abValue = -1;
+    bool opaque = false, even = false, evenSource = false;
+    uint8_t asScaled = 0;
+    forEachBlock(
+        job, rect, walk,
+        [&](Cursors& tiles, int row, int col) {
             // An opaque backdrop (its alpha tile one value, the maximum) under an 8-bit source
             // alpha: the interpolation of every channel in one pass, the union's tile untouched.
             // A backdrop alpha tile of one value between 0 and the maximum: the source-over and
             // the union as over varied alphas, from a tile of that value.
             const bool abFlat = holdsOneValue(tiles.ab);
-            const int abValue = abFlat && flatRows && tiles.ab.tile() ? oneValueOf(tiles.ab) : -1;
-            const bool opaque = opaqueRows && abValue == 255;
-            const bool even = abValue > 0 && abValue < 255;
+            abValue = abFlat && flatRows && tiles.ab.tile() ? oneValueOf(tiles.ab) : -1;
+            opaque = opaqueRows && abValue == 255;
+            even = abValue > 0 && abValue < 255;
             // An 8-bit source alpha tile of one value other than 0 (a layer of opaque pixels
             // under its opacity) over a varied or opaque backdrop alpha: the rows at full
             // opacity on a tile of the value's product by the opacity in 8 bits, the alpha of
@@ -136,33 +113,26 @@ void pass(const NormalTilesJob& job, const RectT<int>& rect, const Walk& walk)
             // too).
             const bool asFlat = holdsOneValue(tiles.as);
             const int asValue = asFlat && opaqueRows && narrowRows && tiles.as.tile() ? oneValueOf(tiles.as) : -1;
-            const bool evenSource = asValue > 0 && !(asValue == 255 && q16 == 65535) && (!abFlat || opaque);
-            const uint8_t asScaled = evenSource ? Samples::mul<-1>(uint8_t(asValue), uint8_t(q16 / 257)) : 0;
+            evenSource = asValue > 0 && !(asValue == 255 && q16 == 65535) && (!abFlat || opaque);
+            asScaled = evenSource ? Samples::mul<-1>(uint8_t(asValue), uint8_t(q16 / 257)) : 0;
             rows.q16 = evenSource ? uint16_t(65535) : q16;
-            if ((abFlat && !opaque && !even) || (asFlat && !evenSource) || tiles.anyColourFlat(job, row, col)) {
-                tiles.closeAll();
-                pending.leave(left, right);
-                continue;
-            }
-            pending.flush();
+            return !((abFlat && !opaque && !even) || (asFlat && !evenSource) || tiles.anyColourFlat(job, row, col));
+        },
+        [&](Cursors& tiles, int row, int col, int t, int top, int bottom) {
             const int n = kTile * (bottom - top);
             tiles.pointRows(job, rows, row, col, top);
             if (opaque) {
                 rows.as8 = evenSource ? evenTile(asScaled) : tileRow(tiles.as, top);
                 rows.as16 = nullptr;
                 NormalBlendRows::lerpChannels(rows, n);
-                tiles.closeAll();
-                continue;
+                return;
             }
             rows.ab = even ? evenTile(uint8_t(abValue)) : tileRow(tiles.ab, top);
             rows.as8 = alpha16 ? nullptr : evenSource ? evenTile(asScaled) : tileRow(tiles.as, top);
             rows.as16 = alpha16 ? reinterpret_cast<const uint16_t*>(tileRow(tiles.as, top)) : nullptr;
             rows.unite = job.unite ? tiles.unitedRows(t, top) : nullptr;
             NormalBlendRows::overChannels(rows, n);
-            tiles.closeAll();
-        }
-        pending.flush();
-    }
+        });
 }
 
 }  // namespace NormalBlendTilesLocal

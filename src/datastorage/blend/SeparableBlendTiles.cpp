@@ -55,63 +55,28 @@ bool fits(const SeparableTilesJob& job)
     if (!options.fusedSeparable8 || !options.vectorSeparable8 || !SeparableRows::rowsAVX2()) return false;
     const int f = rowsOf(job.family);
     if (f < 0 || !SeparableRows::tileFamily(SeparableRows::Family(f))) return false;
-    if (job.channels < 1 || job.channels > 4 || !job.backdropAlpha || !job.sourceAlpha) return false;
-    if (job.backdropAlpha->type() != TypeUInt8 || job.sourceAlpha->type() != TypeUInt8) return false;
-    if (job.unite && job.unite != job.backdropAlpha) return false;
-    if (!onGrid(job.sourceOffset) || !onGrid(job.alphaOffset)) return false;
-    if (Samples::quantizeOpacity<-1>(job.opacity) == 0) return false;
-    for (int c = 0; c < job.channels; ++c) {
-        const DataChannel* r = job.results[c];
-        const DataChannel* s = job.sources[c];
-        if (!r || !s || r->type() != TypeUInt8 || s->type() != TypeUInt8) return false;
-        if (r == job.backdropAlpha || s == job.backdropAlpha || job.sourceAlpha == r) return false;
-        for (int d = 0; d < job.channels; ++d)
-            if (s == job.results[d] || (d != c && r == job.results[d])) return false;
-    }
-    return true;
+    if (!channelsFit(job) || job.sourceAlpha->type() != TypeUInt8) return false;
+    return Samples::quantizeOpacity<-1>(job.opacity) != 0;
 }
 
 void pass(const SeparableTilesJob& job, const RectT<int>& rect, const Walk& walk)
 {
-    const RectT<int> clip = clipOf(job, rect, walk);
-    if (clip.isEmpty()) return;
-
     const SeparableRows::Family family = SeparableRows::Family(rowsOf(job.family));
     SeparableRows::TileChannels rows;
     rows.channels = job.channels;
     rows.q8 = Samples::quantizeOpacity<-1>(job.opacity);
-    const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
-
-    Cursors tiles(job);
-    const int lastCol = floorTile(clip.right - 1);
-    for (int row = floorTile(clip.top); row <= floorTile(clip.bottom - 1); ++row) {
-        const int top = std::max(clip.top, row * kTile), bottom = std::min(clip.bottom, row * kTile + kTile);
-        PendingBlocks pending(walk, top, bottom);
-        for (int col = floorTile(clip.left); col <= lastCol; ++col) {
-            const int left = std::max(clip.left, col * kTile), right = std::min(clip.right, col * kTile + kTile);
-            // Part of a tile across (the ends of the rectangle): the walk's.
-            if (right - left != kTile) {
-                pending.leave(left, right);
-                continue;
-            }
-            const int t = row * job.backdropAlpha->tilesAcross() + col;
-            tiles.ab.switchTo(t);
-            tiles.as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
-            if (holdsOneValue(tiles.ab) || holdsOneValue(tiles.as) || tiles.anyColourFlat(job, row, col)) {
-                tiles.closeAll();
-                pending.leave(left, right);
-                continue;
-            }
-            pending.flush();
+    forEachBlock(
+        job, rect, walk,
+        [&](Cursors& tiles, int row, int col) {
+            return !holdsOneValue(tiles.ab) && !holdsOneValue(tiles.as) && !tiles.anyColourFlat(job, row, col);
+        },
+        [&](Cursors& tiles, int row, int col, int t, int top, int bottom) {
             tiles.pointRows(job, rows, row, col, top);
             rows.ab = tileRow(tiles.ab, top);
             rows.as = tileRow(tiles.as, top);
             rows.unite = job.unite ? tiles.unitedRows(t, top) : nullptr;
             SeparableRows::tileChannels(family, rows, kTile * (bottom - top));
-            tiles.closeAll();
-        }
-        pending.flush();
-    }
+        });
 }
 
 }  // namespace SeparableBlendTilesLocal

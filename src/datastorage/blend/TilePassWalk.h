@@ -1,7 +1,8 @@
 // The tile walk the fused 8-bit passes share (NormalBlendTiles.cpp, SeparableBlendTiles.cpp),
-// internal to them: the clip of a pass, its tile cursors (a reader of every argument tile, a
-// writer of every result tile, opened as the channel walk opens them), the blocks of a tile row
-// left to the channel walk, and the row pointers of a tile the rows run over. A job type has
+// internal to them: what both ask of a job, the clip of a pass, its tile cursors (a reader of
+// every argument tile, a writer of every result tile, opened as the channel walk opens them), the
+// walk over the whole-width tile blocks, the blocks of a tile row left to the channel walk, and
+// the row pointers of a tile the rows run over. A job type has
 // the members `channels`, `results`, `sources`, `backdropAlpha`, `unite`, `sourceAlpha`,
 // `sourceOffset` and `alphaOffset`; a rows type has `cb`, `cs` and `r`.
 #pragma once
@@ -39,6 +40,27 @@ inline uint8_t* sink()
 {
     alignas(32) static thread_local uint8_t samples[kTile * kTile];
     return samples;
+}
+
+// What both passes ask of a job beyond their own tests: one to four channels, the alphas given
+// and the backdrop's 8-bit, the union (if any) in the backdrop's alpha, the offsets on the tile
+// grid, every colour 8-bit, no channel read as one argument and written as another.
+template <class Job>
+bool channelsFit(const Job& job)
+{
+    if (job.channels < 1 || job.channels > 4 || !job.backdropAlpha || !job.sourceAlpha) return false;
+    if (job.backdropAlpha->type() != TypeUInt8) return false;
+    if (job.unite && job.unite != job.backdropAlpha) return false;
+    if (!onGrid(job.sourceOffset) || !onGrid(job.alphaOffset)) return false;
+    for (int c = 0; c < job.channels; ++c) {
+        const DataChannel* r = job.results[c];
+        const DataChannel* s = job.sources[c];
+        if (!r || !s || r->type() != TypeUInt8 || s->type() != TypeUInt8) return false;
+        if (r == job.backdropAlpha || s == job.backdropAlpha || job.sourceAlpha == r) return false;
+        for (int d = 0; d < job.channels; ++d)
+            if (s == job.results[d] || (d != c && r == job.results[d])) return false;
+    }
+    return true;
 }
 
 // The clip of a pass over `rect`: where the results and every argument have pixels. The union's
@@ -161,5 +183,45 @@ private:
     int m_top, m_bottom;
     int m_left = 0, m_right = 0;
 };
+
+// The walk of a pass over `rect`: every whole-width tile block of its clip with the backdrop
+// and source alpha readers switched to it goes to `take(tiles, row, col)`; where that is false
+// the block's tiles are closed and the block left to the channel walk, else `run(tiles, row, col, t,
+// top, bottom)` does its work (t the backdrop alpha's tile, [top, bottom) the rows) after the blocks
+// left before it went to the walk. The ends of the rectangle go to the walk too, in runs along
+// the tile row.
+template <class Job, class Take, class Run>
+void forEachBlock(const Job& job, const RectT<int>& rect, const Walk& walk, Take&& take, Run&& run)
+{
+    const RectT<int> clip = clipOf(job, rect, walk);
+    if (clip.isEmpty()) return;
+    const int adx = job.alphaOffset.x / kTile, ady = job.alphaOffset.y / kTile;
+    Cursors tiles(job);
+    const int lastCol = floorTile(clip.right - 1);
+    for (int row = floorTile(clip.top); row <= floorTile(clip.bottom - 1); ++row) {
+        const int top = std::max(clip.top, row * kTile), bottom = std::min(clip.bottom, row * kTile + kTile);
+        PendingBlocks pending(walk, top, bottom);
+        for (int col = floorTile(clip.left); col <= lastCol; ++col) {
+            const int left = std::max(clip.left, col * kTile), right = std::min(clip.right, col * kTile + kTile);
+            // Part of a tile across (the ends of the rectangle): the walk's.
+            if (right - left != kTile) {
+                pending.leave(left, right);
+                continue;
+            }
+            const int t = row * job.backdropAlpha->tilesAcross() + col;
+            tiles.ab.switchTo(t);
+            tiles.as.switchTo((row - ady) * job.sourceAlpha->tilesAcross() + (col - adx));
+            if (!take(tiles, row, col)) {
+                tiles.closeAll();
+                pending.leave(left, right);
+                continue;
+            }
+            pending.flush();
+            run(tiles, row, col, t, top, bottom);
+            tiles.closeAll();
+        }
+        pending.flush();
+    }
+}
 
 }  // namespace Nemro::DataStorage::TilePassWalk
