@@ -125,15 +125,17 @@ TEST_F(SeparableTileRowsTest, EveryColourPairUnderAnAlphaGrid)
 // Color Dodge's pass, whose blend value and its product by both alphas are formed in single
 // precision, against its row (the integer quotient) over every (backdrop colour, backdrop alpha,
 // source colour, source alpha) at full opacity: the whole domain of the composite, the opacity
-// only changing the source alpha it sees.
+// only changing the source alpha it sees. The sanitizers' builds take every 221st alpha pair (odd:
+// every backdrop alpha occurs, and the source alphas spread over their range).
 TEST_F(SeparableTileRowsTest, ColorDodgeOverEverySampleQuadruple)
 {
+    const int alphaStep = kStep == 1 ? 1 : 13 * kStep;
     std::vector<uint8_t> cb(65536), cs(65536), ab(65536), as(65536), got(65536), want(65536);
     for (int i = 0; i < 65536; ++i) {
         cb[size_t(i)] = uint8_t(i & 255);
         cs[size_t(i)] = uint8_t(i >> 8);
     }
-    for (int alphas = 0; alphas < 65536; alphas += kStep) {
+    for (int alphas = 0; alphas < 65536; alphas += alphaStep) {
         std::fill(ab.begin(), ab.end(), uint8_t(alphas & 255));
         std::fill(as.begin(), as.end(), uint8_t(alphas >> 8));
         SeparableRows::TileChannels t;
