@@ -14,8 +14,9 @@
 //     below 2^31 (the excess of the constant times 65025 over 2^47 is below 2^16); in the 16-bit
 //     rows of Divide and Color Dodge the truncated single-precision product by the float nearest
 //     1/65025, exact for every numerator below 2^24 (which their sums of triple products are), and
-//     so in Divide's tile pass, whose sums are formed in single precision; in the tile pass
-//     (tileChannels) the other triple products as two quotients by 255 in 16-bit lanes
+//     so in the tile pass of Divide and in Color Dodge's product of its blend value by both alphas,
+//     formed in single precision; in the tile pass (tileChannels) the other triple products as two
+//     quotients by 255 in 16-bit lanes
 //   - the frame's by the union alpha in the tile pass: a multiply-high by floor(65535 / ao),
 //     formed once per pixel for every channel, and one exact correction (quotientR)
 // The tests check each of them over the whole range the rows give them.
@@ -687,20 +688,44 @@ NEMRO_SEPARABLE_AVX2 __m256i divideT(__m256i x1, __m256i x2, const DivideTerms& 
                                divideF(floatHi(x1), floatHi(x2), t.ah, t.bh, t.ch));
 }
 
-// Color Dodge's compositeW with its per-pixel terms given: c = a1 a2e split by 255 and
-// m = mul8(a1, a2e). The product b a2e a1 rounded by 65025 is tripleT of b and c.
-NEMRO_SEPARABLE_AVX2 __m256i colorDodgeT(__m256i x1, __m256i a1, __m256i x2, __m256i a2e, const Split255& c,
-                                         __m256i m)
+// Color Dodge's per-pixel terms: C = a1 a2e in single precision for the low (l) and high (h)
+// lanes of floatLo and floatHi, and m = mul8(a1, a2e).
+struct ColorDodgeTerms {
+    __m256 cl, ch;
+    __m256i m;
+};
+NEMRO_SEPARABLE_AVX2 ColorDodgeTerms colorDodgeTerms(__m256i a1, __m256i a2e)
+{
+    const __m256i C = _mm256_mullo_epi16(a1, a2e);
+    return {floatLo(C), floatHi(C), mulW(a1, a2e)};
+}
+
+// (b C + 32258) / 65025 truncated for eight lanes in single precision, b = min(n / d, 255)
+// truncated: the quotient of quotientW (exact for n < 2^16), the product and sum integers below
+// 255 65025 + 32258 < 2^24 and so exact, then quotient65025F's product. Where d = 0 the quotient is
+// an infinity or a NaN, which the minimum with 255 (its second operand for a NaN) takes to 255.
+NEMRO_SEPARABLE_AVX2 __m256i colorDodgeValueF(__m256 n, __m256 d, __m256 c)
+{
+    const __m256 m = _mm256_set1_ps(255.0f), k = _mm256_set1_ps(32258.0f), r = _mm256_set1_ps(0x1.020304p-16f);
+    const __m256 b = _mm256_round_ps(_mm256_min_ps(_mm256_div_ps(n, d), m), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+    return _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(b, c), k), r));
+}
+
+// Color Dodge's compositeW from its per-pixel terms: the cross terms, plus (b a2e a1) rounded by
+// 65025 where p2 < a2e, else m where p1 != 0.
+NEMRO_SEPARABLE_AVX2 __m256i colorDodgeT(__m256i x1, __m256i a1, __m256i x2, __m256i a2e, const ColorDodgeTerms& t)
 {
     const __m256i M = w16(255);
     const __m256i p1 = mulW(x1, a1), p2 = mulW(x2, a2e);
     const __m256i d = _mm256_sub_epi16(M, x2);
-    const __m256i q = quotientAnyW(_mm256_add_epi16(_mm256_mullo_epi16(x1, M), _mm256_srli_epi16(d, 1)), d);
-    const __m256i b = _mm256_min_epu16(q, M);
-    const __m256i full = _mm256_andnot_si256(_mm256_cmpeq_epi16(p1, _mm256_setzero_si256()), m);
-    const __m256i t = _mm256_blendv_epi8(full, tripleT(b, c), _mm256_cmpgt_epi16(a2e, p2));
-    return _mm256_add_epi16(crossW(a1, p1, a2e, p2), t);
+    const __m256i n = _mm256_add_epi16(times255W(x1), _mm256_srli_epi16(d, 1));
+    const __m256i v = _mm256_packus_epi32(colorDodgeValueF(floatLo(n), floatLo(d), t.cl),
+                                          colorDodgeValueF(floatHi(n), floatHi(d), t.ch));
+    const __m256i full = _mm256_andnot_si256(_mm256_cmpeq_epi16(p1, _mm256_setzero_si256()), t.m);
+    const __m256i u = _mm256_blendv_epi8(full, v, _mm256_cmpgt_epi16(a2e, p2));
+    return _mm256_add_epi16(crossW(a1, p1, a2e, p2), u);
 }
+
 // softLightW from the per-pixel terms of the low and the high eight pixels.
 NEMRO_SEPARABLE_AVX2 __m256i softLightA(__m256i x1, __m256i x2, const SoftLightAlpha& lo, const SoftLightAlpha& hi)
 {
@@ -712,8 +737,12 @@ NEMRO_SEPARABLE_AVX2 __m256i softLightA(__m256i x1, __m256i x2, const SoftLightA
 
 // The families whose pass runs in two steps over up to 64 pixels at a time, the composites of
 // every channel into a buffer and then the frame over them: their composites are long chains of
-// dependent steps, of which one pass holds about one channel's in flight.
-constexpr bool twoStepFamily(Family f) { return f == Family::SoftLight; }
+// dependent steps (Soft Light's operator, the quotients of Color Dodge, Color Burn and Divide), of
+// which one pass holds about one channel's in flight.
+constexpr bool twoStepFamily(Family f)
+{
+    return f == Family::SoftLight || f == Family::ColorDodge || f == Family::Divide || f == Family::ColorBurn;
+}
 
 // The pass of tileChannels for C channels: per sixteen pixels the alpha terms, the frame's
 // choices and the reciprocal of the union alpha, then each channel's composite and quotient
@@ -751,6 +780,16 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
                     for (int c = 0; c < C; ++c)
                         _mm256_store_si256(reinterpret_cast<__m256i*>(composites[c] + (i - start)),
                                            softLightA(load16(cb[c] + i), load16(cs[c] + i), lo, hi));
+                } else if constexpr (F == Family::ColorDodge) {
+                    const ColorDodgeTerms dodge = colorDodgeTerms(ab, a2e);
+                    for (int c = 0; c < C; ++c)
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(composites[c] + (i - start)),
+                                           colorDodgeT(load16(cb[c] + i), ab, load16(cs[c] + i), a2e, dodge));
+                } else if constexpr (F == Family::Divide) {
+                    const DivideTerms divide = divideTerms(ab, a2e);
+                    for (int c = 0; c < C; ++c)
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(composites[c] + (i - start)),
+                                           divideT(load16(cb[c] + i), load16(cs[c] + i), divide));
                 } else {
                     for (int c = 0; c < C; ++c)
                         _mm256_store_si256(reinterpret_cast<__m256i*>(composites[c] + (i - start)),
@@ -767,22 +806,18 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
             const __m256i d = _mm256_max_epu16(ao, w16(1));
             const __m256i R = reciprocalW(d);
             [[maybe_unused]] TripleTerms terms;
-            if constexpr (tripleFamily(F)) terms = tripleTerms(ab, a2e);
+            if constexpr (!twoStep && tripleFamily(F)) terms = tripleTerms(ab, a2e);
             [[maybe_unused]] DivideTerms divide;
-            if constexpr (F == Family::Divide) divide = divideTerms(ab, a2e);
-            [[maybe_unused]] Split255 both;
-            [[maybe_unused]] __m256i both8;
-            if constexpr (F == Family::ColorDodge) {
-                both = split255(_mm256_mullo_epi16(ab, a2e));
-                both8 = mulW(ab, a2e);
-            }
+            if constexpr (!twoStep && F == Family::Divide) divide = divideTerms(ab, a2e);
+            [[maybe_unused]] ColorDodgeTerms dodge;
+            if constexpr (!twoStep && F == Family::ColorDodge) dodge = colorDodgeTerms(ab, a2e);
             for (int c = 0; c < C; ++c) {
                 const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
                 __m256i co;
                 if constexpr (twoStep) co = _mm256_load_si256(reinterpret_cast<const __m256i*>(composites[c] + (i - start)));
                 else if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
                 else if constexpr (F == Family::Divide) co = divideT(b, s, divide);
-                else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, both, both8);
+                else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, dodge);
                 else co = compositeW<F>(b, ab, s, a2e);
                 const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
                 store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));

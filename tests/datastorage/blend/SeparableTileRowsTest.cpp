@@ -122,6 +122,40 @@ TEST_F(SeparableTileRowsTest, EveryColourPairUnderAnAlphaGrid)
                 }
 }
 
+// Color Dodge's pass, whose blend value and its product by both alphas are formed in single
+// precision, against its row (the integer quotient) over every (backdrop colour, backdrop alpha,
+// source colour, source alpha) at full opacity: the whole domain of the composite, the opacity
+// only changing the source alpha it sees. The sanitizers' builds take every 221st alpha pair (odd:
+// every backdrop alpha occurs, and the source alphas spread over their range).
+TEST_F(SeparableTileRowsTest, ColorDodgeOverEverySampleQuadruple)
+{
+    const int alphaStep = kStep == 1 ? 1 : 13 * kStep;
+    std::vector<uint8_t> cb(65536), cs(65536), ab(65536), as(65536), got(65536), want(65536);
+    for (int i = 0; i < 65536; ++i) {
+        cb[size_t(i)] = uint8_t(i & 255);
+        cs[size_t(i)] = uint8_t(i >> 8);
+    }
+    for (int alphas = 0; alphas < 65536; alphas += alphaStep) {
+        std::fill(ab.begin(), ab.end(), uint8_t(alphas & 255));
+        std::fill(as.begin(), as.end(), uint8_t(alphas >> 8));
+        SeparableRows::TileChannels t;
+        t.channels = 1;
+        t.r[0] = got.data();
+        t.cb[0] = cb.data();
+        t.cs[0] = cs.data();
+        t.ab = ab.data();
+        t.as = as.data();
+        SeparableRows::tileChannels(Family::ColorDodge, t, 65536);
+        SeparableRows::row8(Family::ColorDodge, want.data(), cb.data(), ab.data(), cs.data(), as.data(), 65536, 255,
+                            true);
+        if (got != want) {
+            const size_t k = size_t(std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin());
+            FAIL() << "cb " << int(cb[k]) << " ab " << (alphas & 255) << " cs " << int(cs[k]) << " as "
+                   << (alphas >> 8) << ": pass " << int(got[k]) << ", row " << int(want[k]);
+        }
+    }
+}
+
 // The families whose pass forms alpha terms once per pixel for all its channels, over every
 // (backdrop alpha, source alpha) pair at full and reduced opacity: two channels under different
 // colour pairs (the extremes, then random ones) against their rows.
