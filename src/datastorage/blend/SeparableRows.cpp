@@ -150,7 +150,6 @@ NEMRO_SEPARABLE_AVX2 __m256 softLightScaledA(__m256i x1, __m256i x2, const SoftL
     return _mm256_add_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
 }
 
-
 // softLightScaledA with its per-pixel terms formed here.
 NEMRO_SEPARABLE_AVX2 __m256 softLightScaled(__m256i x1, __m256i a1, __m256i x2, __m256i a2e)
 {
@@ -807,17 +806,11 @@ __attribute__((target("avx2"))) void tileRowsOf(const TileChannels& t, int n)
             const __m256i R = reciprocalW(d);
             [[maybe_unused]] TripleTerms terms;
             if constexpr (!twoStep && tripleFamily(F)) terms = tripleTerms(ab, a2e);
-            [[maybe_unused]] DivideTerms divide;
-            if constexpr (!twoStep && F == Family::Divide) divide = divideTerms(ab, a2e);
-            [[maybe_unused]] ColorDodgeTerms dodge;
-            if constexpr (!twoStep && F == Family::ColorDodge) dodge = colorDodgeTerms(ab, a2e);
             for (int c = 0; c < C; ++c) {
                 const __m256i b = load16(cb[c] + i), s = load16(cs[c] + i);
                 __m256i co;
                 if constexpr (twoStep) co = _mm256_load_si256(reinterpret_cast<const __m256i*>(composites[c] + (i - start)));
                 else if constexpr (tripleFamily(F)) co = compositeT<F>(b, s, terms);
-                else if constexpr (F == Family::Divide) co = divideT(b, s, divide);
-                else if constexpr (F == Family::ColorDodge) co = colorDodgeT(b, ab, s, a2e, dodge);
                 else co = compositeW<F>(b, ab, s, a2e);
                 const __m256i v = quotientR(_mm256_mullo_epi16(_mm256_min_epu16(co, ao), w16(255)), d, R);
                 store16(r[c] + i, _mm256_blendv_epi8(_mm256_blendv_epi8(v, s, take), b, keep));
