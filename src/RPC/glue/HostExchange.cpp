@@ -28,7 +28,7 @@ void setFilterRecord(PI::FilterRecord* record)
 
 namespace {
 
-constexpr int TileSize = 64;
+constexpr int TileSize = DS::TileDescriptor::Side;
 // How many tiles ahead the row loops ask for the host rows: each tile's rows lie a whole host
 // row apart, far more streams than the processor's own prefetcher follows, and one tile's
 // copy is too short to hide the memory's latency.

@@ -21,7 +21,7 @@ using Nemro::Detail::PointT;
 using Nemro::Detail::RectT;
 using Walk = std::function<void(const RectT<int>&)>;
 
-constexpr int kTile = 64;
+constexpr int kTile = TileDescriptor::Side;
 
 inline int floorTile(int v) { return v >= 0 ? v / kTile : -((kTile - 1 - v) / kTile); }
 

@@ -25,7 +25,7 @@ using Nemro::Detail::tRegion;
 
 namespace PointTablesLocal {
 
-constexpr int kSide = 64;
+constexpr int kSide = DataStorage::TileDescriptor::Side;
 
 bool hasAVX2()
 {

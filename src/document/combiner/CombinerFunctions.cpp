@@ -158,7 +158,7 @@ bool combineInBands(const BaseDataProcessing& op, bool normal, BlendFamily separ
         else normalTilesPass(fused, rect, walk);
         return true;
     }
-    constexpr int kTile = 64;
+    constexpr int kTile = DataStorage::TileDescriptor::Side;
     const int firstRow = rect.top >= 0 ? rect.top / kTile : -((kTile - 1 - rect.top) / kTile);
     const int64_t bands = (int64_t(rect.bottom) - int64_t(firstRow) * kTile + kTile - 1) / kTile;
     parallelFor(bands, [&](int64_t k) {

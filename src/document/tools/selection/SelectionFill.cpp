@@ -18,7 +18,7 @@ namespace DS = Nemro::DataStorage;
 
 namespace {
 
-constexpr int Tile = 64;
+constexpr int Tile = DS::TileDescriptor::Side;
 
 bool stopped(const DS::ProgressData* progress)
 {
