@@ -14,7 +14,8 @@
 //   BM_WeightedCubic/<bits>/<form>   the plane bicubic transform of a 1024 x 1024 RGBA plane whose
 //                            alpha is not opaque, rotated by 30 degrees, on one thread: 8, 16 or
 //                            32 (float) bits; form 0 the alpha-weighted rows (eight pixels a step
-//                            under AVX2, sixteen under AVX-512), 1 the per-pixel loop they replace
+//                            under AVX2, sixteen under AVX-512), 1 the per-pixel loop they replace,
+//                            2 the eight-pixel AVX2 rows on a processor with AVX-512 (wideRows off)
 //   BM_NearestTables/<bits>/<form>   the plane nearest-neighbour transform of the same plane on one
 //                            thread: form 0 the vector offset tables, 1 the per-pixel walk's
 #include <benchmark/benchmark.h>
@@ -247,7 +248,8 @@ template <typename T>
 void planeTransform(benchmark::State& state, bool cubic)
 {
     const DS::ChannelType type = state.range(0) == 8 ? DS::TypeUInt8 : (state.range(0) == 16 ? DS::TypeUInt16 : DS::TypeFloat);
-    const bool reference = state.range(1) != 0;
+    const bool reference = state.range(1) == 1;
+    const bool narrow = state.range(1) == 2;
     const int threads = DS::workThreadCount();
     DS::setWorkThreadCount(1);
     if (reference)
@@ -255,6 +257,7 @@ void planeTransform(benchmark::State& state, bool cubic)
             if (cubic) o.weightedRows = false;
             else o.vectorOffsets = false;
         });
+    if (narrow) DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.wideRows = false; });
     const DS::PixelPlane src = noisyPlane<T>(type);
     DS::PixelPlane dst(rgba(type), src.size());
     const DAffineTransform m = rotatedAboutCentre();
@@ -269,6 +272,7 @@ void planeTransform(benchmark::State& state, bool cubic)
             o.weightedRows = true;
             o.vectorOffsets = true;
         });
+    if (narrow) DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.wideRows = true; });
     DS::setWorkThreadCount(threads);
 }
 
@@ -281,7 +285,7 @@ void byDepth(benchmark::State& state)
 }
 
 void BM_WeightedCubic(benchmark::State& state) { byDepth<true>(state); }
-BENCHMARK(BM_WeightedCubic)->ArgsProduct({{8, 16, 32}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WeightedCubic)->ArgsProduct({{8, 16, 32}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_NearestTables(benchmark::State& state) { byDepth<false>(state); }
 BENCHMARK(BM_NearestTables)->ArgsProduct({{8, 16, 32}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();

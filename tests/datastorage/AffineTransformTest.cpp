@@ -2026,6 +2026,65 @@ TEST(BicubicTransform, WeightedRowsGiveTheSameBitsAsThePerPixelLoop)
     checkWeightedRows<float, true>(193);
 }
 
+// The alpha-weighted bicubic rows of planes of two, four and five colour channels (an 8-bit
+// read holds four channels, a 16-bit one two: whole reads and a last one of fewer channels)
+// under rotations, with and without destination alpha: the sixteen-pixel rows (AVX-512) and the
+// eight-pixel ones (AVX2) give the bits of the per-pixel loop.
+template <typename T>
+void checkWeightedCubicChannels(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = ChannelTest::typeCode<T>();
+    const std::vector<Channel> sets[] = {{Red, Green}, {Cyan, Magenta, Yellow, Black}, {Cyan, Magenta, Yellow, Black, UserType0}};
+    struct Case {
+        int side;
+        double degrees;
+        bool dstAlpha;
+    };
+    const Case cases[] = {{65, 30, false}, {129, -17, true}, {64, 11, true}, {63, 30, false}};
+    const int previousThreads = workThreadCount();
+    setWorkThreadCount(1);
+    for (const std::vector<Channel>& ids : sets)
+        for (const Case& k : cases) {
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            format.addChannel(Alpha, type);
+            if (k.dstAlpha) dstFormat.addChannel(Alpha, type);
+            PixelPlane src(format, ISize(k.side, k.side));
+            for (Channel c : ids)
+                setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, k.side, k.side).data(), unsigned(k.side * int(sizeof(T))));
+            setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, k.side, k.side, true).data(),
+                    unsigned(k.side * int(sizeof(T))));
+            const DAffineTransform m = aboutCentres(k.side, k.side, k.side, k.side, k.degrees, 1, 1, 0.37, -0.25);
+            // Forms: the widest rows, the AVX2 rows, the per-pixel loop.
+            constexpr int kForms = 3;
+            std::vector<std::vector<T>> results[kForms];
+            for (int form = 0; form < kForms; ++form) {
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.wideRows = form != 1;
+                    o.weightedRows = form != 2;
+                });
+                PixelPlane dst(dstFormat, ISize(k.side, k.side));
+                const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+                for (Channel c : dst.channelSet(FilterAll)) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                EXPECT_TRUE((bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, dst.bounds(), m, nullptr, nullptr)));
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+            }
+            pyramidPathOptions.set({});
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
+                << "seed " << seed << " of " << ids.size() << " channels" << (k.dstAlpha ? " +dst alpha " : " ") << k.side << " rotated by "
+                << k.degrees;
+        }
+    setWorkThreadCount(previousThreads);
+}
+
+TEST(BicubicTransform, WeightedRowsOfTwoToFiveChannelsGiveTheBitsOfThePerPixelLoop)
+{
+    checkWeightedCubicChannels<uint8_t>(194);
+    checkWeightedCubicChannels<uint16_t>(195);
+    checkWeightedCubicChannels<float>(196);
+}
+
 namespace {
 
 // The box reductions of source blocks (alpha-weighted planar means, interleaved means with and

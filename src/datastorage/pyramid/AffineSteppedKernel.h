@@ -49,14 +49,14 @@ struct NearestWalk {
 //   nearest-neighbour offsets (64 entries a row): sample block[idx[i]] into out[i] (64 samples a
 //   row) where idx[i] >= 0, the others neither read nor written. 8-bit and 16-bit samples may be
 //   read as the 32 bits at their place: `block` has room for 3 bytes past its last sample.
-// - cubicWeightedRowAVX512 (AffineCubicKernel.inc): the alpha-weighted bicubic pixels of a tile whose
+// - cubicWeightedRow (AffineCubicKernel.inc): the alpha-weighted bicubic pixels of a tile whose
 //   source alpha is not opaque, pixels x0 .. x0 + count - 1 of row y (count <= 64), pixel x0 + k
 //   at offset at + k of the outputs, from the interleaved colour block of n channels (stride
 //   samples a row, pixel by pixel) and its alpha block of the same stride, both with room for a
 //   32-bit read past their last sample; the inner pixels (iu in [1, rw - 3], iv in [1, rh - 3])
 //   are taken. Returns the pixels taken (bit k for pixel x0 + k): written or, where the weight
-//   sum is below 1e-5, left alone. `planes` (may be null): the block's float rows, whose taps
-//   some steps take by permutes or paired gathers instead. (The AVX2 rows: AffineBicubicKernels.h.)
+//   sum is below 1e-5, left alone. `planes` (AVX-512 only; may be null): the block's float rows,
+//   whose taps some steps take by permutes or paired gathers instead.
 // - nearestOffsets (AffineNearestKernel.inc): the nearest-neighbour offsets of the ph x pw pixels of
 //   a tile part into its w x h source block at (left, top) (w h < 2^31), row by row 64 entries a
 //   row: the offset of the sample each pixel takes, or -1 where it takes none, the positions those
@@ -70,7 +70,10 @@ struct NearestWalk {
                          int nc, T* const* outs, int at);                                                               \
     uint64_t weightedRow##ISA(const DirectMapData& d, int x0, int count, int y, int n, const T* const* blocks,         \
                               const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha);          \
-    void nearestGather##ISA(const int32_t* idx, const T* block, T* out, int rows, int pw);
+    void nearestGather##ISA(const int32_t* idx, const T* block, T* out, int rows, int pw);                            \
+    uint64_t cubicWeightedRow##ISA(const DirectMapData& d, int x0, int count, int y, int n, const T* block,            \
+                                   const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha,              \
+                                   const TapPlanes* planes);
 NEMRO_AFFINE_STEPPED_KERNELS(AVX512, uint8_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX512, uint16_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX512, float)
@@ -78,14 +81,6 @@ NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint8_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX2, uint16_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX2, float)
 #undef NEMRO_AFFINE_STEPPED_KERNELS
-#define NEMRO_AFFINE_CUBIC_KERNEL(T)                                                                                    \
-    uint64_t cubicWeightedRowAVX512(const DirectMapData& d, int x0, int count, int y, int n, const T* block,           \
-                                    const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha,             \
-                                    const TapPlanes* planes);
-NEMRO_AFFINE_CUBIC_KERNEL(uint8_t)
-NEMRO_AFFINE_CUBIC_KERNEL(uint16_t)
-NEMRO_AFFINE_CUBIC_KERNEL(float)
-#undef NEMRO_AFFINE_CUBIC_KERNEL
 bool nearestOffsetsAVX512(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx);
 bool nearestOffsetsAVX2(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx);
 bool tiledOffsetsAVX512(const NearestWalk& s, int pw, int ph, int left, int top, int w, int h, int32_t* idx, int sampleShift);
