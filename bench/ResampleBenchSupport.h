@@ -16,8 +16,12 @@
 
 namespace ResampleBench {
 
-// The side of a square image of about `megapixels` Mpx.
-inline int sideOf(int64_t megapixels) { return int(std::lround(std::sqrt(double(megapixels) * 1048576.0))); }
+// The side of a square image of about `megapixels` Mpx; a negative value is the side itself in
+// pixels (small images, whose samples stay in the caches).
+inline int sideOf(int64_t megapixels)
+{
+    return megapixels < 0 ? int(-megapixels) : int(std::lround(std::sqrt(double(megapixels) * 1048576.0)));
+}
 
 // Our worker pool on `n` threads (argument `arg` is n > 0) or on every processor (0).
 inline void useThreads(benchmark::State& state, int arg)

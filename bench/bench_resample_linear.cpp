@@ -1,7 +1,8 @@
 // Nearest, bilinear and box rescaling and affine rotations of an RGB image beside OpenCV and,
 // where installed, libvips on the same samples in the same run. Arguments: workload, source size
-// in megapixels (square), sample depth (8, 16 or 32 for float) and threads (n, or 0 for every
-// processor; libvips always runs on one thread). Items are destination pixels.
+// in megapixels (square; negative: the side in pixels), sample depth (8, 16 or 32 for float) and
+// threads (n, or 0 for every processor; libvips always runs on one thread). Items are destination
+// pixels.
 //
 // Workloads:
 //   0  channel bilinear x0.5 (`bilinearTransform` of each channel with a scaling map; boxes of
@@ -1386,5 +1387,25 @@ BENCHMARK(BM_OpenCVColdSource)->Apply([](benchmark::internal::Benchmark* b) {
 #ifdef NEMRO_HAVE_VIPS
 BENCHMARK(BM_Vips)->Apply([](benchmark::internal::Benchmark* b) { cases(b, false, false); });
 #endif
+
+// The affine rows on sources of 256 and 512 pixels a side, one thread: source and destination
+// mostly stay in the last-level cache, so that the rows' own speed shows through the memory
+// traffic of a shared machine (axis-aligned x2 rows 1, 11, 12 and the weighted rows before the
+// pairs; rotated nearest 7, and with the blocks copied its gathers through block offsets;
+// rotated bilinear 8 and weighted 13).
+void cacheSized(benchmark::internal::Benchmark* b, std::initializer_list<int64_t> workloads)
+{
+    for (int64_t w : workloads)
+        for (int64_t side : {-256, -512})
+            for (int64_t depth : {8, 16, 32}) b->Args({w, side, depth, 1});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.05);
+}
+BENCHMARK(BM_Ours)->Name("BM_OursCacheSized")->Apply([](benchmark::internal::Benchmark* b) { cacheSized(b, {1, 7, 8, 11, 12, 13}); });
+BENCHMARK(BM_OursEarlierWeighted)->Name("BM_OursEarlierWeightedCacheSized")->Apply([](benchmark::internal::Benchmark* b) {
+    cacheSized(b, {12});
+});
+BENCHMARK(BM_OursCopiedBlocks)->Name("BM_OursCopiedBlocksCacheSized")->Apply([](benchmark::internal::Benchmark* b) {
+    cacheSized(b, {7});
+});
 
 }  // namespace
