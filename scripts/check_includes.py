@@ -31,7 +31,9 @@ INTERNAL_HEADERS = ("PathOptions.h",
                     # the stages of the affine maps, file-local to each Affine*.cpp translation unit
                     "AffinePlan.h", "AffineNearestTables.h", "AffineGatheredRows.h", "AffineScaledRows.h",
                     "AffineWeightedRows.h", "AffineScaledRowsEight.h", "AffineSteppedRows.h",
-                    "AffineBicubicKernels.h", "AffineBlocks.h")
+                    "AffineBicubicKernels.h", "AffineBlocks.h",
+                    # the plane frame's state and its stepped and per-pixel rows
+                    "AffinePlaneParts.h", "AffinePlaneStepped.h", "AffinePlaneEdges.h")
 QT_FOLDERS = ("/usr/include/x86_64-linux-gnu/qt5", "/usr/include/aarch64-linux-gnu/qt5", "/usr/include/qt5")
 
 
