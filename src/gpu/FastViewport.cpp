@@ -847,8 +847,9 @@ PointT<double> FastViewport::Viewport2Image(const PointT<double>& v, const DataP
 PointT<int> FastViewport::Viewport2Image(const PointT<int>& v, const DataPyramid* src) const
 {
     const PointT<double> p = Viewport2Image(PointT<double>(v.x, v.y), src);
-    // Floored: the band left of and above the image maps to -1, not to column or row 0.
-    return PointT<int>(int(std::floor(p.x)), int(std::floor(p.y)));
+    // Truncated toward zero: a point less than one pixel left of or above the image maps to
+    // column or row 0.
+    return PointT<int>(int(std::trunc(p.x)), int(std::trunc(p.y)));
 }
 
 RectT<double> FastViewport::Viewport2Image(const RectT<double>& r, const DataPyramid* src) const

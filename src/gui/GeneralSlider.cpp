@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "gui/StyleSeam.h"
+#include "style/NemroStyle.h"
 
 namespace Nemro::GUI {
 
@@ -156,10 +157,11 @@ void GeneralSlider::mouseReleaseEvent(QMouseEvent* event) {
 
 void GeneralSlider::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    StyleOptionSliderV2 option;
+    // The style's own version-2 option: it reads the groove brush from exactly this layout.
+    Style::StyleOptionSliderV2 option;
     initStyleOption(&option);
-    option.version = 2;
-    option.background = m_background;
+    option.version = Style::StyleOptionSliderV2::Version;
+    option.grooveBrush = m_background;
     option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
     if (tickPosition() != NoTicks)
         option.subControls |= QStyle::SC_SliderTickmarks;

@@ -5,17 +5,9 @@
 
 #include <QBrush>
 #include <QSlider>
-#include <QStyleOptionSlider>
 #include <vector>
 
 namespace Nemro::GUI {
-
-// A slider style option carrying the groove brush behind the standard fields (version 2); the
-// program's style fills the groove with it (a solid transparent brush means the ordinary groove).
-struct StyleOptionSliderV2 : QStyleOptionSlider {
-    StyleOptionSliderV2() { version = 2; }
-    QBrush background;
-};
 
 class GeneralSlider : public QSlider {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "shell/NemroLogger.h"
 
 #include "RPC/RpcLog.h"
+#include "datastorage/foundation/Allocation.h"
 #include "settings/AppVars.h"
 
 #include <QByteArray>
@@ -67,6 +68,53 @@ bool startsWithConnectFailure(const QString& message)
            message.startsWith(QLatin1String("QObject::connect"));
 }
 
+// Set while this thread formats a line: an allocation that fails meanwhile must not come back
+// into the formatting.
+thread_local bool t_inOutput = false;
+
+// The out-of-memory text as a critical message. The ordinary path formats it like every other
+// line; when that cannot allocate either (or the failure came from inside the logger) the
+// prefixed text goes out as it is, through calls that do not allocate.
+void reportOutOfMemoryToLog(const char* text, std::size_t length)
+{
+    if (!t_inOutput) {
+        try {
+            NemroLogger::nemroMessageOutput(QtCriticalMsg, text);
+            return;
+        } catch (...) {
+        }
+    }
+    if (!(Nemro::Thunk::appSym.switches & CriticalSwitch))
+        return;
+    char line[128] = " C: ";
+    std::size_t n = 4;
+    for (std::size_t i = 0; i < length && n + 1 < sizeof line; ++i)
+        line[n++] = text[i];
+    line[n] = 0;
+    std::unique_lock<std::recursive_mutex> lock(loggerMutex(), std::try_to_lock);
+    g_systemLog.load()(line);
+    int fd = -1;
+    if (lock.owns_lock() && state().haveFileName && !state().fileName.isEmpty())
+        fd = ::open(state().fileName.constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    for (int target : {fd, int(STDERR_FILENO)}) {
+        if (target < 0)
+            continue;
+        const char* data = line;
+        std::size_t left = n;
+        while (left > 0) {
+            const ssize_t w = ::write(target, data, left);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                break;
+            data += w;
+            left -= std::size_t(w);
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
 } // namespace
 
 void MyNSLog0(const char* text)
@@ -103,6 +151,7 @@ void NemroLogger::resetHeaderForTests()
 void NemroLogger::install()
 {
     qInstallMessageHandler(&NemroLogger::nemroMessageHandler);
+    Nemro::setOutOfMemoryReporter(&reportOutOfMemoryToLog);
 }
 
 void NemroLogger::nemroMessageOutput(QtMsgType type, const char* text)
@@ -117,6 +166,11 @@ void NemroLogger::nemroMessageHandler(QtMsgType type, const QMessageLogContext&,
 
 void NemroLogger::output(int type, const QString& message)
 {
+    struct Guard {
+        bool previous = t_inOutput;
+        Guard() { t_inOutput = true; }
+        ~Guard() { t_inOutput = previous; }
+    } guard;
     if (startsWithConnectFailure(message))
         type = QtFatalMsg;
 

@@ -21,7 +21,8 @@ public:
     // The same for the toolkit's handler interface (install with qInstallMessageHandler).
     static void nemroMessageHandler(QtMsgType type, const QMessageLogContext& context,
                                     const QString& text);
-    // Installs nemroMessageHandler as the toolkit's message handler.
+    // Installs nemroMessageHandler as the toolkit's message handler, and the program's report of
+    // a failed allocation as one of its critical messages.
     static void install();
 
     // The identity values named in the header. They default to Nemro::AppVars'

@@ -4,7 +4,10 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QSpacerItem>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPainter>
@@ -330,7 +333,12 @@ void setEditable(QComboBox* combo, bool editable, bool)
         // and clears the combo box's reference to it.
         combo->setEditable(false);
     }
-    if (combo->view() && combo->view()->parentWidget()) {
+    // The popup container is made on first use of the list; asking for the view would make it.
+    QWidget* existing = nullptr;
+    for (QObject* child : combo->children())
+        if (child->inherits("QComboBoxPrivateContainer"))
+            existing = static_cast<QWidget*>(child);
+    if (existing && combo->view()) {
         QStyleOptionComboBox opt;
         opt.initFrom(combo);
         opt.editable = combo->isEditable();
@@ -339,6 +347,25 @@ void setEditable(QComboBox* combo, bool editable, bool)
                                                         : Qt::ScrollBarAsNeeded);
         QAbstractItemView* view = combo->view();
         QTimer::singleShot(0, view, [view] { view->doItemsLayout(); });
+        // The popup container keeps a spacer above and below the list: the menu margin of the
+        // style for a popup, none otherwise; its scroll arrows follow the list.
+        QWidget* container = existing;
+        if (auto* box = qobject_cast<QBoxLayout*>(container->layout()); box && box->count() > 0) {
+            const int margin = popup ? combo->style()->pixelMetric(QStyle::PM_MenuVMargin, &opt, combo) : 0;
+            QSpacerItem* top = box->itemAt(0)->spacerItem();
+            if (top)
+                top->changeSize(0, margin, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            QSpacerItem* bottom = box->itemAt(box->count() - 1)->spacerItem();
+            if (bottom && bottom != top)
+                bottom->changeSize(0, margin, QSizePolicy::Minimum, QSizePolicy::Fixed);
+            box->invalidate();
+        }
+        if (container->metaObject()->indexOfSlot("updateScrollers()") >= 0)
+            QMetaObject::invokeMethod(container, "updateScrollers");
+        // The combo box chooses its item delegate again (the menu-like one for a popup, the plain
+        // one otherwise) when told its style changed; a delegate set by a caller stays.
+        QEvent styleChange(QEvent::StyleChange);
+        QCoreApplication::sendEvent(combo, &styleChange);
     }
     if (!combo->testAttribute(Qt::WA_Resized))
         combo->adjustSize();

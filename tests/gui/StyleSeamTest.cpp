@@ -3,6 +3,7 @@
 
 #include "GuiTestSupport.h"
 #include "gui/ColorPalette.h"
+#include "gui/GeneralSlider.h"
 #include "gui/StyleSeam.h"
 #include "gui/StyledButtons.h"
 #include "style/NemroStyle.h"
@@ -12,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleFactory>
@@ -154,6 +157,45 @@ TEST_F(StyleSeam, AComboBoxSwitchesEditingThroughTheStyle) {
     combo.setEditable(false);
     EXPECT_FALSE(combo.isEditable());
     EXPECT_FALSE(combo.testAttribute(Qt::WA_InputMethodEnabled));
+}
+
+// Records the groove brush of every slider option of version 2 that reaches the program's style.
+class SliderOptionProbe : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        if (control == CC_Slider && option->version >= Nemro::Style::StyleOptionSliderV2::Version)
+            grooves.push_back(static_cast<const Nemro::Style::StyleOptionSliderV2*>(option)->grooveBrush);
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+    mutable std::vector<QBrush> grooves;
+};
+
+TEST_F(StyleSeam, TheGradientSliderHandsItsGrooveToTheStyleInTheStylesOwnOption) {
+    applyNemroStyle(1.0);
+    Nemro::GUI::GeneralSlider slider;
+    slider.resize(120, 20);
+    slider.set2Colors(QColor(250, 0, 0), QColor(250, 0, 0));
+    ASSERT_EQ(slider.backgroundBrush().style(), Qt::LinearGradientPattern);
+    // The program's style fills the groove with the gradient: its middle is the gradient colour.
+    slider.setValue(0);  // the handle at the left end, away from the column looked at
+    const QImage painted = slider.grab().toImage();
+    int inGroove = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        inGroove += QColor(painted.pixel(painted.width() * 3 / 4, y)) == QColor(250, 0, 0);
+    EXPECT_GT(inGroove, 0);
+
+    // What the style receives is its own option type with the slider's brush.
+    auto* probe = new SliderOptionProbe(StyleManager::createStyle(QStringLiteral("NemroStyle")));
+    slider.setStyle(probe);
+    slider.grab();
+    ASSERT_FALSE(probe->grooves.empty());
+    EXPECT_EQ(probe->grooves.back().style(), Qt::LinearGradientPattern);
+    ASSERT_NE(probe->grooves.back().gradient(), nullptr);
+    EXPECT_EQ(probe->grooves.back().gradient()->stops(), slider.backgroundBrush().gradient()->stops());
+    slider.setStyle(nullptr);
+    delete probe;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "shell/NemroLogger.h"
 
 #include "RPC/RpcLog.h"
+#include "datastorage/foundation/Allocation.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -236,6 +239,49 @@ TEST_F(EditorLog, ToolkitHandlerFormWritesTheSameLines)
     const std::string err = capture.text();
     EXPECT_NE(err.find(" C: from qCritical 5\n"), std::string::npos) << err;
     EXPECT_EQ(err.find("dropped"), std::string::npos);
+}
+
+// The installed logger takes the report of a failed allocation as a critical message: into the
+// file, onto standard error and into the system log, with the size asked for.
+TEST_F(EditorLog, FailedAllocationIsReportedAsACriticalMessage)
+{
+    Nemro::Thunk::appSym.switches = 2;
+    const std::string expected = " C: hostAwareAllocate( 123456789 ) : Out of Memory\n";
+    {
+        StderrCapture capture(errPath);
+        NemroLogger::install();
+        Nemro::reportOutOfMemory(123456789);
+        const std::string err = capture.text();
+        EXPECT_NE(err.find(expected), std::string::npos) << err;
+    }
+    const std::string file = readFile(logPath);
+    ASSERT_GE(file.size(), expected.size());
+    EXPECT_EQ(file.substr(file.size() - expected.size()), expected) << file;
+    EXPECT_TRUE(QRegularExpression(QString::fromLatin1(HeaderPattern)).match(QString::fromStdString(file)).hasMatch());
+    ASSERT_EQ(g_systemLog.size(), 1u);
+    EXPECT_EQ(g_systemLog[0], expected);
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // A real failed allocation: the exception still reaches the caller after the report.
+    volatile std::size_t hugeSize = std::size_t(1) << 46;
+    const std::size_t huge = hugeSize;
+    bool thrown = false;
+    {
+        StderrCapture capture(errPath);
+        try {
+            void* p = ::operator new(huge);
+            ::operator delete(p);
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        capture.text();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_NE(readFile(logPath).find(" C: hostAwareAllocate( " + std::to_string(huge) + " ) : Out of Memory\n"),
+              std::string::npos);
+#endif
+    qInstallMessageHandler(nullptr);
+    Nemro::setOutOfMemoryReporter(nullptr);
 }
 
 } // namespace

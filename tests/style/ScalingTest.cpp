@@ -2,6 +2,7 @@
 // combo boxes; the busy-bar animation; style icons and widget helpers.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDir>
@@ -9,11 +10,16 @@
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
+#include <QItemDelegate>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
+#include <QSpacerItem>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimerEvent>
@@ -427,6 +433,65 @@ TEST_F(Scaling, EditableComboBox)
     setEditable(&combo, false);
     EXPECT_FALSE(combo.isEditable());
     EXPECT_EQ(combo.lineEdit(), nullptr);
+}
+
+// A style whose combo boxes pop up as menus only while read-only, with a menu margin of 6.
+class ReadOnlyPopupStyle : public QProxyStyle {
+public:
+    ReadOnlyPopupStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override
+    {
+        if (hint == SH_ComboBox_Popup) {
+            const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+            return combo && !combo->editable;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        return metric == PM_MenuVMargin ? 6 : QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// The popup list's margins above and below (its container's first and last spacers).
+std::pair<int, int> popupMargins(QComboBox& combo)
+{
+    auto* box = qobject_cast<QBoxLayout*>(combo.view()->parentWidget()->layout());
+    if (!box || box->count() < 2) return {-1, -1};
+    QSpacerItem* top = box->itemAt(0)->spacerItem();
+    QSpacerItem* bottom = box->itemAt(box->count() - 1)->spacerItem();
+    return {top ? top->sizeHint().height() : -1, bottom ? bottom->sizeHint().height() : -1};
+}
+
+TEST_F(Scaling, EditableComboBoxBringsThePopupInLineWithTheStyle)
+{
+    ReadOnlyPopupStyle style;
+    QComboBox combo;
+    combo.setStyle(&style);
+    combo.addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    ASSERT_NE(combo.view(), nullptr);  // makes the popup container
+    // Read-only under this style: a menu-like popup (not the plain item delegate), menu margins.
+    EXPECT_FALSE(combo.itemDelegate()->inherits("QItemDelegate"));
+    EXPECT_EQ(popupMargins(combo), std::make_pair(6, 6));
+    EXPECT_EQ(combo.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    setEditable(&combo, true);
+    EXPECT_TRUE(combo.itemDelegate()->inherits("QItemDelegate")) << combo.itemDelegate()->metaObject()->className();
+    EXPECT_EQ(popupMargins(combo), std::make_pair(0, 0));
+    EXPECT_EQ(combo.view()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+
+    setEditable(&combo, false);
+    EXPECT_FALSE(combo.itemDelegate()->inherits("QItemDelegate"));
+    EXPECT_EQ(popupMargins(combo), std::make_pair(6, 6));
+    EXPECT_EQ(combo.view()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+
+    // A delegate the caller set stays whatever the editability.
+    auto* own = new QItemDelegate(&combo);
+    combo.setItemDelegate(own);
+    setEditable(&combo, true);
+    EXPECT_EQ(combo.itemDelegate(), own);
+    combo.setStyle(nullptr);
 }
 
 TEST_F(Scaling, AnimationStepAdvancesOnTheTimer)

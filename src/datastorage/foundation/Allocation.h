@@ -8,8 +8,8 @@ namespace Nemro {
 
 // Receives the finished out-of-memory text ("hostAwareAllocate( <size> ) : Out of Memory\n").
 // It is called while memory is exhausted, so it must not allocate. The default writes the
-// text to standard error; the application's logger installs one that also appends it to
-// the editor log through an already-open descriptor.
+// text to standard error; the application's logger installs one that sends it as a critical
+// message into the editor log, falling back to writes that do not allocate.
 using OutOfMemoryReporter = void (*)(const char* text, std::size_t length);
 
 // Installs a reporter (null restores the default) and returns the previous one.

@@ -17,9 +17,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "document/Clipboard.h"
 #include "document/UserCommands.h"
+#include "document/layers/AdjustLayer.h"
 #include "document/layers/Adjustment.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
@@ -42,6 +44,14 @@ const char* const layersStatustipLockText[5] = {"HINT_Unlocked", "HINT_LockImage
                                                 "HINT_LockTransparentPixels", "HINT_LockPosition", "HINT_LockAll"};
 
 namespace {
+
+// The combiner of a layer's effect at `index`; null when there is no such effect or it has none.
+Document::shared_ptr<Document::LayerCombiner> effectCombiner(const Layer* layer, int index)
+{
+    if (!layer || index < 0 || index >= int(layer->Effects().size()) || !layer->Effects()[size_t(index)])
+        return Document::shared_ptr<Document::LayerCombiner>();
+    return layer->Effects()[size_t(index)]->Combiner();
+}
 
 constexpr int kMaxLayerDepth = 256;
 
@@ -759,11 +769,17 @@ bool LayersComponent::FillItem(const SyncNode& node, QTreeWidgetItem* item)
             key = QStringLiteral("TextIcon");
             icon = m_textIcon;
             break;
-        case Document::LayerTypeAdjustment:
-            key = QStringLiteral("AdjustIcon");
-            icon = m_parametersIcons[4];
-            h.parametersIcon = m_parametersIcons[4];
+        case Document::LayerTypeAdjustment: {
+            // Each adjustment shows its own icon; the parameters sub-item is there only when
+            // the adjustment has a property panel.
+            const auto* adjust = static_cast<const Document::AdjustLayer*>(layer);
+            const Document::Adjustment* adjustment = adjust->GetAdjustment().get();
+            key = adjustment ? adjustment->IconName() : QString();
+            if (key.isEmpty()) key = QStringLiteral("AdjustIcon");
+            icon = adjustment && !adjustment->IconName().isEmpty() ? PanelIcon(adjustment->IconName()) : QIcon();
+            if (adjustmentHasPanel(*adjust)) h.parametersIcon = m_parametersIcons[4];
             break;
+        }
         default:
             key = MakeThumbnail(icon, h.layerId, false, h.thumbnailKey);
             if (layer->Type() == Document::LayerTypeShapes) h.parametersIcon = m_parametersIcons[5];
@@ -1020,8 +1036,29 @@ void LayersComponent::FillInfo()
         m_bnDelete->setEnabled(canDelete);
     }
     const bool editable = !locked;
-    if (!layer || h->nodeType == NodeEffect) {
-        // Effects carry no combiner in this program: the top controls stay off for them.
+    if (h->nodeType == NodeEffect) {
+        // An effect blends through its own combiner (the effect modes: no Dissolve).
+        if (const auto combiner = effectCombiner(layer, h->effectIndex)) {
+            {
+                const QSignalBlocker block(m_cbBlender);
+                Document::LayerCombiner::ModesToComboBox(m_cbBlender, false, true,
+                                                         Document::LayerCombinerBase::eMode(combiner->Mode()));
+            }
+            const QSignalBlocker block(m_vOpacity);
+            m_vOpacity->setValue(int(std::lround(double(combiner->OpacityCoeff()) * 100.0)));
+            m_vOpacity->setEnabled(editable);
+            m_bnBlendParams->setEnabled(editable);
+            m_cbBlender->setEnabled(editable);
+        } else {
+            {
+                const QSignalBlocker block(m_cbBlender);
+                m_cbBlender->clear();
+            }
+            noRowTopState();
+        }
+        return;
+    }
+    if (!layer) {
         {
             const QSignalBlocker block(m_cbBlender);
             m_cbBlender->clear();
@@ -1663,13 +1700,34 @@ void LayersComponent::on_cbBlender_currentIndexChanged(int index)
     QTreeWidgetItem* row = FindTreeItem(m_active, FindSingle);
     const LayerDataHolder* h = holderOf(row);
     const Layer* layer = h ? layerOf(h->layerId) : nullptr;
-    if (!layer || h->nodeType == NodeEffect) return;
+    if (!layer) return;
     if (m_workspace->InTransaction() || m_workspace->History().ActiveGroupId() > 0) {
         // Refused: the combo shows the document's mode again rather than the rejected choice.
         FillInfo();
         return;
     }
     const int mode = m_cbBlender->itemData(index).toInt();
+    if (h->nodeType == NodeEffect) {
+        const auto existing = effectCombiner(layer, h->effectIndex);
+        if (mode <= 0 || mode == (existing ? existing->Mode() : 2)) return;
+        ++m_ownChangeDepth;
+        const unsigned id = h->layerId;
+        const int effect = h->effectIndex;
+        m_workspace->BeginTransaction(QStringLiteral("Layer Effect Options"), QString(), Document::BM_Command);
+        Document::LayerEffect* rw = m_workspace->rwLayerEffect(id, effect);
+        auto* combiner = rw ? &rw->rwCombiner() : nullptr;
+        if (combiner && *combiner) {
+            combiner->ExclusiveData();
+            (*combiner)->SetMode(mode);
+            m_workspace->InvalidateLayerEffects(id, effect);
+            m_workspace->SendWorkSpaceChanges(Document::WSC_LayerProperties);
+            m_workspace->Commit();
+        } else {
+            m_workspace->Rollback();
+        }
+        --m_ownChangeDepth;
+        return;
+    }
     const int current = layer->Combiner() ? layer->Combiner()->Mode()
                                           : (layer->Type() == Document::LayerTypeGroup ? 1 : 2);
     if (mode == current || mode <= 0) return;
@@ -1706,17 +1764,42 @@ void LayersComponent::OnOpacityBeginPopup()
     }
 }
 
+bool LayersComponent::adjustmentHasPanel(const Document::AdjustLayer& layer)
+{
+    const Document::Adjustment* adjustment = layer.GetAdjustment().get();
+    if (!adjustment) return false;
+    // A kind has a panel or not whatever its values: asked once per kind, the panel never shown.
+    const QByteArray kind = adjustment->metaObject()->className();
+    const auto known = m_adjustmentPanels.constFind(kind);
+    if (known != m_adjustmentPanels.constEnd()) return *known;
+    std::unique_ptr<QWidget> panel(layer.MakePropertyUI(nullptr));
+    const bool has = panel != nullptr;
+    m_adjustmentPanels.insert(kind, has);
+    return has;
+}
+
+QTreeWidgetItem* LayersComponent::opacityRow()
+{
+    // While the popup is open its layer is the row; the effect or folder row of that layer stays
+    // the one edited (its selection is the active set's).
+    ActiveLayers set = m_active;
+    if (m_opacityPopupLayer != 0 && !(set.layers.size() == 1 && set.layers.front() == m_opacityPopupLayer))
+        set.SetSingleActiveLayer(m_opacityPopupLayer);
+    return FindTreeItem(set, FindSingle);
+}
+
 void LayersComponent::OnOpacityChanged(int value)
 {
     if (!m_workspace || !m_workspace->Document()) return;
-    ActiveLayers set = m_active;
-    if (m_opacityPopupLayer != 0) set.SetSingleActiveLayer(m_opacityPopupLayer);
-    QTreeWidgetItem* row = FindTreeItem(set, FindSingle);
+    const QTreeWidgetItem* row = opacityRow();
     const LayerDataHolder* h = holderOf(row);
     const Layer* layer = h ? layerOf(h->layerId) : nullptr;
-    if (!layer || !layer->Combiner() || h->nodeType == NodeEffect) return;
+    const bool effectRow = h && h->nodeType == NodeEffect;
+    const auto combinerNow = effectRow ? effectCombiner(layer, h->effectIndex)
+                                       : (layer ? layer->Combiner() : Document::shared_ptr<Document::LayerCombiner>());
+    if (!layer || !combinerNow) return;
     const double v = std::clamp(double(value) / double(std::max(1, m_vOpacity->maximum())), 0.0, 1.0);
-    const double current = layer->Combiner()->OpacityCoeff();
+    const double current = combinerNow->OpacityCoeff();
     if (std::fabs(v - current) <= 1e-6) return;
     ++m_ownChangeDepth;
     if (m_opacityPopupLayer == 0 || !m_workspace->InTransaction()) {
@@ -1725,10 +1808,26 @@ void LayersComponent::OnOpacityChanged(int value)
             return;
         }
         m_opacityAtPopupStart = current;
-        m_workspace->BeginTransaction(QStringLiteral("Blend Property"), QString(),
-                                      m_opacityPopupLayer ? Document::BM_Panel : Document::BM_Command);
+        m_workspace->BeginTransaction(effectRow ? QStringLiteral("Layer Effect Options") : QStringLiteral("Blend Property"),
+                                      QString(), m_opacityPopupLayer ? Document::BM_Panel : Document::BM_Command);
     }
     const unsigned id = h->layerId;
+    if (effectRow) {
+        const int effect = h->effectIndex;
+        Document::LayerEffect* rwEffect = m_workspace->rwLayerEffect(id, effect);
+        auto* combiner = rwEffect ? &rwEffect->rwCombiner() : nullptr;
+        if (combiner && *combiner) {
+            combiner->ExclusiveData();
+            (*combiner)->SetOpacityCoeff(float(v));
+            DataStorage::ChannelSet alpha;
+            alpha.addChannel(DataStorage::Alpha);
+            m_workspace->InvalidateLayerEffects(id, effect, alpha);
+            m_workspace->SendWorkSpaceChanges(Document::WSC_LayerProperties);
+        }
+        if (m_opacityPopupLayer == 0) m_workspace->Commit();
+        --m_ownChangeDepth;
+        return;
+    }
     auto& doc = m_workspace->rwDocument();
     auto& rw = m_workspace->rwGetLayer(doc, id, 0);
     if (rw && rw->Combiner()) {
@@ -1747,12 +1846,15 @@ void LayersComponent::OnOpacityChanged(int value)
 
 void LayersComponent::OnOpacityEndPopup(bool accepted)
 {
-    const unsigned id = m_opacityPopupLayer;
+    const QTreeWidgetItem* row = opacityRow();
     m_opacityPopupLayer = 0;
     if (!m_workspace || !m_workspace->InTransaction()) return;
-    const Layer* layer = layerOf(id);
-    const bool changed = layer && layer->Combiner() &&
-                         std::fabs(double(layer->Combiner()->OpacityCoeff()) - m_opacityAtPopupStart) > 1e-6;
+    const LayerDataHolder* h = holderOf(row);
+    const Layer* layer = h ? layerOf(h->layerId) : nullptr;
+    const auto combiner = h && h->nodeType == NodeEffect
+                              ? effectCombiner(layer, h->effectIndex)
+                              : (layer ? layer->Combiner() : Document::shared_ptr<Document::LayerCombiner>());
+    const bool changed = combiner && std::fabs(double(combiner->OpacityCoeff()) - m_opacityAtPopupStart) > 1e-6;
     ++m_ownChangeDepth;
     if (accepted && changed)
         m_workspace->Commit();

@@ -3,6 +3,8 @@
 // above it and the layer commands below it.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QIcon>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -23,6 +25,7 @@ class QTreeWidgetItem;
 
 namespace Nemro::Document {
 class Layer;
+class AdjustLayer;
 class WorkSpace;
 }
 
@@ -202,6 +205,11 @@ private:
     void selectAndOpen(QTreeWidgetItem* item, bool selected);
     QString MakeThumbnail(QIcon& icon, unsigned layerId, bool mask, const QString& oldKey);
     void noRowTopState();
+    // The row the opacity field edits: the single active row, or the popup layer's row while the
+    // opacity popup is open.
+    QTreeWidgetItem* opacityRow();
+    // Whether the layer's adjustment makes a property panel (its parameters icon then shows).
+    bool adjustmentHasPanel(const Document::AdjustLayer& layer);
     void toggleVisibility(QTreeWidgetItem* row, LayerDataHolder* holder);
     void runLockMenu(QTreeWidgetItem* row);
     void resetPending();
@@ -228,6 +236,7 @@ private:
     QIcon m_groupIcon, m_groupOpenIcon, m_textIcon;
     LayersIcons m_icons;
     std::array<QIcon, 7> m_parametersIcons;
+    QHash<QByteArray, bool> m_adjustmentPanels;
     int m_ownChangeDepth = 0;
     int m_treeUpdating = 0;
     int m_expandDepth = 0;

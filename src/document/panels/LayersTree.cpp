@@ -1,5 +1,8 @@
 #include "document/panels/LayersTree.h"
 
+#include <QCoreApplication>
+#include <QHoverEvent>
+
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -684,22 +687,45 @@ void LayersTree::dragEnterEvent(QDragEnterEvent* event)
     }
 }
 
+void LayersTree::setHoverAt(const QPoint& pos, bool inside)
+{
+    // The view keeps its hover row from hover events of its viewport; a drag sends none.
+    QHoverEvent hover(inside ? QEvent::HoverMove : QEvent::HoverLeave, inside ? QPointF(pos) : QPointF(-1, -1),
+                      QPointF(m_dragHoverPos));
+    m_dragHoverPos = inside ? pos : QPoint(-1, -1);
+    QCoreApplication::sendEvent(viewport(), &hover);
+}
+
+bool LayersTree::nearEdge(const QPoint& pos) const
+{
+    if (!hasAutoScroll()) return false;
+    const QRect area = viewport()->rect();
+    const int margin = autoScrollMargin();
+    return pos.y() - area.top() < margin || area.bottom() - pos.y() < margin || pos.x() - area.left() < margin ||
+           area.right() - pos.x() < margin;
+}
+
 void LayersTree::dragMoveEvent(QDragMoveEvent* event)
 {
     event->ignore();
     m_indicator = QRect();
+    setHoverAt(event->pos(), true);
     if (canDecode(event)) {
         QTreeWidgetItem* target = nullptr;
         int position = -1;
         if (dropPositionAt(event->pos(), target, position, &m_indicator)) event->accept();
         viewport()->update();
     }
+    // A long list scrolls while the pointer rests near an edge.
+    if (nearEdge(event->pos())) startAutoScroll();
 }
 
 void LayersTree::dragLeaveEvent(QDragLeaveEvent*)
 {
+    stopAutoScroll();
     setState(QAbstractItemView::NoState);
     m_indicator = QRect();
+    setHoverAt(QPoint(), false);
     viewport()->update();
 }
 
@@ -708,8 +734,10 @@ void LayersTree::dropEvent(QDropEvent* event)
     event->ignore();
     QTreeWidgetItem* target = nullptr;
     int position = -1;
+    setHoverAt(event->pos(), true);
     const bool ok = event->dropAction() != Qt::IgnoreAction && canDecode(event) &&
                     dropPositionAt(event->pos(), target, position, nullptr);
+    stopAutoScroll();
     setState(QAbstractItemView::NoState);
     m_indicator = QRect();
     viewport()->update();

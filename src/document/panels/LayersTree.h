@@ -121,6 +121,10 @@ protected:
 private:
     bool canDecode(QDropEvent* event) const;
     std::vector<QTreeWidgetItem*> draggedRows() const;
+    // The view's hover row follows a drag: the row under `pos`, or none when `inside` is false.
+    void setHoverAt(const QPoint& pos, bool inside);
+    // Whether `pos` (viewport coordinates) lies within the auto-scroll margin of an edge.
+    bool nearEdge(const QPoint& pos) const;
 
     const LayersComponent* m_panel = nullptr;
     bool m_releaseConsumed = false;
@@ -129,6 +133,7 @@ private:
     bool m_releaseClicked = false;
     QPersistentModelIndex m_unreportedRow;
     QRect m_indicator;
+    QPoint m_dragHoverPos{-1, -1};
 };
 
 // A drag pixmap of rows stacked in order, drawn by the view's delegate at half opacity.

@@ -2,6 +2,13 @@
 // and history-jump sequences equals one built from scratch; commands and their enabling rules
 // as tables; the drop rule; row parts and their click areas at two interface scales.
 #include <QComboBox>
+#include <QCursor>
+#include <QElapsedTimer>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,7 +20,10 @@
 #include "DocPanelsSupport.h"
 #include "support/Random.h"
 #include "document/UserCommands.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/Adjustment.h"
 #include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerEffects.h"
 #include "document/layers/RasterLayer.h"
 #include "document/panels/LayersComponent.h"
 #include "document/panels/LayersTree.h"
@@ -442,6 +452,136 @@ TEST(LayersPanel, OpacityTypedIsOneStepPerChange)
     EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 2);
 }
 
+namespace {
+
+// An effect row's combiner in the document.
+shared_ptr<LayerCombiner> effectCombinerOf(WorkSpace& ws, unsigned id, int index)
+{
+    return ws.Document()->GetLayer(id)->Effects()[size_t(index)]->Combiner();
+}
+
+}  // namespace
+
+TEST(LayersPanel, EffectRowsShowAndEditTheirOwnBlendModeAndOpacity)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.BeginTransaction("fx", QString(), BM_Command);
+    auto* overlay = new ColorOverlay;
+    overlay->rwParams().combiner->SetMode(11);
+    overlay->rwParams().combiner->SetOpacityCoeff(0.5f);
+    ws.AddLayerEffect(1, shared_ptr<LayerEffect>(overlay), -1);
+    ws.AddLayerEffect(3, shared_ptr<LayerEffect>(new FakeEffect(2)), -1);  // no combiner
+    ws.Commit();
+    ActiveLayers effect;
+    effect.SetActiveEffect(1, 0);
+    ws.SetActiveLayers(effect);
+    Panel p(ws);
+    auto* combo = p.child<QComboBox>("cbBlender");
+    auto* opacity = p.child<GUI::PopupSlider>("vOpacity");
+    EXPECT_TRUE(combo->isEnabled());
+    EXPECT_TRUE(opacity->isEnabled());
+    EXPECT_TRUE(p.child<QToolButton>("bnBlendParams")->isEnabled());
+    EXPECT_EQ(combo->itemData(combo->currentIndex()).toInt(), 11);
+    EXPECT_EQ(combo->findData(3), -1) << "effects offer no Dissolve";
+    EXPECT_EQ(combo->findData(1), -1) << "nor Pass Through";
+    EXPECT_EQ(opacity->value(), 50);
+
+    const float layerOpacity = ws.Document()->GetLayer(1)->Combiner()->OpacityCoeff();
+    const int layerMode = ws.Document()->GetLayer(1)->Combiner()->Mode();
+    const size_t steps0 = ws.History().ActiveGroup()->entries.size();
+    combo->setCurrentIndex(combo->findData(21));  // Screen
+    EXPECT_EQ(effectCombinerOf(ws, 1, 0)->Mode(), 21);
+    EXPECT_EQ(ws.Document()->GetLayer(1)->Combiner()->Mode(), layerMode) << "the layer's own mode stays";
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1);
+    combo->setCurrentIndex(combo->findData(21));
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 1) << "the same mode again: no step";
+
+    emit opacity->defferedValueChanged(30);
+    EXPECT_NEAR(effectCombinerOf(ws, 1, 0)->OpacityCoeff(), 0.3, 1e-6);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 2);
+    // The popup over the effect row edits the effect, as one step when accepted.
+    emit opacity->beginPopup();
+    emit opacity->defferedValueChanged(60);
+    emit opacity->defferedValueChanged(70);
+    EXPECT_TRUE(ws.InTransaction());
+    emit opacity->endPopup(true);
+    EXPECT_FALSE(ws.InTransaction());
+    EXPECT_NEAR(effectCombinerOf(ws, 1, 0)->OpacityCoeff(), 0.7, 1e-6);
+    EXPECT_EQ(ws.History().ActiveGroup()->entries.size(), steps0 + 3);
+    EXPECT_FLOAT_EQ(ws.Document()->GetLayer(1)->Combiner()->OpacityCoeff(), layerOpacity);
+    ws.Undo();
+    EXPECT_NEAR(effectCombinerOf(ws, 1, 0)->OpacityCoeff(), 0.3, 1e-6);
+    EXPECT_EQ(opacity->value(), 30);
+
+    // An effect without a combiner: the top row stays off.
+    ActiveLayers bare;
+    bare.SetActiveEffect(3, 0);
+    ws.SetActiveLayers(bare);
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_FALSE(opacity->isEnabled());
+    EXPECT_EQ(combo->currentIndex(), -1);
+    EXPECT_EQ(opacity->value(), 100);
+    // A locked layer's effect shows its values without letting them change.
+    UserCommands::SetLayerLock(&ws, act({1}), eLayerLocks(16), -1);
+    ws.SetActiveLayers(effect);
+    EXPECT_EQ(combo->itemData(combo->currentIndex()).toInt(), 21);
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_FALSE(opacity->isEnabled());
+}
+
+namespace {
+
+// Adjustments of two kinds: one with a property panel, one without.
+class PanelAdjustment : public Adjustment {
+    Q_OBJECT
+    Q_CLASSINFO("AdjustmentName", "Levels")
+    Q_CLASSINFO("AdjustmentIcon", "adjustment/Levels")
+public:
+    Scriptable* Clone() const override { return new PanelAdjustment(*this); }
+    int Type() const override { return 0; }
+    QWidget* MakePropertyUI(const void*) const override { return new QWidget; }
+};
+
+class BareAdjustment : public Adjustment {
+    Q_OBJECT
+    Q_CLASSINFO("AdjustmentName", "Invert")
+    Q_CLASSINFO("AdjustmentIcon", "adjustment/Invert")
+public:
+    Scriptable* Clone() const override { return new BareAdjustment(*this); }
+    int Type() const override { return 2; }
+};
+
+}  // namespace
+
+TEST(LayersPanel, AdjustmentRowsShowTheirKindsIconAndParametersOnlyWithAPanel)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.BeginTransaction("adjust", QString(), BM_Command);
+    auto add = [&](Adjustment* adjustment) {
+        auto* layer = new AdjustLayer;
+        layer->SetName(QStringLiteral("adjust"));
+        layer->SetAdjustment(shared_ptr<Adjustment>(adjustment));
+        shared_ptr<Layer> l(layer);
+        return ws.rwDocument()->internalAddLayer(l, 0, 1, InsertAbove);
+    };
+    const unsigned levels = add(new PanelAdjustment);
+    const unsigned invert = add(new BareAdjustment);
+    ws.SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_LayerList | WSC_LayerProperties));
+    ws.Commit();
+    Panel p(ws);
+    QTreeWidgetItem* root = p.tree()->invisibleRootItem();
+    const auto* a = LayersComponent::Holder(p.panel.FindTreeItem(levels, LayersComponent::NodeLayer, -666, root));
+    const auto* b = LayersComponent::Holder(p.panel.FindTreeItem(invert, LayersComponent::NodeLayer, -666, root));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->thumbnailKey, QStringLiteral("adjustment/Levels"));
+    EXPECT_EQ(b->thumbnailKey, QStringLiteral("adjustment/Invert"));
+    EXPECT_FALSE(a->parametersIcon.isNull()) << "a kind with a panel offers its parameters";
+    EXPECT_TRUE(b->parametersIcon.isNull()) << "a kind without one does not";
+}
+
 TEST(LayersPanel, RenameInPlaceAndEmptyNames)
 {
     WorkSpace ws;
@@ -628,6 +768,58 @@ TEST(LayersDrop, TreeRefusesDropsThatChangeNothingOrLandOnTheDraggedRows)
     EXPECT_EQ(dumpTree(tree), freshDump(ws));
 }
 
+namespace {
+
+// Records the rows the view paints with the hover state.
+class HoverProbe : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (option.state & QStyle::State_MouseOver) hovered.insert(QPersistentModelIndex(index));
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+    mutable QSet<QPersistentModelIndex> hovered;
+};
+
+}  // namespace
+
+TEST(LayersDrop, DraggingShowsTheRowUnderThePointer)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    p.panel.resize(300, 170);
+    LayersTree* tree = p.tree();
+    QApplication::processEvents();
+    QScrollBar* bar = tree->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows are longer than the tree";
+    ASSERT_EQ(bar->value(), 0);
+    QWidget* viewport = tree->viewport();
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/nemro-document-drag&drop"), QByteArray("x"));
+    auto move = [&](QPoint at) {
+        QCursor::setPos(viewport->mapToGlobal(at));
+        QDragMoveEvent e(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &e);
+    };
+    // In the middle: no scrolling; the row under the pointer is the view's hover row.
+    const QPoint middle(viewport->width() / 2, viewport->height() / 2);
+    const QModelIndex under = tree->indexAt(middle);
+    ASSERT_TRUE(under.isValid());
+    move(middle);
+    QTest::qWait(250);
+    EXPECT_EQ(bar->value(), 0);
+    auto* probe = new HoverProbe(tree);
+    QAbstractItemDelegate* own = tree->itemDelegate();
+    tree->setItemDelegate(probe);
+    viewport->repaint();
+    EXPECT_TRUE(probe->hovered.contains(QPersistentModelIndex(under)));
+    tree->setItemDelegate(own);
+    delete probe;
+}
+
 // ---- row parts ----
 
 class LayersRowGeometry : public testing::TestWithParam<double> {};
@@ -739,3 +931,5 @@ TEST(LayersPanel, MovedLayersWithEffectRowsLeaveNoStaleRows)
 }
 
 }  // namespace LayersPanelTestLocal
+
+#include "LayersPanelTest.moc"

@@ -52,6 +52,12 @@ void ArtisticBrushTool::clearData() { m_target->clearData(); }
 
 void ArtisticBrushTool::updateDataInfo()
 {
+    // The work thread reads the target while a stroke is open: a change of the document
+    // meanwhile is taken at the next stroke's begin.
+    if (m_target->inTransaction()) {
+        m_deferredUpdate = true;
+        return;
+    }
     m_deferredUpdate = false;
     bindDocument();
     m_target->setEditPermitted(m_enabled);
@@ -63,6 +69,7 @@ void ArtisticBrushTool::updateDataInfo()
 bool ArtisticBrushTool::TransactionBegin(int mode, const void* node)
 {
     bindDocument();
+    if (m_enabled && m_deferredUpdate) updateDataInfo();
     m_target->setEditPermitted(m_enabled && !m_deferredUpdate);
     // The history entry is named by the tool's untranslated name; the history translates it.
     const QMetaObject* mo = metaObject();
@@ -91,6 +98,19 @@ void ArtisticBrushTool::takeDrawColor(const ParameterSet& set, int key)
     const QVariant c = set.value(key);
     m_drawColor = c.userType() == qMetaTypeId<DataStorage::ColorExchange>() ? c.value<DataStorage::ColorExchange>()
                                                                             : DataStorage::ColorExchange();
+}
+
+void ArtisticBrushTool::OnDisconnectImageWindow()
+{
+    // The thread ends first (its running pass finishes). A stroke still open then (the button
+    // was held while the tool changed) keeps what it painted: it ends with its history step
+    // instead of leaving the workspace's transaction open.
+    StopJobContext();
+    if (m_target->inTransaction()) {
+        const NodeInfo last = carriedNode();
+        TransactionCommit(&last);
+    }
+    AbstractBrushTool::OnDisconnectImageWindow();
 }
 
 void ArtisticBrushTool::TransactionCommit(const void* node)

@@ -34,6 +34,9 @@ public:
     // A change of the values takes effect at the next stroke's begin.
     void valuesChanged() { m_arraysReady = false; }
 
+    // Ends an open stroke with its history step before leaving the image window.
+    void OnDisconnectImageWindow() override;
+
 public Q_SLOTS:
     void setColor(Nemro::DataStorage::ColorExchange colour);
 

@@ -472,5 +472,69 @@ TEST(ArtisticWindow, MixingBrushesPaintTheLastStretchToAReleaseThatMoved)
     }
 }
 
+// Both families: changing the tool with the button held ends the open stroke with its history
+// step, so that the workspace takes later strokes and commands.
+TEST(ArtisticWindow, ChangingToolsWithTheButtonHeldEndsTheStrokeWithItsHistoryStep)
+{
+    for (int which : {0, 2}) {
+        WindowRig rig(makeTool(which));
+        SCOPED_TRACE(rig.tool->metaObject()->className());
+        ASSERT_TRUE(rig.tool->isEnabled()) << rig.tool->refusalText().toStdString();
+        if (auto* m = qobject_cast<Doc::Tool::c_MixingBrushTool*>(rig.tool.get())) {
+            m->setColor(ColorExchange(QColor(200, 40, 20)));
+            m->applyDefaults();
+            m->params.diameter = 12;
+        } else if (auto* t = qobject_cast<Doc::Tool::c_TrackBrushTool*>(rig.tool.get())) {
+            t->setColor(ColorExchange(QColor(200, 40, 20)));
+            t->fill = 1.0f;
+        }
+        rig.mouse(QEvent::MouseButtonPress, rig.at(20, 30));
+        rig.mouse(QEvent::MouseMove, rig.at(60, 40));
+        rig.mouse(QEvent::MouseMove, rig.at(100, 60));
+        ASSERT_TRUE(waitFor([&] { return rig.tool->strokeInTransaction() && !rig.tool->JobInProcessing(); }));
+        const SmartPtr<Doc::Tool::ArtisticBrushTool> other(makeTool(which == 0 ? 1 : 3));
+        rig.ws.SetTool(SmartPtr<Doc::WorkSpaceTool>(other.get()));
+        EXPECT_FALSE(rig.ws.InTransaction()) << "no transaction is left open behind the tool";
+        EXPECT_FALSE(rig.tool->strokeInTransaction());
+        ASSERT_TRUE(rig.ws.CanUndo()) << "what was painted is kept as one step";
+        // The workspace takes commands again.
+        rig.ws.BeginTransaction(QStringLiteral("Probe"), QString(), Doc::BM_Command);
+        EXPECT_TRUE(rig.ws.InTransaction());
+        if (rig.ws.InTransaction()) rig.ws.Rollback();
+        rig.ws.Undo();
+        EXPECT_EQ(rig.paintedPixels(), 0);
+        rig.ws.SetTool(SmartPtr<Doc::WorkSpaceTool>());
+    }
+}
+
+// A change of the workspace while a stroke is open leaves the stroke's target alone; it is
+// taken at the next stroke's begin.
+TEST(ArtisticWindow, TargetChangesDuringAStrokeWaitForItsEnd)
+{
+    WindowRig rig(makeTool(0));
+    auto* m = qobject_cast<Doc::Tool::c_MixingBrushTool*>(rig.tool.get());
+    ASSERT_NE(m, nullptr);
+    m->setColor(ColorExchange(QColor(200, 40, 20)));
+    m->applyDefaults();
+    m->params.diameter = 12;
+    rig.mouse(QEvent::MouseButtonPress, rig.at(20, 30));
+    rig.mouse(QEvent::MouseMove, rig.at(60, 40));
+    ASSERT_TRUE(waitFor([&] { return rig.tool->strokeInTransaction() && !rig.tool->JobInProcessing(); }));
+    ASSERT_FALSE(rig.tool->target()->stale()) << "the begin rebuilt the target";
+    rig.tool->OnWorkSpaceChanges(Doc::WSC_WorkingChannels);
+    EXPECT_FALSE(rig.tool->target()->stale()) << "the open stroke's target is not rebuilt under it";
+    rig.mouse(QEvent::MouseMove, rig.at(100, 60));
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(100, 60));
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    ASSERT_TRUE(rig.ws.CanUndo());
+    // The deferred change is taken by the next stroke, which paints as one more step.
+    const int before = rig.paintedPixels();
+    rig.stroke({rig.at(20, 90), rig.at(70, 95), rig.at(120, 100)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    EXPECT_GT(rig.paintedPixels(), before);
+    rig.ws.Undo();
+    EXPECT_EQ(rig.paintedPixels(), before);
+}
+
 }  // namespace
 }  // namespace Nemro::ArtisticTest
