@@ -5,191 +5,191 @@
     <name>ColorComponentClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie eine Farbe per Linksklick auf das große Quadrat im Standarddialog, aus der Farbpalette oder mit der Pipette aus dem Bild.</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Änderungsprotokoll&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Änderungsprotokoll ist linear aufgebaut. Kehren Sie zu einem Zwischenzustand zurück und führen eine Aktion aus, werden alle späteren Aktionen der Liste endgültig entfernt, außer den Prüfpunkten (sie wandern an den Anfang der Liste). Mit &lt;b&gt;Öffnen&lt;/b&gt; in der Liste kehrt die Datei zu ihrem Ausgangszustand zurück.</translation>
     </message>
 </context>
 <context>
     <name>LayersComponent</name>
     <message>
         <source>HINT_LayersComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ebenen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Ebenen des Bildes, die oberste zuerst. Klicken Sie auf eine Ebene, um sie zu aktivieren, auf das Auge, um sie aus- oder einzublenden; mit den Schaltflächen unter der Liste fügen Sie Ebenen hinzu, duplizieren, gruppieren oder löschen sie.</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Anwenden</translation>
     </message>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>Ö&amp;ffnen...</translation>
     </message>
     <message>
         <source>&amp;Save...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Speichern...</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Drucken...</translation>
     </message>
     <message>
         <source>&amp;Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ausführen</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>NEMRO web-site</source>
-        <translation type="unfinished"></translation>
+        <translation>NEMRO-Website</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellungen...</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe</translation>
     </message>
     <message>
         <source>The help pages are not installed: %1 was not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Hilfeseiten sind nicht installiert: %1 wurde nicht gefunden.</translation>
     </message>
     <message>
         <source>No program to show the help page %1 was found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es wurde kein Programm gefunden, das die Hilfeseite %1 anzeigt.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfe</translation>
     </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei</translation>
     </message>
 </context>
 <context>
     <name>MacMenuStrings</name>
     <message>
         <source>&amp;help...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Hilfe...</translation>
     </message>
     <message>
         <source>About NEMRO</source>
-        <translation type="unfinished"></translation>
+        <translation>Über NEMRO</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
 </context>
 <context>
     <name>MacMenu_Quorvane</name>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Neu...</translation>
     </message>
 </context>
 <context>
     <name>Nemro::DataView::Navigator</name>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigator</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigator&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Rahmen zeigt den Teil des Bildes, den das Bildfenster zeigt. Ziehen Sie den Rahmen, um sich durch das Bild zu bewegen; zum Zoomen dienen der Regler, die Schaltflächen und das Skalierungsfeld.</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Voreinstellungen</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Interface Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Oberflächenskalierung</translation>
     </message>
     <message>
         <source>Interface Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Oberflächendesign</translation>
     </message>
     <message>
         <source>Initial Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Anfangszoom</translation>
     </message>
     <message>
         <source>Fit to view</source>
-        <translation type="unfinished"></translation>
+        <translation>In Ansicht einpassen</translation>
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100 %</translation>
     </message>
     <message>
         <source>Remember Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen merken</translation>
     </message>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Tastaturbefehle</translation>
     </message>
     <message>
         <source>Hints Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinweisfeld</translation>
     </message>
     <message>
         <source>Under Settings Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Unter dem Einstellungsfeld</translation>
     </message>
     <message>
         <source>Under Image Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Unter dem Bildfenster</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausblenden</translation>
     </message>
     <message>
         <source>Recent Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Zuletzt verwendete Dateien</translation>
     </message>
     <message>
         <source>Use OS File Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Dateidialog des Systems verwenden</translation>
     </message>
     <message>
         <source>Lock the Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Bedienfeld fixieren</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
 </context>
 <context>
@@ -207,210 +207,210 @@
     <name>PluginUI</name>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Version</translation>
     </message>
     <message>
         <source>startTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Quorvane&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Bearbeiten Sie das Bild und klicken Sie dann auf &lt;b&gt;Anwenden&lt;/b&gt; (Strg+S), um es an die Host-Anwendung zurückzugeben. Wird das Fenster geschlossen, bleibt das Bild im Host unverändert.</translation>
     </message>
     <message>
         <source>Tool Palette</source>
-        <translation type="unfinished"></translation>
+        <translation>Werkzeugpalette</translation>
     </message>
     <message>
         <source>Error saving image data back to host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Zurückgeben der Bilddaten an die Host-Anwendung</translation>
     </message>
     <message>
         <source>An operation is still running. Keep waiting for it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Vorgang läuft noch. Weiter warten?</translation>
     </message>
     <message>
         <source>The crop editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Freistellungseditor ist in dieser Version nicht verfügbar.</translation>
     </message>
     <message>
         <source>The text layer editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Textebeneneditor ist in dieser Version nicht verfügbar.</translation>
     </message>
     <message>
         <source>The transform editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Transformationseditor ist in dieser Version nicht verfügbar.</translation>
     </message>
     <message>
         <source>Popup tool palette</source>
-        <translation type="unfinished"></translation>
+        <translation>Werkzeugpalette als Popup</translation>
     </message>
 </context>
 <context>
     <name>PluginUIClass</name>
     <message>
         <source>Color Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbregister</translation>
     </message>
     <message>
         <source>Layer Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebenenregister</translation>
     </message>
     <message>
         <source>History</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokoll</translation>
     </message>
     <message>
         <source>Attention! All layers will be merged!</source>
-        <translation type="unfinished"></translation>
+        <translation>Achtung! Alle Ebenen werden zusammengefügt!</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Warnung</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Laden</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Neues Bild</translation>
     </message>
     <message>
         <source>BTN_CREATE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Neues Bild&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf die Schaltfläche, um das Dialogfeld &lt;b&gt;Neues Bild&lt;/b&gt; zu öffnen. </translation>
     </message>
     <message>
         <source>Guides Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausrichten</translation>
     </message>
     <message>
         <source>HELP_GuidesOptions</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ausrichtungswerkzeuge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf die Schaltfläche, um das Menü der Ausrichtungswerkzeuge (Lineale, Hilfslinien, Raster) zu öffnen. Mit ihnen verschieben und positionieren Sie Objekte (Ebenen) genau.</translation>
     </message>
     <message>
         <source>MAINVIEW_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bildfenster&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Um andere Teile des Bildes zu sehen, nutzen Sie das &lt;b&gt;Hand&lt;/b&gt;-Werkzeug oder den &lt;b&gt;Navigator&lt;/b&gt;.  &lt;br&gt; Ein Rechtsklick ins &lt;b&gt;Bildfenster&lt;/b&gt; ruft die Einstellungen des gewählten Werkzeugs auf.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
     <message>
         <source>Swatches</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbfelder</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Ebenen</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanäle</translation>
     </message>
     <message>
         <source>Selections</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahlen</translation>
     </message>
     <message>
         <source>toolBar</source>
-        <translation type="unfinished"></translation>
+        <translation>Werkzeugleiste</translation>
     </message>
     <message>
         <source>Show Rulers</source>
-        <translation type="unfinished"></translation>
+        <translation>Lineale einblenden</translation>
     </message>
     <message>
         <source>Show Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Raster einblenden</translation>
     </message>
     <message>
         <source>Enable Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien aktivieren</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien sperren</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien löschen</translation>
     </message>
     <message>
         <source>Snap</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausrichten an</translation>
     </message>
     <message>
         <source>Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Raster</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Hilfslinien</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahl</translation>
     </message>
     <message>
         <source>Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Dokument</translation>
     </message>
     <message>
         <source>Rulers &amp;&amp; Grid Option</source>
-        <translation type="unfinished"></translation>
+        <translation>Lineale &amp;&amp; Raster</translation>
     </message>
     <message>
         <source>Snap To</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausrichten an</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Do apply current changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktuelle Änderungen anwenden</translation>
     </message>
 </context>
 <context>
     <name>QMainWindow</name>
     <message>
         <source>Error loading image data from host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler beim Laden der Bilddaten aus der Host-Anwendung</translation>
     </message>
 </context>
 <context>
     <name>SwatchesComponentClass</name>
     <message>
         <source>HINT_SwatchesComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbfelder&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Bedienfeld enthält häufig verwendete Farben. Ein Linksklick auf ein Farbfeld macht es zur Hauptfarbe. Ein Rechtsklick öffnet die Einstellungen des Bedienfelds, die den Schaltflächen unten im Bedienfeld entsprechen.</translation>
     </message>
 </context>
 <context>
     <name>hotkeysClass</name>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Tastaturbefehle</translation>
     </message>
     <message>
         <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Doppelklicken Sie, um einen Tastaturbefehl zu ändern</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
 </context>
 </TS>

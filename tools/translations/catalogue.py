@@ -5,6 +5,8 @@
                                          context, source, comment, English text
   catalogue.py merge LANG IN.tsv         fills the catalogues of LANG from rows like export's with
                                          a fifth column, the translation; marks them finished
+  catalogue.py verify [LANG ...]         extracts the texts of src/ afresh: each must be in every
+                                         catalogue, and the catalogues must pass check
   catalogue.py check [LANG ...]          lists unfinished entries, entries whose placeholders or
                                          line breaks differ from the English text, and mnemonics
                                          (&x) used twice within one menu context
@@ -195,6 +197,33 @@ def check(languages):
     return problems
 
 
+def verify(languages):
+    """Extracts the texts of src/ afresh and checks that every language's catalogues hold each of
+    them, finished, with the placeholders of its English text."""
+    import subprocess
+    import tempfile
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="catalogue-check-") as fresh:
+        result = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "extract.py"),
+                                 "--out", fresh, "--languages", "en"], stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, universal_newlines=True)
+        if result.returncode != 0:
+            return ["extraction failed: " + result.stdout]
+        wanted = set()
+        for base in BASES:
+            for context, source, comment, _ in messages(ET.parse(path_of(base, "en", fresh))):
+                wanted.add((base, context, source, comment))
+    for lang in languages:
+        for base in BASES:
+            have = {(context, source, comment) for context, source, comment, _ in
+                    messages(ET.parse(path_of(base, lang)))}
+            for b, context, source, comment in sorted(wanted):
+                if b == base and (context, source, comment) not in have:
+                    problems.append("%s_%s.ts: %s / %r%s: missing (run tools/translations/extract.py)" %
+                                    (base, lang, context, source, " (%s)" % comment if comment else ""))
+    return problems + check(languages)
+
+
 def main(argv):
     if len(argv) >= 2 and argv[0] == "export":
         export(argv[1])
@@ -203,6 +232,12 @@ def main(argv):
         problems = merge(argv[1], argv[2])
         for p in problems:
             print(p)
+        return 1 if problems else 0
+    if argv and argv[0] == "verify":
+        problems = verify(argv[1:] or LANGUAGES)
+        for p in problems:
+            print(p)
+        print("%d problems" % len(problems))
         return 1 if problems else 0
     if argv and argv[0] == "check":
         problems = check(argv[1:] or LANGUAGES)

@@ -47,35 +47,21 @@ CONSTANT = re.compile(r'\b(?:const\s+)?char\s*(?:const\s*)?\*?\s*(?:const\s+)?('
 VARIABLE_CONTEXT = re.compile(r'(' + TRANSLATE + r'\(\s*)(' + IDENT + r')(\s*,\s*")')
 
 
+TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:[^"\\\n]|\\.)*"|\'(?:[^\'\\\n]|\\.)*\'|[{}]', re.S)
+
+
 def block_end(text, pos):
-    """Index just past the block that encloses pos (the whole text at top level)."""
+    """Index of the "}" that closes the block enclosing pos (len(text) at top level)."""
     depth = 0
-    i = pos
-    n = len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            i = text.find("\n", i)
-            i = n if i < 0 else i
-            continue
-        if text.startswith("/*", i):
-            i = text.find("*/", i)
-            i = n if i < 0 else i + 2
-            continue
-        if c == '"' or c == "'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == '\\' else 1
-            i = j + 1
-            continue
-        if c == '{':
+    for m in TOKEN.finditer(text, pos):
+        token = m.group(0)
+        if token == "{":
             depth += 1
-        elif c == '}':
+        elif token == "}":
             if depth == 0:
-                return i
+                return m.start()
             depth -= 1
-        i += 1
-    return n
+    return len(text)
 
 
 NESTED_NAMESPACE = re.compile(r'\bnamespace\s+(' + IDENT + r'(?:::' + IDENT + r')+)\s*\{')
@@ -95,6 +81,9 @@ def expand_namespaces(text):
 
 def spell_out_helpers(text, shared=()):
     text = expand_namespaces(text)
+    shared = [h for h in shared if h[0] + "(" in text]
+    if "translate" not in text and not shared:
+        return text
     constants = {m.group(1): m.group(2) for m in CONSTANT.finditer(text)}
 
     def context_literal(token):
@@ -277,6 +266,8 @@ def shared_helpers(src):
                 if name.endswith(".h"):
                     declared.update(re.findall(r'QString\s+(' + IDENT + r')\s*\(\s*const\s+char\s*\*', text))
     for text in sources:
+        if "translate" not in text:
+            continue
         constants = {m.group(1): m.group(2) for m in CONSTANT.finditer(text)}
         for m in FUNCTION_DEF.finditer(text):
             name, source_param, comment_param, context, passed, comment = m.groups()
