@@ -2876,7 +2876,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <name>RulersDlgClass</name>
     <message>
         <source>Rulers &amp; Grid Options</source>
-        <translation>Lineale &amp;&amp; Raster</translation>
+        <translation>Lineal- und Rasteroptionen</translation>
     </message>
     <message>
         <source>Rulers</source>
