@@ -2378,6 +2378,18 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>HINT_LockAll</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Alles sperren&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Ebene kann weder geändert noch verschoben werden.</translation>
     </message>
+    <message>
+        <source>Raster Layer</source>
+        <translation>Pixelebene</translation>
+    </message>
+    <message>
+        <source>Artistic Layer</source>
+        <translation>Künstlerische Ebene</translation>
+    </message>
+    <message>
+        <source>Shapes Layer</source>
+        <translation>Formebene</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>

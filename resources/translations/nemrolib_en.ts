@@ -2378,6 +2378,18 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>HINT_LockAll</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lock All&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The layer can be neither changed nor moved.</translation>
     </message>
+    <message>
+        <source>Raster Layer</source>
+        <translation>Raster Layer</translation>
+    </message>
+    <message>
+        <source>Artistic Layer</source>
+        <translation>Artistic Layer</translation>
+    </message>
+    <message>
+        <source>Shapes Layer</source>
+        <translation>Shape Layer</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>

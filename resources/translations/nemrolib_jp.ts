@@ -2378,6 +2378,18 @@
         <source>HINT_LockAll</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;すべてをロック&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;レイヤーを変更も移動もできません。</translation>
     </message>
+    <message>
+        <source>Raster Layer</source>
+        <translation>ピクセルレイヤー</translation>
+    </message>
+    <message>
+        <source>Artistic Layer</source>
+        <translation>アートレイヤー</translation>
+    </message>
+    <message>
+        <source>Shapes Layer</source>
+        <translation>シェイプレイヤー</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>

@@ -2375,6 +2375,18 @@
         <source>HINT_LockAll</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Raster Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Artistic Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shapes Layer</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>

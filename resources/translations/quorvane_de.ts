@@ -16,6 +16,109 @@
     </message>
 </context>
 <context>
+    <name>HotkeysUI</name>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Freistellungswerkzeug</translation>
+    </message>
+    <message>
+        <source>Move Tool</source>
+        <translation>Verschieben-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Text Tool</source>
+        <translation>Textwerkzeug</translation>
+    </message>
+    <message>
+        <source>Eye Dropper</source>
+        <translation>Pipette</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom-Werkzeug</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Anwenden</translation>
+    </message>
+    <message>
+        <source>Action Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>Action Redo</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>Selection Tools</source>
+        <translation>Auswahlwerkzeuge</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Einzoomen</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Auszoomen</translation>
+    </message>
+    <message>
+        <source>Brush Size Decrement</source>
+        <translation>Pinselgröße verringern</translation>
+    </message>
+    <message>
+        <source>Brush Size Increment</source>
+        <translation>Pinselgröße erhöhen</translation>
+    </message>
+    <message>
+        <source>Brush Defaults</source>
+        <translation>Pinsel-Standardwerte</translation>
+    </message>
+    <message>
+        <source>Brush Set Toggle</source>
+        <translation>Werkzeugsatz wechseln</translation>
+    </message>
+    <message>
+        <source>Clear Select</source>
+        <translation>Auswahl löschen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Selection Inverse</source>
+        <translation>Auswahl umkehren</translation>
+    </message>
+    <message>
+        <source>Copy To Clipboard</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Paste From Clipboard</source>
+        <translation>Einfügen</translation>
+    </message>
+</context>
+<context>
     <name>LayersComponent</name>
     <message>
         <source>HINT_LayersComponent</source>
@@ -240,6 +343,22 @@
     <message>
         <source>Popup tool palette</source>
         <translation>Werkzeugpalette als Popup</translation>
+    </message>
+    <message>
+        <source>Standard Tools</source>
+        <translation>Standardwerkzeuge</translation>
+    </message>
+    <message>
+        <source>Tool set for raster layer</source>
+        <translation>Werkzeuge für Pixelebenen</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Künstlerische Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Tool set for artistic layer</source>
+        <translation>Werkzeuge für künstlerische Ebenen</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,109 @@
     </message>
 </context>
 <context>
+    <name>HotkeysUI</name>
+    <message>
+        <source>Crop Tool</source>
+        <translation>Crop Tool</translation>
+    </message>
+    <message>
+        <source>Move Tool</source>
+        <translation>Move Tool</translation>
+    </message>
+    <message>
+        <source>Text Tool</source>
+        <translation>Text Tool</translation>
+    </message>
+    <message>
+        <source>Eye Dropper</source>
+        <translation>Eyedropper</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>Hand Tool</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>Zoom Tool</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Action Undo</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>Action Redo</source>
+        <translation>Redo</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>Preferences</translation>
+    </message>
+    <message>
+        <source>Selection Tools</source>
+        <translation>Selection Tools</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>Brush Size Decrement</source>
+        <translation>Decrease Brush Size</translation>
+    </message>
+    <message>
+        <source>Brush Size Increment</source>
+        <translation>Increase Brush Size</translation>
+    </message>
+    <message>
+        <source>Brush Defaults</source>
+        <translation>Brush Defaults</translation>
+    </message>
+    <message>
+        <source>Brush Set Toggle</source>
+        <translation>Switch Tool Set</translation>
+    </message>
+    <message>
+        <source>Clear Select</source>
+        <translation>Clear Selection</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>Selection Inverse</source>
+        <translation>Inverse Selection</translation>
+    </message>
+    <message>
+        <source>Copy To Clipboard</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Paste From Clipboard</source>
+        <translation>Paste</translation>
+    </message>
+</context>
+<context>
     <name>LayersComponent</name>
     <message>
         <source>HINT_LayersComponent</source>
@@ -240,6 +343,22 @@
     <message>
         <source>Popup tool palette</source>
         <translation>Popup tool palette</translation>
+    </message>
+    <message>
+        <source>Standard Tools</source>
+        <translation>Standard Tools</translation>
+    </message>
+    <message>
+        <source>Tool set for raster layer</source>
+        <translation>Tools for pixel layers</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Artistic Tools</translation>
+    </message>
+    <message>
+        <source>Tool set for artistic layer</source>
+        <translation>Tools for artistic layers</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,109 @@
     </message>
 </context>
 <context>
+    <name>HotkeysUI</name>
+    <message>
+        <source>Crop Tool</source>
+        <translation>切り抜きツール</translation>
+    </message>
+    <message>
+        <source>Move Tool</source>
+        <translation>移動ツール</translation>
+    </message>
+    <message>
+        <source>Text Tool</source>
+        <translation>テキストツール</translation>
+    </message>
+    <message>
+        <source>Eye Dropper</source>
+        <translation>スポイト</translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation>手のひらツール</translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation>ズームツール</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>Action Undo</source>
+        <translation>取り消し</translation>
+    </message>
+    <message>
+        <source>Action Redo</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>このプログラムについて</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>環境設定</translation>
+    </message>
+    <message>
+        <source>Selection Tools</source>
+        <translation>選択ツール</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>ズームイン</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>ズームアウト</translation>
+    </message>
+    <message>
+        <source>Brush Size Decrement</source>
+        <translation>ブラシサイズを小さく</translation>
+    </message>
+    <message>
+        <source>Brush Size Increment</source>
+        <translation>ブラシサイズを大きく</translation>
+    </message>
+    <message>
+        <source>Brush Defaults</source>
+        <translation>ブラシの初期設定</translation>
+    </message>
+    <message>
+        <source>Brush Set Toggle</source>
+        <translation>ツールセットの切り替え</translation>
+    </message>
+    <message>
+        <source>Clear Select</source>
+        <translation>選択範囲を消去</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>すべてを選択</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>選択を解除</translation>
+    </message>
+    <message>
+        <source>Selection Inverse</source>
+        <translation>選択範囲を反転</translation>
+    </message>
+    <message>
+        <source>Copy To Clipboard</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Paste From Clipboard</source>
+        <translation>ペースト</translation>
+    </message>
+</context>
+<context>
     <name>LayersComponent</name>
     <message>
         <source>HINT_LayersComponent</source>
@@ -240,6 +343,22 @@
     <message>
         <source>Popup tool palette</source>
         <translation>ポップアップツールパレット</translation>
+    </message>
+    <message>
+        <source>Standard Tools</source>
+        <translation>標準ツール</translation>
+    </message>
+    <message>
+        <source>Tool set for raster layer</source>
+        <translation>ピクセルレイヤー用のツール</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>アートツール</translation>
+    </message>
+    <message>
+        <source>Tool set for artistic layer</source>
+        <translation>アートレイヤー用のツール</translation>
     </message>
 </context>
 <context>

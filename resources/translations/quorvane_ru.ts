@@ -16,6 +16,109 @@
     </message>
 </context>
 <context>
+    <name>HotkeysUI</name>
+    <message>
+        <source>Crop Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Move Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Text Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Eye Dropper</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hand Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Tool</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action Undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Action Redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brush Size Decrement</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brush Size Increment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brush Defaults</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brush Set Toggle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Select</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Selection Inverse</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy To Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste From Clipboard</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LayersComponent</name>
     <message>
         <source>HINT_LayersComponent</source>
@@ -239,6 +342,22 @@
     </message>
     <message>
         <source>Popup tool palette</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tool set for raster layer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tool set for artistic layer</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

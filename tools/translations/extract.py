@@ -194,6 +194,9 @@ RELAYS = [
     ("document/tools/brush/MaskBrushPanel.cpp", "row", '"Brushes"', (1, 2), '"Common"'),
     ("document/tools/heal/HealingBrushTools.cpp", "showMessage", '"Brushes"', (0,), None),
     ("document/brushes/EditPermission.cpp", "refuse", '"Brushes"', (0,), None),
+    ("document/panels/LayersComponent.cpp", "addEntry", '"LayersComponent"', (0,), None),
+    ("app/PluginUICommands.cpp", "s_actionDef", '"HotkeysUI"', (2,), None),
+    ("app/PluginUITools.cpp", "AddPalette", '"PluginUI"', (1, 2), None),
 ]
 
 
@@ -236,7 +239,7 @@ def relay_lines(relative, text):
     for path, name, context, positions, comment in RELAYS:
         if path != relative:
             continue
-        for m in re.finditer(r'(?<![\w:.>])' + name + r'\(', text):
+        for m in re.finditer(r'(?<![\w:])' + name + r'\(', text):
             args = split_arguments(text, m.end() - 1)
             if not args:
                 continue
