@@ -3554,6 +3554,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>Polylines Selection</source>
         <translation>Polygon-Lasso</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -3554,6 +3554,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>Velanthe Brush</source>
         <translation>Velanthe Brush</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Open</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

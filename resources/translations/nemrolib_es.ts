@@ -3554,6 +3554,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>Polylines Selection</source>
         <translation>Lazo poligonal</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Abrir</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -3554,6 +3554,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>Polylines Selection</source>
         <translation>Lasso polygonal</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouvrir</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

@@ -3548,6 +3548,10 @@
         <source>Polylines Selection</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

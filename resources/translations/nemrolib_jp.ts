@@ -3554,6 +3554,10 @@
         <source>Polylines Selection</source>
         <translation>多角形選択</translation>
     </message>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>

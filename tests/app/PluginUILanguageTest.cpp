@@ -135,11 +135,11 @@ TEST_P(WindowLanguage, WindowShowsTheChosenLanguage)
 INSTANTIATE_TEST_SUITE_P(
     Languages, WindowLanguage,
     ::testing::Values(LanguageCase{"de",
-                                   {"Neue Ebene", "Ebenen gruppieren", "Ö&ffnen...", "Größe, px",
+                                   {"Neue Ebene", "Ebenen gruppieren", "&Hilfe", "Pixelebene", "Größe, px",
                                     "Achtung! Alle Ebenen werden zusammengefügt!"},
                                    "Abbrechen"},
                       LanguageCase{"jp",
-                                   {"新規レイヤー", "レイヤーをグループ化", "開く(&O)...", "サイズ, px",
+                                   {"新規レイヤー", "レイヤーをグループ化", "ヘルプ(&H)", "ピクセルレイヤー", "サイズ, px",
                                     "注意：すべてのレイヤーが結合されます。"},
                                    "キャンセル"}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.code); });
