@@ -5,294 +5,294 @@
     <name>ColorComponentClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegliete un colore nella finestra di dialogo standard con un clic sinistro sul quadrato grande, dalla tavolozza dei colori, oppure prelevatelo dall&apos;immagine con il contagocce.</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Storia delle modifiche&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La storia delle modifiche è lineare: se tornate a uno stato intermedio e applicate un&apos;azione, tutte le azioni successive nell&apos;elenco vengono eliminate definitivamente, tranne i punti di controllo (posti in cima all&apos;elenco). Scegliendo &lt;b&gt;Apri&lt;/b&gt; nell&apos;elenco il file torna allo stato iniziale.</translation>
     </message>
 </context>
 <context>
     <name>HotkeysUI</name>
     <message>
         <source>Crop Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento Taglierina</translation>
     </message>
     <message>
         <source>Move Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento Sposta</translation>
     </message>
     <message>
         <source>Text Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento Testo</translation>
     </message>
     <message>
         <source>Eye Dropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Contagocce</translation>
     </message>
     <message>
         <source>Hand Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento Mano</translation>
     </message>
     <message>
         <source>Zoom Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumento Zoom</translation>
     </message>
     <message>
         <source>Save Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Applica</translation>
     </message>
     <message>
         <source>Action Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
     <message>
         <source>Action Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Ripeti</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Guida</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferenze</translation>
     </message>
     <message>
         <source>Selection Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumenti di selezione</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished"></translation>
+        <translation>Ingrandisci</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Riduci</translation>
     </message>
     <message>
         <source>Brush Size Decrement</source>
-        <translation type="unfinished"></translation>
+        <translation>Riduci dimensione pennello</translation>
     </message>
     <message>
         <source>Brush Size Increment</source>
-        <translation type="unfinished"></translation>
+        <translation>Aumenta dimensione pennello</translation>
     </message>
     <message>
         <source>Brush Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Valori predefiniti pennello</translation>
     </message>
     <message>
         <source>Brush Set Toggle</source>
-        <translation type="unfinished"></translation>
+        <translation>Cambia set di strumenti</translation>
     </message>
     <message>
         <source>Clear Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancella selezione</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleziona tutto</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Deseleziona</translation>
     </message>
     <message>
         <source>Selection Inverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverti selezione</translation>
     </message>
     <message>
         <source>Copy To Clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Copia</translation>
     </message>
     <message>
         <source>Paste From Clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Incolla</translation>
     </message>
 </context>
 <context>
     <name>LayersComponent</name>
     <message>
         <source>HINT_LayersComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Livelli&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;I livelli dell&apos;immagine, dal più alto. Fate clic su un livello per attivarlo, sull&apos;occhio per nasconderlo o mostrarlo, e usate i pulsanti sotto l&apos;elenco per aggiungere, duplicare, raggruppare o eliminare livelli.</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Applica</translation>
     </message>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Apri...</translation>
     </message>
     <message>
         <source>&amp;Save...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Salva...</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation type="unfinished"></translation>
+        <translation>S&amp;tampa...</translation>
     </message>
     <message>
         <source>&amp;Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Esegui</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
     <message>
         <source>NEMRO web-site</source>
-        <translation type="unfinished"></translation>
+        <translation>Sito web di NEMRO</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferenze...</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Guida</translation>
     </message>
     <message>
         <source>The help pages are not installed: %1 was not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le pagine della guida non sono installate: %1 non trovato.</translation>
     </message>
     <message>
         <source>No program to show the help page %1 was found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun programma trovato per mostrare la pagina della guida %1.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Guida</translation>
     </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>File</translation>
     </message>
 </context>
 <context>
     <name>MacMenuStrings</name>
     <message>
         <source>&amp;help...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;guida...</translation>
     </message>
     <message>
         <source>About NEMRO</source>
-        <translation type="unfinished"></translation>
+        <translation>Informazioni su NEMRO</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Esci</translation>
     </message>
 </context>
 <context>
     <name>MacMenu_Quorvane</name>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nuovo...</translation>
     </message>
 </context>
 <context>
     <name>Nemro::DataView::Navigator</name>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigatore</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Navigatore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il riquadro mostra la parte dell&apos;immagine visibile nella finestra immagine. Trascinate il riquadro per spostarvi nell&apos;immagine; usate il cursore, i pulsanti o il campo della scala per lo zoom.</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Preferenze</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Lingua</translation>
     </message>
     <message>
         <source>Interface Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Scala dell&apos;interfaccia</translation>
     </message>
     <message>
         <source>Interface Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Tema dell&apos;interfaccia</translation>
     </message>
     <message>
         <source>Initial Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Scala iniziale</translation>
     </message>
     <message>
         <source>Fit to view</source>
-        <translation type="unfinished"></translation>
+        <translation>Adatta alla finestra</translation>
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100%</translation>
     </message>
     <message>
         <source>Remember Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Ricorda impostazioni</translation>
     </message>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Scorciatoie da tastiera</translation>
     </message>
     <message>
         <source>Hints Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Pannello suggerimenti</translation>
     </message>
     <message>
         <source>Under Settings Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Sotto il pannello impostazioni</translation>
     </message>
     <message>
         <source>Under Image Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Sotto la finestra immagine</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>Nascondi</translation>
     </message>
     <message>
         <source>Recent Files</source>
-        <translation type="unfinished"></translation>
+        <translation>File recenti</translation>
     </message>
     <message>
         <source>Use OS File Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Usa la finestra di dialogo del sistema</translation>
     </message>
     <message>
         <source>Lock the Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Blocca il pannello di controllo</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinito</translation>
     </message>
 </context>
 <context>
@@ -303,233 +303,233 @@
     </message>
     <message>
         <source>Please drag this file into the Plugins folder of Photoshop or Photoshop Elements.</source>
-        <translation>Trascina questo file nella cartella Plugins di Photoshop o di Photoshop Elements.</translation>
+        <translation>Trascinate questo file nella cartella Plug-in di Photoshop o Photoshop Elements.</translation>
     </message>
 </context>
 <context>
     <name>PluginUI</name>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Versione</translation>
     </message>
     <message>
         <source>startTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Quorvane&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modificate l&apos;immagine, poi premete &lt;b&gt;Applica&lt;/b&gt; (Ctrl+S) per restituirla all&apos;applicazione host. Chiudendo la finestra l&apos;immagine dell&apos;host resta invariata.</translation>
     </message>
     <message>
         <source>Tool Palette</source>
-        <translation type="unfinished"></translation>
+        <translation>Tavolozza strumenti</translation>
     </message>
     <message>
         <source>Error saving image data back to host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nel restituire l&apos;immagine all&apos;applicazione host</translation>
     </message>
     <message>
         <source>An operation is still running. Keep waiting for it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Un&apos;operazione è ancora in corso. Continuare ad attendere?</translation>
     </message>
     <message>
         <source>The crop editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;editor di ritaglio non è disponibile in questa versione.</translation>
     </message>
     <message>
         <source>The text layer editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;editor dei livelli di testo non è disponibile in questa versione.</translation>
     </message>
     <message>
         <source>The transform editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;editor di trasformazione non è disponibile in questa versione.</translation>
     </message>
     <message>
         <source>Popup tool palette</source>
-        <translation type="unfinished"></translation>
+        <translation>Tavolozza strumenti a comparsa</translation>
     </message>
     <message>
         <source>Standard Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumenti standard</translation>
     </message>
     <message>
         <source>Tool set for raster layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumenti per livelli di pixel</translation>
     </message>
     <message>
         <source>Artistic Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumenti artistici</translation>
     </message>
     <message>
         <source>Tool set for artistic layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Strumenti per livelli artistici</translation>
     </message>
 </context>
 <context>
     <name>PluginUIClass</name>
     <message>
         <source>Color Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>Schede colore</translation>
     </message>
     <message>
         <source>Layer Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>Schede livelli</translation>
     </message>
     <message>
         <source>History</source>
-        <translation type="unfinished"></translation>
+        <translation>Storia</translation>
     </message>
     <message>
         <source>Attention! All layers will be merged!</source>
-        <translation type="unfinished"></translation>
+        <translation>Attenzione! Tutti i livelli verranno uniti!</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Avviso</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Carica</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Salva</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Esci</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Nuova immagine</translation>
     </message>
     <message>
         <source>BTN_CREATE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nuova immagine&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul pulsante per aprire la finestra di dialogo &lt;b&gt;Nuova immagine&lt;/b&gt;. </translation>
     </message>
     <message>
         <source>Guides Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Allineamento</translation>
     </message>
     <message>
         <source>HELP_GuidesOptions</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strumenti di allineamento&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul pulsante per aprire il menu degli strumenti di allineamento (righelli, guide, griglia). Servono a spostare e posizionare con precisione gli oggetti (livelli).</translation>
     </message>
     <message>
         <source>MAINVIEW_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Finestra immagine&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Per vedere altre parti dell&apos;immagine usate lo strumento &lt;b&gt;Mano&lt;/b&gt; o il &lt;b&gt;Navigatore&lt;/b&gt;.  &lt;br&gt; Un clic destro nella &lt;b&gt;finestra immagine&lt;/b&gt; apre le impostazioni dello strumento selezionato.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Colore</translation>
     </message>
     <message>
         <source>Swatches</source>
-        <translation type="unfinished"></translation>
+        <translation>Campioni</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Livelli</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Canali</translation>
     </message>
     <message>
         <source>Selections</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezioni</translation>
     </message>
     <message>
         <source>toolBar</source>
-        <translation type="unfinished"></translation>
+        <translation>toolBar</translation>
     </message>
     <message>
         <source>Show Rulers</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra righelli</translation>
     </message>
     <message>
         <source>Show Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Mostra griglia</translation>
     </message>
     <message>
         <source>Enable Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Attiva guide</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Blocca guide</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancella guide</translation>
     </message>
     <message>
         <source>Snap</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggancia</translation>
     </message>
     <message>
         <source>Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Griglia</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Guide</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Selezione</translation>
     </message>
     <message>
         <source>Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Documento</translation>
     </message>
     <message>
         <source>Rulers &amp;&amp; Grid Option</source>
-        <translation type="unfinished"></translation>
+        <translation>Opzioni righelli e griglia</translation>
     </message>
     <message>
         <source>Snap To</source>
-        <translation type="unfinished"></translation>
+        <translation>Aggancia a</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Do apply current changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Applica le modifiche correnti</translation>
     </message>
 </context>
 <context>
     <name>QMainWindow</name>
     <message>
         <source>Error loading image data from host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Errore nel caricare l&apos;immagine dall&apos;applicazione host</translation>
     </message>
 </context>
 <context>
     <name>SwatchesComponentClass</name>
     <message>
         <source>HINT_SwatchesComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Campioni&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La tavolozza contiene una raccolta di colori usati spesso. Fate clic sinistro su un colore della raccolta per renderlo il colore principale. Il clic destro apre le impostazioni della tavolozza, che riprendono le funzioni dei pulsanti in basso.</translation>
     </message>
 </context>
 <context>
     <name>hotkeysClass</name>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Scorciatoie da tastiera</translation>
     </message>
     <message>
         <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Fate doppio clic per cambiare una scorciatoia</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Annulla</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Predefinito</translation>
     </message>
 </context>
 </TS>

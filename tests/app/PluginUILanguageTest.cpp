@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -78,7 +82,14 @@ TEST_P(WindowLanguage, WindowShowsTheChosenLanguage)
                         QStringLiteral("Quorvane"));
         store.setValue(QStringLiteral("LangNo"), QLatin1String(c.code));
     }
-    auto app = std::make_unique<NemroApplication>();
+    std::unique_ptr<NemroApplication> app;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        // Qt's offscreen platform plugin never frees the screen it creates with the application.
+        __lsan::ScopedDisabler qtOwnLeak;
+#endif
+        app = std::make_unique<NemroApplication>();
+    }
     ASSERT_EQ(app->currentLanguage(), QLatin1String(c.code));
 
     LocalHost host;
