@@ -350,7 +350,7 @@
     </message>
     <message>
         <source>Tool set for raster layer</source>
-        <translation>Tools for pixel layers</translation>
+        <translation>Tool set for raster layer</translation>
     </message>
     <message>
         <source>Artistic Tools</source>
@@ -358,7 +358,7 @@
     </message>
     <message>
         <source>Tool set for artistic layer</source>
-        <translation>Tools for artistic layers</translation>
+        <translation>Tool set for artistic layer</translation>
     </message>
 </context>
 <context>

@@ -5,294 +5,294 @@
     <name>ColorComponentClass</name>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Текущий цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выберите цвет в стандартном диалоге щелчком левой кнопки по большому квадрату, в цветовой палитре или возьмите его с изображения пипеткой.</translation>
     </message>
 </context>
 <context>
     <name>HistoryComponent</name>
     <message>
         <source>HINT_HistoryComponent_Tree</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;История изменений&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;История изменений линейна: если вернуться к промежуточному состоянию и выполнить действие, все действия после него в списке будут безвозвратно удалены, кроме контрольных точек (они помещаются в начало списка). Выбор пункта &lt;b&gt;Открыть&lt;/b&gt; возвращает файл в начальное состояние.</translation>
     </message>
 </context>
 <context>
     <name>HotkeysUI</name>
     <message>
         <source>Crop Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструмент «Рамка»</translation>
     </message>
     <message>
         <source>Move Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструмент «Перемещение»</translation>
     </message>
     <message>
         <source>Text Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструмент «Текст»</translation>
     </message>
     <message>
         <source>Eye Dropper</source>
-        <translation type="unfinished"></translation>
+        <translation>Пипетка</translation>
     </message>
     <message>
         <source>Hand Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструмент «Рука»</translation>
     </message>
     <message>
         <source>Zoom Tool</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструмент «Масштаб»</translation>
     </message>
     <message>
         <source>Save Image</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить</translation>
     </message>
     <message>
         <source>Action Undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Отменить</translation>
     </message>
     <message>
         <source>Action Redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Повторить</translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished"></translation>
+        <translation>О программе</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Справка</translation>
     </message>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Selection Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструменты выделения</translation>
     </message>
     <message>
         <source>Zoom In</source>
-        <translation type="unfinished"></translation>
+        <translation>Увеличить</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation type="unfinished"></translation>
+        <translation>Уменьшить</translation>
     </message>
     <message>
         <source>Brush Size Decrement</source>
-        <translation type="unfinished"></translation>
+        <translation>Уменьшить размер кисти</translation>
     </message>
     <message>
         <source>Brush Size Increment</source>
-        <translation type="unfinished"></translation>
+        <translation>Увеличить размер кисти</translation>
     </message>
     <message>
         <source>Brush Defaults</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры кисти по умолчанию</translation>
     </message>
     <message>
         <source>Brush Set Toggle</source>
-        <translation type="unfinished"></translation>
+        <translation>Переключить набор инструментов</translation>
     </message>
     <message>
         <source>Clear Select</source>
-        <translation type="unfinished"></translation>
+        <translation>Очистить выделение</translation>
     </message>
     <message>
         <source>Select All</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделить все</translation>
     </message>
     <message>
         <source>Deselect</source>
-        <translation type="unfinished"></translation>
+        <translation>Снять выделение</translation>
     </message>
     <message>
         <source>Selection Inverse</source>
-        <translation type="unfinished"></translation>
+        <translation>Инвертировать выделение</translation>
     </message>
     <message>
         <source>Copy To Clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Копировать</translation>
     </message>
     <message>
         <source>Paste From Clipboard</source>
-        <translation type="unfinished"></translation>
+        <translation>Вставить</translation>
     </message>
 </context>
 <context>
     <name>LayersComponent</name>
     <message>
         <source>HINT_LayersComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Слои&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Слои изображения, верхний первым. Щёлкните по слою, чтобы сделать его активным, по глазу — чтобы скрыть или показать его; кнопки под списком добавляют, копируют, группируют и удаляют слои.</translation>
     </message>
 </context>
 <context>
     <name>MacMenu</name>
     <message>
         <source>Apply</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить</translation>
     </message>
     <message>
         <source>&amp;Open...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Открыть...</translation>
     </message>
     <message>
         <source>&amp;Save...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Сохранить...</translation>
     </message>
     <message>
         <source>&amp;Print...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Печать...</translation>
     </message>
     <message>
         <source>&amp;Run</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Выполнить</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>NEMRO web-site</source>
-        <translation type="unfinished"></translation>
+        <translation>Сайт NEMRO</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки...</translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Сп&amp;равка</translation>
     </message>
     <message>
         <source>The help pages are not installed: %1 was not found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Страницы справки не установлены: %1 не найден.</translation>
     </message>
     <message>
         <source>No program to show the help page %1 was found.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не найдена программа для показа страницы справки %1.</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation type="unfinished"></translation>
+        <translation>Справка</translation>
     </message>
 </context>
 <context>
     <name>MacMenuBar</name>
     <message>
         <source>File</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл</translation>
     </message>
 </context>
 <context>
     <name>MacMenuStrings</name>
     <message>
         <source>&amp;help...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;справка...</translation>
     </message>
     <message>
         <source>About NEMRO</source>
-        <translation type="unfinished"></translation>
+        <translation>О NEMRO</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Выход</translation>
     </message>
 </context>
 <context>
     <name>MacMenu_Quorvane</name>
     <message>
         <source>&amp;New...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Новый...</translation>
     </message>
 </context>
 <context>
     <name>Nemro::DataView::Navigator</name>
     <message>
         <source>Navigator</source>
-        <translation type="unfinished"></translation>
+        <translation>Навигатор</translation>
     </message>
     <message>
         <source>NAVIGATOR_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Навигатор&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Рамка показывает часть изображения, видимую в окне изображения. Тяните рамку, чтобы перемещаться по изображению; ползунок, кнопки и поле масштаба меняют масштаб.</translation>
     </message>
 </context>
 <context>
     <name>OptionsUIClass</name>
     <message>
         <source>Preferences</source>
-        <translation type="unfinished"></translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Язык</translation>
     </message>
     <message>
         <source>Interface Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Масштаб интерфейса</translation>
     </message>
     <message>
         <source>Interface Theme</source>
-        <translation type="unfinished"></translation>
+        <translation>Тема интерфейса</translation>
     </message>
     <message>
         <source>Initial Scale</source>
-        <translation type="unfinished"></translation>
+        <translation>Начальный масштаб</translation>
     </message>
     <message>
         <source>Fit to view</source>
-        <translation type="unfinished"></translation>
+        <translation>Вписать в окно</translation>
     </message>
     <message>
         <source>100%</source>
-        <translation type="unfinished"></translation>
+        <translation>100%</translation>
     </message>
     <message>
         <source>Remember Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Запоминать настройки</translation>
     </message>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Горячие клавиши</translation>
     </message>
     <message>
         <source>Hints Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Панель подсказок</translation>
     </message>
     <message>
         <source>Under Settings Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Под панелью настроек</translation>
     </message>
     <message>
         <source>Under Image Window</source>
-        <translation type="unfinished"></translation>
+        <translation>Под окном изображения</translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished"></translation>
+        <translation>Скрыть</translation>
     </message>
     <message>
         <source>Recent Files</source>
-        <translation type="unfinished"></translation>
+        <translation>Недавние файлы</translation>
     </message>
     <message>
         <source>Use OS File Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>Системный диалог файлов</translation>
     </message>
     <message>
         <source>Lock the Control Panel</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрепить панель управления</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 <context>
@@ -303,233 +303,233 @@
     </message>
     <message>
         <source>Please drag this file into the Plugins folder of Photoshop or Photoshop Elements.</source>
-        <translation>Перетащите этот файл в папку Plugins программы Photoshop или Photoshop Elements.</translation>
+        <translation>Перетащите этот файл в папку Plug-ins программы Photoshop или Photoshop Elements.</translation>
     </message>
 </context>
 <context>
     <name>PluginUI</name>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>Версия</translation>
     </message>
     <message>
         <source>startTEXT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Quorvane&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Отредактируйте изображение и нажмите &lt;b&gt;Применить&lt;/b&gt; (Ctrl+S), чтобы вернуть его основному приложению. Если закрыть окно, изображение основного приложения не изменится.</translation>
     </message>
     <message>
         <source>Tool Palette</source>
-        <translation type="unfinished"></translation>
+        <translation>Палитра инструментов</translation>
     </message>
     <message>
         <source>Error saving image data back to host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка при возврате изображения основному приложению</translation>
     </message>
     <message>
         <source>An operation is still running. Keep waiting for it?</source>
-        <translation type="unfinished"></translation>
+        <translation>Операция ещё выполняется. Продолжить ожидание?</translation>
     </message>
     <message>
         <source>The crop editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Редактор кадрирования недоступен в этой версии.</translation>
     </message>
     <message>
         <source>The text layer editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Редактор текстового слоя недоступен в этой версии.</translation>
     </message>
     <message>
         <source>The transform editor is not available in this version.</source>
-        <translation type="unfinished"></translation>
+        <translation>Редактор трансформирования недоступен в этой версии.</translation>
     </message>
     <message>
         <source>Popup tool palette</source>
-        <translation type="unfinished"></translation>
+        <translation>Всплывающая палитра инструментов</translation>
     </message>
     <message>
         <source>Standard Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Стандартные инструменты</translation>
     </message>
     <message>
         <source>Tool set for raster layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструменты для растровых слоёв</translation>
     </message>
     <message>
         <source>Artistic Tools</source>
-        <translation type="unfinished"></translation>
+        <translation>Художественные инструменты</translation>
     </message>
     <message>
         <source>Tool set for artistic layer</source>
-        <translation type="unfinished"></translation>
+        <translation>Инструменты для художественных слоёв</translation>
     </message>
 </context>
 <context>
     <name>PluginUIClass</name>
     <message>
         <source>Color Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>Вкладки цвета</translation>
     </message>
     <message>
         <source>Layer Tabs</source>
-        <translation type="unfinished"></translation>
+        <translation>Вкладки слоёв</translation>
     </message>
     <message>
         <source>History</source>
-        <translation type="unfinished"></translation>
+        <translation>История</translation>
     </message>
     <message>
         <source>Attention! All layers will be merged!</source>
-        <translation type="unfinished"></translation>
+        <translation>Внимание! Все слои будут объединены!</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>Предупреждение</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>Загрузить</translation>
     </message>
     <message>
         <source>Save</source>
-        <translation type="unfinished"></translation>
+        <translation>Сохранить</translation>
     </message>
     <message>
         <source>Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>Выход</translation>
     </message>
     <message>
         <source>New image</source>
-        <translation type="unfinished"></translation>
+        <translation>Новое изображение</translation>
     </message>
     <message>
         <source>BTN_CREATE_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Новое изображение&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Нажмите кнопку, чтобы открыть диалог &lt;b&gt;Новое изображение&lt;/b&gt;. </translation>
     </message>
     <message>
         <source>Guides Options</source>
-        <translation type="unfinished"></translation>
+        <translation>Выравнивание</translation>
     </message>
     <message>
         <source>HELP_GuidesOptions</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Инструменты выравнивания&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Нажмите кнопку, чтобы открыть меню инструментов выравнивания (линейки, направляющие, сетка). С их помощью объекты (слои) перемещают и точно размещают.</translation>
     </message>
     <message>
         <source>MAINVIEW_HINT</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Окно изображения&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чтобы увидеть другие части изображения, пользуйтесь инструментом &lt;b&gt;Рука&lt;/b&gt; или &lt;b&gt;Навигатором&lt;/b&gt;.  &lt;br&gt; Щелчок правой кнопкой в &lt;b&gt;окне изображения&lt;/b&gt; открывает настройки выбранного инструмента.</translation>
     </message>
     <message>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Swatches</source>
-        <translation type="unfinished"></translation>
+        <translation>Образцы</translation>
     </message>
     <message>
         <source>Layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Слои</translation>
     </message>
     <message>
         <source>Channels</source>
-        <translation type="unfinished"></translation>
+        <translation>Каналы</translation>
     </message>
     <message>
         <source>Selections</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделения</translation>
     </message>
     <message>
         <source>toolBar</source>
-        <translation type="unfinished"></translation>
+        <translation>toolBar</translation>
     </message>
     <message>
         <source>Show Rulers</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать линейки</translation>
     </message>
     <message>
         <source>Show Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Показать сетку</translation>
     </message>
     <message>
         <source>Enable Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Включить направляющие</translation>
     </message>
     <message>
         <source>Lock Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Закрепить направляющие</translation>
     </message>
     <message>
         <source>Clear Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Удалить направляющие</translation>
     </message>
     <message>
         <source>Snap</source>
-        <translation type="unfinished"></translation>
+        <translation>Привязка</translation>
     </message>
     <message>
         <source>Grid</source>
-        <translation type="unfinished"></translation>
+        <translation>Сетка</translation>
     </message>
     <message>
         <source>Guidelines</source>
-        <translation type="unfinished"></translation>
+        <translation>Направляющие</translation>
     </message>
     <message>
         <source>Selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Выделение</translation>
     </message>
     <message>
         <source>Document</source>
-        <translation type="unfinished"></translation>
+        <translation>Документ</translation>
     </message>
     <message>
         <source>Rulers &amp;&amp; Grid Option</source>
-        <translation type="unfinished"></translation>
+        <translation>Параметры линеек и сетки</translation>
     </message>
     <message>
         <source>Snap To</source>
-        <translation type="unfinished"></translation>
+        <translation>Привязка к</translation>
     </message>
 </context>
 <context>
     <name>QApplication</name>
     <message>
         <source>Do apply current changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Применить текущие изменения</translation>
     </message>
 </context>
 <context>
     <name>QMainWindow</name>
     <message>
         <source>Error loading image data from host application</source>
-        <translation type="unfinished"></translation>
+        <translation>Ошибка при загрузке изображения из основного приложения</translation>
     </message>
 </context>
 <context>
     <name>SwatchesComponentClass</name>
     <message>
         <source>HINT_SwatchesComponent</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Образцы&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Палитра содержит набор часто используемых цветов. Щелчок левой кнопкой по цвету набора делает его основным цветом. Щелчок правой кнопкой открывает настройки палитры, повторяющие функции кнопок внизу палитры.</translation>
     </message>
 </context>
 <context>
     <name>hotkeysClass</name>
     <message>
         <source>Hot Keys</source>
-        <translation type="unfinished"></translation>
+        <translation>Горячие клавиши</translation>
     </message>
     <message>
         <source>Use double pressing by the mouse to change a hotkey</source>
-        <translation type="unfinished"></translation>
+        <translation>Дважды щёлкните, чтобы изменить горячую клавишу</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation>Отмена</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>По умолчанию</translation>
     </message>
 </context>
 </TS>

@@ -5,7 +5,6 @@
 
 #include "LocalHost.h"
 #include "app/PluginUI.h"
-#include "document/panels/LayersComponent.h"
 #include "shell/NemroApplication.h"
 
 #include <gtest/gtest.h>
