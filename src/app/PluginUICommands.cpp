@@ -45,9 +45,12 @@ void PluginUI::addHotkeyRecords()
         int id;
         const char* name;
         int key;
-    } others[] = {{ids.crop, "Crop Tool", int(Qt::ALT | Qt::Key_C)}, {ids.move, "Move Tool", Qt::Key_M},
-                  {ids.text, "Text Tool", Qt::Key_T},          {ids.eyeDropper, "Eye Dropper", Qt::Key_I},
-                  {ids.hand, "Hand Tool", int(Qt::ALT | Qt::Key_H)}, {ids.zoom, "Zoom Tool", Qt::Key_Z}};
+    } others[] = {{ids.crop, QT_TRANSLATE_NOOP("HotkeysUI", "Crop Tool"), int(Qt::ALT | Qt::Key_C)},
+                  {ids.move, QT_TRANSLATE_NOOP("HotkeysUI", "Move Tool"), Qt::Key_M},
+                  {ids.text, QT_TRANSLATE_NOOP("HotkeysUI", "Text Tool"), Qt::Key_T},
+                  {ids.eyeDropper, QT_TRANSLATE_NOOP("HotkeysUI", "Eye Dropper"), Qt::Key_I},
+                  {ids.hand, QT_TRANSLATE_NOOP("HotkeysUI", "Hand Tool"), int(Qt::ALT | Qt::Key_H)},
+                  {ids.zoom, QT_TRANSLATE_NOOP("HotkeysUI", "Zoom Tool"), Qt::Key_Z}};
     for (const auto& o : others)
         if (QAction* a = tool(o.id))
             add(s_actionDef(2, a, o.name, K(o.key), -1));

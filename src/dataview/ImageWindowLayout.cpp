@@ -33,8 +33,8 @@ void ScrollBarsJoint::paintEvent(QPaintEvent*)
 
 ImageWindowLayout::ImageWindowLayout(QWidget* window, MultiViewport* multi) : QLayout(window), m_multi(multi)
 {
-    m_tabTexts[0] = QStringLiteral("After");
-    m_tabTexts[1] = QStringLiteral("Before");
+    m_tabTexts[0] = QString::fromLatin1(QT_TRANSLATE_NOOP("ImageWindow", "After"));
+    m_tabTexts[1] = QString::fromLatin1(QT_TRANSLATE_NOOP("ImageWindow", "Before"));
     for (int i = 0; i < 2; ++i) {
         m_tabs[i] = MakeKitTabButton(window);
         m_tabs[i]->setCheckable(true);

@@ -60,6 +60,8 @@ NemroApplication::~NemroApplication()
     removeTranslator(&m_productTranslator);
     removeTranslator(&m_libraryTranslator);
     removeTranslator(&m_toolkitTranslator);
+    removeTranslator(&m_englishProduct);
+    removeTranslator(&m_englishLibrary);
     removeTranslator(&m_hintTexts);
     m_settings->sync();
     m_styleSettings.reset();
@@ -74,6 +76,10 @@ void NemroApplication::init(int, char**)
     registerTranslationResources();
     // The toolkit asks the translator installed last first.
     installTranslator(&m_hintTexts);
+    (void)m_englishLibrary.load(QLatin1String(TranslationFolder) + QStringLiteral("nemrolib_en.qm"));
+    (void)m_englishProduct.load(QLatin1String(TranslationFolder) + productBase() + QStringLiteral("_en.qm"));
+    installTranslator(&m_englishLibrary);
+    installTranslator(&m_englishProduct);
     installTranslator(&m_toolkitTranslator);
     installTranslator(&m_libraryTranslator);
     installTranslator(&m_productTranslator);

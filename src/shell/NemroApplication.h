@@ -93,6 +93,10 @@ private:
     QString m_enabledLanguages;
     // Asked last: the English hints of the keys no catalogue translates.
     Nemro::HintTexts m_hintTexts;
+    // Asked after the chosen language's catalogues: a text one of them lacks shows in English,
+    // not as the program's internal source text.
+    QTranslator m_englishLibrary;
+    QTranslator m_englishProduct;
     QTranslator m_productTranslator;
     QTranslator m_libraryTranslator;
     QTranslator m_toolkitTranslator;

@@ -146,6 +146,27 @@ TEST_F(ApplicationObject, TranslationsOfProductLibraryAndToolkit)
     }
 }
 
+// A text the chosen language's catalogues lack shows its English text, never the program's
+// internal source text ("Diameter, pixels" reads "Size, px" in English).
+TEST_F(ApplicationObject, MissingTranslationFallsBackToEnglish)
+{
+    storeLanguage(QStringLiteral("de"));
+    ShellTest::TestApplication app;
+    const auto diameter = [] { return QCoreApplication::translate("Brushes", "Diameter, pixels", "Common"); };
+    const QString german = diameter();
+    EXPECT_NE(german, QStringLiteral("Diameter, pixels"));
+    EXPECT_NE(german, QStringLiteral("Size, px"));
+    // Without the German catalogues (as for a text added after they were made) the English one answers.
+    QCoreApplication::removeTranslator(const_cast<QTranslator*>(&app.libraryTranslator()));
+    QCoreApplication::removeTranslator(const_cast<QTranslator*>(&app.productTranslator()));
+    EXPECT_EQ(diameter(), QStringLiteral("Size, px"));
+    EXPECT_EQ(QCoreApplication::translate("PluginUIClass", "New image"), QStringLiteral("New Image"));
+    EXPECT_TRUE(QCoreApplication::translate("DocumentTools", "HINT_ArtBrush").startsWith(QLatin1String("<FONT")));
+    QCoreApplication::installTranslator(const_cast<QTranslator*>(&app.libraryTranslator()));
+    QCoreApplication::installTranslator(const_cast<QTranslator*>(&app.productTranslator()));
+    EXPECT_EQ(diameter(), german);
+}
+
 TEST_F(ApplicationObject, StartUpState)
 {
     ShellTest::TestApplication app;

@@ -299,7 +299,7 @@ SnapshotInfo UndoRedoTree::Init(const snapshots_t& snapshots)
                                        UndoRedo::HolderCheckpoint);
     }
     root->startDocument = recs[opened].document;
-    root->entries.emplace_back(recs[opened].document, QStringLiteral("Open"), QString(), UndoRedo::HolderOpen);
+    root->entries.emplace_back(recs[opened].document, QString::fromLatin1(QT_TRANSLATE_NOOP("UndoRedo", "Open")), QString(), UndoRedo::HolderOpen);
     root->current = int(root->entries.size()) - 1;
     m_current = 0;
     m_states[0].activeGroup = 0;

@@ -296,8 +296,8 @@ void c_TrackBrushTool::Retranslate()
     m_diameterRow->setText(brushes("Diameter, pixels", "Common"));
     m_diameterRow->setStatusTip(brushes("All_HINT_Diameter", "Common"));
     const bool relief = m_mode == TrackOilBrush;
-    m_pressureRow->setText(artistic(relief ? "Relief, %" : "Fill, %", "Common"));
-    m_pressureRow->setStatusTip(artistic(relief ? "All_HINT_Relief" : "All_HINT_Fill", "Common"));
+    m_pressureRow->setText(relief ? artistic("Relief, %", "Common") : artistic("Fill, %", "Common"));
+    m_pressureRow->setStatusTip(relief ? artistic("All_HINT_Relief", "Common") : artistic("All_HINT_Fill", "Common"));
     if (m_loadingRow) {
         m_loadingRow->setText(artistic("Paint Reserve, %", "Common"));
         m_loadingRow->setStatusTip(artistic("All_HINT_PaintReserve", "Common"));

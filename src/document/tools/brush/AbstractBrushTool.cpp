@@ -294,7 +294,7 @@ void AbstractBrushTool::CheckEnabled()
     family.requiredKind = requiredLayerKind;
     if (!doc) {
         m_enabled = false;
-        m_refusalKey = "Empty layer data inadmissible";
+        m_refusalKey = QT_TRANSLATE_NOOP("Brushes", "Empty layer data inadmissible");
     } else {
         const EditPermission p = CheckEditPermission(state, family);
         m_enabled = p.enabled;

@@ -291,16 +291,16 @@ const char* c_HealingBrushTool::historyProblem(QString& english) const
     const Layer::PlanePtr target = ws ? ws->RasterLayerPlane(singleActiveOf(ws)) : Layer::PlanePtr();
     if (!target || history.width() <= 0 || target->size() != history.size()) {
         english = QStringLiteral("There is no data to restore.");
-        return "Restore data not defined or not valid.";
+        return QT_TRANSLATE_NOOP("Brushes", "Restore data not defined or not valid.");
     }
     const ChannelSet doc = ws->Document() ? ws->Document()->ChannelSet() : ChannelSet();
     if (doc.filter(FilterAll).colorSpace() != history.channelSet(FilterAll).colorSpace()) {
         english = QStringLiteral("The data have different color modes.");
-        return "Restore data have different color mode.";
+        return QT_TRANSLATE_NOOP("Brushes", "Restore data have different color mode.");
     }
     if (ws->Document()->SampleType() != history.colorChannelType()) {
         english = QStringLiteral("The data have different bit depths.");
-        return "Restore data have different bit depth.";
+        return QT_TRANSLATE_NOOP("Brushes", "Restore data have different bit depth.");
     }
     return nullptr;
 }
@@ -314,7 +314,7 @@ void c_HealingBrushTool::CheckEnabled()
     QString english;
     WorkSpaceBrushDocument* doc = brushDocument();
     if (!doc || doc->workingChannels().colorSpace() == 0) {
-        key = "Need select the all color channels";
+        key = QT_TRANSLATE_NOOP("Brushes", "Need select the all color channels");
         english = QStringLiteral("You must select all color channels");
     } else if (m_mode == HealingHistory && ws) {
         key = historyProblem(english);

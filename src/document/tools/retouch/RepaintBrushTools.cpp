@@ -40,7 +40,7 @@ QWidget* comboRow(QWidget* parent, const char* comboName, QLabel*& label, QCombo
 
 const char* const kRangeItems[] = {"Shadows", "Midtones", "Highlights"};
 const char* const kModeItems[] = {"Saturate", "Desaturate"};
-const char kSpongeRefusal[] = "This tool support full RGB,CMYK or Lab channel set only";
+const char kSpongeRefusal[] = QT_TRANSLATE_NOOP("Brushes", "This tool support full RGB,CMYK or Lab channel set only");
 
 }  // namespace
 

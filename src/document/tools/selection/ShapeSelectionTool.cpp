@@ -212,7 +212,7 @@ void ShapeSelectionTool::retranslateRows() const
         m_styleLabel->setStatusTip(QCoreApplication::translate("Brushes", "StyleBounds_HINT"));
         m_styleBox->setWindowTitle(m_styleLabel->text());
         m_styleBox->setStatusTip(m_styleLabel->statusTip());
-        static const char* const items[3] = {"Normal", "Fixed ratio", "Fixed size"};
+        static const char* const items[3] = {QT_TR_NOOP("Normal"), QT_TR_NOOP("Fixed ratio"), QT_TR_NOOP("Fixed size")};
         for (int d = 0; d < 3; ++d) {
             const int i = m_styleBox->findData(d);
             if (i >= 0) m_styleBox->setItemText(i, tr(items[d]));
