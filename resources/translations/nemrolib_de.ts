@@ -1549,7 +1549,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie eine Farbe per Linksklick auf das große Quadrat im Standarddialog, aus der Farbpalette oder mit der Pipette aus dem Bild.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity:</source>
@@ -2433,7 +2433,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie eine Farbe per Linksklick auf das große Quadrat im Standarddialog, aus der Farbpalette oder mit der Pipette aus dem Bild.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3256,7 +3256,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie eine Farbe per Linksklick auf das große Quadrat im Standarddialog, aus der Farbpalette oder mit der Pipette aus dem Bild.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
 </context>
 <context>
@@ -3337,7 +3337,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wählen Sie eine Farbe per Linksklick auf das große Quadrat im Standarddialog, aus der Farbpalette oder mit der Pipette aus dem Bild.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf das Farbfeld, um den Dialog „Farbe wählen“ zu öffnen.</translation>
     </message>
     <message>
         <source>Antialias</source>

@@ -105,7 +105,7 @@
     </message>
     <message>
         <source>Lighness</source>
-        <translation>Lighness</translation>
+        <translation>Lightness</translation>
     </message>
 </context>
 <context>
@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>Brigtness/Contrast</source>
-        <translation>Brigtness/Contrast</translation>
+        <translation>Brightness/Contrast</translation>
     </message>
     <message>
         <source>Hue/Saturation</source>
@@ -531,7 +531,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Need select the all color channels</source>
-        <translation>Need select the all color channels</translation>
+        <translation>Select all color channels</translation>
     </message>
     <message>
         <source>Can&apos;t move empty selection</source>
@@ -598,7 +598,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>This tool support full RGB,CMYK or Lab channel set only</source>
-        <translation>This tool support full RGB,CMYK or Lab channel set only</translation>
+        <translation>This tool works only on a full RGB, CMYK or Lab channel set</translation>
     </message>
     <message>
         <source>SpongeTool_HINT_Mode</source>
@@ -706,11 +706,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Can&apos;t changing empty selection</source>
-        <translation>Can&apos;t changing empty selection</translation>
+        <translation>Can&apos;t change an empty selection</translation>
     </message>
     <message>
         <source>Can&apos;t changing locked selection</source>
-        <translation>Can&apos;t changing locked selection</translation>
+        <translation>Can&apos;t change a locked selection</translation>
     </message>
     <message>
         <source>No layer selected</source>
@@ -1088,7 +1088,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Exclude Mask form Selection</source>
-        <translation>Exclude Mask form Selection</translation>
+        <translation>Exclude Mask from Selection</translation>
     </message>
     <message>
         <source>Intersect Mask with Selection</source>
@@ -1108,7 +1108,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Exclude Alpha form Selection</source>
-        <translation>Exclude Alpha form Selection</translation>
+        <translation>Exclude Alpha from Selection</translation>
     </message>
     <message>
         <source>Intersect Alpha with Selection</source>
@@ -1164,7 +1164,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Channel Visiblility</source>
-        <translation>Channel Visiblility</translation>
+        <translation>Channel Visibility</translation>
     </message>
     <message>
         <source>HINT_ChannelVisiblility</source>
@@ -1549,7 +1549,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the standard dialog with a left-click on the large square, or select a color from the color palette or use the Eyedropper tool to choose a color from the image.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Opacity:</source>
@@ -2185,7 +2185,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Scarf</source>
-        <translation>Scarf</translation>
+        <translation>Deboss</translation>
     </message>
 </context>
 <context>
@@ -2433,7 +2433,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the standard dialog with a left-click on the large square, or select a color from the color palette or use the Eyedropper tool to choose a color from the image.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3256,7 +3256,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the standard dialog with a left-click on the large square, or select a color from the color palette or use the Eyedropper tool to choose a color from the image.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
 </context>
 <context>
@@ -3337,7 +3337,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the standard dialog with a left-click on the large square, or select a color from the color palette or use the Eyedropper tool to choose a color from the image.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
     <message>
         <source>Antialias</source>
@@ -3369,7 +3369,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Intend First Line</source>
-        <translation>Intend First Line</translation>
+        <translation>Indent First Line</translation>
     </message>
     <message>
         <source>px</source>

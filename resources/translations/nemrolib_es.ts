@@ -1549,7 +1549,7 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija un color en el cuadro de diálogo estándar haciendo clic con el botón izquierdo en el cuadrado grande, en la paleta de colores, o tómelo de la imagen con el cuentagotas.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadrado de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Opacity:</source>
@@ -2433,7 +2433,7 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija un color en el cuadro de diálogo estándar haciendo clic con el botón izquierdo en el cuadrado grande, en la paleta de colores, o tómelo de la imagen con el cuentagotas.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadrado de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3256,7 +3256,7 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija un color en el cuadro de diálogo estándar haciendo clic con el botón izquierdo en el cuadrado grande, en la paleta de colores, o tómelo de la imagen con el cuentagotas.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadrado de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
 </context>
 <context>
@@ -3337,7 +3337,7 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elija un color en el cuadro de diálogo estándar haciendo clic con el botón izquierdo en el cuadrado grande, en la paleta de colores, o tómelo de la imagen con el cuentagotas.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el cuadrado de color para abrir el cuadro de diálogo Seleccionar color.</translation>
     </message>
     <message>
         <source>Antialias</source>

@@ -1549,7 +1549,7 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegliete un colore nella finestra di dialogo standard con un clic sinistro sul quadrato grande, dalla tavolozza dei colori, oppure prelevatelo dall&apos;immagine con il contagocce.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
     </message>
     <message>
         <source>Opacity:</source>
@@ -2433,7 +2433,7 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegliete un colore nella finestra di dialogo standard con un clic sinistro sul quadrato grande, dalla tavolozza dei colori, oppure prelevatelo dall&apos;immagine con il contagocce.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3256,7 +3256,7 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegliete un colore nella finestra di dialogo standard con un clic sinistro sul quadrato grande, dalla tavolozza dei colori, oppure prelevatelo dall&apos;immagine con il contagocce.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
     </message>
 </context>
 <context>
@@ -3337,7 +3337,7 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Scegliete un colore nella finestra di dialogo standard con un clic sinistro sul quadrato grande, dalla tavolozza dei colori, oppure prelevatelo dall&apos;immagine con il contagocce.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul quadrato del colore per aprire la finestra di dialogo Seleziona colore.</translation>
     </message>
     <message>
         <source>Antialias</source>

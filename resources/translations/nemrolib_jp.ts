@@ -1549,7 +1549,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在のカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;大きな四角形を左クリックして標準ダイアログから色を選ぶか、カラーパレットから選ぶか、スポイトツールで画像から色を選びます。</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity:</source>
@@ -2433,7 +2433,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在のカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;大きな四角形を左クリックして標準ダイアログから色を選ぶか、カラーパレットから選ぶか、スポイトツールで画像から色を選びます。</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3256,7 +3256,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在のカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;大きな四角形を左クリックして標準ダイアログから色を選ぶか、カラーパレットから選ぶか、スポイトツールで画像から色を選びます。</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログが開きます。</translation>
     </message>
 </context>
 <context>
@@ -3337,7 +3337,7 @@
     </message>
     <message>
         <source>HINT_ComponentCurrentColor</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在のカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;大きな四角形を左クリックして標準ダイアログから色を選ぶか、カラーパレットから選ぶか、スポイトツールで画像から色を選びます。</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;カラーの四角をクリックすると［カラーの選択］ダイアログが開きます。</translation>
     </message>
     <message>
         <source>Antialias</source>

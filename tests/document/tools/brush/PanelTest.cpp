@@ -381,8 +381,9 @@ TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
         EXPECT_EQ(eraser.row<NemroParam>("Strength")->getText(), "Strength, %");
         EXPECT_TRUE(eraser.row<NemroParam>("Strength")->statusTip().contains("more transparent"));
         EXPECT_EQ(eraser.row<NemroParam>("Aspect")->getText(), "Aspect, %");
-        EXPECT_EQ(eraser.row<NemroParam>("FadeOpacity")->statusTip(), "All_HINT_FadeStrength")
-            << "a key without an entry shows itself";
+        // Every hint key has its English text: a row never shows the bare key.
+        EXPECT_NE(eraser.row<NemroParam>("FadeOpacity")->statusTip(), "All_HINT_FadeStrength");
+        EXPECT_TRUE(eraser.row<NemroParam>("FadeOpacity")->statusTip().contains("fades out"));
         Holder<ColorBrushTool> brush;
         // A disambiguation the catalogue lacks takes the entry without it.
         EXPECT_EQ(brush.row<NemroParam>("Rotate")->getText(), QString::fromUtf8("Angle, \u00b0"));
