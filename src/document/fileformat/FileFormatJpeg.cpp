@@ -302,6 +302,9 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             ifd0.AddNode(PDataNode("XResolution", xres));
             ifd0.AddNode(PDataNode("YResolution", yres));
             ifd0.AddNode(PDataNode("ResolutionUnit", unit));
+            // The library samples the chroma of the stored YCbCr centred; EXIF readers want to
+            // be told so.
+            ifd0.AddNode(PDataNode("YCbCrPositioning", 1u));
             if (keepExif && !author.isEmpty()) ifd0.AddNode(PDataNode("Artist", author));
             if (keepExif && !copyrightText.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyrightText));
             if (keepExif) {

@@ -783,6 +783,26 @@ TEST_F(JpegFiles, SavedMetadataInExiftool)
     EXPECT_EQ(tag("off.jpg", "IFD0:Software"), QString::fromLatin1(FF::NemroSoftware));
 }
 
+// exiftool's validation finds every IFD0 tag it requires of a JPEG file, with and without the
+// EXIF option, in colour and in gray.
+TEST_F(JpegFiles, SavedExifPassesExiftoolValidation)
+{
+    for (const DS::ColorSpace space : {DS::ColorSpaceRGB, DS::ColorSpaceGray}) {
+        const int channels = space == DS::ColorSpaceRGB ? 3 : 1;
+        const Pnm image = parsePnm(makePpm(40, 24, channels, 3));
+        const DS::PixelPlane plane = planeFrom(image.samples, 40, 24, space);
+        for (const bool exif : {true, false}) {
+            const Saved saved = save(plane, space, documentMetadata(), exif);
+            ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+            writeFile(path("v.jpg"), saved.bytes);
+            const QString report = QString::fromUtf8(run("exiftool", {"-validate", "-warning", "-a", path("v.jpg")}));
+            EXPECT_FALSE(report.contains(QLatin1String("IFD0"))) << report.toStdString();
+            EXPECT_EQ(QString::fromUtf8(run("exiftool", {"-s3", "-n", "-IFD0:YCbCrPositioning", path("v.jpg")}).trimmed()),
+                      "1");
+        }
+    }
+}
+
 // Metadata too large for one segment never fails a save: the XMP packet is left out, a large
 // EXIF block loses its thumbnail first, a large IPTC block is left out.
 TEST_F(JpegFiles, OversizedMetadataIsLeftOut)
