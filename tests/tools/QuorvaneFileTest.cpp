@@ -286,3 +286,47 @@ TEST(QuorvaneFile, NativeInfoAndConvert)
     ASSERT_TRUE(pngtopam.waitForFinished(60000));
     EXPECT_EQ(pngtopam.readAllStandardOutput(), ppm);
 }
+
+namespace {
+
+ToolRun runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolRun r;
+    if (!process.waitForFinished(60000)) return r;
+    r.exitCode = process.exitCode();
+    r.status = process.exitStatus();
+    r.out = process.readAllStandardOutput();
+    r.err = process.readAllStandardError();
+    return r;
+}
+
+}  // namespace
+
+// Reading and writing ordinary files prints nothing on standard error: the libraries' debug and
+// log lines stay out of the terminal. A damaged file gets its one error line and nothing else.
+TEST(QuorvaneFile, OrdinaryFilesPrintNothingOnStandardError)
+{
+    QTemporaryDir dir;
+    const QStringList inputs{"in.jpg", "in.png", "in.bmp", "in.tif", "in.hdr"};
+    for (const QString& name : inputs)
+        ASSERT_EQ(runTool("convert", {"-size", "24x16", "gradient:red-blue", dir.filePath(name)}).exitCode, 0) << name.toStdString();
+    for (const QString& name : inputs) {
+        const ToolRun info = quorvaneFile({"info", dir.filePath(name)});
+        EXPECT_EQ(info.exitCode, 0) << name.toStdString();
+        EXPECT_EQ(info.err, QByteArray()) << name.toStdString();
+        for (const char* to : {"png", "jpg", "tif", "bmp"}) {
+            const ToolRun c = quorvaneFile({"convert", dir.filePath(name), dir.filePath(QStringLiteral("out.") + to)});
+            EXPECT_EQ(c.exitCode, 0) << name.toStdString() << " to " << to;
+            EXPECT_EQ(c.err, QByteArray()) << name.toStdString() << " to " << to;
+        }
+    }
+    QFile whole(dir.filePath("in.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = writeFile(dir, "cut.png", whole.readAll().left(60));
+    const ToolRun damaged = quorvaneFile({"info", cut});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_EQ(damaged.err.count('\n'), 1) << damaged.err.constData();
+    EXPECT_TRUE(damaged.err.startsWith(cut.toLocal8Bit() + ": ")) << damaged.err.constData();
+}

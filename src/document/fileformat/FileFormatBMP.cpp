@@ -206,7 +206,7 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
     const DS::PixelPlane& plane = o->plane;
     const DS::ColorSpace space = plane.channelSet(3).colorSpace();
     if (space != DS::ColorSpaceGray && space != DS::ColorSpaceRGB) {
-        qCritical("FileFormatBMP::Save() : Unsupported color space\n");
+        FormatLogCritical("FileFormatBMP::Save() : Unsupported color space\n");
         SetLastError(FormatText("Unsupported color space!"));
         return false;
     }

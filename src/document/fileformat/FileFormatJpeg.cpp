@@ -141,6 +141,7 @@ bool FileFormatJpeg::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pro
             }
             CheckMonotone(plane);
         }
+        for (const QString& warning : jpeg.libraryWarnings) AddWarning(warning);
         return true;
     });
 }
@@ -250,7 +251,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
     case JCS_RGB: components = 3; space = DS::ColorSpaceRGB; break;
     case JCS_CMYK: components = 4; space = DS::ColorSpaceCMYK; break;
     default:
-        qCritical("FileFormatJpeg::Save() : Unsupported color space\n");
+        FormatLogCritical("FileFormatJpeg::Save() : Unsupported color space\n");
         SetLastError(FormatText("Unsupported color space!"));
         return false;
     }
@@ -345,7 +346,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             }
         }
         if (!dropped.isEmpty())
-            qWarning("FileFormatJpeg::Save() : left out, too large for a JPEG segment: %s",
+            FormatLogWarning("FileFormatJpeg::Save() : left out, too large for a JPEG segment: %s",
                      dropped.join(QStringLiteral(", ")).toLocal8Bit().constData());
 
         // Profile: the plane's when kept, else the default one of the space.
@@ -354,7 +355,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             QByteArray bytes;
             QBuffer buffer(&bytes);
             if (!profile->Save(buffer) && bytes.isEmpty())
-                qWarning("FileFormatJpeg::Save() : the colour profile could not be written");
+                FormatLogWarning("FileFormatJpeg::Save() : the colour profile could not be written");
             buffer.close();
             jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
         }

@@ -259,7 +259,7 @@ PngProxy::~PngProxy()
     try {
         closeChunk();
     } catch (...) {
-        qWarning("PngProxy: the last IDAT chunk could not be closed");
+        FormatLogWarning("PngProxy: the last IDAT chunk could not be closed");
     }
 }
 
