@@ -330,3 +330,37 @@ TEST(QuorvaneFile, OrdinaryFilesPrintNothingOnStandardError)
     EXPECT_EQ(damaged.err.count('\n'), 1) << damaged.err.constData();
     EXPECT_TRUE(damaged.err.startsWith(cut.toLocal8Bit() + ": ")) << damaged.err.constData();
 }
+
+// A gray image with transparency keeps its alpha in a 32-bit BMP; without the alpha option it is
+// composited onto white, and the tool says so. ImageMagick is the reference both ways.
+TEST(QuorvaneFile, GrayWithAlphaToBmp)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("ga.png");
+    ASSERT_EQ(runTool("convert", {"-size", "65x9", "gradient:", "(", "-size", "9x65", "gradient:", "-rotate", "90", ")",
+                                  "-alpha", "off", "-compose", "CopyOpacity", "-composite", "-define",
+                                  "png:color-type=4", "-depth", "8", source})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(runTool("identify", {"-verbose", source}).out.contains("Type: GrayscaleAlpha"));
+    const QByteArray rgba = runTool("convert", {source, "-depth", "8", "rgba:-"}).out;
+    ASSERT_EQ(rgba.size(), 65 * 9 * 4);
+
+    const QString kept = dir.filePath("kept.bmp");
+    const ToolRun k = quorvaneFile({"convert", source, kept});
+    EXPECT_EQ(k.exitCode, 0);
+    EXPECT_EQ(k.err, QByteArray());
+    EXPECT_EQ(runTool("convert", {kept, "-depth", "8", "rgba:-"}).out, rgba);
+
+    const QString flat = dir.filePath("flat.bmp");
+    const ToolRun f = quorvaneFile({"convert", source, flat, "--option", "UsedAlpha=false"});
+    EXPECT_EQ(f.exitCode, 0);
+    EXPECT_EQ(f.err, flat.toLocal8Bit() + ": warning: The transparency was composited onto white.\n");
+    const QByteArray ours = runTool("convert", {flat, "-depth", "8", "gray:-"}).out;
+    const QByteArray reference =
+        runTool("convert", {source, "-background", "white", "-flatten", "-depth", "8", "gray:-"}).out;
+    ASSERT_EQ(ours.size(), 65 * 9);
+    ASSERT_EQ(reference.size(), ours.size());
+    for (int i = 0; i < ours.size(); ++i)
+        EXPECT_NEAR(int((unsigned char)ours[i]), int((unsigned char)reference[i]), 1) << i;
+}
