@@ -95,6 +95,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         }
         if (metadata) FileFormatPNGLocal::addMetadata(png, metadata);
         CheckMonotone(plane);
+        for (const QString& warning : png.warnings) AddWarning(warning);
         return true;
     });
 }
