@@ -334,6 +334,10 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
             ifd1.AddNode(PDataNode("Compression", 6u));
             ifd1.AddNode(PDataNode("JPEGInterchangeFormatArray", JpegFileStruct::MakeThumbnail(plane)));
+            const QStringList unwritable = TagsFileStruct::UnwritableValues(ifd0);
+            if (!unwritable.isEmpty())
+                AddWarning(FormatText("Metadata that EXIF has no place for was left out: %1")
+                               .arg(unwritable.join(QStringLiteral(", "))));
             jpeg.WriteExif(ifd0, ifd1, &dropped);
             if (keepExif) {
                 const auto& xmp = metadata->GetSection("XMP");
@@ -345,9 +349,12 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
                 }
             }
         }
-        if (!dropped.isEmpty())
+        if (!dropped.isEmpty()) {
             FormatLogWarning("FileFormatJpeg::Save() : left out, too large for a JPEG segment: %s",
-                     dropped.join(QStringLiteral(", ")).toLocal8Bit().constData());
+                             dropped.join(QStringLiteral(", ")).toLocal8Bit().constData());
+            AddWarning(FormatText("Metadata too large for a JPEG segment was left out: %1")
+                           .arg(dropped.join(QStringLiteral(", "))));
+        }
 
         // Profile: the plane's when kept, else the default one of the space.
         DS::ProfilePtr profile = plane.profile() && o->Keeps(CapProfile) ? plane.profile() : RegistryProfile(space);
