@@ -12,10 +12,10 @@ struct ToolRun {
     QByteArray out, err;
 };
 
-ToolRun quorvaneFile(const QStringList& arguments)
+ToolRun runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(QUORVANE_FILE), arguments);
+    process.start(program, arguments);
     ToolRun r;
     if (!process.waitForFinished(60000)) return r;
     r.exitCode = process.exitCode();
@@ -24,6 +24,8 @@ ToolRun quorvaneFile(const QStringList& arguments)
     r.err = process.readAllStandardError();
     return r;
 }
+
+ToolRun quorvaneFile(const QStringList& arguments) { return runTool(QStringLiteral(QUORVANE_FILE), arguments); }
 
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& data)
 {
@@ -286,23 +288,6 @@ TEST(QuorvaneFile, NativeInfoAndConvert)
     ASSERT_TRUE(pngtopam.waitForFinished(60000));
     EXPECT_EQ(pngtopam.readAllStandardOutput(), ppm);
 }
-
-namespace {
-
-ToolRun runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    ToolRun r;
-    if (!process.waitForFinished(60000)) return r;
-    r.exitCode = process.exitCode();
-    r.status = process.exitStatus();
-    r.out = process.readAllStandardOutput();
-    r.err = process.readAllStandardError();
-    return r;
-}
-
-}  // namespace
 
 // Reading and writing ordinary files prints nothing on standard error: the libraries' debug and
 // log lines stay out of the terminal. A damaged file gets its one error line and nothing else.

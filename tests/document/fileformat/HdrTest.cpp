@@ -452,6 +452,19 @@ TEST(Hdr, WritingEncodesRgbeAndImageMagickReadsIt)
     }
 }
 
+// The file our writer makes of the plane; the error text when it fails, else empty.
+QString saveHdr(const DS::PixelPlane& plane, QByteArray& bytes)
+{
+    FF::FileFormatHDR format;
+    FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeFloat, plane.size(),
+                                                                FF::BaseCaps(FF::CapSave), FF::LostFeatures());
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->plane = plane;
+    options->device = &out;
+    return format.Save(options, nullptr) ? QString() : format.LastError() + QStringLiteral(" ");
+}
+
 // Narrow images are written as flat pixels, as the format demands below 8 pixels; both forms
 // are read by ImageMagick and by our reader.
 TEST(Hdr, NarrowImagesAreWrittenFlat)
@@ -467,16 +480,9 @@ TEST(Hdr, NarrowImagesAreWrittenFlat)
         for (size_t i = 0; i < values.size(); ++i) values[i] = 0.05f + float((i * 37) % 19) / 20.0f;
         DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeFloat, SizeT<int>(W, H));
         DS::setData(plane, plane.bounds(), values.data(), unsigned(W * 12), rgb);
-        FF::FileFormatHDR format;
-        FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeFloat, SizeT<int>(W, H),
-                                                                    FF::BaseCaps(FF::CapSave), FF::LostFeatures());
         QByteArray bytes;
-        QBuffer out(&bytes);
-        out.open(QIODevice::WriteOnly);
-        options->plane = plane;
-        options->device = &out;
-        ASSERT_TRUE(format.Save(options, nullptr)) << format.LastError().toStdString();
-        out.close();
+        const QString error = saveHdr(plane, bytes);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         int at = bytes.indexOf("\n-Y ");
         at = bytes.indexOf('\n', at + 1) + 1;
         const bool runLength = (unsigned char)bytes[at] == 2 && (unsigned char)bytes[at + 1] == 2;
