@@ -9,13 +9,15 @@
 //
 // Every format that is built takes part, also those of groups the editor leaves unregistered.
 // A refused or damaged file prints the format's own error text on stderr and exits 1; wrong
-// usage exits 2.
+// usage exits 2. What a format skipped while reading, or left out or changed while writing,
+// is printed on stderr as "FILE: warning: TEXT" lines.
 #include <cstdio>
 #include <map>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -44,6 +46,13 @@ int usage()
 void fail(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+}
+
+// What a format went on without while reading or writing `path`.
+void warn(const QString& path, const QStringList& warnings)
+{
+    for (const QString& text : warnings)
+        std::fprintf(stderr, "%s: warning: %s\n", path.toLocal8Bit().constData(), text.toLocal8Bit().constData());
 }
 
 // The settings group of a format's save options, by format id.
@@ -125,11 +134,13 @@ bool load(FF::FileFormatManager& manager, const QString& path, Loaded& out)
     }
     file.seek(0);
     out.metadata = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
+    out.format->ClearWarnings();
     if (!out.format->LoadPlane(&file, out.plane, out.profile, out.metadata, nullptr, nullptr)) {
         const QString error = out.format->LastError();
         fail(QStringLiteral("%1: %2").arg(path, error.isEmpty() ? QStringLiteral("Damaged file!") : error));
         return false;
     }
+    warn(path, out.format->Warnings());
     if (out.profile && !out.plane.profile()) out.plane.setProfile(out.profile);
     return true;
 }
@@ -208,6 +219,7 @@ int convert(const QStringList& args)
         if (saveOptions) {
             saveOptions->fileName = out;
             ok = manager.Save(saveOptions, nullptr);
+            warn(out, manager.Warnings());
         }
     }
     FF::SetFileOptionsStore(nullptr);
@@ -223,6 +235,10 @@ int convert(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The libraries' own log lines (debug lines, the formats' "exception caught" lines) are for
+    // the editor's log; this tool prints the errors and warnings themselves. QT_LOGGING_RULES
+    // turns them back on.
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvane.*=false"));
     // The camera raw readers live above the format library; the tool enters them itself.
     FF::RegisterFileFormatDng();
     FF::RegisterRawFormats();

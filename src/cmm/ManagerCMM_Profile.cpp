@@ -1,6 +1,7 @@
 #include "cmm/ManagerCMM_Profile.h"
 
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QScreen>
 #include <QSet>
 #include <QThread>
@@ -10,6 +11,10 @@
 #include "cmm/ManagerCMM_XForm.h"
 #include "cmm/ProcessingCMM.h"
 #include "platform/DisplayProfile.h"
+
+
+// Which file the screen profile came from: a debug line, off unless a logging rule turns it on.
+Q_LOGGING_CATEGORY(lcScreenProfile, "quorvane.cmm.screen", QtInfoMsg)
 
 namespace Nemro::CMM {
 
@@ -211,7 +216,7 @@ void RegisterScreensProfile(cManagerCMM_Profile& registry)
     const QVector<Platform::sDisplayProfile> found = Platform::DisplayProfiles(ScreenNames());
 
     const Platform::sDisplayProfile primary = found.isEmpty() ? Platform::sDisplayProfile() : found.first();
-    qDebug("Profile: %s\n", qUtf8Printable(primary.origin));
+    qCDebug(lcScreenProfile, "Profile: %s\n", qUtf8Printable(primary.origin));
     CMM::cProfile::ptr_t screen0 = LoadDisplayProfile(primary);
     if (!screen0) screen0 = registry.Get(QStringLiteral("*sRGB"));
     registry.Register("*SCREEN0", screen0);

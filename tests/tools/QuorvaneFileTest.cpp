@@ -12,10 +12,10 @@ struct ToolRun {
     QByteArray out, err;
 };
 
-ToolRun quorvaneFile(const QStringList& arguments)
+ToolRun runTool(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(QUORVANE_FILE), arguments);
+    process.start(program, arguments);
     ToolRun r;
     if (!process.waitForFinished(60000)) return r;
     r.exitCode = process.exitCode();
@@ -24,6 +24,8 @@ ToolRun quorvaneFile(const QStringList& arguments)
     r.err = process.readAllStandardError();
     return r;
 }
+
+ToolRun quorvaneFile(const QStringList& arguments) { return runTool(QStringLiteral(QUORVANE_FILE), arguments); }
 
 QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& data)
 {
@@ -285,4 +287,65 @@ TEST(QuorvaneFile, NativeInfoAndConvert)
     pngtopam.start(QStringLiteral("pngtopam"), {back});
     ASSERT_TRUE(pngtopam.waitForFinished(60000));
     EXPECT_EQ(pngtopam.readAllStandardOutput(), ppm);
+}
+
+// Reading and writing ordinary files prints nothing on standard error: the libraries' debug and
+// log lines stay out of the terminal. A damaged file gets its one error line and nothing else.
+TEST(QuorvaneFile, OrdinaryFilesPrintNothingOnStandardError)
+{
+    QTemporaryDir dir;
+    const QStringList inputs{"in.jpg", "in.png", "in.bmp", "in.tif", "in.hdr"};
+    for (const QString& name : inputs)
+        ASSERT_EQ(runTool("convert", {"-size", "24x16", "gradient:red-blue", dir.filePath(name)}).exitCode, 0) << name.toStdString();
+    for (const QString& name : inputs) {
+        const ToolRun info = quorvaneFile({"info", dir.filePath(name)});
+        EXPECT_EQ(info.exitCode, 0) << name.toStdString();
+        EXPECT_EQ(info.err, QByteArray()) << name.toStdString();
+        for (const char* to : {"png", "jpg", "tif", "bmp"}) {
+            const ToolRun c = quorvaneFile({"convert", dir.filePath(name), dir.filePath(QStringLiteral("out.") + to)});
+            EXPECT_EQ(c.exitCode, 0) << name.toStdString() << " to " << to;
+            EXPECT_EQ(c.err, QByteArray()) << name.toStdString() << " to " << to;
+        }
+    }
+    QFile whole(dir.filePath("in.png"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QString cut = writeFile(dir, "cut.png", whole.readAll().left(60));
+    const ToolRun damaged = quorvaneFile({"info", cut});
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_EQ(damaged.err.count('\n'), 1) << damaged.err.constData();
+    EXPECT_TRUE(damaged.err.startsWith(cut.toLocal8Bit() + ": ")) << damaged.err.constData();
+}
+
+// A gray image with transparency keeps its alpha in a 32-bit BMP; without the alpha option it is
+// composited onto white, and the tool says so. ImageMagick is the reference both ways.
+TEST(QuorvaneFile, GrayWithAlphaToBmp)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("ga.png");
+    ASSERT_EQ(runTool("convert", {"-size", "65x9", "gradient:", "(", "-size", "9x65", "gradient:", "-rotate", "90", ")",
+                                  "-alpha", "off", "-compose", "CopyOpacity", "-composite", "-define",
+                                  "png:color-type=4", "-depth", "8", source})
+                  .exitCode,
+              0);
+    ASSERT_TRUE(runTool("identify", {"-verbose", source}).out.contains("Type: GrayscaleAlpha"));
+    const QByteArray rgba = runTool("convert", {source, "-depth", "8", "rgba:-"}).out;
+    ASSERT_EQ(rgba.size(), 65 * 9 * 4);
+
+    const QString kept = dir.filePath("kept.bmp");
+    const ToolRun k = quorvaneFile({"convert", source, kept});
+    EXPECT_EQ(k.exitCode, 0);
+    EXPECT_EQ(k.err, QByteArray());
+    EXPECT_EQ(runTool("convert", {kept, "-depth", "8", "rgba:-"}).out, rgba);
+
+    const QString flat = dir.filePath("flat.bmp");
+    const ToolRun f = quorvaneFile({"convert", source, flat, "--option", "UsedAlpha=false"});
+    EXPECT_EQ(f.exitCode, 0);
+    EXPECT_EQ(f.err, flat.toLocal8Bit() + ": warning: The transparency was composited onto white.\n");
+    const QByteArray ours = runTool("convert", {flat, "-depth", "8", "gray:-"}).out;
+    const QByteArray reference =
+        runTool("convert", {source, "-background", "white", "-flatten", "-depth", "8", "gray:-"}).out;
+    ASSERT_EQ(ours.size(), 65 * 9);
+    ASSERT_EQ(reference.size(), ours.size());
+    for (int i = 0; i < ours.size(); ++i)
+        EXPECT_NEAR(int((unsigned char)ours[i]), int((unsigned char)reference[i]), 1) << i;
 }

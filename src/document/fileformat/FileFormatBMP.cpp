@@ -206,7 +206,7 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
     const DS::PixelPlane& plane = o->plane;
     const DS::ColorSpace space = plane.channelSet(3).colorSpace();
     if (space != DS::ColorSpaceGray && space != DS::ColorSpaceRGB) {
-        qCritical("FileFormatBMP::Save() : Unsupported color space\n");
+        FormatLogCritical("FileFormatBMP::Save() : Unsupported color space\n");
         SetLastError(FormatText("Unsupported color space!"));
         return false;
     }
@@ -216,6 +216,15 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         return false;
     }
     return GuardFormatOperation("FileFormatBMP::Save()", m_lastError, [&] {
+        // Without 32 bits there is no room for the alpha: the image is composited onto white.
+        DS::PixelPlane flattened;
+        const bool flatten = bits != 32 && o->caps.testFlag(CapAlpha) && plane.hasChannel(DS::Alpha);
+        if (flatten) {
+            flattened = plane;
+            UniteWithWhite(flattened);
+            AddWarning(FormatText("The transparency was composited onto white."));
+        }
+        const DS::PixelPlane& pixels = flatten ? flattened : plane;
         BmpFileStruct bmp(o->device);
         const int w = plane.width(), h = plane.height();
         bmp.headerSize = 40;
@@ -244,7 +253,7 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         bmp.colorsUsed = 0;
         bmp.colorsImportant = 0;
         bmp.height = o->flipped ? -h : h;
-        const bool gray = space == DS::ColorSpaceGray;
+        const bool gray = space == DS::ColorSpaceGray && bits == 8;
         bmp.pixelOffset = gray ? 1078 : 54;
         bmp.fileSize = 0;
         bmp.WriteHeader();
@@ -266,14 +275,29 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
                                                     : DS::PixelFormat(bgra, DS::TypeUInt8);
         const size_t rowBytes = bits == 8 ? ((size_t(w) + 3) & ~size_t(3)) : bits == 24 ? ((size_t(w) * 3 + 3) & ~size_t(3)) : size_t(w) * 4;
         std::vector<unsigned char> row(rowBytes, 0);
-        const bool opaqueAlpha = bits == 32 && !plane.channelReadOnly(DS::Alpha);
+        const bool opaqueAlpha = bits == 32 && !pixels.channelReadOnly(DS::Alpha);
+        // A gray image in 32 bits: its gray and alpha, spread over blue, green, red and alpha.
+        const bool grayInColour = bits == 32 && space == DS::ColorSpaceGray;
+        const DS::PixelFormat grayAlpha(DS::ChannelSet::standardChannels(DS::ColorSpaceGray, true), DS::TypeUInt8);
+        std::vector<unsigned char> grayRow(grayInColour ? size_t(w) * 2 : 0);
         unsigned long long written = 0;
         for (int i = 0; i < h; ++i) {
             const int y = o->flipped ? i : h - 1 - i;
             std::fill(row.begin(), row.end(), 0);
             if (opaqueAlpha)
                 for (int xx = 0; xx < w; ++xx) row[size_t(xx) * 4 + 3] = 255;
-            DS::getData(plane, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()), format);
+            if (grayInColour) {
+                for (int xx = 0; xx < w; ++xx) grayRow[size_t(xx) * 2 + 1] = 255;
+                DS::getData(pixels, Detail::RectT<int>(0, y, w, y + 1), grayRow.data(), unsigned(grayRow.size()),
+                            grayAlpha);
+                for (int xx = 0; xx < w; ++xx) {
+                    unsigned char* p = &row[size_t(xx) * 4];
+                    p[0] = p[1] = p[2] = grayRow[size_t(xx) * 2];
+                    p[3] = grayRow[size_t(xx) * 2 + 1];
+                }
+            } else {
+                DS::getData(pixels, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()), format);
+            }
             written += unsigned(bmp.WriteEncoded(row.data(), rle ? unsigned(w) : unsigned(row.size())));
             helper.NextStep();
         }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "datastorage/foundation/Geometry.h"
@@ -158,10 +159,19 @@ public:
     void SetOptionFlags(uint32_t flags) { m_optionFlags = flags; }
     const QString& LastError() const { return m_lastError; }
     void SetLastError(const QString& text) const { m_lastError = text; }
+    // What the last load or save went on without: data it skipped or could not keep. The
+    // caller clears the list before the operation and shows it after.
+    const QStringList& Warnings() const { return m_warnings; }
+    void AddWarning(const QString& text) const
+    {
+        if (!m_warnings.contains(text)) m_warnings.append(text);
+    }
+    void ClearWarnings() const { m_warnings.clear(); }
 
 protected:
     uint32_t m_optionFlags = 0;
     mutable QString m_lastError;
+    mutable QStringList m_warnings;
 };
 
 // The current state of a snapshot list (a negative index means the last entry); null when none.

@@ -4,8 +4,16 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace Nemro::Document::FileFormat {
+
+// Lines of the format code's log, the logging category "quorvane.fileformat" (printf-style):
+// debug lines are off unless a logging rule turns them on; warnings and critical lines go to
+// the application's message handler.
+void FormatLogDebug(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+void FormatLogWarning(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
+void FormatLogCritical(const char* format, ...) Q_ATTRIBUTE_FORMAT_PRINTF(1, 2);
 
 class FileFormatError {
 public:

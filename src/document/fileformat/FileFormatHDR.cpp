@@ -176,7 +176,7 @@ bool FileFormatHDR::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
     // The pixels are written as red, green and blue: a plane of another space would be lost.
     const DS::ColorSpace space = options->plane.channelSet(DS::FilterColor).colorSpace();
     if (space != DS::ColorSpaceRGB) {
-        qCritical("FileFormatHDR::Save() : Unsupported color space\n");
+        FormatLogCritical("FileFormatHDR::Save() : Unsupported color space\n");
         SetLastError(FormatText("Unsupported color space!"));
         return false;
     }

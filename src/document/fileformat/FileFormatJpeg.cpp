@@ -141,6 +141,7 @@ bool FileFormatJpeg::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pro
             }
             CheckMonotone(plane);
         }
+        for (const QString& warning : jpeg.libraryWarnings) AddWarning(warning);
         return true;
     });
 }
@@ -250,7 +251,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
     case JCS_RGB: components = 3; space = DS::ColorSpaceRGB; break;
     case JCS_CMYK: components = 4; space = DS::ColorSpaceCMYK; break;
     default:
-        qCritical("FileFormatJpeg::Save() : Unsupported color space\n");
+        FormatLogCritical("FileFormatJpeg::Save() : Unsupported color space\n");
         SetLastError(FormatText("Unsupported color space!"));
         return false;
     }
@@ -302,6 +303,9 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             ifd0.AddNode(PDataNode("XResolution", xres));
             ifd0.AddNode(PDataNode("YResolution", yres));
             ifd0.AddNode(PDataNode("ResolutionUnit", unit));
+            // The library samples the chroma of the stored YCbCr centred; EXIF readers want to
+            // be told so.
+            ifd0.AddNode(PDataNode("YCbCrPositioning", 1u));
             if (keepExif && !author.isEmpty()) ifd0.AddNode(PDataNode("Artist", author));
             if (keepExif && !copyrightText.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyrightText));
             if (keepExif) {
@@ -330,6 +334,10 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
             ifd1.AddNode(PDataNode("Compression", 6u));
             ifd1.AddNode(PDataNode("JPEGInterchangeFormatArray", JpegFileStruct::MakeThumbnail(plane)));
+            const QStringList unwritable = TagsFileStruct::UnwritableValues(ifd0);
+            if (!unwritable.isEmpty())
+                AddWarning(FormatText("Metadata that EXIF has no place for was left out: %1")
+                               .arg(unwritable.join(QStringLiteral(", "))));
             jpeg.WriteExif(ifd0, ifd1, &dropped);
             if (keepExif) {
                 const auto& xmp = metadata->GetSection("XMP");
@@ -341,9 +349,12 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
                 }
             }
         }
-        if (!dropped.isEmpty())
-            qWarning("FileFormatJpeg::Save() : left out, too large for a JPEG segment: %s",
-                     dropped.join(QStringLiteral(", ")).toLocal8Bit().constData());
+        if (!dropped.isEmpty()) {
+            FormatLogWarning("FileFormatJpeg::Save() : left out, too large for a JPEG segment: %s",
+                             dropped.join(QStringLiteral(", ")).toLocal8Bit().constData());
+            AddWarning(FormatText("Metadata too large for a JPEG segment was left out: %1")
+                           .arg(dropped.join(QStringLiteral(", "))));
+        }
 
         // Profile: the plane's when kept, else the default one of the space.
         DS::ProfilePtr profile = plane.profile() && o->Keeps(CapProfile) ? plane.profile() : RegistryProfile(space);
@@ -351,7 +362,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             QByteArray bytes;
             QBuffer buffer(&bytes);
             if (!profile->Save(buffer) && bytes.isEmpty())
-                qWarning("FileFormatJpeg::Save() : the colour profile could not be written");
+                FormatLogWarning("FileFormatJpeg::Save() : the colour profile could not be written");
             buffer.close();
             jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
         }

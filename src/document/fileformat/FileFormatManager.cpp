@@ -4,9 +4,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include "document/fileformat/FileFormatError.h"
@@ -151,34 +156,63 @@ SaveOptionsPtr FileFormatManager::GetSaveOptions(QIODevice* device, const QStrin
 
 bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const
 {
+    m_warnings.clear();
     if (!options || !options->format) return false;
     const FileFormatBase* format = options->format;
     const QString target = options->fileName;
 
-    QFile temporary(target + QStringLiteral(".tmp"));
+    // Without a device the file is written under a new unique name in the target's folder and
+    // takes the target's name only once it is complete. Every way out before that removes it,
+    // and no other file of the folder is touched.
+    std::unique_ptr<QTemporaryFile> temporary;
     const bool viaFile = options->device == nullptr;
     if (viaFile) {
-        if (target.isEmpty() || !temporary.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-            m_lastError = target.isEmpty() ? FormatText("Bad File Format") : temporary.errorString();
+        if (target.isEmpty()) {
+            m_lastError = FormatText("Bad File Format");
             ShowSaveError();
             return false;
         }
-        options->device = &temporary;
+        const QFileInfo info(target);
+        temporary = std::make_unique<QTemporaryFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                                     QStringLiteral(".XXXXXX"));
+        temporary->setAutoRemove(true);
+        if (!temporary->open()) {
+            m_lastError = temporary->errorString();
+            ShowSaveError();
+            return false;
+        }
+        options->device = temporary.get();
     }
 
+    format->ClearWarnings();
     format->ConvertDataToCaps(options);
     bool written = format->Save(options, progress);
+    m_warnings = format->Warnings();
 
     if (viaFile) {
         options->device = nullptr;
         if (written) {
-            temporary.flush();
-            if (temporary.error() != QFileDevice::NoError) {
+            temporary->flush();
+            if (temporary->error() != QFileDevice::NoError) {
                 written = false;
-                format->SetLastError(temporary.errorString());
+                format->SetLastError(temporary->errorString());
             }
         }
-        temporary.close();
+        if (written) {
+            // The permissions of the file replaced, or those of a new file.
+            struct stat existing {};
+            const QByteArray to = QFile::encodeName(target);
+            mode_t mode = 0;
+            if (::stat(to.constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+                mode = existing.st_mode & 07777;
+            } else {
+                const mode_t mask = ::umask(0);
+                ::umask(mask);
+                mode = 0666 & ~mask;
+            }
+            ::fchmod(temporary->handle(), mode);
+        }
+        temporary->close();
     }
     if (!written) {
         m_lastError = format->LastError();
@@ -188,13 +222,14 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
     if (viaFile) {
         // rename() replaces the target in one step: at every moment the target name holds
         // either the old file or the complete new one.
-        const QByteArray from = QFile::encodeName(temporary.fileName());
+        const QByteArray from = QFile::encodeName(temporary->fileName());
         const QByteArray to = QFile::encodeName(target);
         if (std::rename(from.constData(), to.constData()) != 0) {
             m_lastError = QString::fromLocal8Bit(std::strerror(errno));
             ShowSaveError();
             return false;
         }
+        temporary->setAutoRemove(false);
     }
     m_lastError.clear();
     m_lastSaved = target;

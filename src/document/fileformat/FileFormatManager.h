@@ -55,6 +55,8 @@ public:
     const std::vector<FileFormatBase*>& Formats() const { return m_formats; }
     const std::vector<CodecInfo>& Codecs() const { return m_codecs; }
     const QString& LastError() const { return m_lastError; }
+    // What the last Save left out or changed on the way into the file (the format's warnings).
+    const QStringList& Warnings() const { return m_warnings; }
     const QString& LastSavedName() const { return m_lastSaved; }
 
 signals:
@@ -70,6 +72,7 @@ private:
     mutable std::vector<CodecInfo> m_codecs;
     mutable QString m_lastSaved;
     mutable QString m_lastError;
+    mutable QStringList m_warnings;
 };
 
 // The extensions a filter text names: the text between the first "(" and the ")" after it,

@@ -95,6 +95,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         }
         if (metadata) FileFormatPNGLocal::addMetadata(png, metadata);
         CheckMonotone(plane);
+        for (const QString& warning : png.warnings) AddWarning(warning);
         return true;
     });
 }
@@ -181,7 +182,7 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
     const bool alpha = o->Keeps(CapAlpha) && plane.channelReadOnly(DS::Alpha) != nullptr;
     const DS::ColorSpace space = plane.channelSet(DS::FilterColor).colorSpace();
     if (space != DS::ColorSpaceGray && space != DS::ColorSpaceRGB) {
-        qCritical("FileFormatPNG::Save() : Unsupported color space\n");
+        FormatLogCritical("FileFormatPNG::Save() : Unsupported color space\n");
         SetLastError(FormatText("Unsupported color space!"));
         return false;
     }
@@ -221,7 +222,7 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         const DS::ProfilePtr profile =
             o->Keeps(CapProfile) && plane.profile() ? plane.profile() : RegistryProfile(space);
         if (!png.WriteProfile(profile))
-            qWarning("FileFormatPNG::Save() : the colour profile could not be compressed; the file has no iCCP chunk");
+            FormatLogWarning("FileFormatPNG::Save() : the colour profile could not be compressed; the file has no iCCP chunk");
         const int level = int(std::min<uint32_t>(o->compression, 9));
         if (png.bitDepth == 16)
             png.WriteImage<unsigned short, SaveArray16>(plane, alpha, level, progress);

@@ -117,8 +117,10 @@ FileSaveOptionsBMP::FileSaveOptionsBMP(const FileFormatBase* format, DS::ColorSp
         compressAllowed = false;
         compress = false;
     } else if (space == DS::ColorSpaceGray) {
-        bitsPerPixel = 8;
-        compressAllowed = true;
+        // The gray table holds no alpha: a gray image whose alpha is kept is stored in 32 bits.
+        bitsPerPixel = Keeps(CapAlpha) ? 32 : 8;
+        compressAllowed = bitsPerPixel == 8;
+        if (!compressAllowed) compress = false;
     } else {
         bitsPerPixel = 0;
         compressAllowed = false;

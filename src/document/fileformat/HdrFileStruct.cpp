@@ -323,12 +323,17 @@ void HdrFileStruct::SetCodec()
     const unsigned long long remaining = Size() > position ? static_cast<unsigned long long>(Size() - position) : 0;
     const unsigned long long length = ScanlineLength(), count = ScanlineCount();
     const unsigned long long flat = 4ull * length * count;
-    if (remaining == flat) {
+    unsigned char head[4] = {0, 0, 0, 0};
+    const bool marked = Device() && Device()->peek(reinterpret_cast<char*>(head), 4) == 4 && head[0] == 2 && head[1] == 2;
+    // A run-length scanline begins with 2, 2 and its own width, for widths 8 to 32767 only;
+    // such a beginning wins even when the data happen to take exactly the flat size.
+    const bool runLengthMark = marked && length >= 8 && length <= unsigned(Codecs::NewRleCodec::kMaxWidth) &&
+                               ((unsigned(head[2]) << 8) | head[3]) == length;
+    if (remaining == flat && !runLengthMark) {
         BaseReadWrite::SetCodec(std::make_shared<Codecs::BaseCodec>(this));
         return;
     }
-    char head[2] = {0, 0};
-    const bool newStyle = Device() && Device()->peek(head, 2) == 2 && head[0] == 2 && head[1] == 2;
+    const bool newStyle = marked;
     // The fewest bytes the scanlines can take: each run-length plane at least one repeat run
     // per 127 pixels; flat or old-style data four bytes a pixel.
     const unsigned long long least = newStyle ? count * (4 + 8 * ((length + 126) / 127)) : flat;
@@ -445,8 +450,13 @@ void HdrFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned int factor, 
 
 void HdrFileStruct::WriteImage(const DS::PixelPlane& plane, DS::ProgressData* progress)
 {
-    BaseReadWrite::SetCodec(std::make_shared<Codecs::NewRleCodec>(this));
     const int w = plane.width(), h = plane.height();
+    // Run-length scanlines exist only for widths 8 to 32767; readers take other widths as flat
+    // pixels, so those are written flat.
+    if (w >= 8 && w <= Codecs::NewRleCodec::kMaxWidth)
+        BaseReadWrite::SetCodec(std::make_shared<Codecs::NewRleCodec>(this));
+    else
+        BaseReadWrite::SetCodec(std::make_shared<Codecs::BaseCodec>(this));
     const DS::PixelFormat format = HdrFileStructLocal::rgbFloat();
     std::vector<RGBstruct<float>> row(size_t(std::max(0, w)));
     std::vector<RGBEstruct<unsigned char>> line(size_t(std::max(0, w)));

@@ -677,7 +677,10 @@ void JpegFileStruct::MyOutputMessage(j_common_ptr cinfo)
 {
     char text[JMSG_LENGTH_MAX];
     cinfo->err->format_message(cinfo, text);
-    qWarning("JpegFileStruct: %s", text);
+    FormatLogDebug("JpegFileStruct: %s", text);
+    JpegFileStruct* s = self(cinfo);
+    const QString warning = QString::fromLocal8Bit(text);
+    if (!s->libraryWarnings.contains(warning)) s->libraryWarnings.append(warning);
 }
 
 void JpegFileStruct::throwLibraryError() const
@@ -1192,7 +1195,7 @@ void JpegFileStruct::WriteProfile(const unsigned char* data, unsigned int size)
     const unsigned count = (size + kIccChunk - 1) / kIccChunk;
     if (count > 255) {
         // Sequence numbers are single bytes: such a profile cannot be embedded.
-        qWarning("JpegFileStruct: a colour profile of %u bytes does not fit 255 segments and is left out", size);
+        FormatLogWarning("JpegFileStruct: a colour profile of %u bytes does not fit 255 segments and is left out", size);
         return;
     }
     for (unsigned i = 1; i <= count; ++i) {

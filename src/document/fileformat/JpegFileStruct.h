@@ -189,6 +189,8 @@ public:
     FileJpegDestMgr* destinationManager = nullptr;
     std::jmp_buf jumpBuffer;
     char errorMessage[JMSG_LENGTH_MAX];
+    // The library's warnings (corrupt data it stepped over) since this structure was made.
+    QStringList libraryWarnings;
 
 private:
     void initError(j_common_ptr common);

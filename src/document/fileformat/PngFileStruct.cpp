@@ -259,7 +259,7 @@ PngProxy::~PngProxy()
     try {
         closeChunk();
     } catch (...) {
-        qWarning("PngProxy: the last IDAT chunk could not be closed");
+        FormatLogWarning("PngProxy: the last IDAT chunk could not be closed");
     }
 }
 
@@ -521,29 +521,27 @@ bool PngFileStruct::ReadbKGD()
 
 bool PngFileStruct::ReadtRNS()
 {
-    if (!seekChunk(PngFileStructLocal::ktRNS)) return false;
-    const uint32_t length = ReadLong();
-    uint32_t crc = 0;
-    readType(crc);
-    if ((colorType & 3) == 3) {
-        if (static_cast<long long>(length) > Size() - Position()) throw FileFormatError(FormatText("Read error!"));
-        paletteAlpha.assign(length, 0);
-        readBytes(paletteAlpha.data(), length);
-        crc = PngFileStructLocal::crcOf(crc, paletteAlpha.data(), paletteAlpha.size());
-    } else if ((colorType & 3) == 2) {
-        unsigned char data[6];
-        readBytes(data, 6);
-        crc = PngFileStructLocal::crcOf(crc, data, 6);
+    if (chunks.find(PngFileStructLocal::ktRNS) == chunks.end()) return false;
+    const unsigned kind = colorType & 3;
+    // One alpha byte per palette entry at most; one 16-bit key per colour sample otherwise.
+    const uint32_t least = kind == 3 ? 1 : kind == 2 ? 6 : 2;
+    const uint32_t most = kind == 3 ? uint32_t(std::min<size_t>(256, palette.size())) : least;
+    QByteArray chunk;
+    if ((kind != 0 && kind != 2 && kind != 3) || !readChunkData(PngFileStructLocal::ktRNS, least, most, chunk)) {
+        skipDamaged("tRNS");
+        return false;
+    }
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(chunk.constData());
+    if (kind == 3) {
+        paletteAlpha.assign(data, data + chunk.size());
+    } else if (kind == 2) {
         transparentRed = uint16_t((data[0] << 8) | data[1]);
         transparentGreen = uint16_t((data[2] << 8) | data[3]);
         transparentBlue = uint16_t((data[4] << 8) | data[5]);
-    } else if ((colorType & 3) == 0) {
-        unsigned char data[2];
-        readBytes(data, 2);
-        crc = PngFileStructLocal::crcOf(crc, data, 2);
+    } else {
         transparentGray = uint16_t((data[0] << 8) | data[1]);
     }
-    return ReadLong() == crc;
+    return true;
 }
 
 bool PngFileStruct::ReadtIME()
@@ -563,71 +561,77 @@ bool PngFileStruct::ReadtIME()
     return true;
 }
 
+void PngFileStruct::skipDamaged(const char* type)
+{
+    const QString text = FormatText("The damaged '%1' chunk was skipped.").arg(QLatin1String(type));
+    if (!warnings.contains(text)) warnings.append(text);
+}
+
+bool PngFileStruct::readChunkData(uint32_t type, uint32_t least, uint32_t most, QByteArray& data)
+{
+    if (!seekChunk(type)) return false;
+    const uint32_t length = ReadLong();
+    uint32_t crc = 0;
+    readType(crc);
+    if (length < least || length > most || static_cast<long long>(length) + 4 > Size() - Position()) return false;
+    data.resize(int(length));
+    readBytes(reinterpret_cast<unsigned char*>(data.data()), length);
+    crc = PngFileStructLocal::crcOf(crc, data.constData(), size_t(data.size()));
+    return ReadLong() == crc;
+}
+
 void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
 {
-    if (seekChunk(PngFileStructLocal::kiCCP)) {
-        const uint32_t length = ReadLong();
-        uint32_t crc = 0;
-        readType(crc);
-        QByteArray name;
-        for (;;) {
-            if (static_cast<unsigned long long>(name.size()) + 2 > length) throw FileFormatError(FormatText("CRC error!"));
-            const unsigned char c = GetChar();
-            name.append(char(c));
-            if (c == 0) break;
+    // A damaged colour chunk is skipped with a warning, as libpng does, and the next source of
+    // colour information (or none) is taken.
+    if (chunks.find(PngFileStructLocal::kiCCP) != chunks.end()) {
+        QByteArray chunk;
+        // A name of 1 to 79 bytes and its zero, the method byte, then the compressed profile.
+        const bool read = readChunkData(PngFileStructLocal::kiCCP, 3, 0x7FFFFFFFu, chunk);
+        const int zero = read ? chunk.indexOf('\0') : -1;
+        if (zero >= 1 && zero <= 79 && zero + 1 < chunk.size() && chunk[zero + 1] == 0) {
+            const QByteArray data = chunk.mid(zero + 2);
+            QByteArray inflated;
+            if (!PngFileStructLocal::inflateAll(data, hasCgBI, kPngMaxProfileBytes, inflated)) return;
+            DS::ProfilePtr loaded(new CMM::cProfile());
+            if (loaded->Load(reinterpret_cast<const unsigned char*>(inflated.constData()), (unsigned long)inflated.size()))
+                profile = loaded;
+            else
+                profile = DS::ProfilePtr();
+            return;
         }
-        const unsigned char method = GetChar();
-        if (method != 0) throw FileFormatError(FormatText("Unknown profile compression method!"));
-        const long long dataLength = static_cast<long long>(length) - name.size() - 1;
-        if (dataLength > Size() - Position()) throw FileFormatError(FormatText("Read error!"));
-        QByteArray data(int(dataLength), '\0');
-        readBytes(reinterpret_cast<unsigned char*>(data.data()), dataLength);
-        crc = PngFileStructLocal::crcOf(crc, name.constData(), size_t(name.size()));
-        crc = PngFileStructLocal::crcOf(crc, &method, 1);
-        crc = PngFileStructLocal::crcOf(crc, data.constData(), size_t(data.size()));
-        checkCrc(crc);
-        QByteArray inflated;
-        if (!PngFileStructLocal::inflateAll(data, hasCgBI, kPngMaxProfileBytes, inflated)) return;
-        DS::ProfilePtr loaded(new CMM::cProfile());
-        if (loaded->Load(reinterpret_cast<const unsigned char*>(inflated.constData()), (unsigned long)inflated.size()))
-            profile = loaded;
-        else
-            profile = DS::ProfilePtr();
-        return;
+        skipDamaged("iCCP");
     }
     if (chunks.find(PngFileStructLocal::ksRGB) != chunks.end()) {
         if (colorSpace != DS::ColorSpaceRGB) return;
-        seekChunk(PngFileStructLocal::ksRGB);
-        ReadLong();
-        uint32_t crc = 0;
-        readType(crc);
-        const unsigned char intent = GetChar();
-        crc = PngFileStructLocal::crcOf(crc, &intent, 1);
-        checkCrc(crc);
-        // The registry's sRGB is shared with every other user: the intent goes to a copy.
-        const DS::ProfilePtr shared = RegistryProfile(DS::ColorSpaceRGB);
-        if (!shared) return;
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        const bool saved = shared->Save(buffer);
-        buffer.close();
-        DS::ProfilePtr copy(new CMM::cProfile());
-        if (!saved ||
-            !copy->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size()))
-            copy = CMM::cProfile::Create_sRGB();
-        if (!copy) return;
-        copy->SetRenderingIntent(CMM::icRenderingIntent(intent));
-        profile = copy;
-        return;
+        QByteArray chunk;
+        if (readChunkData(PngFileStructLocal::ksRGB, 1, 1, chunk)) {
+            const unsigned char intent = static_cast<unsigned char>(chunk[0]);
+            // The registry's sRGB is shared with every other user: the intent goes to a copy.
+            const DS::ProfilePtr shared = RegistryProfile(DS::ColorSpaceRGB);
+            if (!shared) return;
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            const bool saved = shared->Save(buffer);
+            buffer.close();
+            DS::ProfilePtr copy(new CMM::cProfile());
+            if (!saved ||
+                !copy->Load(reinterpret_cast<const unsigned char*>(bytes.constData()), (unsigned long)bytes.size()))
+                copy = CMM::cProfile::Create_sRGB();
+            if (!copy) return;
+            copy->SetRenderingIntent(CMM::icRenderingIntent(intent));
+            profile = copy;
+            return;
+        }
+        skipDamaged("sRGB");
     }
-    if (seekChunk(PngFileStructLocal::kcHRM)) {
-        ReadLong();
-        uint32_t crc = 0;
-        readType(crc);
-        unsigned char data[32];
-        readBytes(data, 32);
-        crc = PngFileStructLocal::crcOf(crc, data, 32);
-        checkCrc(crc);
+    if (chunks.find(PngFileStructLocal::kcHRM) != chunks.end()) {
+        QByteArray chunk;
+        if (!readChunkData(PngFileStructLocal::kcHRM, 32, 32, chunk)) {
+            skipDamaged("cHRM");
+            return;
+        }
+        const unsigned char* data = reinterpret_cast<const unsigned char*>(chunk.constData());
         float v[8];
         for (int i = 0; i < 8; ++i) {
             const uint32_t u = (uint32_t(data[4 * i]) << 24) | (uint32_t(data[4 * i + 1]) << 16) |
@@ -645,19 +649,18 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
         if (standard) return;
         CMM::cGammaTable curve;
         bool haveGamma = false;
-        if (seekChunk(PngFileStructLocal::kgAMA)) {
-            ReadLong();
-            uint32_t gcrc = 0;
-            readType(gcrc);
-            unsigned char g[4];
-            readBytes(g, 4);
-            gcrc = PngFileStructLocal::crcOf(gcrc, g, 4);
-            checkCrc(gcrc);
-            const uint32_t value = (uint32_t(g[0]) << 24) | (uint32_t(g[1]) << 16) | (uint32_t(g[2]) << 8) | g[3];
-            if (value != 0) {
-                const float gamma = float(value) / 100000.0f;
-                curve.Build(1024, -1, &gamma);
-                haveGamma = true;
+        if (chunks.find(PngFileStructLocal::kgAMA) != chunks.end()) {
+            QByteArray g;
+            if (readChunkData(PngFileStructLocal::kgAMA, 4, 4, g)) {
+                const unsigned char* b = reinterpret_cast<const unsigned char*>(g.constData());
+                const uint32_t value = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3];
+                if (value != 0) {
+                    const float gamma = float(value) / 100000.0f;
+                    curve.Build(1024, -1, &gamma);
+                    haveGamma = true;
+                }
+            } else {
+                skipDamaged("gAMA");
             }
         }
         if (!haveGamma) {

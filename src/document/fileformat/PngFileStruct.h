@@ -14,7 +14,9 @@
 #include <map>
 #include <vector>
 
+#include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -59,6 +61,8 @@ public:
     // An empty handle stays empty when the file yields no profile; an sRGB chunk gives a private
     // copy of the registry's sRGB carrying the chunk's intent.
     void ReadProfile(DataStorage::ProfilePtr& profile);
+    // What the reading skipped: the ancillary chunks that were damaged.
+    QStringList warnings;
     bool ReadScanLine(unsigned char* row, unsigned int byteCount);
     bool ReadScanLine(unsigned short* row, unsigned int sampleCount);
 
@@ -129,6 +133,11 @@ private:
     void readBytes(unsigned char* out, long long n);
     uint32_t readType(uint32_t& crc);
     void checkCrc(uint32_t crc);
+    // The data of the first chunk of `type` when its length lies in [least, most], the data lie
+    // inside the file and its CRC holds; false otherwise (or when there is no such chunk).
+    bool readChunkData(uint32_t type, uint32_t least, uint32_t most, QByteArray& data);
+    // Notes a damaged ancillary chunk in `warnings`.
+    void skipDamaged(const char* type);
     void writeChunk(uint32_t type, const QByteArray& data);
     unsigned int writeFiltered(const uint8_t* row, unsigned int n, unsigned int bpp);
     void unfilter(uint8_t* row, unsigned int n, unsigned int bpp);

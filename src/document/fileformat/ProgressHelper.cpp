@@ -1,6 +1,9 @@
 #include "document/fileformat/ProgressHelper.h"
 
+#include <cstdarg>
+
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QtGlobal>
 
 #include "document/fileformat/FileFormatError.h"
@@ -9,6 +12,27 @@ namespace Nemro::Document::FileFormat {
 
 namespace DS = Nemro::DataStorage;
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcFileFormat, "quorvane.fileformat", QtInfoMsg)
+
+}  // namespace
+
+#define NEMRO_FORMAT_LOG(macro)                                     \
+    do {                                                            \
+        va_list arguments;                                          \
+        va_start(arguments, format);                                \
+        const QString line = QString::vasprintf(format, arguments); \
+        va_end(arguments);                                          \
+        macro(lcFileFormat, "%s", qPrintable(line));                \
+    } while (false)
+
+void FormatLogDebug(const char* format, ...) { NEMRO_FORMAT_LOG(qCDebug); }
+void FormatLogWarning(const char* format, ...) { NEMRO_FORMAT_LOG(qCWarning); }
+void FormatLogCritical(const char* format, ...) { NEMRO_FORMAT_LOG(qCCritical); }
+
+#undef NEMRO_FORMAT_LOG
+
 QString FormatText(const char* text)
 {
     return QCoreApplication::translate("FileFormat", text);
@@ -16,13 +40,13 @@ QString FormatText(const char* text)
 
 QString ReportCaught(const char* where, const FileFormatError& error)
 {
-    qCritical("%s : exception caught %s\n", where, error.Message().toLocal8Bit().constData());
+    FormatLogCritical("%s : exception caught %s\n", where, error.Message().toLocal8Bit().constData());
     return error.Message();
 }
 
 QString ReportCaughtUnknown(const char* where)
 {
-    qCritical("%s : exception caught\n", where);
+    FormatLogCritical("%s : exception caught\n", where);
     return FormatText("Unknown exception");
 }
 

@@ -59,6 +59,7 @@ const TAG IFDtags[] = {
     {339, SHORT, 0, "SampleFormat"},
     {347, UNDEFINED, 0, "JPEGTables"},
     {530, SHORT, 2, "YCbCrSubSampling"},
+    {531, SHORT, 1, "YCbCrPositioning"},
     {532, RATIONAL, 6, "ReferenceBlackWhite"},
     {700, BYTE, 0, "XMLPacket"},
     {33723, UNDEFINED, 0, "IPTCNAA"},

@@ -306,7 +306,14 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, VisitedOffset
                 }
                 for (unsigned i = 0; i < entries; ++i) {
                     PDataNode e;
-                    GetTiffTag(e, 0);
+                    m_keepUndefined = true;
+                    try {
+                        GetTiffTag(e, 0);
+                    } catch (...) {
+                        m_keepUndefined = false;
+                        throw;
+                    }
+                    m_keepUndefined = false;
                     SetGPSDescription(e);
                     gps.AddNode(e);
                 }
@@ -475,8 +482,15 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         case 4:
         case 13: node.AddValue(QVariant::fromValue<uint>(u32(at))); break;
         case 9: node.AddValue(int(int32_t(u32(at)))); break;
-        case 5: node.AddValue(ratio(double(u32(at)), double(u32(at + 4)))); break;
-        case 10: node.AddValue(ratio(double(int32_t(u32(at))), double(int32_t(u32(at + 4))))); break;
+        case 5:
+        case 10:
+            if (m_keepUndefined && u32(at) == 0 && u32(at + 4) == 0)
+                node.AddValue(std::numeric_limits<double>::quiet_NaN());
+            else if (type == 5)
+                node.AddValue(ratio(double(u32(at)), double(u32(at + 4))));
+            else
+                node.AddValue(ratio(double(int32_t(u32(at))), double(int32_t(u32(at + 4)))));
+            break;
         case 11: {
             const uint32_t bits = u32(at);
             float f;
@@ -510,11 +524,12 @@ void TagsFileStruct::SetDescription(PDataNode node)
         node.SetValue(QString::fromLocal8Bit(bytesUpToZero(node.GetValue(0).toByteArray())));
         break;
     case 306: case 36867: case 36868: {
+        const QString text = QString::fromLatin1(bytesUpToZero(node.GetValue(0).toByteArray()));
+        const QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+        // A text that is no valid date and time (a blank date, a day 00) keeps its bytes.
+        if (!when.isValid() || text.size() != 19) break;
         node.SetAttribute("Type", kDateTimeType);
         node.SetAttribute("Length", 1);
-        const QString text = QString::fromLatin1(bytesUpToZero(node.GetValue(0).toByteArray()));
-        QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
-        if (!when.isValid() || text.size() != 19) when = QDateTime();
         node.SetValue(when);
         break;
     }

@@ -109,6 +109,10 @@ public:
     // whole would not fit a marker segment the thumbnail directory goes first, then the GPS and
     // EXIF directories; what was left out is named in `dropped`. Empty when even the bare first
     // directory does not fit or holds nothing.
+    // The names of the value nodes of a directory tree (and of its EXIF, GPS and
+    // Interoperability sub-directories) that no tag table holds: the directory writer leaves
+    // them out.
+    static QStringList UnwritableValues(const PContainerNode& ifd);
     static QByteArray MakeExifBlock(const PContainerNode& ifd0, const PContainerNode& ifd1, QStringList* dropped);
 
     // ---- the images of the file ----------------------------------------------------------
@@ -141,6 +145,9 @@ private:
 
     int m_depth = 0;
     QString m_lastError;
+    // While a GPS directory is read: a rational of 0/0 (a value the device did not know) is
+    // kept as NaN, which the writer stores as 0/0 again.
+    bool m_keepUndefined = false;
 };
 
 // A value as numerator and denominator of a TIFF RATIONAL or SRATIONAL: within a millionth of

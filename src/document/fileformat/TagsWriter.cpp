@@ -81,16 +81,14 @@ void writeValues(const PDataNode& entry, int type, uint32_t count, BaseReadWrite
         case 4: case 13: s.WriteLong(v.toUInt()); break;
         case 9: s.WriteLong(uint32_t(v.toInt())); break;
         case 11: s.WriteFloat(float(v.toDouble())); break;
-        case 5: {
-            double d = v.toDouble();
-            if (!(d >= 0.0)) d = 0.0;
-            const Rational r = FloatToRational(d);
-            s.WriteLong(uint32_t(r.numerator));
-            s.WriteLong(uint32_t(r.denominator));
-            break;
-        }
+        case 5:
         case 10: {
-            const Rational r = FloatToRational(v.toDouble());
+            // An undefined value (read as 0/0) stays undefined; an unsigned rational has no
+            // negative values.
+            const double d = v.toDouble();
+            const Rational r = std::isnan(d)           ? Rational{0, 0}
+                               : type == 5 && !(d >= 0.0) ? Rational{0, 1}
+                                                          : FloatToRational(d);
             s.WriteLong(uint32_t(r.numerator));
             s.WriteLong(uint32_t(r.denominator));
             break;
@@ -230,8 +228,17 @@ bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode target, const
     }
     case kDateTimeMask: {
         target.SetAttribute("Type", 2);
+        const QVariant value = source.GetValue(0);
+        if (value.type() == QVariant::ByteArray || value.type() == QVariant::String) {
+            // A date text that was no valid date when read goes back as it came.
+            QByteArray bytes = bytesOf(value);
+            if (bytes.isEmpty() || bytes.back() != '\0') bytes.append('\0');
+            target.SetValue(bytes);
+            target.SetAttribute("Length", bytes.size());
+            return true;
+        }
         target.SetAttribute("Length", 20);
-        const QDateTime when = source.GetValue(0).toDateTime();
+        const QDateTime when = value.toDateTime();
         target.SetValue(when.isValid() ? when.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toLocal8Bit() : QByteArray());
         return true;
     }
@@ -423,6 +430,22 @@ unsigned saveIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsi
 }
 
 }  // namespace
+
+QStringList TagsFileStruct::UnwritableValues(const PContainerNode& ifd)
+{
+    QStringList out;
+    int rows = 0;
+    const TAG* table = TableForDirectory(ifd.Name(), &rows);
+    for (const PDataNode& node : ifd.DataNodes()) {
+        const QByteArray& name = node.Name();
+        const bool special = (ifd.Name() == "GPS" && name == "GPSVersionID") ||
+                             (table == IFDtags && name == "JPEGInterchangeFormatArray");
+        if (!special && !FindTagByName(table, rows, name)) out.append(QString::fromLatin1(name));
+    }
+    for (const PContainerNode& child : ifd.SubContainers())
+        if (pointerTag(child.Name())) out += UnwritableValues(child);
+    return out;
+}
 
 unsigned TagsFileStruct::SaveTiffIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsigned>& relocations,
                                      unsigned& nextLink)

@@ -359,9 +359,11 @@ TEST(Hdr, FlatAndRunLengthScanlines)
 
 QByteArray rleScanlineBytes(const QByteArray& file, int width, int row)
 {
-    // Decodes run-length scanline `row` of a file we wrote (header lines end at the resolution line).
+    // Decodes scanline `row` of a file we wrote (header lines end at the resolution line):
+    // flat pixels below 8 pixels, run-length scanlines from 8 pixels on.
     int at = file.indexOf("\n-Y ");
     at = file.indexOf('\n', at + 1) + 1;
+    if (width < 8) return file.mid(at + row * width * 4, width * 4);
     QByteArray out;
     for (int r = 0; r <= row; ++r) {
         EXPECT_EQ((unsigned char)file[at], 2);
@@ -447,6 +449,74 @@ TEST(Hdr, WritingEncodesRgbeAndImageMagickReadsIt)
     for (size_t i = 0; i < rows.size(); i += 3) {
         const float m = rows[i];  // the largest component of the pixel
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(back[i + size_t(c)], rows[i + size_t(c)], m / 100.0f + 2.0f / 65535.0f) << i;  // a mantissa step and ImageMagick's 16-bit quantum
+    }
+}
+
+// The file our writer makes of the plane; the error text when it fails, else empty.
+QString saveHdr(const DS::PixelPlane& plane, QByteArray& bytes)
+{
+    FF::FileFormatHDR format;
+    FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, DS::TypeFloat, plane.size(),
+                                                                FF::BaseCaps(FF::CapSave), FF::LostFeatures());
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    options->plane = plane;
+    options->device = &out;
+    return format.Save(options, nullptr) ? QString() : format.LastError() + QStringLiteral(" ");
+}
+
+// Narrow images are written as flat pixels, as the format demands below 8 pixels; both forms
+// are read by ImageMagick and by our reader.
+TEST(Hdr, NarrowImagesAreWrittenFlat)
+{
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {3, 7}, {5, 3}, {7, 2}, {8, 3}, {9, 2}, {64, 1}};
+    QTemporaryDir dir;
+    const DS::PixelFormat rgb(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeFloat);
+    for (const auto& size : sizes) {
+        const int W = size.w, H = size.h;
+        std::vector<float> values(size_t(W) * size_t(H) * 3);
+        for (size_t i = 0; i < values.size(); ++i) values[i] = 0.05f + float((i * 37) % 19) / 20.0f;
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeFloat, SizeT<int>(W, H));
+        DS::setData(plane, plane.bounds(), values.data(), unsigned(W * 12), rgb);
+        QByteArray bytes;
+        const QString error = saveHdr(plane, bytes);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        int at = bytes.indexOf("\n-Y ");
+        at = bytes.indexOf('\n', at + 1) + 1;
+        const bool runLength = (unsigned char)bytes[at] == 2 && (unsigned char)bytes[at + 1] == 2;
+        EXPECT_EQ(runLength, W >= 8) << W << "x" << H;
+        if (W < 8) EXPECT_EQ(bytes.size() - at, W * H * 4) << W << "x" << H;
+
+        // ImageMagick reads the values within RGBE precision.
+        const QString path = dir.filePath(QStringLiteral("narrow%1x%2.hdr").arg(W).arg(H));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        const QByteArray raw = run("convert", {path, "-set", "colorspace", "sRGB", "-depth", "32", "-define",
+                                               "quantum:format=floating-point", "rgb:-"});
+        ASSERT_EQ(raw.size(), int(values.size() * 4)) << W << "x" << H << ": ImageMagick could not read the file";
+        std::vector<float> back(values.size());
+        std::memcpy(back.data(), raw.constData(), size_t(raw.size()));
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(back[i], values[i], 1.0f / 128.0f + 2.0f / 65535.0f) << W << "x" << H << " sample " << i;
+
+        // Our reader gives what it gives for the same pixels laid out flat by hand.
+        std::vector<Rgbe> px;
+        for (int y = 0; y < H; ++y) {
+            const QByteArray line = rleScanlineBytes(bytes, W, y);
+            for (int x = 0; x < W; ++x)
+                px.push_back(Rgbe{(unsigned char)line[x * 4], (unsigned char)line[x * 4 + 1], (unsigned char)line[x * 4 + 2],
+                                  (unsigned char)line[x * 4 + 3]});
+        }
+        const Loaded ours = load(bytes);
+        const Loaded byHand = load(hdrFile("SOFTWARE=x\n", QByteArray("-Y ") + QByteArray::number(H) + " +X " +
+                                                                QByteArray::number(W), px));
+        ASSERT_TRUE(ours.ok) << ours.error.toStdString();
+        ASSERT_TRUE(byHand.ok) << byHand.error.toStdString();
+        EXPECT_EQ(floats(ours.plane), floats(byHand.plane)) << W << "x" << H;
     }
 }
 

@@ -3,9 +3,13 @@
 // exiftool and ImageMagick; damaged files are refused without a crash.
 #include <cmath>
 #include <cstring>
+#include <map>
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -639,6 +643,7 @@ struct Saved {
     bool ok = false;
     QString error;
     QByteArray bytes;
+    QStringList warnings;
 };
 
 Saved save(const DS::PixelPlane& plane, DS::ColorSpace space, const Nemro::Document::shared_ptr<MetaData>& metadata,
@@ -660,6 +665,7 @@ Saved save(const DS::PixelPlane& plane, DS::ColorSpace space, const Nemro::Docum
     o->device = device ? device : &buffer;
     s.ok = format.Save(options, nullptr);
     s.error = format.LastError();
+    s.warnings = format.Warnings();
     return s;
 }
 
@@ -781,6 +787,118 @@ TEST_F(JpegFiles, SavedMetadataInExiftool)
     EXPECT_EQ(tag("off.jpg", "IFD0:Orientation"), "Horizontal (normal)");
     EXPECT_EQ(tag("off.jpg", "IFD0:XResolution"), "300.9");
     EXPECT_EQ(tag("off.jpg", "IFD0:Software"), QString::fromLatin1(FF::NemroSoftware));
+}
+
+// exiftool's validation finds every IFD0 tag it requires of a JPEG file, with and without the
+// EXIF option, in colour and in gray.
+TEST_F(JpegFiles, SavedExifPassesExiftoolValidation)
+{
+    for (const DS::ColorSpace space : {DS::ColorSpaceRGB, DS::ColorSpaceGray}) {
+        const int channels = space == DS::ColorSpaceRGB ? 3 : 1;
+        const Pnm image = parsePnm(makePpm(40, 24, channels, 3));
+        const DS::PixelPlane plane = planeFrom(image.samples, 40, 24, space);
+        for (const bool exif : {true, false}) {
+            const Saved saved = save(plane, space, documentMetadata(), exif);
+            ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+            writeFile(path("v.jpg"), saved.bytes);
+            const QString report = QString::fromUtf8(run("exiftool", {"-validate", "-warning", "-a", path("v.jpg")}));
+            EXPECT_FALSE(report.contains(QLatin1String("IFD0"))) << report.toStdString();
+            EXPECT_EQ(QString::fromUtf8(run("exiftool", {"-s3", "-n", "-IFD0:YCbCrPositioning", path("v.jpg")}).trimmed()),
+                      "1");
+        }
+    }
+}
+
+// A camera file's EXIF directory, written by exiftool, comes back from our writer tag for tag
+// (values as exiftool reads them), but for the tags no EXIF table of ours holds: those are named
+// in the save's warning. Date texts that are no valid date keep their bytes.
+TEST_F(JpegFiles, RewrittenExifKeepsEveryTagItCanWrite)
+{
+    const QByteArray src = cjpeg(makePpm(48, 32, 3, 5), {"-quality", "90"});
+    const QByteArray camera = exiftool(
+        src, {"-n", "-Make=Canon", "-Model=Canon EOS", "-ExposureTime=0.008", "-FNumber=5.6", "-ExposureProgram=2",
+              "-ISO=200", "-DateTimeOriginal=2020:01:02 03:04:05", "-CreateDate#=    :  :     :  :  ",
+              "-ComponentsConfiguration=1 2 3 0", "-CompressedBitsPerPixel=3", "-ShutterSpeedValue=0.008",
+              "-ApertureValue=5.6", "-ExposureCompensation=-0.5", "-MaxApertureValue=4", "-SubjectDistance=3",
+              "-MeteringMode=5", "-LightSource=1", "-Flash=16", "-FocalLength=50", "-SubjectArea=10 20",
+              "-UserComment=hello", "-SubSecTimeOriginal=12", "-FlashpixVersion=0100", "-FocalPlaneXResolution=3000",
+              "-FocalPlaneYResolution=3000", "-FocalPlaneResolutionUnit=2", "-SensingMethod=2", "-FileSource=3",
+              "-SceneType=1", "-CustomRendered=0", "-ExposureMode=0", "-WhiteBalance=0", "-DigitalZoomRatio=1",
+              "-FocalLengthIn35mmFormat=50", "-SceneCaptureType=0", "-GainControl=1", "-Contrast=0", "-Saturation=0",
+              "-Sharpness=0", "-SubjectDistanceRange=1", "-LensModel=EF50mm", "-InteropIndex=R98"});
+    const Loaded l = load(camera);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const Saved saved = save(l.plane, DS::ColorSpaceRGB, l.metadata, true);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    writeFile(path("camera.jpg"), camera);
+    writeFile(path("ours.jpg"), saved.bytes);
+    auto tags = [&](const char* file) {
+        const QJsonArray all = QJsonDocument::fromJson(run("exiftool", {"-j", "-n", "-G1", path(file)})).array();
+        std::map<QString, QJsonValue> out;
+        const QJsonObject o = all.isEmpty() ? QJsonObject() : all[0].toObject();
+        for (auto it = o.begin(); it != o.end(); ++it)
+            if (it.key().startsWith("ExifIFD:") || it.key().startsWith("InteropIFD:")) out[it.key()] = it.value();
+        return out;
+    };
+    const std::map<QString, QJsonValue> before = tags("camera.jpg"), after = tags("ours.jpg");
+    ASSERT_GT(before.size(), 30u);
+    // What the writer sets itself, and the rationals our fractions approximate.
+    const QStringList own{"ExifIFD:ExifVersion", "ExifIFD:ColorSpace", "ExifIFD:ExifImageWidth", "ExifIFD:ExifImageHeight"};
+    const QStringList approximated{"ExifIFD:ShutterSpeedValue", "ExifIFD:ApertureValue"};
+    QStringList dropped;
+    for (const auto& [key, value] : before) {
+        if (own.contains(key)) continue;
+        const auto it = after.find(key);
+        if (it == after.end()) {
+            dropped << key.mid(key.indexOf(':') + 1);
+            continue;
+        }
+        if (approximated.contains(key))
+            EXPECT_NEAR(it->second.toVariant().toDouble(), value.toVariant().toDouble(), 1e-6) << key.toStdString();
+        else
+            EXPECT_EQ(it->second, value) << key.toStdString();
+    }
+    dropped.sort();
+    EXPECT_EQ(dropped, (QStringList{"ComponentsConfiguration", "CompressedBitsPerPixel", "CustomRendered", "FileSource",
+                                    "LensModel", "SceneType", "SensingMethod"}));
+    ASSERT_EQ(saved.warnings.size(), 1) << saved.warnings.join('\n').toStdString();
+    for (const QString& name : dropped) EXPECT_TRUE(saved.warnings[0].contains(name)) << name.toStdString();
+    // The blank date keeps its bytes, and the valid one its value.
+    EXPECT_EQ(after.at("ExifIFD:CreateDate").toString(), "    :  :     :  :  ");
+    EXPECT_EQ(after.at("ExifIFD:DateTimeOriginal").toString(), "2020:01:02 03:04:05");
+}
+
+QByteArray be32(unsigned v)
+{
+    QByteArray b(4, '\0');
+    for (int i = 0; i < 4; ++i) b[i] = char(v >> (24 - 8 * i));
+    return b;
+}
+
+// GPS values the device did not know (0/0) stay unknown: no made-up position of 0 minutes.
+TEST_F(JpegFiles, UndefinedGpsRationalsStayUndefined)
+{
+    const QByteArray src = cjpeg(makePpm(16, 16, 3, 6), {"-quality", "90"});
+    QByteArray gps = exiftool(src, {"-GPSLatitude=10 20 30", "-GPSLatitudeRef=N", "-GPSTimeStamp#=12 30 undef",
+                                    "-GPSImgDirection#=undef", "-GPSDOP#=undef"});
+    // Minutes and seconds of the latitude made 0/0, as a receiver without a fix writes them.
+    const QByteArray known = be32(10) + be32(1) + be32(20) + be32(1) + be32(30) + be32(1);
+    ASSERT_EQ(gps.count(known), 1);
+    gps.replace(known, be32(10) + be32(1) + QByteArray(16, '\0'));
+    const Loaded l = load(gps);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const Saved saved = save(l.plane, DS::ColorSpaceRGB, l.metadata, true);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    writeFile(path("gps.jpg"), saved.bytes);
+    const QString verbose = QString::fromUtf8(run("exiftool", {"-v3", path("gps.jpg")}));
+    auto line = [&](const char* tag) {
+        const int at = verbose.indexOf(QLatin1String(tag) + QLatin1String(" = "));
+        return at < 0 ? QString() : verbose.mid(at, verbose.indexOf('\n', at) - at);
+    };
+    EXPECT_TRUE(line("GPSLatitude").endsWith("(10/1 0/0 0/0)")) << line("GPSLatitude").toStdString();
+    EXPECT_TRUE(line("GPSTimeStamp").endsWith("(12/1 30/1 0/0)")) << line("GPSTimeStamp").toStdString();
+    EXPECT_TRUE(line("GPSImgDirection").endsWith("(0/0)")) << line("GPSImgDirection").toStdString();
+    EXPECT_TRUE(line("GPSDOP").endsWith("(0/0)")) << line("GPSDOP").toStdString();
 }
 
 // Metadata too large for one segment never fails a save: the XMP packet is left out, a large

@@ -685,9 +685,11 @@ TEST(Png, ChunkReadingEdges)
         const Loaded l = load(handMade(ihdr(1, 1, 8, 2), QByteArray(4, '\0'), {{"iCCP", iccp}}));
         ASSERT_TRUE(l.ok) << l.error.toStdString();
         EXPECT_EQ(l.profile.get(), Nemro::CMM::ManagerCMM_Profile()->Get(QStringLiteral("*sRGB")).get());
-        // A bad method is an error; a bad CRC too.
-        EXPECT_EQ(load(handMade(ihdr(1, 1, 8, 2), QByteArray(4, '\0'), {{"iCCP", QByteArray("x\0\1zz", 5)}})).error,
-                  QStringLiteral("Unknown profile compression method!"));
+        // An unknown compression method makes the chunk unusable: as libpng, the image loads
+        // with the default profile.
+        const Loaded method = load(handMade(ihdr(1, 1, 8, 2), QByteArray(4, '\0'), {{"iCCP", QByteArray("x\0\1zz", 5)}}));
+        ASSERT_TRUE(method.ok) << method.error.toStdString();
+        EXPECT_EQ(method.profile.get(), Nemro::CMM::ManagerCMM_Profile()->Get(QStringLiteral("*sRGB")).get());
     }
     // cHRM with the sRGB primaries and D65 gives no profile of its own; other primaries do.
     {
@@ -722,6 +724,90 @@ TEST(Png, ChunkReadingEdges)
               QStringLiteral("Invalid palette size!"));
     EXPECT_EQ(load(handMade(ihdr(1, 1, 8, 3), QByteArray(2, '\0'), {{"PLTE", QByteArray(10, '\1')}})).error,
               QStringLiteral("CRC error!"));
+}
+
+// An ancillary chunk that is empty, too short or whose CRC is wrong is skipped with a warning and
+// the image loads with libpng's pixels, as libpng reads it; a damaged critical chunk stays an
+// error. The files come from ImageMagick with one chunk put in or spoilt.
+TEST(Png, DamagedAncillaryChunksAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString rgbPath = dir.filePath("rgb.png"), palettePath = dir.filePath("palette.png");
+    ASSERT_EQ(runTool("convert", {"-size", "65x3", "gradient:red-blue", "-define", "png:exclude-chunks=all", rgbPath}), 0);
+    ASSERT_EQ(runTool("convert", {"-size", "9x4", "gradient:red-blue", "-colors", "6", "-define",
+                                  "png:exclude-chunks=all", "PNG8:" + palettePath}),
+              0);
+    const QByteArray rgb = readFile(rgbPath), palette = readFile(palettePath);
+    ASSERT_FALSE(rgb.isEmpty());
+    ASSERT_FALSE(palette.isEmpty());
+    struct Case {
+        const char* type;
+        QByteArray data;
+        bool badCrc;
+        bool warned;  // a chunk we read; the others are never looked at
+        bool onPalette;
+    };
+    const QByteArray srgb("\x00", 1), gama = be32(45455);
+    QByteArray chrm;
+    for (unsigned v : {31270u, 32900u, 70800u, 29200u, 17000u, 79700u, 13100u, 4600u}) chrm += be32(v);
+    const Case cases[] = {
+        {"iCCP", QByteArray(), false, true, false},
+        {"iCCP", QByteArray("name\0\0", 6) + zlibOf("not a profile"), true, true, false},
+        {"iCCP", QByteArray("\0\0", 2) + zlibOf("x"), false, true, false},  // empty name
+        {"sRGB", QByteArray(), false, true, false},
+        {"sRGB", srgb, true, true, false},
+        {"cHRM", QByteArray(), false, true, false},
+        {"cHRM", chrm, true, true, false},
+        {"cHRM", chrm.left(31), false, true, false},
+        {"tEXt", QByteArray(), false, false, false},
+        {"tEXt", QByteArray("Comment\0hi", 10), true, false, false},
+        {"zTXt", QByteArray(), false, false, false},
+        {"iTXt", QByteArray(), false, false, false},
+        {"tIME", QByteArray(), false, false, false},
+        {"pHYs", QByteArray(), false, false, false},
+        {"tRNS", QByteArray(), false, true, true},
+        {"tRNS", QByteArray(7, '\x80'), false, true, true},  // longer than the palette
+        {"tRNS", QByteArray(2, '\x80'), true, true, true},
+    };
+    for (const Case& c : cases) {
+        const QByteArray& source = c.onPalette ? palette : rgb;
+        // The chunk goes right after IHDR; an existing chunk of the type is taken out.
+        QByteArray file = source.left(8 + 25);
+        file += chunkBytes(c.type, c.data, c.badCrc);
+        for (const Chunk& k : chunksOf(source))
+            if (k.type != "IHDR" && k.type != QByteArray(c.type)) file += chunkBytes(k.type, k.data);
+        const std::string name = std::string(c.type) + " of " + std::to_string(c.data.size()) + (c.badCrc ? " bytes, bad CRC" : " bytes");
+        const Reference reference = libpng(file);
+        ASSERT_TRUE(reference.ok) << name;
+        FF::FileFormatPNG format;
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<MetaData> metadata(new MetaData());
+        QBuffer device(&file);
+        ASSERT_TRUE(format.LoadPlane(&device, plane, profile, metadata, nullptr, nullptr))
+            << name << ": " << format.LastError().toStdString();
+        int colours = 0;
+        std::vector<unsigned> ours = samplesOf(plane, colours);
+        // libpng leaves a palette image without its tRNS opaque and without an alpha sample.
+        if (reference.channels == colours) {
+            std::vector<unsigned> dropped;
+            for (size_t i = 0; i < ours.size(); ++i)
+                if (i % size_t(colours + 1) != size_t(colours)) dropped.push_back(ours[i]);
+                else EXPECT_EQ(ours[i], reference.depth == 16 ? 65535u : 255u) << name;
+            ours = dropped;
+        }
+        EXPECT_EQ(ours, reference.samples) << name;
+        EXPECT_EQ(format.Warnings().join(' ').contains(QLatin1String(c.type)), c.warned)
+            << name << ": " << format.Warnings().join(' ').toStdString();
+    }
+    // Critical chunks stay errors.
+    for (const char* type : {"IHDR", "IDAT"}) {
+        QByteArray file("\x89PNG\r\n\x1a\n", 8);
+        for (const Chunk& k : chunksOf(rgb)) file += chunkBytes(k.type, k.data, k.type == type);
+        const Loaded l = load(file);
+        EXPECT_FALSE(l.ok) << type;
+        EXPECT_EQ(l.error, QStringLiteral("CRC error!")) << type;
+    }
 }
 
 TEST(Png, ThumbnailFactors)

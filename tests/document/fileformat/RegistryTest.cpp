@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <algorithm>
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
@@ -209,6 +212,44 @@ TEST(FormatRegistry, AFailedWriteKeepsTheTargetAndReportsTheFormatsError)
     EXPECT_FALSE(registry.Save(options, nullptr));
     EXPECT_EQ(registry.LastError(), "Write error!");
     EXPECT_EQ(readAll(target), "old data");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"picture.png"});
+}
+
+// The file being written has a name of its own: a file the user called like the target plus
+// ".tmp" is neither overwritten nor removed, whether the save succeeds or fails; the saved file
+// gets the permissions of the file it replaces, or those of a new file.
+TEST(FormatRegistry, SavingLeavesOtherFilesOfTheFolderAlone)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("picture.png");
+    writeFile(target + ".tmp", "mine");
+    Manager registry(imageGroup(), nullptr);
+    registry.SetSilentMode(true);
+    StubFormat* png = stub(registry.GetCodec("png", Manager::ActionSave, 1, true));
+    for (const bool fail : {true, false}) {
+        png->failSave = fail;
+        FF::SaveOptionsPtr options = registry.GetSaveOptions(nullptr, "png", plane(2, 2), {});
+        ASSERT_TRUE(options);
+        options->fileName = target;
+        EXPECT_EQ(registry.Save(options, nullptr), !fail);
+        EXPECT_EQ(readAll(target + ".tmp"), "mine") << fail;
+        QStringList expected{"picture.png.tmp"};
+        if (!fail) expected.prepend("picture.png");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                  expected);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+    FF::SaveOptionsPtr again = registry.GetSaveOptions(nullptr, "png", plane(2, 2), {});
+    again->fileName = target;
+    ASSERT_TRUE(registry.Save(again, nullptr));
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(FormatRegistry, AFailedRenameLeavesTheOldFileInPlace)
@@ -226,7 +267,9 @@ TEST(FormatRegistry, AFailedRenameLeavesTheOldFileInPlace)
     EXPECT_FALSE(registry.Save(options, nullptr));
     EXPECT_FALSE(registry.LastError().isEmpty());
     EXPECT_EQ(readAll(target + "/keep"), "kept");
-    EXPECT_EQ(readAll(target + ".tmp"), "new data");
+    // The new file is gone again: the folder holds what it held before.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"picture.png"});
 }
 
 TEST(FormatRegistry, AnUnopenableTemporaryFileIsReported)

@@ -288,8 +288,9 @@ TEST(TiffDirectories, UserCommentsInAsciiAndUnicode)
     FF::PDataNode blank("", QByteArray("    :  :     :  :  \0", 20));
     blank.SetAttribute("Id", 306);
     tiff.SetDescription(blank);
-    EXPECT_TRUE(blank.GetValue(0).toDateTime().isNull());
-    EXPECT_EQ(blank.GetAttribute("Type").toInt(), 14);
+    // No valid date: the bytes stay as read.
+    EXPECT_EQ(blank.GetValue(0).toByteArray(), QByteArray("    :  :     :  :  \0", 20));
+    EXPECT_NE(blank.GetAttribute("Type").toInt(), 14);
 }
 
 // ---- files made by outside tools -------------------------------------------------------

@@ -114,8 +114,10 @@ TEST(TiffValues, ValueToTagTable)
     EXPECT_EQ(date.GetAttribute("Type").toInt(), 2);
     EXPECT_EQ(date.GetAttribute("Length").toInt(), 20);
     EXPECT_EQ(date.GetValue(0).toByteArray(), "2012:03:05 14:07:09");
-    EXPECT_TRUE(entryFor("DateTime", QByteArray("2012:03:05"), FF::IFDtags, FF::IFDtagsCount, &ok)
-                    .GetValue(0).toByteArray().isEmpty());
+    // A date text that was no valid date goes back as its bytes, ended by a zero.
+    const FF::PDataNode dateText = entryFor("DateTime", QByteArray("2012:03:05"), FF::IFDtags, FF::IFDtagsCount, &ok);
+    EXPECT_EQ(dateText.GetValue(0).toByteArray(), QByteArray("2012:03:05\0", 11));
+    EXPECT_EQ(dateText.GetAttribute("Length").toInt(), 11);
 
     const FF::PDataNode version = entryFor("ExifVersion", QStringLiteral("0230"), FF::EXIFtags, FF::EXIFtagsCount, &ok);
     EXPECT_EQ(version.GetAttribute("Type").toInt(), 7);

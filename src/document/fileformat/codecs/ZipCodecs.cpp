@@ -202,10 +202,10 @@ void finishQuietly(ZlibStream& zlib, BaseReadWrite& stream, const char* where)
     try {
         zlib.Finish(stream);
     } catch (const FileFormatError& e) {
-        qWarning("%s : %s", where, qPrintable(e.Message()));
+        FormatLogWarning("%s : %s", where, qPrintable(e.Message()));
         zlib.Abandon();
     } catch (...) {
-        qWarning("%s : unknown failure", where);
+        FormatLogWarning("%s : unknown failure", where);
         zlib.Abandon();
     }
 }
@@ -361,9 +361,9 @@ TiffZipCodec::~TiffZipCodec()
         try {
             compressGathered();
         } catch (const FileFormatError& e) {
-            qWarning("TiffZipCodec : %s", qPrintable(e.Message()));
+            FormatLogWarning("TiffZipCodec : %s", qPrintable(e.Message()));
         } catch (...) {
-            qWarning("TiffZipCodec : unknown failure");
+            FormatLogWarning("TiffZipCodec : unknown failure");
         }
     }
     finishQuietly(m_zlib, *m_stream, "TiffZipCodec");

@@ -33,18 +33,18 @@ bool guardLoad(const char* where, bool damaged, const FileFormatBase& format, Bo
     try {
         return body();
     } catch (const FileFormatError& e) {
-        qCritical("%s : exception caught %s\n", where, e.Message().toLocal8Bit().constData());
+        FormatLogCritical("%s : exception caught %s\n", where, e.Message().toLocal8Bit().constData());
         format.SetLastError(e.Message());
     } catch (const std::exception&) {
         if (damaged) {
-            qCritical("%s : exception caught %s\n", where, "Damaged file!");
+            FormatLogCritical("%s : exception caught %s\n", where, "Damaged file!");
             format.SetLastError(FormatText("Damaged file!"));
         } else {
-            qCritical("%s : exception caught\n", where);
+            FormatLogCritical("%s : exception caught\n", where);
             format.SetLastError(FormatText("Unknown exception"));
         }
     } catch (...) {
-        qCritical("%s : exception caught\n", where);
+        FormatLogCritical("%s : exception caught\n", where);
         format.SetLastError(FormatText("Unknown exception"));
     }
     return false;

@@ -48,11 +48,11 @@ bool RawFormatBase::guarded(const char* operation, bool log, Body&& body) const
         return body();
     } catch (const FileFormatError& e) {
         if (log)
-            qCritical("%s::%s() : exception caught %s\n", m_row.className, operation,
+            FormatLogCritical("%s::%s() : exception caught %s\n", m_row.className, operation,
                       e.Message().toLocal8Bit().constData());
         SetLastError(e.Message());
     } catch (...) {
-        if (log) qCritical("%s::%s() : exception caught\n", m_row.className, operation);
+        if (log) FormatLogCritical("%s::%s() : exception caught\n", m_row.className, operation);
         SetLastError(FormatText("Unknown exception"));
     }
     return false;
