@@ -329,7 +329,9 @@ int convert(const QStringList& args)
     // The command line's options reach the format as its stored save options; a key the format
     // does not have, or a value it cannot take, is refused before anything is written.
     const QString group = optionsGroup(target->GetFormatId());
-    for (const auto& [key, value] : options) {
+    for (const auto& option : options) {
+        const QString& key = option.first;
+        const QString& value = option.second;
         const auto& keys = optionKeys();
         const auto it = std::find_if(keys.begin(), keys.end(), [&](const OptionKey& k) {
             return group == QLatin1String(k.group) && key == QLatin1String(k.key);

@@ -45,8 +45,10 @@ DS::PixelPlane planeOf(int w, int h, int type, int channels, const std::function
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < channels; ++c) {
                 const double v = value(x, y, c);
-                fv.push_back(float(v));
-                iv.push_back(uint16_t(v));
+                if (type == -3)
+                    fv.push_back(float(v));
+                else
+                    iv.push_back(uint16_t(v));
             }
     if (type == -3)
         DS::setData(p, Detail::RectT<int>(0, 0, w, h), fv.data(), unsigned(w * channels * 4), f);
