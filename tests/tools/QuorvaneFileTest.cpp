@@ -348,4 +348,95 @@ TEST(QuorvaneFile, GrayWithAlphaToBmp)
     ASSERT_EQ(reference.size(), ours.size());
     for (int i = 0; i < ours.size(); ++i)
         EXPECT_NEAR(int((unsigned char)ours[i]), int((unsigned char)reference[i]), 1) << i;
+// --help and --version answer on standard output; the help names each format's id and the keys
+// and values of its save options.
+TEST(QuorvaneFile, HelpAndVersion)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const ToolRun r = quorvaneFile({flag});
+        EXPECT_EQ(r.exitCode, 0) << flag;
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+        EXPECT_TRUE(r.out.startsWith("usage: quorvane-file info FILE")) << r.out.constData();
+        for (const char* text : {"    3  jpg", "Quality=0..100", "    4  tif", "Compression=1|5|7|8|32773|32946",
+                                 "Format=18761|19789", "Compression=0..9", "UsedLayers=true|false", "    0  nemro"})
+            EXPECT_TRUE(r.out.contains(text)) << text;
+    }
+    const ToolRun v = quorvaneFile({"--version"});
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_TRUE(v.out.startsWith("quorvane-file ")) << v.out.constData();
+}
+
+// A key the target format has no option for, a value it cannot take and a format id no format
+// has are refused with exit 2 before anything is written, each naming what went wrong.
+TEST(QuorvaneFile, UnknownOptionsValuesAndFormatIdsAreRefused)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n8 6\n255\n");
+    for (int i = 0; i < 8 * 6 * 3; ++i) ppm.append(char(i * 5));
+    const QString in = writeFile(dir, "in.ppm", ppm);
+    const QString png = dir.filePath("in.png");
+    QProcess magick;
+    magick.start(QStringLiteral("convert"), {in, png});
+    ASSERT_TRUE(magick.waitForFinished(60000));
+    ASSERT_TRUE(QFile::exists(png));
+    struct Case {
+        QStringList args;
+        const char* message;
+    };
+    const QString out = dir.filePath("out.jpg");
+    const std::vector<Case> cases = {
+        {{"--option", "quality=10"}, "unknown option quality for jpg; its options are: UsedProfile, UsedExif, Quality"},
+        {{"--option", "Quality=abc"}, "option Quality takes 0..100, not \"abc\""},
+        {{"--option", "Quality=101"}, "option Quality takes 0..100"},
+        {{"--option", "UsedExif=maybe"}, "option UsedExif takes true|false"},
+        {{"--format", "99"}, "unknown format id 99"},
+        {{"--format", "xyz"}, "unknown format xyz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const ToolRun r = quorvaneFile(QStringList{"convert", png, out} + c.args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_TRUE(r.err.contains(c.message)) << r.err.constData();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    const ToolRun tiff = quorvaneFile({"convert", png, dir.filePath("out.tif"), "--option", "Compression=6"});
+    EXPECT_EQ(tiff.exitCode, 2);
+    EXPECT_TRUE(tiff.err.contains("option Compression takes 1|5|7|8|32773|32946")) << tiff.err.constData();
+    const ToolRun good = quorvaneFile({"convert", png, out, "--option", "Quality=10", "--option", "UsedExif=false"});
+    EXPECT_EQ(good.exitCode, 0) << good.err.constData();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+// info lists Alpha only for a file that stores it, and long offset lists as a count and range.
+TEST(QuorvaneFile, InfoListsTheFilesOwnChannelsAndSummarisesOffsets)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n40 300\n255\n");
+    for (int i = 0; i < 40 * 300 * 3; ++i) ppm.append(char((i * 7) % 256));
+    const QString in = writeFile(dir, "in.ppm", ppm);
+    struct Case {
+        const char* name;
+        QStringList magick;
+        const char* channels;
+    };
+    const std::vector<Case> cases = {
+        {"rgb.tif", {"-define", "tiff:rows-per-strip=2"}, "channels: Red Green Blue\n"},
+        {"rgba.png", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"}, "channels: Red Green Blue Alpha\n"},
+        {"rgb.png", {}, "channels: Red Green Blue\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        QProcess magick;
+        magick.start(QStringLiteral("convert"), QStringList{in} + c.magick + QStringList{path});
+        ASSERT_TRUE(magick.waitForFinished(60000));
+        ASSERT_TRUE(QFile::exists(path));
+        const ToolRun r = quorvaneFile({"info", path});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(r.out.contains(c.channels)) << r.out.constData();
+        if (QByteArray(c.name).endsWith(".tif")) {
+            EXPECT_TRUE(r.out.contains("StripOffsets = 150 values, ")) << r.out.constData();
+            EXPECT_TRUE(r.out.contains("StripByteCounts = 150 values, 240 to 240")) << r.out.constData();
+        }
+    }
 }

@@ -264,6 +264,23 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
         if (remaining >= 2 && got != int(decoded)) throw FileFormatError(FormatText("Read error!"));
     };
 
+    // The skip codes of a run-length stream (delta, end of line, end of bitmap) leave pixels at
+    // index 0, and a few bytes of them can declare a huge image. The planes start in entry 0's
+    // colour, held by shared flat tiles, and rows that hold index 0 alone are passed over: the work
+    // and memory follow the rows the data paints, not the declared size.
+    const bool runLength = (compression == 1 && bitCount == 8) || (compression == 2 && bitCount == 4);
+    if (runLength) {
+        convert(1, 1, out.data());
+        DS::fill(plane, plane.bounds(), out.data(), format);
+        if (reduced) DS::fill(*reduced, reduced->bounds(), out.data(), format);
+    }
+    auto indexZero = [&]() {
+        if (!runLength) return false;
+        const uint8_t* b = row.data();
+        const uint8_t* e = b + decoded;
+        return std::find_if(b, e, [](uint8_t v) { return v != 0; }) == e;
+    };
+
     ProgressHelper helper(progress);
     if (!Seek(pixelOffset)) throw FileFormatError(FormatText("Read error!"));
     if (!scaled) {
@@ -271,6 +288,10 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
         for (unsigned i = 0; i < H; ++i) {
             read(H - i);
             const unsigned y = topDown ? i : H - 1 - i;
+            if (indexZero()) {
+                helper.NextStep();
+                continue;
+            }
             convert(W, 1, out.data());
             DS::setData(plane, RectT<int>(0, int(y), int(W), int(y) + 1), out.data(), unsigned(out.size()), format);
             // Point sampling by the image row, so that every row of the reduced plane is filled.
@@ -288,9 +309,12 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
         helper.setEstimate(int(rows));
         for (unsigned j = 0; j < rows; ++j) {
             read(rows - j);
-            convert(planeW, s, out.data());
             const unsigned y = topDown ? j : rows - 1 - j;
-            DS::setData(plane, RectT<int>(0, int(y), int(planeW), int(y) + 1), out.data(), unsigned(out.size()), format);
+            if (!indexZero()) {
+                convert(planeW, s, out.data());
+                DS::setData(plane, RectT<int>(0, int(y), int(planeW), int(y) + 1), out.data(), unsigned(out.size()),
+                            format);
+            }
             if (j + 1 < rows)
                 for (unsigned skip = 1; skip < s; ++skip) ReadDecoded(row.data(), unsigned(decoded));
             helper.NextStep();

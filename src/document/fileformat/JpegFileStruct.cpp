@@ -750,14 +750,19 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
                                      DS::ProgressData* progress)
 {
     jpeg_decompress_struct* d = decompressor;
-    // Every entropy-coded block takes at least one bit: a frame that claims more blocks than
-    // the data can hold is a damaged (or hostile) header, refused before anything is allocated.
-    if (!d->arith_code) {
+    // Every Huffman-coded block takes at least one bit: a frame that claims more blocks than the
+    // data can hold is a damaged (or hostile) header, refused before anything is allocated (the
+    // library's coefficient buffers of a progressive frame come with the start of the decode).
+    // Arithmetic-coded frames are held to the same bound once they are larger than a flat image
+    // whose data the coder can leave out altogether.
+    {
         unsigned long long blocks = 0;
         for (int i = 0; i < d->num_components; ++i)
             blocks += (unsigned long long)d->comp_info[i].width_in_blocks * d->comp_info[i].height_in_blocks;
         const long long bytes = sourceManager->size();
-        if (bytes >= 0 && (unsigned long long)bytes * 8 < blocks) throw FileFormatError(FormatText("Damaged file!"));
+        const bool bounded = !d->arith_code || blocks > kJpegArithmeticTrustedBlocks;
+        if (bounded && bytes >= 0 && (unsigned long long)bytes * 8 < blocks)
+            throw FileFormatError(FormatText("Damaged file!"));
     }
     d->scale_num = 1;
     d->scale_denom = scale;

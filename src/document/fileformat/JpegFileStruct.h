@@ -42,6 +42,11 @@ inline constexpr uint32_t TwoMaxThumbnailSize = 512;
 // The largest decoded image the reader accepts, in pixels (a 65500 x 65500 frame header alone
 // would otherwise ask for tens of gigabytes).
 constexpr unsigned long long kJpegMaxPixels = 1ull << 31;
+// The most 8 x 8 blocks an arithmetic-coded frame may declare without the data to show them (at
+// one bit a block, as Huffman-coded frames always have): 128 M samples, a coefficient buffer of
+// 256 MiB. The arithmetic coder codes a flat block in a tiny fraction of a bit and leaves the
+// trailing zero bytes of a scan out, so a flat image of this size can be a header alone.
+constexpr unsigned long long kJpegArithmeticTrustedBlocks = 1ull << 21;
 
 // The input of the decompressor: a 4096-byte buffer over a stream, plus the marker data the
 // processors collect.

@@ -541,6 +541,92 @@ TEST(MakerRaw, SamsungBlocks)
     }
 }
 
+// Lengths that climb by one a block reach 32 bits, whose differences span the whole of 32 bits:
+// each sample is its prediction plus the scaled difference, taken modulo 2^16 (no overflow on
+// the way, whatever the magnitude).
+TEST(MakerRaw, SamsungBlocksOfThirtyTwoBitDifferences)
+{
+    auto bits = [](std::string& text, std::uint64_t v, int n) {
+        for (int b = n - 1; b >= 0; --b) text += ((v >> b) & 1) ? '1' : '0';
+    };
+    const int blocks = 26;  // lengths 8, 9, ... 32 in blocks 0 to 24 and kept at 32 in block 25
+    const int n = 16 * blocks;
+    const std::uint32_t wide[3] = {0x80000001u, 0x7FFFFFFFu, 0xFFFFFFFFu};
+    auto diff = [&](int block, int k) -> std::uint64_t { return block >= 24 ? wide[(block + k) % 3] : 0; };
+    auto signedOf = [](std::uint64_t v, int L) -> std::int64_t {
+        if (L == 32) return std::int32_t(std::uint32_t(v));
+        return L > 0 && ((v >> (L - 1)) & 1) ? std::int64_t(v) - (std::int64_t(1) << L) : std::int64_t(v);
+    };
+    // The codec of compression 32773: options 0, magnitude 4095 every 64 samples, mode 7 kept,
+    // the four lengths raised by one each block (code 1), until the last block keeps them.
+    {
+        std::string text;
+        const int mag = 4095;
+        for (int b = 0; b < blocks; ++b) {
+            if ((b * 16) % 64 == 0) text += "11", bits(text, mag, 12);
+            text += "1";
+            if (b < 25) text += "0 01 01 01 01";
+            else text += "1";
+            const int L = std::min(8 + b, 32);
+            for (int pass = 0; pass < 2; ++pass)
+                for (int q = pass; q < 16; q += 2) bits(text, diff(b, q), L);
+        }
+        std::vector<unsigned char> header(9, 0);
+        header.push_back(0);
+        for (unsigned v : {0u, 1000u, 0u}) header.push_back(static_cast<unsigned char>(v)), header.push_back(static_cast<unsigned char>(v >> 8));
+        auto data = bitsOf(text);
+        data.resize((data.size() + 3) / 4 * 4 + 8, 0);
+        data = RawTest::swapWords(data, 4);
+        header.insert(header.end(), data.begin(), data.end());
+        Stream st(header);
+        C::SamsungCodec5 codec(&st.s);
+        codec.Reset();
+        std::vector<unsigned short> row(size_t(n), 0);
+        ASSERT_EQ(codec.DecodeRow(row.data(), n), n);
+        std::vector<unsigned short> expected(static_cast<size_t>(n));
+        for (int b = 0; b < blocks; ++b) {
+            const int L = std::min(8 + b, 32);
+            for (int pass = 0; pass < 2; ++pass)
+                for (int q = pass; q < 16; q += 2) {
+                    const int x = b * 16 + q;
+                    const std::int64_t pred = b > 0 ? expected[size_t(b * 16 - 2 + (x & 1))] : 1000;
+                    expected[size_t(x)] =
+                        static_cast<unsigned short>((pred + mag + signedOf(diff(b, q), L) * (2 * mag + 1)) & 0xFFFF);
+                }
+        }
+        EXPECT_EQ(row, expected);
+    }
+    // The codec of compression 32768: direction 0, every length raised by one (op 1) a block.
+    {
+        std::string text;
+        for (int b = 0; b < blocks; ++b) {
+            text += "0";
+            text += b < 25 ? "01 01 01 01" : "00 00 00 00";
+            const int L = std::min(8 + b, 32);
+            for (int step = 0; step < 16; ++step) {
+                const int k = step < 8 ? 2 * step : 2 * (step - 8) + 1;
+                bits(text, diff(b, k), L);
+            }
+        }
+        auto data = bitsOf(text);
+        data.resize((data.size() + 3) / 4 * 4 + 8, 0);
+        Stream st(RawTest::swapWords(data, 4));
+        C::SamsungCodec codec(&st.s);
+        std::vector<unsigned short> row(size_t(n), 0);
+        ASSERT_EQ(codec.DecodeRow(row.data(), n), n);
+        std::vector<unsigned short> expected(static_cast<size_t>(n));
+        for (int b = 0; b < blocks; ++b) {
+            const int L = std::min(8 + b, 32);
+            for (int step = 0; step < 16; ++step) {
+                const int k = step < 8 ? 2 * step : 2 * (step - 8) + 1;
+                const std::int64_t pred = b > 0 ? expected[size_t(b * 16 - ((k & 1) ? 1 : 2))] : 128;
+                expected[size_t(b * 16 + k)] = static_cast<unsigned short>((pred + signedOf(diff(b, k), L)) & 0xFFFF);
+            }
+        }
+        EXPECT_EQ(row, expected);
+    }
+}
+
 TEST(MakerRaw, SonyHuffmanOrderAndEightBitBlocks)
 {
     // The Sony table, walked with inverted bits.

@@ -358,6 +358,18 @@ std::vector<unsigned char> libjpegEncode(const std::vector<unsigned char>& pixel
     return out;
 }
 
+// The message of the format error `f` throws ("" when it throws none).
+template <typename F>
+QString messageOf(F&& f)
+{
+    try {
+        f();
+    } catch (const FF::FileFormatError& e) {
+        return e.Message();
+    }
+    return QString();
+}
+
 std::vector<unsigned char> libjpegDecode(const std::vector<unsigned char>& stream)
 {
     jpeg_decompress_struct d{};
@@ -452,10 +464,51 @@ TEST(DngLossyJpeg, DamagedStreamsThrowFromResetAndEndTilesShort)
     C::TileLossyJpegCodec cc(&sc);
     cc.Reset();
     std::vector<unsigned char> out(64 * 64);
-    // libjpeg fills the missing data in (with a warning): the tile comes out whole, nothing past it.
+    // libjpeg fills the missing data in (with a warning): the tile is damaged, and nothing is
+    // written past it.
     out.push_back(0x33);
-    EXPECT_EQ(cc.DecodeRow(out.data(), 64 * 64), 64 * 64);
+    EXPECT_EQ(messageOf([&] { cc.DecodeRow(out.data(), 64 * 64); }), QStringLiteral("Damaged file!"));
     EXPECT_EQ(out.back(), 0x33);
+    // The same data as a strip: the rows come until the data is found missing.
+    {
+        Memory cutStrip(bytesOf(std::vector<unsigned char>(noisy.begin(), noisy.begin() + long(noisy.size() * 3 / 4))));
+        FF::BaseReadWrite ss(&cutStrip.device, 0x4949);
+        C::StripLossyJpegCodec strip(&ss);
+        strip.Reset();
+        std::vector<unsigned char> line(64);
+        int rows = 0;
+        const QString message = messageOf([&] {
+            while (rows < 64 && strip.DecodeRow(line.data(), 64) == 64) ++rows;
+        });
+        EXPECT_EQ(message, QStringLiteral("Damaged file!"));
+        EXPECT_LT(rows, 64);
+    }
+    // A tile of a whole frame followed by the next tile's data reads whole, without damage.
+    {
+        std::vector<unsigned char> two = noisy;
+        two.insert(two.end(), noisy.begin(), noisy.end());
+        Memory m2(bytesOf(two));
+        FF::BaseReadWrite s2(&m2.device, 0x4949);
+        C::TileLossyJpegCodec first(&s2);
+        first.Reset();
+        EXPECT_EQ(first.DecodeRow(out.data(), 64 * 64), 64 * 64);
+    }
+}
+
+// Strip scanlines shorter than the rows the reader asks for are damage, not a row whose end keeps
+// the bytes of the row before.
+TEST(DngLossyJpeg, ScanlinesShorterThanTheStripRowAreDamage)
+{
+    std::vector<unsigned char> pixels(10 * 4 * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<unsigned char>(i * 7);
+    const auto jpeg = libjpegEncode(pixels, 10, 4, 3);
+    Memory m(bytesOf(jpeg));
+    FF::BaseReadWrite s(&m.device, 0x4949);
+    C::StripLossyJpegCodec strip(&s);
+    strip.Reset();
+    std::vector<unsigned char> row(12 * 3, 0x44);
+    EXPECT_EQ(messageOf([&] { strip.DecodeRow(row.data(), 12 * 3); }), QStringLiteral("Damaged file!"));
+    EXPECT_EQ(row, std::vector<unsigned char>(12 * 3, 0x44));
 }
 
 }  // namespace DngCodecsTestLocal

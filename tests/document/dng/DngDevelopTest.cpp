@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include <QBuffer>
 
@@ -44,8 +45,10 @@ DS::PixelPlane planeOf(int w, int h, int type, int channels, const std::function
         for (int x = 0; x < w; ++x)
             for (int c = 0; c < channels; ++c) {
                 const double v = value(x, y, c);
-                fv.push_back(float(v));
-                iv.push_back(uint16_t(v));
+                if (type == -3)
+                    fv.push_back(float(v));
+                else
+                    iv.push_back(uint16_t(v));
             }
     if (type == -3)
         DS::setData(p, Detail::RectT<int>(0, 0, w, h), fv.data(), unsigned(w * channels * 4), f);
@@ -394,6 +397,24 @@ TEST(DngColour, HueSatMapApplication)
     EXPECT_NEAR(green[2], 0.1, 1e-6);
     const std::vector<DngFileStruct::HSBModify> half(4, {0, 1, 0.5f});
     EXPECT_EQ(pixelAfter(half, 0.6f, 0.6f, 0.6f), (std::vector<double>(3, double(0.3f))));
+    // A shift of more than a full turn either way, however large, and one that is not a number
+    // leave the pixel; one turn and a little more still turns it.
+    for (float shift : {800.0f, -800.0f, 1e12f, -1e12f, 3e38f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()}) {
+        const std::vector<DngFileStruct::HSBModify> wild(4, {shift, 1, 1});
+        EXPECT_EQ(pixelAfter(wild, 0.8f, 0.1f, 0.1f), (std::vector<double>{double(0.8f), double(0.1f), double(0.1f)}))
+            << shift;
+    }
+    const std::vector<double> again = pixelAfter(std::vector<DngFileStruct::HSBModify>(4, {480, 1, 1}), 0.8f, 0.1f, 0.1f);
+    EXPECT_NEAR(again[1], 0.8, 1e-6);
+    // A value far beyond the table's last value division stays in its last interval.
+    const uint32_t withValues[3] = {2, 2, 2};
+    for (float v : {3.0f, 1e12f, 3e38f}) {
+        const std::vector<double> out = pixelAfter(std::vector<DngFileStruct::HSBModify>(8, {0, 1, 0.5f}), v, v, v,
+                                                   withValues);
+        for (double c : out) EXPECT_TRUE(c >= 0 && c <= 1) << v << " gives " << c;
+        if (v == 3.0f) EXPECT_EQ(out, (std::vector<double>(3, 1.0)));
+    }
     // Divisions that do not index the table leave the pixel.
     const uint32_t bad[3] = {2, 1, 1};
     EXPECT_EQ(pixelAfter(half, 0.6f, 0.6f, 0.6f, bad), (std::vector<double>(3, double(0.6f))));

@@ -640,6 +640,29 @@ TEST(DngLoad, RawDataIsTheLinearisedMosaic)
     EXPECT_TRUE(meta->GetSection("/TMP/FILTER_Raw")->IsExistValue("ColorMatrix1"));
 }
 
+// 8-bit samples take their black level in their own 0 to 255 range, whether the WhiteLevel tag
+// says 255 or is left out.
+TEST(DngLoad, EightBitBlackLevelWithAndWithoutWhiteLevel)
+{
+    for (bool tagged : {true, false}) {
+        SCOPED_TRACE(tagged ? "WhiteLevel 255" : "no WhiteLevel");
+        DngWriter::File f = bayerFile(40, 30, 8);
+        f.ifd0.longs(50714, {16});
+        if (tagged) f.ifd0.longs(50717, {255});
+        FileFormatDng format;
+        QBuffer b;
+        b.setData(DngWriter::Write(f));
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Document::shared_ptr<Document::MetaData> meta(new Document::MetaData);
+        ASSERT_TRUE(format.LoadRawData(&b, plane, profile, meta, nullptr)) << format.LastError().toStdString();
+        const std::vector<double> s = mosaicSamples(plane);
+        ASSERT_EQ(s.size(), f.raw.samples.size());
+        for (size_t i = 0; i < s.size(); i += 7)
+            ASSERT_NEAR(s[i], std::max(0.0, (f.raw.samples[i] - 16) / (255.0 - 16)), 1e-6) << i;
+    }
+}
+
 }  // namespace DngReaderTestLocal
 
 #ifdef QUORVANE_FILE

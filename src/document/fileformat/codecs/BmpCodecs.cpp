@@ -29,6 +29,7 @@ int RLE8::DecodeRow(unsigned char* row, int n)
     try {
         return decode(row, n, p);
     } catch (...) {
+        std::memset(row + p, 0, size_t(n - p));  // data cut short: the rest reads as index 0
         return p;
     }
 }
@@ -58,7 +59,12 @@ int RLE8::decode(unsigned char* row, int n, int& p)
             p = n;
             return n;
         }
-        if (e == 1) return p;
+        if (e == 1) {
+            // The end of the bitmap: the rest of the row is index 0, as skipped pixels are,
+            // not what the buffer held from the row before.
+            std::memset(row + p, 0, size_t(r));
+            return p;
+        }
         if (e == 2) {
             const unsigned dx = m_stream->GetChar();
             const unsigned dy = m_stream->GetChar();
@@ -139,6 +145,7 @@ int RLE4::DecodeRow(unsigned char* row, int n)
     try {
         decode(row, std::uint64_t(n) * 2, q, ended);
     } catch (...) {
+        for (std::uint64_t k = q; k < std::uint64_t(n) * 2; ++k) putPixel(row, k, 0);
         return int(q / 2);
     }
     return ended ? int(q / 2) : n;
@@ -167,7 +174,11 @@ std::uint64_t RLE4::decode(unsigned char* row, std::uint64_t pixels, std::uint64
             return q;
         }
         if (e == 1) {
+            // As for RLE8; the odd last pixel moves to its byte's high half.
             ended = true;
+            const std::uint64_t at = q;
+            while (q < pixels) putPixel(row, q++, 0);
+            q = at;
             return q;
         }
         if (e == 2) {

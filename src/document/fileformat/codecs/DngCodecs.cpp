@@ -11,6 +11,19 @@ namespace Nemro::Document::FileFormat::Codecs {
 
 // ---- lossy JPEG ---------------------------------------------------------------------------
 
+namespace DngCodecsLocal {
+// Whether the library made data up for a tile or strip: a warning on its entropy-coded data (a
+// marker where data should be, bytes out of place, the end of the stream) or the stream's end
+// under a frame of several scans. The JPEG format refuses such a file as damaged; so does the DNG
+// reader, the rest of the frame being the library's fill.
+void refuseMadeUpData(const JpegFileStruct& jpeg)
+{
+    const jpeg_decompress_struct* d = jpeg.decompressor;
+    const bool ranOut = jpeg.sourceManager && jpeg.sourceManager->hitEnd && jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(d));
+    if (jpeg.errorManager.num_warnings > 0 || ranOut) throw FileFormatError(FormatText("Damaged file!"));
+}
+}  // namespace DngCodecsLocal
+
 TileLossyJpegCodec::TileLossyJpegCodec(BaseReadWrite* stream) : BaseCodec(stream) {}
 TileLossyJpegCodec::~TileLossyJpegCodec() = default;
 
@@ -41,11 +54,15 @@ int TileLossyJpegCodec::DecodeRow(unsigned char* row, int n)
             if (jpeg->ReadScanlines(&target, 1) != 1) return place;
             place += static_cast<int>(line);
         }
-        jpeg->FinishDecompress();
-        started = false;
     } catch (const FileFormatError&) {
         return place;
     }
+    DngCodecsLocal::refuseMadeUpData(*jpeg);
+    try {
+        jpeg->FinishDecompress();
+    } catch (const FileFormatError&) {
+    }
+    started = false;
     return n;
 }
 
@@ -53,15 +70,19 @@ int StripLossyJpegCodec::DecodeRow(unsigned char* row, int n)
 {
     if (n <= 0) return n;
     if (!jpeg || !started) return 0;
+    const jpeg_decompress_struct* d = jpeg->decompressor;
+    const long long line = static_cast<long long>(d->output_components) * d->output_width;
+    if (line <= 0 || line > n || d->output_scanline >= d->output_height) return 0;
+    // Scanlines shorter than the strip's rows: the rest of each row would be left as the buffer
+    // held it.
+    if (line < n) throw FileFormatError(FormatText("Damaged file!"));
     try {
-        const jpeg_decompress_struct* d = jpeg->decompressor;
-        const long long line = static_cast<long long>(d->output_components) * d->output_width;
-        if (line <= 0 || line > n || d->output_scanline >= d->output_height) return 0;
         JSAMPROW target = row;
         if (jpeg->ReadScanlines(&target, 1) != 1) return 0;
     } catch (const FileFormatError&) {
         return 0;
     }
+    if (d->output_scanline >= d->output_height || jpeg->sourceManager->hitEnd) DngCodecsLocal::refuseMadeUpData(*jpeg);
     return n;
 }
 

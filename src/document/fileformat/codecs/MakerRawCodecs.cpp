@@ -186,7 +186,8 @@ int SamsungCodec::DecodeRow(unsigned short* row, int n)
                 int pred;
                 if (dir) pred = MakerRawLocal::at(odd ? rowMinus2 : rowMinus1, b + k);
                 else pred = b > 0 ? row[b - (odd ? 1 : 2)] : 128;
-                if (b + k < n) row[b + k] = static_cast<unsigned short>(pred + d);
+                // Modulo 2^16 as the sample is stored: a 32-bit difference cannot overflow the sum.
+                if (b + k < n) row[b + k] = static_cast<unsigned short>(unsigned(pred) + unsigned(d));
             }
         }
     } catch (const FileFormatError&) {
@@ -263,7 +264,10 @@ int SamsungCodec5::DecodeRow(unsigned short* row, int n)
                     const unsigned v = getBits(unsigned(L));
                     int d = int(v);
                     if (L > 0 && L < 32 && (v >> (L - 1)) & 1) d = int(std::int64_t(v) - (std::int64_t(1) << L));
-                    row[x] = static_cast<unsigned short>(pred + mag + d * (2 * mag + 1));
+                    // Modulo 2^16 as the sample is stored: a 32-bit difference scaled by the
+                    // magnitude cannot overflow on the way.
+                    row[x] = static_cast<unsigned short>(unsigned(pred) + unsigned(mag) +
+                                                         unsigned(d) * (2u * unsigned(mag) + 1u));
                 }
             }
         }

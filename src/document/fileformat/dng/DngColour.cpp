@@ -96,7 +96,9 @@ void DngFileStruct::ApplyHueSatMap(DataStorage::PixelPlane& plane, const uint32_
             float vf = 0;
             if (V > 1) {
                 const float vs = valScale * v;
-                vi = std::min(int(vs), int(V) - 2);
+                // A value far above 1 (the development does not limit it) takes the last interval
+                // without a conversion out of int's range.
+                vi = vs < float(V - 2) ? int(vs) : int(V) - 2;
                 vf = vs - float(vi);
             }
             float result[3];
@@ -115,7 +117,9 @@ void DngFileStruct::ApplyHueSatMap(DataStorage::PixelPlane& plane, const uint32_
                 float h2 = h + result[0] * 0.016666668f;
                 if (h2 < 0) h2 += 6;
                 if (h2 >= 6) h2 -= 6;
-                const int sector = int(h2);
+                // A shift of more than a full turn, or not a number, is no sector: the pixel
+                // keeps its values (the hue is only converted once it lies in 0 to 6).
+                const int sector = h2 >= 0 && h2 < 6 ? int(h2) : -1;
                 const float f = h2 - float(sector);
                 const float p = (1 - s2) * v2, q = (1 - s2 * f) * v2, t = (1 - s2 * (1 - f)) * v2;
                 switch (sector) {

@@ -433,8 +433,9 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
     if (ColorimetricReference != 0) Shadows = 0;
     if (TileWidth != 0 && TileLength != 0) RowsPerStrip = 1;
     if (!haveLinearization) {
+        // The ramp runs over the samples' own white, which stays the unit of the black level
+        // (8-bit samples without a WhiteLevel tag read as with WhiteLevel 255).
         LinearizationTable.resize(size_t(WhiteLevel) + 1);
-        if (BitsPerSample == 8 && SampleFormat != 3 && !haveWhiteLevel) WhiteLevel = 65535;
         const size_t m = LinearizationTable.size();
         for (size_t i = 0; i < m; ++i) LinearizationTable[i] = m > 1 ? float(i) / float(m - 1) : 0.0f;
     }
