@@ -9,7 +9,8 @@
 //
 // Every format that is built takes part, also those of groups the editor leaves unregistered.
 // A refused or damaged file prints the format's own error text on stderr and exits 1; wrong
-// usage exits 2.
+// usage exits 2. What a save did otherwise than its options asked is printed on stderr as
+// "OUT: warning: TEXT" (the conversion still succeeds).
 #include <cstdio>
 #include <map>
 
@@ -100,12 +101,16 @@ struct Loaded {
     Doc::shared_ptr<Doc::MetaData> metadata;
 };
 
-// The format that recognises the file's content, else the one of its extension.
-const FF::FileFormatBase* findFormat(FF::FileFormatManager& manager, QFile& file)
+// The format that recognises the file's content. Where none takes it, `refusal` gets the text
+// of a format that knows the content but does not read that kind of it (a BigTIFF file, a
+// 12-bit JPEG file: "... not supported").
+const FF::FileFormatBase* findFormat(FF::FileFormatManager& manager, QFile& file, QString& refusal)
 {
     for (const FF::FileFormatBase* format : manager.Formats()) {
         file.seek(0);
         if (format->CanLoadFile(&file)) return format;
+        const QString error = format->LastError();
+        if (refusal.isEmpty() && error.endsWith(QLatin1String("not supported"))) refusal = error;
     }
     file.seek(0);
     return nullptr;
@@ -118,9 +123,10 @@ bool load(FF::FileFormatManager& manager, const QString& path, Loaded& out)
         fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return false;
     }
-    out.format = findFormat(manager, file);
+    QString refusal;
+    out.format = findFormat(manager, file, refusal);
     if (!out.format) {
-        fail(QStringLiteral("%1: unknown format").arg(path));
+        fail(QStringLiteral("%1: %2").arg(path, refusal.isEmpty() ? QStringLiteral("unknown format") : refusal));
         return false;
     }
     file.seek(0);
@@ -208,6 +214,8 @@ int convert(const QStringList& args)
         if (saveOptions) {
             saveOptions->fileName = out;
             ok = manager.Save(saveOptions, nullptr);
+            for (const QString& warning : saveOptions->warnings)
+                fail(QStringLiteral("%1: warning: %2").arg(out, warning));
         }
     }
     FF::SetFileOptionsStore(nullptr);

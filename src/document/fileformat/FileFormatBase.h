@@ -9,6 +9,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include "datastorage/foundation/Geometry.h"
@@ -91,6 +92,9 @@ public:
     const FileFormatBase* format = nullptr;
     QString fileName;
     QIODevice* device = nullptr;
+    // What a save did otherwise than the options asked (a compression the image cannot have),
+    // for the user; filled by the format's Save.
+    mutable QStringList warnings;
 
 private:
     void setUsed(eBaseCaps cap, bool on) { used.setFlag(cap, on); }

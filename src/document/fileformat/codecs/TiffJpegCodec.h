@@ -54,6 +54,9 @@ public:
 
     bool ReadJpegHeader();
     bool ReadJpegHeader(BaseReadWrite* stream);
+    // The tables, frame and scan header of an old-style interchange stream (up to its first
+    // scan), for strips that carry only their scans; what does not parse is left out.
+    void ReadInterchangeFormat(const QByteArray& stream);
     void ReadDQTable(int id, unsigned long long& offset);
     void ReadDCTable(int id, unsigned long long& offset);
     void ReadACTable(int id, unsigned long long& offset);
