@@ -93,7 +93,7 @@ public:
     QString fileName;
     QIODevice* device = nullptr;
     // What a save did otherwise than the options asked (a compression the image cannot have),
-    // for the user; filled by the format's Save.
+    // for the user; filled where the options or the format's Save change what was asked.
     mutable QStringList warnings;
 
 private:

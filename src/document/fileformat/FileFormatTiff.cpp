@@ -225,7 +225,6 @@ bool FileFormatTiff::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
         SetLastError(FormatText("Can not open file"));
         return false;
     }
-    o->warnings.clear();
     return GuardFormatOperation("FileFormatTiff::Save()", m_lastError, [&] {
         TiffFileStruct tiff(o->device, o->byteOrder);
         tiff.WriteData(*o, progress);

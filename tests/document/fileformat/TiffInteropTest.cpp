@@ -62,6 +62,9 @@ Saved save(const QString& path, const DS::PixelPlane& plane, unsigned compressio
                                              Nemro::Detail::SizeT<int>(plane.width(), plane.height()),
                                              FF::BaseCaps(FF::CapAlpha | FF::CapProfile | FF::CapExif), FF::LostFeatures(), false);
     const FF::SaveOptionsPtr held(made);
+    // The options start from the stored ones (which other saves change); this save sets its
+    // own compression, and only what the save does with it counts.
+    made->warnings.clear();
     made->metadata = metadata;
     made->SetUsedExif(true);
     made->SetUsedAlpha(true);
