@@ -5,7 +5,8 @@
 // plane's sample type and written a row or a tile at a time into the image plane, reduced by the
 // image's scale, and into the preview plane, reduced by the preview factor (the top-left pixel of
 // every block, no averaging). Separate sample planes are written channel by channel; palette
-// indexes are looked up in the colour map (clamped to its last entry).
+// indexes are looked up in the colour map (clamped to its last entry). Float samples are kept as
+// they are (out of 0..1 too); colour premultiplied by an associated alpha is divided out.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
