@@ -379,6 +379,28 @@ TEST(TiffInterop, FloatSamplesAreNotClamped)
         ASSERT_TRUE(back.ok) << back.error.toStdString();
         const std::vector<double> got = samples(back.plane);
         for (int i = 0; i < 9; ++i) EXPECT_EQ(got[std::size_t(i) * 2], double(values[i])) << bits << " bits, sample " << i;
+        if (bits == 64) {
+            // Doubles beyond the float range become infinities, never an undefined conversion.
+            const double huge[3] = {1e300, -1e300, 3.5e38};
+            const QString far = dir.filePath("far.tif");
+            TIFF* u = TIFFOpen(far.toLocal8Bit().constData(), "w");
+            ASSERT_TRUE(u);
+            TIFFSetField(u, TIFFTAG_IMAGEWIDTH, 3);
+            TIFFSetField(u, TIFFTAG_IMAGELENGTH, 1);
+            TIFFSetField(u, TIFFTAG_BITSPERSAMPLE, 64);
+            TIFFSetField(u, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(u, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+            TIFFSetField(u, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(u, TIFFTAG_ROWSPERSTRIP, 1);
+            ASSERT_EQ(TIFFWriteScanline(u, const_cast<double*>(huge), 0, 0), 1);
+            TIFFClose(u);
+            const Loaded farBack = load(far);
+            ASSERT_TRUE(farBack.ok) << farBack.error.toStdString();
+            const std::vector<double> f = samples(farBack.plane);
+            EXPECT_EQ(f[0], std::numeric_limits<double>::infinity());
+            EXPECT_EQ(f[2], -std::numeric_limits<double>::infinity());
+            EXPECT_EQ(f[4], std::numeric_limits<double>::infinity());
+        }
     }
 }
 
