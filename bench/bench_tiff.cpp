@@ -1,6 +1,8 @@
 // TIFF load and save of a 6000 x 4000 16-bit RGB image (uncompressed, LZW and Deflate with the
 // horizontal predictor) beside libtiff decoding the same file into a buffer. The files are
-// written by libtiff once into a temporary folder.
+// written by libtiff once into a temporary folder. The metadata of a file whose GPS directory
+// holds 4000, 30000 or 65535 entries, beside libtiff reading that directory (4000: libtiff
+// takes no more than 4096).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -154,9 +156,71 @@ void libtiffSave(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
 
+// A one-pixel file whose GPS directory holds `entries` entries (all tag numbers from 0 up),
+// as a hostile or broken writer makes it.
+QString gpsFixture(unsigned entries)
+{
+    const QString path = folder().path() + QString("/gps%1.tif").arg(entries);
+    if (QFile::exists(path)) return path;
+    const uint32_t gps = 8 + 2 + 12 * 8 + 4, pixel = gps + 2 + 12 * entries + 4;
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto entry = [&](uint32_t tag, uint32_t type, uint32_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    };
+    put(8, 2);
+    const uint32_t ifd0[8][3] = {{256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {262, 3, 1}, {273, 4, pixel}, {278, 3, 1}, {279, 4, 1}, {34853, 4, gps}};
+    for (const auto& e : ifd0) entry(e[0], e[1], e[2]);
+    put(0, 4);
+    put(entries, 2);
+    for (uint32_t i = 0; i < entries; ++i) entry(i, 3, i & 0xFFFF);
+    put(0, 4);
+    b.append(char(0x80));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(b);
+    return path;
+}
+
+// The metadata of that file into a document's metadata, beside libtiff reading the directory.
+void oursGpsDirectory(benchmark::State& state)
+{
+    const QString path = gpsFixture(unsigned(state.range(0)));
+    FF::FileFormatTiff format;
+    for (auto _ : state) {
+        QFile file(path);
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata(new Nemro::Document::MetaData);
+        if (!format.LoadMetaInfo(&file, metadata)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(metadata.get());
+    }
+}
+
+void libtiffGpsDirectory(benchmark::State& state)
+{
+    const QString path = gpsFixture(unsigned(state.range(0)));
+    const TIFFErrorHandler error = TIFFSetErrorHandler(nullptr), warning = TIFFSetWarningHandler(nullptr);
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        toff_t offset = 0;
+        if (!t || TIFFGetField(t, TIFFTAG_GPSIFD, &offset) != 1 || !TIFFReadGPSDirectory(t, offset))
+            state.SkipWithError("read failed");
+        if (t) TIFFClose(t);
+    }
+    TIFFSetErrorHandler(error);
+    TIFFSetWarningHandler(warning);
+}
+
 }  // namespace BenchTiffLocal
 
 BENCHMARK(BenchTiffLocal::ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiff)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursGpsDirectory)->Arg(4000)->Arg(30000)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
+// libtiff refuses directories of more than 4096 entries.
+BENCHMARK(BenchTiffLocal::libtiffGpsDirectory)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();

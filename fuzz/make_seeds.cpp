@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "RPC/FilterRecordSnapshot.h"
@@ -313,8 +316,90 @@ QByteArray tiffImage(bool big, std::vector<std::pair<uint16_t, uint32_t>> tags, 
     return b + pixels;
 }
 
+// An old-style LZW stream (codes least significant bit first, the width growing one code late)
+// that goes on after its table is full, as the old encoders wrote it.
+QByteArray oldStyleLzw(const QByteArray& bytes)
+{
+    std::vector<unsigned> codes = {256};
+    std::map<std::string, unsigned> table;
+    for (unsigned i = 0; i < 256; ++i) table[std::string(1, char(i))] = i;
+    unsigned next = 258;
+    std::string w;
+    for (char b : bytes) {
+        const std::string wc = w + b;
+        if (table.count(wc)) {
+            w = wc;
+            continue;
+        }
+        codes.push_back(table[w]);
+        if (next < 4096) table[wc] = next++;
+        w = std::string(1, b);
+    }
+    codes.push_back(table[w]);
+    codes.push_back(257);
+    QByteArray out;
+    unsigned width = 9, decoderNext = 258, count = 0;
+    unsigned long long buffer = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        buffer |= static_cast<unsigned long long>(codes[i]) << count;
+        for (count += width; count >= 8; count -= 8, buffer >>= 8) out.append(char(buffer & 0xFF));
+        if (i >= 2 && codes[i] != 257 && ++decoderNext > (1u << width) - 1 && width < 12) ++width;
+    }
+    if (count) out.append(char(buffer & 0xFF));
+    return out;
+}
+
+// A little-endian TIFF of LONG entries whose values are given; `data` follows the directory.
+QByteArray tiffWithData(std::vector<std::pair<uint16_t, uint32_t>> tags, const QByteArray& data)
+{
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto put = [&](uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(uint32_t(tags.size()), 2);
+    for (auto& t : tags) {
+        put(t.first, 2);
+        put(4, 2);
+        put(1, 4);
+        put(t.second, 4);
+    }
+    put(0, 4);
+    return b + data;
+}
+
 void tiffImages()
 {
+    {
+        // Old-style LZW past a full table; grey with premultiplied (associated) alpha; old-style
+        // JPEG whose strip begins with its scan header after the interchange stream's tables.
+        std::mt19937 rng(7);
+        QByteArray noise;
+        for (int i = 0; i < 5120; ++i) noise.append(char(rng() % 128));
+        const QByteArray lzw = oldStyleLzw(noise);
+        write("fuzz_row_codecs", "lzw-old-full.bin", QByteArray::fromHex("01000004") + lzw);
+        const uint32_t at9 = 8 + 2 + 12 * 9 + 4;
+        write("fuzz_tiff_reader", "lzw-old-full.tif",
+              tiffWithData({{256, 64}, {257, 80}, {258, 8}, {259, 5}, {262, 1}, {273, at9}, {277, 1}, {278, 80},
+                            {279, uint32_t(lzw.size())}},
+                           lzw));
+        const uint32_t at10 = 8 + 2 + 12 * 10 + 4;
+        write("fuzz_tiff_reader", "associated-alpha.tif",
+              tiffWithData({{256, 2}, {257, 2}, {258, 8}, {259, 1}, {262, 1}, {273, at10}, {277, 2}, {278, 2}, {279, 8},
+                            {338, 1}},
+                           QByteArray::fromHex("4080ff80200010ff")));
+        const QByteArray jpeg = QByteArray::fromHex(
+            "ffd8ffe000104a46494600010100000100010000ffdb00430006040506050406060506070706080a100a0a09090a"
+            "140e0f0c1017141818171416161a1d251f1a1b231c1616202c20232627292a29191f2d302d283025282928ffc0000b080010"
+            "001001011100ffc400160001010100000000000000000000000000000708ffc4001710000301000000000000000000000000"
+            "00001663a1ffda0008010100003f00ad3f5743f574c94fd5d0fd5d3fffd9");
+        const int sos = jpeg.indexOf(QByteArray("\xff\xda", 2));
+        const uint32_t at12 = 8 + 2 + 12 * 12 + 4;
+        write("fuzz_tiff_reader", "ojpeg-scan-strip.tif",
+              tiffWithData({{256, 16}, {257, 16}, {258, 8}, {259, 6}, {262, 1}, {273, at12 + uint32_t(sos)}, {277, 1},
+                            {278, 16}, {279, uint32_t(jpeg.size() - sos)}, {512, 1}, {513, at12}, {514, uint32_t(sos)}},
+                           jpeg));
+    }
+
     QByteArray grey;
     for (int i = 0; i < 32; ++i) grey.append(char(i * 8));
     write("fuzz_tiff_reader", "grey-strips.tif",

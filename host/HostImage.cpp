@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -236,11 +237,24 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
                 }
         }
     }
-    TIFFClose(tif);
     if (ok) {
         orient(image, orientation);
         invertInks(image);
+        // The resolution stays with the image (across a turn, its two sides change places).
+        float xr = 0, yr = 0;
+        uint16_t unit = RESUNIT_INCH;
+        image.xResolution = image.yResolution = 0;
+        image.resolutionUnit = 0;
+        if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xr) == 1 && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yr) == 1 &&
+            std::isfinite(xr) && std::isfinite(yr) && xr > 0 && yr > 0) {
+            TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+            const bool turned = orientation >= ORIENTATION_LEFTTOP;
+            image.xResolution = turned ? yr : xr;
+            image.yResolution = turned ? xr : yr;
+            image.resolutionUnit = unit >= RESUNIT_NONE && unit <= RESUNIT_CENTIMETER ? unit : RESUNIT_INCH;
+        }
     }
+    TIFFClose(tif);
     return ok;
 }
 
@@ -396,6 +410,9 @@ bool writeTiffFile(const std::string& path, const HostImage& image, std::string&
     t.height = image.height;
     t.samplesPerPixel = image.planes();
     t.bitsPerSample = image.bits;
+    t.xResolution = image.xResolution;
+    t.yResolution = image.yResolution;
+    t.resolutionUnit = image.resolutionUnit;
     t.photometric = image.model == ColorModel::Gray  ? Nemro::Platform::TiffPhotometric::Gray
                     : image.model == ColorModel::RGB ? Nemro::Platform::TiffPhotometric::RGB
                                                      : Nemro::Platform::TiffPhotometric::CMYK;

@@ -25,6 +25,11 @@ struct HostImage {
     // (in data's order, inks as inks). The host range holds half the file's values; a sample
     // the run leaves as it was read is written back as stored, not rounded.
     std::vector<std::uint16_t> stored;
+    // The resolution of a file that names one (pixels per resolution unit, in display order;
+    // unit 2 inch, 3 centimetre), written back with the image; 0 where the file names none.
+    double xResolution = 0;
+    double yResolution = 0;
+    int resolutionUnit = 0;
 
     int colorPlanes() const { return model == ColorModel::Gray ? 1 : model == ColorModel::RGB ? 3 : 4; }
     int planes() const { return colorPlanes() + (alpha ? 1 : 0); }

@@ -9,8 +9,9 @@
 //
 // Every format that is built takes part, also those of groups the editor leaves unregistered.
 // A refused or damaged file prints the format's own error text on stderr and exits 1; wrong
-// usage exits 2. What a format skipped while reading, or left out or changed while writing,
-// is printed on stderr as "FILE: warning: TEXT" lines.
+// usage exits 2. What a format skipped while reading, or left out or changed while writing
+// (a compression the image cannot have), is printed on stderr as "FILE: warning: TEXT" lines;
+// the conversion still succeeds.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -216,12 +217,16 @@ struct Loaded {
     Doc::shared_ptr<Doc::MetaData> metadata;
 };
 
-// The format that recognises the file's content, else the one of its extension.
-const FF::FileFormatBase* findFormat(FF::FileFormatManager& manager, QFile& file)
+// The format that recognises the file's content. Where none takes it, `refusal` gets the text
+// of a format that knows the content but does not read that kind of it (a BigTIFF file, a
+// 12-bit JPEG file: "... not supported").
+const FF::FileFormatBase* findFormat(FF::FileFormatManager& manager, QFile& file, QString& refusal)
 {
     for (const FF::FileFormatBase* format : manager.Formats()) {
         file.seek(0);
         if (format->CanLoadFile(&file)) return format;
+        const QString error = format->LastError();
+        if (refusal.isEmpty() && error.endsWith(QLatin1String("not supported"))) refusal = error;
     }
     file.seek(0);
     return nullptr;
@@ -234,9 +239,10 @@ bool load(FF::FileFormatManager& manager, const QString& path, Loaded& out)
         fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return false;
     }
-    out.format = findFormat(manager, file);
+    QString refusal;
+    out.format = findFormat(manager, file, refusal);
     if (!out.format) {
-        fail(QStringLiteral("%1: unknown format").arg(path));
+        fail(QStringLiteral("%1: %2").arg(path, refusal.isEmpty() ? QStringLiteral("unknown format") : refusal));
         return false;
     }
     file.seek(0);

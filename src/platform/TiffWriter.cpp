@@ -69,6 +69,12 @@ bool writeTiff(const std::string& path, const TiffImage& image, std::string* err
             std::vector<uint16_t> kinds(extras, EXTRASAMPLE_UNASSALPHA);
             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(extras), kinds.data());
         }
+        if (image.xResolution > 0 && image.yResolution > 0) {
+            TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(image.xResolution));
+            TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(image.yResolution));
+            const int unit = image.resolutionUnit;
+            TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(unit >= 1 && unit <= 3 ? unit : 2));
+        }
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
         std::vector<unsigned char> row(static_cast<std::size_t>(rowSize));
         const auto* base = static_cast<const unsigned char*>(image.data);

@@ -19,6 +19,10 @@ struct TiffImage {
     int samplesPerPixel = 0;
     int bitsPerSample = 8;
     TiffPhotometric photometric = TiffPhotometric::RGB;
+    // Written when both are above 0: pixels per unit (1 none, 2 inch, 3 centimetre).
+    double xResolution = 0;
+    double yResolution = 0;
+    int resolutionUnit = 2;
 };
 
 // Writes the image as an LZW-compressed TIFF file (strips). False with a reason in error

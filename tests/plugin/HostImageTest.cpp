@@ -774,3 +774,57 @@ TEST(HostImage16, UnchangedSamplesOfA16BitFileAreWrittenAsStored)
     ASSERT_TRUE(Nemro::HostApp::readImage(png, back, error)) << error;
     EXPECT_EQ(back.stored, read.stored);
 }
+
+// The resolution of the input TIFF is written back with the image, CMYK included; a turned
+// orientation gives the sides' resolutions in display order.
+TEST(HostImageTiff, TheResolutionOfTheInputIsWrittenBack)
+{
+    RpcTest::TempFolder dir;
+    struct Case {
+        int photometric, samples, orientation, unit;
+        float x, y;
+    };
+    for (const Case c : {Case{PHOTOMETRIC_SEPARATED, 4, ORIENTATION_TOPLEFT, RESUNIT_INCH, 300, 150},
+                         Case{PHOTOMETRIC_RGB, 3, ORIENTATION_TOPLEFT, RESUNIT_CENTIMETER, 118.5f, 118.5f},
+                         Case{PHOTOMETRIC_SEPARATED, 5, ORIENTATION_RIGHTTOP, RESUNIT_INCH, 300, 72}}) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples, orientation " << c.orientation);
+        const std::string in = dir.path() + "/res-in.tif", out = dir.path() + "/res-out.tif";
+        TIFF* tif = TIFFOpen(in.c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, 3);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, 2);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, c.photometric);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_ORIENTATION, c.orientation);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 2);
+        TIFFSetField(tif, TIFFTAG_XRESOLUTION, c.x);
+        TIFFSetField(tif, TIFFTAG_YRESOLUTION, c.y);
+        TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, c.unit);
+        if (c.samples == 5) {
+            uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, extra);
+        }
+        std::vector<std::uint8_t> row(std::size_t(3 * c.samples), 90);
+        for (int y = 0; y < 2; ++y)
+            ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
+        TIFFClose(tif);
+        HostImage image;
+        std::string error;
+        ASSERT_TRUE(Nemro::HostApp::readImage(in, image, error)) << error;
+        ASSERT_TRUE(Nemro::HostApp::writeImage(out, image, error)) << error;
+        tif = TIFFOpen(out.c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        float x = 0, y = 0;
+        uint16_t unit = 0;
+        EXPECT_EQ(TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x), 1);
+        EXPECT_EQ(TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y), 1);
+        EXPECT_EQ(TIFFGetField(tif, TIFFTAG_RESOLUTIONUNIT, &unit), 1);
+        TIFFClose(tif);
+        const bool turned = c.orientation >= ORIENTATION_LEFTTOP;
+        EXPECT_FLOAT_EQ(x, turned ? c.y : c.x);
+        EXPECT_FLOAT_EQ(y, turned ? c.x : c.y);
+        EXPECT_EQ(unit, c.unit);
+    }
+}

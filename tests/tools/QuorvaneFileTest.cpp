@@ -348,6 +348,8 @@ TEST(QuorvaneFile, GrayWithAlphaToBmp)
     ASSERT_EQ(reference.size(), ours.size());
     for (int i = 0; i < ours.size(); ++i)
         EXPECT_NEAR(int((unsigned char)ours[i]), int((unsigned char)reference[i]), 1) << i;
+}
+
 // --help and --version answer on standard output; the help names each format's id and the keys
 // and values of its save options.
 TEST(QuorvaneFile, HelpAndVersion)
@@ -439,4 +441,71 @@ TEST(QuorvaneFile, InfoListsTheFilesOwnChannelsAndSummarisesOffsets)
             EXPECT_TRUE(r.out.contains("StripByteCounts = 150 values, 240 to 240")) << r.out.constData();
         }
     }
+}
+
+namespace {
+
+QByteArray runProgram(const QString& program, const QStringList& args, const QByteArray& input = {})
+{
+    QProcess p;
+    p.start(program, args);
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+}  // namespace
+
+// A BigTIFF file (tiffcp -8), under a TIFF name or another, and a 12-bit JPEG file (a cjpeg
+// frame turned into an extended one of precision 12) are refused with what is not supported.
+TEST(QuorvaneFile, UnsupportedKindsOfKnownFormatsAreNamed)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 5) % 256));
+    const QString source = writeFile(dir, "in.ppm", ppm);
+    const QString classic = dir.filePath("classic.tif");
+    QProcess magick;
+    magick.start(QStringLiteral("convert"), {source, classic});
+    ASSERT_TRUE(magick.waitForFinished(60000));
+    for (const char* name : {"big.tif", "big.btf"}) {
+        const QString big = dir.filePath(QString::fromLatin1(name));
+        QProcess tiffcp;
+        tiffcp.start(QStringLiteral("tiffcp"), {"-8", classic, big});
+        ASSERT_TRUE(tiffcp.waitForFinished(60000));
+        ASSERT_EQ(tiffcp.exitCode(), 0);
+        const ToolRun r = quorvaneFile({"info", big});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        EXPECT_TRUE(r.err.contains("BigTIFF files are not supported")) << name << ": " << r.err.constData();
+    }
+
+    QByteArray jpeg = runProgram(QStringLiteral("cjpeg"), {}, ppm);
+    const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    jpeg[sof + 1] = char(0xC1);
+    jpeg[sof + 4] = char(12);
+    const ToolRun twelve = quorvaneFile({"info", writeFile(dir, "twelve.jpg", jpeg)});
+    EXPECT_EQ(twelve.exitCode, 1);
+    EXPECT_TRUE(twelve.err.contains("12-bit JPEG is not supported")) << twelve.err.constData();
+}
+
+// JPEG compression asked of a 16-bit TIFF is written losslessly, and the tool says so.
+TEST(QuorvaneFile, SaveWarningsArePrinted)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n8 4\n65535\n");
+    for (int i = 0; i < 8 * 4 * 3; ++i) ppm.append(char(i)).append(char(i * 3));
+    const QString source = dir.filePath("deep.tif");
+    QProcess magick;
+    magick.start(QStringLiteral("convert"), {writeFile(dir, "deep.ppm", ppm), "-depth", "16", source});
+    ASSERT_TRUE(magick.waitForFinished(60000));
+    const QString out = dir.filePath("out.tif");
+    const ToolRun r = quorvaneFile({"convert", source, out, "--option", "Compression=7"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.err.contains("out.tif: warning: JPEG compression")) << r.err.constData();
+    EXPECT_TRUE(QFile::exists(out));
+    const ToolRun plain = quorvaneFile({"convert", source, dir.filePath("lzw.tif"), "--option", "Compression=5"});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_FALSE(plain.err.contains("warning")) << plain.err.constData();
 }

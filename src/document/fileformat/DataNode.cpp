@@ -4,6 +4,19 @@
 
 namespace Nemro::Document::FileFormat {
 
+namespace {
+thread_local std::uint64_t nodesCompared = 0;
+
+template <typename Node>
+bool named(const Node& node, const QByteArray& name)
+{
+    ++nodesCompared;
+    return node.Name() == name;
+}
+}  // namespace
+
+std::uint64_t PContainerNode::NodesCompared() { return nodesCompared; }
+
 PDataNode::PDataNode() : d(std::make_shared<DataNode>()) {}
 
 PDataNode::PDataNode(const QByteArray& name) : d(std::make_shared<DataNode>())
@@ -85,7 +98,7 @@ void PContainerNode::AddNode(const PContainerNode& child)
     if (child.d == d) return;
     auto& list = d->subContainers;
     const auto same = std::find_if(list.begin(), list.end(),
-                                   [&](const PContainerNode& c) { return c.Name() == child.Name(); });
+                                   [&](const PContainerNode& c) { return named(c, child.Name()); });
     if (same != list.end()) list.erase(same);
     list.push_back(child);
 }
@@ -94,7 +107,7 @@ void PContainerNode::AddNode(const PDataNode& node)
 {
     auto& list = d->dataNodes;
     const auto same =
-        std::find_if(list.begin(), list.end(), [&](const PDataNode& n) { return n.Name() == node.Name(); });
+        std::find_if(list.begin(), list.end(), [&](const PDataNode& n) { return named(n, node.Name()); });
     if (same != list.end()) list.erase(same);
     list.push_back(node);
 }
@@ -107,10 +120,28 @@ void PContainerNode::AppendNewNode(const PContainerNode& child)
 
 void PContainerNode::AppendNewNode(const PDataNode& node) { d->dataNodes.push_back(node); }
 
+DataNodeAdder::DataNodeAdder(PContainerNode container) : m_container(std::move(container))
+{
+    const auto& list = m_container.d->dataNodes;
+    for (std::size_t i = 0; i < list.size(); ++i) m_index.insert(list[i].Name(), i);
+}
+
+void DataNodeAdder::Add(const PDataNode& node)
+{
+    auto& list = m_container.d->dataNodes;
+    const auto at = m_index.constFind(node.Name());
+    if (at != m_index.constEnd() && *at < list.size()) {
+        list[*at] = node;
+        return;
+    }
+    m_index.insert(node.Name(), list.size());
+    list.push_back(node);
+}
+
 PContainerNode PContainerNode::GetSubContainer(const QByteArray& name) const
 {
     for (const PContainerNode& c : d->subContainers)
-        if (c.Name() == name) return c;
+        if (named(c, name)) return c;
     return PContainerNode();
 }
 
@@ -139,7 +170,7 @@ PContainerNode PContainerNode::FindContainer(const QByteArray& path) const
 PDataNode PContainerNode::GetDataNode(const QByteArray& name) const
 {
     for (const PDataNode& n : d->dataNodes)
-        if (n.Name() == name) return n;
+        if (named(n, name)) return n;
     return PDataNode();
 }
 

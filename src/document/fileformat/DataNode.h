@@ -7,10 +7,12 @@
 // byte by byte, with case; AddNode keeps one value node and one child container per name.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QVariant>
 
@@ -95,8 +97,27 @@ public:
 
     bool SameNode(const PContainerNode& other) const { return d == other.d; }
 
+    // The nodes that this thread's AddNode and name lookups have compared by name so far: for
+    // measuring their cost.
+    static std::uint64_t NodesCompared();
+
 private:
+    friend class DataNodeAdder;
     std::shared_ptr<ContainerNode> d;
+};
+
+// Adds value nodes to one container as AddNode does, each in constant time: the names the
+// container holds are indexed once, when the adder is made, and a node whose name is there
+// already takes that node's place (where AddNode would move it to the end). While the adder
+// is in use, the container's value nodes change only through it.
+class DataNodeAdder {
+public:
+    explicit DataNodeAdder(PContainerNode container);
+    void Add(const PDataNode& node);
+
+private:
+    PContainerNode m_container;
+    QHash<QByteArray, std::size_t> m_index;
 };
 
 struct ContainerNode {

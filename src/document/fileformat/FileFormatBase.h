@@ -92,6 +92,9 @@ public:
     const FileFormatBase* format = nullptr;
     QString fileName;
     QIODevice* device = nullptr;
+    // What a save did otherwise than the options asked (a compression the image cannot have),
+    // for the user; filled where the options or the format's Save change what was asked.
+    mutable QStringList warnings;
 
 private:
     void setUsed(eBaseCaps cap, bool on) { used.setFlag(cap, on); }

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QtDebug>
 
@@ -67,7 +68,12 @@ void addFileHints(JpegFileStruct& jpeg, PContainerNode root, shared_ptr<MetaData
 // What reading errors become in the slots that probe a file.
 QString probeMessage(const FileFormatError& e)
 {
-    return e.Message().contains(QLatin1String("Not a JPEG file")) ? FormatText("Bad File Format") : e.Message();
+    if (e.Message().contains(QLatin1String("Not a JPEG file"))) return FormatText("Bad File Format");
+    // The decoder reads 8-bit samples only: a JPEG file of another precision is named as such.
+    static const QRegularExpression precision(QStringLiteral("Unsupported JPEG data precision (\\d+)"));
+    const QRegularExpressionMatch m = precision.match(e.Message());
+    if (m.hasMatch()) return FormatText("%1-bit JPEG is not supported").arg(m.captured(1));
+    return e.Message();
 }
 
 }  // namespace

@@ -188,6 +188,8 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
     format->ConvertDataToCaps(options);
     bool written = format->Save(options, progress);
     m_warnings = format->Warnings();
+    for (const QString& warning : options->warnings)
+        if (!m_warnings.contains(warning)) m_warnings.append(warning);
 
     if (viaFile) {
         options->device = nullptr;

@@ -55,7 +55,8 @@ public:
     const std::vector<FileFormatBase*>& Formats() const { return m_formats; }
     const std::vector<CodecInfo>& Codecs() const { return m_codecs; }
     const QString& LastError() const { return m_lastError; }
-    // What the last Save left out or changed on the way into the file (the format's warnings).
+    // What the last Save left out or changed on the way into the file: the format's warnings and
+    // those its save options gave (a compression the image cannot have).
     const QStringList& Warnings() const { return m_warnings; }
     const QString& LastSavedName() const { return m_lastSaved; }
 

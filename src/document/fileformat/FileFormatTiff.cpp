@@ -80,13 +80,7 @@ bool FileFormatTiff::CanLoadFile(QIODevice* device) const
         SetLastError(FormatText("File is sequential!"));
         return false;
     }
-    if (const auto* file = qobject_cast<QFileDevice*>(device)) {
-        const QString name = file->fileName().toLower();
-        if (!name.endsWith(QLatin1String("tif")) && !name.endsWith(QLatin1String("tiff"))) {
-            SetLastError(FormatText("Bad File Format"));
-            return false;
-        }
-    }
+    // The content first: a BigTIFF file is named as such whatever its name.
     device->seek(0);
     const QByteArray head = device->peek(4);
     const bool little = head == QByteArray("II\x2A\x00", 4), big = head == QByteArray("MM\x00\x2A", 4);
@@ -96,6 +90,13 @@ bool FileFormatTiff::CanLoadFile(QIODevice* device) const
         else
             SetLastError(FormatText("Bad File Format"));
         return false;
+    }
+    if (const auto* file = qobject_cast<QFileDevice*>(device)) {
+        const QString name = file->fileName().toLower();
+        if (!name.endsWith(QLatin1String("tif")) && !name.endsWith(QLatin1String("tiff"))) {
+            SetLastError(FormatText("Bad File Format"));
+            return false;
+        }
     }
     return true;
 }

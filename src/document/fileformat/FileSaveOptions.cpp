@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QThread>
 
+#include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/SaveOptionPages.h"
 #include "shell/NemroApplication.h"
 
@@ -289,7 +290,11 @@ FileSaveOptionsTiff::FileSaveOptionsTiff(const FileFormatBase* format, DS::Color
     rowsPerStrip = std::min<uint32_t>(20, std::max<uint32_t>(1, maxRowsPerStrip));
 
     allowedCompressions = (type == DS::TypeUInt8 && !Keeps(CapAlpha)) ? 31 : 15;
-    if (compression == 7 && !(allowedCompressions & 16)) compression = 1;
+    if (compression == 7 && !(allowedCompressions & 16)) {
+        compression = 1;
+        warnings.append(FormatText("JPEG compression holds only 8-bit images without alpha: the image is written "
+                                   "uncompressed instead"));
+    }
     bitsPerSample = BitsPerSample(type);
     if (withPage) page = new SaveOptionsTiff(this);
 }

@@ -163,6 +163,8 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                     parent.AddNode(c);
                 }
                 uint32_t jpegOffset = 0, jpegLength = 0;
+                // Each entry in constant time: a directory can hold 65535.
+                DataNodeAdder add(c);
                 for (unsigned i = 0; i < entries; ++i) {
                     PDataNode e;
                     GetTiffTag(e, int(base));
@@ -180,11 +182,11 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                     case 513:
                         jpegOffset = firstValue(e) + base;
                         e.SetAttribute("Offset", QVariant::fromValue<uint>(jpegOffset));
-                        c.AddNode(e);
+                        add.Add(e);
                         break;
                     case 514:
                         jpegLength = firstValue(e);
-                        c.AddNode(e);
+                        add.Add(e);
                         break;
                     case 700: ParseXMP(root, e.GetValue(0).toByteArray()); break;
                     case 33424: ReadIFD(root, c, firstValue(e), "KodakDCRPrivateIFD", visited, base); break;
@@ -203,7 +205,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                             ReadIFD(root, c, firstValue(e), "SubIFD" + QByteArray::number(sub), visited, base);
                             ++sub;
                         } else {
-                            c.AddNode(e);
+                            add.Add(e);
                         }
                         break;
                     }
@@ -217,7 +219,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                         static_cast<long long>(jpegLength)) {
                         PDataNode jpeg("JPEGInterchangeFormatArray", bytes);
                         jpeg.SetAttribute("Type", 0);
-                        c.AddNode(jpeg);
+                        add.Add(jpeg);
                     }
                 }
             }
@@ -251,6 +253,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned offset, VisitedOffse
                 exif.SetName("EXIF");
                 root.AddNode(exif);
             }
+            DataNodeAdder add(exif);
             for (unsigned i = 0; i < entries; ++i) {
                 PDataNode e;
                 GetTiffTag(e, 0);
@@ -269,7 +272,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned offset, VisitedOffse
                     ReadIFD(root, exif, firstValue(e), "SubIFD" + QByteArray::number(sub), visited, 0);
                     ++sub;
                 } else {
-                    exif.AddNode(e);
+                    add.Add(e);
                 }
             }
         }
@@ -304,6 +307,7 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, VisitedOffset
                     gps.SetName("GPS");
                     root.AddNode(gps);
                 }
+                DataNodeAdder add(gps);
                 for (unsigned i = 0; i < entries; ++i) {
                     PDataNode e;
                     m_keepUndefined = true;
@@ -315,7 +319,7 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, VisitedOffset
                     }
                     m_keepUndefined = false;
                     SetGPSDescription(e);
-                    gps.AddNode(e);
+                    add.Add(e);
                 }
             }
             o = ReadLong();
@@ -356,11 +360,12 @@ bool TagsFileStruct::ReadNemroIFD(PContainerNode directory, unsigned offset, Vis
                     c.SetName(name);
                     own.AddNode(c);
                 }
+                DataNodeAdder add(c);
                 for (unsigned i = 0; i < entries; ++i) {
                     PDataNode e;
                     GetTiffTag(e, 0);
                     SetNemroDescription(e);
-                    c.AddNode(e);
+                    add.Add(e);
                 }
             }
             o = ReadLong();

@@ -336,6 +336,8 @@ unsigned saveIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsi
             entry.SetValue(gpsVersionBytes(node));
             items.push_back({Item::Value, 0, entry, {}, nullptr, {}, {}});
         } else if (TagsFileStruct::ValueToTag(node, entry, table, unsigned(rows))) {
+            // An entry of no values (an empty comment) is left out: TIFF has no entry of count 0.
+            if (entry.GetAttribute("Length").toUInt() == 0) continue;
             items.push_back({Item::Value, uint16_t(entry.GetAttribute("Id").toUInt()), entry, {}, nullptr, {}, {}});
         } else if (image && node.Name() == "JPEGInterchangeFormatArray") {
             items.push_back({Item::Thumbnail, 513, {}, node.GetValue(0).toByteArray(), nullptr, {}, {}});

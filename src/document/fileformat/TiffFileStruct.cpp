@@ -88,6 +88,7 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
     d.extraSamples.clear();
     d.colorMap.clear();
     d.jpegQTables.clear();
+    d.jpegInterchange.clear();
     d.jpegDCTables.clear();
     d.jpegACTables.clear();
     d.resolutionUnit = 2;
@@ -184,6 +185,8 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
     n = node("JPEGTables");
     if (TiffFileStructLocal::present(n)) d.jpegTables = n.GetValue(0).toByteArray();
     fillList(node("JPEGQTables"), d.jpegQTables);
+    n = node("JPEGInterchangeFormatArray");
+    if (TiffFileStructLocal::present(n)) d.jpegInterchange = n.GetValue(0).toByteArray();
     fillList(node("JPEGDCTables"), d.jpegDCTables);
     fillList(node("JPEGACTables"), d.jpegACTables);
 
@@ -283,13 +286,21 @@ void TiffFileStruct::SetCodec()
         break;
     case 6:
     case 7:
-        if (!d.jpegTables.isEmpty()) codec = std::make_shared<Codecs::TiffJpegCodec>(this, d.jpegTables);
+    {
+        std::shared_ptr<Codecs::TiffJpegCodec> jpeg;
+        if (!d.jpegTables.isEmpty()) jpeg = std::make_shared<Codecs::TiffJpegCodec>(this, d.jpegTables);
         else if (!d.jpegQTables.empty() && !d.jpegDCTables.empty() && !d.jpegACTables.empty())
-            codec = std::make_shared<Codecs::TiffJpegCodec>(this, std::vector<unsigned>(d.jpegQTables.begin(), d.jpegQTables.end()),
-                                                            std::vector<unsigned>(d.jpegDCTables.begin(), d.jpegDCTables.end()),
-                                                            std::vector<unsigned>(d.jpegACTables.begin(), d.jpegACTables.end()));
-        else codec = std::make_shared<Codecs::TiffJpegCodec>(this);
+            jpeg = std::make_shared<Codecs::TiffJpegCodec>(this, std::vector<unsigned>(d.jpegQTables.begin(), d.jpegQTables.end()),
+                                                           std::vector<unsigned>(d.jpegDCTables.begin(), d.jpegDCTables.end()),
+                                                           std::vector<unsigned>(d.jpegACTables.begin(), d.jpegACTables.end()));
+        else jpeg = std::make_shared<Codecs::TiffJpegCodec>(this);
+        // Old-style: the interchange stream holds the tables and the frame of strips that carry
+        // only their scans.
+        if (d.compression == 6 && d.jpegTables.isEmpty() && !d.jpegInterchange.isEmpty())
+            jpeg->ReadInterchangeFormat(d.jpegInterchange);
+        codec = jpeg;
         break;
+    }
     case 8:
     case 32946: codec = std::make_shared<Codecs::TiffZipCodec>(this); break;
     case 32771: codec = std::make_shared<Codecs::TiffCCITTRLEWCodec>(this); break;

@@ -53,6 +53,8 @@ struct TiffDirectoryFields {
     std::vector<std::uint32_t> chunkByteCounts;
     std::vector<RGBstruct<unsigned short>> colorMap;
     QByteArray jpegTables;
+    // Old-style JPEG: the stream JPEGInterchangeFormat points to (its tables and frame).
+    QByteArray jpegInterchange;
     std::vector<std::uint32_t> jpegQTables, jpegDCTables, jpegACTables;
     // YCbCrCoefficients (Kr, Kg, Kb) and ReferenceBlackWhite, with their defaults.
     float ycbcrCoefficients[3] = {0.299f, 0.587f, 0.114f};

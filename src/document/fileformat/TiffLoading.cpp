@@ -5,7 +5,8 @@
 // plane's sample type and written a row or a tile at a time into the image plane, reduced by the
 // image's scale, and into the preview plane, reduced by the preview factor (the top-left pixel of
 // every block, no averaging). Separate sample planes are written channel by channel; palette
-// indexes are looked up in the colour map (clamped to its last entry).
+// indexes are looked up in the colour map (clamped to its last entry). Float samples are kept as
+// they are (out of 0..1 too); colour premultiplied by an associated alpha is divided out.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -79,6 +80,57 @@ void undoIntegerPredictor(unsigned char* row, std::size_t samples, unsigned stri
         std::memcpy(&b, row + (i - stride) * sizeof(U), sizeof(U));
         a = static_cast<U>(a + b);
         std::memcpy(row + i * sizeof(U), &a, sizeof(U));
+    }
+}
+
+// A floating-point sample as the file holds it (the float planes hold any value); half and
+// 24-bit NaN become 0, doubles beyond the float range the infinity of their sign.
+template <typename L>
+float floatSample(const L& view, unsigned i)
+{
+    if constexpr (std::is_same_v<L, LoadArrayFloat16> || std::is_same_v<L, LoadArrayFloat24>) {
+        const float v = view[i];
+        return std::isnan(v) ? 0.0f : v;
+    } else if constexpr (std::is_same_v<L, LoadArrayDbl>) {
+        const double v = view[i];
+        constexpr double top = std::numeric_limits<float>::max();
+        if (v > top) return std::numeric_limits<float>::infinity();
+        if (v < -top) return -std::numeric_limits<float>::infinity();
+        return static_cast<float>(v);
+    } else {
+        return view[i];
+    }
+}
+
+// Associated (premultiplied) colour divided by its alpha, in bands of rows: `format` lists the
+// colour channels, then Alpha. Integer results are rounded and held to the sample range; colour
+// under zero alpha becomes 0.
+template <typename T>
+void unassociate(DS::PixelPlane& plane, const DS::PixelFormat& format, unsigned colours)
+{
+    const unsigned w = unsigned(plane.width()), h = unsigned(plane.height()), n = colours + 1;
+    if (w == 0 || h == 0) return;
+    constexpr unsigned kRows = 64;
+    std::vector<T> band(std::size_t(w) * kRows * n);
+    for (unsigned y = 0; y < h; y += kRows) {
+        const unsigned rows = std::min(kRows, h - y);
+        const Detail::RectT<int> rect(0, int(y), int(w), int(y + rows));
+        DS::getData(plane, rect, band.data(), unsigned(std::size_t(w) * n * sizeof(T)), format);
+        for (std::size_t p = 0; p < std::size_t(w) * rows; ++p) {
+            T* px = &band[p * n];
+            const T a = px[colours];
+            for (unsigned c = 0; c < colours; ++c) {
+                if constexpr (std::is_same_v<T, float>) {
+                    px[c] = a > 0.0f ? px[c] / a : 0.0f;
+                } else {
+                    const unsigned long long top = std::numeric_limits<T>::max();
+                    px[c] = a == 0 ? T(0)
+                                   : static_cast<T>(std::min<unsigned long long>(
+                                         top, (static_cast<unsigned long long>(px[c]) * top + a / 2) / a));
+                }
+            }
+        }
+        DS::setData(plane, rect, band.data(), unsigned(std::size_t(w) * n * sizeof(T)), format);
     }
 }
 
@@ -262,7 +314,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         };
         auto sampleValue = [&](unsigned x, unsigned s) -> T {
             if constexpr (TiffLoadingLocal::isFloat<Loader>) {
-                return view.Value(unsigned(std::size_t(x) * k + s), s);
+                return TiffLoadingLocal::floatSample(view, unsigned(std::size_t(x) * k + s));
             } else {
                 TiffLoadingLocal::Raw<Loader> v = rawAt(x, s);
                 if (signedSamples) v = static_cast<TiffLoadingLocal::Raw<Loader>>(v ^ signBit);
@@ -297,12 +349,17 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                     return;
                 }
             }
-            // The plain case: every sample scaled by the reader, nothing rebuilt.
+            // The plain case: every sample scaled by the reader (floats as they are), nothing
+            // rebuilt.
+            auto plain = [&](unsigned i, unsigned c) -> T {
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) return TiffLoadingLocal::floatSample(view, i);
+                else return view.Value(i, c);
+            };
             if (separate) {
-                for (unsigned x = 0; x < bw; ++x) out[x] = view.Value(x, 0);
+                for (unsigned x = 0; x < bw; ++x) out[x] = plain(x, 0);
             } else {
                 for (unsigned x = 0; x < bw; ++x)
-                    for (unsigned c = 0; c < m; ++c) out[std::size_t(x) * m + c] = view.Value(unsigned(std::size_t(x) * k + c), c);
+                    for (unsigned c = 0; c < m; ++c) out[std::size_t(x) * m + c] = plain(unsigned(std::size_t(x) * k + c), c);
             }
             return;
         }
@@ -358,6 +415,14 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                 helper.NextStep();
             }
         }
+    }
+    // Associated alpha (ExtraSamples 1): the file's colour is premultiplied, the planes' is not.
+    if (hasAlpha && d.extraSamples[0] == 1 && !palette && !lab && !minIsWhite) {
+        std::vector<DS::Channel> list = ids;
+        list.push_back(DS::Channel(-1));
+        const DS::PixelFormat all(list.data(), type);
+        TiffLoadingLocal::unassociate<T>(image, all, unsigned(colourCount));
+        if (preview) TiffLoadingLocal::unassociate<T>(*preview, all, unsigned(colourCount));
     }
     if (!hasAlpha) {
         const T opaque = TiffLoadingLocal::maxOf<T>();

@@ -469,10 +469,14 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     unsigned compression = options.compression;
     if (compression == 32946) compression = 8;
     if (compression != 1 && compression != 5 && compression != 7 && compression != 8 && compression != 32773) compression = 1;
-    // The JPEG codec stores 8-bit Gray, RGB and CMYK without alpha; anything else is kept lossless.
+    // The JPEG codec stores 8-bit Gray, RGB and CMYK without alpha; anything else is kept
+    // lossless (Deflate), and the save says so.
     if (compression == 7 &&
-        (bits != 8 || alpha || (space != DS::ColorSpaceGray && space != DS::ColorSpaceRGB && space != DS::ColorSpaceCMYK)))
+        (bits != 8 || alpha || (space != DS::ColorSpaceGray && space != DS::ColorSpaceRGB && space != DS::ColorSpaceCMYK))) {
         compression = 8;
+        options.warnings.append(FormatText("JPEG compression holds only 8-bit Gray, RGB and CMYK images without "
+                                           "alpha: the image was written with Deflate compression instead"));
+    }
     const unsigned short planar = options.planar == 2 ? 2 : 1;
     const unsigned division = options.division <= 2 ? options.division : 0;
     const unsigned rps = std::max(1u, options.rowsPerStrip);
@@ -489,7 +493,8 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     d.tileLength = tl;
     d.tiled = division == 2;
     d.rowsPerStrip = division == 1 ? rps : d.imageLength;
-    d.subsamplingH = d.subsamplingV = compression == 7 && (space == DS::ColorSpaceRGB || space == DS::ColorSpaceCMYK) ? 2 : 1;
+    // Only YCbCr (the JPEG form of RGB) has its chroma subsampled.
+    d.subsamplingH = d.subsamplingV = compression == 7 && space == DS::ColorSpaceRGB ? 2 : 1;
     d.colorSpace = int(space);
     d.photometric = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceCMYK ? 5 : space == DS::ColorSpaceLab ? 8
                     : compression == 7 ? 6 : 2;
@@ -554,7 +559,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     if (!model.isEmpty()) ifd0.AddNode(PDataNode("Model", model));
     ifd0.AddNode(PDataNode("Orientation", 1u));
     ifd0.AddNode(PDataNode("SamplesPerPixel", samples));
-    if (division == 1) ifd0.AddNode(PDataNode("RowsPerStrip", rps));
+    if (division != 2) ifd0.AddNode(PDataNode("RowsPerStrip", division == 1 ? rps : d.imageLength));
     ifd0.AddNode(PDataNode("XResolution", xres));
     ifd0.AddNode(PDataNode("YResolution", yres));
     ifd0.AddNode(PDataNode("PlanarConfiguration", unsigned(planar)));
@@ -566,10 +571,11 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         ifd0.AddNode(PDataNode("TileWidth", tw));
         ifd0.AddNode(PDataNode("TileLength", tl));
     }
-    if (alpha) ifd0.AddNode(PDataNode("ExtraSamples", 1u));
+    // The plane's colour is not premultiplied: its alpha is unassociated.
+    if (alpha) ifd0.AddNode(PDataNode("ExtraSamples", 2u));
     if (channelType == DS::TypeFloat) ifd0.AddNode(TiffWritingLocal::repeated("SampleFormat", 3, samples));
-    if (compression == 7) {
-        ifd0.AddNode(PDataNode("JPEGTables", d.jpegTables));
+    if (compression == 7) ifd0.AddNode(PDataNode("JPEGTables", d.jpegTables));
+    if (compression == 7 && d.photometric == 6) {
         PDataNode sub("YCbCrSubSampling");
         sub.AddValue(QVariant::fromValue<uint>(d.subsamplingH));
         sub.AddValue(QVariant::fromValue<uint>(d.subsamplingV));
@@ -679,11 +685,12 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     ifd1.AddNode(PDataNode("PhotometricInterpretation", 2u));
     ifd1.AddNode(PDataNode("Orientation", 1u));
     ifd1.AddNode(PDataNode("SamplesPerPixel", thumbSamples));
+    ifd1.AddNode(PDataNode("RowsPerStrip", unsigned(thumbnail.height())));
     ifd1.AddNode(PDataNode("XResolution", 72.0));
     ifd1.AddNode(PDataNode("YResolution", 72.0));
     ifd1.AddNode(PDataNode("PlanarConfiguration", 1u));
     ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
-    if (alpha) ifd1.AddNode(PDataNode("ExtraSamples", 1u));
+    if (alpha) ifd1.AddNode(PDataNode("ExtraSamples", 2u));
     thumbnailFields(d, thumbnail);
     SetCodec(std::make_shared<Codecs::TiffZipCodec>(this));
     if (made.encoded) m_encodedStrip = std::make_unique<QByteArray>(std::move(made.strip));

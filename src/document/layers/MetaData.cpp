@@ -1,5 +1,6 @@
 #include "document/layers/MetaData.h"
 
+#include <array>
 #include <cstring>
 
 #include <QCoreApplication>
@@ -32,6 +33,36 @@ bool sameName(const QByteArray& a, const char* b, int len)
     if (a.size() != len) return false;
     return qstrnicmp(a.constData(), b, uint(len)) == 0;
 }
+
+// The byte that stands for all the bytes qstrnicmp takes as equal to b (the smallest of them).
+unsigned char foldedByte(unsigned char b)
+{
+    static const auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int a = 0; a < 256; ++a) {
+            const char x = char(a);
+            for (int c = 0; c < 256; ++c) {
+                const char y = char(c);
+                if (qstrnicmp(&x, &y, 1) == 0) {
+                    t[size_t(a)] = static_cast<unsigned char>(c);
+                    break;
+                }
+            }
+        }
+        return t;
+    }();
+    return table[b];
+}
+
+// The key of a value name in a section's index: equal for names that sameName takes as equal.
+QByteArray foldedName(const char* name, int len)
+{
+    QByteArray key(len, Qt::Uninitialized);
+    for (int i = 0; i < len; ++i) key[i] = char(foldedByte(static_cast<unsigned char>(name[i])));
+    return key;
+}
+
+thread_local std::uint64_t entriesCompared = 0;
 
 void reportInvalidSection(const char* rest)
 {
@@ -73,7 +104,7 @@ MetaDataSection::MetaDataSection(const QByteArray& path) : MetaDataSection()
 }
 
 MetaDataSection::MetaDataSection(const MetaDataSection& other)
-    : Scriptable(other), m_path(other.m_path), m_name(other.m_name), m_entries(other.m_entries),
+    : Scriptable(other), m_path(other.m_path), m_name(other.m_name), m_entries(other.m_entries), m_index(other.m_index),
       m_subsections(other.m_subsections)
 {
 }
@@ -196,10 +227,13 @@ int MetaDataSection::entryIndex(const char* name) const
 {
     if (!name) return -1;
     const int len = int(std::strlen(name));
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        if (sameName(m_entries[i].name, name, len)) return int(i);
-    return -1;
+    const auto at = m_index.constFind(foldedName(name, len));
+    if (at == m_index.constEnd()) return -1;
+    ++entriesCompared;
+    return sameName(m_entries[size_t(*at)].name, name, len) ? *at : -1;
 }
+
+std::uint64_t MetaDataSection::EntriesCompared() { return entriesCompared; }
 
 bool MetaDataSection::IsExistValue(const char* name) const
 {
@@ -225,7 +259,9 @@ bool MetaDataSection::SetValue(const char* name, const QVariant& value)
         m_entries[size_t(i)].value = value;
         return true;
     }
-    m_entries.push_back(Entry{QByteArray(name ? name : ""), value});
+    const QByteArray stored(name ? name : "");
+    m_index.insert(foldedName(stored.constData(), stored.size()), int(m_entries.size()));
+    m_entries.push_back(Entry{stored, value});
     return false;
 }
 
@@ -234,6 +270,9 @@ bool MetaDataSection::DeleteValue(const char* name)
     const int i = entryIndex(name);
     if (i < 0) return false;
     m_entries.erase(m_entries.begin() + i);
+    m_index.clear();
+    for (size_t k = 0; k < m_entries.size(); ++k)
+        m_index.insert(foldedName(m_entries[k].name.constData(), m_entries[k].name.size()), int(k));
     return true;
 }
 

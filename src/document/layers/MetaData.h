@@ -3,9 +3,11 @@
 // kMaxSectionPath characters are refused.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -53,6 +55,9 @@ public:
     bool SetValue(const char* name, const QVariant& value);
     bool DeleteValue(const char* name);
     void FindByValueName(const char* name, std::vector<QString>& paths, bool all) const;
+    // The entries that this thread's value lookups have compared by name so far (each lookup
+    // goes through an index of the names, so a few per lookup): for measuring their cost.
+    static std::uint64_t EntriesCompared();
 
 private:
     friend class MetaData;
@@ -66,6 +71,8 @@ private:
     QByteArray m_path;
     QByteArray m_name;
     std::vector<Entry> m_entries;
+    // The position of every entry by its name folded to one case.
+    QHash<QByteArray, int> m_index;
     std::vector<shared_ptr<MetaDataSection>> m_subsections;
 };
 

@@ -148,7 +148,9 @@ TEST(TiffJpegEncoder, CmykRoundTrip)
     const auto pixels = gradient(w, h, 4);
     const Written wr = encode(pixels, w, h, 4, 1, 1, 20, 95);
     ASSERT_EQ(wr.strips.size(), 1u);
-    EXPECT_GE(wr.strips[0].indexOf("Adobe"), 0);
+    // The inks are stored as they are, without an Adobe marker's colour transform: libtiff
+    // hands JPEG components of other photometrics than YCbCr over unconverted.
+    EXPECT_LT(wr.strips[0].indexOf("Adobe"), 0);
     const auto back = ourDecode(wr, w, h, 4, 20, 5);
     int worst = 0;
     double bias = 0;

@@ -201,10 +201,11 @@ double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigne
     const std::size_t i = (std::size_t(y) * s.width + x) * s.samples + c;
     unsigned long long v = im.raw[i];
     if (s.sampleFormat == 3) {
+        // Float samples arrive as the file holds them (out of 0..1 too); half NaN becomes 0.
         float f = s.bits == 16 ? halfToFloat(unsigned(v)) : float(im.fp[i]);
         if (std::isnan(f)) return s.bits == 16 ? 0.0 : NAN;
         if (f == 0.0f) return 0.0;
-        return std::min(std::max(f, 0.0f), 1.0f);
+        return f;
     }
     if (s.sampleFormat == 2) v ^= 1ull << (s.bits - 1);
     double out;

@@ -293,20 +293,46 @@ bool TiffJpegCodec::ReadJpegHeader(BaseReadWrite* stream)
     return false;
 }
 
+void TiffJpegCodec::ReadInterchangeFormat(const QByteArray& stream)
+{
+    QByteArray bytes = stream;
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    BaseReadWrite s(&device, 0x4D4D);
+    try {
+        if (s.ReadWord() != 0xFFD8) return;
+        while (s.Position() + 4 <= s.Size()) {
+            const unsigned short marker = s.ReadWord();
+            if ((marker >> 8) != 0xFF || marker == 0xFFD9) return;
+            const Segment r = readSegment(s, marker, true);
+            if (r == Segment::Fail || r == Segment::Scan) return;
+        }
+    } catch (const FileFormatError&) {
+        // What was read stays.
+    }
+}
+
 bool TiffJpegCodec::ReadJpegHeader()
 {
     BaseReadWrite& s = *m_stream;
     BigEndianScope scope(s);
-    if (s.ReadWord() != 0xFFD8) {
+    // A strip that starts with a marker carries JPEG data with its markers: from SOI, or (an
+    // old-style strip after the interchange header) straight from its tables or its scan header;
+    // a restart marker at the start is passed over. Entropy-coded data starts otherwise: within
+    // it 0xFF is followed only by a stuffed zero or a restart marker.
+    unsigned short marker = s.ReadWord();
+    if (marker >= 0xFFD0 && marker <= 0xFFD7) return false;
+    if ((marker >> 8) != 0xFF || marker == 0xFF00 || marker == 0xFFFF) {
         s.Skip(-2);
         return false;
     }
+    if (marker == 0xFFD8) marker = s.ReadWord();
     for (;;) {
-        const unsigned short marker = s.ReadWord();
-        if ((marker >> 8) != 0xFF) return false;
+        if ((marker >> 8) != 0xFF || marker == 0xFFD9) return false;
         const Segment r = readSegment(s, marker, true);
         if (r == Segment::Fail) return false;
         if (r == Segment::Scan) return true;
+        marker = s.ReadWord();
     }
 }
 
@@ -1226,7 +1252,9 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, unsigned quality) : TiffCodec
         }
         quantTables[id] = std::move(table);
     }
-    if (samplesPerPixel == 1) {
+    if (samplesPerPixel != 3) {
+        // Gray and CMYK are stored component by component at full resolution: only YCbCr has
+        // chroma to subsample, and readers refuse other sampling of other photometrics.
         maxHSampling = maxVSampling = 1;
     } else {
         maxHSampling = d.subsamplingH ? d.subsamplingH : 1;
@@ -1238,7 +1266,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, unsigned quality) : TiffCodec
     hSampling[0] = std::uint8_t(maxHSampling);
     vSampling[0] = std::uint8_t(maxVSampling);
     for (unsigned c = 0; c < samplesPerPixel; ++c) {
-        const unsigned t = (c == 1 || c == 2) ? 1 : 0;
+        const unsigned t = samplesPerPixel == 3 && (c == 1 || c == 2) ? 1 : 0;
         quantSelector[c] = dcSelector[c] = acSelector[c] = t;
     }
     if (samplesPerPixel == 4) {
@@ -1296,15 +1324,6 @@ void TiffJpegCodec::WriteJpegHeader()
     BigEndianScope scope(s);
     const unsigned nf = samplesPerPixel;
     s.WriteWord(0xFFD8);
-    if (cmyk) {
-        s.WriteWord(0xFFEE);
-        s.WriteWord(14);
-        s.WriteBuffer(reinterpret_cast<const unsigned char*>("Adobe"), 5);
-        s.WriteWord(100);
-        s.WriteWord(0);
-        s.WriteWord(0);
-        s.PutChar(2);
-    }
     s.WriteWord(0xFFC0);
     s.WriteWord(static_cast<unsigned short>(3 * nf + 8));
     s.PutChar(8);
@@ -1408,11 +1427,13 @@ void TiffJpegCodec::WriteMCU()
 {
     const int rows = int(8 * maxVSampling), columns = int(8 * maxHSampling);
     const size_t nc = samplesPerPixel;
-    if (nc == 1) {
-        for (int r = 0; r < 8; ++r)
-            for (int x = 0; x < 8; ++x)
-                blocks[0][0][size_t(r * 8 + x)] =
-                    float(bandBuffer[size_t(r) * paddedRowBytes + mcuOffset + size_t(x)]) - 128.0f;
+    if (nc != 3) {
+        // Gray and CMYK: every component as it is (no colour transform), one block each.
+        for (size_t c = 0; c < nc; ++c)
+            for (int r = 0; r < 8; ++r)
+                for (int x = 0; x < 8; ++x)
+                    blocks[c][0][size_t(r * 8 + x)] =
+                        float(bandBuffer[size_t(r) * paddedRowBytes + mcuOffset + size_t(x) * nc + c]) - 128.0f;
     } else {
         blocks[1][0].fill(0.0f);
         blocks[2][0].fill(0.0f);
@@ -1420,19 +1441,13 @@ void TiffJpegCodec::WriteMCU()
             const unsigned char* in = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
             for (int x = 0; x < columns; ++x) {
                 const unsigned char* p = in + size_t(x) * nc;
-                float R = p[0], G = p[1], B = p[2];
-                if (nc == 4) {
-                    R = 255.0f - R;
-                    G = 255.0f - G;
-                    B = 255.0f - B;
-                }
+                const float R = p[0], G = p[1], B = p[2];
                 const size_t k = size_t(int(maxHSampling) * (r / 8) + x / 8);
                 const size_t at = size_t((r % 8) * 8 + x % 8);
                 blocks[0][k][at] = 0.299f * R + 0.587f * G + 0.114f * B - 128.0f;
                 const size_t chroma = size_t((r / int(maxVSampling)) * 8 + x / int(maxHSampling));
                 blocks[1][0][chroma] += -0.16874f * R - 0.33126f * G + 0.5f * B;
                 blocks[2][0][chroma] += 0.5f * R - 0.41869f * G - 0.08131f * B;
-                if (nc == 4) blocks[3][k][at] = float(p[3]) - 128.0f;
             }
         }
         const float area = float(maxHSampling * maxVSampling);

@@ -8,10 +8,16 @@
 // from Reset. A band that cannot be decoded (a missing or empty table, data that ends) ends the
 // strip: DecodeRow returns what it delivered before it, and nothing more until the next Reset.
 //
-// Encoding writes baseline strips of 8-bit grey, RGB (as YCbCr) or CMYK (as YCCK) samples with
-// the standard Huffman tables and quantisation tables scaled from a quality; the tables go into
-// JPEGTables (Tables), each strip carries its frame and scan headers. Coefficients are rounded
-// to nearest, and the rows and columns that pad the last band repeat the edge pixels.
+// A strip that starts with a marker is read with its markers (from SOI, or from its tables or
+// scan header after an old-style interchange stream); one that starts otherwise is entropy-coded
+// data under the tables and frame read before.
+//
+// Encoding writes baseline strips of 8-bit grey, RGB (as YCbCr, its chroma subsampled as the
+// directory says) or CMYK (the inks as they are, every component at full resolution, as libtiff
+// reads them) with the standard Huffman tables and quantisation tables scaled from a quality;
+// the tables go into JPEGTables (Tables), each strip carries its frame and scan headers.
+// Coefficients are rounded to nearest, and the rows and columns that pad the last band repeat
+// the edge pixels.
 #pragma once
 
 #include <QByteArray>
@@ -54,6 +60,9 @@ public:
 
     bool ReadJpegHeader();
     bool ReadJpegHeader(BaseReadWrite* stream);
+    // The tables, frame and scan header of an old-style interchange stream (up to its first
+    // scan), for strips that carry only their scans; what does not parse is left out.
+    void ReadInterchangeFormat(const QByteArray& stream);
     void ReadDQTable(int id, unsigned long long& offset);
     void ReadDCTable(int id, unsigned long long& offset);
     void ReadACTable(int id, unsigned long long& offset);

@@ -166,9 +166,26 @@ bool TiffLZWCodec::fill(std::size_t want)
             store();
             throw FileFormatError(FormatText("Read error!"));
         }
-        if (c > size || size >= std::uint32_t(kMaxEntries)) {
+        if (c > size) {
             store();
             damaged();
+        }
+        if (size >= std::uint32_t(kMaxEntries)) {
+            // The table is full. Old-style encoders go on without a Clear: their 12-bit codes
+            // name the strings already there, and each would define an entry that no code can
+            // name. libtiff's table has room for kOldStyleEntries of them; beyond those, and in
+            // a standard stream, the strip is damaged.
+            if (!oldStyle || size >= std::uint32_t(kOldStyleEntries)) {
+                store();
+                damaged();
+            }
+            ++size;
+            const std::size_t start = end;
+            if (c < 256) h[end++] = static_cast<unsigned char>(c);
+            else copy(offsets[c], lengths[c]);
+            at = start;
+            prev = int(c);
+            continue;
         }
         const std::uint32_t prevLength = lengths[prev];
         offsets[size] = std::uint32_t(at);

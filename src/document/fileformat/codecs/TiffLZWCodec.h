@@ -1,6 +1,7 @@
 // TIFF LZW strips and tiles (Compression 5): codes of 9 to 12 bits, most significant bit first,
 // or least significant bit first in the old style that begins with the bytes 00 01. The table
-// holds at most 4096 strings; a stream that would grow it further, a code beyond the next free
+// holds at most 4096 strings; a standard stream that would grow it further (an old-style one
+// may go on for as many codes as libtiff's table has room for), a code beyond the next free
 // one, a strip that does not begin with Clear and a Clear followed by a code that names no
 // single byte all fail the strip. Writing always uses the standard order.
 #pragma once
@@ -19,6 +20,8 @@ public:
     static constexpr int kEnd = 257;
     static constexpr int kFirstFree = 258;
     static constexpr int kMaxEntries = 4096;
+    // The codes an old-style stream may send after its table is full count on to this.
+    static constexpr int kOldStyleEntries = 4095 + 1024;
 
     explicit TiffLZWCodec(TiffFileStruct* file);
 
