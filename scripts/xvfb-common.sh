@@ -12,13 +12,24 @@ wait_for_window() {
   done
 }
 
-# start_editor HOST PLUGIN INPUT OUTPUT: runs quorvane-host with the plug-in in the background
-# (HOST_PID; a host still running after five minutes is ended, so no driver waits forever) and
-# waits for the editor window (wait_for_window).
-start_editor() {
+# start_editor_as_is HOST PLUGIN INPUT OUTPUT: runs quorvane-host with the plug-in in the
+# background (HOST_PID; a host still running after five minutes is ended, so no driver waits
+# forever) and waits for the editor window (wait_for_window), at the size the editor opens it.
+start_editor_as_is() {
   timeout 300 "$1" "$2" "$3" "$4" &
   HOST_PID=$!
   wait_for_window
+}
+
+# start_editor HOST PLUGIN INPUT OUTPUT: the same, then gives the window 690 x 600 pixels, the
+# size the drivers' window coordinates are measured in (a first window opens as wide as its top
+# bar, which depends on the fonts and the tool).
+start_editor() {
+  start_editor_as_is "$@"
+  if [ -n "$WINDOW" ]; then
+    sleep 0.5 # the first window takes its width in its first rounds of events
+    xdotool windowsize --sync "$WINDOW" 690 600 2>/dev/null
+  fi
 }
 
 # focus_editor: lets the window draw its first frames, gives it the keyboard (there is no window
@@ -45,4 +56,23 @@ require_window() {
     wait "$HOST_PID"
     exit 1
   fi
+}
+
+# answer_apply_question: after Apply, waits (while the host runs) for the question the editor asks
+# before it writes what the window does not show as such (a window named "Warning"), prints
+# "apply question asked" and takes it with Return (OK). Returns 1 when no question came.
+answer_apply_question() {
+  local question=""
+  for _ in $(seq 1 50); do
+    question=$(xdotool search --onlyvisible --name "^Warning$" 2>/dev/null | head -1)
+    [ -n "$question" ] && break
+    kill -0 "$HOST_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -n "$question" ] || return 1
+  echo "apply question asked"
+  sleep 0.3
+  xdotool windowfocus --sync "$question" 2>/dev/null
+  xdotool key --window "$question" Return
+  return 0
 }

@@ -4,7 +4,8 @@
 # (Alt+C), drags the crop rectangle from one window point to another (the same point twice: a
 # Ctrl+click there, which proposes the whole image), presses the given keys one
 # by one in the crop editor (arrows nudge the frame; Return crops, Escape cancels), then presses
-# Ctrl+S (Apply) and waits for the host.
+# Ctrl+S (Apply), takes the question Apply may ask with OK and waits for the host. Prints the
+# window's title after the crop.
 # Exit status: the host's.
 #
 #   bash scripts/xvfb-crop.sh HOST PLUGIN INPUT OUTPUT "X,Y" "X,Y" "KEYS"
@@ -36,5 +37,9 @@ for k in $KEYS; do
   sleep 0.2
 done
 sleep 3 # the crop job and its commit
+# The title names the document's size.
+echo "title: $(xdotool getwindowname "$WINDOW")"
 xdotool key --window "$WINDOW" ctrl+s
+# A crop that leaves part of the host's image uncovered is said before Apply writes.
+answer_apply_question
 wait "$HOST_PID"

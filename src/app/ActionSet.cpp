@@ -288,7 +288,7 @@ void ActionSet::showHelp()
     if (problem.isEmpty())
         return;
     std::fprintf(stderr, "%s: %s\n", qPrintable(Nemro::AppVars::applicationName()), qPrintable(problem));
-    WarningDlg::MsgBox(m_owner, problem, QCoreApplication::translate("MacMenu", "Help"));
+    WarningDlg::MsgBox(m_owner, problem, QCoreApplication::translate("MacMenu", "Help"), QDialogButtonBox::Ok);
 }
 
 void ActionSet::showAbout()

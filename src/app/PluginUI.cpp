@@ -9,6 +9,7 @@
 #include "app/ToolPalette.h"
 #include "gui/ColorWidget.h"
 #include "datastorage/pyramid/DataPyramid.h"
+#include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
@@ -60,7 +61,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 // The top bar's button pictures (tools/make_topbar_icons.py) and the document panels' pictures
@@ -220,6 +223,8 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     setWindowFlags(windowFlags() | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (QSettings* s = appSettings(); s && s->contains(QStringLiteral("geometry")))
         restoreGeometry(s->value(QStringLiteral("geometry")).toByteArray());
+    else
+        m_fitTopBar = true;
 
     // Hints.
     const QString hints = setting("showHints", QStringLiteral("right")).toString();
@@ -331,8 +336,18 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         connect(ui.btnRedo, &QToolButton::clicked, history, &Nemro::GUI::HistoryComponent::ActionRedo);
     }
     // A double click on a text layer in the layers panel edits it again.
-    if (auto* layersPanel = qobject_cast<Nemro::GUI::LayersComponent*>(ui.layersComponent))
+    if (auto* layersPanel = qobject_cast<Nemro::GUI::LayersComponent*>(ui.layersComponent)) {
         connect(layersPanel, &Nemro::GUI::LayersComponent::createEditor, this, &PluginUI::OnCreateTextLayerEditor);
+        // The host keeps its image's pixels opaque: its layer cannot show what Apply cannot write.
+        if (m_hostLayerKeepsAlpha)
+            layersPanel->SetTransparencyKept(
+                m_hostLayerKeepsAlpha,
+                Nemro::Host::hasAlphaChannel()
+                    ? QCoreApplication::translate("PluginUI", "The host application does not let this image's "
+                                                              "transparency change: its transparent pixels stay locked.")
+                    : QCoreApplication::translate("PluginUI", "The host image has no transparency: the transparent "
+                                                              "pixels of its layer stay locked."));
+    }
 
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
         setLang(app->currentLanguage());
@@ -386,8 +401,10 @@ void PluginUI::loadDocument()
     Doc::Layer* layer = Doc::UserCommands::CreateDocument(snapshots, Doc::LayerTypeRaster, plane, thumbnail, -1);
     Doc::shared_ptr<Doc::DocumentData>& document = snapshots.records.front().document;
     document.ExclusiveData();
-    if (layer && (Nemro::Host::readonlyAlphaChannel() || !Nemro::Host::hasAlphaChannel()))
+    if (layer && (Nemro::Host::readonlyAlphaChannel() || !Nemro::Host::hasAlphaChannel())) {
         layer->SetLayerLocks(Doc::LayerLocks(Doc::LockTransparency));
+        m_hostLayerKeepsAlpha = layer->Id();
+    }
     // The new layer is the one the tools work on.
     if (layer) {
         Doc::ActiveLayers active;
@@ -655,46 +672,106 @@ bool PluginUI::closeQuest()
     return true;
 }
 
+namespace {
+
+// Whether the composite's alpha holds the opaque value everywhere over `rect` (no alpha: opaque).
+bool opaqueOver(const DS::PyramidLevel& level, const Nemro::Detail::RectT<int>& rect)
+{
+    if (rect.width() <= 0 || rect.height() <= 0)
+        return true;
+    const DS::DataChannel* alpha = level.channelReadOnly(rect, DS::Alpha);
+    if (!alpha)
+        return true;
+    alignas(8) unsigned char value[16] = {};
+    alignas(8) unsigned char opaque[16] = {};
+    const unsigned char full = 255;
+    DS::convertMemory(opaque, &full, alpha->type(), DS::TypeUInt8, 1);
+    const auto size = static_cast<std::size_t>(std::clamp(alpha->elementSize(), 1, 16));
+    return alpha->isMonotone(rect, value) && std::memcmp(value, opaque, size) == 0;
+}
+
+// What Apply gives the host that the window does not show: another size, and black for
+// transparency on a host without alpha. One sentence each.
+QStringList applyNotes(const DS::PyramidLevel& full, const Nemro::Detail::RectT<int>& bounds, bool hostAlpha)
+{
+    QStringList notes;
+    const int w = full.size().width, h = full.size().height;
+    if (w != bounds.width() || h != bounds.height()) {
+        const QString sizes =
+            QCoreApplication::translate("PluginUI", "The image is %1 x %2 pixels, the host's image %3 x %4: "
+                                                    "the host keeps its size, the image goes to its top left corner.")
+                .arg(w)
+                .arg(h)
+                .arg(bounds.width())
+                .arg(bounds.height());
+        notes << sizes;
+        if (w > bounds.width() || h > bounds.height())
+            notes << QCoreApplication::translate("PluginUI", "What lies beyond the host's image is cut off.");
+        if (w < bounds.width() || h < bounds.height())
+            notes << (hostAlpha ? QCoreApplication::translate("PluginUI",
+                                                              "Where the image does not reach, the host gets transparency.")
+                                : QCoreApplication::translate("PluginUI",
+                                                              "Where the image does not reach, the host gets black."));
+    }
+    const Nemro::Detail::RectT<int> inside(0, 0, std::min(w, bounds.width()), std::min(h, bounds.height()));
+    if (!hostAlpha && !opaqueOver(full, inside))
+        notes << QCoreApplication::translate("PluginUI", "The host image has no transparency: where the image is "
+                                                         "transparent, the host gets black.");
+    return notes;
+}
+
+} // namespace
+
 void PluginUI::saveChanges()
 {
     if (!checkAndWaitTransaction())
         return;
+    int layers = 0;
     if (const Doc::shared_ptr<Doc::DocumentData>& d = workSpace.Document(); d && d->Root()) {
         EnumerateLayers counter;
         d->Root()->Accept(&counter);
-        if (counter.layerCount >= 2) {
-            WarningDlg::setButtons(1, QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-            const int answer = WarningDlg::MsgBox(
-                this, QCoreApplication::translate("PluginUIClass", "Attention! All layers will be merged!"),
-                QCoreApplication::translate("PluginUIClass", "Warning"));
-            if (answer != QDialogButtonBox::Ok)
-                return;
-        }
+        layers = counter.layerCount;
     }
     const Nemro::Detail::RectT<int> bounds = Nemro::Host::documentBounds();
     const DS::PixelFormat format = Nemro::Host::getPixelFormat(false);
-    bool ok = false;
     const DS::DataPyramid* composite = workSpace.SG_DataPyramid();
+    const DS::PyramidLevel* full = nullptr;
     if (composite && composite->levelCount() > 0 && format.count() > 0 && bounds.width() > 0 &&
         bounds.height() > 0) {
-        const DS::PyramidLevel& full = composite->level(0);
-        const DS::ChannelSet wanted = format.channels();
-        bool complete = full.size().width > 0 && full.size().height > 0;
-        for (DS::Channel c : wanted)
-            complete = complete && full.channelSet(DS::FilterAll).contains(c);
-        if (complete) {
-            // The document may have another size than the host's image (after a crop or a
-            // transform of the whole image): its composite goes to the image's top left corner,
-            // what lies beyond the image is cut off, and where the document does not reach the
-            // plane keeps its zero samples (transparent where the host takes the alpha, the
-            // host's colour staying under them).
-            DS::PixelPlane plane(format, Nemro::Detail::SizeT<int>(bounds.width(), bounds.height()),
-                                 Nemro::Host::DocumentProfile());
-            DS::copy(plane, full, wanted, Nemro::Detail::RectT<int>(0, 0, full.size().width, full.size().height),
-                     Nemro::Detail::PointT<int>(0, 0));
-            // The composite has no colour under fully transparent pixels: the host keeps its own.
-            ok = Nemro::Host::DataStorage2Host(plane, bounds, true);
-        }
+        full = &composite->level(0);
+        bool complete = full->size().width > 0 && full->size().height > 0;
+        for (DS::Channel c : format.channels())
+            complete = complete && full->channelSet(DS::FilterAll).contains(c);
+        if (!complete)
+            full = nullptr;
+    }
+    // What the host gets that the window does not show as such is said before it is written.
+    QStringList notes;
+    if (layers >= 2)
+        notes << QCoreApplication::translate("PluginUIClass", "Attention! All layers will be merged!");
+    if (full)
+        notes << applyNotes(*full, bounds, format.channels().contains(DS::Alpha));
+    if (!notes.isEmpty()) {
+        const int answer = WarningDlg::MsgBox(this, notes.join(QLatin1Char('\n')),
+                                              QCoreApplication::translate("PluginUIClass", "Warning"),
+                                              QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        if (answer != QDialogButtonBox::Ok)
+            return;
+    }
+    bool ok = false;
+    if (full) {
+        // The document may have another size than the host's image (after a crop or a
+        // transform of the whole image): its composite goes to the image's top left corner,
+        // what lies beyond the image is cut off, and where the document does not reach the
+        // plane keeps its zero samples (transparent where the host takes the alpha, black
+        // where it does not).
+        DS::PixelPlane plane(format, Nemro::Detail::SizeT<int>(bounds.width(), bounds.height()),
+                             Nemro::Host::DocumentProfile());
+        DS::copy(plane, *full, format.channels(),
+                 Nemro::Detail::RectT<int>(0, 0, full->size().width, full->size().height),
+                 Nemro::Detail::PointT<int>(0, 0));
+        // The composite has no colour under fully transparent pixels.
+        ok = Nemro::Host::DataStorage2Host(plane, bounds, true);
     }
     if (ok) {
         if (resultWord)

@@ -235,6 +235,7 @@ private:
     // The current tool's entry in the top bar (PluginUITopPanel.cpp); none for a null tool.
     void showTopPanel(const Nemro::SmartPtr<Nemro::Document::WorkSpaceTool>& tool);
     QWidget* topToolPlace();
+    void fitWidthToTopBar();
     void setSnapBit(Nemro::DataView::eSnapMode bit, bool on);
     Nemro::DataView::Assistant* assistant() const;
 
@@ -272,6 +273,10 @@ private:
     int hintsMode = 0;
     int m_lastBusyMode = 0;
     bool m_shown = false;
+    // No stored geometry: the first window is sized to its top bar once the tool's entry is in.
+    bool m_fitTopBar = false;
+    // The host's layer, when the host takes no changes of its transparency (else 0).
+    unsigned m_hostLayerKeepsAlpha = 0;
 
     Nemro::GuiTool::ToolPalette* toolPalette = nullptr;
     Nemro::GUI::ColorWidget* colorWell = nullptr;

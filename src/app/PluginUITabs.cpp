@@ -398,6 +398,10 @@ void PluginUI::initSetTabTool()
     m_installing = false;
     showTopPanel(currentTool);
     showToolPanel(currentTool ? currentTool->MakePropertyUI() : nullptr, currentTool ? currentTool->Name() : QString());
+    if (m_fitTopBar) {
+        m_fitTopBar = false;
+        fitWidthToTopBar();
+    }
     switchHotkeysContext(isArtisticBrush(currentTool.get()) ? 1 : 0);
     restoreTabOrder();
     QSettings* store = tabSettingsStore();
@@ -411,6 +415,9 @@ void PluginUI::initSetTabTool()
 
 void PluginUI::OnWorkSpaceChanges(int flags)
 {
+    // The title names the document's size, which a crop, a resize or their undo changes.
+    if (flags & (Doc::WSC_Document | Doc::WSC_History | Doc::WSC_Rollback | Doc::WSC_StateRestore))
+        makeWindowTitle();
     if (!(flags & (Doc::WSC_History | Doc::WSC_IsolationGroup | Doc::WSC_RemoveFilter)))
         return;
     if (!m_inWorkSpaceChanges && (flags & (Doc::WSC_IsolationGroup | Doc::WSC_RemoveFilter)) && !m_installing) {

@@ -11,7 +11,10 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QWidgetAction>
+
+#include <algorithm>
 
 namespace Doc = Nemro::Document;
 
@@ -28,7 +31,32 @@ QWidget* PluginUI::topToolPlace()
     const int at = ui.hboxLayout->indexOf(ui.hboxLayout2);
     ui.hboxLayout->insertWidget(at >= 0 ? at + 1 : ui.hboxLayout->count(), place);
     m_topToolPlace = place;
+    // Shown now, so that the bar's size counts it before the next event round.
+    place->show();
     return place;
+}
+
+// The first window: as wide as its top bar with the tool's entry (the Apply, information, help
+// and preferences buttons at its right end in sight), as far as the screen allows.
+void PluginUI::fitWidthToTopBar()
+{
+    topToolPlace();
+    ui.hboxLayout->invalidate();
+    // The bar's left end in the window and the width it asks for with the tool's whole entry.
+    const int wanted = ui.serviceTopPanel->mapTo(this, QPoint(0, 0)).x() + ui.serviceTopPanel->sizeHint().width();
+    if (wanted <= this->width())
+        return;
+    int width = wanted;
+    if (const QScreen* screen = this->screen()) {
+        const QRect room = screen->availableGeometry();
+        const int frame = frameGeometry().width() - this->width();
+        width = std::min(width, room.width() - std::max(frame, 0));
+        // The wider window stays on the screen.
+        if (x() + width + frame > room.right() + 1)
+            move(std::max(room.left(), room.right() + 1 - width - frame), y());
+    }
+    if (width > this->width())
+        resize(width, height());
 }
 
 void PluginUI::showTopPanel(const Nemro::SmartPtr<Doc::WorkSpaceTool>& tool)

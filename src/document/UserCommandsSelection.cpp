@@ -11,6 +11,7 @@
 #include "dataview/ImageWindow.h"
 #include "document/Clipboard.h"
 #include "document/UserCommands.h"
+#include "document/layers/EditRefusals.h"
 #include "document/layers/RasterLayer.h"
 #include "gpu/FastViewport.h"
 #include "platform/Display.h"
@@ -360,29 +361,28 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
             mode = 1;
         if (mode) {
             QString refusal;
-            const char* ctx = "Brushes";
             if (WO.contains(DataStorage::Selection)) {
                 const Selection* s = activeSelection(ws);
-                if (s && s->IsLocked()) refusal = QCoreApplication::translate(ctx, "Selection data locked");
+                if (s && s->IsLocked()) refusal = EditRefusalText("Selection data locked");
             } else {
                 const shared_ptr<Layer>& layer = d->GetLayer(A);
                 const LayerLocks locks = d->TotalLayerLocks(A);
-                if (!layer) refusal = QCoreApplication::translate(ctx, "Layer inaccessible");
-                else if (locks & LockAll) refusal = QCoreApplication::translate(ctx, "All layer data locked");
-                else if (!d->IsLayerVisible(A)) refusal = QCoreApplication::translate(ctx, "Layer inaccessible");
+                if (!layer) refusal = EditRefusalText("Layer inaccessible");
+                else if (locks & LockAll) refusal = EditRefusalText("All layer data locked");
+                else if (!d->IsLayerVisible(A)) refusal = EditRefusalText("Layer inaccessible");
                 else if (mode == 1) {
                     if (layer->Type() != LayerTypeRaster)
-                        refusal = QCoreApplication::translate(ctx, "Layer data has non-raster type");
-                    else if (locks & LockColor) refusal = QCoreApplication::translate(ctx, "Layer color data locked");
+                        refusal = EditRefusalText("Layer data has non-raster type");
+                    else if (locks & LockColor) refusal = EditRefusalText("Layer color data locked");
                     else if (!layer->BlendChannels().contains(WC.front()))
-                        refusal = QCoreApplication::translate(ctx, "Color channel disabled in 'Blending Options'");
+                        refusal = EditRefusalText("Color channel disabled in 'Blending Options'");
                 } else if (WO.contains(Alpha)) {
                     if (layer->Type() != LayerTypeRaster)
-                        refusal = QCoreApplication::translate(ctx, "Layer data has non-raster type");
+                        refusal = EditRefusalText("Layer data has non-raster type");
                     else if (locks & LockTransparency)
-                        refusal = QCoreApplication::translate(ctx, "Layer alpha channel locked");
+                        refusal = EditRefusalText("Layer alpha channel locked");
                 } else if (WO.contains(Mask) && (locks & LockMask)) {
-                    refusal = QCoreApplication::translate(ctx, "Layer mask data locked");
+                    refusal = EditRefusalText("Layer mask data locked");
                 }
             }
             if (!refusal.isEmpty()) {

@@ -101,6 +101,11 @@ int WarningDlg::MsgBox(QWidget* parent, const QString& text, const QString& titl
     return run(parent, text, title, buttonSet1);
 }
 
+int WarningDlg::MsgBox(QWidget* parent, const QString& text, const QString& title,
+                       QDialogButtonBox::StandardButtons buttons) {
+    return run(parent, text, title, buttons);
+}
+
 int WarningDlg::MsgBoxAsk(QWidget* parent, const QString& text, const QString& title) {
     return run(parent, text, title, buttonSet2);
 }

@@ -40,6 +40,10 @@ public:
     // Modal dialog; returns the standard-button code of the button pressed, 0 when rejected.
     static int MsgBox(QWidget* parent, const QString& text, const QString& title);
     static int MsgBoxAsk(QWidget* parent, const QString& text, const QString& title);
+    // The same with the buttons this message asks for (the shared sets are neither read nor
+    // changed).
+    static int MsgBox(QWidget* parent, const QString& text, const QString& title,
+                      QDialogButtonBox::StandardButtons buttons);
 
     Ui_WarningDlgClass* ui() const { return m_ui; }
 

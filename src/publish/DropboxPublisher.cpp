@@ -198,7 +198,7 @@ void DropboxPublisher::SetState(ePublisherState s)
     case PreparingImage: ui->textLabel->setText(tr("Preparing image...")); break;
     case LoginNeeded:
         ui->textLabel->setText(errorText.isEmpty() ? tr("Press 'Login' to log in %1").arg(serviceName)
-                                                   : tr("An error occurred!"));
+                                                   : FailureText(errorText, tr("An error occurred!")));
         break;
     case CheckingLogin:
     case ReadingFolders:

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDesktopWidget>
+#include <QDir>
 #include <QHttpMultiPart>
 #include <QLabel>
 #include <QMovie>
@@ -161,6 +162,19 @@ void PublishDialog::PurgeCookiesForDomain(const QString& domain)
 {
     webView->deleteCookiesForDomain(domain);
     cookieJar->purgeCookiesForDomain(domain);
+}
+
+QString PublishDialog::FailureText(const QString& reason, const QString& errorLine) const
+{
+    if (reason == QLatin1String("Service is not configured")) {
+        QSettings* s = settings ? settings->GetSettings() : nullptr;
+        const QString file = QDir::toNativeSeparators(s ? s->fileName() : QStringLiteral("Publish.conf"));
+        return tr("%1 is not configured: its addresses and client id go in the group \"Endpoints/%1\" of %2.")
+            .arg(serviceName, file);
+    }
+    if (reason.isEmpty())
+        return errorLine;
+    return errorLine + QLatin1Char('\n') + reason;
 }
 
 ServiceEndpoints PublishDialog::ReadEndpoints(const QString& service, const ServiceEndpoints& defaults)

@@ -106,6 +106,9 @@ protected:
     bool WaitSaving();
     void ResizeForState(int width, int height);
 
+    // What the dialog says for a failure with `reason`: for a service without endpoints where
+    // to give them, otherwise `errorLine` (the service's "An error occurred!") and the reason.
+    QString FailureText(const QString& reason, const QString& errorLine) const;
     // Reads the service's endpoints with the defaults given.
     ServiceEndpoints ReadEndpoints(const QString& service, const ServiceEndpoints& defaults);
     // Sends through the dialog's manager with the service's time limit; the reply becomes

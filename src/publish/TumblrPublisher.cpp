@@ -96,7 +96,7 @@ void TumblrPublisher::SetState(ePublisherState s)
     case PreparingImage: ui->textLabel->setText(tr("Preparing image...")); break;
     case LoginNeeded:
         ui->textLabel->setText(errorText.isEmpty() ? tr("Press 'Login' to log in %1").arg(serviceName)
-                                                   : tr("An error occurred!"));
+                                                   : FailureText(errorText, tr("An error occurred!")));
         break;
     case ReadyToPost: ui->textLabel->setText(tr("Write something:")); break;
     case Uploading: ui->textLabel->setText(tr("Uploading...")); break;

@@ -7,12 +7,17 @@
 #include "AppTestSupport.h"
 #include "LocalHost.h"
 #include "app/PluginUI.h"
+#include "gui/WarningDlg.h"
 #include "document/filters/ImageModeHelpers.h"
 #include "document/workspace/WorkSpace.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <cstring>
@@ -95,8 +100,19 @@ struct Window {
         return true;
     }
 
+    // The texts of the questions Apply asked (each taken with OK, as a user would).
+    QStringList asked;
     void apply()
     {
+        asked.clear();
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [this] {
+            auto* question = qobject_cast<WarningDlg*>(QApplication::activeModalWidget());
+            if (!question) return;
+            asked << question->ui()->msgLabel->text();
+            QTest::mouseClick(question->ui()->buttonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        });
+        answer.start(10);
         QTest::mouseClick(window->form().btnOK, Qt::LeftButton);
         host.record.inRect = host.record.outRect = PI::Rect{};
         ASSERT_EQ(PI::OSErr(0), host.record.advanceState()); // the last output block
@@ -179,6 +195,26 @@ TEST(PluginUIApply, ADocumentOfAnotherSizeOrPlaceGoesToTheImagesCorner)
                                 first = "first at " + std::to_string(x) + "," + std::to_string(y) + " plane " +
                                         std::to_string(p);
                 EXPECT_EQ(wrong, 0) << first;
+
+                // Apply said first what the window does not show: another size, and on a host
+                // without alpha the black where the document does not reach.
+                bool uncovered = false;
+                for (int y = 0; y < c.height; ++y)
+                    for (int x = 0; x < c.width; ++x) {
+                        const int sx = x + c.rect.left, sy = y + c.rect.top;
+                        uncovered = uncovered || !(x < c.rect.width() && y < c.rect.height() && sx >= 0 &&
+                                                   sy >= 0 && sx < c.width && sy < c.height);
+                    }
+                const bool resized = c.rect.width() != c.width || c.rect.height() != c.height;
+                ASSERT_EQ(f.asked.size(), resized || (!alpha && uncovered) ? 1 : 0) << f.asked.join("|").toStdString();
+                if (f.asked.isEmpty()) continue;
+                const QString text = f.asked.front();
+                EXPECT_EQ(text.contains(QStringLiteral("%1 x %2").arg(c.width).arg(c.height)), resized)
+                    << text.toStdString();
+                EXPECT_EQ(text.contains(QLatin1String("black")), !alpha && uncovered) << text.toStdString();
+                EXPECT_EQ(text.contains(QLatin1String("cut off")),
+                          c.rect.width() > c.width || c.rect.height() > c.height)
+                    << text.toStdString();
             }
 }
 

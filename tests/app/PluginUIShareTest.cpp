@@ -80,8 +80,11 @@ TEST(PluginUIShare, TheShareMenuRunsThePublishDialogOfTheChosenService)
     EXPECT_TRUE(QTest::qWaitFor([&] { return dialogSeen; }, 10000));
     poll.stop();
     EXPECT_EQ(offered, (QStringList{"Twitter", "Flickr", "Google+", "Dropbox"}));
-    // No application credentials are configured here: the dialog says so and sends nothing.
-    EXPECT_EQ(state, "An error occurred!");
+    // No application credentials are configured here: the dialog says so, and where they go,
+    // and sends nothing.
+    EXPECT_TRUE(state.startsWith("Twitter is not configured: ")) << state.toStdString();
+    EXPECT_TRUE(state.contains("\"Endpoints/Twitter\"")) << state.toStdString();
+    EXPECT_TRUE(state.contains("Publish.conf")) << state.toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     Nemro::Publish::SetPublishContext(Nemro::Publish::PublishContext());
 }

@@ -1341,6 +1341,12 @@ void LayersComponent::on_treeLayers_itemClicked(QTreeWidgetItem* item, int)
     --m_ownChangeDepth;
 }
 
+void LayersComponent::SetTransparencyKept(unsigned layerId, const QString& reason)
+{
+    m_transparencyKept = layerId;
+    m_transparencyKeptReason = reason;
+}
+
 void LayersComponent::runLockMenu(QTreeWidgetItem* row)
 {
     const LayerDataHolder* h = holderOf(row);
@@ -1354,7 +1360,10 @@ void LayersComponent::runLockMenu(QTreeWidgetItem* row)
         a->setIconVisibleInMenu(true);
         a->setData(2 + i);
         a->setStatusTip(QCoreApplication::translate("LayersComponent", layersStatustipLockText[i]));
+        a->setToolTip(QCoreApplication::translate("LayersComponent", layersTooltipLockText[i]));
     }
+    // The entries are icons only: their names show as tool tips.
+    menu.setToolTipsVisible(true);
     connect(&menu, &QMenu::triggered, this, &LayersComponent::OnLayerLockChanged);
     m_lockMenuRow = QPersistentModelIndex(m_tree->indexFromItemPublic(row));
     menu.exec(QCursor::pos());
@@ -1368,7 +1377,13 @@ void LayersComponent::OnLayerLockChanged(QAction* action)
     if (!h || !action || !m_workspace) return;
     const int d = action->data().toInt();
     if (d < 2 || d > 6 || d == LayerLocksToIconItem(h->ownLocks)) return;
-    h->ownLocks = LockWordOfIconItem(d);
+    const int word = LockWordOfIconItem(d);
+    if (m_transparencyKept && h->layerId == m_transparencyKept && !(word & (Document::LockTransparency | Document::LockAll))) {
+        Document::ShowCriticalMessage(this, QCoreApplication::translate("LayersComponent", layersTooltipLockText[2]),
+                            m_transparencyKeptReason);
+        return;
+    }
+    h->ownLocks = word;
     ActiveLayers s;
     s.SetSingleActiveLayer(h->layerId);
     UserCommands::SetLayerLock(m_workspace, s, Document::eLayerLocks(h->ownLocks), -1);

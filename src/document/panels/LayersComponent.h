@@ -107,6 +107,9 @@ public:
     static LayerDataHolder* Holder(const QTreeWidgetItem* item);
 
     void SetSimpleMode(bool simple);
+    // Keeps the transparent pixels of layer `layerId` locked (0: none): a lock that would release
+    // them is refused with `reason` (the image the layer goes back to takes no transparency).
+    void SetTransparencyKept(unsigned layerId, const QString& reason);
     bool SimpleMode() const { return m_simpleMode; }
 
     // Read by the row delegate and the tree.
@@ -232,6 +235,8 @@ private:
     QMenu* m_adjustmentMenu = nullptr;
 
     bool m_simpleMode = false;
+    unsigned m_transparencyKept = 0;
+    QString m_transparencyKeptReason;
     int m_iconSize = 32;
     QIcon m_groupIcon, m_groupOpenIcon, m_textIcon;
     LayersIcons m_icons;

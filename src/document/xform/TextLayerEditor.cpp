@@ -1,4 +1,5 @@
 #include "document/xform/TextLayerEditor.h"
+#include "document/layers/EditRefusals.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -257,11 +258,11 @@ QString TextLayerEditor::IncompatibilityText(const Document::WorkSpace* ws) cons
     const QString base = WorkSpaceFilter::IncompatibilityText(ws);
     if (!base.isEmpty() || layerId == 0) return base;
     const shared_ptr<DocumentData>& d = ws->Document();
-    if (!d || !d->GetLayer(layerId) || !d->IsLayerVisible(layerId)) return tr("Layer inaccessible");
+    if (!d || !d->GetLayer(layerId) || !d->IsLayerVisible(layerId)) return EditRefusalText("Layer inaccessible");
     const LayerLocks locks = d->TotalLayerLocks(layerId);
-    if (locks & LockColor) return tr("Layer color data locked");
-    if (locks & LockTransparency) return tr("Layer alpha channel locked");
-    if (locks & LockAll) return tr("All layer data locked");
+    if (locks & LockColor) return EditRefusalText("Layer color data locked");
+    if (locks & LockTransparency) return EditRefusalText("Layer alpha channel locked");
+    if (locks & LockAll) return EditRefusalText("All layer data locked");
     return QString();
 }
 

@@ -820,6 +820,95 @@ TEST(LayersDrop, DraggingShowsTheRowUnderThePointer)
     delete probe;
 }
 
+// ---- the lock menu ----
+
+namespace {
+
+// Opens the lock menu of layer `id` with a left click on the row's lock and clicks the entry of
+// lock word `word` (0 unlocked, 2 colour, 4 transparency, 1 position, 16 all) in it, as a user
+// would; returns the entries' tool tips, top to bottom.
+QStringList chooseLock(Panel& p, unsigned id, int word)
+{
+    LayersTree* tree = p.tree();
+    QTreeWidgetItem* row = p.panel.FindTreeItem(id, LayersComponent::NodeLayer, -666, tree->invisibleRootItem());
+    EXPECT_NE(row, nullptr);
+    if (!row) return {};
+    tree->grab();
+    const auto* h = LayersComponent::Holder(row);
+    QStringList tips;
+    bool clicked = false;
+    QTimer picker;
+    QObject::connect(&picker, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || clicked) return;
+        const int item = word == 0 ? 2 : word == 2 ? 3 : word == 4 ? 4 : word == 1 ? 5 : 6;
+        for (QAction* a : menu->actions()) {
+            tips << a->toolTip();
+            if (a->data().toInt() == item) {
+                clicked = true;
+                const QPoint at = menu->actionGeometry(a).center();
+                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at);
+            }
+        }
+        if (!clicked) menu->close();
+    });
+    picker.start(10);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, h->subItemRects[3].center());
+    EXPECT_TRUE(clicked);
+    return tips;
+}
+
+QStringList g_warnings;
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    // (The offscreen platform's own notes aside.)
+    if (type == QtWarningMsg && !text.startsWith(QLatin1String("This plugin does not support"))) g_warnings << text;
+}
+
+}  // namespace
+
+TEST(LayersLockMenu, EntriesNameTheirLocksInToolTips)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    const QStringList tips = chooseLock(p, 1, 1);
+    EXPECT_EQ(tips, (QStringList{"Unlocked", "Lock Image Pixels", "Lock Transparent Pixels", "Lock Position",
+                                 "Lock All"}));
+    EXPECT_EQ(int(ws.Document()->GetLayer(1)->Locks()), int(LockPosition));
+}
+
+// A layer whose transparency must stay (the host image it goes back to has none): the locks that
+// would release it are refused with the reason, those that keep it are taken; other layers
+// are free.
+TEST(LayersLockMenu, AKeptTransparencyIsNotReleasedAndTheRefusalSaysWhy)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    UserCommands::SetLayerLock(&ws, act({1}), LockTransparency, -1);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    p.panel.SetTransparencyKept(1, QStringLiteral("kept because"));
+    g_warnings.clear();
+    const QtMessageHandler before = qInstallMessageHandler(keepWarnings);
+    for (int word : {0, 2, 1}) {
+        chooseLock(p, 1, word);
+        EXPECT_EQ(int(ws.Document()->GetLayer(1)->Locks()), int(LockTransparency)) << "word " << word;
+    }
+    const QStringList refusals = g_warnings;
+    chooseLock(p, 1, 16);
+    qInstallMessageHandler(before);
+    ASSERT_EQ(refusals.size(), 3) << refusals.join("; ").toStdString();
+    for (const QString& r : refusals) EXPECT_EQ(r, QStringLiteral("Lock Transparent Pixels: kept because"));
+    EXPECT_EQ(int(ws.Document()->GetLayer(1)->Locks()), int(LockAll));
+    // Another layer is unlocked as usual.
+    UserCommands::SetLayerLock(&ws, act({3}), LockTransparency, -1);
+    ws.SetActiveLayers(act({3}));
+    chooseLock(p, 3, 0);
+    EXPECT_EQ(int(ws.Document()->GetLayer(3)->Locks()), 0);
+}
+
 // ---- row parts ----
 
 class LayersRowGeometry : public testing::TestWithParam<double> {};

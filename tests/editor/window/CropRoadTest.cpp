@@ -52,6 +52,16 @@ CropRun runCrop(const Sandbox& box, const QString& in, const QString& out, const
     return run;
 }
 
+// The document size the window's title names after the crop ("title: ... 90x80)"), as
+// (whole, width, height); empty when the driver printed no title.
+std::smatch titleSize(const std::string& output)
+{
+    static const std::regex re("^title: .*, (\\d+)x(\\d+)\\)$", std::regex::multiline);
+    std::smatch m;
+    std::regex_search(output, m, re);
+    return m;
+}
+
 HostImage picture()
 {
     HostImage input;
@@ -140,6 +150,13 @@ TEST(CropRoad, ADraggedSmallerCropComesBackAtTheImagesCorner)
                 differ += output.sample(x, y, p) != (covered ? input.sample(left + x, top + y, p) : 0u);
             }
     EXPECT_EQ(differ, 0) << run.output;
+    // The window's title names the cropped size, and Apply said before it wrote that the host
+    // keeps its size with black beyond the crop.
+    const std::smatch size = titleSize(run.output);
+    ASSERT_EQ(size.size(), 3u) << run.output;
+    EXPECT_EQ(std::stoi(size[1]), width) << run.output;
+    EXPECT_EQ(std::stoi(size[2]), height) << run.output;
+    EXPECT_NE(run.output.find("apply question asked"), std::string::npos) << run.output;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
 
@@ -160,5 +177,11 @@ TEST(CropRoad, ACancelledCropLeavesTheImage)
     ASSERT_EQ(output.width, input.width);
     ASSERT_EQ(output.height, input.height);
     EXPECT_EQ(output.data, input.data);
+    // Nothing to say before Apply: the image is the host's, whole and opaque.
+    const std::smatch size = titleSize(run.output);
+    ASSERT_EQ(size.size(), 3u) << run.output;
+    EXPECT_EQ(std::stoi(size[1]), input.width) << run.output;
+    EXPECT_EQ(std::stoi(size[2]), input.height) << run.output;
+    EXPECT_EQ(run.output.find("apply question asked"), std::string::npos) << run.output;
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }

@@ -1,7 +1,7 @@
 // The layers panel in the real editor window, used as a person would: quorvane-host loads the
 // plug-in, which starts Quorvane under Xvfb; xdotool clicks the eye of the only layer's row, the
 // image disappears from the view, and Apply gives the host a fully transparent image of the same
-// size.
+// size; a host without alpha gets black, and Apply says so before it writes.
 
 #include "HostImage.h"
 #include "PluginTestSupport.h"
@@ -20,26 +20,32 @@ using namespace PluginTest;
 using Nemro::HostApp::ColorModel;
 using Nemro::HostApp::HostImage;
 
-TEST(LayersPanelRoad, HidingTheOnlyLayerWithItsEyeGivesATransparentImage)
+namespace {
+
+struct HideRun {
+    std::string output;
+    HostImage result;
+};
+
+// A 65 x 40 image of (200, 40, 40), with alpha when `alpha`, through hide-layer.sh.
+HideRun runHide(const Sandbox& box, bool alpha)
 {
-    const auto semaphoresBefore = semaphoreSets();
-    Sandbox box;
     HostImage image;
     image.model = ColorModel::RGB;
     image.bits = 8;
-    image.alpha = true;
+    image.alpha = alpha;
     image.width = 65;  // one pixel past a tile
     image.height = 40;
     image.data.assign(static_cast<std::size_t>(image.rowBytes() * image.height), 0);
     const unsigned colour[4] = {200, 40, 40, 255};
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            for (int p = 0; p < 4; ++p) image.setSample(x, y, p, colour[p]);
+            for (int p = 0; p < image.planes(); ++p) image.setSample(x, y, p, colour[p]);
     const QString in = box.file("in.png");
     const QString out = box.file("out.png");
     std::string error;
-    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
-    ASSERT_TRUE(QDir().mkpath(box.file("shots")));
+    EXPECT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
+    EXPECT_TRUE(QDir().mkpath(box.file("shots")));
     const std::string log = box.file("road.log").toStdString();
     const std::string command =
         "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
@@ -48,21 +54,52 @@ TEST(LayersPanelRoad, HidingTheOnlyLayerWithItsEyeGivesATransparentImage)
         "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
         box.file("shots").toStdString() + "' 200 40 40 > '" + log + "' 2>&1";
     const int status = std::system(command.c_str());
+    HideRun run;
     std::ifstream f(log);
-    const std::string output{std::istreambuf_iterator<char>(f), {}};
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_NE(output.find("image hidden"), std::string::npos) << output;
-    EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
+    run.output.assign(std::istreambuf_iterator<char>(f), {});
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.output;
+    EXPECT_NE(run.output.find("image hidden"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("result = 0"), std::string::npos) << run.output;
+    EXPECT_TRUE(Nemro::HostApp::readImage(out.toStdString(), run.result, error)) << error << run.output;
+    EXPECT_EQ(run.result.width, image.width);
+    EXPECT_EQ(run.result.height, image.height);
+    return run;
+}
 
-    HostImage result;
-    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
-    ASSERT_EQ(result.width, image.width);
-    ASSERT_EQ(result.height, image.height);
+}  // namespace
+
+TEST(LayersPanelRoad, HidingTheOnlyLayerWithItsEyeGivesATransparentImage)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HideRun run = runHide(box, true);
+    const HostImage& result = run.result;
     ASSERT_EQ(result.planes(), 4);
     long opaque = 0;
     for (int y = 0; y < result.height; ++y)
         for (int x = 0; x < result.width; ++x) opaque += result.sample(x, y, 3) != 0;
     EXPECT_EQ(opaque, 0) << "pixels still covered after the layer was hidden";
+    // The host takes the transparency the window shows: nothing to ask.
+    EXPECT_EQ(run.output.find("apply question asked"), std::string::npos) << run.output;
+    EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
+
+// A host without alpha cannot take the transparency the window shows: Apply says that the host
+// gets black there before it writes, and the host gets black.
+TEST(LayersPanelRoad, HidingTheOnlyLayerOfAnImageWithoutAlphaIsSaidBeforeApplyWritesBlack)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HideRun run = runHide(box, false);
+    const HostImage& result = run.result;
+    ASSERT_EQ(result.planes(), 3);
+    EXPECT_NE(run.output.find("apply question asked"), std::string::npos) << run.output;
+    long notBlack = 0;
+    for (int y = 0; y < result.height; ++y)
+        for (int x = 0; x < result.width; ++x)
+            for (int p = 0; p < 3; ++p) notBlack += result.sample(x, y, p) != 0;
+    EXPECT_EQ(notBlack, 0);
     EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs quorvane-host with the plug-in on a display without a person (Xvfb) and hides the only
 # layer in the layers panel as a user would: clicks the eye of the layer's row, checks that the
-# image in the view is gone, then presses Apply (Ctrl+S). The row is found from the colour panel's
+# image in the view is gone, then presses Apply (Ctrl+S) and takes the question Apply may ask
+# with OK ("apply question asked"). The row is found from the colour panel's
 # current-colour well (black at the first start), above which the layers panel sits at the bottom
 # of the panel column; the image is found by its colour (R G B given).
 # Exit status: the host's, or 2 when a step failed (the reason on standard error).
@@ -47,4 +48,6 @@ shot_until hidden not python3 "$FIND" "$DIR/hidden.ppm" "$R" "$G" "$B" 40 20 900
 echo "image hidden"
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool key --window "$WINDOW" ctrl+s
+# On a host without transparency Apply first says that the hidden image comes out black.
+answer_apply_question
 wait "$HOST_PID"

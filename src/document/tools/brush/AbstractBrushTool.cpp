@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "document/layers/EditRefusals.h"
 #include "dataview/ImageWindow.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
 #include "document/tools/brush/TwinPropertyUI.h"
@@ -300,11 +301,7 @@ void AbstractBrushTool::CheckEnabled()
         m_enabled = p.enabled;
         m_refusalKey = p.key;
     }
-    if (m_refusalKey) {
-        const QString t = QCoreApplication::translate("Brushes", m_refusalKey);
-        // Without a catalogue the key would show itself; the English text is the system's own.
-        m_refusalText = t == QLatin1String(m_refusalKey) ? QString::fromUtf8(EditRefusalEnglish(m_refusalKey)) : t;
-    }
+    if (m_refusalKey) m_refusalText = Document::EditRefusalText(m_refusalKey);
 }
 
 // ---------------------------------------------------------------------------------------------

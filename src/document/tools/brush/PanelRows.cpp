@@ -6,11 +6,14 @@
 #include <QSpinBox>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/layers/EditRefusals.h"
 #include "gui/ParamRows.h"
 
 namespace Nemro::Document::Tool {
 
 QString trBrushes(const char* key, const char* which) { return QCoreApplication::translate("Brushes", key, which); }
+
+QString trRefusal(const char* key) { return EditRefusalText(key); }
 
 NemroParam* intRow(QWidget* parent, const char* name, int min, int max, int value)
 {

@@ -27,6 +27,9 @@ void blocked(W* control, F&& change)
 
 // A text of the "Brushes" catalogue (`which` tells apart texts with the same key).
 QString trBrushes(const char* key, const char* which = nullptr);
+// The sentence of an edit refusal key (EditPermission's keys): its "Brushes" translation, else
+// the system's own English sentence, never the key itself.
+QString trRefusal(const char* key);
 
 // A whole-number row named `name` from `min` to `max` showing `value`, its spin box at least 45
 // pixels wide.

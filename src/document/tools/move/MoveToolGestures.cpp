@@ -169,7 +169,7 @@ void MoveTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons buttons, Qt
     if (movesLockedTransparency()) {
         m_pressed = false;
         EndSnapping();
-        QMessageBox::critical(parent, Name(), trBrushes("Layer alpha channel locked"), QMessageBox::Ok);
+        QMessageBox::critical(parent, Name(), trRefusal("Layer alpha channel locked"), QMessageBox::Ok);
         return;
     }
     if (m_mode & 0x400E) {
