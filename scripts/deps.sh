@@ -20,7 +20,7 @@ RUN_PACKAGES=(
   xvfb xauth xdotool imagemagick
   qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra fonts-vlgothic
   qtwebengine5-dev qtkeychain-qt5-dev
 )
 # The tests and benchmarks: GoogleTest and Google Benchmark, the outside references the tests
