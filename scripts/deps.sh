@@ -11,6 +11,11 @@ set -euo pipefail
 
 # The editor, the plug-in and the host: the compilers and build tools, Qt with its translations,
 # the libraries the product links, and what scripts/run.sh drives a window without a display with.
+# The fonts: DejaVu Sans, the interface's and the text tool's first family, with all its faces
+# (fonts-dejavu-core has only the upright ones; the oblique and condensed faces are in
+# fonts-dejavu-extra, which nothing else brings without recommends), and VL Gothic for the
+# Japanese interface and the language list's "日本語" (the smallest Japanese font that fontconfig
+# picks for :lang=ja).
 RUN_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git python3
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libqt5opengl5-dev
@@ -20,7 +25,7 @@ RUN_PACKAGES=(
   xvfb xauth xdotool imagemagick
   qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
-  fonts-dejavu-core
+  fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-vlgothic
   qtwebengine5-dev qtkeychain-qt5-dev
 )
 # The tests and benchmarks: GoogleTest and Google Benchmark, the outside references the tests
@@ -43,6 +48,11 @@ TEST_PACKAGES=(
   python3-gi gir1.2-glib-2.0
   gimp
 )
+# Node.js and npm for the tests' npm tools (below). A machine with a Node.js of its own (such as
+# NodeSource's nodejs, which conflicts with Debian's npm) keeps it.
+if ! command -v npm >/dev/null; then
+  TEST_PACKAGES+=(nodejs npm)
+fi
 # The x86 emulator with AVX-512 processor models and what tools/avx512-emu/run.sh boots a guest
 # with: BIOS images, busybox for the initramfs, GRUB's CD image maker (the kernel it boots is the
 # linux-image-amd64 package, fetched with apt-get download by the script), and Bochs's text display

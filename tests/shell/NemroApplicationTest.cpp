@@ -5,6 +5,7 @@
 
 #include "settings/AppVars.h"
 #include "shell/TMacPasteboard.h"
+#include "support/FontFaces.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,8 @@ TEST_F(ApplicationObject, LanguageChooser)
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(combo.itemData(i).toString(), QLatin1String(order[i]));
     EXPECT_EQ(combo.currentText(), QString::fromUtf8("日本語"));
+    // The list draws the name in its own script.
+    EXPECT_TRUE(Nemro::TestSupport::HaveJapaneseGlyphs(combo.font(), combo.currentText()));
     EXPECT_EQ(combo.iconSize(), QSize(0, 0));
 
     app.switchLanguage(QStringLiteral("xx")); // resolves to "en"

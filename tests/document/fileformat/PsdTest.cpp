@@ -38,6 +38,7 @@
 #include "document/layers/ShapesLayer.h"
 
 #include "GimpBatch.h"
+#include "support/FontFaces.h"
 
 namespace PsdTestLocal {
 
@@ -1174,7 +1175,8 @@ TEST(PsdText, FakedBoldAndItalicRenderInTheirStyle)
     const auto layer = children(rootOf(loaded)).at(0);
     ASSERT_EQ(layer->Type(), Doc::LayerTypeText);
     const QFont font = layer.dynamicCast<Doc::TextLayer>()->DataHolder()->document->begin().begin().fragment().charFormat().font();
-    if (QFontInfo(font).family() != QLatin1String("DejaVu Sans")) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(Nemro::TestSupport::HaveFaces({Nemro::TestSupport::DejaVuSans, Nemro::TestSupport::DejaVuSansBoldOblique}));
+    EXPECT_EQ(QFontInfo(font).family().toStdString(), "DejaVu Sans");
     // The face drawn is the bold oblique one, not the regular face the name gave.
     EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Bold Oblique");
 }
@@ -1207,10 +1209,8 @@ TEST(PsdText, FamiliesFromPostScriptNames)
         EXPECT_EQ(italic, c.italic);
     }
     // An installed face is found by its PostScript name, and named back by it.
-    const QFont dejavu(QStringLiteral("DejaVu Sans"));
-    if (QFontInfo(dejavu).family() == QLatin1String("DejaVu Sans")) {
-        EXPECT_EQ(FF::GetPostScriptName(dejavu), QStringLiteral("DejaVuSans"));
-    }
+    ASSERT_TRUE(Nemro::TestSupport::HaveFaces({Nemro::TestSupport::DejaVuSans}));
+    EXPECT_EQ(FF::GetPostScriptName(QFont(QStringLiteral("DejaVu Sans"))), QStringLiteral("DejaVuSans"));
 }
 
 }  // namespace PsdTestLocal

@@ -32,6 +32,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/layers/TextLayer.h"
 #include "platform/Fonts.h"
+#include "support/FontFaces.h"
 
 namespace PsdTextWriteTestLocal {
 
@@ -42,9 +43,9 @@ using Nemro::Detail::PointT;
 using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 
-const QString kFamily = QStringLiteral("DejaVu Sans");
+namespace TS = Nemro::TestSupport;
 
-bool haveDejaVu() { return QFontInfo(QFont(kFamily)).family() == kFamily; }
+const QString kFamily = QStringLiteral("DejaVu Sans");
 
 // The placement and look of one text layer.
 struct Placement {
@@ -212,7 +213,7 @@ const QTextDocument& documentOf(const Doc::Layer& layer)
 
 TEST(PsdTypeTool, RunsFontsAndEngineDictionaries)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
     struct Case {
         const char* what;
         std::function<void(QTextCursor&)> fill;
@@ -283,7 +284,7 @@ TEST(PsdTypeTool, RunsFontsAndEngineDictionaries)
 
 TEST(PsdTypeTool, StyleAndParagraphProperties)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
     Placement p;
     p.dpi = 300;
     p.antialias = false;
@@ -361,7 +362,7 @@ TEST(PsdTypeTool, StyleAndParagraphProperties)
 
 TEST(PsdTypeTool, RunsWithoutTheirOwnFontTakeTheDocumentDefault)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans, TS::DejaVuSerif}));
     Doc::TextLayer::HolderPtr holder(new Doc::TextLayer::sDataHolder);
     QFont serif(QStringLiteral("DejaVu Serif"));
     serif.setPointSizeF(17);
@@ -381,7 +382,7 @@ TEST(PsdTypeTool, RunsWithoutTheirOwnFontTakeTheDocumentDefault)
 
 TEST(PsdTypeTool, TransformPlacesTheFirstBaseline)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
     const auto fill = [](QTextCursor& c) { c.insertText(QStringLiteral("Wide text"), charFormat(20)); };
     struct Case {
         const char* what;
@@ -450,7 +451,7 @@ TEST(PsdTypeTool, TransformPlacesTheFirstBaseline)
 
 TEST(PsdTypeTool, HeadTableStyleBits)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans, TS::DejaVuSansBold, TS::DejaVuSansOblique, TS::DejaVuSansBoldOblique}));
     EXPECT_EQ(Nemro::Platform::HeadStyleOfFamily(kFamily), 0);
     EXPECT_EQ(Nemro::Platform::HeadStyleOfFamily(QStringLiteral("No Such Family Anywhere")), -1);
     // fc-match names the files of the styled faces.
@@ -459,7 +460,8 @@ TEST(PsdTypeTool, HeadTableStyleBits)
                           Case{"DejaVu Sans:style=Bold Oblique", 3}}) {
         QProcess p;
         p.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QString::fromLatin1(c.pattern)});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) GTEST_SKIP() << "fc-match is not available";
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            << "needs fc-match (Debian package fontconfig; bash scripts/deps.sh installs it)";
         const QString file = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_EQ(Nemro::Platform::HeadStyleOfFile(file), c.bits) << c.pattern << " " << file.toStdString();
     }
@@ -529,7 +531,7 @@ void expectSameText(const QTextDocument& a, const QTextDocument& b, const std::s
 
 TEST(PsdTextRoundTrip, TextRunsAttributesAndPlacementReadBack)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
     struct Case {
         const char* what;
         Placement placement;
@@ -595,7 +597,7 @@ TEST(PsdTextRoundTrip, TextRunsAttributesAndPlacementReadBack)
 
 TEST(PsdTextRoundTrip, WithoutTheEditableFlagTextIsPixels)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
     const SizeT<int> size(120, 60);
     const auto holder = holderOf([](QTextCursor& c) { c.insertText(QStringLiteral("Pixels"), charFormat(18)); }, Placement());
     const Document d = documentOf({textLayer(holder, Placement(), size)}, size);
@@ -670,7 +672,7 @@ Document twoTextLayers(const QString& path)
 // text, runs and font names, and nothing logged.
 TEST(PsdTextPsdTools, TextRunsAndFontNames)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans, TS::DejaVuSerif}));
     int rc = 0;
     runTool("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
     if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
@@ -760,7 +762,7 @@ print(json.dumps(out))
 // ImageMagick opens the file with its layers and pixels.
 TEST(PsdTextImageMagick, OpensTheLayers)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
     int rc = 0;
     runTool("identify", {"-version"}, &rc);
     if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
@@ -799,7 +801,7 @@ void putBe32(QByteArray& b, int at, uint32_t v)
 // describes text, else the pixels of its record; the rest of the file loads as saved.
 TEST(PsdTextDamage, DamagedTypeDataFallsBackToPixels)
 {
-    if (!haveDejaVu()) GTEST_SKIP() << "DejaVu Sans is not installed";
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
     QTemporaryDir dir;
     twoTextLayers(dir.filePath("text.psd"));
     QFile f(dir.filePath("text.psd"));

@@ -1314,7 +1314,7 @@ TEST(PsdWriteAgPsd, SecondReaderSeesTheSameLayers)
 {
     int rc = 0;
     run("node", {"--version"}, &rc);
-    if (rc != 0) GTEST_SKIP() << "Node.js is not installed";
+    ASSERT_EQ(rc, 0) << "needs Node.js (Debian packages nodejs and npm; bash scripts/deps.sh installs them)";
     const QString checker = QDir(QStringLiteral(PSD_CHECK_DIR)).filePath(QStringLiteral("psd-check.js"));
     ASSERT_TRUE(QFile::exists(QDir(QStringLiteral(PSD_CHECK_DIR)).filePath(QStringLiteral("node_modules/ag-psd"))))
         << "ag-psd is not installed: bash scripts/deps.sh runs npm ci in " << PSD_CHECK_DIR;

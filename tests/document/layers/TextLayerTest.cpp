@@ -10,6 +10,7 @@
 
 #include "TestHelpers.h"
 #include "document/layers/TextLayer.h"
+#include "support/FontFaces.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // fontconfig keeps its pattern caches for the life of the process (its allocations are not
@@ -32,7 +33,6 @@ using Detail::tRegion;
 
 namespace {
 
-const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class TextLayerTest : public ::testing::Test {
 protected:
@@ -44,9 +44,9 @@ protected:
             static char* argv[] = {name, nullptr};
             new QGuiApplication(argc, argv);
         }
-        static int id = QFontDatabase::addApplicationFont(kFontFile);
-        ASSERT_GE(id, 0) << "fonts-dejavu-core must be installed";
-        family() = QFontDatabase::applicationFontFamilies(id).value(0);
+        static const QString added = Nemro::TestSupport::ApplicationFontFamily(Nemro::TestSupport::DejaVuSansFile);
+        ASSERT_TRUE(Nemro::TestSupport::HaveFontFile(Nemro::TestSupport::DejaVuSansFile, added));
+        family() = added;
     }
     static QString& family()
     {

@@ -18,6 +18,7 @@
 
 #include "ToolWindow.h"
 #include "support/ContextCatalogue.h"
+#include "support/FontFaces.h"
 #include "datastorage/foundation/Settings.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/layers/TextLayer.h"
@@ -338,11 +339,11 @@ SmartPtr<TextTool> textTool(ToolWindow& f, Requests& r)
 // A visible text layer with a line of text at `offset`; returns its id.
 unsigned addTextLayer(ToolWindow& f, const PointT<int>& offset, bool visible)
 {
-    static const int fontId = QFontDatabase::addApplicationFont(
-        QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    static const QString family = Nemro::TestSupport::ApplicationFontFamily(Nemro::TestSupport::DejaVuSansFile);
+    EXPECT_TRUE(Nemro::TestSupport::HaveFontFile(Nemro::TestSupport::DejaVuSansFile, family));
     SharedPtr<Doc::TextLayer::sDataHolder> h(new Doc::TextLayer::sDataHolder);
     Doc::TextLayer::sDataHolder* d = h.exclusiveData();
-    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
+    QFont font(family);
     font.setPixelSize(24);
     d->document->setDefaultFont(font);
     d->document->setDocumentMargin(0);

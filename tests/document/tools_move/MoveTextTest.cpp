@@ -11,6 +11,7 @@
 #include "document/layers/TextLayer.h"
 #include "document/tools/move/MoveTool.h"
 #include "document/tools/move/MoveToolVisitors.h"
+#include "support/FontFaces.h"
 
 using namespace ToolTest;
 using Nemro::Document::Tool::MoveTool;
@@ -53,9 +54,9 @@ TEST(MoveText, AutoSelectHitsATextLayerOnItsCharactersWhereItsRasterIsEmpty)
     auto* text = new TextLayer;
     SharedPtr<TextLayer::sDataHolder> h(new TextLayer::sDataHolder);
     TextLayer::sDataHolder* d = h.exclusiveData();
-    static const int fontId =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
+    static const QString family = Nemro::TestSupport::ApplicationFontFamily(Nemro::TestSupport::DejaVuSansFile);
+    ASSERT_TRUE(Nemro::TestSupport::HaveFontFile(Nemro::TestSupport::DejaVuSansFile, family));
+    QFont font(family);
     font.setPixelSize(28);
     d->document->setDefaultFont(font);
     d->document->setDocumentMargin(0);

@@ -17,6 +17,7 @@
 #include "document/layers/TextLayer.h"
 #include "document/xform/TextLayerEditor.h"
 #include "gui/FontComboBox.h"
+#include "support/FontFaces.h"
 
 namespace XFormTest {
 namespace {
@@ -35,9 +36,11 @@ int undoPosition(const WorkSpace& ws)
 QString testFamily()
 {
     static const QString family = [] {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
-        return QFontDatabase::applicationFontFamilies(id).value(0);
+        const QString regular = Nemro::TestSupport::ApplicationFontFamily(Nemro::TestSupport::DejaVuSansFile);
+        const QString bold = Nemro::TestSupport::ApplicationFontFamily(Nemro::TestSupport::DejaVuSansBoldFile);
+        EXPECT_TRUE(Nemro::TestSupport::HaveFontFile(Nemro::TestSupport::DejaVuSansFile, regular));
+        EXPECT_TRUE(Nemro::TestSupport::HaveFontFile(Nemro::TestSupport::DejaVuSansBoldFile, bold));
+        return regular;
     }();
     return family;
 }

@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 #include "document/layers/TextLayer.h"
 #include "document/xform/TextTransform.h"
+#include "support/FontFaces.h"
 
 namespace XFormTest {
 namespace {
@@ -16,9 +17,9 @@ unsigned addText(EditorRig& rig)
     auto* text = new TextLayer;
     SharedPtr<TextLayer::sDataHolder> h(new TextLayer::sDataHolder);
     TextLayer::sDataHolder* d = h.exclusiveData();
-    static const int fontId =
-        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    QFont font(QFontDatabase::applicationFontFamilies(fontId).value(0));
+    static const QString family = Nemro::TestSupport::ApplicationFontFamily(Nemro::TestSupport::DejaVuSansFile);
+    EXPECT_TRUE(Nemro::TestSupport::HaveFontFile(Nemro::TestSupport::DejaVuSansFile, family));
+    QFont font(family);
     font.setPixelSize(24);
     d->document->setDefaultFont(font);
     d->document->setDocumentMargin(0);

@@ -7,6 +7,7 @@
 #include "PluginTestSupport.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/layers/TextLayer.h"
+#include "support/FontFaces.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,8 @@ TEST(TextRoad, SizeAndColourSetInThePanelGiveTheInProcessRender)
 {
     using namespace TextRoadLocal;
     ensureGuiApplication();
+    // The editor's default font, which the in-process render below names.
+    ASSERT_TRUE(Nemro::TestSupport::HaveFaces({Nemro::TestSupport::DejaVuSans}));
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
     HostImage input;
