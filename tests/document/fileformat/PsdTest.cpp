@@ -1437,3 +1437,190 @@ TEST(PsdGimp, LayeredFilesLoadAsGimpReportsThem)
 }
 
 }  // namespace PsdTestLocal
+namespace PsdTestLocal {
+
+// ---- resolution -----------------------------------------------------------------------------------
+
+double stdValue(const Doc::shared_ptr<Doc::MetaData>& m, const char* name)
+{
+    const auto& section = m->GetSection("STD");
+    return section ? section->GetValue(name).toDouble() : -1;
+}
+
+// The resolution resource holds pixels per inch whatever its unit words say; they only name the
+// unit the resolution is shown in. A centimetre unit gives the metadata's resolution per
+// centimetre with unit 3, the same density.
+TEST(PsdResources, ResolutionIsPerInchWhateverTheUnit)
+{
+    struct Case {
+        unsigned hUnit, vUnit;
+        double x, y;  // pixels per inch in the file
+        double expectX, expectY;
+        unsigned unit;
+    } cases[] = {{1, 1, 96, 96, 96, 96, 2},
+                 {2, 2, 96, 96, 96 / 2.54, 96 / 2.54, 3},
+                 {2, 1, 300, 150, 300 / 2.54, 150 / 2.54, 3},
+                 {1, 2, 300, 150, 300, 150, 2}};
+    for (const Case& c : cases) {
+        File f;
+        f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(16, '\1')), 4, 4, 4, 0, false);
+        Bytes res;
+        resource(res, 1005,
+                 Bytes().u32(uint32_t(c.x * 65536)).u16(c.hUnit).u16(1).u32(uint32_t(c.y * 65536)).u16(c.vUnit).u16(1).d);
+        f.resources = res.d;
+        QByteArray bytes = build(f);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::FileFormatPSD format;
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr));
+        SCOPED_TRACE(std::to_string(c.hUnit) + "/" + std::to_string(c.vUnit));
+        EXPECT_NEAR(stdValue(metadata, "XResolution"), c.expectX, 1e-9);
+        EXPECT_NEAR(stdValue(metadata, "YResolution"), c.expectY, 1e-9);
+        EXPECT_EQ(stdValue(metadata, "ResolutionUnit"), c.unit);
+    }
+}
+
+#ifndef QUORVANE_FILE
+#define QUORVANE_FILE ""
+#endif
+
+// A 96 dpi file shown in centimetres, made by ImageMagick, converted by quorvane-file to TIFF and
+// JPEG: the density ImageMagick reads from both is 96 pixels per inch.
+TEST(PsdImageMagick, CentimetreResolutionConvertsAsTheSameDensity)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    if (quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) GTEST_SKIP() << "quorvane-file is not built";
+    QTemporaryDir dir;
+    for (const char* units : {"PixelsPerCentimeter", "PixelsPerInch"}) {
+        const QString psd = dir.filePath(QStringLiteral("%1.psd").arg(units));
+        const QString density = QByteArray(units) == "PixelsPerInch" ? QStringLiteral("96") : QStringLiteral("37.7952756");
+        tool("convert", {"-size", "5x3", "xc:rgb(200,10,30)", "-units", units, "-density", density, psd}, &rc);
+        ASSERT_EQ(rc, 0);
+        for (const char* extension : {"tif", "jpg"}) {
+            const QString out = dir.filePath(QStringLiteral("%1.%2").arg(units, extension));
+            tool(quorvaneFile, {"convert", psd, out}, &rc);
+            ASSERT_EQ(rc, 0) << units << " " << extension;
+            const QStringList facts =
+                QString::fromUtf8(tool("identify", {"-format", "%x %U\n", out + "[0]"})).trimmed().split(' ');
+            ASSERT_EQ(facts.size(), 2) << units << " " << extension;
+            const double perInch = facts[1] == QStringLiteral("PixelsPerCentimeter") ? facts[0].toDouble() * 2.54
+                                                                                      : facts[0].toDouble();
+            EXPECT_NEAR(perInch, 96.0, 0.05) << units << " " << extension << " " << facts.join(' ').toStdString();
+        }
+    }
+}
+
+// ---- the merged image alone ------------------------------------------------------------------------
+
+// The merged image of a layered file is read without its layers: a file whose layer data is
+// damaged still gives its merged image (the document load still refuses it).
+TEST(PsdMerged, ReadWithoutDecodingTheLayers)
+{
+    for (int depth : {8, 16}) {
+        for (int damage : {0, 1, 2}) {
+            Layer l = rgbLayer(RectT<int>(1, 1, 7, 5), QStringLiteral("Damaged"), 1, depth);
+            if (damage == 0) l.channels[1].data[1] = char(9);  // a compression the format does not have
+            if (damage == 1) l.channels[2].data.chop(3);       // rows cut short
+            if (damage == 2) l.channels[0].data = QByteArray(2, '\0') + QByteArray(2, '\x7f');  // raw rows missing
+            File f = layered({l}, 8, 6);
+            f.depth = depth;
+            f.layersInLr16 = depth == 16;
+            const int bytes = depth / 8;
+            std::vector<QByteArray> planes;
+            for (int c = 0; c < 3; ++c)
+                planes.push_back(samples(8, 6, bytes, [&](int x, int y) { return pattern(c + 7, x, y, depth); }));
+            f.merged = encodeMerged(planes, 8, 6, 8 * bytes, 1, false);
+            const QByteArray file = build(f);
+            SCOPED_TRACE(std::to_string(depth) + " bits, damage " + std::to_string(damage));
+            EXPECT_FALSE(loadData(file).ok);
+            const Loaded flat = loadPlane(file);
+            ASSERT_TRUE(flat.ok) << flat.error.toStdString();
+            int bad = 0;
+            const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+            for (int c = 0; c < 3; ++c)
+                for (int y = 0; y < 6; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        if (sampleAt(flat.plane, ids[c], x, y) != pattern(c + 7, x, y, depth)) ++bad;
+            EXPECT_EQ(bad, 0);
+        }
+    }
+}
+
+// ---- layer ids --------------------------------------------------------------------------------------
+
+// The layers of a file are numbered one after the other in file order from the document's
+// largest id on, groups included (no search for a free id below it).
+TEST(PsdLayers, IdsFollowEachOtherInFileOrder)
+{
+    std::vector<Layer> layers;
+    Layer open;
+    open.rect = RectT<int>(0, 0, 0, 0);
+    open.blocks = sectionBlock(3);
+    Layer close;
+    close.rect = RectT<int>(0, 0, 0, 0);
+    close.name = QStringLiteral("Group");
+    close.blocks = sectionBlock(1, "norm");
+    const int count = 2000;
+    std::vector<QString> order;  // names in the order the ids must be given
+    for (int i = 0; i < count; ++i) {
+        if (i % 500 == 100) {
+            layers.push_back(open);
+            order.push_back(QStringLiteral("Group"));
+        }
+        layers.push_back(rgbLayer(RectT<int>(i % 3, 0, i % 3 + 1, 1), QStringLiteral("L%1").arg(i), 0));
+        order.push_back(QStringLiteral("L%1").arg(i));
+        if (i % 500 == 300) layers.push_back(close);
+    }
+    QByteArray bytes = build(layered(layers, 3, 1));
+    for (unsigned before : {0u, 5u}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        FF::PContainerNode root;
+        psd.ReadFileHeader();
+        psd.ReadColorModeData(26);
+        psd.ReadImageResources(psd.colorModeDataEnd, root);
+        psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
+        Doc::DocumentData document;
+        document.SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        document.SetChannelType(DS::TypeUInt8);
+        document.SetSize(SizeT<int>(3, 1));
+        if (before) {
+            // A document that already holds a layer of id 5 (ids 1 to 4 free).
+            Doc::shared_ptr<Doc::Layer> existing(new Doc::RasterLayer);
+            existing->SetId(before);
+            document.internalAddLayer(existing, 0, 0, Doc::InsertAbove);
+        }
+        Doc::ActiveLayers active;
+        psd.GetLayers(document, active);
+        // Every layer by id, depth first.
+        std::map<unsigned, QString> names;
+        std::function<void(const Doc::LayerGroup&)> walk = [&](const Doc::LayerGroup& g) {
+            for (const auto& child : g.GetChildren()) {
+                names[child->Id()] = child->Type() == Doc::LayerTypeGroup ? QStringLiteral("Group") : child->Name();
+                if (child->Type() == Doc::LayerTypeGroup) walk(static_cast<const Doc::LayerGroup&>(*child));
+            }
+        };
+        walk(*document.Root());
+        ASSERT_EQ(names.size(), order.size() + (before ? 1 : 0));
+        for (size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(names[unsigned(before + 1 + i)], order[i]) << "id " << before + 1 + i;
+        // The groups hold their layers: the first group the layers 100 to 300.
+        const auto top = children(*document.Root());
+        size_t groups = 0;
+        for (const auto& child : top)
+            if (child->Type() == Doc::LayerTypeGroup) {
+                ++groups;
+                EXPECT_EQ(children(static_cast<const Doc::LayerGroup&>(*child)).size(), 201u);
+            }
+        EXPECT_EQ(groups, 4u);
+    }
+}
+
+}  // namespace PsdTestLocal

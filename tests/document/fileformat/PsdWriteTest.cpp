@@ -1,6 +1,7 @@
 // The PSD and PSB writer: layered documents and flat planes of every mode and depth saved and
 // read back by our reader bit for bit, the layout details other readers rely on, files read by
 // ImageMagick to the same layers and pixels, and failed saves that report an error.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -100,6 +102,54 @@ int mismatches(const DS::PixelPlane& a, const DS::PixelPlane& b)
             {
                 const double va = at(*ca, x, y), vb = at(*cb, x, y);
                 if (!(va == vb || (std::isnan(va) && std::isnan(vb)))) ++bad;
+            }
+    }
+    return bad;
+}
+
+// Mismatching samples of a merged image read back, against the plane it was saved from: where the
+// plane has transparency the file holds its colour matted with white (white + (colour - white)
+// x alpha, rounded; white is no ink for CMYK and the middle for the a and b of Lab), and the
+// reader takes the matte off again (white stays where alpha is 0). Without alpha the samples come
+// back exactly.
+int mergedMismatches(const DS::PixelPlane& saved, const DS::PixelPlane& loaded)
+{
+    const DS::DataChannel* alpha = saved.channelReadOnly(DS::Alpha);
+    if (!alpha) return mismatches(saved, loaded);
+    if (saved.size() != loaded.size()) return -1;
+    const DS::ColorSpace space = saved.channelSet(DS::ChannelFilter(1)).colorSpace();
+    const int type = saved.colorChannelType();
+    const double top = type == DS::TypeUInt8 ? 255.0 : type == DS::TypeUInt16 ? 65535.0 : 1.0;
+    const bool integer = type != DS::TypeFloat;
+    int bad = 0;
+    int k = 0;
+    for (DS::Channel id : saved.channelSet(DS::ChannelFilter(3))) {
+        const DS::DataChannel* a = saved.channelReadOnly(id);
+        const DS::DataChannel* b = loaded.channelReadOnly(id);
+        if (!b) return -2;
+        const bool colour = id != DS::Alpha;
+        const double white = space == DS::ColorSpaceCMYK                ? 0.0
+                             : space == DS::ColorSpaceLab && k > 0 ? (integer ? 128.0 * (top + 1) / 256.0 : 0.5)
+                                                                   : top;
+        ++k;
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x) {
+                double expect = at(*a, x, y);
+                if (colour) {
+                    const double al = std::clamp(at(*alpha, x, y) / top, 0.0, 1.0);
+                    if (!integer) expect = std::clamp(expect, 0.0, 1.0);
+                    double m = white + (expect - white) * al;
+                    m = integer ? std::floor(m + 0.5) : double(float(m));
+                    if (al > 0) {
+                        expect = std::clamp(white + (m - white) / al, 0.0, top);
+                        if (integer) expect = std::floor(expect + 0.5);
+                    } else {
+                        expect = m;
+                    }
+                }
+                const double got = at(*b, x, y);
+                const double tolerance = integer || !colour ? 0.0 : 1e-5;
+                if (!(std::fabs(got - expect) <= tolerance || (std::isnan(got) && std::isnan(expect)))) ++bad;
             }
     }
     return bad;
@@ -328,7 +378,7 @@ TEST(PsdWrite, LayeredDocumentsReadBackExactly)
                     ASSERT_TRUE(s.ok) << where << " " << s.error.toStdString();
                     const Loaded l = load(s.bytes, version);
                     ASSERT_TRUE(l.ok) << where << " " << l.error.toStdString();
-                    EXPECT_EQ(mismatches(d.composite, l.plane), 0) << where;
+                    EXPECT_EQ(mergedMismatches(d.composite, l.plane), 0) << where;
                     ASSERT_EQ(l.snapshots.records.size(), 1u);
                     const auto& doc = *l.snapshots.records[0].document;
                     EXPECT_EQ(doc.SampleType(), type) << where;
@@ -393,7 +443,7 @@ TEST(PsdWrite, FlatPlanesOfEveryModeAndDepth)
                         ASSERT_TRUE(s.ok) << where << s.error.toStdString();
                         const Loaded l = load(s.bytes, version);
                         ASSERT_TRUE(l.ok) << where << l.error.toStdString();
-                        EXPECT_EQ(mismatches(plane, l.plane), 0) << where;
+                        EXPECT_EQ(mergedMismatches(plane, l.plane), 0) << where;
                     }
 }
 
@@ -513,9 +563,10 @@ TEST(PsdWrite, ImageResources)
     s = savePlane(alpha, 1, nullptr, m);
     ASSERT_TRUE(s.ok);
     r = resources(s.bytes);
-    EXPECT_EQ(be32(r[1005], 0), uint32_t(118.11 * 65536 + 0.5));
+    // Pixels per inch whatever the unit the resolution is shown in (2: centimetres).
+    EXPECT_EQ(be32(r[1005], 0), uint32_t(118.11 * 2.54 * 65536 + 0.5));
     EXPECT_EQ(be16(r[1005], 4), 2u);
-    EXPECT_EQ(be32(r[1005], 8), 300u * 65536u);
+    EXPECT_EQ(be32(r[1005], 8), uint32_t(300.0 * 2.54 * 65536 + 0.5));
     const QByteArray& g = r[1032];
     ASSERT_EQ(g.size(), 31);
     EXPECT_EQ(be32(g, 12), 3u);
@@ -984,7 +1035,7 @@ TEST(PsdWrite, FailedSavesReportAndKeepTheUsersFile)
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const Loaded l = load(g.readAll(), 1);
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(mismatches(plane, l.plane), 0);
+    EXPECT_EQ(mergedMismatches(plane, l.plane), 0);
 }
 
 // ---- ImageMagick as a second reader ---------------------------------------------------------------
@@ -1191,8 +1242,6 @@ walk(psd, 0)
     EXPECT_EQ(bad, 0);
 }
 
-// ---- GIMP as a reader -------------------------------------------------------------------------------
-
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
@@ -1200,6 +1249,166 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return QString();
     return path;
 }
+
+// ---- the merged image with transparency, resolution and EXIF as other readers see them ------------
+
+// A plane with transparency (alpha 0, 1, 11, 128, 254 and 255 among others): the merged image
+// holds the colour matted with white, read raw by ImageMagick (its un-blending off); ImageMagick
+// and psd-tools take the matte off again to the plane's colour within what the 8 or 16 bits of
+// the matted sample keep.
+TEST(PsdWriteMergedImage, TransparencyIsMattedWithWhiteForOtherReaders)
+{
+    int rc = 0;
+    run("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    int havePsdTools = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &havePsdTools);
+    QTemporaryDir dir;
+    const QString script = dir.filePath("merged.py");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("import sys\nfrom psd_tools import PSDImage\n"
+                "sys.stdout.buffer.write(PSDImage.open(sys.argv[1]).topil().convert('RGBA').tobytes())\n");
+    }
+    for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16})
+        for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(65, 3)}) {
+            const int w = size.width, h = size.height;
+            const double top = type == DS::TypeUInt8 ? 255 : 65535;
+            DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, true), type, size);
+            const double alphas[] = {0, 1, 11, 128, 254, 255, 37, 200};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double a = alphas[(x + y) % 8] * top / 255;
+                    const double rgb[3] = {double((x * 37 + 20) % 256) * top / 255, double((y * 91 + x) % 256) * top / 255,
+                                           w == 1 ? 0 : top * 0.25};
+                    const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+                    for (int c = 0; c < 4; ++c) {
+                        const double v = c == 3 ? a : rgb[c];
+                        const uint16_t v16 = uint16_t(v);
+                        const uint8_t v8 = uint8_t(v);
+                        plane.channelWriteOnly(RectT<int>(x, y, x + 1, y + 1), ids[c])
+                            ->fillRect(RectT<int>(x, y, x + 1, y + 1), type == DS::TypeUInt8 ? static_cast<const void*>(&v8) : &v16);
+                    }
+                }
+            const Saved s = savePlane(plane, 1);
+            ASSERT_TRUE(s.ok) << s.error.toStdString();
+            const QString path = dir.filePath(QStringLiteral("m%1_%2.psd").arg(type).arg(w));
+            ASSERT_FALSE(writeFile(dir, QFileInfo(path).fileName(), s.bytes).isEmpty());
+            SCOPED_TRACE(path.toStdString());
+            const int bytes = type == DS::TypeUInt8 ? 1 : 2;
+            const QString depth = QString::number(8 * bytes);
+            const QByteArray raw =
+                run("convert", {"-define", "psd:alpha-unblend=off", path + "[0]", "-depth", depth, "rgba:-"});
+            const QByteArray plain = run("convert", {path + "[0]", "-depth", depth, "rgba:-"});
+            ASSERT_EQ(raw.size(), w * h * 4 * bytes);
+            ASSERT_EQ(plain.size(), w * h * 4 * bytes);
+            const QByteArray theirs = havePsdTools == 0 && bytes == 1 ? run("/usr/bin/python3", {script, path}) : QByteArray();
+            auto sample = [&](const QByteArray& b, int i) {
+                const auto* q = reinterpret_cast<const unsigned char*>(b.constData()) + i * bytes;
+                return bytes == 1 ? double(q[0]) : double(q[0] | (q[1] << 8));
+            };
+            int badStored = 0, badPlain = 0, badPsdTools = 0;
+            const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double a = at(*plane.channelReadOnly(DS::Alpha), x, y);
+                    for (int c = 0; c < 4; ++c) {
+                        const int i = (y * w + x) * 4 + c;
+                        const double ours = at(*plane.channelReadOnly(ids[c]), x, y);
+                        const double stored = c == 3 ? ours : std::floor(top - (top - ours) * a / top + 0.5);
+                        if (sample(raw, i) != stored) ++badStored;
+                        // Un-matting magnifies the sample's rounding by top / alpha.
+                        if (c < 3 && a < top / 64) continue;
+                        const double slack = c == 3 ? 0 : 0.5 * top / a + 1;
+                        if (std::fabs(sample(plain, i) - ours) > slack) ++badPlain;
+                        if (!theirs.isEmpty() && std::fabs(double(uint8_t(theirs[i])) - ours) > slack) ++badPsdTools;
+                    }
+                }
+            EXPECT_EQ(badStored, 0);
+            EXPECT_EQ(badPlain, 0);
+            EXPECT_EQ(badPsdTools, 0);
+        }
+}
+
+// The resolution resource of what we save is pixels per inch also for a document measured in
+// centimetres: ImageMagick reads the density the document had.
+TEST(PsdWriteImageMagick, ResolutionInCentimetresKeepsItsDensity)
+{
+    int rc = 0;
+    run("identify", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    struct Case {
+        double value;
+        unsigned unit;
+        double perInch;
+    } cases[] = {{96 / 2.54, 3, 96}, {300, 2, 300}, {118.11, 3, 300}};
+    for (const Case& c : cases) {
+        Doc::shared_ptr<Doc::MetaData> m(new Doc::MetaData);
+        auto& std = m->rwGetSection("STD");
+        std->SetValue("XResolution", QVariant(c.value));
+        std->SetValue("YResolution", QVariant(c.value));
+        std->SetValue("ResolutionUnit", QVariant(c.unit));
+        DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(3, 2));
+        fill(plane, 1);
+        const Saved s = savePlane(plane, 1, nullptr, m);
+        ASSERT_TRUE(s.ok);
+        const QString path = writeFile(dir, QStringLiteral("r%1.psd").arg(c.unit), s.bytes);
+        const QStringList facts =
+            QString::fromUtf8(run("identify", {"-format", "%x %U\n", path + "[0]"})).trimmed().split(' ');
+        ASSERT_EQ(facts.size(), 2);
+        const double perInch =
+            facts[1] == QStringLiteral("PixelsPerCentimeter") ? facts[0].toDouble() * 2.54 : facts[0].toDouble();
+        EXPECT_NEAR(perInch, c.perInch, 0.01) << facts.join(' ').toStdString();
+        EXPECT_EQ(facts[1], c.unit == 3 ? QStringLiteral("PixelsPerCentimeter") : QStringLiteral("PixelsPerInch"));
+        // And our reader gives back the document's values.
+        QByteArray copy = s.bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        FF::FileFormatPSD format;
+        DS::PixelPlane back;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> read(new Doc::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&buffer, back, profile, read, nullptr, nullptr));
+        EXPECT_NEAR(read->GetSection("STD")->GetValue("XResolution").toDouble(), c.value, 1e-4);
+        EXPECT_EQ(read->GetSection("STD")->GetValue("ResolutionUnit").toUInt(), c.unit);
+    }
+}
+
+// EXIF beyond the 64 KB of a JPEG marker segment: the resource keeps the EXIF and GPS
+// directories whole, as exiftool reads them.
+TEST(PsdWriteExif, LargeExifKeepsEveryDirectory)
+{
+    int rc = 0;
+    run("exiftool", {"-ver"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    for (int comment : {100, 70000, 200000}) {
+        Doc::shared_ptr<Doc::MetaData> m(new Doc::MetaData);
+        m->rwGetSection("STD")->SetValue("Make", QVariant(QStringLiteral("Acme")));
+        m->rwGetSection("GPS")->SetValue("GPSLatitudeRef", QVariant(QStringLiteral("N")));
+        QByteArray text("ASCII\0\0\0", 8);
+        text += QByteArray(comment, 'c');
+        m->rwGetSection("EXIF")->SetValue("UserComment", QVariant(text));
+        DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(3, 2));
+        fill(plane, 1);
+        const Saved s = savePlane(plane, 1, nullptr, m);
+        ASSERT_TRUE(s.ok);
+        const QString path = writeFile(dir, QStringLiteral("e%1.psd").arg(comment), s.bytes);
+        const QStringList facts =
+            QString::fromUtf8(run("exiftool", {"-s3", "-f", "-Make", "-GPSLatitudeRef", "-ExifVersion", "-UserComment", path}))
+                .split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(facts.size(), 4) << comment;
+        EXPECT_EQ(facts[0], QStringLiteral("Acme")) << comment;
+        EXPECT_EQ(facts[1], QStringLiteral("North")) << comment;
+        EXPECT_EQ(facts[2], QStringLiteral("0230")) << comment;
+        EXPECT_EQ(facts[3].size(), comment) << comment;
+    }
+}
+
+// ---- GIMP as a reader -------------------------------------------------------------------------------
+
 
 // Our layered documents (a group, a hidden layer beyond the left edge, a masked layer beyond the
 // right edge, four modes, opacities below 100 %) in 8 and 16 bits, RGB and gray, as PSD, opened by GIMP in one batch run: its report of each (tree, names, modes, opacity, visibility,
