@@ -1349,6 +1349,19 @@ TEST(PsdSeeds, WrittenWhenAsked)
     lr16.layersInLr16 = true;
     lr16.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(12, '\0')), 3, 2, 6, 0, false);
     save("built-lr16.psd", build(lr16));
+    // A merged image with transparency (matted with white) beside layer data that is damaged: the
+    // merged plane is read alone, the document load stops at the layers.
+    Layer damaged = rgbLayer(RectT<int>(0, 0, 3, 2), QStringLiteral("Damaged"), 1);
+    damaged.channels[1].data.chop(2);
+    File matted = layered({damaged}, 3, 2);
+    matted.channels = 4;
+    Bytes ids;
+    resource(ids, 1053, Bytes().u32(0).d);
+    matted.resources = ids.d;
+    matted.merged = encodeMerged({QByteArray("\xff\x80\x10\xf0\x00\x7f", 6), QByteArray(6, '\x40'), QByteArray(6, '\xc0'),
+                                  QByteArray("\x00\x01\x80\xff\x0b\xfe", 6)},
+                                 3, 2, 3, 1, false);
+    save("built-matted-damaged-layers.psd", build(matted));
 }
 
 }  // namespace PsdTestLocal
