@@ -486,8 +486,8 @@ TEST(PsdWrite, HeaderColourModeDataAndSectionLengths)
             EXPECT_EQ(be16(b, 22), type == DS::TypeUInt8 ? 8u : type == DS::TypeUInt16 ? 16u : 32u);
             EXPECT_EQ(be16(b, 24), 4u);
             const uint32_t cmd = be32(b, 26);
-            EXPECT_EQ(cmd, type == DS::TypeFloat ? 74u : 0u);
-            if (cmd) EXPECT_EQ(b.mid(30, 4), QByteArray("hdrt"));
+            // No colour mode data in any depth (readers lose their place after an optional block).
+            EXPECT_EQ(cmd, 0u);
             const int resources = 30 + int(cmd);
             const int lmi = resources + 4 + int(be32(b, resources));
             const bool wide = version == 2;
@@ -1459,6 +1459,52 @@ TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
         GimpBatch::expectSameAsGimp(*documents[i].snapshots.records[0].document->Root(), dir.path(),
                                     QString::fromLatin1(variants[i].name) + "_", 0);
     }
+}
+
+// Our 32-bit float files, layered and flat, opened by GIMP: float precision, the size, and the
+// layer tree with names, offsets and sizes as saved.
+TEST(PsdWriteGimp, FloatFilesOpenInGimp)
+{
+    if (GimpBatch::program().isEmpty()) GTEST_SKIP() << "GIMP (gimp-console-2.10, Debian's gimp) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const Doc3 layered = document(DS::ColorSpaceRGB, DS::TypeFloat, 65, 62);
+    const Saved s = saveDocument(layered.snapshots, layered.composite, 1);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    ASSERT_FALSE(writeFile(dir, "layered32.psd", s.bytes).isEmpty());
+    DS::PixelPlane flat(channelsOf(DS::ColorSpaceRGB, false), DS::TypeFloat, SizeT<int>(7, 5));
+    fill(flat, 3);
+    const Saved f = savePlane(flat, 1);
+    ASSERT_TRUE(f.ok);
+    ASSERT_FALSE(writeFile(dir, "flat32.psd", f.bytes).isEmpty());
+    const GimpBatch::Run run =
+        GimpBatch::run(dir.path(), "(q-open \"layered32.psd\" \"layered_\")\n(q-open \"flat32.psd\" \"flat_\")\n");
+    ASSERT_TRUE(run.ok) << run.log.toStdString();
+    for (const QString& line : run.log.split('\n'))
+        EXPECT_FALSE(line.contains(QStringLiteral("Error loading PSD"))) << line.toStdString();
+    const GimpBatch::Report l = GimpBatch::report(dir.filePath("layered_facts.txt"));
+    ASSERT_TRUE(l.ok) << run.log.toStdString();
+    // 32 bits a sample: GIMP keeps them as 32-bit integers or floats.
+    EXPECT_TRUE(l.precision / 100 == 3 || l.precision / 100 == 6) << l.precision;
+    EXPECT_EQ(l.width, 65);
+    EXPECT_EQ(l.height, 62);
+    // Top first, depth first: Top, the group with its masked and hidden layers, Bottom.
+    ASSERT_EQ(l.items.size(), 5u);
+    const char* names[] = {"Top", "Group \u00e9", "\u4e5c masked", "Hidden", "Bottom"};
+    const int depths[] = {0, 0, 1, 1, 0};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(l.items[i].name, QString::fromUtf8(names[i])) << i;
+        EXPECT_EQ(l.items[i].depth, depths[i]) << i;
+    }
+    EXPECT_EQ(l.items[3].x, -3);
+    EXPECT_EQ(l.items[3].y, 31);
+    EXPECT_EQ(l.items[3].w, 35);
+    EXPECT_FALSE(l.items[3].visible);
+    const GimpBatch::Report r = GimpBatch::report(dir.filePath("flat_facts.txt"));
+    ASSERT_TRUE(r.ok) << run.log.toStdString();
+    EXPECT_TRUE(r.precision / 100 == 3 || r.precision / 100 == 6) << r.precision;
+    EXPECT_EQ(r.width, 7);
+    EXPECT_EQ(r.height, 5);
 }
 
 // ---- ag-psd (npm) as a reader ----------------------------------------------------------------------------

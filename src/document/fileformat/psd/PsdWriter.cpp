@@ -111,31 +111,11 @@ void PsdFileStruct::WriteFileHeader()
 
 uint64_t PsdFileStruct::WriteColorModeData()
 {
-    if (depth != 32) {
-        WriteLong(0);
-        return 4;
-    }
-    WriteLong(74);
-    WriteBuffer(reinterpret_cast<const unsigned char*>("hdrt"), 4);
-    WriteLong(3);
-    WriteFloat(0.5f);
-    WriteLong(2);
-    WriteLong(8);
-    for (char c : QByteArray("Default")) WriteWord(uint16_t(c));
-    WriteWord(0);
-    WriteWord(2);
-    WriteWord(2);
+    // Only indexed and duotone images have colour mode data; the section is empty for every mode
+    // written here (an HDR toning block for 32-bit files is optional, and readers that skip the
+    // section only for indexed images lose their place after one).
     WriteLong(0);
-    WriteWord(255);
-    WriteWord(255);
-    WriteWord(257);
-    WriteLong(0);
-    WriteLong(0);
-    WriteFloat(16.0f);
-    WriteLong(1);
-    WriteFloat(0.0f);
-    WriteFloat(1.0f);
-    return 78;
+    return 4;
 }
 
 // ---- image resources --------------------------------------------------------------------------
