@@ -1050,6 +1050,67 @@ TEST(PsdImageMagick, LayeredFilesLoadAsTheToolReportsThem)
 
 namespace PsdTestLocal {
 
+// ImageMagick's layered files whose layer data has an odd length: the layer information claims a
+// filler byte it does not hold, so the global mask length that follows stands one byte before
+// where the length puts it (psd-tools warns and reads on). Made from PNG files of several sizes
+// placed at offsets, the layers load as the tool reports them.
+TEST(PsdImageMagick, LayerInformationOneByteLongLoads)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.png"), b = dir.filePath("b.png"), c = dir.filePath("c.png"), d = dir.filePath("d.png");
+    tool("convert", {"-size", "41x31", "plasma:", a}, &rc);
+    tool("convert", {"-size", "13x7", "gradient:red-blue", b}, &rc);
+    tool("convert", {"-size", "9x5", "plasma:", "-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel", c}, &rc);
+    tool("convert", {"-size", "5x3", "gradient:yellow-green", d}, &rc);
+    ASSERT_EQ(rc, 0);
+    for (const char* compress : {"Zip", "RLE", "None"}) {
+        const QString path = dir.filePath(QStringLiteral("layers_%1.psd").arg(compress));
+        tool("convert", {a, "-page", "+3+4", b, "-page", "+20+10", c, "-page", "+30+20", d, "-depth", "8", "-compress",
+                         compress, path},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        SCOPED_TRACE(path.toStdString());
+        const Loaded l = loadData(bytes);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const auto kids = children(rootOf(l));
+        const QStringList facts =
+            QString::fromUtf8(tool("identify", {"-format", "%w %h %X %Y\n", path})).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(kids.size() + 1, size_t(facts.size()));
+        for (int i = 1; i < facts.size(); ++i) {
+            const auto layer = kids[kids.size() - size_t(i)].dynamicCast<Doc::RasterLayer>();
+            ASSERT_TRUE(layer);
+            const QStringList parts = facts[i].split(' ');
+            EXPECT_EQ(layer->Plane()->width(), parts[0].toInt());
+            EXPECT_EQ(layer->Plane()->height(), parts[1].toInt());
+            EXPECT_EQ(layer->Offset().x, parts[2].toInt());
+            EXPECT_EQ(layer->Offset().y, parts[3].toInt());
+            const QByteArray pixels = tool("convert", {QStringLiteral("%1[%2]").arg(path).arg(i), "-depth", "8", "rgba:-"});
+            const int w = parts[0].toInt(), h = parts[1].toInt();
+            ASSERT_EQ(pixels.size(), w * h * 4);
+            const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+            int mismatches = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        if (sampleAt(*layer->Plane(), ids[k], x, y) != uint8_t(pixels[(y * w + x) * 4 + k])) ++mismatches;
+            EXPECT_EQ(mismatches, 0) << i;
+        }
+        const Loaded flat = loadPlane(bytes);
+        ASSERT_TRUE(flat.ok) << flat.error.toStdString();
+        EXPECT_EQ(flat.plane.width(), 41);
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
 // ---- text layers ---------------------------------------------------------------------------------------
 
 QByteArray psString(const QString& s)

@@ -876,6 +876,135 @@ TEST(PsdWrite, DescriptorLayout)
     EXPECT_EQ(bytes.mid(26, 13).toHex(), QByteArray("00000000626f6f6c626f6f6c00"));
 }
 
+QByteArray run(const QString& program, const QStringList& args, int* rc);
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+
+// One descriptor with an item of every kind, against its bytes assembled from the published
+// layout; psd-tools' descriptor parser and our reader read the same items from them.
+TEST(PsdWrite, DescriptorWorkedExample)
+{
+    auto key = [](const char* type) {
+        return uint32_t(uint8_t(type[0])) << 24 | uint32_t(uint8_t(type[1])) << 16 | uint32_t(uint8_t(type[2])) << 8 |
+               uint32_t(uint8_t(type[3]));
+    };
+    auto typed = [&](FF::PDataNode n, const char* type) {
+        n.SetAttribute("Type", key(type));
+        return n;
+    };
+    auto box = [&](const char* name, const char* type) {
+        FF::PContainerNode c{QByteArray(name)};
+        c.SetAttribute("Type", key(type));
+        return c;
+    };
+    FF::PContainerNode d("null");
+    FF::PContainerNode mode = box("Md  ", "enum");
+    mode.AddNode(FF::PDataNode("BlnM", QByteArray("Nrml")));
+    d.AddNode(mode);  // containers are written after the simple items, whatever the order here
+    d.AddNode(typed(FF::PDataNode("Nm  ", QStringLiteral("Hi")), "TEXT"));
+    d.AddNode(typed(FF::PDataNode("Cnt ", 7u), "long"));
+    d.AddNode(typed(FF::PDataNode("Rd", 1.5), "doub"));
+    d.AddNode(typed(FF::PDataNode("flag", 1), "bool"));
+    FF::PContainerNode size = box("Sz  ", "UntF");
+    size.AddNode(FF::PDataNode("#Pxl", 12.5));
+    d.AddNode(size);
+    FF::PContainerNode object = box("Obj ", "Objc");
+    FF::PContainerNode colour("Clr ");
+    colour.AddNode(typed(FF::PDataNode("Grn ", 0.25), "doub"));
+    object.AddNode(colour);
+    d.AddNode(object);
+    FF::PContainerNode list = box("Lst ", "VlLs");
+    FF::PContainerNode percent = box("0", "UntF");
+    percent.AddNode(FF::PDataNode("#Prc", 50.0));
+    list.AddNode(percent);
+    d.AddNode(list);
+
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        FF::PsdFileStruct psd(&buffer, 1);
+        EXPECT_EQ(psd.WriteDescriptor(d), 223u);
+    }
+    QByteArray e;
+    auto u8 = [&](unsigned v) { e.append(char(v)); };
+    auto u16 = [&](unsigned v) { u8(v >> 8); u8(v & 0xFF); };
+    auto u32 = [&](uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); };
+    auto f64 = [&](double v) {
+        uint64_t u;
+        std::memcpy(&u, &v, 8);
+        u32(uint32_t(u >> 32));
+        u32(uint32_t(u));
+    };
+    auto id = [&](const char* four) { u32(0); e.append(four, 4); };
+    u32(1), u16(0), id("null"), u32(8);
+    id("Nm  "), e.append("TEXT"), u32(3), u16('H'), u16('i'), u16(0);
+    id("Cnt "), e.append("long"), u32(7);
+    id("Rd  "), e.append("doub"), f64(1.5);
+    id("flag"), e.append("bool"), u8(1);
+    id("Md  "), e.append("enum"), id("BlnM"), id("Nrml");
+    id("Sz  "), e.append("UntF"), e.append("#Pxl"), f64(12.5);
+    id("Obj "), e.append("Objc"), u32(1), u16(0), id("Clr "), u32(1), id("Grn "), e.append("doub"), f64(0.25);
+    id("Lst "), e.append("VlLs"), u32(1), e.append("UntF"), e.append("#Prc"), f64(50);
+    EXPECT_EQ(bytes.toHex(' '), e.toHex(' '));
+
+    // Our reader.
+    {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        FF::PContainerNode root("root");
+        psd.ReadDescriptor(root, uint64_t(copy.size()));
+        const FF::PContainerNode back = root.GetSubContainer("null");
+        ASSERT_TRUE(back.HoldsAnything());
+        EXPECT_EQ(back.GetDataNode("Nm  ").GetValue(0).toString(), QStringLiteral("Hi"));
+        EXPECT_EQ(back.GetDataNode("Cnt ").GetValue(0).toUInt(), 7u);
+        EXPECT_EQ(back.GetDataNode("Rd  ").GetValue(0).toDouble(), 1.5);
+        EXPECT_EQ(back.GetDataNode("flag").GetValue(0).toInt(), 1);
+        EXPECT_EQ(back.GetSubContainer("Md  ").GetDataNode("BlnM").GetValue(0).toByteArray(), QByteArray("Nrml"));
+        EXPECT_EQ(back.GetSubContainer("Sz  ").GetDataNode("#Pxl").GetValue(0).toDouble(), 12.5);
+        EXPECT_EQ(back.GetSubContainer("Obj ").GetSubContainer("Clr ").GetDataNode("Grn ").GetValue(0).toDouble(), 0.25);
+        EXPECT_EQ(back.GetSubContainer("Lst ").GetSubContainer("0").GetDataNode("#Prc").GetValue(0).toDouble(), 50.0);
+    }
+
+    // psd-tools' parser of descriptors.
+    int rc = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    const QString data = writeFile(dir, "descriptor.bin", bytes);
+    const QString script = writeFile(dir, "descriptor.py", R"(import sys
+from psd_tools.psd.descriptor import Descriptor
+d = Descriptor.frombytes(open(sys.argv[1], 'rb').read())
+print(d.classID)
+for k, v in d.items():
+    if hasattr(v, 'items'):
+        print(k, type(v).__name__, v.classID, [(kk, float(vv)) for kk, vv in v.items()])
+    elif type(v).__name__ == 'List':
+        print(k, 'List', [(x.unit.name, float(x.value)) for x in v])
+    elif type(v).__name__ == 'UnitFloat':
+        print(k, 'UnitFloat', v.unit.name, float(v.value))
+    elif type(v).__name__ == 'Enumerated':
+        print(k, 'Enumerated', v.typeID, v.enum)
+    elif type(v).__name__ == 'String':
+        print(k, 'String', v.value.rstrip('\x00'))  # the terminating zero unit stays in its value
+    else:
+        print(k, type(v).__name__, v.value if hasattr(v, 'value') else v)
+)");
+    const QStringList lines = QString::fromUtf8(run("/usr/bin/python3", {script, data}, &rc)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rc, 0);
+    const QStringList expect = {"b'null'",
+                                "b'Nm  ' String Hi",
+                                "b'Cnt ' Integer 7",
+                                "b'Rd  ' Double 1.5",
+                                "b'flag' Bool True",
+                                "b'Md  ' Enumerated b'BlnM' b'Nrml'",
+                                "b'Sz  ' UnitFloat Pixels 12.5",
+                                "b'Obj ' Descriptor b'Clr ' [(b'Grn ', 0.25)]",
+                                "b'Lst ' List [('Percent', 50.0)]"};
+    EXPECT_EQ(lines, expect) << lines.join('\n').toStdString();
+}
+
 TEST(PsdWrite, KnotsBeyondTheFixedPointRangeAreClamped)
 {
     QByteArray bytes;
@@ -1404,6 +1533,111 @@ TEST(PsdWriteExif, LargeExifKeepsEveryDirectory)
         EXPECT_EQ(facts[1], QStringLiteral("North")) << comment;
         EXPECT_EQ(facts[2], QStringLiteral("0230")) << comment;
         EXPECT_EQ(facts[3].size(), comment) << comment;
+    }
+}
+
+// Locks, a pass-through group and opacities as psd-tools reads them from what we save: the
+// protection block of each lock (transparency 0x01, pixels 0x02, position 0x04, everything bit
+// 31), the group's blend mode 'pass', opacity bytes of opacity x 255 truncated; and our reader
+// gives every one of them back.
+TEST(PsdWritePsdTools, LocksPassThroughAndOpacityBytes)
+{
+    int rc = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    const QString script = dir.filePath("locks.py");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"(import sys, logging
+logging.basicConfig(level=logging.WARNING)
+from psd_tools import PSDImage
+from psd_tools.constants import Tag
+def walk(group, depth):
+    for layer in group:
+        r = layer._record
+        print('%d|%s|%d|%s|%d|%d' % (depth, layer.name, r.tagged_blocks.get_data(Tag.PROTECTED_SETTING, 0),
+              layer.blend_mode.name, layer.opacity, r.flags.transparency_protected))
+        if layer.is_group():
+            walk(layer, depth + 1)
+walk(PSDImage.open(sys.argv[1]), 0)
+)");
+    }
+    struct Case {
+        const char* name;
+        int locks;
+        float opacity;
+        unsigned protection, opacityByte;
+    } cases[] = {{"none", 0, 1.0f, 0, 255},
+                 {"position", Doc::LockPosition, 0.999f, 0x04, 254},
+                 {"pixels", Doc::LockColor, 0.5f, 0x02, 127},
+                 {"transparency", Doc::LockTransparency, 204 / 255.0f, 0x01, 204},
+                 {"position and transparency", Doc::LockPosition | Doc::LockTransparency, 1 / 255.0f, 0x05, 1},
+                 {"all", Doc::LockAll, 0.0f, 0x80000000u, 0}};
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d.ExclusiveData();
+    d->SetChannelSet(channelsOf(DS::ColorSpaceRGB, true));
+    d->SetChannelType(DS::TypeUInt8);
+    d->SetSize(SizeT<int>(9, 7));
+    Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+    group->SetName(QStringLiteral("Pass"));
+    group->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::PassThrough, 0.75f)));
+    const unsigned groupId = d->internalAddLayer(group, 0, 0, Doc::InsertAbove);
+    int seed = 1;
+    for (const Case& c : cases) {
+        Doc::shared_ptr<Doc::Layer> l = raster(DS::ColorSpaceRGB, DS::TypeUInt8, RectT<int>(1, 1, 6, 5),
+                                               QString::fromLatin1(c.name), Doc::LayerCombiner::Normal, c.opacity, seed++);
+        l->SetLayerLocks(Doc::LayerLocks(c.locks));
+        d->internalAddLayer(l, groupId, 0, Doc::InsertAbove);
+    }
+    Doc3 doc;
+    doc.snapshots.records.push_back(Doc::SnapshotInfo{d, QString()});
+    doc.composite = DS::PixelPlane(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(9, 7));
+    fill(doc.composite, 2);
+    const Saved s = saveDocument(doc.snapshots, doc.composite, 1);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const QString path = writeFile(dir, "locks.psd", s.bytes);
+    QProcess p;
+    p.start("/usr/bin/python3", {script, path});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.trimmed().isEmpty()) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
+    // The group's own record: pass-through at 75 % (191).
+    EXPECT_TRUE(lines[0].startsWith("0|Pass|")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("|PASS_THROUGH|191|")) << lines[0].toStdString();
+    // Its layers bottom-up (the last one added is the top-most).
+    for (size_t i = 0; i < 6; ++i) {
+        const Case& c = cases[i];
+        const QStringList f = lines[int(i) + 1].split('|');
+        ASSERT_EQ(f.size(), 6) << lines[int(i) + 1].toStdString();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(f[0], QStringLiteral("1"));
+        EXPECT_EQ(f[1], QString::fromLatin1(c.name));
+        EXPECT_EQ(f[2].toUInt(), c.protection);
+        EXPECT_EQ(f[3], QStringLiteral("NORMAL"));
+        EXPECT_EQ(f[4].toUInt(), c.opacityByte);
+        // The record's own transparency flag is set with every lock that keeps the alpha.
+        EXPECT_EQ(f[5].toInt(), (c.locks & (Doc::LockColor | Doc::LockTransparency | Doc::LockAll)) ? 1 : 0);
+    }
+    // Our reader: the locks, the pass-through group and the opacity bytes.
+    const Loaded l = load(s.bytes, 1);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto top = kidsOf(*l.snapshots.records[0].document->Root());
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]->Combiner()->Mode(), Doc::LayerCombiner::PassThrough);
+    EXPECT_NEAR(top[0]->Combiner()->OpacityCoeff(), 191 / 255.0, 1e-6);
+    const auto inside = kidsOf(static_cast<const Doc::LayerGroup&>(*top[0]));
+    ASSERT_EQ(inside.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        const Case& c = cases[5 - i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(inside[i]->Name(), QString::fromLatin1(c.name));
+        EXPECT_EQ(int(inside[i]->Locks()), c.locks);
+        EXPECT_NEAR(inside[i]->Combiner()->OpacityCoeff(), c.opacityByte / 255.0, 1e-6);
     }
 }
 
