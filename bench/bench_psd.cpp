@@ -93,6 +93,24 @@ QByteArray channel(int w, int h, int layer, int c)
     return data;
 }
 
+// An 8-bit RGB file of the layer records and channel data `info`, its merged image raw and grey.
+QByteArray rgbFile(int w, int h, QByteArray info)
+{
+    if (info.size() % 2) info.append('\0');
+    QByteArray file("8BPS");
+    put16(file, 1);
+    file.append(QByteArray(6, '\0'));
+    put16(file, 3), put32(file, uint32_t(h)), put32(file, uint32_t(w)), put16(file, 8), put16(file, 3);
+    put32(file, 0), put32(file, 0);
+    put32(file, uint32_t(info.size() + 8));
+    put32(file, uint32_t(info.size()));
+    file.append(info);
+    put32(file, 0);
+    put16(file, 0);
+    file.append(QByteArray(w * h * 3, '\x60'));
+    return file;
+}
+
 void makeFile(const QString& path, int w, int h)
 {
     QByteArray records, data;
@@ -117,20 +135,7 @@ void makeFile(const QString& path, int w, int h)
         put32(records, uint32_t(extra.size()));
         records.append(extra);
     }
-    QByteArray info = records + data;
-    if (info.size() % 2) info.append('\0');
-    QByteArray file("8BPS");
-    put16(file, 1);
-    file.append(QByteArray(6, '\0'));
-    put16(file, 3), put32(file, uint32_t(h)), put32(file, uint32_t(w)), put16(file, 8), put16(file, 3);
-    put32(file, 0), put32(file, 0);
-    put32(file, uint32_t(info.size() + 8));
-    put32(file, uint32_t(info.size()));
-    file.append(info);
-    put32(file, 0);
-    // Merged image: raw, grey.
-    put16(file, 0);
-    file.append(QByteArray(w * h * 3, '\x60'));
+    const QByteArray file = rgbFile(w, h, records + data);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(file);
@@ -161,12 +166,18 @@ Fixture& fixture()
     return f;
 }
 
-void BM_PsdLoadData(benchmark::State& state)
+// The application object the format framework needs, made once.
+void application()
 {
     static int argc = 1;
     static char name[] = "bench_psd";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+}
+
+void BM_PsdLoadData(benchmark::State& state)
+{
+    application();
     Fixture& f = fixture();
     FF::FileFormatPSD format;
     for (auto _ : state) {
@@ -184,10 +195,7 @@ BENCHMARK(BM_PsdLoadData)->Unit(benchmark::kMillisecond)->UseRealTime();
 // are not decoded).
 void BM_PsdLoadPlane(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_psd";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    application();
     Fixture& f = fixture();
     FF::FileFormatPSD format;
     for (auto _ : state) {
@@ -227,28 +235,12 @@ QByteArray manyLayers(int count)
         put32(records, uint32_t(extra.size()));
         records.append(extra);
     }
-    QByteArray info = records + data;
-    if (info.size() % 2) info.append('\0');
-    QByteArray file("8BPS");
-    put16(file, 1);
-    file.append(QByteArray(6, '\0'));
-    put16(file, 3), put32(file, 1), put32(file, 1), put16(file, 8), put16(file, 3);
-    put32(file, 0), put32(file, 0);
-    put32(file, uint32_t(info.size() + 8));
-    put32(file, uint32_t(info.size()));
-    file.append(info);
-    put32(file, 0);
-    put16(file, 0);
-    file.append(QByteArray(3, '\x60'));
-    return file;
+    return rgbFile(1, 1, records + data);
 }
 
 void BM_PsdLoadManyLayers(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_psd";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    application();
     QByteArray bytes = manyLayers(int(state.range(0)));
     FF::FileFormatPSD format;
     for (auto _ : state) {
@@ -430,10 +422,7 @@ BENCHMARK(BM_GimpLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_PsdSaveData(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_psd";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    application();
     Fixture& f = fixture();
     FF::FileFormatPSD format;
     Nemro::Document::snapshots_t snapshots;
