@@ -1644,8 +1644,53 @@ walk(PSDImage.open(sys.argv[1]), 0)
 // ---- GIMP as a reader -------------------------------------------------------------------------------
 
 
+// Our 32-bit float files, layered and flat, for GIMP to open in the batch run below: their
+// script lines.
+QString writeFloatFiles(const QTemporaryDir& dir)
+{
+    const Doc3 layered = document(DS::ColorSpaceRGB, DS::TypeFloat, 65, 62);
+    const Saved s = saveDocument(layered.snapshots, layered.composite, 1);
+    EXPECT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_FALSE(writeFile(dir, "layered32.psd", s.bytes).isEmpty());
+    DS::PixelPlane flat(channelsOf(DS::ColorSpaceRGB, false), DS::TypeFloat, SizeT<int>(7, 5));
+    fill(flat, 3);
+    const Saved f = savePlane(flat, 1);
+    EXPECT_TRUE(f.ok);
+    EXPECT_FALSE(writeFile(dir, "flat32.psd", f.bytes).isEmpty());
+    return QStringLiteral("(q-open \"layered32.psd\" \"layered32_\")\n(q-open \"flat32.psd\" \"flat32_\")\n");
+}
+
+// What GIMP reports of them: 32 bits a sample, the size, and the layer tree with names, offsets
+// and sizes as saved.
+void expectFloatFilesInGimp(const QTemporaryDir& dir, const QString& log)
+{
+    const GimpBatch::Report l = GimpBatch::report(dir.filePath("layered32_facts.txt"));
+    ASSERT_TRUE(l.ok) << log.toStdString();
+    // GIMP keeps 32-bit samples as 32-bit integers or floats.
+    EXPECT_TRUE(l.precision / 100 == 3 || l.precision / 100 == 6) << l.precision;
+    EXPECT_EQ(l.width, 65);
+    EXPECT_EQ(l.height, 62);
+    // Top first, depth first: Top, the group with its masked and hidden layers, Bottom.
+    ASSERT_EQ(l.items.size(), 5u);
+    const char* names[] = {"Top", "Group \u00e9", "\u4e5c masked", "Hidden", "Bottom"};
+    const int depths[] = {0, 0, 1, 1, 0};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(l.items[i].name, QString::fromUtf8(names[i])) << i;
+        EXPECT_EQ(l.items[i].depth, depths[i]) << i;
+    }
+    EXPECT_EQ(l.items[3].x, -3);
+    EXPECT_EQ(l.items[3].y, 31);
+    EXPECT_EQ(l.items[3].w, 35);
+    EXPECT_FALSE(l.items[3].visible);
+    const GimpBatch::Report r = GimpBatch::report(dir.filePath("flat32_facts.txt"));
+    ASSERT_TRUE(r.ok) << log.toStdString();
+    EXPECT_TRUE(r.precision / 100 == 3 || r.precision / 100 == 6) << r.precision;
+    EXPECT_EQ(r.width, 7);
+    EXPECT_EQ(r.height, 5);
+}
+
 // Our layered documents (a group, a hidden layer beyond the left edge, a masked layer beyond the
-// right edge, four modes, opacities below 100 %) in 8 and 16 bits, RGB and gray, as PSD, opened by GIMP in one batch run: its report of each (tree, names, modes, opacity, visibility,
+// right edge, four modes, opacities below 100 %) in 8 and 16 bits, RGB and gray (and 32-bit float RGB, layered and flat), as PSD, opened by GIMP in one batch run: its report of each (tree, names, modes, opacity, visibility,
 // offsets, and every layer and mask exported as PNG) must be the document we saved.
 TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
 {
@@ -1673,8 +1718,11 @@ TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
         ASSERT_FALSE(writeFile(dir, file, s.bytes).isEmpty());
         script += QStringLiteral("(q-open \"%1\" \"%2_\")\n").arg(file, QString::fromLatin1(v.name));
     }
+    // And 32-bit float files in the same run.
+    script += writeFloatFiles(dir);
     const GimpBatch::Run run = GimpBatch::run(dir.path(), script);
     ASSERT_TRUE(run.ok) << run.log.toStdString();
+    expectFloatFilesInGimp(dir, run.log);
     // GIMP's loader says nothing about our files (its PNG export's notes on the profile of gray
     // images and GEGL's leak report at exit are not about them).
     for (const QString& line : run.log.split('\n'))
@@ -1693,52 +1741,6 @@ TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
         GimpBatch::expectSameAsGimp(*documents[i].snapshots.records[0].document->Root(), dir.path(),
                                     QString::fromLatin1(variants[i].name) + "_", 0);
     }
-}
-
-// Our 32-bit float files, layered and flat, opened by GIMP: float precision, the size, and the
-// layer tree with names, offsets and sizes as saved.
-TEST(PsdWriteGimp, FloatFilesOpenInGimp)
-{
-    if (GimpBatch::program().isEmpty()) GTEST_SKIP() << "GIMP (gimp-console-2.10, Debian's gimp) is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const Doc3 layered = document(DS::ColorSpaceRGB, DS::TypeFloat, 65, 62);
-    const Saved s = saveDocument(layered.snapshots, layered.composite, 1);
-    ASSERT_TRUE(s.ok) << s.error.toStdString();
-    ASSERT_FALSE(writeFile(dir, "layered32.psd", s.bytes).isEmpty());
-    DS::PixelPlane flat(channelsOf(DS::ColorSpaceRGB, false), DS::TypeFloat, SizeT<int>(7, 5));
-    fill(flat, 3);
-    const Saved f = savePlane(flat, 1);
-    ASSERT_TRUE(f.ok);
-    ASSERT_FALSE(writeFile(dir, "flat32.psd", f.bytes).isEmpty());
-    const GimpBatch::Run run =
-        GimpBatch::run(dir.path(), "(q-open \"layered32.psd\" \"layered_\")\n(q-open \"flat32.psd\" \"flat_\")\n");
-    ASSERT_TRUE(run.ok) << run.log.toStdString();
-    for (const QString& line : run.log.split('\n'))
-        EXPECT_FALSE(line.contains(QStringLiteral("Error loading PSD"))) << line.toStdString();
-    const GimpBatch::Report l = GimpBatch::report(dir.filePath("layered_facts.txt"));
-    ASSERT_TRUE(l.ok) << run.log.toStdString();
-    // 32 bits a sample: GIMP keeps them as 32-bit integers or floats.
-    EXPECT_TRUE(l.precision / 100 == 3 || l.precision / 100 == 6) << l.precision;
-    EXPECT_EQ(l.width, 65);
-    EXPECT_EQ(l.height, 62);
-    // Top first, depth first: Top, the group with its masked and hidden layers, Bottom.
-    ASSERT_EQ(l.items.size(), 5u);
-    const char* names[] = {"Top", "Group \u00e9", "\u4e5c masked", "Hidden", "Bottom"};
-    const int depths[] = {0, 0, 1, 1, 0};
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(l.items[i].name, QString::fromUtf8(names[i])) << i;
-        EXPECT_EQ(l.items[i].depth, depths[i]) << i;
-    }
-    EXPECT_EQ(l.items[3].x, -3);
-    EXPECT_EQ(l.items[3].y, 31);
-    EXPECT_EQ(l.items[3].w, 35);
-    EXPECT_FALSE(l.items[3].visible);
-    const GimpBatch::Report r = GimpBatch::report(dir.filePath("flat_facts.txt"));
-    ASSERT_TRUE(r.ok) << run.log.toStdString();
-    EXPECT_TRUE(r.precision / 100 == 3 || r.precision / 100 == 6) << r.precision;
-    EXPECT_EQ(r.width, 7);
-    EXPECT_EQ(r.height, 5);
 }
 
 // ---- ag-psd (npm) as a reader ----------------------------------------------------------------------------
