@@ -3,6 +3,10 @@
 // gimp-console reading every layer of the same file. The file is written once per run into a
 // temporary folder (PSD_BENCH_DIR=<folder> keeps it there between runs); PSD_BENCH_SIDE=<w>x<h>
 // picks another canvas.
+// BM_PsdLoadPlane reads the merged image alone (the file tool's conversion, previews) beside
+// BM_ImageMagickMerged, ImageMagick's convert of "file.psd[0]". BM_PsdLoadManyLayers opens
+// documents of 1,000 to 30,000 one-pixel layers: the layer tree is built in time that grows with
+// the count alone.
 // Saving: the loaded document written back with its 20 layers (RLE) by the PSD format, beside
 // ImageMagick and GIMP writing the same layers with RLE; "parallel:0" is the PSD writer before its
 // layer channels went onto the worker pool (each encoded onto the file in turn).
@@ -20,6 +24,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
@@ -88,6 +93,24 @@ QByteArray channel(int w, int h, int layer, int c)
     return data;
 }
 
+// An 8-bit RGB file of the layer records and channel data `info`, its merged image raw and grey.
+QByteArray rgbFile(int w, int h, QByteArray info)
+{
+    if (info.size() % 2) info.append('\0');
+    QByteArray file("8BPS");
+    put16(file, 1);
+    file.append(QByteArray(6, '\0'));
+    put16(file, 3), put32(file, uint32_t(h)), put32(file, uint32_t(w)), put16(file, 8), put16(file, 3);
+    put32(file, 0), put32(file, 0);
+    put32(file, uint32_t(info.size() + 8));
+    put32(file, uint32_t(info.size()));
+    file.append(info);
+    put32(file, 0);
+    put16(file, 0);
+    file.append(QByteArray(w * h * 3, '\x60'));
+    return file;
+}
+
 void makeFile(const QString& path, int w, int h)
 {
     QByteArray records, data;
@@ -112,20 +135,7 @@ void makeFile(const QString& path, int w, int h)
         put32(records, uint32_t(extra.size()));
         records.append(extra);
     }
-    QByteArray info = records + data;
-    if (info.size() % 2) info.append('\0');
-    QByteArray file("8BPS");
-    put16(file, 1);
-    file.append(QByteArray(6, '\0'));
-    put16(file, 3), put32(file, uint32_t(h)), put32(file, uint32_t(w)), put16(file, 8), put16(file, 3);
-    put32(file, 0), put32(file, 0);
-    put32(file, uint32_t(info.size() + 8));
-    put32(file, uint32_t(info.size()));
-    file.append(info);
-    put32(file, 0);
-    // Merged image: raw, grey.
-    put16(file, 0);
-    file.append(QByteArray(w * h * 3, '\x60'));
+    const QByteArray file = rgbFile(w, h, records + data);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(file);
@@ -156,12 +166,18 @@ Fixture& fixture()
     return f;
 }
 
-void BM_PsdLoadData(benchmark::State& state)
+// The application object the format framework needs, made once.
+void application()
 {
     static int argc = 1;
     static char name[] = "bench_psd";
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
+}
+
+void BM_PsdLoadData(benchmark::State& state)
+{
+    application();
     Fixture& f = fixture();
     FF::FileFormatPSD format;
     for (auto _ : state) {
@@ -174,6 +190,69 @@ void BM_PsdLoadData(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h * kLayers);
 }
 BENCHMARK(BM_PsdLoadData)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The merged plane alone, as the file tool's conversion and the previews ask for it (the layers
+// are not decoded).
+void BM_PsdLoadPlane(benchmark::State& state)
+{
+    application();
+    Fixture& f = fixture();
+    FF::FileFormatPSD format;
+    for (auto _ : state) {
+        QFile file(f.path);
+        file.open(QIODevice::ReadOnly);
+        Nemro::DataStorage::PixelPlane plane;
+        Nemro::DataStorage::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata;
+        if (!format.LoadPlane(&file, plane, profile, metadata, nullptr, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(f.w) * f.h);
+}
+BENCHMARK(BM_PsdLoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A document of many one-pixel layers (Arg: the count) on a 1 x 1 canvas: the time of building the
+// layer tree, which grows with the count alone.
+QByteArray manyLayers(int count)
+{
+    QByteArray records, data;
+    put16(records, unsigned(count));
+    for (int l = 0; l < count; ++l) {
+        put32(records, 0), put32(records, 0), put32(records, 1), put32(records, 1);
+        put16(records, 4);
+        for (int c : {-1, 0, 1, 2}) {
+            put16(records, uint16_t(int16_t(c)));
+            put32(records, 3);
+            put16(data, 0);
+            data.append(char(c < 0 ? 255 : l * (c + 1)));
+        }
+        records.append("8BIMnorm");
+        records.append(char(255)).append(char(0)).append(char(0)).append(char(0));
+        QByteArray extra;
+        put32(extra, 0);
+        put32(extra, 0);
+        extra.append(char(1)).append('L').append('\0').append('\0');
+        put32(records, uint32_t(extra.size()));
+        records.append(extra);
+    }
+    return rgbFile(1, 1, records + data);
+}
+
+void BM_PsdLoadManyLayers(benchmark::State& state)
+{
+    application();
+    QByteArray bytes = manyLayers(int(state.range(0)));
+    FF::FileFormatPSD format;
+    for (auto _ : state) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        Nemro::Document::snapshots_t snapshots;
+        if (!format.LoadData(&buffer, snapshots, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(snapshots.records.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PsdLoadManyLayers)->ArgName("layers")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- the peers -------------------------------------------------------------------------------------
 
@@ -243,6 +322,10 @@ struct Magick {
         env.insert(QStringLiteral("MAGICK_TEMPORARY_PATH"), f.folder);
     }
     double read() const { return timedRun(QStringLiteral("convert"), {fixture().path, QStringLiteral("null:")}, env); }
+    double merged() const
+    {
+        return timedRun(QStringLiteral("convert"), {fixture().path + QStringLiteral("[0]"), QStringLiteral("null:")}, env);
+    }
     double start() const { return timedRun(QStringLiteral("convert"), {QStringLiteral("xc:white"), QStringLiteral("null:")}, env); }
     double save() const
     {
@@ -266,6 +349,15 @@ void BM_ImageMagickConvert(benchmark::State& state)
     peerLoop(state, [] { return magick().read(); }, 0, kMagickFailed);
 }
 BENCHMARK(BM_ImageMagickConvert)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ImageMagick reading the merged image alone ("file.psd[0]"), as a conversion of the picture does.
+void BM_ImageMagickMerged(benchmark::State& state)
+{
+    const Magick& m = magick();
+    peerLoop(state, [&] { return m.merged(); }, 0, kMagickFailed);
+    state.SetItemsProcessed(state.iterations() * int64_t(fixture().w) * fixture().h);
+}
+BENCHMARK(BM_ImageMagickMerged)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ImageMagickConvertNet(benchmark::State& state)
 {
@@ -330,10 +422,7 @@ BENCHMARK(BM_GimpLoad)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_PsdSaveData(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "bench_psd";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    application();
     Fixture& f = fixture();
     FF::FileFormatPSD format;
     Nemro::Document::snapshots_t snapshots;

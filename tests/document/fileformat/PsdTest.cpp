@@ -1051,6 +1051,67 @@ TEST(PsdImageMagick, LayeredFilesLoadAsTheToolReportsThem)
 
 namespace PsdTestLocal {
 
+// ImageMagick's layered files whose layer data has an odd length: the layer information claims a
+// filler byte it does not hold, so the global mask length that follows stands one byte before
+// where the length puts it (psd-tools warns and reads on). Made from PNG files of several sizes
+// placed at offsets, the layers load as the tool reports them.
+TEST(PsdImageMagick, LayerInformationOneByteLongLoads)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.png"), b = dir.filePath("b.png"), c = dir.filePath("c.png"), d = dir.filePath("d.png");
+    tool("convert", {"-size", "41x31", "plasma:", a}, &rc);
+    tool("convert", {"-size", "13x7", "gradient:red-blue", b}, &rc);
+    tool("convert", {"-size", "9x5", "plasma:", "-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel", c}, &rc);
+    tool("convert", {"-size", "5x3", "gradient:yellow-green", d}, &rc);
+    ASSERT_EQ(rc, 0);
+    for (const char* compress : {"Zip", "RLE", "None"}) {
+        const QString path = dir.filePath(QStringLiteral("layers_%1.psd").arg(compress));
+        tool("convert", {a, "-page", "+3+4", b, "-page", "+20+10", c, "-page", "+30+20", d, "-depth", "8", "-compress",
+                         compress, path},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        SCOPED_TRACE(path.toStdString());
+        const Loaded l = loadData(bytes);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const auto kids = children(rootOf(l));
+        const QStringList facts =
+            QString::fromUtf8(tool("identify", {"-format", "%w %h %X %Y\n", path})).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(kids.size() + 1, size_t(facts.size()));
+        for (int i = 1; i < facts.size(); ++i) {
+            const auto layer = kids[kids.size() - size_t(i)].dynamicCast<Doc::RasterLayer>();
+            ASSERT_TRUE(layer);
+            const QStringList parts = facts[i].split(' ');
+            EXPECT_EQ(layer->Plane()->width(), parts[0].toInt());
+            EXPECT_EQ(layer->Plane()->height(), parts[1].toInt());
+            EXPECT_EQ(layer->Offset().x, parts[2].toInt());
+            EXPECT_EQ(layer->Offset().y, parts[3].toInt());
+            const QByteArray pixels = tool("convert", {QStringLiteral("%1[%2]").arg(path).arg(i), "-depth", "8", "rgba:-"});
+            const int w = parts[0].toInt(), h = parts[1].toInt();
+            ASSERT_EQ(pixels.size(), w * h * 4);
+            const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+            int mismatches = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        if (sampleAt(*layer->Plane(), ids[k], x, y) != uint8_t(pixels[(y * w + x) * 4 + k])) ++mismatches;
+            EXPECT_EQ(mismatches, 0) << i;
+        }
+        const Loaded flat = loadPlane(bytes);
+        ASSERT_TRUE(flat.ok) << flat.error.toStdString();
+        EXPECT_EQ(flat.plane.width(), 41);
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
 // ---- text layers ---------------------------------------------------------------------------------------
 
 QByteArray psString(const QString& s)
@@ -1349,6 +1410,19 @@ TEST(PsdSeeds, WrittenWhenAsked)
     lr16.layersInLr16 = true;
     lr16.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(12, '\0')), 3, 2, 6, 0, false);
     save("built-lr16.psd", build(lr16));
+    // A merged image with transparency (matted with white) beside layer data that is damaged: the
+    // merged plane is read alone, the document load stops at the layers.
+    Layer damaged = rgbLayer(RectT<int>(0, 0, 3, 2), QStringLiteral("Damaged"), 1);
+    damaged.channels[1].data.chop(2);
+    File matted = layered({damaged}, 3, 2);
+    matted.channels = 4;
+    Bytes ids;
+    resource(ids, 1053, Bytes().u32(0).d);
+    matted.resources = ids.d;
+    matted.merged = encodeMerged({QByteArray("\xff\x80\x10\xf0\x00\x7f", 6), QByteArray(6, '\x40'), QByteArray(6, '\xc0'),
+                                  QByteArray("\x00\x01\x80\xff\x0b\xfe", 6)},
+                                 3, 2, 3, 1, false);
+    save("built-matted-damaged-layers.psd", build(matted));
 }
 
 }  // namespace PsdTestLocal
@@ -1433,6 +1507,193 @@ TEST(PsdGimp, LayeredFilesLoadAsGimpReportsThem)
         EXPECT_EQ(document.ChannelSet().colorSpace(), v.space);
         EXPECT_EQ(document.Size(), SizeT<int>(70, 66));
         GimpBatch::expectSameAsGimp(*document.Root(), dir.path(), QString::fromLatin1(v.name) + "_");
+    }
+}
+
+}  // namespace PsdTestLocal
+namespace PsdTestLocal {
+
+// ---- resolution -----------------------------------------------------------------------------------
+
+double stdValue(const Doc::shared_ptr<Doc::MetaData>& m, const char* name)
+{
+    const auto& section = m->GetSection("STD");
+    return section ? section->GetValue(name).toDouble() : -1;
+}
+
+// The resolution resource holds pixels per inch whatever its unit words say; they only name the
+// unit the resolution is shown in. A centimetre unit gives the metadata's resolution per
+// centimetre with unit 3, the same density.
+TEST(PsdResources, ResolutionIsPerInchWhateverTheUnit)
+{
+    struct Case {
+        unsigned hUnit, vUnit;
+        double x, y;  // pixels per inch in the file
+        double expectX, expectY;
+        unsigned unit;
+    } cases[] = {{1, 1, 96, 96, 96, 96, 2},
+                 {2, 2, 96, 96, 96 / 2.54, 96 / 2.54, 3},
+                 {2, 1, 300, 150, 300 / 2.54, 150 / 2.54, 3},
+                 {1, 2, 300, 150, 300, 150, 2}};
+    for (const Case& c : cases) {
+        File f;
+        f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(16, '\1')), 4, 4, 4, 0, false);
+        Bytes res;
+        resource(res, 1005,
+                 Bytes().u32(uint32_t(c.x * 65536)).u16(c.hUnit).u16(1).u32(uint32_t(c.y * 65536)).u16(c.vUnit).u16(1).d);
+        f.resources = res.d;
+        QByteArray bytes = build(f);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::FileFormatPSD format;
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr));
+        SCOPED_TRACE(std::to_string(c.hUnit) + "/" + std::to_string(c.vUnit));
+        EXPECT_NEAR(stdValue(metadata, "XResolution"), c.expectX, 1e-9);
+        EXPECT_NEAR(stdValue(metadata, "YResolution"), c.expectY, 1e-9);
+        EXPECT_EQ(stdValue(metadata, "ResolutionUnit"), c.unit);
+    }
+}
+
+#ifndef QUORVANE_FILE
+#define QUORVANE_FILE ""
+#endif
+
+// A 96 dpi file shown in centimetres, made by ImageMagick, converted by quorvane-file to TIFF and
+// JPEG: the density ImageMagick reads from both is 96 pixels per inch.
+TEST(PsdImageMagick, CentimetreResolutionConvertsAsTheSameDensity)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    if (quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) GTEST_SKIP() << "quorvane-file is not built";
+    QTemporaryDir dir;
+    for (const char* units : {"PixelsPerCentimeter", "PixelsPerInch"}) {
+        const QString psd = dir.filePath(QStringLiteral("%1.psd").arg(units));
+        const QString density = QByteArray(units) == "PixelsPerInch" ? QStringLiteral("96") : QStringLiteral("37.7952756");
+        tool("convert", {"-size", "5x3", "xc:rgb(200,10,30)", "-units", units, "-density", density, psd}, &rc);
+        ASSERT_EQ(rc, 0);
+        for (const char* extension : {"tif", "jpg"}) {
+            const QString out = dir.filePath(QStringLiteral("%1.%2").arg(units, extension));
+            tool(quorvaneFile, {"convert", psd, out}, &rc);
+            ASSERT_EQ(rc, 0) << units << " " << extension;
+            const QStringList facts =
+                QString::fromUtf8(tool("identify", {"-format", "%x %U\n", out + "[0]"})).trimmed().split(' ');
+            ASSERT_EQ(facts.size(), 2) << units << " " << extension;
+            const double perInch = facts[1] == QStringLiteral("PixelsPerCentimeter") ? facts[0].toDouble() * 2.54
+                                                                                      : facts[0].toDouble();
+            EXPECT_NEAR(perInch, 96.0, 0.05) << units << " " << extension << " " << facts.join(' ').toStdString();
+        }
+    }
+}
+
+// ---- the merged image alone ------------------------------------------------------------------------
+
+// The merged image of a layered file is read without its layers: a file whose layer data is
+// damaged still gives its merged image (the document load still refuses it).
+TEST(PsdMerged, ReadWithoutDecodingTheLayers)
+{
+    for (int depth : {8, 16}) {
+        for (int damage : {0, 1, 2}) {
+            Layer l = rgbLayer(RectT<int>(1, 1, 7, 5), QStringLiteral("Damaged"), 1, depth);
+            if (damage == 0) l.channels[1].data[1] = char(9);  // a compression the format does not have
+            if (damage == 1) l.channels[2].data.chop(3);       // rows cut short
+            if (damage == 2) l.channels[0].data = QByteArray(2, '\0') + QByteArray(2, '\x7f');  // raw rows missing
+            File f = layered({l}, 8, 6);
+            f.depth = depth;
+            f.layersInLr16 = depth == 16;
+            const int bytes = depth / 8;
+            std::vector<QByteArray> planes;
+            for (int c = 0; c < 3; ++c)
+                planes.push_back(samples(8, 6, bytes, [&](int x, int y) { return pattern(c + 7, x, y, depth); }));
+            f.merged = encodeMerged(planes, 8, 6, 8 * bytes, 1, false);
+            const QByteArray file = build(f);
+            SCOPED_TRACE(std::to_string(depth) + " bits, damage " + std::to_string(damage));
+            EXPECT_FALSE(loadData(file).ok);
+            const Loaded flat = loadPlane(file);
+            ASSERT_TRUE(flat.ok) << flat.error.toStdString();
+            int bad = 0;
+            const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+            for (int c = 0; c < 3; ++c)
+                for (int y = 0; y < 6; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        if (sampleAt(flat.plane, ids[c], x, y) != pattern(c + 7, x, y, depth)) ++bad;
+            EXPECT_EQ(bad, 0);
+        }
+    }
+}
+
+// ---- layer ids --------------------------------------------------------------------------------------
+
+// The layers of a file are numbered one after the other in file order from the document's
+// largest id on, groups included (no search for a free id below it).
+TEST(PsdLayers, IdsFollowEachOtherInFileOrder)
+{
+    std::vector<Layer> layers;
+    Layer open;
+    open.rect = RectT<int>(0, 0, 0, 0);
+    open.blocks = sectionBlock(3);
+    Layer close;
+    close.rect = RectT<int>(0, 0, 0, 0);
+    close.name = QStringLiteral("Group");
+    close.blocks = sectionBlock(1, "norm");
+    const int count = 2000;
+    std::vector<QString> order;  // names in the order the ids must be given
+    for (int i = 0; i < count; ++i) {
+        if (i % 500 == 100) {
+            layers.push_back(open);
+            order.push_back(QStringLiteral("Group"));
+        }
+        layers.push_back(rgbLayer(RectT<int>(i % 3, 0, i % 3 + 1, 1), QStringLiteral("L%1").arg(i), 0));
+        order.push_back(QStringLiteral("L%1").arg(i));
+        if (i % 500 == 300) layers.push_back(close);
+    }
+    QByteArray bytes = build(layered(layers, 3, 1));
+    for (unsigned before : {0u, 5u}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        FF::PContainerNode root;
+        psd.ReadFileHeader();
+        psd.ReadColorModeData(26);
+        psd.ReadImageResources(psd.colorModeDataEnd, root);
+        psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
+        Doc::DocumentData document;
+        document.SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        document.SetChannelType(DS::TypeUInt8);
+        document.SetSize(SizeT<int>(3, 1));
+        if (before) {
+            // A document that already holds a layer of id 5 (ids 1 to 4 free).
+            Doc::shared_ptr<Doc::Layer> existing(new Doc::RasterLayer);
+            existing->SetId(before);
+            document.internalAddLayer(existing, 0, 0, Doc::InsertAbove);
+        }
+        Doc::ActiveLayers active;
+        psd.GetLayers(document, active);
+        // Every layer by id, depth first.
+        std::map<unsigned, QString> names;
+        std::function<void(const Doc::LayerGroup&)> walk = [&](const Doc::LayerGroup& g) {
+            for (const auto& child : g.GetChildren()) {
+                names[child->Id()] = child->Type() == Doc::LayerTypeGroup ? QStringLiteral("Group") : child->Name();
+                if (child->Type() == Doc::LayerTypeGroup) walk(static_cast<const Doc::LayerGroup&>(*child));
+            }
+        };
+        walk(*document.Root());
+        ASSERT_EQ(names.size(), order.size() + (before ? 1 : 0));
+        for (size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(names[unsigned(before + 1 + i)], order[i]) << "id " << before + 1 + i;
+        // The groups hold their layers: the first group the layers 100 to 300.
+        const auto top = children(*document.Root());
+        size_t groups = 0;
+        for (const auto& child : top)
+            if (child->Type() == Doc::LayerTypeGroup) {
+                ++groups;
+                EXPECT_EQ(children(static_cast<const Doc::LayerGroup&>(*child)).size(), 201u);
+            }
+        EXPECT_EQ(groups, 4u);
     }
 }
 

@@ -540,6 +540,9 @@ TEST(PsdTextRoundTrip, TextRunsAttributesAndPlacementReadBack)
     std::vector<Case> cases = {{"point text", Placement(), Qt::AlignLeft},
                                {"right-aligned point text", Placement(), Qt::AlignRight},
                                {"centred point text", Placement(), Qt::AlignHCenter}};
+    // Box text whose first paragraph has a larger second run: the box comes back where it was only
+    // when the writer takes the first baseline from the largest font of that paragraph, as the
+    // reader places it, not from the first run's font alone.
     Placement box;
     box.box = SizeT<int>(150, 90);
     box.offset = PointT<int>(-5, 20);

@@ -1,6 +1,7 @@
 // The PSD and PSB writer: layered documents and flat planes of every mode and depth saved and
 // read back by our reader bit for bit, the layout details other readers rely on, files read by
 // ImageMagick to the same layers and pixels, and failed saves that report an error.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -100,6 +102,54 @@ int mismatches(const DS::PixelPlane& a, const DS::PixelPlane& b)
             {
                 const double va = at(*ca, x, y), vb = at(*cb, x, y);
                 if (!(va == vb || (std::isnan(va) && std::isnan(vb)))) ++bad;
+            }
+    }
+    return bad;
+}
+
+// Mismatching samples of a merged image read back, against the plane it was saved from: where the
+// plane has transparency the file holds its colour matted with white (white + (colour - white)
+// x alpha, rounded; white is no ink for CMYK and the middle for the a and b of Lab), and the
+// reader takes the matte off again (white stays where alpha is 0). Without alpha the samples come
+// back exactly.
+int mergedMismatches(const DS::PixelPlane& saved, const DS::PixelPlane& loaded)
+{
+    const DS::DataChannel* alpha = saved.channelReadOnly(DS::Alpha);
+    if (!alpha) return mismatches(saved, loaded);
+    if (saved.size() != loaded.size()) return -1;
+    const DS::ColorSpace space = saved.channelSet(DS::ChannelFilter(1)).colorSpace();
+    const int type = saved.colorChannelType();
+    const double top = type == DS::TypeUInt8 ? 255.0 : type == DS::TypeUInt16 ? 65535.0 : 1.0;
+    const bool integer = type != DS::TypeFloat;
+    int bad = 0;
+    int k = 0;
+    for (DS::Channel id : saved.channelSet(DS::ChannelFilter(3))) {
+        const DS::DataChannel* a = saved.channelReadOnly(id);
+        const DS::DataChannel* b = loaded.channelReadOnly(id);
+        if (!b) return -2;
+        const bool colour = id != DS::Alpha;
+        const double white = space == DS::ColorSpaceCMYK                ? 0.0
+                             : space == DS::ColorSpaceLab && k > 0 ? (integer ? 128.0 * (top + 1) / 256.0 : 0.5)
+                                                                   : top;
+        ++k;
+        for (int y = 0; y < saved.height(); ++y)
+            for (int x = 0; x < saved.width(); ++x) {
+                double expect = at(*a, x, y);
+                if (colour) {
+                    const double al = std::clamp(at(*alpha, x, y) / top, 0.0, 1.0);
+                    if (!integer) expect = std::clamp(expect, 0.0, 1.0);
+                    double m = white + (expect - white) * al;
+                    m = integer ? std::floor(m + 0.5) : double(float(m));
+                    if (al > 0) {
+                        expect = std::clamp(white + (m - white) / al, 0.0, top);
+                        if (integer) expect = std::floor(expect + 0.5);
+                    } else {
+                        expect = m;
+                    }
+                }
+                const double got = at(*b, x, y);
+                const double tolerance = integer || !colour ? 0.0 : 1e-5;
+                if (!(std::fabs(got - expect) <= tolerance || (std::isnan(got) && std::isnan(expect)))) ++bad;
             }
     }
     return bad;
@@ -328,7 +378,7 @@ TEST(PsdWrite, LayeredDocumentsReadBackExactly)
                     ASSERT_TRUE(s.ok) << where << " " << s.error.toStdString();
                     const Loaded l = load(s.bytes, version);
                     ASSERT_TRUE(l.ok) << where << " " << l.error.toStdString();
-                    EXPECT_EQ(mismatches(d.composite, l.plane), 0) << where;
+                    EXPECT_EQ(mergedMismatches(d.composite, l.plane), 0) << where;
                     ASSERT_EQ(l.snapshots.records.size(), 1u);
                     const auto& doc = *l.snapshots.records[0].document;
                     EXPECT_EQ(doc.SampleType(), type) << where;
@@ -393,7 +443,7 @@ TEST(PsdWrite, FlatPlanesOfEveryModeAndDepth)
                         ASSERT_TRUE(s.ok) << where << s.error.toStdString();
                         const Loaded l = load(s.bytes, version);
                         ASSERT_TRUE(l.ok) << where << l.error.toStdString();
-                        EXPECT_EQ(mismatches(plane, l.plane), 0) << where;
+                        EXPECT_EQ(mergedMismatches(plane, l.plane), 0) << where;
                     }
 }
 
@@ -436,8 +486,8 @@ TEST(PsdWrite, HeaderColourModeDataAndSectionLengths)
             EXPECT_EQ(be16(b, 22), type == DS::TypeUInt8 ? 8u : type == DS::TypeUInt16 ? 16u : 32u);
             EXPECT_EQ(be16(b, 24), 4u);
             const uint32_t cmd = be32(b, 26);
-            EXPECT_EQ(cmd, type == DS::TypeFloat ? 74u : 0u);
-            if (cmd) EXPECT_EQ(b.mid(30, 4), QByteArray("hdrt"));
+            // No colour mode data in any depth (readers lose their place after an optional block).
+            EXPECT_EQ(cmd, 0u);
             const int resources = 30 + int(cmd);
             const int lmi = resources + 4 + int(be32(b, resources));
             const bool wide = version == 2;
@@ -513,9 +563,10 @@ TEST(PsdWrite, ImageResources)
     s = savePlane(alpha, 1, nullptr, m);
     ASSERT_TRUE(s.ok);
     r = resources(s.bytes);
-    EXPECT_EQ(be32(r[1005], 0), uint32_t(118.11 * 65536 + 0.5));
+    // Pixels per inch whatever the unit the resolution is shown in (2: centimetres).
+    EXPECT_EQ(be32(r[1005], 0), uint32_t(118.11 * 2.54 * 65536 + 0.5));
     EXPECT_EQ(be16(r[1005], 4), 2u);
-    EXPECT_EQ(be32(r[1005], 8), 300u * 65536u);
+    EXPECT_EQ(be32(r[1005], 8), uint32_t(300.0 * 2.54 * 65536 + 0.5));
     const QByteArray& g = r[1032];
     ASSERT_EQ(g.size(), 31);
     EXPECT_EQ(be32(g, 12), 3u);
@@ -825,6 +876,135 @@ TEST(PsdWrite, DescriptorLayout)
     EXPECT_EQ(bytes.mid(26, 13).toHex(), QByteArray("00000000626f6f6c626f6f6c00"));
 }
 
+QByteArray run(const QString& program, const QStringList& args, int* rc);
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+
+// One descriptor with an item of every kind, against its bytes assembled from the published
+// layout; psd-tools' descriptor parser and our reader read the same items from them.
+TEST(PsdWrite, DescriptorWorkedExample)
+{
+    auto key = [](const char* type) {
+        return uint32_t(uint8_t(type[0])) << 24 | uint32_t(uint8_t(type[1])) << 16 | uint32_t(uint8_t(type[2])) << 8 |
+               uint32_t(uint8_t(type[3]));
+    };
+    auto typed = [&](FF::PDataNode n, const char* type) {
+        n.SetAttribute("Type", key(type));
+        return n;
+    };
+    auto box = [&](const char* name, const char* type) {
+        FF::PContainerNode c{QByteArray(name)};
+        c.SetAttribute("Type", key(type));
+        return c;
+    };
+    FF::PContainerNode d("null");
+    FF::PContainerNode mode = box("Md  ", "enum");
+    mode.AddNode(FF::PDataNode("BlnM", QByteArray("Nrml")));
+    d.AddNode(mode);  // containers are written after the simple items, whatever the order here
+    d.AddNode(typed(FF::PDataNode("Nm  ", QStringLiteral("Hi")), "TEXT"));
+    d.AddNode(typed(FF::PDataNode("Cnt ", 7u), "long"));
+    d.AddNode(typed(FF::PDataNode("Rd", 1.5), "doub"));
+    d.AddNode(typed(FF::PDataNode("flag", 1), "bool"));
+    FF::PContainerNode size = box("Sz  ", "UntF");
+    size.AddNode(FF::PDataNode("#Pxl", 12.5));
+    d.AddNode(size);
+    FF::PContainerNode object = box("Obj ", "Objc");
+    FF::PContainerNode colour("Clr ");
+    colour.AddNode(typed(FF::PDataNode("Grn ", 0.25), "doub"));
+    object.AddNode(colour);
+    d.AddNode(object);
+    FF::PContainerNode list = box("Lst ", "VlLs");
+    FF::PContainerNode percent = box("0", "UntF");
+    percent.AddNode(FF::PDataNode("#Prc", 50.0));
+    list.AddNode(percent);
+    d.AddNode(list);
+
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        FF::PsdFileStruct psd(&buffer, 1);
+        EXPECT_EQ(psd.WriteDescriptor(d), 223u);
+    }
+    QByteArray e;
+    auto u8 = [&](unsigned v) { e.append(char(v)); };
+    auto u16 = [&](unsigned v) { u8(v >> 8); u8(v & 0xFF); };
+    auto u32 = [&](uint32_t v) { u16(v >> 16); u16(v & 0xFFFF); };
+    auto f64 = [&](double v) {
+        uint64_t u;
+        std::memcpy(&u, &v, 8);
+        u32(uint32_t(u >> 32));
+        u32(uint32_t(u));
+    };
+    auto id = [&](const char* four) { u32(0); e.append(four, 4); };
+    u32(1), u16(0), id("null"), u32(8);
+    id("Nm  "), e.append("TEXT"), u32(3), u16('H'), u16('i'), u16(0);
+    id("Cnt "), e.append("long"), u32(7);
+    id("Rd  "), e.append("doub"), f64(1.5);
+    id("flag"), e.append("bool"), u8(1);
+    id("Md  "), e.append("enum"), id("BlnM"), id("Nrml");
+    id("Sz  "), e.append("UntF"), e.append("#Pxl"), f64(12.5);
+    id("Obj "), e.append("Objc"), u32(1), u16(0), id("Clr "), u32(1), id("Grn "), e.append("doub"), f64(0.25);
+    id("Lst "), e.append("VlLs"), u32(1), e.append("UntF"), e.append("#Prc"), f64(50);
+    EXPECT_EQ(bytes.toHex(' '), e.toHex(' '));
+
+    // Our reader.
+    {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        FF::PContainerNode root("root");
+        psd.ReadDescriptor(root, uint64_t(copy.size()));
+        const FF::PContainerNode back = root.GetSubContainer("null");
+        ASSERT_TRUE(back.HoldsAnything());
+        EXPECT_EQ(back.GetDataNode("Nm  ").GetValue(0).toString(), QStringLiteral("Hi"));
+        EXPECT_EQ(back.GetDataNode("Cnt ").GetValue(0).toUInt(), 7u);
+        EXPECT_EQ(back.GetDataNode("Rd  ").GetValue(0).toDouble(), 1.5);
+        EXPECT_EQ(back.GetDataNode("flag").GetValue(0).toInt(), 1);
+        EXPECT_EQ(back.GetSubContainer("Md  ").GetDataNode("BlnM").GetValue(0).toByteArray(), QByteArray("Nrml"));
+        EXPECT_EQ(back.GetSubContainer("Sz  ").GetDataNode("#Pxl").GetValue(0).toDouble(), 12.5);
+        EXPECT_EQ(back.GetSubContainer("Obj ").GetSubContainer("Clr ").GetDataNode("Grn ").GetValue(0).toDouble(), 0.25);
+        EXPECT_EQ(back.GetSubContainer("Lst ").GetSubContainer("0").GetDataNode("#Prc").GetValue(0).toDouble(), 50.0);
+    }
+
+    // psd-tools' parser of descriptors.
+    int rc = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    const QString data = writeFile(dir, "descriptor.bin", bytes);
+    const QString script = writeFile(dir, "descriptor.py", R"(import sys
+from psd_tools.psd.descriptor import Descriptor
+d = Descriptor.frombytes(open(sys.argv[1], 'rb').read())
+print(d.classID)
+for k, v in d.items():
+    if hasattr(v, 'items'):
+        print(k, type(v).__name__, v.classID, [(kk, float(vv)) for kk, vv in v.items()])
+    elif type(v).__name__ == 'List':
+        print(k, 'List', [(x.unit.name, float(x.value)) for x in v])
+    elif type(v).__name__ == 'UnitFloat':
+        print(k, 'UnitFloat', v.unit.name, float(v.value))
+    elif type(v).__name__ == 'Enumerated':
+        print(k, 'Enumerated', v.typeID, v.enum)
+    elif type(v).__name__ == 'String':
+        print(k, 'String', v.value.rstrip('\x00'))  # the terminating zero unit stays in its value
+    else:
+        print(k, type(v).__name__, v.value if hasattr(v, 'value') else v)
+)");
+    const QStringList lines = QString::fromUtf8(run("/usr/bin/python3", {script, data}, &rc)).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rc, 0);
+    const QStringList expect = {"b'null'",
+                                "b'Nm  ' String Hi",
+                                "b'Cnt ' Integer 7",
+                                "b'Rd  ' Double 1.5",
+                                "b'flag' Bool True",
+                                "b'Md  ' Enumerated b'BlnM' b'Nrml'",
+                                "b'Sz  ' UnitFloat Pixels 12.5",
+                                "b'Obj ' Descriptor b'Clr ' [(b'Grn ', 0.25)]",
+                                "b'Lst ' List [('Percent', 50.0)]"};
+    EXPECT_EQ(lines, expect) << lines.join('\n').toStdString();
+}
+
 TEST(PsdWrite, KnotsBeyondTheFixedPointRangeAreClamped)
 {
     QByteArray bytes;
@@ -984,7 +1164,7 @@ TEST(PsdWrite, FailedSavesReportAndKeepTheUsersFile)
     ASSERT_TRUE(g.open(QIODevice::ReadOnly));
     const Loaded l = load(g.readAll(), 1);
     ASSERT_TRUE(l.ok);
-    EXPECT_EQ(mismatches(plane, l.plane), 0);
+    EXPECT_EQ(mergedMismatches(plane, l.plane), 0);
 }
 
 // ---- ImageMagick as a second reader ---------------------------------------------------------------
@@ -1191,8 +1371,6 @@ walk(psd, 0)
     EXPECT_EQ(bad, 0);
 }
 
-// ---- GIMP as a reader -------------------------------------------------------------------------------
-
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     const QString path = dir.filePath(name);
@@ -1201,8 +1379,318 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
     return path;
 }
 
+// ---- the merged image with transparency, resolution and EXIF as other readers see them ------------
+
+// A plane with transparency (alpha 0, 1, 11, 128, 254 and 255 among others): the merged image
+// holds the colour matted with white, read raw by ImageMagick (its un-blending off); ImageMagick
+// and psd-tools take the matte off again to the plane's colour within what the 8 or 16 bits of
+// the matted sample keep.
+TEST(PsdWriteMergedImage, TransparencyIsMattedWithWhiteForOtherReaders)
+{
+    int rc = 0;
+    run("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    int havePsdTools = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &havePsdTools);
+    QTemporaryDir dir;
+    const QString script = dir.filePath("merged.py");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("import sys\nfrom psd_tools import PSDImage\n"
+                "sys.stdout.buffer.write(PSDImage.open(sys.argv[1]).topil().convert('RGBA').tobytes())\n");
+    }
+    for (DS::ChannelType type : {DS::TypeUInt8, DS::TypeUInt16})
+        for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(65, 3)}) {
+            const int w = size.width, h = size.height;
+            const double top = type == DS::TypeUInt8 ? 255 : 65535;
+            DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, true), type, size);
+            const double alphas[] = {0, 1, 11, 128, 254, 255, 37, 200};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double a = alphas[(x + y) % 8] * top / 255;
+                    const double rgb[3] = {double((x * 37 + 20) % 256) * top / 255, double((y * 91 + x) % 256) * top / 255,
+                                           w == 1 ? 0 : top * 0.25};
+                    const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+                    for (int c = 0; c < 4; ++c) {
+                        const double v = c == 3 ? a : rgb[c];
+                        const uint16_t v16 = uint16_t(v);
+                        const uint8_t v8 = uint8_t(v);
+                        plane.channelWriteOnly(RectT<int>(x, y, x + 1, y + 1), ids[c])
+                            ->fillRect(RectT<int>(x, y, x + 1, y + 1), type == DS::TypeUInt8 ? static_cast<const void*>(&v8) : &v16);
+                    }
+                }
+            const Saved s = savePlane(plane, 1);
+            ASSERT_TRUE(s.ok) << s.error.toStdString();
+            const QString path = dir.filePath(QStringLiteral("m%1_%2.psd").arg(type).arg(w));
+            ASSERT_FALSE(writeFile(dir, QFileInfo(path).fileName(), s.bytes).isEmpty());
+            SCOPED_TRACE(path.toStdString());
+            const int bytes = type == DS::TypeUInt8 ? 1 : 2;
+            const QString depth = QString::number(8 * bytes);
+            const QByteArray raw =
+                run("convert", {"-define", "psd:alpha-unblend=off", path + "[0]", "-depth", depth, "rgba:-"});
+            const QByteArray plain = run("convert", {path + "[0]", "-depth", depth, "rgba:-"});
+            ASSERT_EQ(raw.size(), w * h * 4 * bytes);
+            ASSERT_EQ(plain.size(), w * h * 4 * bytes);
+            const QByteArray theirs = havePsdTools == 0 && bytes == 1 ? run("/usr/bin/python3", {script, path}) : QByteArray();
+            auto sample = [&](const QByteArray& b, int i) {
+                const auto* q = reinterpret_cast<const unsigned char*>(b.constData()) + i * bytes;
+                return bytes == 1 ? double(q[0]) : double(q[0] | (q[1] << 8));
+            };
+            int badStored = 0, badPlain = 0, badPsdTools = 0;
+            const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double a = at(*plane.channelReadOnly(DS::Alpha), x, y);
+                    for (int c = 0; c < 4; ++c) {
+                        const int i = (y * w + x) * 4 + c;
+                        const double ours = at(*plane.channelReadOnly(ids[c]), x, y);
+                        const double stored = c == 3 ? ours : std::floor(top - (top - ours) * a / top + 0.5);
+                        if (sample(raw, i) != stored) ++badStored;
+                        // Un-matting magnifies the sample's rounding by top / alpha.
+                        if (c < 3 && a < top / 64) continue;
+                        const double slack = c == 3 ? 0 : 0.5 * top / a + 1;
+                        if (std::fabs(sample(plain, i) - ours) > slack) ++badPlain;
+                        if (!theirs.isEmpty() && std::fabs(double(uint8_t(theirs[i])) - ours) > slack) ++badPsdTools;
+                    }
+                }
+            EXPECT_EQ(badStored, 0);
+            EXPECT_EQ(badPlain, 0);
+            EXPECT_EQ(badPsdTools, 0);
+        }
+}
+
+// The resolution resource of what we save is pixels per inch also for a document measured in
+// centimetres: ImageMagick reads the density the document had.
+TEST(PsdWriteImageMagick, ResolutionInCentimetresKeepsItsDensity)
+{
+    int rc = 0;
+    run("identify", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    QTemporaryDir dir;
+    struct Case {
+        double value;
+        unsigned unit;
+        double perInch;
+    } cases[] = {{96 / 2.54, 3, 96}, {300, 2, 300}, {118.11, 3, 300}};
+    for (const Case& c : cases) {
+        Doc::shared_ptr<Doc::MetaData> m(new Doc::MetaData);
+        auto& std = m->rwGetSection("STD");
+        std->SetValue("XResolution", QVariant(c.value));
+        std->SetValue("YResolution", QVariant(c.value));
+        std->SetValue("ResolutionUnit", QVariant(c.unit));
+        DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(3, 2));
+        fill(plane, 1);
+        const Saved s = savePlane(plane, 1, nullptr, m);
+        ASSERT_TRUE(s.ok);
+        const QString path = writeFile(dir, QStringLiteral("r%1.psd").arg(c.unit), s.bytes);
+        const QStringList facts =
+            QString::fromUtf8(run("identify", {"-format", "%x %U\n", path + "[0]"})).trimmed().split(' ');
+        ASSERT_EQ(facts.size(), 2);
+        const double perInch =
+            facts[1] == QStringLiteral("PixelsPerCentimeter") ? facts[0].toDouble() * 2.54 : facts[0].toDouble();
+        EXPECT_NEAR(perInch, c.perInch, 0.01) << facts.join(' ').toStdString();
+        EXPECT_EQ(facts[1], c.unit == 3 ? QStringLiteral("PixelsPerCentimeter") : QStringLiteral("PixelsPerInch"));
+        // And our reader gives back the document's values.
+        QByteArray copy = s.bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        FF::FileFormatPSD format;
+        DS::PixelPlane back;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> read(new Doc::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&buffer, back, profile, read, nullptr, nullptr));
+        EXPECT_NEAR(read->GetSection("STD")->GetValue("XResolution").toDouble(), c.value, 1e-4);
+        EXPECT_EQ(read->GetSection("STD")->GetValue("ResolutionUnit").toUInt(), c.unit);
+    }
+}
+
+// EXIF beyond the 64 KB of a JPEG marker segment: the resource keeps the EXIF and GPS
+// directories whole, as exiftool reads them.
+TEST(PsdWriteExif, LargeExifKeepsEveryDirectory)
+{
+    int rc = 0;
+    run("exiftool", {"-ver"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    for (int comment : {100, 70000, 200000}) {
+        Doc::shared_ptr<Doc::MetaData> m(new Doc::MetaData);
+        m->rwGetSection("STD")->SetValue("Make", QVariant(QStringLiteral("Acme")));
+        m->rwGetSection("GPS")->SetValue("GPSLatitudeRef", QVariant(QStringLiteral("N")));
+        QByteArray text("ASCII\0\0\0", 8);
+        text += QByteArray(comment, 'c');
+        m->rwGetSection("EXIF")->SetValue("UserComment", QVariant(text));
+        DS::PixelPlane plane(channelsOf(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(3, 2));
+        fill(plane, 1);
+        const Saved s = savePlane(plane, 1, nullptr, m);
+        ASSERT_TRUE(s.ok);
+        const QString path = writeFile(dir, QStringLiteral("e%1.psd").arg(comment), s.bytes);
+        const QStringList facts =
+            QString::fromUtf8(run("exiftool", {"-s3", "-f", "-Make", "-GPSLatitudeRef", "-ExifVersion", "-UserComment", path}))
+                .split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(facts.size(), 4) << comment;
+        EXPECT_EQ(facts[0], QStringLiteral("Acme")) << comment;
+        EXPECT_EQ(facts[1], QStringLiteral("North")) << comment;
+        EXPECT_EQ(facts[2], QStringLiteral("0230")) << comment;
+        EXPECT_EQ(facts[3].size(), comment) << comment;
+    }
+}
+
+// Locks, a pass-through group and opacities as psd-tools reads them from what we save: the
+// protection block of each lock (transparency 0x01, pixels 0x02, position 0x04, everything bit
+// 31), the group's blend mode 'pass', opacity bytes of opacity x 255 truncated; and our reader
+// gives every one of them back.
+TEST(PsdWritePsdTools, LocksPassThroughAndOpacityBytes)
+{
+    int rc = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    const QString script = dir.filePath("locks.py");
+    {
+        QFile f(script);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"(import sys, logging
+logging.basicConfig(level=logging.WARNING)
+from psd_tools import PSDImage
+from psd_tools.constants import Tag
+def walk(group, depth):
+    for layer in group:
+        r = layer._record
+        print('%d|%s|%d|%s|%d|%d' % (depth, layer.name, r.tagged_blocks.get_data(Tag.PROTECTED_SETTING, 0),
+              layer.blend_mode.name, layer.opacity, r.flags.transparency_protected))
+        if layer.is_group():
+            walk(layer, depth + 1)
+walk(PSDImage.open(sys.argv[1]), 0)
+)");
+    }
+    struct Case {
+        const char* name;
+        int locks;
+        float opacity;
+        unsigned protection, opacityByte;
+    } cases[] = {{"none", 0, 1.0f, 0, 255},
+                 {"position", Doc::LockPosition, 0.999f, 0x04, 254},
+                 {"pixels", Doc::LockColor, 0.5f, 0x02, 127},
+                 {"transparency", Doc::LockTransparency, 204 / 255.0f, 0x01, 204},
+                 {"position and transparency", Doc::LockPosition | Doc::LockTransparency, 1 / 255.0f, 0x05, 1},
+                 {"all", Doc::LockAll, 0.0f, 0x80000000u, 0}};
+    Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+    d.ExclusiveData();
+    d->SetChannelSet(channelsOf(DS::ColorSpaceRGB, true));
+    d->SetChannelType(DS::TypeUInt8);
+    d->SetSize(SizeT<int>(9, 7));
+    Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+    group->SetName(QStringLiteral("Pass"));
+    group->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::PassThrough, 0.75f)));
+    const unsigned groupId = d->internalAddLayer(group, 0, 0, Doc::InsertAbove);
+    int seed = 1;
+    for (const Case& c : cases) {
+        Doc::shared_ptr<Doc::Layer> l = raster(DS::ColorSpaceRGB, DS::TypeUInt8, RectT<int>(1, 1, 6, 5),
+                                               QString::fromLatin1(c.name), Doc::LayerCombiner::Normal, c.opacity, seed++);
+        l->SetLayerLocks(Doc::LayerLocks(c.locks));
+        d->internalAddLayer(l, groupId, 0, Doc::InsertAbove);
+    }
+    Doc3 doc;
+    doc.snapshots.records.push_back(Doc::SnapshotInfo{d, QString()});
+    doc.composite = DS::PixelPlane(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(9, 7));
+    fill(doc.composite, 2);
+    const Saved s = saveDocument(doc.snapshots, doc.composite, 1);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    const QString path = writeFile(dir, "locks.psd", s.bytes);
+    QProcess p;
+    p.start("/usr/bin/python3", {script, path});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    ASSERT_EQ(p.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.trimmed().isEmpty()) << err.toStdString();
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 7) << lines.join('\n').toStdString();
+    // The group's own record: pass-through at 75 % (191).
+    EXPECT_TRUE(lines[0].startsWith("0|Pass|")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("|PASS_THROUGH|191|")) << lines[0].toStdString();
+    // Its layers bottom-up (the last one added is the top-most).
+    for (size_t i = 0; i < 6; ++i) {
+        const Case& c = cases[i];
+        const QStringList f = lines[int(i) + 1].split('|');
+        ASSERT_EQ(f.size(), 6) << lines[int(i) + 1].toStdString();
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(f[0], QStringLiteral("1"));
+        EXPECT_EQ(f[1], QString::fromLatin1(c.name));
+        EXPECT_EQ(f[2].toUInt(), c.protection);
+        EXPECT_EQ(f[3], QStringLiteral("NORMAL"));
+        EXPECT_EQ(f[4].toUInt(), c.opacityByte);
+        // The record's own transparency flag is set with every lock that keeps the alpha.
+        EXPECT_EQ(f[5].toInt(), (c.locks & (Doc::LockColor | Doc::LockTransparency | Doc::LockAll)) ? 1 : 0);
+    }
+    // Our reader: the locks, the pass-through group and the opacity bytes.
+    const Loaded l = load(s.bytes, 1);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto top = kidsOf(*l.snapshots.records[0].document->Root());
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0]->Combiner()->Mode(), Doc::LayerCombiner::PassThrough);
+    EXPECT_NEAR(top[0]->Combiner()->OpacityCoeff(), 191 / 255.0, 1e-6);
+    const auto inside = kidsOf(static_cast<const Doc::LayerGroup&>(*top[0]));
+    ASSERT_EQ(inside.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        const Case& c = cases[5 - i];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(inside[i]->Name(), QString::fromLatin1(c.name));
+        EXPECT_EQ(int(inside[i]->Locks()), c.locks);
+        EXPECT_NEAR(inside[i]->Combiner()->OpacityCoeff(), c.opacityByte / 255.0, 1e-6);
+    }
+}
+
+// ---- GIMP as a reader -------------------------------------------------------------------------------
+
+
+// Our 32-bit float files, layered and flat, for GIMP to open in the batch run below: their
+// script lines.
+QString writeFloatFiles(const QTemporaryDir& dir)
+{
+    const Doc3 layered = document(DS::ColorSpaceRGB, DS::TypeFloat, 65, 62);
+    const Saved s = saveDocument(layered.snapshots, layered.composite, 1);
+    EXPECT_TRUE(s.ok) << s.error.toStdString();
+    EXPECT_FALSE(writeFile(dir, "layered32.psd", s.bytes).isEmpty());
+    DS::PixelPlane flat(channelsOf(DS::ColorSpaceRGB, false), DS::TypeFloat, SizeT<int>(7, 5));
+    fill(flat, 3);
+    const Saved f = savePlane(flat, 1);
+    EXPECT_TRUE(f.ok);
+    EXPECT_FALSE(writeFile(dir, "flat32.psd", f.bytes).isEmpty());
+    return QStringLiteral("(q-open \"layered32.psd\" \"layered32_\")\n(q-open \"flat32.psd\" \"flat32_\")\n");
+}
+
+// What GIMP reports of them: 32 bits a sample, the size, and the layer tree with names, offsets
+// and sizes as saved.
+void expectFloatFilesInGimp(const QTemporaryDir& dir, const QString& log)
+{
+    const GimpBatch::Report l = GimpBatch::report(dir.filePath("layered32_facts.txt"));
+    ASSERT_TRUE(l.ok) << log.toStdString();
+    // GIMP keeps 32-bit samples as 32-bit integers or floats.
+    EXPECT_TRUE(l.precision / 100 == 3 || l.precision / 100 == 6) << l.precision;
+    EXPECT_EQ(l.width, 65);
+    EXPECT_EQ(l.height, 62);
+    // Top first, depth first: Top, the group with its masked and hidden layers, Bottom.
+    ASSERT_EQ(l.items.size(), 5u);
+    const char* names[] = {"Top", "Group \u00e9", "\u4e5c masked", "Hidden", "Bottom"};
+    const int depths[] = {0, 0, 1, 1, 0};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(l.items[i].name, QString::fromUtf8(names[i])) << i;
+        EXPECT_EQ(l.items[i].depth, depths[i]) << i;
+    }
+    EXPECT_EQ(l.items[3].x, -3);
+    EXPECT_EQ(l.items[3].y, 31);
+    EXPECT_EQ(l.items[3].w, 35);
+    EXPECT_FALSE(l.items[3].visible);
+    const GimpBatch::Report r = GimpBatch::report(dir.filePath("flat32_facts.txt"));
+    ASSERT_TRUE(r.ok) << log.toStdString();
+    EXPECT_TRUE(r.precision / 100 == 3 || r.precision / 100 == 6) << r.precision;
+    EXPECT_EQ(r.width, 7);
+    EXPECT_EQ(r.height, 5);
+}
+
 // Our layered documents (a group, a hidden layer beyond the left edge, a masked layer beyond the
-// right edge, four modes, opacities below 100 %) in 8 and 16 bits, RGB and gray, as PSD, opened by GIMP in one batch run: its report of each (tree, names, modes, opacity, visibility,
+// right edge, four modes, opacities below 100 %) in 8 and 16 bits, RGB and gray (and 32-bit float RGB, layered and flat), as PSD, opened by GIMP in one batch run: its report of each (tree, names, modes, opacity, visibility,
 // offsets, and every layer and mask exported as PNG) must be the document we saved.
 TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
 {
@@ -1230,8 +1718,11 @@ TEST(PsdWriteGimp, OurFilesOpenInGimpAsSaved)
         ASSERT_FALSE(writeFile(dir, file, s.bytes).isEmpty());
         script += QStringLiteral("(q-open \"%1\" \"%2_\")\n").arg(file, QString::fromLatin1(v.name));
     }
+    // And 32-bit float files in the same run.
+    script += writeFloatFiles(dir);
     const GimpBatch::Run run = GimpBatch::run(dir.path(), script);
     ASSERT_TRUE(run.ok) << run.log.toStdString();
+    expectFloatFilesInGimp(dir, run.log);
     // GIMP's loader says nothing about our files (its PNG export's notes on the profile of gray
     // images and GEGL's leak report at exit are not about them).
     for (const QString& line : run.log.split('\n'))

@@ -22,14 +22,16 @@ namespace Nemro::Document::FileFormat {
 
 namespace FileFormatPSDLocal {
 
-// Reader, header, colour mode data, image resources and layer information, then the profile.
-void openSequence(PsdFileStruct& psd, PContainerNode root, DS::ProgressData* progress, DS::ProfilePtr* profile)
+// Reader, header, colour mode data, image resources and layer information (the layer records
+// and their channels only with `layers`), then the profile.
+void openSequence(PsdFileStruct& psd, PContainerNode root, DS::ProgressData* progress, DS::ProfilePtr* profile,
+                  bool layers)
 {
     psd.StartProgress(progress);
     psd.ReadFileHeader();
     psd.ReadColorModeData(26);
     psd.ReadImageResources(psd.colorModeDataEnd, root);
-    psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
+    psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd, layers);
     if (profile && !psd.LoadICCProfile(*profile)) *profile = RegistryProfile(psd.colorSpace);
 }
 
@@ -171,7 +173,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, DS::Prog
         PsdFileStruct psd(device, 1);
         PContainerNode root;
         DS::ProfilePtr profile;
-        openSequence(psd, root, progress, &profile);
+        openSequence(psd, root, progress, &profile, true);
         psd.loadTextLayers = psd.loadShapesLayers = (m_optionFlags & editableTextAndShapes) != 0;
 
         QImage thumbnail;
@@ -236,7 +238,8 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
     return GuardFormatOperation("FileFormatPSD::LoadPlane()", m_lastError, [&] {
         PsdFileStruct psd(device, 1);
         PContainerNode root;
-        openSequence(psd, root, progress, &profile);
+        // The merged image alone: the layers are neither decoded nor checked.
+        openSequence(psd, root, progress, &profile, false);
         DS::PixelPlane loaded;
         if (!preview) {
             psd.ReadScaledImage(loaded, 1);
@@ -264,7 +267,7 @@ bool FileFormatPSD::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
     return GuardFormatOperation("FileFormatPSD::LoadMetaInfo()", m_lastError, [&] {
         PsdFileStruct psd(device, 1);
         PContainerNode root;
-        openSequence(psd, root, nullptr, nullptr);
+        openSequence(psd, root, nullptr, nullptr, false);
         completeMetadata(psd, root, metadata);
         return true;
     });

@@ -465,16 +465,22 @@ void PsdFileStruct::walkResources(uint64_t position, PContainerNode* root, bool 
 
 void PsdFileStruct::readResolution()
 {
+    // Both values are pixels per inch whatever the unit words say: those only name the unit the
+    // resolution is shown in (1 inch, 2 centimetre). A centimetre display unit gives the
+    // resolution per centimetre, as the metadata's unit then says.
     const uint32_t hRes = ReadLong();
     const uint16_t hUnit = ReadWord();
     ReadWord();
     const uint32_t vRes = ReadLong();
-    const uint16_t vUnit = ReadWord();
+    ReadWord();
     ReadWord();
     xResolution = hRes / 65536.0;
     yResolution = vRes / 65536.0;
-    resolutionUnit = hUnit == 1 ? 2 : 3;
-    if (vUnit != hUnit) yResolution = vUnit == 1 ? yResolution * 2.54 : yResolution / 2.54;
+    resolutionUnit = hUnit == 2 ? 3 : 2;
+    if (resolutionUnit == 3) {
+        xResolution /= 2.54;
+        yResolution /= 2.54;
+    }
 }
 
 void PsdFileStruct::readGuides(PContainerNode root, uint32_t size)
@@ -715,7 +721,7 @@ void PsdFileStruct::ReadKey(const QByteArray& key, PContainerNode& container, ui
 
 // ---- layer and mask information -----------------------------------------------------------------
 
-void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position)
+void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position, bool records)
 {
     const bool wide = version == 2;
     seekTo(position);
@@ -725,7 +731,7 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position)
     if (length > m_size - start) readError();
     const uint64_t end = start + length;
     layerAndMaskInfoEnd = end;
-    if (length == 0) return;
+    if (length == 0 || !records) return;
 
     need(wide ? 8 : 4, end);
     const uint64_t infoLength = readLength(wide);
@@ -1280,6 +1286,11 @@ void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduce
             }
         }
     }
+    if (alpha && !indexed) {
+        // The colour was stored matted with white: taken off again with the alpha.
+        for (DS::PixelPlane* plane : {full, reduced})
+            if (plane) unmatte(*plane);
+    }
     if (!alpha) {
         const uint8_t max8 = 255;
         const uint16_t max16 = 65535;
@@ -1289,6 +1300,39 @@ void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduce
                                                            : static_cast<const void*>(&max8);
         for (DS::PixelPlane* plane : {full, reduced})
             if (plane) plane->channelWriteOnly(DS::Alpha)->fillRect(plane->bounds(), value);
+    }
+}
+
+void PsdFileStruct::unmatte(DS::PixelPlane& plane) const
+{
+    const DS::DataChannel* alphaChannel = plane.channelReadOnly(DS::Alpha);
+    if (!alphaChannel) return;
+    const DS::ChannelSet colours = DS::ChannelSet::standardChannels(colorSpace, false);
+    const unsigned w = unsigned(plane.width()), h = unsigned(plane.height());
+    auto rows = [&](auto sample) {
+        using T = decltype(sample);
+        const unsigned band = std::min(h, 64u);
+        std::vector<T> a(size_t(w) * band + 1), c(size_t(w) * band + 1);
+        for (unsigned y0 = 0; y0 < h; y0 += band) {
+            const unsigned n = std::min(band, h - y0);
+            const RectT<int> rect(0, int(y0), int(w), int(y0 + n));
+            DS::getData(*alphaChannel, rect, a.data(), unsigned(w * sizeof(T)));
+            unsigned k = 0;
+            for (DS::Channel id : colours) {
+                const double white =
+                    PsdMatte<T>::white(colorSpace == DS::ColorSpaceCMYK, colorSpace == DS::ColorSpaceLab && k > 0);
+                ++k;
+                DS::DataChannel* channel = plane.channelReadWrite(id);
+                DS::getData(*channel, rect, c.data(), unsigned(w * sizeof(T)));
+                for (size_t i = 0; i < size_t(w) * n; ++i) c[i] = PsdMatte<T>::under(c[i], a[i], white);
+                DS::setData(*channel, rect, c.data(), unsigned(w * sizeof(T)));
+            }
+        }
+    };
+    switch (channelType) {
+    case DS::TypeUInt16: rows(uint16_t(0)); break;
+    case DS::TypeFloat: rows(float(0)); break;
+    default: rows(uint8_t(0)); break;
     }
 }
 

@@ -8,7 +8,11 @@
 // a FileFormatError, never with a read outside the file or an allocation the file cannot fill.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -55,6 +59,46 @@ struct PsdSampleFloat {
     }
 };
 
+// The merged image of a file with transparency holds its colour matted with white: a stored
+// sample is the colour over white paper, white + (colour - white) x alpha. `over` mattes a
+// sample, `under` takes the matte off again (an alpha of 0 keeps the white); `white` is the
+// value of white in the channel (no ink for CMYK, the middle for the a and b of Lab).
+template <typename T>
+struct PsdMatte {
+    static constexpr double top = std::is_floating_point_v<T> ? 1.0 : double(std::numeric_limits<T>::max());
+    // The white of a channel of the program's samples: `ink` for CMYK, `middle` for Lab's a and b.
+    static double white(bool ink, bool middle)
+    {
+        if (ink) return 0.0;
+        if (!middle) return top;
+        return std::is_floating_point_v<T> ? 0.5 : std::floor(top / 2) + 1;
+    }
+    static T cast(double v)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            return T(v);
+        } else {
+            return T(std::clamp(std::floor(v + 0.5), 0.0, top));
+        }
+    }
+    static T over(T sample, T alpha, double white)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(sample) || std::isnan(alpha)) return sample;
+        }
+        const double a = std::clamp(double(alpha) / top, 0.0, 1.0);
+        return cast(white + (double(sample) - white) * a);
+    }
+    static T under(T sample, T alpha, double white)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(sample) || std::isnan(alpha)) return sample;
+        }
+        const double a = std::clamp(double(alpha) / top, 0.0, 1.0);
+        if (!(a > 0.0)) return sample;
+        return cast(std::clamp(white + (double(sample) - white) / a, 0.0, top));
+    }
+};
 
 // Progress of a read: nothing here; the engine below reports the read position.
 class BaseProgressEngine {
@@ -115,7 +159,9 @@ public:
     void ReadColorModeData(uint64_t position);
     bool ReadImageResources(uint64_t position, PContainerNode root);
     void FindThumbnailResource(uint64_t position);
-    void ReadLayerAndMaskInfo(uint64_t position);
+    // Without `records` only the section's end is found (the merged image follows it): a read of
+    // the merged image alone neither decodes nor checks the layers.
+    void ReadLayerAndMaskInfo(uint64_t position, bool records = true);
     bool LoadICCProfile(DataStorage::ProfilePtr& profile) const;
     void AddStdContainer(PContainerNode root);
     uint32_t MaxSide() const { return version == 2 ? MaxSidePSB : MaxSidePSD; }
@@ -265,8 +311,12 @@ private:
     unsigned insert(DocumentData& document, shared_ptr<Layer>& layer, const PSDLayerStruct& record,
                     ActiveLayers& active, unsigned parentId);
     void markActive(const PSDLayerStruct& record, ActiveLayers& active, unsigned id) const;
+    // A new layer's id: the next of the ids that follow the document's largest when the first
+    // layer of the file is inserted.
+    void giveLayerId(const DocumentData& document, shared_ptr<Layer>& layer);
     void checkCodedSize(uint64_t available, uint64_t rawBytes, unsigned compression) const;
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
+    void unmatte(DataStorage::PixelPlane& plane) const;
 
     uint64_t writeLayerInfoBody(unsigned compression);
     uint64_t writeResource(uint16_t id, const QByteArray& data);
@@ -274,6 +324,7 @@ private:
 
     std::unique_ptr<BaseProgressEngine> progress;
     uint64_t m_size = 0;
+    unsigned nextLayerId = 0;
 };
 
 // The layer combiner code of a PSD blend key (Normal for keys without a mode of their own).

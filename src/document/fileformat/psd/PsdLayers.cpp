@@ -82,6 +82,30 @@ DS::DataChannel sampled(const DS::DataChannel& source, PointT<int> offset, SizeT
 
 using namespace PsdLayersLocal;
 
+void PsdFileStruct::giveLayerId(const DocumentData& document, shared_ptr<Layer>& layer)
+{
+    if (layer->Id() != 0) return;
+    // The layers of a file are numbered on from the largest id the document held when the walk
+    // began, one after the other: no search of the tree for a free id for each of them.
+    if (nextLayerId == 0) {
+        unsigned largest = 0;
+        std::vector<const LayerGroup*> groups;
+        if (document.Root()) groups.push_back(document.Root().get());
+        while (!groups.empty()) {
+            const LayerGroup* group = groups.back();
+            groups.pop_back();
+            for (const shared_ptr<Layer>& child : group->GetChildren()) {
+                if (!child) continue;
+                largest = std::max(largest, child->Id());
+                if (const auto* sub = dynamic_cast<const LayerGroup*>(child.get())) groups.push_back(sub);
+            }
+        }
+        nextLayerId = largest + 1;
+    }
+    layer.ExclusiveData();
+    layer->SetId(nextLayerId++);
+}
+
 void PsdFileStruct::markActive(const PSDLayerStruct& record, ActiveLayers& active, unsigned id) const
 {
     if (id == 0) return;
@@ -93,6 +117,7 @@ void PsdFileStruct::markActive(const PSDLayerStruct& record, ActiveLayers& activ
 unsigned PsdFileStruct::insert(DocumentData& document, shared_ptr<Layer>& layer, const PSDLayerStruct& record,
                                ActiveLayers& active, unsigned parentId)
 {
+    giveLayerId(document, layer);
     const unsigned id = document.internalAddLayer(layer, parentId, 0, InsertAbove);
     markActive(record, active, id);
     return id;
@@ -291,6 +316,7 @@ void PsdFileStruct::GetLayers(DocumentData& document, ActiveLayers& active)
                 continue;
             }
             shared_ptr<Layer> group(new LayerGroup);
+            giveLayerId(document, group);
             const unsigned id = document.internalAddLayer(group, open.back(), 0, InsertAbove);
             group.reset();
             if (id == 0) throw FileFormatError(FormatText("Damaged file!"));

@@ -111,31 +111,11 @@ void PsdFileStruct::WriteFileHeader()
 
 uint64_t PsdFileStruct::WriteColorModeData()
 {
-    if (depth != 32) {
-        WriteLong(0);
-        return 4;
-    }
-    WriteLong(74);
-    WriteBuffer(reinterpret_cast<const unsigned char*>("hdrt"), 4);
-    WriteLong(3);
-    WriteFloat(0.5f);
-    WriteLong(2);
-    WriteLong(8);
-    for (char c : QByteArray("Default")) WriteWord(uint16_t(c));
-    WriteWord(0);
-    WriteWord(2);
-    WriteWord(2);
+    // Only indexed and duotone images have colour mode data; the section is empty for every mode
+    // written here (an HDR toning block for 32-bit files is optional, and readers that skip the
+    // section only for indexed images lose their place after one).
     WriteLong(0);
-    WriteWord(255);
-    WriteWord(255);
-    WriteWord(257);
-    WriteLong(0);
-    WriteLong(0);
-    WriteFloat(16.0f);
-    WriteLong(1);
-    WriteFloat(0.0f);
-    WriteFloat(1.0f);
-    return 78;
+    return 4;
 }
 
 // ---- image resources --------------------------------------------------------------------------
@@ -214,13 +194,16 @@ uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata
     };
 
     {
-        // 16.16 fixed point; unit 1 pixels per inch, 2 per centimetre; width and height unit 3.
-        const unsigned unit = resolutionUnit == 2 ? 1 : 2;
+        // 16.16 fixed point pixels per inch whatever the unit; the unit word only names the unit
+        // the resolution is shown in (1 inch, 2 centimetre); width and height unit 3.
+        const bool centimetre = resolutionUnit == 3;
+        const unsigned unit = centimetre ? 2 : 1;
+        const double perInch = centimetre ? 2.54 : 1.0;
         QByteArray r;
-        fixed(r, xResolution);
+        fixed(r, xResolution * perInch);
         be16(r, unit);
         be16(r, 3);
-        fixed(r, yResolution);
+        fixed(r, yResolution * perInch);
         be16(r, unit);
         be16(r, 3);
         total += writeResource(1005, r);
@@ -276,8 +259,21 @@ uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata
         total += writeResource(1053, r);
     }
     if (exif.HoldsAnything()) {
-        const QByteArray block = TagsFileStruct::MakeExifBlock(exif, PContainerNode(), nullptr);
-        if (block.size() > 6) total += writeResource(1058, block.mid(6));
+        // A big-endian TIFF structure of the first directory with its EXIF and GPS directories,
+        // whole: a resource has no segment limit as a JPEG marker has.
+        QByteArray block;
+        {
+            QBuffer buffer(&block);
+            buffer.open(QIODevice::ReadWrite);
+            TagsFileStruct out(&buffer, 0x4D4D);
+            out.WriteWord(0x4D4D);
+            out.WriteWord(42);
+            out.WriteLong(8);
+            std::vector<unsigned> relocations;
+            unsigned link = 0;
+            if (TagsFileStruct::SaveTiffIfd(exif, out, relocations, link) == 0) block.clear();
+        }
+        if (block.size() > 8) total += writeResource(1058, block);
     }
     if (metadata) {
         const auto& section = metadata->GetSection("XMP");
@@ -671,10 +667,22 @@ void PsdFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, unsigned
     // Bands of rows as in WriteChannel.
     const int bandRows = int(std::clamp<int64_t>((int64_t(16) << 20) / (int64_t(std::max(w, 1)) * int64_t(sizeof(T))), 1, 64));
     std::vector<T> in(size_t(std::max(w, 0)) * size_t(bandRows)), out(size_t(std::max(w, 0)));
+    // With transparency the colour samples are stored matted with white (what lies under
+    // transparent parts is white paper), as readers of the format expect: the band of alpha rows
+    // beside each colour band.
+    const DS::DataChannel* alphaChannel = alpha ? plane.channelReadOnly(DS::Alpha) : nullptr;
+    std::vector<T> alphaIn(alphaChannel ? in.size() : 0);
+    const size_t colours = size_t(DS::ChannelSet::standardChannels(colorSpace, false).count());
     size_t k = 0;
     for (DS::Channel id : set) {
         const DS::DataChannel* channel = plane.channelReadOnly(id);
         const bool invert = k < 4;
+        // Matted as stored: inverted CMYK ink has its white at the top, float CMYK (stored as
+        // ink) at 0; the a and b of Lab have theirs in the middle.
+        const bool matte = alphaChannel && k < colours;
+        const bool cmyk = colorSpace == DS::ColorSpaceCMYK;
+        const double white = PsdMatte<T>::white(cmyk && std::is_floating_point_v<T>,
+                                                colorSpace == DS::ColorSpaceLab && k > 0);
         for (int y = 0; y < h; ++y) {
             const int inBand = y % bandRows;
             if (inBand == 0) {
@@ -683,9 +691,16 @@ void PsdFileStruct::WriteImage(const DS::PixelPlane& plane, bool alpha, unsigned
                     DS::getData(*channel, RectT<int>(0, y, w, y + rows), in.data(), unsigned(w * sizeof(T)));
                 else
                     std::fill(in.begin(), in.end(), T());
+                if (matte)
+                    DS::getData(*alphaChannel, RectT<int>(0, y, w, y + rows), alphaIn.data(), unsigned(w * sizeof(T)));
             }
             const T* row = in.data() + size_t(inBand) * size_t(w);
             for (int x = 0; x < w; ++x) out[size_t(x)] = Conversion::convert(row[size_t(x)], invert);
+            if (matte) {
+                const T* a = alphaIn.data() + size_t(inBand) * size_t(w);
+                for (int x = 0; x < w; ++x)
+                    out[size_t(x)] = PsdMatte<T>::over(out[size_t(x)], Conversion::convert(a[size_t(x)], false), white);
+            }
             const int written = WriteEncoded(out.data(), unsigned(w));
             if (written < 0) writeError();
             counts[k * size_t(h) + size_t(y)] = uint32_t(written);
