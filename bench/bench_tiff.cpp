@@ -1,6 +1,11 @@
 // TIFF load and save of a 6000 x 4000 16-bit RGB image (uncompressed, LZW and Deflate with the
 // horizontal predictor) beside libtiff decoding the same file into a buffer. The files are
 // written by libtiff once into a temporary folder.
+//
+// The `*Photo` rows do the same on a photograph with grain (PhotoBenchData.h: a packaged
+// photograph scaled to 6000 x 4000 with noise added, as a user's scan or camera file is, where
+// the smooth waves of the other rows compress far better than real pixels), ours on one thread
+// (last argument 1), as libtiff runs, and on every processor (0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +15,8 @@
 #include <QTemporaryDir>
 #include <tiffio.h>
 
+#include "PhotoBenchData.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/PathOptions.h"
@@ -154,9 +161,137 @@ void libtiffSave(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
 
+const BenchPhoto::Photo& photo()
+{
+    static const BenchPhoto::Photo p = BenchPhoto::makePhoto(int(kWidth), int(kHeight), 5);
+    return p;
+}
+
+void writeWithLibtiff(const QString& path, int kind, const uint16_t* image, bool predictor)
+{
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, kind == 0 ? COMPRESSION_NONE : kind == 1 ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+    if (kind && predictor) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    for (unsigned y = 0; y < kHeight; ++y)
+        TIFFWriteScanline(t, const_cast<uint16_t*>(image) + std::size_t(y) * kWidth * 3, y, 0);
+    TIFFClose(t);
+}
+
+QString photoFixture(int kind)
+{
+    static QString paths[3];
+    if (!paths[kind].isEmpty()) return paths[kind];
+    const QString path = folder().path() + QString("/photo%1.tif").arg(kind);
+    writeWithLibtiff(path, kind, photo().rgb.data(), true);
+    paths[kind] = path;
+    return path;
+}
+
+// range(1): 1 one thread for ours, 0 every processor.
+struct OursThreads {
+    int saved = DS::workThreadCount();
+    explicit OursThreads(const benchmark::State& state)
+    {
+        if (state.range(1) == 1) DS::setWorkThreadCount(1);
+    }
+    ~OursThreads() { DS::setWorkThreadCount(saved); }
+};
+
+void oursPhoto(benchmark::State& state)
+{
+    const QString path = photoFixture(int(state.range(0)));
+    const OursThreads threads(state);
+    FF::FileFormatTiff format;
+    for (auto _ : state) {
+        QFile file(path);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+        if (!format.LoadPlane(&file, plane, profile, none, nullptr, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+    state.SetLabel(photo().source.toStdString());
+}
+
+void libtiffPhoto(benchmark::State& state)
+{
+    const QString path = photoFixture(int(state.range(0)));
+    std::vector<uint16_t> image(std::size_t(kWidth) * kHeight * 3);
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        for (unsigned y = 0; y < kHeight; ++y) TIFFReadScanline(t, image.data() + std::size_t(y) * kWidth * 3, y, 0);
+        TIFFClose(t);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+}
+
+// Ours saving the photograph, then libtiff with the same settings (no predictor, as the saves
+// above).
+void oursSavePhoto(benchmark::State& state)
+{
+    const QString path = photoFixture(0);
+    FF::FileFormatTiff format;
+    QFile in(path);
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+    format.LoadPlane(&in, plane, profile, none, nullptr, nullptr);
+    const OursThreads threads(state);
+    const QString out = folder().path() + "/saved-photo.tif";
+    for (auto _ : state) {
+        dropOutput(state, out);
+        QFile file(out);
+        file.open(QIODevice::WriteOnly);
+        auto* options = new FF::FileSaveOptionsTiff(&format, DS::ColorSpaceRGB, DS::TypeUInt16, {int(kWidth), int(kHeight)},
+                                                    FF::BaseCaps(FF::CapProfile), FF::LostFeatures(), false);
+        const FF::SaveOptionsPtr held(options);
+        options->plane = plane;
+        options->device = &file;
+        options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
+        options->rowsPerStrip = 16;
+        if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+    state.SetLabel(QString("%1, %2 bytes").arg(photo().source).arg(QFile(out).size()).toStdString());
+}
+
+void libtiffSavePhoto(benchmark::State& state)
+{
+    const QString out = folder().path() + "/libtiff-saved-photo.tif";
+    const uint16_t* image = photo().rgb.data();
+    for (auto _ : state) {
+        dropOutput(state, out);
+        writeWithLibtiff(out, int(state.range(0)), image, false);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+    state.SetLabel(QString("%1 bytes").arg(QFile(out).size()).toStdString());
+}
+
 }  // namespace BenchTiffLocal
 
 BENCHMARK(BenchTiffLocal::ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiff)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The photograph: for each compression ours on one thread, on every processor, then libtiff.
+BENCHMARK(BenchTiffLocal::oursPhoto)->ArgsProduct({{0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffPhoto)->Args({0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursPhoto)->ArgsProduct({{1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffPhoto)->Args({1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursPhoto)->ArgsProduct({{2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffPhoto)->Args({2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSavePhoto)->ArgsProduct({{0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffSavePhoto)->Args({0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSavePhoto)->ArgsProduct({{1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffSavePhoto)->Args({1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSavePhoto)->ArgsProduct({{2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffSavePhoto)->Args({2})->Unit(benchmark::kMillisecond)->UseRealTime();
