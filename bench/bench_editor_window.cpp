@@ -12,10 +12,12 @@
 // Argument 0: a stroke's first dab (the press); 1: its steady state (moves of 4 view pixels
 // after 8 moves that start the stroke, 40 timed). A dab's time runs from the event's delivery
 // to the end of the first frame drawn after the chain of stage boundaries of PaintStages that
-// follows it; the counters split it: event to stroke (the tool's handling and the stroke's
-// job until its show request ran), stroke to composite (the scene graph's job), composite to
-// pyramid, pyramid to upload (the view's tiles refilled), upload to frame. Between events the
-// interface thread runs its event loop without sleeping. Run with GALLIUM_NOOP=1 (the GL calls
+// follows it, put on the window; the counters split it (medians): event to stroke (the tool's
+// handling and the stroke's job until its show request ran), stroke to composite (the scene
+// graph's job), composite to pyramid, pyramid to upload (the view's tiles refilled), upload to
+// frame (the frame's GL calls, frame_gl_calls_ms, then the view's framebuffer composed into the
+// window and flushed). Between events the interface thread runs its event loop without
+// sleeping. Run with GALLIUM_NOOP=1 (the GL calls
 // taken, nothing rasterised) and without (llvmpipe).
 
 #include "app/LocalHost.h"
@@ -150,7 +152,7 @@ using DS::PaintStages;
 
 // The stage times of one dab, in milliseconds; false when the chain did not end in 5 s.
 struct DabTimes {
-    double stroke = 0, composite = 0, pyramid = 0, upload = 0, frame = 0, total = 0;
+    double stroke = 0, composite = 0, pyramid = 0, upload = 0, frame = 0, calls = 0, total = 0;
 };
 
 void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -168,7 +170,7 @@ bool timeDab(const std::function<void()>& deliver, DabTimes& out)
     deliver();
     QElapsedTimer clock;
     clock.start();
-    int64_t shown = 0, composited = 0, pyramid = 0, uploaded = 0, frame = 0;
+    int64_t shown = 0, composited = 0, pyramid = 0, uploaded = 0, calls = 0, frame = 0;
     while (clock.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         if (!shown && PaintStages::last(PaintStage::StrokeShown) > t0) shown = PaintStages::last(PaintStage::StrokeShown);
@@ -179,7 +181,11 @@ bool timeDab(const std::function<void()>& deliver, DabTimes& out)
         if (pyramid && !uploaded && PaintStages::last(PaintStage::Uploaded) > pyramid)
             uploaded = PaintStages::last(PaintStage::Uploaded);
         if (uploaded && PaintStages::last(PaintStage::FrameDrawn) > uploaded) {
-            frame = PaintStages::last(PaintStage::FrameDrawn);
+            // The event loop's call that drew the frame has also put it on the window (the
+            // view's framebuffer composed into the window and flushed, where a software
+            // rasteriser does its work).
+            calls = PaintStages::last(PaintStage::FrameDrawn);
+            frame = PaintStages::now();
             break;
         }
     }
@@ -196,6 +202,7 @@ bool timeDab(const std::function<void()>& deliver, DabTimes& out)
     out.pyramid = ms(composited, pyramid);
     out.upload = ms(pyramid, uploaded);
     out.frame = ms(uploaded, frame);
+    out.calls = ms(uploaded, calls);
     out.total = ms(t0, frame);
     return true;
 }
@@ -295,6 +302,7 @@ void BM_DabToFrame(benchmark::State& state)
         state.counters["composite_to_pyramid_ms"] = median(&DabTimes::pyramid);
         state.counters["pyramid_to_upload_ms"] = median(&DabTimes::upload);
         state.counters["upload_to_frame_ms"] = median(&DabTimes::frame);
+        state.counters["frame_gl_calls_ms"] = median(&DabTimes::calls);
         state.counters["median_ms"] = median(&DabTimes::total);
         state.counters["dabs"] = double(dabs.size());
     }
