@@ -312,11 +312,11 @@ void BM_ColorStroke(benchmark::State& state)
 
 // The effects' own blur (sigma size / 3) of the same coverage, as the effects hold it: floats,
 // the result written back over the layer's box.
-void BM_EffectBlur(benchmark::State& state)
+void RunEffectBlur(benchmark::State& state, bool detailed)
 {
     const Threads threads(state, 2);
     const int type = int(state.range(0));
-    const DataChannel alpha = Coverage(type);
+    const DataChannel alpha = detailed ? DetailedCoverage(type) : Coverage(type);
     PixelPlane work(ChannelSet{Alpha}, TypeFloat, SizeT<int>(kW, kH), ProfilePtr());
     BufferMgr buffers;
     for (auto _ : state) {
@@ -328,6 +328,8 @@ void BM_EffectBlur(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+void BM_EffectBlur(benchmark::State& state) { RunEffectBlur(state, false); }
 
 void BM_DropShadow50Detailed(benchmark::State& state)
 {
@@ -361,22 +363,7 @@ void BM_ColorStrokeDetailed(benchmark::State& state)
     RunEffect(state, e, -1, true);
 }
 
-void BM_EffectBlurDetailed(benchmark::State& state)
-{
-    const Threads threads(state, 2);
-    const int type = int(state.range(0));
-    const DataChannel alpha = DetailedCoverage(type);
-    PixelPlane work(ChannelSet{Alpha}, TypeFloat, SizeT<int>(kW, kH), ProfilePtr());
-    BufferMgr buffers;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work.channelReadWrite(Alpha)->copy(alpha, RectT<int>(0, 0, kW, kH), Nemro::Detail::PointT<int>(0, 0));
-        state.ResumeTiming();
-        DataChannel& c = *work.channelReadWrite(Alpha);
-        BlurEffectCoverage(c, c, kW, kH, float(state.range(1)) / 3.0f, RectT<int>(0, 0, kW, kH), buffers);
-        benchmark::ClobberMemory();
-    }
-}
+void BM_EffectBlurDetailed(benchmark::State& state) { RunEffectBlur(state, true); }
 
 void BM_OpenCVGaussianDetailed(benchmark::State& state)
 {

@@ -64,9 +64,8 @@ QString fixture(int kind)
     return path;
 }
 
-void ours(benchmark::State& state)
+void loadWithOurs(benchmark::State& state, const QString& path)
 {
-    const QString path = fixture(int(state.range(0)));
     FF::FileFormatTiff format;
     for (auto _ : state) {
         QFile file(path);
@@ -79,9 +78,10 @@ void ours(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
 
-void libtiff(benchmark::State& state)
+void ours(benchmark::State& state) { loadWithOurs(state, fixture(int(state.range(0)))); }
+
+void loadWithLibtiff(benchmark::State& state, const QString& path)
 {
-    const QString path = fixture(int(state.range(0)));
     std::vector<uint16_t> image(std::size_t(kWidth) * kHeight * 3);
     for (auto _ : state) {
         TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
@@ -91,6 +91,8 @@ void libtiff(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
+
+void libtiff(benchmark::State& state) { loadWithLibtiff(state, fixture(int(state.range(0)))); }
 
 // The file of the last save is removed outside the timed region: truncating 144 MB of page cache
 // on open costs more than the save itself on a busy disk, and varies with the writeback in flight.
@@ -103,16 +105,14 @@ void dropOutput(benchmark::State& state, const QString& path)
 
 // range(2) 1: 256 x 256 tiles instead of strips of 16 rows. range(1) 1: the row by row writer the band writer replaced; 2: the band writer encoding its strips
 // one after another on this thread (0: groups of strips encoded on the worker pool).
-void oursSave(benchmark::State& state)
+void saveWithOurs(benchmark::State& state, const QString& source, const QString& out, int64_t writer, bool tiles)
 {
-    const QString path = fixture(0);
     FF::FileFormatTiff format;
-    QFile in(path);
+    QFile in(source);
     DS::PixelPlane plane;
     DS::ProfilePtr profile;
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
     format.LoadPlane(&in, plane, profile, none, nullptr, nullptr);
-    const QString out = folder().path() + "/saved.tif";
     for (auto _ : state) {
         dropOutput(state, out);
         QFile file(out);
@@ -123,15 +123,20 @@ void oursSave(benchmark::State& state)
         options->plane = plane;
         options->device = &file;
         options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
-        options->division = state.range(2) ? 2 : 1;
+        options->division = tiles ? 2 : 1;
         options->tileWidth = options->tileHeight = 256;
         options->rowsPerStrip = 16;
-        options->rowByRowWrite = state.range(1) == 1;
-        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = state.range(1) != 2; });
+        options->rowByRowWrite = writer == 1;
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = writer != 2; });
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
         FF::formatPathOptions.set({});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+}
+
+void oursSave(benchmark::State& state)
+{
+    saveWithOurs(state, fixture(0), folder().path() + "/saved.tif", state.range(1), state.range(2) != 0);
 }
 
 void libtiffSave(benchmark::State& state)
@@ -208,59 +213,19 @@ void oursPhoto(benchmark::State& state)
 {
     const QString path = photoFixture(int(state.range(0)));
     const OursThreads threads(state);
-    FF::FileFormatTiff format;
-    for (auto _ : state) {
-        QFile file(path);
-        DS::PixelPlane plane;
-        DS::ProfilePtr profile;
-        Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
-        if (!format.LoadPlane(&file, plane, profile, none, nullptr, nullptr)) state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(plane.width());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+    loadWithOurs(state, path);
     state.SetLabel(photo().source.toStdString());
 }
 
-void libtiffPhoto(benchmark::State& state)
-{
-    const QString path = photoFixture(int(state.range(0)));
-    std::vector<uint16_t> image(std::size_t(kWidth) * kHeight * 3);
-    for (auto _ : state) {
-        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
-        for (unsigned y = 0; y < kHeight; ++y) TIFFReadScanline(t, image.data() + std::size_t(y) * kWidth * 3, y, 0);
-        TIFFClose(t);
-        benchmark::DoNotOptimize(image.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
-}
+void libtiffPhoto(benchmark::State& state) { loadWithLibtiff(state, photoFixture(int(state.range(0)))); }
 
 // Ours saving the photograph, then libtiff with the same settings (no predictor, as the saves
 // above).
 void oursSavePhoto(benchmark::State& state)
 {
-    const QString path = photoFixture(0);
-    FF::FileFormatTiff format;
-    QFile in(path);
-    DS::PixelPlane plane;
-    DS::ProfilePtr profile;
-    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
-    format.LoadPlane(&in, plane, profile, none, nullptr, nullptr);
     const OursThreads threads(state);
     const QString out = folder().path() + "/saved-photo.tif";
-    for (auto _ : state) {
-        dropOutput(state, out);
-        QFile file(out);
-        file.open(QIODevice::WriteOnly);
-        auto* options = new FF::FileSaveOptionsTiff(&format, DS::ColorSpaceRGB, DS::TypeUInt16, {int(kWidth), int(kHeight)},
-                                                    FF::BaseCaps(FF::CapProfile), FF::LostFeatures(), false);
-        const FF::SaveOptionsPtr held(options);
-        options->plane = plane;
-        options->device = &file;
-        options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
-        options->rowsPerStrip = 16;
-        if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+    saveWithOurs(state, photoFixture(0), out, 0, false);
     state.SetLabel(QString("%1, %2 bytes").arg(photo().source).arg(QFile(out).size()).toStdString());
 }
 
