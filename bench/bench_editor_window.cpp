@@ -16,7 +16,8 @@
 // handling and the stroke's job until its show request ran), stroke to composite (the scene
 // graph's job), composite to pyramid, pyramid to upload (the view's tiles refilled), upload to
 // frame (the frame's GL calls, frame_gl_calls_ms, then the view's framebuffer composed into the
-// window and flushed). Between events the interface thread runs its event loop without
+// window and flushed); frames_per_dab counts the view's frames from the event to that one
+// (cursor frames included). Between events the interface thread runs its event loop without
 // sleeping. Run with GALLIUM_NOOP=1 (the GL calls
 // taken, nothing rasterised) and without (llvmpipe).
 
@@ -152,7 +153,7 @@ using DS::PaintStages;
 
 // The stage times of one dab, in milliseconds; false when the chain did not end in 5 s.
 struct DabTimes {
-    double stroke = 0, composite = 0, pyramid = 0, upload = 0, frame = 0, calls = 0, total = 0;
+    double stroke = 0, composite = 0, pyramid = 0, upload = 0, frame = 0, calls = 0, total = 0, frames = 0;
 };
 
 void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
@@ -164,8 +165,9 @@ void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton butt
 
 // Delivers the event and runs the event loop until a frame was drawn after the chain of stages
 // that follows it.
-bool timeDab(const std::function<void()>& deliver, DabTimes& out)
+bool timeDab(const Nemro::GPU::FastViewport* view, const std::function<void()>& deliver, DabTimes& out)
 {
+    const int framesBefore = view->FrameCount();
     const int64_t t0 = PaintStages::now();
     deliver();
     QElapsedTimer clock;
@@ -203,6 +205,7 @@ bool timeDab(const std::function<void()>& deliver, DabTimes& out)
     out.upload = ms(pyramid, uploaded);
     out.frame = ms(uploaded, frame);
     out.calls = ms(uploaded, calls);
+    out.frames = double(view->FrameCount() - framesBefore);
     out.total = ms(t0, frame);
     return true;
 }
@@ -237,7 +240,7 @@ void BM_DabToFrame(benchmark::State& state)
     settle(500);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_B);
     settle(200);
-    QWidget* view = window->form().mainView->MasterViewport();
+    Nemro::GPU::FastViewport* view = window->form().mainView->MasterViewport();
     const QPoint centre(view->width() / 2, view->height() / 2);
     // The pointer comes into the view and rests there before the stroke, as a user's does.
     {
@@ -257,7 +260,7 @@ void BM_DabToFrame(benchmark::State& state)
         DabTimes t;
         double iteration = 0;
         if (!steady) {
-            if (!timeDab([&] { sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton); }, t)) {
+            if (!timeDab(view, [&] { sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton); }, t)) {
                 failed = true;
             } else {
                 dabs.push_back(t);
@@ -273,7 +276,7 @@ void BM_DabToFrame(benchmark::State& state)
             }
             for (int i = 0; i < TimedMoves && !failed; ++i) {
                 at += QPoint(Step, 0);
-                if (!timeDab([&] { sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }, t)) {
+                if (!timeDab(view, [&] { sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }, t)) {
                     failed = true;
                 } else {
                     dabs.push_back(t);
@@ -303,6 +306,7 @@ void BM_DabToFrame(benchmark::State& state)
         state.counters["pyramid_to_upload_ms"] = median(&DabTimes::upload);
         state.counters["upload_to_frame_ms"] = median(&DabTimes::frame);
         state.counters["frame_gl_calls_ms"] = median(&DabTimes::calls);
+        state.counters["frames_per_dab"] = median(&DabTimes::frames);
         state.counters["median_ms"] = median(&DabTimes::total);
         state.counters["dabs"] = double(dabs.size());
     }
