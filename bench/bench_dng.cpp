@@ -3,6 +3,11 @@
 // and the raw road alone (our linearised raw data; LibRaw's unpack); and the thumbnail of the raw
 // data (our reduced readers, the full read with block means they replaced, and LibRaw's half-size
 // development, which is what dcraw_emu -h does).
+//
+// The `*Photo` rows load the same kind of file made from a photograph with grain
+// (PhotoBenchData.h: a packaged photograph scaled to 6000 x 4000 with noise, sampled through the
+// RGGB mosaic into 14 bits), whose lossless JPEG differences are as wide as a camera's, where
+// the smooth waves above code in few bits.
 #include <benchmark/benchmark.h>
 
 #include <QBuffer>
@@ -11,6 +16,7 @@
 #include <cmath>
 
 #include "DngWriter.h"
+#include "PhotoBenchData.h"
 #include "RawLoadBench.h"
 #include "RawTestSupport.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -30,9 +36,10 @@ namespace {
 
 constexpr uint32_t W = 6000, H = 4000, Tile = 256;
 
-const QByteArray& file()
+template <class Sample>
+QByteArray losslessDng(const Sample& sample)
 {
-    static const QByteArray bytes = [] {
+    {
         DngWriter::File f;
         f.raw.width = W;
         f.raw.height = H;
@@ -44,10 +51,6 @@ const QByteArray& file()
         f.ifd0.rationals(50728, {0.48, 1.0, 0.66}, true);
         f.ifd0.longs(50714, {512});
         f.ifd0.longs(50717, {16383});
-        auto sample = [](uint32_t x, uint32_t y) {
-            const double t = 0.5 + 0.4 * std::sin(x * 0.013 + y * 0.002) * std::cos(y * 0.011);
-            return unsigned(512 + t * 15000 + ((x * 7 + y * 13) % 23));
-        };
         for (uint32_t ty = 0; ty < H; ty += Tile)
             for (uint32_t tx = 0; tx < W; tx += Tile) {
                 RawTest::LosslessJpeg j;
@@ -63,6 +66,27 @@ const QByteArray& file()
                 f.raw.chunks.push_back(QByteArray(reinterpret_cast<const char*>(s.data()), int(s.size())));
             }
         return DngWriter::Write(f);
+    }
+}
+
+const QByteArray& file()
+{
+    static const QByteArray bytes = losslessDng([](uint32_t x, uint32_t y) {
+        const double t = 0.5 + 0.4 * std::sin(x * 0.013 + y * 0.002) * std::cos(y * 0.011);
+        return unsigned(512 + t * 15000 + ((x * 7 + y * 13) % 23));
+    });
+    return bytes;
+}
+
+// The photograph through the RGGB mosaic, black level 512, white 16383.
+const QByteArray& photoFile()
+{
+    static const QByteArray bytes = [] {
+        const BenchPhoto::Photo p = BenchPhoto::makePhoto(int(W), int(H), 9);
+        return losslessDng([&](uint32_t x, uint32_t y) {
+            const unsigned c = (y & 1) == 0 ? ((x & 1) == 0 ? 0u : 1u) : ((x & 1) == 0 ? 1u : 2u);
+            return 512 + unsigned(p.rgb[(size_t(y) * W + x) * 3 + c]) * 15871u / 65535u;
+        });
     }();
     return bytes;
 }
@@ -97,6 +121,12 @@ BENCHMARK(BM_DngLoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 void BM_DngLoadRawData(benchmark::State& state) { RawLoadBench::rawData<FF::FileFormatDng>(state, file()); }
 BENCHMARK(BM_DngLoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DngLoadPlanePhoto(benchmark::State& state) { RawLoadBench::developed<FF::FileFormatDng>(state, photoFile()); }
+BENCHMARK(BM_DngLoadPlanePhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DngLoadRawDataPhoto(benchmark::State& state) { RawLoadBench::rawData<FF::FileFormatDng>(state, photoFile()); }
+BENCHMARK(BM_DngLoadRawDataPhoto)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_DngThumbnail(benchmark::State& state)
 {
@@ -203,6 +233,9 @@ BENCHMARK(BM_LibRawHalfSize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Use
 
 void BM_LibRaw(benchmark::State& state) { RawLoadBench::libRaw(state, file()); }
 BENCHMARK(BM_LibRaw)->Arg(-1)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_LibRawPhoto(benchmark::State& state) { RawLoadBench::libRaw(state, photoFile()); }
+BENCHMARK(BM_LibRawPhoto)->Arg(-1)->Arg(0)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 #endif
 
 }  // namespace

@@ -6,11 +6,26 @@
 // image's raw size: editor_MiB the most over the runs, first_open_MiB after the first (later
 // windows of the one process find memory the earlier ones gave back to the allocators still
 // resident). Needs an X server: run under `xvfb-run -a`.
+//
+// BM_DabToFrame: the road from a mouse event to the frame that shows its dab, in that window
+// with the colour brush (B, its default tip) over the middle of the view at the opening zoom.
+// Argument 0: a stroke's first dab (the press); 1: its steady state (moves of 4 view pixels
+// after 8 moves that start the stroke, 40 timed). A dab's time runs from the event's delivery
+// to the end of the first frame drawn after the chain of stage boundaries of PaintStages that
+// follows it, put on the window; the counters split it (medians): event to stroke (the tool's
+// handling and the stroke's job until its show request ran), stroke to composite (the scene
+// graph's job), composite to pyramid, pyramid to upload (the view's tiles refilled), upload to
+// frame (the frame's GL calls, frame_gl_calls_ms, then the view's framebuffer composed into the
+// window and flushed); frames_per_dab counts the view's frames from the event to that one
+// (cursor frames included). Between events the interface thread runs its event loop without
+// sleeping. Run with GALLIUM_NOOP=1 (the GL calls
+// taken, nothing rasterised) and without (llvmpipe).
 
 #include "app/LocalHost.h"
 #include "app/PluginUI.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
+#include "datastorage/foundation/PaintStages.h"
 #include "shell/NemroApplication.h"
 
 #include <benchmark/benchmark.h>
@@ -18,6 +33,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QTest>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -25,8 +42,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -128,6 +147,173 @@ void BM_ApplyToHostHasResult(benchmark::State& state)
     }
 }
 
+namespace DS = Nemro::DataStorage;
+using DS::PaintStage;
+using DS::PaintStages;
+
+// The stage times of one dab, in milliseconds; false when the chain did not end in 5 s.
+struct DabTimes {
+    double stroke = 0, composite = 0, pyramid = 0, upload = 0, frame = 0, calls = 0, total = 0, frames = 0;
+};
+
+void sendMouse(QWidget* view, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
+{
+    QMouseEvent e(type, QPointF(at), QPointF(view->mapTo(view->window(), at)), QPointF(view->mapToGlobal(at)), button,
+                  buttons, Qt::NoModifier);
+    QApplication::sendEvent(view, &e);
+}
+
+// Delivers the event and runs the event loop until a frame was drawn after the chain of stages
+// that follows it.
+bool timeDab(const Nemro::GPU::FastViewport* view, const std::function<void()>& deliver, DabTimes& out)
+{
+    const int framesBefore = view->FrameCount();
+    const int64_t t0 = PaintStages::now();
+    deliver();
+    QElapsedTimer clock;
+    clock.start();
+    int64_t shown = 0, composited = 0, pyramid = 0, uploaded = 0, calls = 0, frame = 0;
+    while (clock.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (!shown && PaintStages::last(PaintStage::StrokeShown) > t0) shown = PaintStages::last(PaintStage::StrokeShown);
+        if (shown && !composited && PaintStages::last(PaintStage::Composited) > shown)
+            composited = PaintStages::last(PaintStage::Composited);
+        if (composited && !pyramid && PaintStages::last(PaintStage::PyramidUpdated) >= composited)
+            pyramid = PaintStages::last(PaintStage::PyramidUpdated);
+        if (pyramid && !uploaded && PaintStages::last(PaintStage::Uploaded) > pyramid)
+            uploaded = PaintStages::last(PaintStage::Uploaded);
+        if (uploaded && PaintStages::last(PaintStage::FrameDrawn) > uploaded) {
+            // The event loop's call that drew the frame has also put it on the window (the
+            // view's framebuffer composed into the window and flushed, where a software
+            // rasteriser does its work).
+            calls = PaintStages::last(PaintStage::FrameDrawn);
+            frame = PaintStages::now();
+            break;
+        }
+    }
+    if (!frame) {
+        std::fprintf(stderr, "dab: stages reached after the event (ms, negative: not since):");
+        for (int k = 0; k < int(PaintStage::Count); ++k)
+            std::fprintf(stderr, " %.1f", double(PaintStages::last(PaintStage(k)) - t0) / 1e6);
+        std::fprintf(stderr, "\n");
+        return false;
+    }
+    const auto ms = [](int64_t a, int64_t b) { return double(b - a) / 1e6; };
+    out.stroke = ms(t0, shown);
+    out.composite = ms(shown, composited);
+    out.pyramid = ms(composited, pyramid);
+    out.upload = ms(pyramid, uploaded);
+    out.frame = ms(uploaded, frame);
+    out.calls = ms(uploaded, calls);
+    out.frames = double(view->FrameCount() - framesBefore);
+    out.total = ms(t0, frame);
+    return true;
+}
+
+// Runs the event loop until no frame was drawn for `quietMs`.
+void settle(int quietMs)
+{
+    QElapsedTimer clock, quiet;
+    clock.start();
+    quiet.start();
+    int64_t last = PaintStages::last(PaintStage::FrameDrawn);
+    while (quiet.elapsed() < quietMs && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (PaintStages::last(PaintStage::FrameDrawn) != last) {
+            last = PaintStages::last(PaintStage::FrameDrawn);
+            quiet.restart();
+        }
+    }
+}
+
+void BM_DabToFrame(benchmark::State& state)
+{
+    Setup& s = setup();
+    std::int16_t result = -128;
+    auto window = std::make_unique<PluginUI>(nullptr, &s.host.record, &result);
+    window->resize(1700, 1100);
+    if (!waitForFirstFrame(*window)) {
+        state.SkipWithError("no frame drawn");
+        return;
+    }
+    QApplication::setActiveWindow(window.get());
+    settle(500);
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_B);
+    settle(200);
+    Nemro::GPU::FastViewport* view = window->form().mainView->MasterViewport();
+    const QPoint centre(view->width() / 2, view->height() / 2);
+    // The pointer comes into the view and rests there before the stroke, as a user's does.
+    {
+        QEnterEvent enter(QPointF(centre), QPointF(view->mapTo(window.get(), centre)), QPointF(view->mapToGlobal(centre)));
+        QApplication::sendEvent(view, &enter);
+        sendMouse(view, QEvent::MouseMove, centre, Qt::NoButton, Qt::NoButton);
+        settle(200);
+    }
+    const bool steady = state.range(0) == 1;
+    constexpr int StartMoves = 8, TimedMoves = 40, Step = 4;
+    std::vector<DabTimes> dabs;
+    bool failed = false;
+    int strokes = 0;
+    for (auto _ : state) {
+        // Each stroke on a row of its own, away from the last one.
+        const QPoint start = centre + QPoint(-(StartMoves + TimedMoves) * Step / 2, (strokes++ % 9 - 4) * 40);
+        DabTimes t;
+        double iteration = 0;
+        if (!steady) {
+            if (!timeDab(view, [&] { sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton); }, t)) {
+                failed = true;
+            } else {
+                dabs.push_back(t);
+                iteration = t.total;
+            }
+        } else {
+            sendMouse(view, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+            QPoint at = start;
+            for (int i = 0; i < StartMoves; ++i) {
+                at += QPoint(Step, 0);
+                sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+                settle(30);
+            }
+            for (int i = 0; i < TimedMoves && !failed; ++i) {
+                at += QPoint(Step, 0);
+                if (!timeDab(view, [&] { sendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }, t)) {
+                    failed = true;
+                } else {
+                    dabs.push_back(t);
+                    iteration += t.total / TimedMoves;
+                }
+            }
+        }
+        state.SetIterationTime(iteration / 1000.0);
+        sendMouse(view, QEvent::MouseButtonRelease, start + QPoint((StartMoves + TimedMoves) * Step, 0), Qt::LeftButton,
+                  Qt::NoButton);
+        settle(300);
+        if (failed) {
+            state.SkipWithError("a dab reached no frame within 5 s");
+            break;
+        }
+    }
+    if (!dabs.empty()) {
+        const auto median = [&](double DabTimes::*field) {
+            std::vector<double> v;
+            for (const DabTimes& d : dabs) v.push_back(d.*field);
+            std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        state.counters["event_to_stroke_ms"] = median(&DabTimes::stroke);
+        state.counters["stroke_to_composite_ms"] = median(&DabTimes::composite);
+        state.counters["composite_to_pyramid_ms"] = median(&DabTimes::pyramid);
+        state.counters["pyramid_to_upload_ms"] = median(&DabTimes::upload);
+        state.counters["upload_to_frame_ms"] = median(&DabTimes::frame);
+        state.counters["frame_gl_calls_ms"] = median(&DabTimes::calls);
+        state.counters["frames_per_dab"] = median(&DabTimes::frames);
+        state.counters["median_ms"] = median(&DabTimes::total);
+        state.counters["dabs"] = double(dabs.size());
+    }
+    window.reset();
+    QCoreApplication::processEvents();
+}
+
 void BM_MemcpyOfTheImage(benchmark::State& state)
 {
     std::vector<unsigned char> a(static_cast<std::size_t>(RawBytes), 1);
@@ -140,6 +326,8 @@ void BM_MemcpyOfTheImage(benchmark::State& state)
 
 BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_ApplyToHostHasResult)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DabToFrame)->Arg(0)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DabToFrame)->Arg(1)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpyOfTheImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

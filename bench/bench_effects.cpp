@@ -6,11 +6,24 @@
 // iterations, as the scene graph keeps it between frames; the effects report the allocations of
 // a frame after the first ("allocs", heap blocks; tile samples come from the tile memory's own
 // chunks).
+//
+// The `*Detailed` rows run the same effects and peers on a layer whose alpha is detailed, as a
+// user's text or cut-out is: lines of antialiased text (DejaVu Sans, 96 px, rendered with
+// QPainter into an 8-bit alpha at run time, scaled to the sample type) over the same box. The
+// effects pass over tiles whose alpha within reach is one value, so on the one rectangle most of
+// the box is such tiles; here nearly every tile of the box has edges.
 #include <benchmark/benchmark.h>
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
+#include <vector>
 #include <opencv2/imgproc.hpp>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -93,6 +106,72 @@ struct Threads {
     }
 };
 
+// Lines of antialiased text filling the box (500, 400) - (3500, 2600) of a kW x kH alpha.
+const QImage& TextAlpha()
+{
+    static const QImage image = [] {
+        static int argc = 1;
+        static char name[] = "bench_effects";
+        static char* argv[] = {name, nullptr};
+        if (!QGuiApplication::instance()) {
+            if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+            new QGuiApplication(argc, argv);
+        }
+        QImage a(kW, kH, QImage::Format_Grayscale8);
+        a.fill(0);
+        QPainter p(&a);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        QFont font("DejaVu Sans");
+        font.setPixelSize(96);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.setClipRect(QRect(500, 400, 3000, 2200));
+        const QString words = "The quick brown fox jumps over the lazy dog, 0123456789. Sphinx of black quartz, judge my vow! ";
+        for (int line = 0, y = 400 + 96; y < 2600 + 96; ++line, y += 112)
+            p.drawText(500 - (line * 37) % 400, y, words + words);
+        p.end();
+        return a;
+    }();
+    return image;
+}
+
+DataChannel DetailedCoverage(int type)
+{
+    const QImage& a = TextAlpha();
+    DataChannel c(SizeT<int>(kW, kH), type);
+    std::vector<uint16_t> row16(kW);
+    std::vector<float> rowF(kW);
+    for (int y = 0; y < kH; ++y) {
+        const uchar* in = a.constScanLine(y);
+        const RectT<int> r(0, y, kW, y + 1);
+        if (type == TypeUInt8) {
+            setData(c, r, in, unsigned(kW));
+        } else if (type == TypeUInt16) {
+            for (int x = 0; x < kW; ++x) row16[size_t(x)] = uint16_t(in[x] * 257);
+            setData(c, r, row16.data(), unsigned(kW * 2));
+        } else {
+            for (int x = 0; x < kW; ++x) rowF[size_t(x)] = float(in[x]) / 255.0f;
+            setData(c, r, rowF.data(), unsigned(kW * 4));
+        }
+    }
+    return c;
+}
+
+// The detailed alpha as OpenCV's blur gets it.
+cv::Mat DetailedMat(int type)
+{
+    const QImage& a = TextAlpha();
+    cv::Mat m8(kH, kW, CV_8UC1);
+    for (int y = 0; y < kH; ++y) std::memcpy(m8.ptr(y), a.constScanLine(y), size_t(kW));
+    if (type == TypeUInt8) return m8;
+    cv::Mat m;
+    if (type == TypeUInt16)
+        m8.convertTo(m, CV_16UC1, 257.0);
+    else
+        m8.convertTo(m, CV_32FC1, 1.0 / 255.0);
+    return m;
+}
+
 DataChannel Coverage(int type)
 {
     DataChannel c(SizeT<int>(kW, kH), type);
@@ -105,11 +184,11 @@ DataChannel Coverage(int type)
     return c;
 }
 
-void RunEffect(benchmark::State& state, const LayerEffect& e, int threadsArg)
+void RunEffect(benchmark::State& state, const LayerEffect& e, int threadsArg, bool detailed = false)
 {
     const Threads threads(state, threadsArg);
     const int type = int(state.range(0));
-    const DataChannel alpha = Coverage(type);
+    const DataChannel alpha = detailed ? DetailedCoverage(type) : Coverage(type);
     PixelPlane out(ChannelSet{Red, Green, Blue, Alpha}, type, SizeT<int>(kW, kH), ProfilePtr());
     BufferMgr buffers;
     std::atomic<int> stop{0};
@@ -233,11 +312,11 @@ void BM_ColorStroke(benchmark::State& state)
 
 // The effects' own blur (sigma size / 3) of the same coverage, as the effects hold it: floats,
 // the result written back over the layer's box.
-void BM_EffectBlur(benchmark::State& state)
+void RunEffectBlur(benchmark::State& state, bool detailed)
 {
     const Threads threads(state, 2);
     const int type = int(state.range(0));
-    const DataChannel alpha = Coverage(type);
+    const DataChannel alpha = detailed ? DetailedCoverage(type) : Coverage(type);
     PixelPlane work(ChannelSet{Alpha}, TypeFloat, SizeT<int>(kW, kH), ProfilePtr());
     BufferMgr buffers;
     for (auto _ : state) {
@@ -247,6 +326,65 @@ void BM_EffectBlur(benchmark::State& state)
         DataChannel& c = *work.channelReadWrite(Alpha);
         BlurEffectCoverage(c, c, kW, kH, float(state.range(1)) / 3.0f, RectT<int>(0, 0, kW, kH), buffers);
         benchmark::ClobberMemory();
+    }
+}
+
+void BM_EffectBlur(benchmark::State& state) { RunEffectBlur(state, false); }
+
+void BM_DropShadow50Detailed(benchmark::State& state)
+{
+    DropShadow e;
+    e.rwParams().size = 50;
+    RunEffect(state, e, 1, true);
+}
+
+void BM_OuterGlowDetailed(benchmark::State& state)
+{
+    OuterGlow e;
+    RunEffect(state, e, 1, true);
+}
+
+void BM_InnerGlowDetailed(benchmark::State& state)
+{
+    InnerGlow e;
+    RunEffect(state, e, 1, true);
+}
+
+void BM_Bevel20Detailed(benchmark::State& state)
+{
+    Bevel e;
+    RunEffect(state, e, 1, true);
+}
+
+void BM_ColorStrokeDetailed(benchmark::State& state)
+{
+    ColorStroke e;
+    e.rwParams().size = int(state.range(1));
+    RunEffect(state, e, -1, true);
+}
+
+void BM_EffectBlurDetailed(benchmark::State& state) { RunEffectBlur(state, true); }
+
+void BM_OpenCVGaussianDetailed(benchmark::State& state)
+{
+    const Threads threads(state, 2);
+    const int type = int(state.range(0));
+    const float sigma = float(state.range(1)) / 3.0f;
+    const cv::Mat src = DetailedMat(type);
+    cv::Mat dst;
+    for (auto _ : state) {
+        cv::GaussianBlur(src, dst, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
+        benchmark::DoNotOptimize(dst.data);
+    }
+}
+
+void BM_OpenCVDistanceTransformDetailed(benchmark::State& state)
+{
+    cv::Mat mask, dist;
+    cv::threshold(DetailedMat(TypeUInt8), mask, 127, 255, cv::THRESH_BINARY);
+    for (auto _ : state) {
+        cv::distanceTransform(mask, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        benchmark::DoNotOptimize(dist.data);
     }
 }
 
@@ -299,3 +437,15 @@ BENCHMARK(BM_OpenCVGaussian)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50, 20, 10}, {0, 1}})
     ->Args({TypeUInt8, 5, 0})
     ->Unit(benchmark::kMillisecond);
+
+// The detailed alpha: each effect beside the peer of its goal, in turn.
+BENCHMARK(BM_DropShadow50Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InnerGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectBlurDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {20}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {20}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorStrokeDetailed)->ArgsProduct({{TypeUInt8}, {10, 100, 200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVDistanceTransformDetailed)->Unit(benchmark::kMillisecond);

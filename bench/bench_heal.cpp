@@ -4,7 +4,9 @@
 // gradient with an elliptic mask (one pixel of fixed frame at least); ours solves the three
 // channels as the healing brush does (PoissonMultigrid::solveEach: channel to float, full
 // multigrid, clamp, back); OpenCV's seamlessClone (NORMAL_CLONE) gets the same background,
-// patch and mask. One run each: the first is the time that matters to a user. The second
+// patch and mask. One run each: the first is the time that matters to a user; the
+// `BM_HealRepeated_*` rows time the same solves over repeated calls (a stroke heals dab after
+// dab) in 5 repetitions, each row's median beside the peer's of the same size. The second
 // argument of ours: 4 the production paths (the levels in plain arrays laid out along the
 // sweep's wavefronts, AVX2, the channels solved at once over the worker pool), 3 the same with
 // the channels one after the other on one solver; on the tiled levels: 2 the channels at once,
@@ -139,6 +141,10 @@ void BM_HealSweep(benchmark::State& state)
     healPathOptions.set({});
 }
 
+// The same solves over repeated calls: warm caches and pools, as a stroke's later dabs find them.
+void BM_HealRepeated_Ours(benchmark::State& state) { BM_Heal_Ours(state); }
+void BM_HealRepeated_OpenCV(benchmark::State& state) { BM_Heal_OpenCV(state); }
+
 constexpr int kBoxSide = 4096;
 
 void BM_BoxFilter_Ours(benchmark::State& state)
@@ -180,6 +186,13 @@ BENCHMARK(BM_Heal_Ours)->ArgsProduct({{256}, {0, 1, 2, 3, 4}})->Iterations(1)->U
 BENCHMARK(BM_Heal_OpenCV)->Arg(256)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Heal_Ours)->ArgsProduct({{1024, 2048}, {0, 1, 2, 3, 4}})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Heal_OpenCV)->Arg(1024)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Repeated calls, ours (the production path, 4) and OpenCV's in turn at each size, medians of 5.
+BENCHMARK(BM_HealRepeated_Ours)->Args({256, 4})->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealRepeated_OpenCV)->Arg(256)->MinTime(0.3)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealRepeated_Ours)->Args({1024, 4})->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealRepeated_OpenCV)->Arg(1024)->MinTime(0.5)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealRepeated_Ours)->Args({2048, 4})->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HealRepeated_OpenCV)->Arg(2048)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HealSweep)->ArgsProduct({{16, 64, 256, 2048}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoxFilter_Ours)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoxFilter_OpenCV)->Arg(16)->Arg(2048)->Iterations(1)->Unit(benchmark::kMillisecond);

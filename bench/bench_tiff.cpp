@@ -3,6 +3,11 @@
 // written by libtiff once into a temporary folder. The metadata of a file whose GPS directory
 // holds 4000, 30000 or 65535 entries, beside libtiff reading that directory (4000: libtiff
 // takes no more than 4096).
+//
+// The `*Photo` rows do the same on a photograph with grain (PhotoBenchData.h: a packaged
+// photograph scaled to 6000 x 4000 with noise added, as a user's scan or camera file is, where
+// the smooth waves of the other rows compress far better than real pixels), ours on one thread
+// (last argument 1), as libtiff runs, and on every processor (0).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +17,8 @@
 #include <QTemporaryDir>
 #include <tiffio.h>
 
+#include "PhotoBenchData.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/PathOptions.h"
@@ -59,9 +66,8 @@ QString fixture(int kind)
     return path;
 }
 
-void ours(benchmark::State& state)
+void loadWithOurs(benchmark::State& state, const QString& path)
 {
-    const QString path = fixture(int(state.range(0)));
     FF::FileFormatTiff format;
     for (auto _ : state) {
         QFile file(path);
@@ -74,9 +80,10 @@ void ours(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
 
-void libtiff(benchmark::State& state)
+void ours(benchmark::State& state) { loadWithOurs(state, fixture(int(state.range(0)))); }
+
+void loadWithLibtiff(benchmark::State& state, const QString& path)
 {
-    const QString path = fixture(int(state.range(0)));
     std::vector<uint16_t> image(std::size_t(kWidth) * kHeight * 3);
     for (auto _ : state) {
         TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
@@ -86,6 +93,8 @@ void libtiff(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
 }
+
+void libtiff(benchmark::State& state) { loadWithLibtiff(state, fixture(int(state.range(0)))); }
 
 // The file of the last save is removed outside the timed region: truncating 144 MB of page cache
 // on open costs more than the save itself on a busy disk, and varies with the writeback in flight.
@@ -98,16 +107,14 @@ void dropOutput(benchmark::State& state, const QString& path)
 
 // range(2) 1: 256 x 256 tiles instead of strips of 16 rows. range(1) 1: the row by row writer the band writer replaced; 2: the band writer encoding its strips
 // one after another on this thread (0: groups of strips encoded on the worker pool).
-void oursSave(benchmark::State& state)
+void saveWithOurs(benchmark::State& state, const QString& source, const QString& out, int64_t writer, bool tiles)
 {
-    const QString path = fixture(0);
     FF::FileFormatTiff format;
-    QFile in(path);
+    QFile in(source);
     DS::PixelPlane plane;
     DS::ProfilePtr profile;
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
     format.LoadPlane(&in, plane, profile, none, nullptr, nullptr);
-    const QString out = folder().path() + "/saved.tif";
     for (auto _ : state) {
         dropOutput(state, out);
         QFile file(out);
@@ -118,15 +125,20 @@ void oursSave(benchmark::State& state)
         options->plane = plane;
         options->device = &file;
         options->compression = uint16_t(state.range(0) == 0 ? 1 : state.range(0) == 1 ? 5 : 8);
-        options->division = state.range(2) ? 2 : 1;
+        options->division = tiles ? 2 : 1;
         options->tileWidth = options->tileHeight = 256;
         options->rowsPerStrip = 16;
-        options->rowByRowWrite = state.range(1) == 1;
-        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = state.range(1) != 2; });
+        options->rowByRowWrite = writer == 1;
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = writer != 2; });
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
         FF::formatPathOptions.set({});
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+}
+
+void oursSave(benchmark::State& state)
+{
+    saveWithOurs(state, fixture(0), folder().path() + "/saved.tif", state.range(1), state.range(2) != 0);
 }
 
 void libtiffSave(benchmark::State& state)
@@ -215,6 +227,81 @@ void libtiffGpsDirectory(benchmark::State& state)
     TIFFSetWarningHandler(warning);
 }
 
+const BenchPhoto::Photo& photo()
+{
+    static const BenchPhoto::Photo p = BenchPhoto::makePhoto(int(kWidth), int(kHeight), 5);
+    return p;
+}
+
+void writeWithLibtiff(const QString& path, int kind, const uint16_t* image, bool predictor)
+{
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, kind == 0 ? COMPRESSION_NONE : kind == 1 ? COMPRESSION_LZW : COMPRESSION_ADOBE_DEFLATE);
+    if (kind && predictor) TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+    for (unsigned y = 0; y < kHeight; ++y)
+        TIFFWriteScanline(t, const_cast<uint16_t*>(image) + std::size_t(y) * kWidth * 3, y, 0);
+    TIFFClose(t);
+}
+
+QString photoFixture(int kind)
+{
+    static QString paths[3];
+    if (!paths[kind].isEmpty()) return paths[kind];
+    const QString path = folder().path() + QString("/photo%1.tif").arg(kind);
+    writeWithLibtiff(path, kind, photo().rgb.data(), true);
+    paths[kind] = path;
+    return path;
+}
+
+// range(1): 1 one thread for ours, 0 every processor.
+struct OursThreads {
+    int saved = DS::workThreadCount();
+    explicit OursThreads(const benchmark::State& state)
+    {
+        if (state.range(1) == 1) DS::setWorkThreadCount(1);
+    }
+    ~OursThreads() { DS::setWorkThreadCount(saved); }
+};
+
+void oursPhoto(benchmark::State& state)
+{
+    const QString path = photoFixture(int(state.range(0)));
+    const OursThreads threads(state);
+    loadWithOurs(state, path);
+    state.SetLabel(photo().source.toStdString());
+}
+
+void libtiffPhoto(benchmark::State& state) { loadWithLibtiff(state, photoFixture(int(state.range(0)))); }
+
+// Ours saving the photograph, then libtiff with the same settings (no predictor, as the saves
+// above).
+void oursSavePhoto(benchmark::State& state)
+{
+    const OursThreads threads(state);
+    const QString out = folder().path() + "/saved-photo.tif";
+    saveWithOurs(state, photoFixture(0), out, 0, false);
+    state.SetLabel(QString("%1, %2 bytes").arg(photo().source).arg(QFile(out).size()).toStdString());
+}
+
+void libtiffSavePhoto(benchmark::State& state)
+{
+    const QString out = folder().path() + "/libtiff-saved-photo.tif";
+    const uint16_t* image = photo().rgb.data();
+    for (auto _ : state) {
+        dropOutput(state, out);
+        writeWithLibtiff(out, int(state.range(0)), image, false);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kWidth * kHeight * 6);
+    state.SetLabel(QString("%1 bytes").arg(QFile(out).size()).toStdString());
+}
+
 }  // namespace BenchTiffLocal
 
 BENCHMARK(BenchTiffLocal::ours)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -224,3 +311,16 @@ BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::
 BENCHMARK(BenchTiffLocal::oursGpsDirectory)->Arg(4000)->Arg(30000)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 // libtiff refuses directories of more than 4096 entries.
 BENCHMARK(BenchTiffLocal::libtiffGpsDirectory)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The photograph: for each compression ours on one thread, on every processor, then libtiff.
+BENCHMARK(BenchTiffLocal::oursPhoto)->ArgsProduct({{0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffPhoto)->Args({0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursPhoto)->ArgsProduct({{1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffPhoto)->Args({1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursPhoto)->ArgsProduct({{2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffPhoto)->Args({2})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSavePhoto)->ArgsProduct({{0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffSavePhoto)->Args({0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSavePhoto)->ArgsProduct({{1}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffSavePhoto)->Args({1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::oursSavePhoto)->ArgsProduct({{2}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BenchTiffLocal::libtiffSavePhoto)->Args({2})->Unit(benchmark::kMillisecond)->UseRealTime();

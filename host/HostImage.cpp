@@ -383,7 +383,7 @@ FileKind kindOf(const std::string& path)
     return isTiff(path) ? FileKind::Tiff : isPng(path) ? FileKind::Png : FileKind::Toolkit;
 }
 
-bool writeTiffFile(const std::string& path, const HostImage& image, std::string& error)
+bool writeTiffFile(const std::string& path, const HostImage& image, const WriteOptions& options, std::string& error)
 {
     std::vector<std::uint8_t> copy = image.data;
     if (image.bits == 16) {
@@ -416,7 +416,7 @@ bool writeTiffFile(const std::string& path, const HostImage& image, std::string&
     t.photometric = image.model == ColorModel::Gray  ? Nemro::Platform::TiffPhotometric::Gray
                     : image.model == ColorModel::RGB ? Nemro::Platform::TiffPhotometric::RGB
                                                      : Nemro::Platform::TiffPhotometric::CMYK;
-    return Nemro::Platform::writeTiff(path, t, &error);
+    return Nemro::Platform::writeTiff(path, t, &error, options.progress);
 }
 
 // Formats other than TIFF and PNG: through the toolkit's writer of the named format.
@@ -475,9 +475,9 @@ bool writeImageFile(const std::string& path, FileKind kind, const QByteArray& fo
 {
     switch (kind) {
     case FileKind::Tiff:
-        return writeTiffFile(path, image, error);
+        return writeTiffFile(path, image, options, error);
     case FileKind::Png:
-        return writePng(path, image, options.pngLevel, options.proceed, error);
+        return writePng(path, image, options.pngLevel, options.proceed, options.progress, error);
     case FileKind::Toolkit:
         return writeToolkitFile(path, format, image, error);
     }

@@ -78,6 +78,10 @@ struct WriteOptions {
     // it was. proceed(true) is the point of no return: once it said true, the target gets the
     // image.
     std::function<bool(bool complete)> proceed;
+    // Told how far the file is (0 to 1, rising) every few rows while PNG and TIFF files are
+    // written, and 1 once their rows are all out (the read-back check and the rename follow).
+    // The toolkit's other formats report nothing.
+    std::function<void(double written)> progress;
 };
 
 // Writes TIFF for ".tif"/".tiff", PNG for ".png", otherwise through the toolkit (PNG and TIFF

@@ -24,6 +24,7 @@ struct PngState {
     const HostImage* image;
     std::vector<png_byte>* row;
     const std::function<bool(bool)>* proceed;
+    const std::function<void(double)>* progress;
     bool stopped;
     char message[200];
 };
@@ -67,14 +68,20 @@ bool encode(png_structp png, png_infop info, PngState& state, int colorType, int
     png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilter);
     png_write_info(png, info);
     for (int y = 0; y < image.height; ++y) {
-        if (y % RowsBetweenChecks == 0 && *state.proceed && !(*state.proceed)(false)) {
-            state.stopped = true;
-            return false;
+        if (y % RowsBetweenChecks == 0) {
+            if (*state.proceed && !(*state.proceed)(false)) {
+                state.stopped = true;
+                return false;
+            }
+            if (*state.progress)
+                (*state.progress)(double(y) / double(image.height));
         }
         packRow(image, y, state.row->data());
         png_write_row(png, state.row->data());
     }
     png_write_end(png, info);
+    if (*state.progress)
+        (*state.progress)(1.0);
     return true;
 }
 
@@ -92,7 +99,7 @@ bool isGrayAlphaPng(const std::string& path)
 }
 
 bool writePng(const std::string& path, const HostImage& image, int level, const std::function<bool(bool)>& proceed,
-              std::string& error)
+              const std::function<void(double)>& progress, std::string& error)
 {
     if (image.width <= 0 || image.height <= 0 || (image.bits != 8 && image.bits != 16) ||
         image.model == ColorModel::CMYK ||
@@ -108,7 +115,7 @@ bool writePng(const std::string& path, const HostImage& image, int level, const 
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(image.rowBytes()));
-    PngState state{&image, &row, &proceed, false, {}};
+    PngState state{&image, &row, &proceed, &progress, false, {}};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &onError, &onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;

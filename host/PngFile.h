@@ -13,9 +13,10 @@ bool isGrayAlphaPng(const std::string& path);
 
 // Writes image (gray, gray with alpha, RGB or RGBA; 8 or 16 bits, the latter from the host
 // range) as a PNG file at the given deflate level, row by row. proceed, when set, is asked
-// (with false) every few rows; false ends the write. False with error on failure (the file is then
-// incomplete: the caller removes it).
+// (with false) every few rows; false ends the write. progress, when set, is told the share of the
+// rows written (0 to 1) every few rows and 1 after the last. False with error on failure (the file
+// is then incomplete: the caller removes it).
 bool writePng(const std::string& path, const HostImage& image, int level, const std::function<bool(bool)>& proceed,
-              std::string& error);
+              const std::function<void(double)>& progress, std::string& error);
 
 } // namespace Nemro::HostApp

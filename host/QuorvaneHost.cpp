@@ -12,12 +12,15 @@
 //     --kill-child-at N  test hook: kill the host's child processes at the N-th pixel request
 //     --timing           print "filter seconds = <s>": the time from Parameters to Finish
 //     --hold-output S    test hook: hold the complete output S seconds before it takes its name
+//     --progress-every S how often (seconds, default 1; 0 at every new percent) a line tells how
+//                        far the output is, once its writing has taken that long
 //
 // It prints "result = <code>" and exits with 0 when the filter returned 0, 2 when it was
 // cancelled (-128) and 1 otherwise; SIGTERM, SIGINT or SIGHUP end the run cleanly (editor
 // stopped, no output written) with 128 + the signal number, also while the output is being
 // written. It says on standard error when it reads the input and writes the output, which
-// takes a while for large images. The output gets its name only once it is complete: a host
+// takes a while for large images: a write that takes more than a second prints
+// "Writing OUTPUT: N%" every second. The output gets its name only once it is complete: a host
 // that is killed leaves no part of it (nor, where the file system has no unnamed files, a
 // temporary file after its next start).
 
@@ -41,6 +44,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Nemro::Platform;
@@ -771,6 +775,37 @@ bool anyRect(const FilterRecord& r)
     return !emptyRect(r.inRect) || !emptyRect(r.outRect) || !emptyRect(r.maskRect);
 }
 
+// The lines that tell how far the output is: none until the write has taken the interval,
+// then at most one an interval, each with a new percentage (rounded down).
+class ProgressLines {
+public:
+    ProgressLines(std::string name, double intervalSeconds)
+        : m_name(std::move(name)), m_interval(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                       std::chrono::duration<double>(intervalSeconds))),
+          m_last(std::chrono::steady_clock::now())
+    {
+    }
+
+    void operator()(double written)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - m_last < m_interval)
+            return;
+        const int percent = static_cast<int>(std::clamp(written, 0.0, 1.0) * 100.0);
+        if (percent == m_printed)
+            return;
+        std::fprintf(stderr, "Writing %s: %d%%\n", m_name.c_str(), percent);
+        m_printed = percent;
+        m_last = now;
+    }
+
+private:
+    std::string m_name;
+    std::chrono::steady_clock::duration m_interval;
+    std::chrono::steady_clock::time_point m_last;
+    int m_printed = -1;
+};
+
 void usage()
 {
     std::fprintf(stderr, "usage: quorvane-host [--about] [--channel-ports] [--no-advance-state] "
@@ -784,6 +819,7 @@ int main(int argc, char** argv)
     bool about = false, channelPorts = false, withAdvanceState = true, withParameters = true, timing = false;
     std::string title = "Untitled";
     int runs = 1, holdOutput = 0;
+    double progressEvery = 1.0;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -801,6 +837,10 @@ int main(int argc, char** argv)
             timing = true;
         else if (a == "--hold-output" && i + 1 < argc)
             holdOutput = std::max(0, std::atoi(argv[++i]));
+        else if (a == "--progress-every" && i + 1 < argc) {
+            const double seconds = std::strtod(argv[++i], nullptr);
+            progressEvery = seconds >= 0.0 ? std::min(seconds, 1e6) : 0.0;
+        }
         else if (a == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (a == "--title" && i + 1 < argc)
@@ -924,6 +964,7 @@ int main(int argc, char** argv)
                 ::usleep(50000);
             return mayWrite(complete);
         };
+        options.progress = ProgressLines(positional[2], progressEvery);
         const bool written = Nemro::HostApp::writeImage(positional[2], img, error, options);
         if (const int sig = outcome.load(); sig > 0) {
             finished = true;

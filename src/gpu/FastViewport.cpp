@@ -1,5 +1,6 @@
 #include "gpu/FastViewport.h"
 
+#include "datastorage/foundation/PaintStages.h"
 #include "gpu/PathOptions.h"
 
 #include <cmath>
@@ -1190,6 +1191,7 @@ void FastViewport::OnPaintGPU()
     m_imageDraw.clear();
     m_decoDraw.clear();
     EndScene();
+    if (!navigator) DataStorage::PaintStages::mark(DataStorage::PaintStage::FrameDrawn);
     TestAndRunAnimations();
 }
 

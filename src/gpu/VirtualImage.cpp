@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "datastorage/foundation/PaintStages.h"
 #include "gpu/FastViewport.h"
 
 namespace Nemro::GPU {
@@ -73,8 +74,11 @@ bool VirtualImage::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& region,
     const eTexFilter mag = (flags & 2) ? FilterLinear : FilterNearest;
     const bool paletteOk = !m_pyramid->palette() || m_pyramid->palette()->flag() != 0;
     const eTexFilter min = (z < 1.0 && flags != 0 && paletteOk) ? FilterLinear : FilterNearest;
+    const uint64_t refilled = m_grid.UploadCount();
     const int n = m_grid.UpdateTextures(tiles, level, scale, t, min, mag, m_effect != 0);
     if (n != 0) vp->Repaint(1);
+    if (m_grid.UploadCount() != refilled && vp->objectName() != QLatin1String("NavigatorViewport"))
+        DataStorage::PaintStages::mark(DataStorage::PaintStage::Uploaded);
     RectT<int> s;
     const PointT<double> c[4] = {t.map(lv.left, lv.top), t.map(lv.right, lv.top), t.map(lv.right, lv.bottom),
                                  t.map(lv.left, lv.bottom)};

@@ -29,9 +29,12 @@ void setError(std::string* error, const char* text)
 
 void silentHandler(const char*, const char*, va_list) {}
 
+constexpr int RowsBetweenReports = 16;
+
 } // namespace
 
-bool writeTiff(const std::string& path, const TiffImage& image, std::string* error)
+bool writeTiff(const std::string& path, const TiffImage& image, std::string* error,
+               const std::function<void(double)>& progress)
 {
     const int colors = colorSamples(image.photometric);
     if (!image.data || image.width <= 0 || image.height <= 0 ||
@@ -79,11 +82,15 @@ bool writeTiff(const std::string& path, const TiffImage& image, std::string* err
         std::vector<unsigned char> row(static_cast<std::size_t>(rowSize));
         const auto* base = static_cast<const unsigned char*>(image.data);
         for (int y = 0; ok && y < image.height; ++y) {
+            if (progress && y % RowsBetweenReports == 0)
+                progress(double(y) / double(image.height));
             std::copy(base + std::int64_t(y) * image.rowBytes,
                       base + std::int64_t(y) * image.rowBytes + rowSize, row.begin());
             ok = TIFFWriteScanline(tif, row.data(), uint32_t(y), 0) == 1;
         }
         TIFFClose(tif);
+        if (ok && progress)
+            progress(1.0);
     }
     TIFFSetErrorHandler(oldError);
     TIFFSetWarningHandler(oldWarning);

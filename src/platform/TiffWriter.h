@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Nemro::Platform {
@@ -26,7 +27,9 @@ struct TiffImage {
 };
 
 // Writes the image as an LZW-compressed TIFF file (strips). False with a reason in error
-// when the image description is inconsistent or the file cannot be written.
-bool writeTiff(const std::string& path, const TiffImage& image, std::string* error = nullptr);
+// when the image description is inconsistent or the file cannot be written. progress, when
+// set, is told the share of the rows written (0 to 1) every few rows and 1 after the last.
+bool writeTiff(const std::string& path, const TiffImage& image, std::string* error = nullptr,
+               const std::function<void(double)>& progress = {});
 
 } // namespace Nemro::Platform

@@ -7,6 +7,7 @@
 #include "platform/PluginInterface.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
@@ -119,13 +120,45 @@ struct LocalHost {
     }
 
 private:
+    // One plane's samples of a row of the interleaved image, n pixels from `image`, into the
+    // packed `row`, and back: whole samples of the sample size, as a host's plane copies are.
+    template <class T>
+    static void gatherSamples(unsigned char* row, const unsigned char* image, int n, int stride)
+    {
+        T* d = reinterpret_cast<T*>(row);
+        for (int x = 0; x < n; ++x) std::memcpy(d + x, image + std::size_t(x) * std::size_t(stride), sizeof(T));
+    }
+    template <class T>
+    static void scatterSamples(unsigned char* image, const unsigned char* row, int n, int stride)
+    {
+        const T* s = reinterpret_cast<const T*>(row);
+        for (int x = 0; x < n; ++x) std::memcpy(image + std::size_t(x) * std::size_t(stride), s + x, sizeof(T));
+    }
+    void gatherRow(unsigned char* row, const unsigned char* image, int n) const
+    {
+        const int stride = bytes * planes;
+        if (bytes == 1) gatherSamples<std::uint8_t>(row, image, n, stride);
+        else if (bytes == 2) gatherSamples<std::uint16_t>(row, image, n, stride);
+        else if (bytes == 4) gatherSamples<std::uint32_t>(row, image, n, stride);
+        else
+            for (int x = 0; x < n; ++x) std::memcpy(row + std::size_t(x) * bytes, image + std::size_t(x) * stride, std::size_t(bytes));
+    }
+    void scatterRow(unsigned char* image, const unsigned char* row, int n) const
+    {
+        const int stride = bytes * planes;
+        if (bytes == 1) scatterSamples<std::uint8_t>(image, row, n, stride);
+        else if (bytes == 2) scatterSamples<std::uint16_t>(image, row, n, stride);
+        else if (bytes == 4) scatterSamples<std::uint32_t>(image, row, n, stride);
+        else
+            for (int x = 0; x < n; ++x) std::memcpy(image + std::size_t(x) * stride, row + std::size_t(x) * bytes, std::size_t(bytes));
+    }
+
     void commitOut()
     {
         const PI::Rect o = heldOut;
         const int w = o.right - o.left;
         for (int y = o.top; y < o.bottom; ++y)
-            for (int x = o.left; x < o.right; ++x)
-                std::memcpy(at(x, y, heldPlane), &out[bytes * ((x - o.left) + std::size_t(w) * (y - o.top))], bytes);
+            scatterRow(at(o.left, y, heldPlane), &out[bytes * std::size_t(w) * (y - o.top)], w);
         heldOut = PI::Rect{};
     }
 
@@ -142,9 +175,7 @@ private:
             const int w = i.right - i.left;
             h.in.assign(std::size_t(w) * (i.bottom - i.top) * h.bytes, 0);
             for (int y = i.top; y < i.bottom; ++y)
-                for (int x = i.left; x < i.right; ++x)
-                    std::memcpy(&h.in[h.bytes * ((x - i.left) + std::size_t(w) * (y - i.top))], h.at(x, y, r.inLoPlane),
-                                h.bytes);
+                h.gatherRow(&h.in[h.bytes * std::size_t(w) * (y - i.top)], h.at(i.left, y, r.inLoPlane), w);
             r.inData = h.in.data();
             r.inRowBytes = w * h.bytes;
         }
@@ -157,9 +188,7 @@ private:
             const int w = o.right - o.left;
             h.out.assign(std::size_t(w) * (o.bottom - o.top) * h.bytes, 0);
             for (int y = o.top; y < o.bottom; ++y)
-                for (int x = o.left; x < o.right; ++x)
-                    std::memcpy(&h.out[h.bytes * ((x - o.left) + std::size_t(w) * (y - o.top))],
-                                h.at(x, y, r.outLoPlane), h.bytes);
+                h.gatherRow(&h.out[h.bytes * std::size_t(w) * (y - o.top)], h.at(o.left, y, r.outLoPlane), w);
             r.outData = h.out.data();
             r.outRowBytes = w * h.bytes;
             h.heldOut = o;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <random>
@@ -261,6 +262,39 @@ TEST(HostRunsWithoutEditor, EditorThatIsNoEditorGives30100AndCleansUp)
     EXPECT_EQ(run.results, QStringList{"-30100"}) << run.output.toStdString();
     EXPECT_TRUE(QDir(box.runtime() + "/nemro").isEmpty() || !QDir(box.runtime() + "/nemro").exists());
     EXPECT_TRUE(noNewSemaphoreSets(before));
+}
+
+// While it writes its output the host tells how far it is on standard error, "Writing OUTPUT:
+// N%" with rising percentages up to 100, once the write has taken the interval (here 0, so every
+// new percent); with the default second a small output that is quickly written says nothing.
+TEST_F(HostRuns, WritingTheOutputPrintsItsProgress)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::RGB, 16, false, 64, 400, 21);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.tif").toStdString(), input, error)) << error;
+    for (const char* name : {"out.png", "out.tif"}) {
+        SCOPED_TRACE(name);
+        const QString out = box.file(name);
+        const HostRun run =
+            runHost(box, {"--progress-every", "0", QUORVANE_PLUGIN_PATH, box.file("in.tif"), out}, Editor);
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+        std::vector<int> percents;
+        for (const QString& line : run.output.split('\n'))
+            if (line.startsWith("Writing " + out + ": ") && line.endsWith('%'))
+                percents.push_back(line.mid(9 + out.size()).chopped(1).toInt());
+        ASSERT_GE(percents.size(), 10u) << run.output.toStdString();
+        EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+        EXPECT_EQ(std::adjacent_find(percents.begin(), percents.end()), percents.end());
+        EXPECT_EQ(percents.back(), 100);
+        EXPECT_LT(run.output.indexOf(": 100%"), run.output.indexOf("quorvane-host: wrote " + out));
+        HostImage output;
+        ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+        expectInverted(input, output, true);
+        const HostRun quiet = runHost(box, {QUORVANE_PLUGIN_PATH, box.file("in.tif"), out}, Editor);
+        EXPECT_EQ(quiet.exitCode, 0) << quiet.output.toStdString();
+        EXPECT_FALSE(quiet.output.contains("Writing ")) << quiet.output.toStdString();
+    }
 }
 
 // The host says what it does with its files, and a signal while it writes the output

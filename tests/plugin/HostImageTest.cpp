@@ -543,6 +543,43 @@ TEST(HostImagePng, EveryLayoutRoundTripsAndIsWrittenFast)
                 }
 }
 
+// PNG and TIFF writers say how far they are as their rows go out: rising shares from 0 that end
+// at 1 once every row is written, several along the way for an image of many rows; the
+// toolkit's formats say nothing. The files are the same with or without the reports.
+TEST(HostImageOutput, PngAndTiffWritersReportRisingProgressEndingAtOne)
+{
+    RpcTest::TempFolder dir;
+    for (const char* name : {"p.png", "p.tif", "p.bmp"})
+        for (int bits : {8, 16})
+            for (int height : {1, 63, 64, 65, 300}) {
+                if (std::string(name) == "p.bmp" && bits == 16)
+                    continue;
+                SCOPED_TRACE(testing::Message() << name << " " << bits << "-bit, " << height << " rows");
+                const HostImage image = randomImage(ColorModel::RGB, bits, bits == 16, 65, height, unsigned(height + bits));
+                const std::string path = dir.path() + "/" + name;
+                std::vector<double> told;
+                Nemro::HostApp::WriteOptions options;
+                options.progress = [&](double share) { told.push_back(share); };
+                std::string error;
+                ASSERT_TRUE(Nemro::HostApp::writeImage(path, image, error, options)) << error;
+                if (std::string(name) == "p.bmp") {
+                    EXPECT_TRUE(told.empty());
+                    continue;
+                }
+                ASSERT_FALSE(told.empty());
+                EXPECT_EQ(told.front(), 0.0);
+                EXPECT_EQ(told.back(), 1.0);
+                EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+                EXPECT_GE(told.size(), std::size_t(2 + (height - 1) / 16));
+                const std::string withReports = contentOf(path);
+                ASSERT_TRUE(Nemro::HostApp::writeImage(path, image, error)) << error;
+                EXPECT_EQ(contentOf(path), withReports);
+                HostImage back;
+                ASSERT_TRUE(Nemro::HostApp::readImage(path, back, error)) << error;
+                EXPECT_TRUE(sameSamples(back, image));
+            }
+}
+
 // A writer killed while it writes, or after the whole file is written but before it takes its
 // name, leaves the old target as it was and (with unnamed files) nothing else; a named
 // temporary is taken away by removeLeftovers.

@@ -1,5 +1,7 @@
 #include "document/brushes/RasterBrushTarget.h"
 
+#include "datastorage/foundation/PaintStages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -196,6 +198,7 @@ void RasterBrushTarget::InvalidateLayer(const NodeInfo* node)
     if (m_kind == SelectionTarget) m_document->invalidateSelection(m_selectionId, report, true);
     else m_document->invalidateLayer(m_layerId, m_working, report, true);
     m_changed.clear();
+    DataStorage::PaintStages::mark(DataStorage::PaintStage::StrokeShown);
 }
 
 void RasterBrushTarget::TransactionCommit(const NodeInfo* node)

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include "datastorage/foundation/PaintStages.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -1258,6 +1259,7 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
     const int level = std::min(mJobLevel, mComposite.levelCount() - 1);
     const PixelPlane& plane = mComposite.level(level).plane;
     if (data) {
+        PaintStages::mark(PaintStage::Composited);
         const auto* D = static_cast<const ChannelsDirty*>(data);
         if (ImageMatchesComposite()) {
             if (mImagePyramid.baseLevelIndex() != level) mImagePyramid.SetBaseLevel(level, false);
@@ -1266,6 +1268,7 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
             mImagePyramid = plane;
         }
         mImagePyramid.NotifyChanges();
+        PaintStages::mark(PaintStage::PyramidUpdated);
     }
     if (code == mJobPasses) {
         if (code == 0 && mImagePyramid.levelCount() > 0) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakeBrushDocument.h"
+#include "datastorage/foundation/PaintStages.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/brushes/MaskBrushStroke.h"
 
@@ -275,6 +276,23 @@ TEST(MaskStroke, PassesShowTheirWorkAndTheReleaseCommits)
     // The document holds the stroke: equal to the tool's target plane.
     EXPECT_TRUE(sameChannel(*rig.doc.layer.channelReadOnly(Gray), *rig.stroke.targetPlane().channelReadOnly(Gray)));
     EXPECT_TRUE(sameChannel(*rig.stroke.sourcePlane().channelReadOnly(Gray), *rig.doc.layer.channelReadOnly(Gray)));
+}
+
+// A pass that shows changed pixels records the moment for the road's timing (PaintStages); a
+// show with nothing new records nothing, so a timed event never counts a pass that showed no dab.
+TEST(MaskStroke, OnlyAShowOfChangedPixelsRecordsTheStrokeStage)
+{
+    using DataStorage::PaintStage;
+    using DataStorage::PaintStages;
+    Rig rig(kGray, TypeUInt8, {128, 64});
+    const int64_t before = PaintStages::now();
+    rig.run({node(20, 20, NodeInfo::Press), node(40, 20, NodeInfo::Move)});
+    ASSERT_EQ(rig.job.codes, (std::vector<int>{-1, -4}));
+    const int64_t shown = PaintStages::last(PaintStage::StrokeShown);
+    EXPECT_GE(shown, before);
+    EXPECT_LE(shown, PaintStages::now());
+    rig.stroke.InvalidateLayer(nullptr);
+    EXPECT_EQ(PaintStages::last(PaintStage::StrokeShown), shown);
 }
 
 TEST(MaskStroke, PressWhileOpenRollsTheOldStrokeBack)
