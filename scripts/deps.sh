@@ -43,6 +43,7 @@ TEST_PACKAGES=(
   libpixman-1-dev
   libmypaint-dev
   python3-numpy python3-scipy
+  python3-skimage
   clang libclang-rt-14-dev llvm-14 lld
   gnome-keyring dbus-x11 dbus openssl
   python3-gi gir1.2-glib-2.0
