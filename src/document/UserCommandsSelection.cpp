@@ -363,26 +363,26 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
             QString refusal;
             if (WO.contains(DataStorage::Selection)) {
                 const Selection* s = activeSelection(ws);
-                if (s && s->IsLocked()) refusal = EditRefusalText("Selection data locked");
+                if (s && s->IsLocked()) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Selection data locked"));
             } else {
                 const shared_ptr<Layer>& layer = d->GetLayer(A);
                 const LayerLocks locks = d->TotalLayerLocks(A);
-                if (!layer) refusal = EditRefusalText("Layer inaccessible");
-                else if (locks & LockAll) refusal = EditRefusalText("All layer data locked");
-                else if (!d->IsLayerVisible(A)) refusal = EditRefusalText("Layer inaccessible");
+                if (!layer) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer inaccessible"));
+                else if (locks & LockAll) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "All layer data locked"));
+                else if (!d->IsLayerVisible(A)) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer inaccessible"));
                 else if (mode == 1) {
                     if (layer->Type() != LayerTypeRaster)
-                        refusal = EditRefusalText("Layer data has non-raster type");
-                    else if (locks & LockColor) refusal = EditRefusalText("Layer color data locked");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer data has non-raster type"));
+                    else if (locks & LockColor) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer color data locked"));
                     else if (!layer->BlendChannels().contains(WC.front()))
-                        refusal = EditRefusalText("Color channel disabled in 'Blending Options'");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Color channel disabled in 'Blending Options'"));
                 } else if (WO.contains(Alpha)) {
                     if (layer->Type() != LayerTypeRaster)
-                        refusal = EditRefusalText("Layer data has non-raster type");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer data has non-raster type"));
                     else if (locks & LockTransparency)
-                        refusal = EditRefusalText("Layer alpha channel locked");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer alpha channel locked"));
                 } else if (WO.contains(Mask) && (locks & LockMask)) {
-                    refusal = EditRefusalText("Layer mask data locked");
+                    refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer mask data locked"));
                 }
             }
             if (!refusal.isEmpty()) {
