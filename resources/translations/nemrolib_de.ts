@@ -1657,22 +1657,6 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Der Auswahlrahmen enthält keine Pixel</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>Ebene nicht zugänglich</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>Farbdaten der Ebene gesperrt</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>Alphakanal der Ebene gesperrt</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>Alle Ebenendaten gesperrt</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>Die Textebene ist leer</translation>
     </message>
@@ -1992,10 +1976,6 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Ungültige Palettengröße!</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>Unbekannte Komprimierungsmethode des Profils!</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>Lesefehler</translation>
     </message>
@@ -2038,6 +2018,34 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>Die Datei wäre größer als 4 GiB, was TIFF nicht aufnehmen kann</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>Die Transparenz wurde auf Weiß verrechnet.</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>JPEG mit %1 Bit wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>Metadaten, für die EXIF keinen Platz hat, wurden weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>Metadaten, die für ein JPEG-Segment zu groß sind, wurden weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>JPEG-Komprimierung nimmt nur 8-Bit-Bilder ohne Alpha auf: Das Bild wird stattdessen unkomprimiert geschrieben</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>Der beschädigte Block „%1“ wurde übersprungen.</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>JPEG-Komprimierung nimmt nur 8-Bit-Bilder in Graustufen, RGB und CMYK ohne Alpha auf: Das Bild wurde stattdessen mit Deflate-Komprimierung geschrieben</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>Shapes Layer</source>
         <translation>Formebene</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>Nicht gesperrt</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>Bildpixel fixieren</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>Transparente Pixel fixieren</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Position sperren</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>Alles sperren</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>New Album</source>
         <translation>Neues Album</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 ist nicht eingerichtet: Die Adressen und die Client-ID gehören in die Gruppe „Endpoints/%1“ von %2.</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Open</source>
         <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Korrektureinstellungen</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>Einstellungen der Malebene</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Fülloptionen</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Effektoptionen</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Freistellen</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>Ebene umbenennen</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>Effekte neu anordnen</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>Ebenen neu anordnen</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>Auswahl umbenennen</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Einstellungen der Formebene</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Hilfslinie verschieben</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Hilfslinie löschen</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>Auswahl verschieben</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Neue Ebene</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>Neue Malebene</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>Neue Formebene</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>Ebenen gruppieren</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>Neue Gruppe</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>Neue Ebene „%1“</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>Effekt „%1“ hinzufügen</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>Neue Ebenenmaske</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>Ebenenmaske anwenden</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>Ebenen löschen</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>Ebenenmaske löschen</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>Effekt löschen</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>Effekte löschen</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>Gruppierung aufheben</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>Ebene löschen</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>Effekt duplizieren</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>Effekte duplizieren</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>Effekt kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>Effekte kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>Ebenenmaske kopieren</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>Ebene duplizieren</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>Ebenen duplizieren</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>Ebene kopieren</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>Ebenen kopieren</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>In den Vordergrund</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Schrittweise nach vorne</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Schrittweise nach hinten</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>In den Hintergrund</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Ebene rastern</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Alle zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Sichtbare zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Gruppe zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Ebenen zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Alles auswählen</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Auswahl aufheben</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>Auswahl löschen</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>Auswahl sperren</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>Auswahl entsperren</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Auswahl umkehren</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>Kanäle löschen</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Hilfslinien löschen</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>Ebene einblenden</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>Ebene ausblenden</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>Ebenen einblenden</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>Ebenen ausblenden</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>Alle Effekte ausblenden</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>Alle Effekte einblenden</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>Effekt ausblenden</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>Effekt einblenden</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>Ebenenmaske verbinden</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>Ebenenmaske lösen</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>Ebenenmaske deaktivieren</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>Ebenenmaske aktivieren</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>Sperre ändern</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>Maske zur Auswahl hinzufügen</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>Maske von Auswahl subtrahieren</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>Schnittmenge aus Maske und Auswahl</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>Alpha zur Auswahl hinzufügen</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>Alpha von Auswahl subtrahieren</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>Schnittmenge aus Alpha und Auswahl</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Neue Hilfslinie</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Automatisch gespeichert</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Text bearbeiten</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>Neuer Text</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>Auswahl drehen</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>Maske drehen</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>Bild drehen</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Drehen</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>Auswahl horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>Maske horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>Bild horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>Horizontal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>Auswahl vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>Maske vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>Bild vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>Vertikal spiegeln</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>Auswahl transformieren</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>Maske transformieren</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>Bild transformieren</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>Frei transformieren</translation>
     </message>
 </context>
 <context>

@@ -1657,22 +1657,6 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Selection bound box doesn&apos;t contain any pixels</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>Layer inaccessible</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>Layer color data locked</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>Layer alpha channel locked</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>All layer data locked</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>Text Layer is empty</translation>
     </message>
@@ -1992,10 +1976,6 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Invalid palette size!</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>Unknown profile compression method!</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>Read Error</translation>
     </message>
@@ -2038,6 +2018,34 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>The file would be larger than 4 GiB, which TIFF cannot hold</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>The transparency was composited onto white.</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>%1-bit JPEG is not supported</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>Metadata that EXIF has no place for was left out: %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>Metadata too large for a JPEG segment was left out: %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>The damaged &apos;%1&apos; chunk was skipped.</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>Shapes Layer</source>
         <translation>Shape Layer</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>Unlocked</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>Lock Image Pixels</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>Lock Transparent Pixels</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Lock Position</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>Lock All</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>New Album</source>
         <translation>New Album</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Open</source>
         <translation>Open</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Adjustment Settings</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>Artistic Layer Settings</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Blending Options</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Effect Options</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Crop</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>Rename Layer</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>Reorder Effects</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>Reorder Layers</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>Rename Selection</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Shapes Layer Settings</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Move Guideline</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Delete Guideline</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>Move Selection</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>New Layer</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>New Artistic Layer</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>New Shapes Layer</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>Group Layers</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>New Group</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>New Layer &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>Add Effect &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>New Layer Mask</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>Apply Layer Mask</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>Delete Layers</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>Delete Layer Mask</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>Delete Effect</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>Delete Effects</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>Ungroup Layers</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>Delete Layer</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>Duplicate Effect</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>Duplicate Effects</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>Copy Effect</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>Copy Effects</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>Copy Layer Mask</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>Duplicate Layer</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>Duplicate Layers</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>Copy Layer</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>Copy Layers</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>Bring to Front</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Bring Forward</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Send Backward</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>Send to Back</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterize Layer</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Merge All</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Merge Visible</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Merge Group</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Merge Layers</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Select All</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deselect</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>Delete Selection</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>Lock Selection</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>Unlock Selection</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Invert Selection</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>Clear Channels</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Clear Guidelines</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>Show Layer</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>Hide Layer</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>Show Layers</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>Hide Layers</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>Hide All Effects</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>Show All Effects</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>Hide Effect</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>Show Effect</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>Link Layer Mask</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>Unlink Layer Mask</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>Disable Layer Mask</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>Enable Layer Mask</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>Change Lock</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>Include Mask to Selection</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>Exclude Mask from Selection</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>Intersect Mask with Selection</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>Include Alpha to Selection</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>Exclude Alpha from Selection</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>Intersect Alpha with Selection</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>New Guideline</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Auto Save</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Edit Text</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>New Text</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>Rotate Selection</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>Rotate Mask</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>Rotate Image</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Rotate</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>Flip Selection Horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>Flip Mask Horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>Flip Image Horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>Flip Horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>Flip Selection Vertical</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>Flip Mask Vertical</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>Flip Image Vertical</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>Flip Vertical</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>Transform Selection</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>Transform Mask</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>Transform Image</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>Free Transform</translation>
     </message>
 </context>
 <context>

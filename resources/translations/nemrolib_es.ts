@@ -1657,22 +1657,6 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>El cuadro de la selección no contiene ningún píxel</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>Capa inaccesible</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>Los colores de la capa están bloqueados</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>El canal alfa de la capa está bloqueado</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>Todos los datos de la capa están bloqueados</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>La capa de texto está vacía</translation>
     </message>
@@ -1992,10 +1976,6 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>¡Tamaño de paleta no válido!</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>¡Método de compresión del perfil desconocido!</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>Error de lectura</translation>
     </message>
@@ -2038,6 +2018,34 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>El archivo superaría los 4 GiB, que TIFF no puede contener</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>La transparencia se ha combinado sobre blanco.</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>No se admite JPEG de %1 bits</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>Se han omitido los metadatos que no caben en EXIF: %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>Se han omitido los metadatos demasiado grandes para un segmento JPEG: %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>La compresión JPEG solo admite imágenes de 8 bits sin alfa: la imagen se escribe sin comprimir</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>Se ha omitido el bloque «%1» dañado.</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>La compresión JPEG solo admite imágenes de 8 bits en escala de grises, RGB y CMYK sin alfa: la imagen se ha escrito con compresión Deflate</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>Shapes Layer</source>
         <translation>Capa de forma</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>Desbloqueada</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>Bloquear píxeles de imagen</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>Bloquear píxeles transparentes</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Bloquear posición</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>Bloquear todo</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>New Album</source>
         <translation>Álbum nuevo</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 no está configurado: sus direcciones y su id. de cliente van en el grupo «Endpoints/%1» de %2.</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Open</source>
         <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Ajustes de corrección</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>Ajustes de capa artística</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Opciones de fusión</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Opciones de efecto</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>Cambiar nombre de capa</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>Reordenar efectos</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>Reordenar capas</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>Cambiar nombre de selección</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Ajustes de capa de formas</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Mover guía</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Eliminar guía</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>Mover selección</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Capa nueva</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>Capa artística nueva</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>Capa de formas nueva</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>Agrupar capas</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>Grupo nuevo</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>Capa nueva «%1»</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>Añadir efecto «%1»</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>Máscara de capa nueva</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>Aplicar máscara de capa</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>Eliminar capas</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>Eliminar máscara de capa</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>Eliminar efecto</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>Eliminar efectos</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>Desagrupar capas</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>Eliminar capa</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>Duplicar efecto</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>Duplicar efectos</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>Copiar efecto</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>Copiar efectos</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>Copiar máscara de capa</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>Duplicar capa</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>Duplicar capas</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>Copiar capa</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>Copiar capas</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>Traer al frente</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Hacia delante</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Hacia atrás</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>Enviar al fondo</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizar capa</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Combinar todo</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Combinar visibles</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Combinar grupo</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Combinar capas</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleccionar</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>Eliminar selección</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>Bloquear selección</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>Desbloquear selección</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Borrar</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>Borrar canales</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Borrar guías</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>Mostrar capa</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>Ocultar capa</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>Mostrar capas</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>Ocultar capas</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>Ocultar todos los efectos</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>Mostrar todos los efectos</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>Ocultar efecto</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>Mostrar efecto</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>Enlazar máscara de capa</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>Desenlazar máscara de capa</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>Desactivar máscara de capa</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>Activar máscara de capa</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>Cambiar bloqueo</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>Añadir máscara a la selección</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>Restar máscara de la selección</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>Intersecar máscara con la selección</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>Añadir alfa a la selección</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>Restar alfa de la selección</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>Intersecar alfa con la selección</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Guía nueva</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Guardado automático</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Editar texto</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>Texto nuevo</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>Girar selección</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>Girar máscara</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>Girar imagen</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Girar</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>Voltear selección horizontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>Voltear máscara horizontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>Voltear imagen horizontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>Voltear horizontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>Voltear selección verticalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>Voltear máscara verticalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>Voltear imagen verticalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>Voltear verticalmente</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>Transformar selección</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>Transformar máscara</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>Transformar imagen</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>Transformación libre</translation>
     </message>
 </context>
 <context>

@@ -1657,22 +1657,6 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Le cadre de la sélection ne contient aucun pixel</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>Calque inaccessible</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>Les couleurs du calque sont verrouillées</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>La couche alpha du calque est verrouillée</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>Toutes les données du calque sont verrouillées</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>Le calque de texte est vide</translation>
     </message>
@@ -1992,10 +1976,6 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Taille de palette non valide !</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>Méthode de compression du profil inconnue !</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>Erreur de lecture</translation>
     </message>
@@ -2038,6 +2018,34 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>Le fichier dépasserait 4 Gio, ce que TIFF ne peut pas contenir</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>La transparence a été composée sur du blanc.</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>Le JPEG %1 bits n&apos;est pas pris en charge</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>Les métadonnées sans place dans l&apos;EXIF ont été omises : %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>Les métadonnées trop grandes pour un segment JPEG ont été omises : %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>La compression JPEG n&apos;accepte que les images 8 bits sans alpha : l&apos;image est écrite sans compression</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>Le bloc « %1 » endommagé a été ignoré.</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>La compression JPEG n&apos;accepte que les images 8 bits en niveaux de gris, RVB et CMJN sans alpha : l&apos;image a été écrite avec la compression Deflate</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>Shapes Layer</source>
         <translation>Calque de forme</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>Déverrouillé</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>Verrouiller les pixels</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>Verrouiller les pixels transparents</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Verrouiller la position</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>Tout verrouiller</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>New Album</source>
         <translation>Nouvel album</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 n&apos;est pas configuré : ses adresses et son identifiant client se placent dans le groupe « Endpoints/%1 » de %2.</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Open</source>
         <translation>Ouvrir</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Réglages de la correction</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>Réglages du calque artistique</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Options de fusion</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Options d&apos;effet</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recadrer</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>Renommer le calque</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>Réorganiser les effets</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>Réorganiser les calques</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>Renommer la sélection</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Réglages du calque de formes</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Déplacer le repère</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Supprimer le repère</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>Déplacer la sélection</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Nouveau calque</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>Nouveau calque artistique</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>Nouveau calque de formes</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>Grouper les calques</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>Nouveau groupe</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>Nouveau calque « %1 »</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>Ajouter l&apos;effet « %1 »</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>Nouveau masque de fusion</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>Appliquer le masque de fusion</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>Supprimer les calques</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>Supprimer le masque de fusion</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>Supprimer l&apos;effet</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>Supprimer les effets</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>Dissocier les calques</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>Supprimer le calque</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>Dupliquer l&apos;effet</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>Dupliquer les effets</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>Copier l&apos;effet</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>Copier les effets</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>Copier le masque de fusion</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>Dupliquer le calque</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>Dupliquer les calques</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>Copier le calque</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>Copier les calques</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>Premier plan</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>En avant</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>En arrière</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>Arrière-plan</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Pixelliser le calque</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Tout fusionner</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Fusionner les calques visibles</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Fusionner le groupe</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Fusionner les calques</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Désélectionner</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>Supprimer la sélection</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>Verrouiller la sélection</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>Déverrouiller la sélection</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Intervertir la sélection</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Effacer</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>Effacer les couches</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Effacer les repères</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>Afficher le calque</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>Masquer le calque</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>Afficher les calques</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>Masquer les calques</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>Masquer tous les effets</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>Afficher tous les effets</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>Masquer l&apos;effet</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>Afficher l&apos;effet</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>Lier le masque de fusion</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>Délier le masque de fusion</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>Désactiver le masque de fusion</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>Activer le masque de fusion</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>Modifier le verrouillage</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>Ajouter le masque à la sélection</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>Soustraire le masque de la sélection</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>Intersection du masque et de la sélection</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>Ajouter l&apos;alpha à la sélection</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>Soustraire l&apos;alpha de la sélection</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>Intersection de l&apos;alpha et de la sélection</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Nouveau repère</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Enregistrement automatique</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Modifier le texte</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>Nouveau texte</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>Faire pivoter la sélection</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>Faire pivoter le masque</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>Faire pivoter l&apos;image</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Faire pivoter</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>Symétrie horizontale de la sélection</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>Symétrie horizontale du masque</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>Symétrie horizontale de l&apos;image</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>Symétrie horizontale</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>Symétrie verticale de la sélection</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>Symétrie verticale du masque</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>Symétrie verticale de l&apos;image</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>Symétrie verticale</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>Transformer la sélection</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>Transformer le masque</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>Transformer l&apos;image</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>Transformation manuelle</translation>
     </message>
 </context>
 <context>

@@ -1657,22 +1657,6 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Il riquadro della selezione non contiene pixel</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>Livello non accessibile</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>I colori del livello sono bloccati</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>Il canale alfa del livello è bloccato</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>Tutti i dati del livello sono bloccati</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>Il livello di testo è vuoto</translation>
     </message>
@@ -1992,10 +1976,6 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Dimensione della tavolozza non valida!</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>Metodo di compressione del profilo sconosciuto!</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>Errore di lettura</translation>
     </message>
@@ -2038,6 +2018,34 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>Il file supererebbe i 4 GiB, che TIFF non può contenere</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>La trasparenza è stata composta su bianco.</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>JPEG a %1 bit non supportato</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>I metadati che EXIF non prevede sono stati omessi: %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>I metadati troppo grandi per un segmento JPEG sono stati omessi: %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>La compressione JPEG accetta solo immagini a 8 bit senza alfa: l&apos;immagine viene scritta non compressa</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>Il blocco &quot;%1&quot; danneggiato è stato ignorato.</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>La compressione JPEG accetta solo immagini a 8 bit in scala di grigio, RGB e CMYK senza alfa: l&apos;immagine è stata scritta con compressione Deflate</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>Shapes Layer</source>
         <translation>Livello forma</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>Sbloccato</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>Blocca pixel immagine</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>Blocca pixel trasparenti</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Blocca posizione</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>Blocca tutto</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>New Album</source>
         <translation>Nuovo album</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 non è configurato: i suoi indirizzi e l&apos;ID client vanno nel gruppo &quot;Endpoints/%1&quot; di %2.</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Open</source>
         <translation>Apri</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Impostazioni regolazione</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>Impostazioni livello artistico</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Opzioni di fusione</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Opzioni effetto</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Ritaglia</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>Rinomina livello</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>Riordina effetti</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>Riordina livelli</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>Rinomina selezione</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Impostazioni livello forme</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Sposta guida</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Elimina guida</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>Sposta selezione</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Nuovo livello</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>Nuovo livello artistico</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>Nuovo livello forme</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>Raggruppa livelli</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>Nuovo gruppo</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>Nuovo livello &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>Aggiungi effetto &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>Nuova maschera di livello</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>Applica maschera di livello</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>Elimina livelli</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>Elimina maschera di livello</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>Elimina effetto</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>Elimina effetti</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>Separa livelli</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>Elimina livello</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>Duplica effetto</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>Duplica effetti</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>Copia effetto</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>Copia effetti</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>Copia maschera di livello</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>Duplica livello</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>Duplica livelli</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>Copia livello</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>Copia livelli</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>Porta in primo piano</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Porta avanti</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Porta indietro</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>Porta sullo sfondo</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizza livello</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Unisci tutto</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Unisci visibili</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Unisci gruppo</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Unisci livelli</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Deseleziona</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>Elimina selezione</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>Blocca selezione</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>Sblocca selezione</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverti selezione</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Cancella</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>Cancella canali</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Cancella guide</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>Mostra livello</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>Nascondi livello</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>Mostra livelli</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>Nascondi livelli</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>Nascondi tutti gli effetti</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>Mostra tutti gli effetti</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>Nascondi effetto</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>Mostra effetto</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>Collega maschera di livello</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>Scollega maschera di livello</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>Disattiva maschera di livello</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>Attiva maschera di livello</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>Modifica blocco</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>Aggiungi maschera alla selezione</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>Sottrai maschera dalla selezione</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>Interseca maschera con la selezione</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>Aggiungi alfa alla selezione</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>Sottrai alfa dalla selezione</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>Interseca alfa con la selezione</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Nuova guida</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Salvataggio automatico</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Modifica testo</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>Nuovo testo</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>Ruota selezione</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>Ruota maschera</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>Ruota immagine</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Ruota</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>Rifletti selezione orizzontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>Rifletti maschera orizzontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>Rifletti immagine orizzontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>Rifletti orizzontalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>Rifletti selezione verticalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>Rifletti maschera verticalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>Rifletti immagine verticalmente</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>Rifletti verticalmente</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>Trasforma selezione</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>Trasforma maschera</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>Trasforma immagine</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>Trasformazione libera</translation>
     </message>
 </context>
 <context>

@@ -1657,22 +1657,6 @@
         <translation>選択範囲のバウンディングボックスにピクセルがありません</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>レイヤーにアクセスできません</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>レイヤーのカラーデータがロックされています</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>レイヤーのアルファチャンネルがロックされています</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>レイヤーのすべてのデータがロックされています</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>テキストレイヤーが空です</translation>
     </message>
@@ -1992,10 +1976,6 @@
         <translation>パレットのサイズが無効です</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>プロファイルの圧縮方式が不明です</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>読み込みエラー</translation>
     </message>
@@ -2038,6 +2018,34 @@
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>ファイルが 4 GiB を超えるため、TIFF に収まりません</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>透明部分は白で合成されました。</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>%1 ビットの JPEG はサポートされていません</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>EXIF に収まらないメタデータは省略されました: %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>JPEG セグメントに収まらない大きさのメタデータは省略されました: %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>JPEG 圧縮はアルファなしの 8 ビット画像にのみ使用できます。代わりに非圧縮で書き出します</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>破損した「%1」チャンクはスキップされました。</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>JPEG 圧縮はアルファなしの 8 ビットのグレースケール、RGB、CMYK 画像にのみ使用できます。代わりに Deflate 圧縮で書き出しました</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@
         <source>Shapes Layer</source>
         <translation>シェイプレイヤー</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>ロックなし</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>画像ピクセルをロック</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>透明ピクセルをロック</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>位置をロック</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>すべてをロック</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@
     <message>
         <source>New Album</source>
         <translation>新規アルバム</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 は設定されていません。アドレスとクライアント ID は %2 のグループ「Endpoints/%1」に記述します。</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@
     <message>
         <source>Open</source>
         <translation>開く</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>色調補正の設定</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>アートレイヤーの設定</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>レイヤースタイル</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>効果のオプション</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>切り抜き</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>レイヤー名の変更</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>効果の並べ替え</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>レイヤーの並べ替え</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>選択範囲名の変更</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>シェイプレイヤーの設定</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>ガイドを移動</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>ガイドを削除</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>選択範囲を移動</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>新規レイヤー</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>新規アートレイヤー</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>新規シェイプレイヤー</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>レイヤーをグループ化</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>新規グループ</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>新規レイヤー「%1」</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>効果「%1」を追加</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>新規レイヤーマスク</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>レイヤーマスクを適用</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>レイヤーを削除</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>レイヤーマスクを削除</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>効果を削除</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>効果を削除</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>レイヤーのグループ解除</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>レイヤーを削除</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>効果を複製</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>効果を複製</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>効果をコピー</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>効果をコピー</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>レイヤーマスクをコピー</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>レイヤーを複製</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>レイヤーを複製</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>レイヤーをコピー</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>レイヤーをコピー</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>最前面へ</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>前面へ</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>背面へ</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>最背面へ</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>レイヤーをラスタライズ</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>すべてを結合</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>表示レイヤーを結合</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>グループを結合</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>レイヤーを結合</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>すべてを選択</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>選択を解除</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>選択範囲を削除</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>選択範囲をロック</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>選択範囲のロックを解除</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>選択範囲を反転</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>消去</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>チャンネルを消去</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>ガイドを消去</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>レイヤーを表示</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>レイヤーを非表示</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>レイヤーを表示</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>レイヤーを非表示</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>すべての効果を非表示</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>すべての効果を表示</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>効果を非表示</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>効果を表示</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>レイヤーマスクをリンク</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>レイヤーマスクのリンクを解除</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>レイヤーマスクを使用しない</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>レイヤーマスクを使用</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>ロックを変更</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>マスクを選択範囲に追加</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>マスクを選択範囲から削除</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>マスクと選択範囲の共通範囲</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>アルファを選択範囲に追加</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>アルファを選択範囲から削除</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>アルファと選択範囲の共通範囲</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>新規ガイド</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>自動保存</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>テキストを編集</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>新規テキスト</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>選択範囲を回転</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>マスクを回転</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>画像を回転</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>回転</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>選択範囲を左右に反転</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>マスクを左右に反転</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>画像を左右に反転</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>左右に反転</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>選択範囲を上下に反転</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>マスクを上下に反転</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>画像を上下に反転</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>上下に反転</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>選択範囲を変形</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>マスクを変形</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>画像を変形</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>自由変形</translation>
     </message>
 </context>
 <context>

@@ -1657,22 +1657,6 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>A caixa da seleção não contém pixels</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>Camada inacessível</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>As cores da camada estão bloqueadas</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>O canal alfa da camada está bloqueado</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>Todos os dados da camada estão bloqueados</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>A camada de texto está vazia</translation>
     </message>
@@ -1992,10 +1976,6 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Tamanho de paleta inválido!</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>Método de compressão do perfil desconhecido!</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>Erro de leitura</translation>
     </message>
@@ -2038,6 +2018,34 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>O arquivo passaria de 4 GiB, o que o TIFF não comporta</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>A transparência foi composta sobre branco.</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>JPEG de %1 bits não é suportado</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>Os metadados sem lugar no EXIF foram omitidos: %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>Os metadados grandes demais para um segmento JPEG foram omitidos: %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>A compressão JPEG só aceita imagens de 8 bits sem alfa: a imagem é gravada sem compressão</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>O bloco &quot;%1&quot; danificado foi ignorado.</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>A compressão JPEG só aceita imagens de 8 bits em tons de cinza, RGB e CMYK sem alfa: a imagem foi gravada com compressão Deflate</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>Shapes Layer</source>
         <translation>Camada de forma</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>Desbloqueada</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>Bloquear pixels da imagem</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>Bloquear pixels transparentes</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Bloquear posição</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>Bloquear tudo</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>New Album</source>
         <translation>Novo álbum</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 não está configurado: os endereços e o ID de cliente ficam no grupo &quot;Endpoints/%1&quot; de %2.</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Open</source>
         <translation>Abrir</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Definições do ajuste</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>Definições da camada artística</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Opções de mesclagem</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Opções de efeito</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Recortar</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>Mudar o nome da camada</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>Reordenar efeitos</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>Reordenar camadas</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>Mudar o nome da seleção</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Definições da camada de formas</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Mover guia</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Eliminar guia</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>Mover seleção</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Nova camada</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>Nova camada artística</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>Nova camada de formas</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>Agrupar camadas</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>Novo grupo</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>Nova camada &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>Adicionar efeito &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>Nova máscara de camada</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>Aplicar máscara de camada</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>Eliminar camadas</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>Eliminar máscara de camada</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>Eliminar efeito</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>Eliminar efeitos</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>Desagrupar camadas</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>Eliminar camada</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>Duplicar efeito</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>Duplicar efeitos</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>Copiar efeito</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>Copiar efeitos</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>Copiar máscara de camada</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>Duplicar camada</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>Duplicar camadas</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>Copiar camada</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>Copiar camadas</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>Trazer para a frente</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Avançar</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Recuar</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>Enviar para trás</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Rasterizar camada</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Mesclar tudo</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Mesclar visíveis</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Mesclar grupo</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Mesclar camadas</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Desmarcar</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>Eliminar seleção</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>Bloquear seleção</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>Desbloquear seleção</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Inverter seleção</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Limpar</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>Limpar canais</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Limpar guias</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>Mostrar camada</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>Ocultar camada</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>Mostrar camadas</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>Ocultar camadas</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>Ocultar todos os efeitos</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>Mostrar todos os efeitos</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>Ocultar efeito</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>Mostrar efeito</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>Vincular máscara de camada</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>Desvincular máscara de camada</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>Desativar máscara de camada</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>Ativar máscara de camada</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>Alterar bloqueio</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>Adicionar máscara à seleção</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>Subtrair máscara da seleção</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>Interseção da máscara com a seleção</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>Adicionar alfa à seleção</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>Subtrair alfa da seleção</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>Interseção do alfa com a seleção</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Nova guia</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Gravação automática</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Editar texto</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>Novo texto</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>Rodar seleção</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>Rodar máscara</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>Rodar imagem</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Rodar</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>Inverter seleção na horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>Inverter máscara na horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>Inverter imagem na horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>Inverter na horizontal</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>Inverter seleção na vertical</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>Inverter máscara na vertical</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>Inverter imagem na vertical</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>Inverter na vertical</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>Transformar seleção</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>Transformar máscara</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>Transformar imagem</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>Transformação livre</translation>
     </message>
 </context>
 <context>

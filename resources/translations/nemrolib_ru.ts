@@ -1657,22 +1657,6 @@
         <translation>Рамка выделения не содержит ни одного пикселя</translation>
     </message>
     <message>
-        <source>Layer inaccessible</source>
-        <translation>Слой недоступен</translation>
-    </message>
-    <message>
-        <source>Layer color data locked</source>
-        <translation>Цвета слоя закреплены</translation>
-    </message>
-    <message>
-        <source>Layer alpha channel locked</source>
-        <translation>Альфа-канал слоя закреплён</translation>
-    </message>
-    <message>
-        <source>All layer data locked</source>
-        <translation>Все данные слоя закреплены</translation>
-    </message>
-    <message>
         <source>Text Layer is empty</source>
         <translation>Текстовый слой пуст</translation>
     </message>
@@ -1992,10 +1976,6 @@
         <translation>Недопустимый размер палитры!</translation>
     </message>
     <message>
-        <source>Unknown profile compression method!</source>
-        <translation>Неизвестный метод сжатия профиля!</translation>
-    </message>
-    <message>
         <source>Read Error</source>
         <translation>Ошибка чтения</translation>
     </message>
@@ -2038,6 +2018,34 @@
     <message>
         <source>The file would be larger than 4 GiB, which TIFF cannot hold</source>
         <translation>Файл превысил бы 4 ГиБ, а TIFF столько не вмещает</translation>
+    </message>
+    <message>
+        <source>The transparency was composited onto white.</source>
+        <translation>Прозрачность наложена на белый фон.</translation>
+    </message>
+    <message>
+        <source>%1-bit JPEG is not supported</source>
+        <translation>JPEG с %1 бит не поддерживается</translation>
+    </message>
+    <message>
+        <source>Metadata that EXIF has no place for was left out: %1</source>
+        <translation>Метаданные, для которых нет места в EXIF, пропущены: %1</translation>
+    </message>
+    <message>
+        <source>Metadata too large for a JPEG segment was left out: %1</source>
+        <translation>Метаданные, слишком большие для сегмента JPEG, пропущены: %1</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
+        <translation>Сжатие JPEG допускает только 8-битные изображения без альфы: изображение записывается без сжатия</translation>
+    </message>
+    <message>
+        <source>The damaged &apos;%1&apos; chunk was skipped.</source>
+        <translation>Повреждённый блок «%1» пропущен.</translation>
+    </message>
+    <message>
+        <source>JPEG compression holds only 8-bit Gray, RGB and CMYK images without alpha: the image was written with Deflate compression instead</source>
+        <translation>Сжатие JPEG допускает только 8-битные изображения в градациях серого, RGB и CMYK без альфы: изображение записано со сжатием Deflate</translation>
     </message>
 </context>
 <context>
@@ -2390,6 +2398,26 @@
         <source>Shapes Layer</source>
         <translation>Слой-фигура</translation>
     </message>
+    <message>
+        <source>Unlocked</source>
+        <translation>Не закреплён</translation>
+    </message>
+    <message>
+        <source>Lock Image Pixels</source>
+        <translation>Закрепить пиксели</translation>
+    </message>
+    <message>
+        <source>Lock Transparent Pixels</source>
+        <translation>Закрепить прозрачные пиксели</translation>
+    </message>
+    <message>
+        <source>Lock Position</source>
+        <translation>Закрепить положение</translation>
+    </message>
+    <message>
+        <source>Lock All</source>
+        <translation>Закрепить всё</translation>
+    </message>
 </context>
 <context>
     <name>MacMenu</name>
@@ -2723,6 +2751,10 @@
     <message>
         <source>New Album</source>
         <translation>Новый альбом</translation>
+    </message>
+    <message>
+        <source>%1 is not configured: its addresses and client id go in the group &quot;Endpoints/%1&quot; of %2.</source>
+        <translation>%1 не настроен: его адреса и идентификатор клиента указываются в группе «Endpoints/%1» файла %2.</translation>
     </message>
 </context>
 <context>
@@ -3557,6 +3589,382 @@
     <message>
         <source>Open</source>
         <translation>Открыть</translation>
+    </message>
+    <message>
+        <source>Adjustment Property</source>
+        <translation>Параметры коррекции</translation>
+    </message>
+    <message>
+        <source>Artistic Layer Property</source>
+        <translation>Параметры художественного слоя</translation>
+    </message>
+    <message>
+        <source>Blend Property</source>
+        <translation>Параметры наложения</translation>
+    </message>
+    <message>
+        <source>Layer Effect Options</source>
+        <translation>Параметры эффекта</translation>
+    </message>
+    <message>
+        <source>Crop</source>
+        <translation>Кадрирование</translation>
+    </message>
+    <message>
+        <source>Rename Layer</source>
+        <translation>Переименовать слой</translation>
+    </message>
+    <message>
+        <source>Reorder Effects</source>
+        <translation>Изменить порядок эффектов</translation>
+    </message>
+    <message>
+        <source>Reorder Layers</source>
+        <translation>Изменить порядок слоёв</translation>
+    </message>
+    <message>
+        <source>Rename Selection</source>
+        <translation>Переименовать выделение</translation>
+    </message>
+    <message>
+        <source>Shapes Layer Property</source>
+        <translation>Параметры слоя фигур</translation>
+    </message>
+    <message>
+        <source>Refresh Guidelines</source>
+        <translation>Переместить направляющую</translation>
+    </message>
+    <message>
+        <source>Delete Guideline</source>
+        <translation>Удалить направляющую</translation>
+    </message>
+    <message>
+        <source>Move Selection</source>
+        <translation>Переместить выделение</translation>
+    </message>
+    <message>
+        <source>New Layer</source>
+        <translation>Новый слой</translation>
+    </message>
+    <message>
+        <source>New Artistic</source>
+        <translation>Новый художественный слой</translation>
+    </message>
+    <message>
+        <source>New Shapes</source>
+        <translation>Новый слой фигур</translation>
+    </message>
+    <message>
+        <source>Group Layers</source>
+        <translation>Сгруппировать слои</translation>
+    </message>
+    <message>
+        <source>New Group</source>
+        <translation>Новая группа</translation>
+    </message>
+    <message>
+        <source>New Layer &quot;%1&quot;</source>
+        <translation>Новый слой «%1»</translation>
+    </message>
+    <message>
+        <source>Add Layer Effect &quot;%1&quot;</source>
+        <translation>Добавить эффект «%1»</translation>
+    </message>
+    <message>
+        <source>New Layer Mask</source>
+        <translation>Новая маска слоя</translation>
+    </message>
+    <message>
+        <source>Apply Layer Mask</source>
+        <translation>Применить маску слоя</translation>
+    </message>
+    <message>
+        <source>Remove Layers</source>
+        <translation>Удалить слои</translation>
+    </message>
+    <message>
+        <source>Remove Layer Mask</source>
+        <translation>Удалить маску слоя</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effect</source>
+        <translation>Удалить эффект</translation>
+    </message>
+    <message>
+        <source>Remove Layer Effects</source>
+        <translation>Удалить эффекты</translation>
+    </message>
+    <message>
+        <source>Ungroup Layers</source>
+        <translation>Разгруппировать слои</translation>
+    </message>
+    <message>
+        <source>Remove Layer</source>
+        <translation>Удалить слой</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effect</source>
+        <translation>Дублировать эффект</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer Effects</source>
+        <translation>Дублировать эффекты</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effect</source>
+        <translation>Копировать эффект</translation>
+    </message>
+    <message>
+        <source>Copy Layer Effects</source>
+        <translation>Копировать эффекты</translation>
+    </message>
+    <message>
+        <source>Copy Layer Mask</source>
+        <translation>Копировать маску слоя</translation>
+    </message>
+    <message>
+        <source>Duplicate Layer</source>
+        <translation>Дублировать слой</translation>
+    </message>
+    <message>
+        <source>Duplicate Layers</source>
+        <translation>Дублировать слои</translation>
+    </message>
+    <message>
+        <source>Copy Layer</source>
+        <translation>Копировать слой</translation>
+    </message>
+    <message>
+        <source>Copy Layers</source>
+        <translation>Копировать слои</translation>
+    </message>
+    <message>
+        <source>Bring To Front</source>
+        <translation>На передний план</translation>
+    </message>
+    <message>
+        <source>Bring Forward</source>
+        <translation>Переложить вперёд</translation>
+    </message>
+    <message>
+        <source>Send Backward</source>
+        <translation>Переложить назад</translation>
+    </message>
+    <message>
+        <source>Send To Back</source>
+        <translation>На задний план</translation>
+    </message>
+    <message>
+        <source>Rasterize Layer</source>
+        <translation>Растрировать слой</translation>
+    </message>
+    <message>
+        <source>Merge All</source>
+        <translation>Объединить все</translation>
+    </message>
+    <message>
+        <source>Merge Visible</source>
+        <translation>Объединить видимые</translation>
+    </message>
+    <message>
+        <source>Merge Group</source>
+        <translation>Объединить группу</translation>
+    </message>
+    <message>
+        <source>Merge Layers</source>
+        <translation>Объединить слои</translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation>Выделить все</translation>
+    </message>
+    <message>
+        <source>Deselect</source>
+        <translation>Отменить выделение</translation>
+    </message>
+    <message>
+        <source>Delete Selection</source>
+        <translation>Удалить выделение</translation>
+    </message>
+    <message>
+        <source>Lock Selection</source>
+        <translation>Закрепить выделение</translation>
+    </message>
+    <message>
+        <source>Unlock Selection</source>
+        <translation>Открепить выделение</translation>
+    </message>
+    <message>
+        <source>Inverse select</source>
+        <translation>Инвертировать выделение</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>Очистить</translation>
+    </message>
+    <message>
+        <source>Clear Channels</source>
+        <translation>Очистить каналы</translation>
+    </message>
+    <message>
+        <source>Clear Guidelines</source>
+        <translation>Удалить направляющие</translation>
+    </message>
+    <message>
+        <source>Show Layer</source>
+        <translation>Показать слой</translation>
+    </message>
+    <message>
+        <source>Hide Layer</source>
+        <translation>Скрыть слой</translation>
+    </message>
+    <message>
+        <source>Show Layers</source>
+        <translation>Показать слои</translation>
+    </message>
+    <message>
+        <source>Hide Layers</source>
+        <translation>Скрыть слои</translation>
+    </message>
+    <message>
+        <source>Disable All Effects</source>
+        <translation>Скрыть все эффекты</translation>
+    </message>
+    <message>
+        <source>Enable All Effects</source>
+        <translation>Показать все эффекты</translation>
+    </message>
+    <message>
+        <source>Disable Effect</source>
+        <translation>Скрыть эффект</translation>
+    </message>
+    <message>
+        <source>Enable Effect</source>
+        <translation>Показать эффект</translation>
+    </message>
+    <message>
+        <source>Layer Link Mask</source>
+        <translation>Связать маску слоя</translation>
+    </message>
+    <message>
+        <source>Layer Unlink Mask</source>
+        <translation>Отвязать маску слоя</translation>
+    </message>
+    <message>
+        <source>Disable Layer Mask</source>
+        <translation>Выключить маску слоя</translation>
+    </message>
+    <message>
+        <source>Enable Layer Mask</source>
+        <translation>Включить маску слоя</translation>
+    </message>
+    <message>
+        <source>Lock State Changed</source>
+        <translation>Изменить закрепление</translation>
+    </message>
+    <message>
+        <source>Include Mask to Selection</source>
+        <translation>Добавить маску к выделению</translation>
+    </message>
+    <message>
+        <source>Exclude Mask from Selection</source>
+        <translation>Вычесть маску из выделения</translation>
+    </message>
+    <message>
+        <source>Intersect Mask with Selection</source>
+        <translation>Пересечь маску с выделением</translation>
+    </message>
+    <message>
+        <source>Include Alpha to Selection</source>
+        <translation>Добавить альфу к выделению</translation>
+    </message>
+    <message>
+        <source>Exclude Alpha from Selection</source>
+        <translation>Вычесть альфу из выделения</translation>
+    </message>
+    <message>
+        <source>Intersect Alpha with Selection</source>
+        <translation>Пересечь альфу с выделением</translation>
+    </message>
+    <message>
+        <source>New Guidelines</source>
+        <translation>Новая направляющая</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>Автосохранение</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>Изменить текст</translation>
+    </message>
+    <message>
+        <source>New Text</source>
+        <translation>Новый текст</translation>
+    </message>
+    <message>
+        <source>Rotate Selection</source>
+        <translation>Повернуть выделение</translation>
+    </message>
+    <message>
+        <source>Rotate Mask</source>
+        <translation>Повернуть маску</translation>
+    </message>
+    <message>
+        <source>Rotate Image</source>
+        <translation>Повернуть изображение</translation>
+    </message>
+    <message>
+        <source>Rotate</source>
+        <translation>Поворот</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Selection</source>
+        <translation>Отразить выделение по горизонтали</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Mask</source>
+        <translation>Отразить маску по горизонтали</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal Image</source>
+        <translation>Отразить изображение по горизонтали</translation>
+    </message>
+    <message>
+        <source>Flip Horizontal</source>
+        <translation>Отразить по горизонтали</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Selection</source>
+        <translation>Отразить выделение по вертикали</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Mask</source>
+        <translation>Отразить маску по вертикали</translation>
+    </message>
+    <message>
+        <source>Flip Vertical Image</source>
+        <translation>Отразить изображение по вертикали</translation>
+    </message>
+    <message>
+        <source>Flip Vertical</source>
+        <translation>Отразить по вертикали</translation>
+    </message>
+    <message>
+        <source>Free Transform Selection</source>
+        <translation>Трансформировать выделение</translation>
+    </message>
+    <message>
+        <source>Free Transform Mask</source>
+        <translation>Трансформировать маску</translation>
+    </message>
+    <message>
+        <source>Free Transform Image</source>
+        <translation>Трансформировать изображение</translation>
+    </message>
+    <message>
+        <source>Free Transform</source>
+        <translation>Свободное трансформирование</translation>
     </message>
 </context>
 <context>

@@ -190,12 +190,12 @@
         <translation>&amp;Hilfe...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>Über NEMRO</translation>
+        <source>About %1...</source>
+        <translation>Über %1...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Beenden</translation>
+        <source>Quit %1</source>
+        <translation>%1 beenden</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>Werkzeuge für künstlerische Ebenen</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>Die Host-Anwendung lässt keine Änderung der Transparenz dieses Bildes zu: Seine transparenten Pixel bleiben fixiert.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>Das Bild des Hosts hat keine Transparenz: Die transparenten Pixel seiner Ebene bleiben fixiert.</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>Das Bild hat %1 x %2 Pixel, das Bild des Hosts %3 x %4: Der Host behält seine Größe, das Bild wird an seiner oberen linken Ecke ausgerichtet.</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>Was über das Bild des Hosts hinausragt, wird abgeschnitten.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>Wo das Bild nicht hinreicht, erhält der Host Transparenz.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>Wo das Bild nicht hinreicht, erhält der Host Schwarz.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>Das Bild des Hosts hat keine Transparenz: Wo das Bild transparent ist, erhält der Host Schwarz.</translation>
     </message>
 </context>
 <context>

@@ -190,12 +190,12 @@
         <translation>&amp;help...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>About NEMRO</translation>
+        <source>About %1...</source>
+        <translation>About %1...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Quit</translation>
+        <source>Quit %1</source>
+        <translation>Quit %1</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>Tool set for artistic layer</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>The host image has no transparency: the transparent pixels of its layer stay locked.</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>What lies beyond the host&apos;s image is cut off.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>Where the image does not reach, the host gets transparency.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>Where the image does not reach, the host gets black.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>The host image has no transparency: where the image is transparent, the host gets black.</translation>
     </message>
 </context>
 <context>

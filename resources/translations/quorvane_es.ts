@@ -190,12 +190,12 @@
         <translation>&amp;ayuda...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>Acerca de NEMRO</translation>
+        <source>About %1...</source>
+        <translation>Acerca de %1...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Salir</translation>
+        <source>Quit %1</source>
+        <translation>Salir de %1</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>Herramientas para capas artísticas</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>La aplicación anfitriona no permite cambiar la transparencia de esta imagen: sus píxeles transparentes siguen bloqueados.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>La imagen del anfitrión no tiene transparencia: los píxeles transparentes de su capa siguen bloqueados.</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>La imagen mide %1 x %2 píxeles y la del anfitrión %3 x %4: el anfitrión conserva su tamaño y la imagen se coloca en su esquina superior izquierda.</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>Lo que sobresale de la imagen del anfitrión se recorta.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>Donde la imagen no llega, el anfitrión recibe transparencia.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>Donde la imagen no llega, el anfitrión recibe negro.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>La imagen del anfitrión no tiene transparencia: donde la imagen es transparente, el anfitrión recibe negro.</translation>
     </message>
 </context>
 <context>

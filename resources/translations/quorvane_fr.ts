@@ -190,12 +190,12 @@
         <translation>&amp;aide...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>À propos de NEMRO</translation>
+        <source>About %1...</source>
+        <translation>À propos de %1...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Quitter</translation>
+        <source>Quit %1</source>
+        <translation>Quitter %1</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>Outils pour les calques artistiques</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>L&apos;application hôte ne permet pas de modifier la transparence de cette image : ses pixels transparents restent verrouillés.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>L&apos;image de l&apos;hôte n&apos;a pas de transparence : les pixels transparents de son calque restent verrouillés.</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>L&apos;image fait %1 x %2 pixels, celle de l&apos;hôte %3 x %4 : l&apos;hôte garde sa taille, l&apos;image est placée dans son coin supérieur gauche.</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>Ce qui dépasse l&apos;image de l&apos;hôte est coupé.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>Là où l&apos;image ne s&apos;étend pas, l&apos;hôte reçoit de la transparence.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>Là où l&apos;image ne s&apos;étend pas, l&apos;hôte reçoit du noir.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>L&apos;image de l&apos;hôte n&apos;a pas de transparence : là où l&apos;image est transparente, l&apos;hôte reçoit du noir.</translation>
     </message>
 </context>
 <context>

@@ -190,12 +190,12 @@
         <translation>&amp;guida...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>Informazioni su NEMRO</translation>
+        <source>About %1...</source>
+        <translation>Informazioni su %1...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Esci</translation>
+        <source>Quit %1</source>
+        <translation>Esci da %1</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>Strumenti per livelli artistici</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>L&apos;applicazione host non consente di modificare la trasparenza di questa immagine: i suoi pixel trasparenti restano bloccati.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>L&apos;immagine dell&apos;host non ha trasparenza: i pixel trasparenti del suo livello restano bloccati.</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>L&apos;immagine è di %1 x %2 pixel, quella dell&apos;host di %3 x %4: l&apos;host mantiene le sue dimensioni, l&apos;immagine va nell&apos;angolo superiore sinistro.</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>Ciò che esce dall&apos;immagine dell&apos;host viene tagliato.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>Dove l&apos;immagine non arriva, l&apos;host riceve trasparenza.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>Dove l&apos;immagine non arriva, l&apos;host riceve nero.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>L&apos;immagine dell&apos;host non ha trasparenza: dove l&apos;immagine è trasparente, l&apos;host riceve nero.</translation>
     </message>
 </context>
 <context>

@@ -190,12 +190,12 @@
         <translation>ヘルプ(&amp;H)...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>NEMRO について</translation>
+        <source>About %1...</source>
+        <translation>%1 について...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>終了</translation>
+        <source>Quit %1</source>
+        <translation>%1 を終了</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>アートレイヤー用のツール</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>ホストアプリケーションではこの画像の透明部分を変更できません。透明ピクセルはロックされたままです。</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>ホストの画像には透明部分がありません。レイヤーの透明ピクセルはロックされたままです。</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>画像は %1 x %2 ピクセル、ホストの画像は %3 x %4 です。ホストはサイズを保ち、画像は左上隅に配置されます。</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>ホストの画像からはみ出した部分は切り取られます。</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>画像が届かない部分は、ホストでは透明になります。</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>画像が届かない部分は、ホストでは黒になります。</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>ホストの画像には透明部分がありません。画像が透明な部分は、ホストでは黒になります。</translation>
     </message>
 </context>
 <context>

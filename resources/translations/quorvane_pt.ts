@@ -190,12 +190,12 @@
         <translation>&amp;ajuda...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>Sobre a NEMRO</translation>
+        <source>About %1...</source>
+        <translation>Sobre o %1...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Sair</translation>
+        <source>Quit %1</source>
+        <translation>Sair do %1</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>Ferramentas para camadas artísticas</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>A aplicação anfitriã não permite alterar a transparência desta imagem: os seus pixels transparentes continuam bloqueados.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>A imagem do anfitrião não tem transparência: os pixels transparentes da sua camada continuam bloqueados.</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>A imagem tem %1 x %2 pixels e a do anfitrião %3 x %4: o anfitrião mantém o seu tamanho e a imagem vai para o canto superior esquerdo.</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>O que ultrapassa a imagem do anfitrião é cortado.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>Onde a imagem não chega, o anfitrião recebe transparência.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>Onde a imagem não chega, o anfitrião recebe preto.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>A imagem do anfitrião não tem transparência: onde a imagem é transparente, o anfitrião recebe preto.</translation>
     </message>
 </context>
 <context>

@@ -190,12 +190,12 @@
         <translation>&amp;справка...</translation>
     </message>
     <message>
-        <source>About NEMRO</source>
-        <translation>О NEMRO</translation>
+        <source>About %1...</source>
+        <translation>О программе %1...</translation>
     </message>
     <message>
-        <source>Quit</source>
-        <translation>Выход</translation>
+        <source>Quit %1</source>
+        <translation>Выйти из %1</translation>
     </message>
 </context>
 <context>
@@ -359,6 +359,34 @@
     <message>
         <source>Tool set for artistic layer</source>
         <translation>Инструменты для художественных слоёв</translation>
+    </message>
+    <message>
+        <source>The host application does not let this image&apos;s transparency change: its transparent pixels stay locked.</source>
+        <translation>Основное приложение не позволяет менять прозрачность этого изображения: его прозрачные пиксели остаются закреплены.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: the transparent pixels of its layer stay locked.</source>
+        <translation>У изображения основного приложения нет прозрачности: прозрачные пиксели его слоя остаются закреплены.</translation>
+    </message>
+    <message>
+        <source>The image is %1 x %2 pixels, the host&apos;s image %3 x %4: the host keeps its size, the image goes to its top left corner.</source>
+        <translation>Размер изображения %1 x %2 пикселей, изображения основного приложения — %3 x %4: основное приложение сохраняет свой размер, изображение помещается в его левый верхний угол.</translation>
+    </message>
+    <message>
+        <source>What lies beyond the host&apos;s image is cut off.</source>
+        <translation>Всё, что выходит за пределы изображения основного приложения, обрезается.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets transparency.</source>
+        <translation>Там, куда изображение не доходит, основное приложение получает прозрачность.</translation>
+    </message>
+    <message>
+        <source>Where the image does not reach, the host gets black.</source>
+        <translation>Там, куда изображение не доходит, основное приложение получает чёрный цвет.</translation>
+    </message>
+    <message>
+        <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
+        <translation>У изображения основного приложения нет прозрачности: там, где изображение прозрачно, оно получает чёрный цвет.</translation>
     </message>
 </context>
 <context>

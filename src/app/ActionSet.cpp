@@ -88,14 +88,13 @@ QString MacMenuStrings::Help_item()
 
 QString MacMenuStrings::About()
 {
-    return QCoreApplication::translate("MacMenuStrings", "About NEMRO") + QLatin1Char(' ') +
-           AppVars::applicationName() + QStringLiteral("...");
+    return QCoreApplication::translate("MacMenuStrings", "About %1...")
+        .arg(QStringLiteral("NEMRO ") + AppVars::applicationName());
 }
 
 QString MacMenuStrings::Quit()
 {
-    return QCoreApplication::translate("MacMenuStrings", "Quit") + QStringLiteral(" NEMRO ") +
-           AppVars::applicationName();
+    return QCoreApplication::translate("MacMenuStrings", "Quit %1").arg(QStringLiteral("NEMRO ") + AppVars::applicationName());
 }
 
 ActionSet::ActionSet(QWidget* owner, bool applyMode) : QObject(nullptr), m_applyMode(applyMode), m_owner(owner)

@@ -100,7 +100,7 @@ void ArtisticLayerUI::start(WorkSpace* workspace)
 {
     if (m_open || !workspace) return;
     m_workspace = workspace;
-    workspace->BeginTransaction(QStringLiteral("Artistic Layer Property"), QString(), BM_Panel);
+    workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Artistic Layer Property")), QString(), BM_Panel);
     m_open = true;
     m_holder = workspace->rwArtisticLayerDataHolder(m_layerId, -1);
 }

@@ -196,7 +196,7 @@ void CombinerUI::start(WorkSpace* workspace)
         }
     }
     for (int i = used; i < 4; ++i) boxes[i]->hide();
-    if (workspace) workspace->BeginTransaction(QStringLiteral("Blend Property"), QString(), BM_Panel);
+    if (workspace) workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Blend Property")), QString(), BM_Panel);
 }
 
 void CombinerUI::AllocCombinerRW()

@@ -207,7 +207,7 @@ void LayerEffectPanel::start(WorkSpace* workspace)
 {
     m_ws = workspace;
     if (!m_ws) return;
-    m_ws->BeginTransaction(QStringLiteral("Layer Effect Options"), QString(), BM_Panel);
+    m_ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Layer Effect Options")), QString(), BM_Panel);
     ParamsToUI(Shown());
 }
 

@@ -457,7 +457,7 @@ void ShapesLayerUI::start(WorkSpace* workspace)
 {
     if (m_open || !workspace) return;
     m_workspace = workspace;
-    workspace->BeginTransaction(QStringLiteral("Shapes Layer Property"), QString(), BM_Panel);
+    workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Shapes Layer Property")), QString(), BM_Panel);
     m_open = true;
     SetupUI();
     *m_params = m_layerParams;

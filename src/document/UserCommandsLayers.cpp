@@ -183,21 +183,21 @@ std::pair<unsigned, unsigned> UserCommands::GetLayerInsertionPosition(WorkSpace*
 
 unsigned UserCommands::CreateRasterLayer(WorkSpace* ws, const ActiveLayers& active, eInsertMode mode)
 {
-    return addNewLayer(ws, active, mode, new RasterLayer, LayerTypeRaster, "New Layer");
+    return addNewLayer(ws, active, mode, new RasterLayer, LayerTypeRaster, QT_TRANSLATE_NOOP("UndoRedo", "New Layer"));
 }
 
 unsigned UserCommands::CreateArtisticLayer(WorkSpace* ws, const ActiveLayers& active, eInsertMode mode)
 {
     auto* a = new ArtisticLayer;
     a->SetDataHolder(ArtisticLayer::HolderPtr(new ArtisticLayer::sDataHolder));
-    return addNewLayer(ws, active, mode, a, LayerTypeArtistic, "New Artistic");
+    return addNewLayer(ws, active, mode, a, LayerTypeArtistic, QT_TRANSLATE_NOOP("UndoRedo", "New Artistic"));
 }
 
 unsigned UserCommands::CreateShapesLayer(WorkSpace* ws, const ActiveLayers& active, eInsertMode mode)
 {
     auto* s = new ShapesLayer;
     s->SetDataHolder(ShapesLayer::HolderPtr(new ShapesLayer::sDataHolder));
-    return addNewLayer(ws, active, mode, s, LayerTypeShapes, "New Shapes");
+    return addNewLayer(ws, active, mode, s, LayerTypeShapes, QT_TRANSLATE_NOOP("UndoRedo", "New Shapes"));
 }
 
 unsigned UserCommands::CreateGroupLayer(WorkSpace* ws, const ActiveLayers& active, eInsertMode mode, bool group)
@@ -224,7 +224,7 @@ unsigned UserCommands::CreateGroupLayer(WorkSpace* ws, const ActiveLayers& activ
     ActiveLayers moved;
     if (active.layers.size() >= 2 || group) moved.layers = active.layers;
     unsigned id = 0;
-    transaction(ws, QString::fromLatin1(group ? "Group Layers" : "New Group"), BM_Command, [&] {
+    transaction(ws, QString::fromLatin1(group ? QT_TRANSLATE_NOOP("UndoRedo", "Group Layers") : QT_TRANSLATE_NOOP("UndoRedo", "New Group")), BM_Command, [&] {
         id = ws->internalAddLayer(layer, true, parentId, reference, mode);
         if (id && !moved.layers.empty()) ws->MoveLayer(moved, id, 0, InsertAbove);
     });
@@ -258,7 +258,7 @@ unsigned UserCommands::CreateAdjustLayer(WorkSpace* ws, const ActiveLayers& acti
     raw->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner));
     transparentThumbnail(ws, raw);
     const QString history = QStringLiteral("%1{TT1}%2{TC1}Adjustments{/TT1}")
-                                .arg(QStringLiteral("New Layer \"%1\""), classInfo(adjustment.get(), "AdjustmentName"));
+                                .arg(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "New Layer \"%1\"")), classInfo(adjustment.get(), "AdjustmentName"));
     unsigned id = 0;
     transaction(ws, history, BM_Command, [&] { id = ws->internalAddLayer(layer, true, pos.first, pos.second, mode); });
     return id;
@@ -279,7 +279,7 @@ bool UserCommands::CreateLayerEffect(WorkSpace* ws, const ActiveLayers& active, 
     if (!made) return false;
     shared_ptr<LayerEffect> effect(made);
     const QString history = QStringLiteral("%1{TT1}%2{TC1}LayerEffects{/TT1}")
-                                .arg(QStringLiteral("Add Layer Effect \"%1\""), classInfo(effect.get(), "EffectName"));
+                                .arg(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Add Layer Effect \"%1\"")), classInfo(effect.get(), "EffectName"));
     transaction(ws, history, BM_Command, [&] { ws->AddLayerEffect(id, effect, position); });
     return true;
 }
@@ -313,7 +313,7 @@ void UserCommands::CreateLayerMask(WorkSpace* ws, const ActiveLayers& active, bo
             mask.exclusiveData()->fillRect(Detail::RectT<int>(0, 0, d->Size().width, d->Size().height), &shown);
         }
     }
-    transaction(ws, QStringLiteral("New Layer Mask"), BM_Command, [&] {
+    transaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "New Layer Mask")), BM_Command, [&] {
         if (fromSelection) ws->SetActiveSelection(0);
         ws->SetLayerMask(id, mask, Detail::PointT<int>(0, 0), edit);
         ws->SetLayerMaskLinked(id, true);
@@ -323,7 +323,7 @@ void UserCommands::CreateLayerMask(WorkSpace* ws, const ActiveLayers& active, bo
 void UserCommands::ApplyLayerMask(WorkSpace* ws, const ActiveLayers& active)
 {
     if (!ws) return;
-    transaction(ws, QStringLiteral("Apply Layer Mask"), BM_Command, [&] { ws->ApplyLayerMask(active); });
+    transaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Apply Layer Mask")), BM_Command, [&] { ws->ApplyLayerMask(active); });
 }
 
 bool UserCommands::CanDelete(const WorkSpace* ws, const ActiveLayers& active, eDeleteMode mode)
@@ -365,17 +365,17 @@ void UserCommands::Delete(WorkSpace* ws, const ActiveLayers& active, bool silent
     if (!layer) return;
     if (active.layers.size() > 1) {
         if (mode == DeleteUngroup || mode == DeleteMask || mode == DeleteEffects) return;
-        transaction(ws, QStringLiteral("Remove Layers"), BM_Command, [&] { ws->RemoveLayer(active); });
+        transaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Remove Layers")), BM_Command, [&] { ws->RemoveLayer(active); });
         return;
     }
     if (mode == DeleteMask || (mode == DeleteBySelection && active.maskSelected)) {
-        transaction(ws, QStringLiteral("Remove Layer Mask"), BM_Command,
+        transaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Remove Layer Mask")), BM_Command,
                     [&] { ws->SetLayerMask(first, Layer::MaskPtr(), Detail::PointT<int>(0, 0), false); });
         return;
     }
     if (mode == DeleteEffects || (mode == DeleteBySelection && active.effectsSelected)) {
-        const QString name = active.effects.size() == 1 ? QStringLiteral("Remove Layer Effect")
-                                                        : QStringLiteral("Remove Layer Effects");
+        const QString name = active.effects.size() == 1 ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Remove Layer Effect"))
+                                                        : QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Remove Layer Effects"));
         transaction(ws, name, BM_Command, [&] { ws->RemoveLayerEffects(active); });
         return;
     }
@@ -409,7 +409,7 @@ void UserCommands::Delete(WorkSpace* ws, const ActiveLayers& active, bool silent
     } else if (mode == DeleteUngroup) {
         return;
     }
-    transaction(ws, QString::fromLatin1(mode == DeleteUngroup ? "Ungroup Layers" : "Remove Layer"), BM_Command,
+    transaction(ws, QString::fromLatin1(mode == DeleteUngroup ? QT_TRANSLATE_NOOP("UndoRedo", "Ungroup Layers") : QT_TRANSLATE_NOOP("UndoRedo", "Remove Layer")), BM_Command,
                 [&] { ws->RemoveLayer(first, withContents); });
 }
 
@@ -429,8 +429,8 @@ void UserCommands::Duplicate(WorkSpace* ws, const shared_ptr<DocumentData>& sour
         const bool one = active.effects.size() == 1;
         QString name = historyName;
         if (name.isEmpty())
-            name = QString::fromLatin1(same ? (one ? "Duplicate Layer Effect" : "Duplicate Layer Effects")
-                                            : (one ? "Copy Layer Effect" : "Copy Layer Effects"));
+            name = QString::fromLatin1(same ? (one ? QT_TRANSLATE_NOOP("UndoRedo", "Duplicate Layer Effect") : QT_TRANSLATE_NOOP("UndoRedo", "Duplicate Layer Effects"))
+                                            : (one ? QT_TRANSLATE_NOOP("UndoRedo", "Copy Layer Effect") : QT_TRANSLATE_NOOP("UndoRedo", "Copy Layer Effects")));
         // The selected effects (all of them when none is named) are added to the target, each
         // a copy of its own; a kind the target already carries is not added twice.
         std::vector<shared_ptr<LayerEffect>> effects;
@@ -456,15 +456,15 @@ void UserCommands::Duplicate(WorkSpace* ws, const shared_ptr<DocumentData>& sour
         if (from == 0 || target == 0 || !sourceLayer || !ws->Document()->GetLayer(target)) return;
         if (same && from == target) return;
         const Layer::MaskPtr mask = sourceLayer->Mask();
-        transaction(ws, historyName.isEmpty() ? QStringLiteral("Copy Layer Mask") : historyName, BM_Command,
+        transaction(ws, historyName.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Copy Layer Mask")) : historyName, BM_Command,
                     [&] { ws->SetLayerMask(target, mask, offset, false); });
         return;
     }
     const bool one = active.layers.size() == 1;
     QString name = historyName;
     if (name.isEmpty())
-        name = QString::fromLatin1(same ? (one ? "Duplicate Layer" : "Duplicate Layers")
-                                        : (one ? "Copy Layer" : "Copy Layers"));
+        name = QString::fromLatin1(same ? (one ? QT_TRANSLATE_NOOP("UndoRedo", "Duplicate Layer") : QT_TRANSLATE_NOOP("UndoRedo", "Duplicate Layers"))
+                                        : (one ? QT_TRANSLATE_NOOP("UndoRedo", "Copy Layer") : QT_TRANSLATE_NOOP("UndoRedo", "Copy Layers")));
     transaction(ws, name, same ? BM_Command : BM_LongCommand, [&] {
         ws->Duplicate(source, active, offset);
         const unsigned made = singleId(ws->GetActiveLayers());
@@ -513,7 +513,7 @@ void UserCommands::ArrangeLayers(WorkSpace* ws, const ActiveLayers& active, eLay
     switch (arrange) {
     case BringToFront:
         reference = children.front()->Id();
-        name = "Bring To Front";
+        name = QT_TRANSLATE_NOOP("UndoRedo", "Bring To Front");
         break;
     case BringForward: {
         if (children.size() < 2) return;
@@ -521,7 +521,7 @@ void UserCommands::ArrangeLayers(WorkSpace* ws, const ActiveLayers& active, eLay
         while (i < children.size() && children[i]->Id() != first) ++i;
         if (i >= children.size()) return;
         reference = children[i - 1]->Id();
-        name = "Bring Forward";
+        name = QT_TRANSLATE_NOOP("UndoRedo", "Bring Forward");
         break;
     }
     case SendBackward: {
@@ -531,13 +531,13 @@ void UserCommands::ArrangeLayers(WorkSpace* ws, const ActiveLayers& active, eLay
         if (i + 1 >= children.size()) return;
         reference = children[i + 1]->Id();
         mode = InsertBelow;
-        name = "Send Backward";
+        name = QT_TRANSLATE_NOOP("UndoRedo", "Send Backward");
         break;
     }
     case SendToBack:
         reference = children.back()->Id();
         mode = InsertBelow;
-        name = "Send To Back";
+        name = QT_TRANSLATE_NOOP("UndoRedo", "Send To Back");
         break;
     default: return;
     }
@@ -549,7 +549,7 @@ void UserCommands::ArrangeLayers(WorkSpace* ws, const ActiveLayers& active, eLay
 void UserCommands::RasterizeLayer(WorkSpace* ws, const ActiveLayers& active, const QString& historyName)
 {
     if (!ws) return;
-    transaction(ws, historyName.isEmpty() ? QStringLiteral("Rasterize Layer") : historyName, BM_Command,
+    transaction(ws, historyName.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Rasterize Layer")) : historyName, BM_Command,
                 [&] { ws->RasterizeLayer(active); });
 }
 
@@ -586,10 +586,10 @@ int UserCommands::MergeFlags(WorkSpace* ws, const ActiveLayers& active)
 void UserCommands::MergeLayer(WorkSpace* ws, const ActiveLayers& active, fLayerMerge merge)
 {
     if (!ws) return;
-    const char* name = merge == MergeAll ? "Merge All"
-                       : merge == MergeVisible ? "Merge Visible"
-                       : merge == MergeGroup   ? "Merge Group"
-                                               : "Merge Layers";
+    const char* name = merge == MergeAll ? QT_TRANSLATE_NOOP("UndoRedo", "Merge All")
+                       : merge == MergeVisible ? QT_TRANSLATE_NOOP("UndoRedo", "Merge Visible")
+                       : merge == MergeGroup   ? QT_TRANSLATE_NOOP("UndoRedo", "Merge Group")
+                                               : QT_TRANSLATE_NOOP("UndoRedo", "Merge Layers");
     transaction(ws, QString::fromLatin1(name), BM_LongCommand,
                 [&] { ws->MergeLayer(active, (merge & 3) != 0, merge == MergeVisible); });
 }

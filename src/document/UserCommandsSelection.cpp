@@ -104,7 +104,7 @@ const Selection* activeSelection(const WorkSpace* ws)
 void UserCommands::SelectAll(WorkSpace* ws)
 {
     if (!ws || !ws->Document()) return;
-    selectionTransaction(ws, QStringLiteral("Select All"), [&] {
+    selectionTransaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Select All")), [&] {
         Selection* s = nullptr;
         if (DataChannel* r = ws->CreateSelectionRaster(s, true, false)) fillValue(*r, true);
         if (s) ws->InvalidateSelection(s->Id(), all(*s->Raster()), true);
@@ -114,13 +114,13 @@ void UserCommands::SelectAll(WorkSpace* ws)
 void UserCommands::Deselect(WorkSpace* ws)
 {
     if (!ws || !ws->Document()) return;
-    selectionTransaction(ws, QStringLiteral("Deselect"), [&] { ws->SetActiveSelection(0); });
+    selectionTransaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Deselect")), [&] { ws->SetActiveSelection(0); });
 }
 
 void UserCommands::DeleteSelection(WorkSpace* ws, unsigned id)
 {
     if (!ws || !ws->Document() || !ws->Document()->GetSelection(id)) return;
-    selectionTransaction(ws, QStringLiteral("Delete Selection"), [&] { ws->RemoveSelection(id); });
+    selectionTransaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Delete Selection")), [&] { ws->RemoveSelection(id); });
 }
 
 void UserCommands::SetSelectionLocked(WorkSpace* ws, unsigned id, bool locked)
@@ -134,7 +134,7 @@ void UserCommands::SetSelectionLocked(WorkSpace* ws, unsigned id, bool locked)
         return s->IsLocked() == *static_cast<const bool*>(v) ? 1 : 0;
     };
     if (ws->SmartRestoreDocumentState(tag, id, &locked, predicate, WorkSpaceChangeFlags(WSC_ActiveSelection))) return;
-    const QString name = QString::fromLatin1(locked ? "Lock Selection" : "Unlock Selection") + QStringLiteral("{UT}") + tag;
+    const QString name = QString::fromLatin1(locked ? QT_TRANSLATE_NOOP("UndoRedo", "Lock Selection") : QT_TRANSLATE_NOOP("UndoRedo", "Unlock Selection")) + QStringLiteral("{UT}") + tag;
     selectionTransaction(ws, name, [&] { ws->SetSelectionLocked(id, locked); });
 }
 
@@ -144,7 +144,7 @@ void UserCommands::SelectInverse(WorkSpace* ws)
     const Selection* s = activeSelection(ws);
     if (!s || s->IsLocked()) return;
     const unsigned id = s->Id();
-    selectionTransaction(ws, QStringLiteral("Inverse select"), [&] {
+    selectionTransaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Inverse select")), [&] {
         const Selection::RasterPtr old = s->Raster();
         const PointT<int> oldOffset = s->Offset();
         Selection::RasterPtr fresh(new DataChannel(ws->Document()->Size(), TypeUInt8));
@@ -231,7 +231,7 @@ void UserCommands::ClearAtSelection(WorkSpace* ws, const QString& historyName)
                                                : LayerLocks(LockAll | LockColor);
         if (locks & keeps) return;
     }
-    selectionTransaction(ws, historyName.isEmpty() ? QStringLiteral("Clear") : historyName, [&] {
+    selectionTransaction(ws, historyName.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Clear")) : historyName, [&] {
         DataChannel* target = nullptr;
         PointT<int> position = layer->Offset();
         DataStorage::Channel id = Alpha;
@@ -256,7 +256,7 @@ void UserCommands::ClearChannels(WorkSpace* ws, const DataStorage::ChannelSet& c
                                  const QString& historyName)
 {
     if (!ws || !ws->Document()) return;
-    const QString name = historyName.isEmpty() ? QStringLiteral("Clear Channels") : historyName;
+    const QString name = historyName.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Clear Channels")) : historyName;
     if (channels.contains(DataStorage::Selection)) {
         const unsigned sid = ws->ActiveSelection();
         if (!ws->Document()->GetSelection(sid)) return;
@@ -291,7 +291,7 @@ void UserCommands::PasteFromClipboard(WorkSpace* ws, const QString& historyName)
     if (!ws || !ws->Document()) return;
     const QMimeData* data = ProgramClipboard()->mimeData(TMacPasteboard::Clipboard);
     if (!data) return;
-    ws->BeginTransaction(historyName.isEmpty() ? QStringLiteral("Paste") : historyName, QString(), BM_Command);
+    ws->BeginTransaction(historyName.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Paste")) : historyName, QString(), BM_Command);
     if (PasteFromMimeData(ws, data, true)) ws->Commit();
     else ws->Rollback();
 }
@@ -363,26 +363,26 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
             QString refusal;
             if (WO.contains(DataStorage::Selection)) {
                 const Selection* s = activeSelection(ws);
-                if (s && s->IsLocked()) refusal = EditRefusalText("Selection data locked");
+                if (s && s->IsLocked()) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Selection data locked"));
             } else {
                 const shared_ptr<Layer>& layer = d->GetLayer(A);
                 const LayerLocks locks = d->TotalLayerLocks(A);
-                if (!layer) refusal = EditRefusalText("Layer inaccessible");
-                else if (locks & LockAll) refusal = EditRefusalText("All layer data locked");
-                else if (!d->IsLayerVisible(A)) refusal = EditRefusalText("Layer inaccessible");
+                if (!layer) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer inaccessible"));
+                else if (locks & LockAll) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "All layer data locked"));
+                else if (!d->IsLayerVisible(A)) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer inaccessible"));
                 else if (mode == 1) {
                     if (layer->Type() != LayerTypeRaster)
-                        refusal = EditRefusalText("Layer data has non-raster type");
-                    else if (locks & LockColor) refusal = EditRefusalText("Layer color data locked");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer data has non-raster type"));
+                    else if (locks & LockColor) refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer color data locked"));
                     else if (!layer->BlendChannels().contains(WC.front()))
-                        refusal = EditRefusalText("Color channel disabled in 'Blending Options'");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Color channel disabled in 'Blending Options'"));
                 } else if (WO.contains(Alpha)) {
                     if (layer->Type() != LayerTypeRaster)
-                        refusal = EditRefusalText("Layer data has non-raster type");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer data has non-raster type"));
                     else if (locks & LockTransparency)
-                        refusal = EditRefusalText("Layer alpha channel locked");
+                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer alpha channel locked"));
                 } else if (WO.contains(Mask) && (locks & LockMask)) {
-                    refusal = EditRefusalText("Layer mask data locked");
+                    refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer mask data locked"));
                 }
             }
             if (!refusal.isEmpty()) {
@@ -533,7 +533,7 @@ void UserCommands::ClearGuidelines(WorkSpace* ws)
     DataView::Assistant* a = assistantOf(ws);
     if (!stored && !(a && !a->GetGuidelines().empty())) return;
     if (stored)
-        selectionTransaction(ws, QStringLiteral("Clear Guidelines"), [&] {
+        selectionTransaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Clear Guidelines")), [&] {
             shared_ptr<MetaDataSection>& s = ws->MetaData_rwGetSection("/NEMRO");
             if (!s) return;
             s.ExclusiveData();
@@ -541,7 +541,7 @@ void UserCommands::ClearGuidelines(WorkSpace* ws)
             s->DeleteValue("GuidelinesVert");
         });
     else
-        selectionTransaction(ws, QStringLiteral("Clear Guidelines"), [] {});
+        selectionTransaction(ws, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Clear Guidelines")), [] {});
     if (a) a->SetGuidelines({});
 }
 

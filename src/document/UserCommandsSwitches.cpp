@@ -80,7 +80,7 @@ void UserCommands::SetLayersCommonVisible(WorkSpace* ws, const ActiveLayers& act
         const unsigned id = active.layers.front();
         if (!ws->Document()->GetLayer(id)) return;
         const QString name =
-            historyName.isEmpty() ? QString::fromLatin1(visible ? "Show Layer" : "Hide Layer") : historyName;
+            historyName.isEmpty() ? QString::fromLatin1(visible ? QT_TRANSLATE_NOOP("UndoRedo", "Show Layer") : QT_TRANSLATE_NOOP("UndoRedo", "Hide Layer")) : historyName;
         toggle(
             ws, id, "%1LayerVisible", name, visible,
             [](const shared_ptr<DocumentData>& d, unsigned l, const void* v) { return stateBit(d, l, v, LayerVisible); },
@@ -88,7 +88,7 @@ void UserCommands::SetLayersCommonVisible(WorkSpace* ws, const ActiveLayers& act
         return;
     }
     const QString name =
-        historyName.isEmpty() ? QString::fromLatin1(visible ? "Show Layers" : "Hide Layers") : historyName;
+        historyName.isEmpty() ? QString::fromLatin1(visible ? QT_TRANSLATE_NOOP("UndoRedo", "Show Layers") : QT_TRANSLATE_NOOP("UndoRedo", "Hide Layers")) : historyName;
     ws->BeginTransaction(name, QString(), BM_Command);
     ws->SetLayerCommonVisible(active, visible);
     ws->Commit();
@@ -100,7 +100,7 @@ void UserCommands::SetLayersAllEffectsDisabled(WorkSpace* ws, const ActiveLayers
     if (!id) return;
     toggle(
         ws, id, "%1LayerEffectsDisable",
-        QString::fromLatin1(disabled ? "Disable All Effects" : "Enable All Effects"), disabled,
+        QString::fromLatin1(disabled ? QT_TRANSLATE_NOOP("UndoRedo", "Disable All Effects") : QT_TRANSLATE_NOOP("UndoRedo", "Enable All Effects")), disabled,
         [](const shared_ptr<DocumentData>& d, unsigned l, const void* v) {
             return stateBit(d, l, v, LayerEffectsDisabled);
         },
@@ -115,7 +115,7 @@ void UserCommands::SetLayerEffectDisabled(WorkSpace* ws, const ActiveLayers& act
     const int count = int(ws->Document()->GetLayer(id)->Effects().size());
     if (value.index < 0 || value.index >= count) return;
     toggle(
-        ws, id, "%1LayerEffectDisable", QString::fromLatin1(disabled ? "Disable Effect" : "Enable Effect"), value,
+        ws, id, "%1LayerEffectDisable", QString::fromLatin1(disabled ? QT_TRANSLATE_NOOP("UndoRedo", "Disable Effect") : QT_TRANSLATE_NOOP("UndoRedo", "Enable Effect")), value,
         [](const shared_ptr<DocumentData>& d, unsigned l, const void* v) {
             const Layer* layer = layerIn(d, l);
             const auto* e = static_cast<const EffectValue*>(v);
@@ -132,7 +132,7 @@ void UserCommands::SetLayerMaskLinked(WorkSpace* ws, const ActiveLayers& active,
     const unsigned id = existingSingle(ws, active);
     if (!id) return;
     toggle(
-        ws, id, "%1LinkMask", QString::fromLatin1(linked ? "Layer Link Mask" : "Layer Unlink Mask"), linked,
+        ws, id, "%1LinkMask", QString::fromLatin1(linked ? QT_TRANSLATE_NOOP("UndoRedo", "Layer Link Mask") : QT_TRANSLATE_NOOP("UndoRedo", "Layer Unlink Mask")), linked,
         [](const shared_ptr<DocumentData>& d, unsigned l, const void* v) {
             return stateBit(d, l, v, LayerMaskLinked);
         },
@@ -147,7 +147,7 @@ void UserCommands::SetLayerMaskDisabled(WorkSpace* ws, const ActiveLayers& activ
     if (disabled) value.removeChannel(DataStorage::Mask);
     else value.addChannel(DataStorage::Mask);
     toggle(
-        ws, id, "%1DisableMask", QString::fromLatin1(disabled ? "Disable Layer Mask" : "Enable Layer Mask"), value,
+        ws, id, "%1DisableMask", QString::fromLatin1(disabled ? QT_TRANSLATE_NOOP("UndoRedo", "Disable Layer Mask") : QT_TRANSLATE_NOOP("UndoRedo", "Enable Layer Mask")), value,
         [](const shared_ptr<DocumentData>& d, unsigned l, const void* v) {
             const Layer* layer = layerIn(d, l);
             if (!layer) return -1;
@@ -171,7 +171,7 @@ void UserCommands::SetLayerLock(WorkSpace* ws, const ActiveLayers& active, eLaye
                              : operation != 0 ? current | locks
                                               : current & ~LayerLocks(locks);
     toggle(
-        ws, id, "%1Lock", QStringLiteral("Lock State Changed"), value,
+        ws, id, "%1Lock", QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Lock State Changed")), value,
         [](const shared_ptr<DocumentData>& d, unsigned l, const void* v) {
             const Layer* layer = layerIn(d, l);
             if (!layer) return -1;
@@ -260,8 +260,8 @@ void UserCommands::ApplyMaskToSelection(WorkSpace* ws, const ActiveLayers& activ
     if (!id) return;
     const shared_ptr<Layer> layer = ws->Document()->GetLayer(id);
     if (!layer->HasMask()) return;
-    static const char* const names[3] = {"Include Mask to Selection", "Exclude Mask from Selection",
-                                         "Intersect Mask with Selection"};
+    static const char* const names[3] = {QT_TRANSLATE_NOOP("UndoRedo", "Include Mask to Selection"), QT_TRANSLATE_NOOP("UndoRedo", "Exclude Mask from Selection"),
+                                         QT_TRANSLATE_NOOP("UndoRedo", "Intersect Mask with Selection")};
     const Layer::MaskPtr mask = layer->Mask();
     applyToSelection(ws, merge, names, *mask, layer->MaskOffset(), layer->MaskOpacityBounds());
 }
@@ -274,8 +274,8 @@ void UserCommands::ApplyAlphaToSelection(WorkSpace* ws, const ActiveLayers& acti
     if (!(layer->Capabilities() & 1)) return;
     const DataStorage::PixelPlane plane = layer->RasterPlane();
     if (!plane.hasChannel(DataStorage::Alpha)) return;
-    static const char* const names[3] = {"Include Alpha to Selection", "Exclude Alpha from Selection",
-                                         "Intersect Alpha with Selection"};
+    static const char* const names[3] = {QT_TRANSLATE_NOOP("UndoRedo", "Include Alpha to Selection"), QT_TRANSLATE_NOOP("UndoRedo", "Exclude Alpha from Selection"),
+                                         QT_TRANSLATE_NOOP("UndoRedo", "Intersect Alpha with Selection")};
     applyToSelection(ws, merge, names, *plane.channelReadOnly(DataStorage::Alpha), layer->Offset(),
                      layer->OpacityBounds());
 }

@@ -24,6 +24,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +69,9 @@ struct LanguageCase {
     std::vector<const char*> expected;
     // The message box's Cancel button.
     const char* cancel;
+    // The history's step of the layers panel's "new group" button, and the Quit command.
+    const char* newGroupStep;
+    const char* quit;
 };
 
 class WindowLanguage : public ::testing::TestWithParam<LanguageCase> {};
@@ -120,6 +126,19 @@ TEST_P(WindowLanguage, WindowShowsTheChosenLanguage)
         window->grab().save(QString::fromLocal8Bit(dump) + QStringLiteral("/window-%1.png").arg(QLatin1String(c.code)));
     }
 
+    // A step made with the layers panel's button: the history panel and the Undo command name it in
+    // the language; the Quit command places the product's name where the language puts it.
+    auto* newGroup = window->form().layersComponent->findChild<QToolButton*>(QStringLiteral("bnCreateGroup"));
+    ASSERT_NE(newGroup, nullptr);
+    QTest::mouseClick(newGroup, Qt::LeftButton);
+    QApplication::processEvents();
+    std::set<QString> steps;
+    for (QTreeWidget* tree : window->form().historyComponent->findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) steps.insert((*it)->text(0));
+    EXPECT_TRUE(steps.count(QString::fromUtf8(c.newGroupStep))) << c.code << ": no history step " << c.newGroupStep;
+    EXPECT_FALSE(steps.count(QStringLiteral("New Group"))) << c.code;
+    EXPECT_EQ(window->ActionSet().quitAction()->text().toStdString(), std::string(c.quit));
+
     // A message box of the window: its buttons are the toolkit's, translated by Qt's catalogue.
     QString boxText, cancelText;
     QTimer::singleShot(0, [&] {
@@ -147,11 +166,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LanguageCase{"de",
                                    {"Neue Ebene", "Ebenen gruppieren", "&Hilfe", "Pixelebene", "Größe, px",
                                     "Achtung! Alle Ebenen werden zusammengefügt!"},
-                                   "Abbrechen"},
+                                   "Abbrechen", "Neue Gruppe", "NEMRO Quorvane beenden"},
                       LanguageCase{"jp",
                                    {"新規レイヤー", "レイヤーをグループ化", "ヘルプ(&H)", "ピクセルレイヤー", "サイズ, px",
                                     "注意：すべてのレイヤーが結合されます。"},
-                                   "キャンセル"}),
+                                   "キャンセル", "新規グループ", "NEMRO Quorvane を終了"}),
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.code); });
 
 }  // namespace

@@ -89,7 +89,7 @@ void AdjustmentPanel::start(WorkSpace* workspace)
     if (m_started || !workspace) return;
     m_started = true;
     m_workspace = workspace;
-    m_workspace->BeginTransaction(QStringLiteral("Adjustment Property"), QString(), 18);
+    m_workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Adjustment Property")), QString(), 18);
     SetupUI(true);
     if (const Adjustment* a = layerAdjustment()) LoadFrom(*a);
     connect(this, SIGNAL(DefferedUpdate()), this, SLOT(OnLayerInvalidate()), Qt::AutoConnection);

@@ -265,7 +265,7 @@ void CropEditor::OnConnectWorkSpace()
 {
     Document::WorkSpace* ws = rwWorkSpace();
     if (!ws) return;
-    ws->BeginTransaction(QStringLiteral("Crop"), QString(), BM_Panel);
+    ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Crop")), QString(), BM_Panel);
     activeSelectionId = ws->ActiveSelection();
     if (trimMode != TrimSelection) ws->SetActiveSelection(0);
     delete frame;

@@ -1728,7 +1728,7 @@ void LayersComponent::on_cbBlender_currentIndexChanged(int index)
         ++m_ownChangeDepth;
         const unsigned id = h->layerId;
         const int effect = h->effectIndex;
-        m_workspace->BeginTransaction(QStringLiteral("Layer Effect Options"), QString(), Document::BM_Command);
+        m_workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Layer Effect Options")), QString(), Document::BM_Command);
         Document::LayerEffect* rw = m_workspace->rwLayerEffect(id, effect);
         auto* combiner = rw ? &rw->rwCombiner() : nullptr;
         if (combiner && *combiner) {
@@ -1748,7 +1748,7 @@ void LayersComponent::on_cbBlender_currentIndexChanged(int index)
     if (mode == current || mode <= 0) return;
     ++m_ownChangeDepth;
     const unsigned id = h->layerId;
-    m_workspace->BeginTransaction(QStringLiteral("Blend Property"), QString(), Document::BM_Command);
+    m_workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Blend Property")), QString(), Document::BM_Command);
     auto& doc = m_workspace->rwDocument();
     auto& rw = m_workspace->rwGetLayer(doc, id, 0);
     if (rw) {
@@ -1823,7 +1823,7 @@ void LayersComponent::OnOpacityChanged(int value)
             return;
         }
         m_opacityAtPopupStart = current;
-        m_workspace->BeginTransaction(effectRow ? QStringLiteral("Layer Effect Options") : QStringLiteral("Blend Property"),
+        m_workspace->BeginTransaction(effectRow ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Layer Effect Options")) : QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Blend Property")),
                                       QString(), m_opacityPopupLayer ? Document::BM_Panel : Document::BM_Command);
     }
     const unsigned id = h->layerId;
@@ -1891,7 +1891,7 @@ void LayersComponent::on_treeLayers_EndEditor(QTreeWidgetItem* item)
         return;
     }
     ++m_ownChangeDepth;
-    m_workspace->BeginTransaction(QStringLiteral("Rename Layer"), QString(), Document::BM_Command);
+    m_workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Rename Layer")), QString(), Document::BM_Command);
     m_workspace->SetLayerName(h->layerId, name);
     m_workspace->Commit();
     --m_ownChangeDepth;
@@ -1902,7 +1902,7 @@ void LayersComponent::on_treeLayers_DragTo(QTreeWidgetItem* target, int position
     const LayerDataHolder* h = holderOf(target);
     if (!h || !m_workspace || m_workspace->InTransaction()) return;
     if (m_active.effectsSelected) {
-        m_workspace->BeginTransaction(QStringLiteral("Reorder Effects"), QString(), Document::BM_Command);
+        m_workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Reorder Effects")), QString(), Document::BM_Command);
         m_workspace->MoveLayerEffects(m_active, h->layerId, h->effectIndex < 0 ? 0 : h->effectIndex);
         m_workspace->Commit();
         return;
@@ -1917,7 +1917,7 @@ void LayersComponent::on_treeLayers_DragTo(QTreeWidgetItem* target, int position
         reference = h->layerId;
         mode = position;
     }
-    m_workspace->BeginTransaction(QStringLiteral("Reorder Layers"), QString(), Document::BM_Command);
+    m_workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Reorder Layers")), QString(), Document::BM_Command);
     m_workspace->MoveLayer(m_active, parent, reference, Document::eInsertMode(mode));
     m_workspace->Commit();
 }

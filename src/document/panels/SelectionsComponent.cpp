@@ -299,7 +299,7 @@ void SelectionsComponent::on_listSelections_EndEditor(QListWidgetItem* item)
     const QString text = item->text();
     if (text.isEmpty() || text == s->Name()) return;
     ++m_ownCommandDepth;
-    m_workspace->BeginTransaction(QStringLiteral("Rename Selection"), QString(), Document::BM_Command);
+    m_workspace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Rename Selection")), QString(), Document::BM_Command);
     m_workspace->SetSelectionName(h->id, text);
     m_workspace->Commit();
     --m_ownCommandDepth;

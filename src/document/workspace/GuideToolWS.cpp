@@ -22,7 +22,7 @@ void GuideToolWS::BeginTransaction()
         return;
     }
     m_joined = false;
-    m_workSpace->BeginTransaction(QStringLiteral("New Guidelines"), QString(), BM_Command);
+    m_workSpace->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "New Guidelines")), QString(), BM_Command);
 }
 
 void GuideToolWS::Commit()

@@ -292,7 +292,7 @@ SnapshotInfo UndoRedoTree::Init(const snapshots_t& snapshots)
             break;
         }
         if (recs[i].name == QLatin1String("$AUTO_SAVE$"))
-            root->entries.emplace_back(recs[i].document, QStringLiteral("Auto Save"),
+            root->entries.emplace_back(recs[i].document, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Auto Save")),
                                        QStringLiteral("components/checkpoint"), UndoRedo::HolderAutoSave);
         else
             root->entries.emplace_back(recs[i].document, recs[i].name, QStringLiteral("components/checkpoint"),
@@ -561,7 +561,7 @@ bool UndoRedoTree::CreateSnapshot(const QString& name, bool autoSave)
         root->entries.front().document = doc;
     } else {
         root->entries.insert(root->entries.begin(),
-                             UndoRedo::DataHolder(doc, QStringLiteral("Auto Save"), QString(), UndoRedo::HolderAutoSave));
+                             UndoRedo::DataHolder(doc, QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Auto Save")), QString(), UndoRedo::HolderAutoSave));
         ++root->current;
     }
     return true;

@@ -410,7 +410,7 @@ void TextLayerEditor::OnConnectWorkSpace()
 {
     Document::WorkSpace* ws = rwWorkSpace();
     if (!ws) return;
-    ws->BeginTransaction(QString::fromLatin1(layerId ? "Edit Text" : "New Text"), QString(), BM_Panel);
+    ws->BeginTransaction(QString::fromLatin1(layerId ? QT_TRANSLATE_NOOP("UndoRedo", "Edit Text") : QT_TRANSLATE_NOOP("UndoRedo", "New Text")), QString(), BM_Panel);
     ws->SetActiveSelection(0);
     shared_ptr<DocumentData>& working = ws->rwDocument();
     if (!working) return;

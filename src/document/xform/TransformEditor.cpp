@@ -280,14 +280,20 @@ void TransformEditor::OnConnectWorkSpace()
     const int t = request.target;
     const bool rotate = (request.mode & XF_Rotate) != 0;
     const bool flipH = request.value.x < 0;
-    QString name;
-    const char* suffix = t == 0 ? " Selection" : t == 1 ? " Mask" : t == 4 ? " Image" : "";
-    if (request.silent) {
-        name = QString::fromLatin1(rotate ? "Rotate" : flipH ? "Flip Horizontal" : "Flip Vertical") +
-               QString::fromLatin1(suffix);
-    } else {
-        name = QStringLiteral("Free Transform") + QString::fromLatin1(suffix);
-    }
+    // The history's names, by operation (rotate, flip horizontally, flip vertically, free) and
+    // target (selection, mask, image, layer); translated when shown.
+    static const char* const kNames[4][4] = {
+        {QT_TRANSLATE_NOOP("UndoRedo", "Rotate Selection"), QT_TRANSLATE_NOOP("UndoRedo", "Rotate Mask"),
+         QT_TRANSLATE_NOOP("UndoRedo", "Rotate Image"), QT_TRANSLATE_NOOP("UndoRedo", "Rotate")},
+        {QT_TRANSLATE_NOOP("UndoRedo", "Flip Horizontal Selection"), QT_TRANSLATE_NOOP("UndoRedo", "Flip Horizontal Mask"),
+         QT_TRANSLATE_NOOP("UndoRedo", "Flip Horizontal Image"), QT_TRANSLATE_NOOP("UndoRedo", "Flip Horizontal")},
+        {QT_TRANSLATE_NOOP("UndoRedo", "Flip Vertical Selection"), QT_TRANSLATE_NOOP("UndoRedo", "Flip Vertical Mask"),
+         QT_TRANSLATE_NOOP("UndoRedo", "Flip Vertical Image"), QT_TRANSLATE_NOOP("UndoRedo", "Flip Vertical")},
+        {QT_TRANSLATE_NOOP("UndoRedo", "Free Transform Selection"), QT_TRANSLATE_NOOP("UndoRedo", "Free Transform Mask"),
+         QT_TRANSLATE_NOOP("UndoRedo", "Free Transform Image"), QT_TRANSLATE_NOOP("UndoRedo", "Free Transform")}};
+    const int target = t == 0 ? 0 : t == 1 ? 1 : t == 4 ? 2 : 3;
+    const int operation = !request.silent ? 3 : rotate ? 0 : flipH ? 1 : 2;
+    const QString name = QString::fromLatin1(kNames[operation][target]);
     const shared_ptr<DocumentData> source = ws->Document();
     ws->BeginTransaction(name, QString(), BM_Panel);
     shared_ptr<DocumentData>& working = ws->rwDocument();

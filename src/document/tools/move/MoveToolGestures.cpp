@@ -59,7 +59,7 @@ void MoveTool::beginMoveGesture(int busyMode)
 {
     Document::WorkSpace* ws = rwWorkSpace();
     m_transactionOpen = true;
-    ws->BeginTransaction(QString::fromLatin1("Move Tool"), IconName(), busyMode);
+    ws->BeginTransaction(QString::fromLatin1(QT_TRANSLATE_NOOP("UndoRedo", "Move Tool")), IconName(), busyMode);
     // The bounds of the other visible layers become snap targets when the view snaps to layers.
     DataView::ImageWindow* w = ImageWindow();
     if (DataView::Assistant* a = w ? w->GetAssistantRW() : nullptr;

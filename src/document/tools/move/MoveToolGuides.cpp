@@ -70,11 +70,11 @@ void MoveTool::guideRelease(const PointT<int>& viewPos)
     if (a && ws && m_guideIndex >= 0 && m_guideIndex < int(a->GetGuidelines().size())) {
         const double position = a->GetGuidelines()[size_t(m_guideIndex)].position;
         if (std::fabs(position - m_savedGuidePosition) > 9.999999747378752e-05) {
-            QString name = QStringLiteral("Refresh Guidelines");
+            QString name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Refresh Guidelines"));
             if (!m_viewport->rect().contains(QPoint(viewPos.x, viewPos.y))) {
                 a->GetGuidelinesRW().erase(a->GetGuidelinesRW().begin() + m_guideIndex);
                 a->RefreshGuidelines();
-                name = QStringLiteral("Delete Guideline");
+                name = QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Delete Guideline"));
             }
             std::vector<double> vertical, horizontal;
             for (const DataView::Guideline& g : a->GetGuidelines())

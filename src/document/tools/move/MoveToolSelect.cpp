@@ -118,9 +118,9 @@ void MoveTool::OnAlign()
     if (!ws || !ws->Document() || m_transactionOpen || m_movable.layers.size() < 2) return;
     QObject* from = sender();
     const int type = from ? from->property("AlignType").toInt() : -1;
-    static const char* const kNames[6] = {"Align top edges",         "Align vertical centers",
-                                          "Align bottom edges",      "Align left edges",
-                                          "Align horizontal centers", "Align right edges"};
+    static const char* const kNames[6] = {QT_TRANSLATE_NOOP("UndoRedo", "Align top edges"),         QT_TRANSLATE_NOOP("UndoRedo", "Align vertical centers"),
+                                          QT_TRANSLATE_NOOP("UndoRedo", "Align bottom edges"),      QT_TRANSLATE_NOOP("UndoRedo", "Align left edges"),
+                                          QT_TRANSLATE_NOOP("UndoRedo", "Align horizontal centers"), QT_TRANSLATE_NOOP("UndoRedo", "Align right edges")};
     if (type < 0 || type > 5) return;
     const DocumentData* doc = ws->Document().get();
     RectT<int> U;

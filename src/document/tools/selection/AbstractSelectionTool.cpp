@@ -477,7 +477,7 @@ void AbstractSelectionTool::EndMoveSelection(const PointT<int>& delta, bool merg
 {
     Document::WorkSpace* ws = rwWorkSpace();
     if (ws && ws->Document() && ws->ActiveSelection() && (delta.x != 0 || delta.y != 0)) {
-        ws->BeginTransaction(QStringLiteral("Move Selection"), QString(), merge ? BM_CommandMerge : BM_Command);
+        ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Move Selection")), QString(), merge ? BM_CommandMerge : BM_Command);
         ws->TranslateSelection(ws->ActiveSelection(), delta);
         ws->Commit();
     }
