@@ -373,13 +373,41 @@ int convert(const QStringList& args)
     if (!load(manager, in, loaded)) return 1;
     FF::SetFileOptionsStore(&store);
 
+    // A format that keeps layers hands over the whole document: a target that keeps them too
+    // gets the layers, any other target the merged image, and the tool says so when layers go.
+    Doc::snapshots_t document;
+    if (loaded.format->GetBaseCaps().testFlag(FF::CapLayers)) {
+        QFile file(in);
+        loaded.format->ClearWarnings();
+        if (!file.open(QIODevice::ReadOnly) || !loaded.format->LoadData(&file, document, nullptr) ||
+            !FF::CurrentSnapshot(document))
+            document = Doc::snapshots_t();
+    }
     bool ok = false;
     {
-        FF::SaveOptionsPtr saveOptions = manager.GetSaveOptions(nullptr, extension, loaded.plane, loaded.metadata);
+        FF::SaveOptionsPtr saveOptions;
+        bool flattened = false;
+        if (FF::CurrentSnapshot(document)) {
+            FF::BaseCaps caps;
+            FF::LostFeatures lost;
+            target->CollectFeatures(document, loaded.plane, caps, lost);
+            if (target->GetBaseCaps().testFlag(FF::CapLayers)) {
+                saveOptions = target->CreateNativeSaveOptions(loaded.plane.channelSet(3).colorSpace(),
+                                                              DS::ChannelType(loaded.plane.colorChannelType()),
+                                                              loaded.plane.size(), caps, lost);
+                if (saveOptions) target->FinalizeSaveOptions(saveOptions, document, loaded.plane);
+            } else {
+                flattened = lost.testFlag(FF::LostLayers);
+            }
+        }
+        if (!saveOptions) saveOptions = manager.GetSaveOptions(nullptr, extension, loaded.plane, loaded.metadata);
         if (saveOptions) {
             saveOptions->fileName = out;
             ok = manager.Save(saveOptions, nullptr);
-            warn(out, manager.Warnings());
+            QStringList warnings = manager.Warnings();
+            if (ok && flattened)
+                warnings.prepend(QStringLiteral("The layers were flattened into one image: the format keeps no layers."));
+            warn(out, warnings);
         }
     }
     FF::SetFileOptionsStore(nullptr);

@@ -509,3 +509,61 @@ TEST(QuorvaneFile, SaveWarningsArePrinted)
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_FALSE(plain.err.contains("warning")) << plain.err.constData();
 }
+
+// Between the formats that keep layers (PSD, PSB, the native format) a convert keeps them: a
+// layered PSD made by ImageMagick goes to the native format and on to PSD and PSB, and
+// ImageMagick finds its layers, names, sizes and offsets again. A target without layers gets
+// the merged image and a warning on standard error.
+TEST(QuorvaneFile, ConvertKeepsLayersOrSaysItFlattensThem)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("in.psd");
+    const ToolRun made = runTool("convert", {"(", "-size", "20x10", "xc:yellow", ")", "(", "-size", "20x10", "xc:red",
+                                             "-set", "label", "Unten", ")", "(", "-size", "8x6", "xc:blue", "-repage",
+                                             "+3+2", "-set", "label", "Oben", ")", "-alpha", "on", in});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    auto layers = [](const QString& path) {
+        return runTool("identify", {"-format", "%w %h %X %Y %l\n", path}).out;
+    };
+    const QByteArray expected = layers(in);
+    ASSERT_EQ(expected, QByteArray("20 10 +0 +0 \n20 10 +0 +0 Unten\n8 6 +3 +2 Oben\n"));
+
+    const QString native = dir.filePath("mid.nemro");
+    const ToolRun toNative = quorvaneFile({"convert", in, native});
+    ASSERT_EQ(toNative.exitCode, 0) << toNative.err.constData();
+    EXPECT_TRUE(toNative.err.isEmpty()) << toNative.err.constData();
+    for (const char* name : {"out.psd", "out.psb"}) {
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        const ToolRun r = quorvaneFile({"convert", native, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+        EXPECT_EQ(layers(out), expected) << name;
+        // The pixels of each layer as ImageMagick reads them.
+        for (int i = 1; i <= 2; ++i) {
+            const QString frame = QStringLiteral("[%1]").arg(i);
+            EXPECT_EQ(runTool("convert", {out + frame, "-depth", "8", "rgba:-"}).out,
+                      runTool("convert", {in + frame, "-depth", "8", "rgba:-"}).out)
+                << name << " layer " << i;
+        }
+    }
+    // PSD to PSB directly as well.
+    const QString psb = dir.filePath("direct.psb");
+    ASSERT_EQ(quorvaneFile({"convert", in, psb}).exitCode, 0);
+    EXPECT_EQ(layers(psb), expected);
+
+    // A format without layers: the merged image, and a warning naming the output.
+    for (const QString& source : {in, native}) {
+        const QString png = dir.filePath("flat.png");
+        const ToolRun r = quorvaneFile({"convert", source, png});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(r.err.startsWith((png + ": warning: The layers were flattened into one image: the format keeps no layers.\n").toLocal8Bit()))
+            << r.err.constData();
+        EXPECT_EQ(runTool("identify", {"-format", "%w %h\n", png}).out, QByteArray("20 10\n"));
+    }
+    // A flat source gives no such warning.
+    const QString flat = dir.filePath("flat.psd");
+    ASSERT_EQ(runTool("convert", {"-size", "20x10", "xc:red", flat}).exitCode, 0);
+    const ToolRun plain = quorvaneFile({"convert", flat, dir.filePath("plain.png")});
+    ASSERT_EQ(plain.exitCode, 0);
+    EXPECT_TRUE(plain.err.isEmpty()) << plain.err.constData();
+}

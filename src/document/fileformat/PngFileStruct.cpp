@@ -589,7 +589,7 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
         // A name of 1 to 79 bytes and its zero, the method byte, then the compressed profile.
         const bool read = readChunkData(PngFileStructLocal::kiCCP, 3, 0x7FFFFFFFu, chunk);
         const int zero = read ? chunk.indexOf('\0') : -1;
-        if (zero >= 1 && zero <= 79 && zero + 1 < chunk.size() && chunk[zero + 1] == 0) {
+        if (zero >= 1 && zero <= 79 && zero + 1 < chunk.size() && chunk[zero + 1] == '\0') {
             const QByteArray data = chunk.mid(zero + 2);
             QByteArray inflated;
             if (!PngFileStructLocal::inflateAll(data, hasCgBI, kPngMaxProfileBytes, inflated)) return;

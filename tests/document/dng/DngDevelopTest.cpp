@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <QBuffer>
@@ -445,6 +446,151 @@ TEST(DngColour, TemperaturesStayInSixteenBits)
     RawTemperature t;
     t.Set_xy_coord({0.235, 0.215});
     EXPECT_EQ(d.ColorTempAsShot, t.Temperature > 65535 ? 65535 : uint16_t(std::lround(t.Temperature)));
+}
+
+}  // namespace DngDevelopTestLocal
+
+namespace DngDevelopTestLocal {
+
+// ---- the per-sample opcodes, tile by tile ------------------------------------------------------
+
+// The whole-area computation the readers once made: the area of one channel read into doubles at
+// once, changed, and written back (16-bit truncated into 0..65535, float limited to 1 where asked).
+struct WholeArea {
+    int W, H, type;
+    std::vector<double> v;  // one channel, row by row
+    void storeInto(std::vector<double>& out, int left, int top, int right, int bottom, bool limitFloat) const
+    {
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const double r = v[size_t(y) * W + x];
+                double& o = out[size_t(y) * W + x];
+                if (type == -2) {
+                    o = r >= 65535.0 ? 65535 : r > 0 ? double(uint16_t(r)) : 0;
+                } else {
+                    float f = float(r);
+                    if (limitFloat && f > 1.0f) f = 1.0f;
+                    o = f;
+                }
+            }
+    }
+};
+
+double gainReference(const std::vector<float>& gains, uint32_t pv, uint32_t ph, double sv, double sh, double rowRel,
+                     double colRel)
+{
+    auto coordinate = [](double rel, double spacing, uint32_t points, uint32_t& i0, double& f) {
+        double pos = spacing > 0 ? rel / spacing : 0.0;
+        if (!(pos > 0)) pos = 0;
+        const double last = double(points - 1);
+        if (pos >= last) pos = last;
+        i0 = uint32_t(pos);
+        if (i0 >= points - 1) i0 = points >= 2 ? points - 2 : 0;
+        f = points >= 2 ? pos - i0 : 0.0;
+    };
+    uint32_t r0, c0;
+    double fr, fc;
+    coordinate(rowRel, sv, pv, r0, fr);
+    coordinate(colRel, sh, ph, c0, fc);
+    const uint32_t r1 = std::min(r0 + 1, pv - 1), c1 = std::min(c0 + 1, ph - 1);
+    auto g = [&](uint32_t r, uint32_t c) { return double(gains[size_t(r) * ph + c]); };
+    const double top = g(r0, c0) * (1 - fc) + g(r0, c1) * fc;
+    const double bottom = g(r1, c0) * (1 - fc) + g(r1, c1) * fc;
+    return top * (1 - fr) + bottom * fr;
+}
+
+// MapPolynomial, GainMap and FixVignetteRadial work one tile at a time in place: every sample
+// comes out bit for bit as the whole-area computation gives it, at the tile-border sizes, for
+// 16-bit and float planes, over the whole plane and over an area that starts inside a tile.
+TEST(DngOpcodes, PerSampleOpcodesGiveTheWholeAreaResultsTileByTile)
+{
+    Bare b;
+    const std::vector<double> poly = {0.01, 1.2, -0.3, 0.05};
+    const std::vector<float> gains = {1.0f, 1.5f, 0.75f, 2.0f, 1.25f, 0.5f, 1.1f, 0.9f, 1.3f, 1.7f, 0.6f, 1.05f};
+    const uint32_t pv = 3, ph = 4;
+    const double sv = 0.5, sh = 1.0 / 3.0;
+    const double K[5] = {0.1, -0.05, 0.02, 0.0, 0.001};
+    for (const auto& [W, H] : std::vector<std::pair<int, int>>{{1, 1}, {63, 63}, {64, 64}, {65, 65}, {1, 70}, {130, 67}}) {
+        for (int type : {-2, -3}) {
+            for (bool inner : {false, true}) {
+                const int top = inner ? std::min(3, H - 1) : 0, left = inner ? std::min(61, W - 1) : 0;
+                const uint32_t pitch = inner ? 2 : 1;
+                const std::string where = std::to_string(W) + "x" + std::to_string(H) + " type " + std::to_string(type) +
+                                          (inner ? " inner" : " whole");
+                auto source = [type](int x, int y, int c) {
+                    return type == -2 ? double((x * 37 + y * 1013 + c * 7) % 65536) : double((x * 37 + y * 101 + c) % 1000) / 900.0;
+                };
+                for (int kind = 0; kind < 3; ++kind) {
+                    DngWriter::Opcodes o;
+                    if (kind == 0) {
+                        polynomial(o, {uint32_t(top), uint32_t(left), uint32_t(H), uint32_t(W)}, 0, 3, pitch, pitch, poly);
+                    } else if (kind == 1) {
+                        o.begin(9);
+                        for (uint32_t v : {uint32_t(top), uint32_t(left), uint32_t(H), uint32_t(W)}) o.u32(v);
+                        for (uint32_t v : {0u, 3u, pitch, pitch, pv, ph}) o.u32(v);
+                        for (double v : {sv, sh, 0.0, 0.0}) o.f64(v);
+                        o.u32(1);
+                        for (float g : gains) o.f32(g);
+                    } else {
+                        o.begin(3);
+                        for (double k : K) o.f64(k);
+                        o.f64(0.4);
+                        o.f64(0.6);
+                    }
+                    OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+                    ASSERT_EQ(list.size(), 1u) << kind;
+                    DS::PixelPlane p = planeOf(W, H, type, 3, source);
+                    list.front().Data->Apply(p, 65535);
+                    for (int c = 0; c < 3; ++c) {
+                        WholeArea a{W, H, type, {}};
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W; ++x) a.v.push_back(type == -2 ? source(x, y, c) : double(float(source(x, y, c))));
+                        std::vector<double> expected = a.v;
+                        const double scale = type == -3 ? 1.0 : 65535.0;
+                        const double cx = 0.4 * (W - 1), cy = 0.6 * (H - 1);
+                        double m = 0;
+                        for (double x : {0.0, double(W - 1)})
+                            for (double y : {0.0, double(H - 1)}) m = std::max(m, std::hypot(x - cx, y - cy));
+                        if (!(m > 0)) m = 1;
+                        const int l = kind == 2 ? 0 : left, t = kind == 2 ? 0 : top;
+                        for (int y = t; y < H; ++y)
+                            for (int x = l; x < W; ++x) {
+                                double& v = a.v[size_t(y) * W + x];
+                                if (kind == 0) {
+                                    if (uint32_t(y) % pitch || uint32_t(x) % pitch) continue;
+                                    const double u = v / scale;
+                                    double y0 = poly[0], q = 1;
+                                    for (size_t k = 1; k < poly.size(); ++k) {
+                                        q *= u;
+                                        y0 += poly[k] * q;
+                                    }
+                                    v = y0 * scale;
+                                } else if (kind == 1) {
+                                    if (uint32_t(y - top) % pitch || uint32_t(x - left) % pitch) continue;
+                                    v *= gainReference(gains, pv, ph, sv, sh, double(y) / H, double(x) / W);
+                                } else {
+                                    const double dx = (x - cx) / m, dy = (y - cy) / m;
+                                    const double r2 = dx * dx + dy * dy;
+                                    double g = 1, q = 1;
+                                    for (double k : K) {
+                                        q *= r2;
+                                        g += k * q;
+                                    }
+                                    v *= g;
+                                }
+                            }
+                        a.storeInto(expected, l, t, W, H, kind == 0);
+                        const std::vector<double> got = values(p, DS::Red + c);
+                        ASSERT_EQ(got.size(), expected.size());
+                        size_t wrong = 0;
+                        for (size_t i = 0; i < got.size(); ++i)
+                            if (std::memcmp(&got[i], &expected[i], sizeof(double)) != 0) ++wrong;
+                        EXPECT_EQ(wrong, 0u) << where << " kind " << kind << " channel " << c;
+                    }
+                }
+            }
+        }
+    }
 }
 
 }  // namespace DngDevelopTestLocal

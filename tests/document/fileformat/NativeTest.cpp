@@ -10,6 +10,8 @@
 #include <random>
 
 #include <QBuffer>
+#include <QImage>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -1011,6 +1013,446 @@ TEST(NativeRecords, LevelsAndCurvesComeBackBitForBit)
         EXPECT_FALSE(errorOf([&] { r.block->ReadCurvesParams(target); }).isEmpty()) << what;
         EXPECT_TRUE(target.params.empty()) << what;
     }
+}
+
+}  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+// Little-endian fields appended one by one, as the record layouts list them.
+struct Le {
+    QByteArray b;
+    template <typename T>
+    Le& put(T v)
+    {
+        b.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+    Le& u8(unsigned v) { return put(uint8_t(v)); }
+    Le& u16(unsigned v) { return put(uint16_t(v)); }
+    Le& u32(uint32_t v) { return put(v); }
+    Le& u64(uint64_t v) { return put(v); }
+    Le& f32(float v) { return put(v); }
+    Le& f64(double v) { return put(v); }
+    Le& bytes(const QByteArray& s) { b.append(s); b.append('\0'); return *this; }
+    Le& utf16(const QString& s)
+    {
+        for (QChar c : s) u16(c.unicode());
+        return u16(0);
+    }
+    Le& raw(const QByteArray& s) { b.append(s); return *this; }
+};
+
+// Every value record against its layout field by field: the writer gives exactly the bytes of
+// the layout, the reader takes those bytes into a value that the writer turns back into them.
+TEST(NativeRecords, EveryRecordMatchesItsByteLayout)
+{
+    struct Row {
+        const char* name;
+        std::function<void(FF::NemroFileStruct&)> write;
+        QByteArray expected;
+        std::function<void(FF::BlockFileStruct&, FF::NemroFileStruct&)> readAndWrite;
+    };
+    auto colourRow = [](const char* name, DS::ColorExchange c, QByteArray expected) {
+        return Row{name, [c](FF::NemroFileStruct& f) { f.WriteColor(c); }, expected,
+                   [](FF::BlockFileStruct& r, FF::NemroFileStruct& f) { f.WriteColor(r.ReadColor()); }};
+    };
+    auto adjustmentRow = [](const char* name, Doc::shared_ptr<Doc::Adjustment> a, QByteArray expected,
+                            std::function<Doc::Adjustment*()> fresh) {
+        return Row{name, [a](FF::NemroFileStruct& f) { f.WriteAdjustmentParams(a); }, expected,
+                   [fresh](FF::BlockFileStruct& r, FF::NemroFileStruct& f) {
+                       Doc::shared_ptr<Doc::Adjustment> b(fresh());
+                       r.ReadAdjustmentParams(b);
+                       f.WriteAdjustmentParams(b);
+                   }};
+    };
+    std::vector<Row> rows;
+    DS::ColorExchange gray = DS::ColorExchange::fromLab(0, 0, 0);
+    gray.colorSpace = DS::ColorSpaceGray;
+    gray.profile = DS::ProfilePtr();
+    gray.components[0] = 0.25f;
+    gray.components[1] = 0.75f;
+    rows.push_back(colourRow("grey with alpha", gray, Le().u8(10).u8(1).f32(0.25f).f32(0.75f).b));
+    DS::ColorExchange rgb(QColor(255, 51, 0));
+    rows.push_back(colourRow("opaque RGB", rgb, Le().u8(14).u8(2).f32(1.0f).f32(0.2f).f32(0.0f).b));
+    DS::ColorExchange cmyk = gray;
+    cmyk.colorSpace = DS::ColorSpaceCMYK;
+    for (int i = 0; i < 4; ++i) cmyk.components[i] = 0.125f * float(i + 1);
+    cmyk.components[4] = 1.0f;
+    rows.push_back(colourRow("opaque CMYK", cmyk, Le().u8(18).u8(3).f32(0.125f).f32(0.25f).f32(0.375f).f32(0.5f).b));
+    DS::ColorExchange lab = DS::ColorExchange::fromLab(50, 0, 0);
+    lab.components[3] = 0.5f;
+    rows.push_back(colourRow("Lab with alpha", lab,
+                             Le().u8(18).u8(4).f32(lab.components[0]).f32(lab.components[1]).f32(lab.components[2]).f32(0.5f).b));
+    DS::ColorExchange channel = gray;
+    channel.colorSpace = DS::ColorSpaceNone;
+    channel.extra = DS::Channel(14);
+    channel.components[0] = 0.5f;
+    rows.push_back(colourRow("channel colour", channel, Le().u8(7).u8(0).u8(14).f32(0.5f).b));
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12.0);
+    font.setWeight(QFont::Bold);
+    font.setItalic(true);
+    font.setUnderline(true);
+    font.setCapitalization(QFont::SmallCaps);
+    rows.push_back({"font", [font](FF::NemroFileStruct& f) { f.WriteFont(font); },
+                    Le().utf16(QStringLiteral("DejaVu Sans")).f32(12.0f).u32(QFont::Bold).u8(QFont::SmallCaps).u8(1 | 2).b,
+                    [](FF::BlockFileStruct& r, FF::NemroFileStruct& f) { f.WriteFont(r.ReadFont()); }});
+
+    Nemro::SharedPtr<Doc::Shapes> shapes(new Doc::Shapes);
+    {
+        Doc::Shapes* s = shapes.exclusiveData();
+        s->angle = 2.5f;
+        s->scale = PointT<double>(2.0, 0.5);
+        s->shear = PointT<double>(-1.0, 3.0);
+        Doc::Shapes::PathPtr path(new Doc::Shape_Elements);
+        path.exclusiveData()->moveTo(1, 2);
+        path.exclusiveData()->lineTo(4.5, -2);
+        path.exclusiveData()->SetCreateMode(Doc::Shape_Elements::CreateSubtract);
+        s->rwPaths().push_back(path);
+    }
+    const int mode = int(Doc::Shape_Elements::CreateSubtract);
+    const int lineKind = shapes->Paths()[0]->Elements()[1].kind;
+    rows.push_back({"shapes", [shapes](FF::NemroFileStruct& f) { f.WriteShapes(shapes); },
+                    Le().f32(2.5f).f64(2.0).f64(0.5).f64(-1.0).f64(3.0).u32(1)
+                        .u8(mode).u8(shapes->Paths()[0]->IsConvex() ? 1 : 0).u32(2)
+                        .f64(1).f64(2).u8(0).f64(4.5).f64(-2).u8(lineKind).b,
+                    [](FF::BlockFileStruct& r, FF::NemroFileStruct& f) {
+                        Nemro::SharedPtr<Doc::Shapes> back(new Doc::Shapes);
+                        r.ReadShapes(back);
+                        f.WriteShapes(back);
+                    }});
+
+    DS::GradientData gradient;
+    gradient.smoothness = 70;
+    gradient.points.resize(2);
+    gradient.points[0].position = 0.0f;
+    gradient.points[0].color = QColor(255, 0, 0);
+    gradient.points[0].opacity = 100;
+    gradient.points[1].position = 1.0f;
+    gradient.points[1].colorEnabled = false;
+    gradient.points[1].opacity = 40;
+    gradient.points[1].color = QColor(0, 0, 255);
+    rows.push_back({"gradient data", [gradient](FF::NemroFileStruct& f) { f.WriteGradientData(gradient); },
+                    Le().u32(70).u32(2)
+                        .f32(0.0f).u8(1).u8(gradient.points[0].opacityEnabled).u32(100).u8(14).u8(2).f32(1).f32(0).f32(0)
+                        .f32(1.0f).u8(0).u8(gradient.points[1].opacityEnabled).u32(40).u8(14).u8(2).f32(0).f32(0).f32(1).b,
+                    [](FF::BlockFileStruct& r, FF::NemroFileStruct& f) { f.WriteGradientData(r.ReadGradientData()); }});
+
+    DS::GradientOverlayPolar overlay;
+    overlay.shape = 3;
+    overlay.opacity = 80;
+    overlay.extra = 7;
+    overlay.reverse = true;
+    overlay.offsetX = 0.25;
+    overlay.offsetY = -0.5;
+    overlay.angle = 135.0;
+    overlay.scale = 1.5;
+    rows.push_back({"gradient overlay", [overlay](FF::NemroFileStruct& f) { f.WriteGradientOverlay(overlay); },
+                    Le().u32(80).u32(7).u8(1).u8(0).u8(3).f64(0.25).f64(-0.5).f64(135.0).f64(1.5).b,
+                    [](FF::BlockFileStruct& r, FF::NemroFileStruct& f) { f.WriteGradientOverlay(r.ReadGradientOverlay()); }});
+
+    auto* bc = new Doc::Adjustment_BrightnessContrast;
+    bc->brightness = 12.5;
+    bc->contrast = -30;
+    rows.push_back(adjustmentRow("brightness/contrast", Doc::shared_ptr<Doc::Adjustment>(bc), Le().f64(12.5).f64(-30).b,
+                                 [] { return new Doc::Adjustment_BrightnessContrast; }));
+    auto* hs = new Doc::Adjustment_HueSaturation;
+    Le hsBytes;
+    {
+        float v = 0.0f;
+        for (auto& r : hs->params.ranges) {
+            r.hue = v += 0.5f;
+            r.saturation = v += 0.5f;
+            r.lightness = v += 0.5f;
+            hsBytes.f32(r.hue).f32(r.saturation).f32(r.lightness);
+            for (float& p : r.positions) hsBytes.f32(p = v += 0.5f);
+        }
+    }
+    ASSERT_EQ(hsBytes.b.size(), 49 * 4);
+    rows.push_back(adjustmentRow("hue/saturation", Doc::shared_ptr<Doc::Adjustment>(hs), hsBytes.b,
+                                 [] { return new Doc::Adjustment_HueSaturation; }));
+    auto* th = new Doc::Adjustment_Threshold;
+    th->level = 77;
+    rows.push_back(adjustmentRow("threshold", Doc::shared_ptr<Doc::Adjustment>(th), Le().u32(77).b,
+                                 [] { return new Doc::Adjustment_Threshold; }));
+    auto* po = new Doc::Adjustment_Posterize;
+    po->SetParams(9, 3);
+    rows.push_back(adjustmentRow("posterize", Doc::shared_ptr<Doc::Adjustment>(po),
+                                 Le().u32(uint32_t(po->sampleStep)).u32(uint32_t(po->simplePasses)).b,
+                                 [] { return new Doc::Adjustment_Posterize; }));
+    auto* bw = new Doc::Adjustment_BlackAndWhite;
+    bw->params.tintHue = 0.25f;
+    bw->params.tintSaturation = 0.5f;
+    bw->params.coloration = 0.75f;
+    for (int i = 0; i < 6; ++i) bw->params.grayMix[i] = 0.1f * float(i);
+    Le bwBytes;
+    bwBytes.f32(0.75f).f32(0.25f).f32(0.5f);
+    for (int i = 0; i < 6; ++i) bwBytes.f32(0.1f * float(i));
+    rows.push_back(adjustmentRow("black and white", Doc::shared_ptr<Doc::Adjustment>(bw), bwBytes.b,
+                                 [] { return new Doc::Adjustment_BlackAndWhite; }));
+    auto* lv = new Doc::Adjustment_Levels;
+    lv->params = {{DS::Channel(3), {0.1f, 0.9f, 1.5f, 0.0f, 1.0f}}};
+    rows.push_back(adjustmentRow("levels", Doc::shared_ptr<Doc::Adjustment>(lv),
+                                 Le().u32(1).u32(3).f32(0.1f).f32(0.9f).f32(1.5f).f32(0.0f).f32(1.0f).b,
+                                 [] { return new Doc::Adjustment_Levels; }));
+    auto* cv = new Doc::Adjustment_Curves;
+    DS::CurvesParam pen;
+    pen.splineMode = false;
+    pen.points = {{0.0f, 0.5f}};
+    pen.curve = {0.25f, 0.75f};
+    cv->params = {{DS::Channel(2), pen}};
+    rows.push_back(adjustmentRow("curves", Doc::shared_ptr<Doc::Adjustment>(cv),
+                                 Le().u32(1).u32(2).u8(0).u32(1).u32(2).f32(0.0f).f32(0.5f).f32(0.25f).f32(0.75f).b,
+                                 [] { return new Doc::Adjustment_Curves; }));
+
+    // Metadata value pieces: name, type word (bit 15 for a list), count, elements.
+    auto valueRow = [](const char* name, QByteArray key, QVariant value, QByteArray expected) {
+        return Row{name,
+                   [key, value](FF::NemroFileStruct& f) {
+                       Doc::MetaDataSection::Entry e;
+                       e.name = key;
+                       e.value = value;
+                       f.WriteMetaDataValue(e);
+                   },
+                   expected,
+                   [key](FF::BlockFileStruct& r, FF::NemroFileStruct& f) {
+                       FF::TilesDump dump(&r);
+                       Doc::MetaData meta;
+                       ASSERT_TRUE(r.ReadMetaDataValue(dump, meta, QByteArray("/S")));
+                       Doc::MetaDataSection::Entry e;
+                       e.name = key;
+                       e.value = meta.GetSection("/S")->GetValue(key.constData());
+                       f.WriteMetaDataValue(e);
+                   }};
+    };
+    rows.push_back(valueRow("bool", "B", true, Le().bytes("B").u16(1).u8(1).b));
+    rows.push_back(valueRow("int", "A", 5, Le().bytes("A").u16(6).u32(5).b));
+    rows.push_back(valueRow("unsigned", "U", 4000000000u, Le().bytes("U").u16(7).u32(4000000000u).b));
+    rows.push_back(valueRow("64-bit", "L", qlonglong(-7), Le().bytes("L").u16(8).u64(uint64_t(-7)).b));
+    rows.push_back(valueRow("unsigned 64-bit", "M", qulonglong(1) << 40, Le().bytes("M").u16(9).u64(uint64_t(1) << 40).b));
+    rows.push_back(valueRow("double list", "G", QVariantList{1.5, 2.0}, Le().bytes("G").u16(0x800B).u16(2).f64(1.5).f64(2.0).b));
+    rows.push_back(valueRow("bytes", "Y", QByteArray("ab"), Le().bytes("Y").u16(13).bytes("ab").b));
+    rows.push_back(valueRow("text", "T", QStringLiteral("nä"), Le().bytes("T").u16(14).utf16(QStringLiteral("nä")).b));
+    rows.push_back(valueRow("colour", "C", QColor(255, 0, 51, 102),
+                            Le().bytes("C").u16(15).u8(18).u8(2).f32(1.0f).f32(0.0f).f32(0.2f).f32(0.4f).b));
+    rows.push_back(valueRow("opaque colour", "D", QColor(0, 255, 0), Le().bytes("D").u16(15).u8(14).u8(2).f32(0).f32(1).f32(0).b));
+    rows.push_back(valueRow("colour list", "E", QVariantList{QColor(0, 0, 0), QColor(255, 255, 255)},
+                            Le().bytes("E").u16(0x800F).u16(2).u8(14).u8(2).f32(0).f32(0).f32(0).u8(14).u8(2).f32(1).f32(1).f32(1).b));
+
+    for (const Row& row : rows) {
+        EXPECT_EQ(written(row.write).toHex(), row.expected.toHex()) << row.name;
+        Reader r(row.expected);
+        QByteArray again;
+        QString error = errorOf([&] { again = written([&](FF::NemroFileStruct& f) { row.readAndWrite(*r.block, f); }); });
+        EXPECT_TRUE(error.isEmpty()) << row.name << ": " << error.toStdString();
+        EXPECT_EQ(again.toHex(), row.expected.toHex()) << row.name;
+        EXPECT_EQ(r.block->Position(), r.block->Size()) << row.name << ": the reader took every byte";
+    }
+}
+
+// A colour value comes back as the colour it was, in a whole file and inside a list.
+TEST(NativeRecords, ColourValuesSurviveASave)
+{
+    const FF::FileFormatNemro format;
+    Built built = buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, false, SizeT<int>(9, 7));
+    {
+        Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData(*built.snapshots.records[0].document->GetMetaData()));
+        built.snapshots.records[0].document->SetMetaData(meta);
+        auto& s = meta->rwGetSection("/NEMRO");
+        s.ExclusiveData();
+        s->SetValue("GuideColor", QColor(10, 200, 30, 128));
+        s->SetValue("Swatches", QVariantList{QColor(Qt::red), QColor(Qt::blue)});
+    }
+    QByteArray bytes = saveHistory(format, built);
+    QBuffer buffer(&bytes);
+    Doc::snapshots_t loaded;
+    ASSERT_TRUE(format.LoadData(&buffer, loaded, nullptr)) << format.LastError().toStdString();
+    const auto& section = loaded.records[0].document->GetMetaData()->GetSection("/NEMRO");
+    ASSERT_TRUE(section);
+    const QVariant colour = section->GetValue("GuideColor");
+    ASSERT_EQ(colour.userType(), int(QMetaType::QColor));
+    EXPECT_EQ(colour.value<QColor>(), QColor(10, 200, 30, 128));
+    const QVariantList list = section->GetValue("Swatches").toList();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(list[1].value<QColor>(), QColor(Qt::blue));
+}
+
+}  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+QByteArray runTool(const QString& program, const QStringList& args, const QByteArray& input)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(20000)) return QByteArray();
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+// A file of the native layout built from the pieces of `source` (a saved file): its root header
+// and pieces without its own thumbnail, `extra` pieces after them, and a new root table.
+QByteArray rebuiltWith(const QByteArray& source, const std::vector<std::pair<uint32_t, QByteArray>>& extra)
+{
+    Reader r(source.mid(8));
+    const auto table = r.block->ReadTable();
+    QByteArray out = source.left(10);
+    std::vector<std::pair<uint32_t, uint64_t>> entries;
+    for (const auto& e : table) {
+        if (e.tag == 0x800013) continue;
+        out += source.mid(int(10 + e.offset), int(e.length));
+        entries.emplace_back(e.tag, e.length);
+    }
+    for (const auto& [tag, bytes] : extra) {
+        out += bytes;
+        entries.emplace_back(tag, uint64_t(bytes.size()));
+    }
+    Le t;
+    for (const auto& [tag, length] : entries) t.u32(tag).u32(uint32_t(length));
+    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(t.b.constData()), uInt(t.b.size()));
+    const uint32_t tableSize = uint32_t(t.b.size() + 4);
+    t.u32(crc).u32(tableSize);
+    return out + t.b;
+}
+
+// A JPEG thumbnail piece (written by older versions) gives the sizes and the thumbnail; a
+// pixel-plane thumbnail beside it wins; a damaged one is an error, not a crash.
+TEST(NativeFormat, JpegThumbnailPieceIsRead)
+{
+    const FF::FileFormatNemro format;
+    // The merged image: mid grey.
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8, SizeT<int>(90, 40));
+    for (DS::Channel id : plane.channelSet(DS::FilterAll)) {
+        std::vector<uint8_t> grey(90 * 40, 128);
+        DS::setData(*plane.channelReadWrite(id), plane.bounds(), grey.data(), 90);
+    }
+    auto save = [&](bool thumbnail) {
+        FF::SaveOptionsPtr options = format.CreateNativeSaveOptions(DS::ColorSpaceRGB, -1, plane.size(), format.GetBaseCaps(), {});
+        static_cast<FF::FileSaveOptionsNemro*>(options.get())->writeThumbnail = thumbnail;
+        format.FinalizeSaveOptions(options, plane, DS::ProfilePtr(), Doc::shared_ptr<Doc::MetaData>());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        options->device = &buffer;
+        EXPECT_TRUE(format.Save(options, nullptr));
+        return bytes;
+    };
+    // The JPEG: left half red, right half blue, 64 x 48, made by cjpeg.
+    QByteArray ppm("P6\n64 48\n255\n");
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) ppm += x < 32 ? QByteArray("\xff\x00\x00", 3) : QByteArray("\x00\x00\xff", 3);
+    const QByteArray jpeg = runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("95")}, ppm);
+    ASSERT_FALSE(jpeg.isEmpty()) << "cjpeg (libjpeg-turbo-progs) is needed";
+
+    QByteArray file = rebuiltWith(save(false), {{0x800003, jpeg}});
+    QBuffer buffer(&file);
+    const QList<SizeT<int>> sizes = format.GetThumbnailSizes(&buffer);
+    ASSERT_EQ(sizes.size(), 2) << format.LastError().toStdString();
+    EXPECT_EQ(sizes[0], SizeT<int>(90, 40));
+    EXPECT_EQ(sizes[1], SizeT<int>(64, 48));
+    auto isRedThenBlue = [](const QImage& image) {
+        if (image.isNull()) return false;
+        const QColor left = image.pixelColor(image.width() / 8, image.height() / 2);
+        const QColor right = image.pixelColor(image.width() * 7 / 8, image.height() / 2);
+        return left.red() > 200 && left.blue() < 60 && right.blue() > 200 && right.red() < 60;
+    };
+    QImage small;
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, small, 32, nullptr)) << format.LastError().toStdString();
+    EXPECT_TRUE(isRedThenBlue(small));
+    EXPECT_EQ(std::max(small.width(), small.height()), 32);
+    // Above 256 the merged image is rendered.
+    QImage large;
+    ASSERT_TRUE(format.LoadThumbnail(&buffer, large, 300, nullptr));
+    EXPECT_FALSE(isRedThenBlue(large));
+    // The loads read it at 160.
+    DS::PixelPlane back;
+    DS::ProfilePtr profile;
+    Doc::shared_ptr<Doc::MetaData> meta;
+    QImage thumbnail;
+    ASSERT_TRUE(format.LoadPlane(&buffer, back, profile, meta, &thumbnail, nullptr)) << format.LastError().toStdString();
+    EXPECT_TRUE(isRedThenBlue(thumbnail));
+    EXPECT_TRUE(samePlane(back, plane));
+
+    // With the pixel-plane thumbnail as well, that one is used.
+    QByteArray both = save(true);
+    {
+        Reader r(both.mid(8));
+        const auto table = r.block->ReadTable();
+        ASSERT_EQ(table.front().tag, 0x800013u);
+        const QByteArray own = both.mid(int(10 + table.front().offset), int(table.front().length));
+        both = rebuiltWith(both, {{0x800013, own}, {0x800003, jpeg}});
+    }
+    QBuffer bothBuffer(&both);
+    EXPECT_EQ(format.GetThumbnailSizes(&bothBuffer).size(), 3);
+    QImage fromPlane;
+    ASSERT_TRUE(format.LoadThumbnail(&bothBuffer, fromPlane, 32, nullptr)) << format.LastError().toStdString();
+    EXPECT_FALSE(isRedThenBlue(fromPlane));
+
+    // A cut JPEG stream, or one that is not JPEG at all.
+    for (const QByteArray& bad : {jpeg.left(40), QByteArray(300, 'x')}) {
+        QByteArray damaged = rebuiltWith(save(false), {{0x800003, bad}});
+        QBuffer b(&damaged);
+        QImage image;
+        format.LoadThumbnail(&b, image, 32, nullptr);
+        format.GetThumbnailSizes(&b);
+        EXPECT_FALSE(format.LoadPlane(&b, back, profile, meta, &thumbnail, nullptr));
+        EXPECT_FALSE(format.LastError().isEmpty());
+    }
+}
+
+// The quick metadata read: the current snapshot's metadata, the document's "NEMRO" values merged
+// over it, the resolution defaults and the file hint; no pixel is needed.
+TEST(NativeFormat, LoadMetaInfoReadsTheCurrentSnapshotsMetadata)
+{
+    const FF::FileFormatNemro format;
+    Built built = buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, false, SizeT<int>(33, 21));
+    {
+        Doc::shared_ptr<Doc::MetaData> second(new Doc::MetaData(*built.snapshots.records[0].document->GetMetaData()));
+        second->rwGetSection("/NEMRO").ExclusiveData();
+        second->rwGetSection("/NEMRO")->SetValue("Count", 6);
+        built.snapshots.records[1].document->SetMetaData(second);
+        built.snapshots.metadata->rwGetSection("/NEMRO")->SetValue("Name", QStringLiteral("whole"));
+        auto& stdSection = built.snapshots.metadata->rwGetSection("/STD");
+        stdSection.ExclusiveData();
+        stdSection->SetValue("XResolution", 300.0);
+    }
+    for (int current : {0, 1}) {
+        built.snapshots.activeIndex = current;
+        QByteArray bytes = saveHistory(format, built);
+        QBuffer buffer(&bytes);
+        Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+        ASSERT_TRUE(format.LoadMetaInfo(&buffer, meta)) << format.LastError().toStdString();
+        const auto& own = meta->GetSection("/NEMRO");
+        ASSERT_TRUE(own);
+        EXPECT_EQ(own->GetValue("Count").toInt(), current == 0 ? 5 : 6);    // the snapshot's
+        EXPECT_EQ(own->GetValue("Name").toString(), QStringLiteral("whole"));  // the document's replaces it
+        EXPECT_EQ(own->GetValue("Whole").toInt(), 3);                        // the document's added
+        EXPECT_TRUE(own->GetValue("Flag").toBool());
+        ASSERT_TRUE(meta->GetSection("/EXIF"));
+        EXPECT_EQ(meta->GetSection("/EXIF")->GetValue("Make").toString(), QStringLiteral("Maker"));
+        const auto& std_ = meta->GetSection("/STD");
+        ASSERT_TRUE(std_);
+        EXPECT_EQ(std_->GetValue("XResolution").toDouble(), 72.0);
+        EXPECT_EQ(std_->GetValue("ResolutionUnit").toInt(), 2);
+        EXPECT_EQ(std_->GetValue("Width").toInt(), 33);
+        EXPECT_EQ(std_->GetValue("Height").toInt(), 21);
+        EXPECT_EQ(meta->GetSection("/TMP/FileHints")->GetValue("FileFormat").toString(), QStringLiteral("Nemro"));
+    }
+    // No metadata handle, a file that is not ours, a cut file: false.
+    QByteArray bytes = saveHistory(format, built);
+    QBuffer buffer(&bytes);
+    Doc::shared_ptr<Doc::MetaData> none;
+    EXPECT_FALSE(format.LoadMetaInfo(&buffer, none));
+    QByteArray cut = bytes.left(bytes.size() - 3);
+    QBuffer cutBuffer(&cut);
+    Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+    EXPECT_FALSE(format.LoadMetaInfo(&cutBuffer, meta));
+    EXPECT_FALSE(format.LastError().isEmpty());
 }
 
 }  // namespace NativeTestLocal

@@ -105,6 +105,24 @@ void store(PixelPlane& plane, Channel id, const Block& b, bool limitFloat)
     }
 }
 
+// Runs fn(x, y, value) over every sample of `rect` in one channel, one tile of the plane's
+// 64 x 64 grid at a time, each tile read into doubles and written back in place (so the
+// memory taken does not grow with the area).
+template <typename Fn>
+void eachTile(PixelPlane& plane, Channel id, const Detail::RectT<int>& rect, bool limitFloat, Fn&& fn)
+{
+    constexpr int kTile = 64;
+    for (int y0 = rect.top - rect.top % kTile; y0 < rect.bottom; y0 += kTile)
+        for (int x0 = rect.left - rect.left % kTile; x0 < rect.right; x0 += kTile) {
+            const Detail::RectT<int> tile(std::max(x0, rect.left), std::max(y0, rect.top), std::min(x0 + kTile, rect.right),
+                                          std::min(y0 + kTile, rect.bottom));
+            Block b = load(plane, id, tile);
+            for (int y = tile.top; y < tile.bottom; ++y)
+                for (int x = tile.left; x < tile.right; ++x) fn(x, y, b.at(x, y));
+            store(plane, id, b, limitFloat);
+        }
+}
+
 bool sampleTypeOk(const PixelPlane& plane)
 {
     const int t = plane.channelType(DataStorage::ChannelNone);
@@ -125,22 +143,16 @@ public:
         if (!clip(r, plane)) return;
         const double scale = plane.channelType(DataStorage::ChannelNone) == -3 ? 1.0 : double(whiteLevel);
         for (Channel id : selectPlanes(plane, Plane, Planes, FourColorCFA)) {
-            Block b = load(plane, id, r);
-            for (int y = r.top; y < r.bottom; ++y) {
-                if (uint32_t(y) % RowPitch) continue;
-                for (int x = r.left; x < r.right; ++x) {
-                    if (uint32_t(x) % ColPitch) continue;
-                    double& v = b.at(x, y);
-                    const double u = v / scale;
-                    double y0 = Coefficients[0], p = 1;
-                    for (size_t k = 1; k < Coefficients.size(); ++k) {
-                        p *= u;
-                        y0 += Coefficients[k] * p;
-                    }
-                    v = y0 * scale;
+            eachTile(plane, id, r, true, [&](int x, int y, double& v) {
+                if (uint32_t(y) % RowPitch || uint32_t(x) % ColPitch) return;
+                const double u = v / scale;
+                double y0 = Coefficients[0], p = 1;
+                for (size_t k = 1; k < Coefficients.size(); ++k) {
+                    p *= u;
+                    y0 += Coefficients[k] * p;
                 }
-            }
-            store(plane, id, b, true);
+                v = y0 * scale;
+            });
         }
     }
 };
@@ -185,15 +197,10 @@ public:
         const double H = plane.height(), W = plane.width();
         for (size_t i = 0; i < ids.size(); ++i) {
             const uint32_t mapPlane = std::min<uint32_t>(uint32_t(i), MapPlanes - 1);
-            Block b = load(plane, ids[i], r);
-            for (int y = r.top; y < r.bottom; ++y) {
-                if (uint32_t(y - Area.top) % RowPitch) continue;
-                for (int x = r.left; x < r.right; ++x) {
-                    if (uint32_t(x - Area.left) % ColPitch) continue;
-                    b.at(x, y) *= gainAt(mapPlane, double(y) / H, double(x) / W);
-                }
-            }
-            store(plane, ids[i], b, false);
+            eachTile(plane, ids[i], r, false, [&](int x, int y, double& v) {
+                if (uint32_t(y - Area.top) % RowPitch || uint32_t(x - Area.left) % ColPitch) return;
+                v *= gainAt(mapPlane, double(y) / H, double(x) / W);
+            });
         }
     }
 };
@@ -336,19 +343,16 @@ public:
         if (whole.right <= 0 || whole.bottom <= 0) return;
         const RadialFrame f(plane, Cx, Cy);
         for (Channel id : colourIds(plane)) {
-            Block b = load(plane, id, whole);
-            for (int y = 0; y < whole.bottom; ++y)
-                for (int x = 0; x < whole.right; ++x) {
-                    const double dx = (x - f.cx) / f.m, dy = (y - f.cy) / f.m;
-                    const double r2 = dx * dx + dy * dy;
-                    double g = 1, p = 1;
-                    for (double k : K) {
-                        p *= r2;
-                        g += k * p;
-                    }
-                    b.at(x, y) *= g;
+            eachTile(plane, id, whole, false, [&](int x, int y, double& v) {
+                const double dx = (x - f.cx) / f.m, dy = (y - f.cy) / f.m;
+                const double r2 = dx * dx + dy * dy;
+                double g = 1, p = 1;
+                for (double k : K) {
+                    p *= r2;
+                    g += k * p;
                 }
-            store(plane, id, b, false);
+                v *= g;
+            });
         }
     }
 };

@@ -21,6 +21,7 @@
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/codecs/NativeCodecs.h"
 #include "document/fileformat/FormatSlots.h"
+#include "document/fileformat/JpegFileStruct.h"
 #include "document/adjustments/Adjustments.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/Selection.h"
@@ -550,6 +551,7 @@ int valueCode(const QVariant& v)
     case QMetaType::Double: return 11;
     case QMetaType::QByteArray: return 13;
     case QMetaType::QString: return 14;
+    case QMetaType::QColor: return 15;
     default: return 0;
     }
 }
@@ -589,6 +591,7 @@ uint64_t NemroFileStruct::WriteMetaDataValue(const MetaDataSection::Entry& entry
             break;
         }
         case 14: total += WriteText(v.toString()); break;
+        case 15: total += WriteColor(DS::ColorExchange(v.canConvert<QColor>() ? v.value<QColor>() : QColor())); break;
         case 16: {
             const auto c = v.value<DS::DataChannel::shared_ptr_t>();
             if (c) total += WriteDataChannel(*c.constData());
@@ -1106,7 +1109,7 @@ bool BlockFileStruct::ReadMetaDataValue(TilesDump& dump, MetaData& metadata, con
         }
         case 13: values.append(ReadByteArray()); break;
         case 14: values.append(ReadText()); break;
-        case 15: values.append(QVariant(QColor())); break;
+        case 15: values.append(QVariant(ReadColor().GetQColor())); break;
         default: break;
         }
     }
@@ -1365,6 +1368,42 @@ void BlockFileStruct::ReadThumbnail(TilesDump& tiles, QImage* image, int size)
     if (!image || !DS::ThumbnailToQImage(*image, plane, size)) fail("Damaged file!");
 }
 
+namespace NemroFileStructLocal {
+
+// The JPEG decompressor over the piece's bytes in memory, so that nothing is read past the
+// piece; its header read.
+struct PieceJpeg {
+    explicit PieceJpeg(QByteArray data) : bytes(std::move(data)), buffer(&bytes)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        jpeg = std::make_unique<JpegFileStruct>(&buffer, false);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+    std::unique_ptr<JpegFileStruct> jpeg;
+};
+
+}  // namespace NemroFileStructLocal
+
+Detail::SizeT<int> BlockFileStruct::GetThumbnailSize()
+{
+    Seek(0);
+    PieceJpeg piece(ReadRest());
+    if (piece.jpeg->ReadHeader(false, false) != JPEG_HEADER_OK) fail("Damaged file!");
+    return SizeT<int>(int(piece.jpeg->Width()), int(piece.jpeg->Height()));
+}
+
+void BlockFileStruct::ReadThumbnailJpeg(QImage* image, int size)
+{
+    Seek(0);
+    PieceJpeg piece(ReadRest());
+    if (piece.jpeg->ReadHeader(true, false) != JPEG_HEADER_OK) fail("Damaged file!");
+    if (tilesOf(SizeT<int>(int(piece.jpeg->Width()), int(piece.jpeg->Height()))) > kMaxRenderTiles) fail("Damaged file!");
+    DS::PixelPlane plane;
+    piece.jpeg->ReadScaledImage(plane, 1, false, 1, nullptr);
+    if (!image || !DS::ThumbnailToQImage(*image, plane, size)) fail("Damaged file!");
+}
+
 void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress)
 {
     const std::vector<TableElement> table = ReadTable();
@@ -1378,6 +1417,7 @@ void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progr
     dump.Collect(*this, table, headerEnd);
     QImage thumbnail;
     if (const TableElement* e = findTag(table, TagThumbnail)) Piece(*e, headerEnd)->ReadThumbnail(dump, &thumbnail, 256);
+    else if (const TableElement* j = findTag(table, TagThumbnailJpeg)) Piece(*j, headerEnd)->ReadThumbnailJpeg(&thumbnail, 160);
     const size_t before = snapshots.records.size();
     for (const TableElement& e : table) {
         if (e.tag == TagMetaData) {
@@ -1410,8 +1450,10 @@ void BlockFileStruct::ReadBlocks(DS::PixelPlane& plane, DS::ProfilePtr& profile,
     const long long headerEnd = Position();
     TilesDump dump(this);
     dump.Collect(*this, table, headerEnd);
-    if (thumbnail)
+    if (thumbnail) {
         if (const TableElement* e = findTag(table, TagThumbnail)) Piece(*e, headerEnd)->ReadThumbnail(dump, thumbnail, 256);
+        else if (const TableElement* j = findTag(table, TagThumbnailJpeg)) Piece(*j, headerEnd)->ReadThumbnailJpeg(thumbnail, 160);
+    }
     const TableElement* image = findTag(table, TagImagePlane);
     if (!image) fail("Damaged file!");
     Piece(*image, headerEnd)->ReadPixelPlane(dump, plane, progress);
@@ -1459,6 +1501,7 @@ QList<SizeT<int>> BlockFileStruct::GetSizesOfImages()
         const uint32_t w = piece->ReadLong(), h = piece->ReadLong();
         sizes.append(SizeT<int>(int(std::min<uint32_t>(w, kMaxSide)), int(std::min<uint32_t>(h, kMaxSide))));
     }
+    if (const TableElement* e = findTag(table, TagThumbnailJpeg)) sizes.append(Piece(*e, 0)->GetThumbnailSize());
     return sizes;
 }
 
@@ -1470,11 +1513,16 @@ bool BlockFileStruct::LoadThumbnail(QImage* image, int size)
     const long long headerEnd = Position();
     TilesDump tiles(this);
     tiles.Collect(*this, table, headerEnd);
-    if (size <= 256)
+    if (size <= 256) {
         if (const TableElement* e = findTag(table, TagThumbnail)) {
             Piece(*e, headerEnd)->ReadThumbnail(tiles, image, size);
             return true;
         }
+        if (const TableElement* e = findTag(table, TagThumbnailJpeg)) {
+            Piece(*e, headerEnd)->ReadThumbnailJpeg(image, size);
+            return true;
+        }
+    }
     const int count = countTag(table, TagSnapshot);
     if (count == 0) return false;
     DS::ProfilePtr profile;

@@ -302,6 +302,10 @@ public:
     void ReadTextLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId);
     bool ReadSnapshotInfo(ImageInfoStruct& info);
     void ReadThumbnail(TilesDump& tiles, QImage* image, int size);
+    // The JPEG stream that fills this piece: its size from the header alone, or the whole
+    // image rendered at `size`.
+    Detail::SizeT<int> GetThumbnailSize();
+    void ReadThumbnailJpeg(QImage* image, int size);
 
     bool GetImageInfo(ImageInfoStruct& info);
     QList<Detail::SizeT<int>> GetSizesOfImages();
