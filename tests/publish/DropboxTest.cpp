@@ -404,7 +404,7 @@ TEST_F(DropboxPublish, EveryFailureEndsInLoginNeededWithItsText)
         }
         EXPECT_TRUE(waitState(d.get(), DropboxPublisher::LoginNeeded)) << f.name;
         EXPECT_EQ(d->ErrorText(), QString::fromLatin1(f.error)) << f.name;
-        EXPECT_EQ(d->form()->textLabel->text(), "An error occurred!") << f.name;
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!\n") + d->ErrorText()) << f.name;
         EXPECT_TRUE(d->form()->btnLogin->isVisible()) << f.name;
         if (QByteArray(f.name).startsWith("redirect")) {
             EXPECT_FALSE(keyring->values.contains("Dropbox/auth_token")) << f.name;

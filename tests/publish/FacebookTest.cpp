@@ -304,6 +304,6 @@ TEST_F(FacebookPublish, EveryFailureEndsInItsState)
         }
         EXPECT_TRUE(waitState(d.get(), FacebookPublisher::LoginNeeded)) << f.name;
         EXPECT_EQ(d->ErrorText(), QString::fromLatin1(f.error)) << f.name;
-        EXPECT_EQ(d->form()->textLabel->text(), "An error occurred!") << f.name;
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!\n") + d->ErrorText()) << f.name;
     }
 }

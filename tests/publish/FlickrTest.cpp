@@ -272,7 +272,7 @@ TEST_F(FlickrPublish, EveryFailureEndsInLoginNeededWithItsText)
         }
         EXPECT_TRUE(waitState(d.get(), FlickrPublisher::LoginNeeded)) << f.name;
         EXPECT_TRUE(d->ErrorText().startsWith(QString::fromLatin1(f.error))) << f.name << ": " << d->ErrorText().toStdString();
-        EXPECT_EQ(d->form()->textLabel->text(), "An error occurred!") << f.name;
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!\n") + d->ErrorText()) << f.name;
         if (!f.upload) {
             EXPECT_FALSE(keyring->values.contains("Flickr/auth_token")) << f.name;
         }

@@ -260,7 +260,7 @@ TEST_F(PicasaPublish, EveryFailureEndsInLoginNeededWithItsText)
         auto d = open();
         EXPECT_TRUE(waitState(d.get(), PicasaPublisher::LoginNeeded)) << f.name;
         EXPECT_EQ(d->ErrorText(), QString::fromLatin1(f.error)) << f.name;
-        EXPECT_EQ(d->form()->textLabel->text(), "An error occurred!") << f.name;
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!\n") + d->ErrorText()) << f.name;
     }
     service = PicasaService();
     service.base = server->baseUrl();

@@ -265,7 +265,7 @@ TEST_F(TwitterPublish, EveryFailureEndsInLoginNeededWithItsText)
         auto d = open();
         EXPECT_TRUE(waitState(d.get(), TwitterPublisher::LoginNeeded)) << f.name;
         EXPECT_EQ(d->ErrorText(), QString::fromLatin1(f.error)) << f.name;
-        EXPECT_EQ(d->form()->textLabel->text(), "An error occurred!");
+        EXPECT_EQ(d->form()->textLabel->text(), QStringLiteral("An error occurred!\n") + d->ErrorText());
         EXPECT_TRUE(d->form()->btnLogin->isVisible());
     }
 }

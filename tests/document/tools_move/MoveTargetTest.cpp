@@ -408,7 +408,7 @@ TEST(MoveTarget, ALayerWithLockedTransparencyIsNotMoved)
         const size_t steps = f.ws().History().ActiveGroup()->entries.size();
         const auto texts = f.catchMessages([&] { f.drag(f.viewOf(40, 40), f.viewOf(60, 45)); });
         ASSERT_EQ(texts.size(), 1u);
-        EXPECT_EQ(texts[0], QStringLiteral("Layer alpha channel locked"));
+        EXPECT_EQ(texts[0], QStringLiteral("Alpha channel is locked on this layer.")) << "the brushes' sentence";
         f.tap(Qt::Key_Right);
         EXPECT_FALSE(f.ws().InTransaction());
         EXPECT_EQ(f.ws().History().ActiveGroup()->entries.size(), steps);

@@ -558,7 +558,8 @@ TEST(TextEditor, LockedOrHiddenLayersAreRefused)
     rig.editor->OnOk();
     rig.close();
     const unsigned id = rig.ws().GetActiveLayers().layers.front();
-    EXPECT_EQ(rig.open(RectT<int>(0, 0, 0, 0), 999999), QStringLiteral("Layer inaccessible"));
+    EXPECT_EQ(rig.open(RectT<int>(0, 0, 0, 0), 999999),
+              QStringLiteral("The layer (or the group) is invisible! To edit this layer please make it visible."));
     // Editing again opens the text with the caret at its start, and Cancel restores it.
     ASSERT_TRUE(rig.open(RectT<int>(0, 0, 0, 0), id).isEmpty());
     EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("t"));
