@@ -1,7 +1,8 @@
 // TIFF reading where a fault would hide: the preview read in the same pass (its reduction factor
 // at the limits and its pixels), horizontal differencing on samples under eight bits (also when
 // only every other pixel is kept), YCbCr rows with reversed bit order, and the transparency mask
-// of a second directory. Files are written at test time by libtiff or byte by byte.
+// of a second directory, float Lab samples. Files are written at test time by libtiff or byte by
+// byte.
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/FileFormatTiff.h"
+#include "document/fileformat/FileSaveOptions.h"
 #include "document/fileformat/TiffFileStruct.h"
 #include "support/DenseChannel.h"
 
@@ -366,6 +368,79 @@ TEST(TiffMask, TransparencyMaskOfTheImagesSize)
                 ASSERT_EQ(unsigned(*dense.at(int(x), int(y))), want) << x << "," << y;
             }
     }
+}
+
+// A float Lab plane is written as CIE L*a*b* values (L* 0 to 100, a* and b* signed around the
+// plane's neutral 128/255), as libtiff reads them, and loads back with the plane's samples, with
+// and without alpha, in strips and tiles.
+TEST(TiffFloatLab, SamplesReadBackAsTheyWereWritten)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 rng(4);
+    for (const bool alpha : {false, true})
+        for (const unsigned division : {1u, 2u}) {
+            SCOPED_TRACE(testing::Message() << "alpha " << alpha << " division " << division);
+            const int w = 19, h = 5;
+            DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceLab, alpha), DS::TypeFloat, {w, h});
+            const DS::PixelFormat format = plane.pixelFormat(3);
+            const int n = format.count();
+            std::vector<float> samples(std::size_t(w) * h * n);
+            for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = float(rng() % 1001) / 1000.0f;
+            samples[0] = 0.0f, samples[1] = 128.0f / 255.0f, samples[2] = 1.0f;
+            DS::setData(plane, {0, 0, w, h}, samples.data(), unsigned(w * format.pixelSize()), format);
+            const QString path = dir.filePath(QStringLiteral("lab%1%2.tif").arg(alpha).arg(division));
+            {
+                FF::FileFormatTiff tiff;
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceLab, DS::TypeFloat, SizeT<int>(w, h),
+                                                         FF::BaseCaps(FF::CapAlpha), FF::LostFeatures(), false);
+                const FF::SaveOptionsPtr held(made);
+                made->plane = plane;
+                made->device = &file;
+                made->compression = 8;
+                made->division = division;
+                made->tileWidth = made->tileHeight = 16;
+                ASSERT_TRUE(tiff.Save(held, nullptr)) << tiff.LastError().toStdString();
+            }
+            // What the file holds, through libtiff: CIE L*a*b* floats, the plane's samples.
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_NE(t, nullptr);
+            uint16_t photometric = 0, sampleFormat = 0, spp = 0;
+            TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+            TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLEFORMAT, &sampleFormat);
+            TIFFGetField(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+            EXPECT_EQ(photometric, PHOTOMETRIC_CIELAB);
+            EXPECT_EQ(sampleFormat, SAMPLEFORMAT_IEEEFP);
+            ASSERT_EQ(int(spp), n);
+            if (!TIFFIsTiled(t)) {
+                std::vector<float> row(std::size_t(TIFFScanlineSize(t)) / 4);
+                ASSERT_EQ(TIFFReadScanline(t, row.data(), 0, 0), 1);
+                for (int i = 0; i < w * n; ++i) {
+                    const float v = samples[std::size_t(i)];
+                    const int c = i % n;
+                    EXPECT_NEAR(row[std::size_t(i)], c == 0 ? v * 100.0f : c < 3 ? v * 255.0f - 128.0f : v, 1e-4) << i;
+                }
+            }
+            TIFFClose(t);
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            FF::FileFormatTiff tiff;
+            DS::PixelPlane back;
+            DS::ProfilePtr profile;
+            Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+            ASSERT_TRUE(tiff.LoadPlane(&file, back, profile, none, nullptr, nullptr)) << tiff.LastError().toStdString();
+            ASSERT_EQ(back.channelSet(1).colorSpace(), DS::ColorSpaceLab);
+            ASSERT_EQ(back.colorChannelType(), DS::TypeFloat);
+            const DS::PixelFormat backFormat = back.pixelFormat(3);
+            std::vector<float> got(std::size_t(w) * h * backFormat.count());
+            DS::getData(back, {0, 0, w, h}, got.data(), unsigned(w * backFormat.pixelSize()), backFormat);
+            const int m = backFormat.count();
+            for (int p = 0; p < w * h; ++p)
+                for (int c = 0; c < n; ++c)
+                    ASSERT_NEAR(got[std::size_t(p * m + c)], samples[std::size_t(p * n + c)], 1e-6) << "pixel " << p << " channel " << c;
+        }
 }
 
 }  // namespace TiffCoverageLocal
