@@ -243,16 +243,8 @@ TEST(TextEngine, OtherLayersAreSnapTargetsWhileBound)
     DataView::Assistant* a = rig.window.GetAssistantRW();
     ASSERT_NE(a, nullptr);
     a->SetSnapMode(DataView::SnapModes(0x20));
-    auto rectOf = [&](unsigned layerId) {
-        const Layer* l = rig.layer(layerId);
-        const RectT<int> b = l->OpacityBounds().translated(l->Offset());
-        return RectT<double>(b.left, b.top, b.right, b.bottom);
-    };
-    auto has = [&](const RectT<double>& r) {
-        for (const RectT<double>& s : a->GetSnapLayers())
-            if (s.left == r.left && s.top == r.top && s.right == r.right && s.bottom == r.bottom) return true;
-        return false;
-    };
+    auto rectOf = [&](unsigned layerId) { return documentRect(rig.layer(layerId)); };
+    auto has = [&](const RectT<double>& r) { return hasSnapTarget(a, r); };
     const RectT<double> own = rectOf(id), other = rectOf(rig.ids[1]), background = rectOf(rig.ids[0]);
     ASSERT_FALSE(own.isEmpty());
     shared_ptr<DocumentData> doc = rig.ws.Document();
