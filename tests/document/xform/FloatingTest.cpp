@@ -176,6 +176,7 @@ int maskAt(const Layer* l, int x, int y)
 TEST(FloatingMove, PixelsOrMaskFloatAlone)
 {
     const RectT<int> layer(20, 20, 80, 70);
+    EditorRig rig(SizeT<int>(128, 100), DS::TypeUInt8, false, {{RectT<int>(0, 0, 10, 10), 9}});
     for (const int target : {2, 1}) {
         SCOPED_TRACE(testing::Message() << "target " << target);
         // A linked mask under the mask target would move with the layer: the mask target gets an
@@ -183,7 +184,7 @@ TEST(FloatingMove, PixelsOrMaskFloatAlone)
         LayerBuild masked{layer, 3};
         masked.mask = true;
         masked.maskLinked = target == 2;
-        EditorRig rig(SizeT<int>(128, 100), DS::TypeUInt8, false, {{RectT<int>(0, 0, 10, 10), 9}, masked});
+        rig.load(SizeT<int>(128, 100), DS::TypeUInt8, false, {{RectT<int>(0, 0, 10, 10), 9}, masked});
         rig.ws.SetSingleActiveLayer(rig.ids[1]);
         rig.select(RectT<int>(60, 30, 110, 60), 255);
         const shared_ptr<Layer> before(static_cast<Layer*>(rig.originalLayer(rig.ids[1])->Clone()));
