@@ -300,20 +300,21 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             const QString modelText = StdValue(metadata, "Model").toString();
             const QString author = StdValue(metadata, "Author").toString();
             const QString copyrightText = StdValue(metadata, "Copyright").toString();
-            // Without the EXIF option the file keeps nothing about the camera, the people or the time.
-            if (keepExif && !makeText.isEmpty()) ifd0.AddNode(PDataNode("Make", makeText));
-            if (keepExif && !modelText.isEmpty()) ifd0.AddNode(PDataNode("Model", modelText));
+            // IFD0 describes the image whatever the EXIF option; the option keeps the EXIF and GPS
+            // sub-IFDs, XMP and IPTC.
+            if (!makeText.isEmpty()) ifd0.AddNode(PDataNode("Make", makeText));
+            if (!modelText.isEmpty()) ifd0.AddNode(PDataNode("Model", modelText));
             ifd0.AddNode(PDataNode("Orientation", 1u));
             ifd0.AddNode(PDataNode("Software", QString::fromLatin1(NemroSoftware)));
-            if (keepExif) ifd0.AddNode(PDataNode("DateTime", QDateTime::currentDateTime()));
+            ifd0.AddNode(PDataNode("DateTime", QDateTime::currentDateTime()));
             ifd0.AddNode(PDataNode("XResolution", xres));
             ifd0.AddNode(PDataNode("YResolution", yres));
             ifd0.AddNode(PDataNode("ResolutionUnit", unit));
             // The library samples the chroma of the stored YCbCr centred; EXIF readers want to
             // be told so.
             ifd0.AddNode(PDataNode("YCbCrPositioning", 1u));
-            if (keepExif && !author.isEmpty()) ifd0.AddNode(PDataNode("Artist", author));
-            if (keepExif && !copyrightText.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyrightText));
+            if (!author.isEmpty()) ifd0.AddNode(PDataNode("Artist", author));
+            if (!copyrightText.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyrightText));
             if (keepExif) {
                 PContainerNode exif("EXIF");
                 MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <cmath>
 
+#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
@@ -25,19 +26,6 @@ double appScale()
     if (app->metaObject()->indexOfMethod("styleScale()") >= 0)
         QMetaObject::invokeMethod(app, "styleScale", Qt::DirectConnection, Q_RETURN_ARG(double, scale));
     return scale > 0 ? scale : 1.0;
-}
-
-void widen(RectT<double>& box, bool& any, double x, double y)
-{
-    if (!any) {
-        box = RectT<double>(x, y, x, y);
-        any = true;
-        return;
-    }
-    box.left = std::min(box.left, x);
-    box.top = std::min(box.top, y);
-    box.right = std::max(box.right, x);
-    box.bottom = std::max(box.bottom, y);
 }
 
 }  // namespace
@@ -76,32 +64,7 @@ int ShapesTransform::PointId(const std::vector<Shape_Elements::Element>& e, int 
 RectT<double> ShapesTransform::SelectionBox(const ShapeSelection* selection, const Shapes* shapes, bool points,
                                             BufferMgr& buffers)
 {
-    const RectT<double> box = SlectionBoundsBox(selection, shapes, points, buffers);
-    if (box.right > box.left && box.bottom > box.top) return box;
-    if (!selection || !shapes) return box;
-    // A straight horizontal or vertical selection: the box of its points, one pixel across the
-    // flat side so that the frame can be dragged.
-    RectT<double> flat;
-    bool any = false;
-    const auto& paths = shapes->Paths();
-    for (const auto& [index, ids] : *selection) {
-        if (index < 0 || index >= int(paths.size()) || !paths[size_t(index)]) continue;
-        const auto& e = paths[size_t(index)]->Elements();
-        for (int j = 0; j < int(e.size()); ++j)
-            if (!points || ids.count(PointId(e, j))) widen(flat, any, e[size_t(j)].x, e[size_t(j)].y);
-    }
-    if (!any) return box;
-    if (flat.right - flat.left < 1) {
-        const double c = (flat.left + flat.right) / 2;
-        flat.left = c - 0.5;
-        flat.right = c + 0.5;
-    }
-    if (flat.bottom - flat.top < 1) {
-        const double c = (flat.top + flat.bottom) / 2;
-        flat.top = c - 0.5;
-        flat.bottom = c + 0.5;
-    }
-    return flat;
+    return SlectionBoundsBox(selection, shapes, points, buffers);
 }
 
 void ShapesTransform::prepare(GPU::FastViewport* view)
@@ -131,7 +94,9 @@ bool ShapesTransform::InitContentViewport(DataView::ImageWindow* w)
 {
     if (w) {
         Transform::InitContentViewport(w);
-        shapeDecorations.SetHandlesVisible(false);
+        // The other visible layers' rectangles are snap targets while this one moves.
+        if (DataView::Assistant* a = w->GetAssistantRW(); a && workSpace && (int(a->GetSnapMode()) & 0x20))
+            workSpace->SnapLayersToImageWindow({shapesLayer->Id()});
         const ShapeSelection* map = selectionMap();
         bool points = false;
         if (map)
@@ -157,6 +122,7 @@ bool ShapesTransform::InitContentViewport(DataView::ImageWindow* w)
     if (!imageWindow) return true;
     shapeDecorations.Disconnect();
     SetSnapPoints({});
+    if (workSpace && !workSpace->InTransaction()) workSpace->SnapLayersToImageWindow();
     Transform::InitContentViewport(nullptr);
     return true;
 }

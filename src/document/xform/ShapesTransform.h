@@ -41,8 +41,8 @@ public:
     // The point id of element j of a path: a first control point belongs to the segment's start,
     // a second control point to its end.
     static int PointId(const std::vector<Shape_Elements::Element>& elements, int j);
-    // The box of the selection; a straight horizontal or vertical selection gets a one-pixel
-    // extent across so that it still has a frame.
+    // The box of the selection: the selected paths' bounds, or those of the selected points. A
+    // straight horizontal or vertical selection has no extent across and gives an empty box.
     static Detail::RectT<double> SelectionBox(const ShapeSelection* selection, const Shapes* shapes, bool points,
                                               BufferMgr& buffers);
 

@@ -3,6 +3,7 @@
 #include <QTextDocument>
 #include <cmath>
 
+#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
@@ -49,6 +50,9 @@ bool TextTransform::InitContentViewport(DataView::ImageWindow* w)
 {
     if (w) {
         Transform::InitContentViewport(w);
+        // The other visible layers' rectangles are snap targets while the text moves.
+        if (DataView::Assistant* a = w->GetAssistantRW(); a && workSpace && (int(a->GetSnapMode()) & 0x20))
+            workSpace->SnapLayersToImageWindow({textLayer->Id()});
         InitWithoutViewport();
         if (viewport) viewport->Connect(&overflowMark, GPU::eInsertMode(1), nullptr);
         UpdateContentRect();
@@ -64,6 +68,7 @@ bool TextTransform::InitContentViewport(DataView::ImageWindow* w)
     }
     if (viewport) viewport->Disconnect(&overflowMark);
     SetSnapPoints({});
+    if (workSpace && !workSpace->InTransaction()) workSpace->SnapLayersToImageWindow();
     Transform::InitContentViewport(nullptr);
     return true;
 }
@@ -347,7 +352,7 @@ void TextTransform::UpdateRasterPlane()
     }
     Detail::tRegion<int> area;
     if (fixedBox()) {
-        if (viewport && overflowMark.IsVisible(0) != overflows()) updateOverflowMark();
+        if (viewport && overflowMark.IsVisibleFlag() != overflows()) updateOverflowMark();
     } else {
         const SizeT<int> s = dataHolder->BoundsSize();
         const RectT<double> r = xform.ContentsToImage(RectT<double>(0, 0, s.width, s.height));

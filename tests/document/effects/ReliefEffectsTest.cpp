@@ -554,6 +554,51 @@ TEST(ReliefRender, QuarterTurnWithTheLightTurnedAlong)
     EXPECT_LT(worst, 0.02);
 }
 
+TEST(ReliefRender, HighlightColourLightsTheSideTheLightComesFrom)
+{
+    // A square lit from the top (90 degrees), the right (0), the left (180) and the bottom (270):
+    // the side facing the light takes the highlight colour (red), the opposite side the shadow
+    // colour (blue), in every sample type and relief style.
+    struct Side {
+        int x, y;
+    };
+    const Side top{60, 42}, bottom{60, 77}, left{42, 60}, right{77, 60};
+    struct Light {
+        int angle;
+        Side lit, dark;
+    };
+    const Light lights[] = {{90, top, bottom}, {0, right, left}, {180, left, right}, {270, bottom, top}};
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        DataChannel alpha(SizeT<int>(120, 120), t);
+        for (int y = 40; y < 80; ++y)
+            for (int x = 40; x < 80; ++x) Put(alpha, x, y, 255);
+        for (int style : {0, 1}) {
+            for (const Light& l : lights) {
+                SCOPED_TRACE(testing::Message() << "type " << t << " style " << style << " angle " << l.angle);
+                Bevel e;
+                e.rwParams().position = style;
+                e.rwParams().size = 6;
+                e.rwParams().smooth = 2;
+                e.rwParams().angle = l.angle;
+                e.rwParams().hlColor = QColor(255, 0, 0);
+                e.rwParams().shColor = QColor(0, 0, 255);
+                PixelPlane out = MakeOutput(t, alpha.size());
+                BufferMgr buffers;
+                RenderFull(e, alpha, out, buffers);
+                const std::vector<float> red = Dense(*out.channelReadOnly(Red)), blue = Dense(*out.channelReadOnly(Blue)),
+                                         a = Dense(*out.channelReadOnly(Alpha));
+                const size_t lit = size_t(l.lit.y) * 120 + size_t(l.lit.x), dark = size_t(l.dark.y) * 120 + size_t(l.dark.x);
+                EXPECT_GT(a[lit], 0.1f);
+                EXPECT_GT(a[dark], 0.1f);
+                EXPECT_EQ(red[lit], 1.0f);
+                EXPECT_EQ(blue[lit], 0.0f);
+                EXPECT_EQ(red[dark], 0.0f);
+                EXPECT_EQ(blue[dark], 1.0f);
+            }
+        }
+    }
+}
+
 TEST(SatinRender, DistanceZeroAndInvert)
 {
     for (const Case& c : Cases()) {

@@ -781,8 +781,7 @@ TEST_F(JpegFiles, SavedMetadataInExiftool)
     const Saved off = save(plane, DS::ColorSpaceRGB, documentMetadata(), false);
     ASSERT_TRUE(off.ok);
     writeFile(path("off.jpg"), off.bytes);
-    for (const char* name : {"Make", "Model", "Artist", "Copyright", "ModifyDate", "GPSLatitudeRef", "XMP-dc:Title",
-                             "IPTC:Keywords", "ExifVersion"})
+    for (const char* name : {"GPSLatitudeRef", "XMP-dc:Title", "IPTC:Keywords", "ExifVersion"})
         EXPECT_EQ(tag("off.jpg", name), "") << name;
     EXPECT_EQ(tag("off.jpg", "IFD0:Orientation"), "Horizontal (normal)");
     EXPECT_EQ(tag("off.jpg", "IFD0:XResolution"), "300.9");

@@ -277,6 +277,21 @@ struct EditorRig {
     }
 };
 
+// A layer's opacity bounds in document coordinates, as the snap targets hold them.
+inline RectT<double> documentRect(const Layer* l)
+{
+    const RectT<int> b = l->OpacityBounds().translated(l->Offset());
+    return RectT<double>(b.left, b.top, b.right, b.bottom);
+}
+
+// Whether the assistant offers `r` among its layer snap targets.
+inline bool hasSnapTarget(const DataView::Assistant* a, const RectT<double>& r)
+{
+    for (const RectT<double>& s : a->GetSnapLayers())
+        if (s.left == r.left && s.top == r.top && s.right == r.right && s.bottom == r.bottom) return true;
+    return false;
+}
+
 inline sXFromLParam interactive(int target)
 {
     sXFromLParam p;

@@ -157,6 +157,86 @@ TEST(FloatingMove, CancelAfterTheCutLeavesTheDocument)
     EXPECT_TRUE(sameLayer(*rig.layer(rig.ids[0]), *before));
 }
 
+// A mask sample at a document point (0 outside the mask).
+int maskAt(const Layer* l, int x, int y)
+{
+    if (!l->HasMask()) return -1;
+    const DS::DataChannel* m = l->Mask().data();
+    const int u = x - l->MaskOffset().x, v = y - l->MaskOffset().y;
+    if (!m || u < 0 || v < 0 || u >= m->width() || v >= m->height()) return 0;
+    uint8_t value = 0;
+    m->isMonotone(RectT<int>(u, v, u + 1, v + 1), &value);
+    return value;
+}
+
+// The layer with a linked mask under the layer target: the pixels float and the mask stays where
+// it is. Under the mask target an unlinked mask alone floats: the selected part leaves a hole in it and
+// unites with the mask where it lands (a + b - ab), while the pixels stay. The floating layer's
+// id is one more than the largest in the document.
+TEST(FloatingMove, PixelsOrMaskFloatAlone)
+{
+    const RectT<int> layer(20, 20, 80, 70);
+    EditorRig rig(SizeT<int>(128, 100), DS::TypeUInt8, false, {{RectT<int>(0, 0, 10, 10), 9}});
+    for (const int target : {2, 1}) {
+        SCOPED_TRACE(testing::Message() << "target " << target);
+        // A linked mask under the mask target would move with the layer: the mask target gets an
+        // unlinked one.
+        LayerBuild masked{layer, 3};
+        masked.mask = true;
+        masked.maskLinked = target == 2;
+        rig.load(SizeT<int>(128, 100), DS::TypeUInt8, false, {{RectT<int>(0, 0, 10, 10), 9}, masked});
+        rig.ws.SetSingleActiveLayer(rig.ids[1]);
+        rig.select(RectT<int>(60, 30, 110, 60), 255);
+        const shared_ptr<Layer> before(static_cast<Layer*>(rig.originalLayer(rig.ids[1])->Clone()));
+        ASSERT_TRUE(rig.open(interactive(target)).isEmpty());
+        FreeTransform* e = freeEngine(rig);
+        ASSERT_NE(e, nullptr);
+        ASSERT_TRUE(e->cutMode);
+        sXFromLParam p;
+        p.mode = XF_Move;
+        p.value = PointT<double>(-30, 20);
+        p.silent = true;
+        p.target = target;
+        ASSERT_TRUE(rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(8), &p));
+        ASSERT_NE(e->floatingLayer, nullptr);
+        EXPECT_EQ(e->floatingLayer->Id(), std::max(rig.ids[0], rig.ids[1]) + 1);
+        rig.ok();
+        const Layer* L = rig.layer(rig.ids[1]);
+        const auto red = [](const Layer* l, int x, int y) {
+            const DS::DataChannel* c = l->RasterPlane().channelReadOnly(DS::Red);
+            const int u = x - l->Offset().x, v = y - l->Offset().y;
+            uint8_t value = 0;
+            if (c && u >= 0 && v >= 0 && u < c->width() && v < c->height()) c->isMonotone(RectT<int>(u, v, u + 1, v + 1), &value);
+            return int(value);
+        };
+        if (target == 2) {
+            // The mask is the one the layer had, in place.
+            EXPECT_TRUE(L->MaskOffset() == before->MaskOffset());
+            for (int y = 20; y < 70; y += 3)
+                for (int x = 20; x < 80; x += 3) ASSERT_EQ(maskAt(L, x, y), maskAt(before.get(), x, y)) << x << "," << y;
+            // The pixels: a hole where the piece was, the piece where it went.
+            EXPECT_EQ(alphaAt(L, 75, 35), 0);
+            EXPECT_EQ(alphaAt(L, 45, 55), 255);
+            EXPECT_EQ(red(L, 45, 55), red(before.get(), 75, 35));
+            EXPECT_EQ(red(L, 25, 25), red(before.get(), 25, 25));
+        } else {
+            // The pixels are untouched.
+            for (int y = 20; y < 70; y += 3)
+                for (int x = 20; x < 80; x += 3) {
+                    ASSERT_EQ(alphaAt(L, x, y), 255) << x << "," << y;
+                    ASSERT_EQ(red(L, x, y), red(before.get(), x, y)) << x << "," << y;
+                }
+            // The mask: a hole where the piece was, the union where it went.
+            EXPECT_EQ(maskAt(L, 75, 35), 0);
+            for (const auto& [x, y] : {std::pair(45, 55), std::pair(35, 65), std::pair(49, 50)}) {
+                const int a = maskAt(before.get(), x, y), b = maskAt(before.get(), x + 30, y - 20);
+                EXPECT_NEAR(maskAt(L, x, y), a + b - a * b / 255.0, 1.0) << x << "," << y;
+            }
+            EXPECT_EQ(maskAt(L, 25, 25), maskAt(before.get(), 25, 25));
+        }
+    }
+}
+
 // A group whose only state is its own mask (its children all locked) does not turn into a pixel
 // cut-out of a layer that has no raster plane: the mask moves as a whole.
 TEST(FloatingMove, GroupWithOnlyItsMaskDoesNotFloat)
@@ -199,3 +279,4 @@ TEST(FloatingMove, GroupWithOnlyItsMaskDoesNotFloat)
 
 }  // namespace
 }  // namespace XFormTest
+
