@@ -1,5 +1,6 @@
 // Parts of the view that need no GL context: zoom steps, texture conversions, single-value
-// checks, the capability verdict, clip items, decorations and the texture cache entries.
+// checks, the capability verdict, clip items, decorations, the texture cache entries and the
+// selection outline's draw units.
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gpu/GLCommon.h"
 #include "gpu/GPUWidget.h"
 #include "gpu/ImageScale.h"
+#include "gpu/SelectionDI.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureGrid.h"
 #include "support/MessageCatcher.h"
@@ -419,3 +421,92 @@ TEST(TextureCacheEntries, UnsupportedChannelSets)
 }
 
 }  // namespace
+
+namespace {
+
+// A mask of `n` separate 2 x 2 squares, four pixels apart, twenty to a row.
+DataChannel squares(int n)
+{
+    const int rows = (n + 19) / 20;
+    DataChannel c(SizeT<int>(80, rows * 4), TypeUInt8);
+    const uint8_t zero = 0, full = 255;
+    c.fillRect(RectT<int>(0, 0, 80, rows * 4), &zero);
+    for (int i = 0; i < n; ++i) {
+        const int x = (i % 20) * 4 + 1, y = (i / 20) * 4 + 1;
+        c.fillRect(RectT<int>(x, y, x + 2, y + 2), &full);
+    }
+    return c;
+}
+
+tAffineTransform<double> scaled(double s) { return tAffineTransform<double>(s, 0, 0, s, 0, 0); }
+
+}  // namespace
+
+TEST(SelectionOutline, FiftyPolylinesOrMoreAreMergedIntoFiftyShapesOfSegments)
+{
+    int pointsPerSquare = 0;
+    for (int n : {49, 50, 101}) {
+        SCOPED_TRACE(n);
+        const DataChannel mask = squares(n);
+        cVectorSelection outline;
+        ASSERT_TRUE(outline.Init(&mask));
+        ASSERT_EQ(outline.GroupCount(), n);
+        const RectT<int> all(0, 0, mask.width(), mask.height());
+        outline.Transform(all, all, scaled(1));
+        const std::vector<cVectorSelection::sShape> shapes(outline.begin(), outline.end());
+        if (n == 49) {
+            ASSERT_EQ(shapes.size(), 49u);
+            pointsPerSquare = int(shapes[0].strip.size());
+            ASSERT_GE(pointsPerSquare, 4);
+            for (const auto& sh : shapes) {
+                EXPECT_EQ(sh.flags, 1);
+                EXPECT_EQ(int(sh.strip.size()), pointsPerSquare);
+                EXPECT_TRUE(sh.segments.empty());
+            }
+            continue;
+        }
+        ASSERT_EQ(shapes.size(), 50u);
+        const int per = (n + 49) / 50;
+        for (int k = 0; k < 50; ++k) {
+            const int covered = std::max(0, std::min(n, k * per + per) - k * per);
+            EXPECT_TRUE(shapes[size_t(k)].strip.empty());
+            EXPECT_EQ(int(shapes[size_t(k)].segments.size()), covered * 2 * (pointsPerSquare - 1)) << k;
+            EXPECT_EQ(shapes[size_t(k)].flags, covered > 0 ? 1 : 0) << k;
+            EXPECT_EQ(shapes[size_t(k)].bounds.isEmpty(), covered == 0) << k;
+        }
+    }
+}
+
+TEST(SelectionOutline, SmallScalesDrawTheSimplifiedPolylines)
+{
+    // A staircase triangle: many corners that the simplified form leaves out.
+    DataChannel mask(SizeT<int>(64, 64), TypeUInt8);
+    const uint8_t zero = 0, full = 255;
+    mask.fillRect(RectT<int>(0, 0, 64, 64), &zero);
+    for (int y = 4; y < 60; ++y) mask.fillRect(RectT<int>(4, y, 4 + (y - 4), y + 1), &full);
+    std::vector<Vectorizer::sSegment> segments;
+    Vectorizer::Make(mask, RectT<int>(0, 0, 64, 64), 127, segments);
+    std::vector<Vectorizer::sPolyPoint> full_, simplified;
+    const int count = Vectorizer::PolylineSegments(segments, full_);
+    const int simplifiedCount = Vectorizer::Simplify(simplified, full_, count);
+    ASSERT_LT(simplified.size(), full_.size());
+
+    cVectorSelection outline;
+    ASSERT_TRUE(outline.Init(&mask));
+    const RectT<int> all(0, 0, 64, 64);
+    auto stripPoints = [&] {
+        size_t points = 0;
+        for (const auto& sh : outline) points += sh.strip.size();
+        return points;
+    };
+    outline.Transform(all, all, scaled(0.5));
+    EXPECT_FALSE(outline.SimplifiedInUse());
+    EXPECT_EQ(stripPoints(), full_.size() - size_t(count));
+    outline.Transform(all, all, scaled(0.25));
+    EXPECT_TRUE(outline.SimplifiedInUse());
+    EXPECT_EQ(outline.GroupCount(), simplifiedCount);
+    EXPECT_EQ(stripPoints(), simplified.size() - size_t(simplifiedCount));
+    outline.Transform(all, all, scaled(0.5));
+    EXPECT_FALSE(outline.SimplifiedInUse());
+    EXPECT_EQ(stripPoints(), full_.size() - size_t(count));
+}

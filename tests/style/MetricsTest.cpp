@@ -227,6 +227,51 @@ TEST_P(ScaledStyle, ToolBarHandleAndTabContents)
 }
 
 #undef style
+TEST_P(ScaledStyle, GroupBoxLabelCheckBoxFrameAndContents)
+{
+    NemroStyle& style = *style_;
+    QStyleOptionGroupBox box;
+    box.rect = QRect(10, 5, 200, 100);  // l 10, t 5, r 209, b 104
+    box.text = QStringLiteral("Title");
+    box.textAlignment = Qt::AlignLeft;
+    box.direction = Qt::LeftToRight;
+    box.fontMetrics = QFontMetrics(QApplication::font());
+    box.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const int fh = box.fontMetrics.height();
+    const int tw = box.fontMetrics.size(Qt::TextShowMnemonic, QStringLiteral("Title ")).width();
+    const int mg = pick(8, 12, 16);
+    auto rect = [&](QStyle::SubControl sc) { return style.subControlRect(QStyle::CC_GroupBox, &box, sc); };
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxLabel), QRect(10 + mg, 5, tw, fh));
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxCheckBox), QRect(10 + mg, 5, tw, fh)) << "without a check box both are the label";
+
+    box.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const int iw = style.pixelMetric(QStyle::PM_IndicatorWidth), ih = style.pixelMetric(QStyle::PM_IndicatorHeight);
+    const int cw = iw + style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing) - 1;
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxCheckBox), QRect(10 + mg, 5 + (fh - ih) / 2, iw, ih));
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxLabel), QRect(10 + mg + cw - 2, 5, tw, fh));
+    // Right to left the pair stands at the right end of the title line; the label is not moved.
+    box.direction = Qt::RightToLeft;
+    const int left = 209 - mg - (tw + cw) + 1;
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxCheckBox), QRect(left + tw + cw - 1 - iw, 5 + (fh - ih) / 2, iw, ih));
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxLabel), QRect(left, 5, tw, fh));
+    box.direction = Qt::LeftToRight;
+
+    // Frame and contents: the title's height in absolute coordinates.
+    const int va = style.styleHint(QStyle::SH_GroupBox_TextLabelVerticalAlignment, &box);
+    const int tm = (va & Qt::AlignVCenter) ? fh / 2 : (va & Qt::AlignTop) ? fh : 0;
+    const int fw = style.pixelMetric(QStyle::PM_DefaultFrameWidth, &box);
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxFrame), QRect(QPoint(10, tm), QPoint(209, 104)));
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxContents), QRect(QPoint(10 + fw, fh + fw), QPoint(209 - fw, 104 - fw)));
+    box.features = QStyleOptionFrame::Flat;
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxContents), QRect(QPoint(10, fh), QPoint(209, 104)));
+    // Without title and check box nothing is kept for them.
+    box.features = QStyleOptionFrame::None;
+    box.text.clear();
+    box.subControls = QStyle::SC_GroupBoxFrame;
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxFrame), QRect(QPoint(10, 0), QPoint(209, 104)));
+    EXPECT_EQ(rect(QStyle::SC_GroupBoxContents), QRect(QPoint(10 + fw, fw), QPoint(209 - fw, 104 - fw)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledStyle, ::testing::Values(1.0, 1.5, 2.0));
 
 TEST(StyleGeometry, ScrollBarOfTheWorkedExample)

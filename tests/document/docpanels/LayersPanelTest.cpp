@@ -820,6 +820,84 @@ TEST(LayersDrop, DraggingShowsTheRowUnderThePointer)
     delete probe;
 }
 
+namespace {
+
+// The toolkit sends drag moves, drops and leaves only to the widget that accepted the drag's
+// enter. The tree accepts only its own drags, and the offscreen platform runs no drag: this
+// stands in for the toolkit's acceptance of the tree's own drag at its viewport.
+struct AcceptDragEnter : QObject {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() != QEvent::DragEnter) return false;
+        static_cast<QDragEnterEvent*>(e)->acceptProposedAction();
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST(LayersDrop, DraggingNearAnEdgeScrollsAndLeavingClearsTheHoverRow)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    p.panel.resize(300, 170);
+    LayersTree* tree = p.tree();
+    QApplication::processEvents();
+    QScrollBar* bar = tree->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows are longer than the tree";
+    QWidget* viewport = tree->viewport();
+    AcceptDragEnter accept;
+    viewport->installEventFilter(&accept);
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/nemro-document-drag&drop"), QByteArray("x"));
+    auto send = [&](QEvent::Type type, QPoint at) {
+        QCursor::setPos(viewport->mapToGlobal(at));
+        QApplication::processEvents();
+        if (type == QEvent::DragEnter) {
+            QDragEnterEvent e(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &e);
+        } else {
+            QDragMoveEvent e(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &e);
+        }
+    };
+    const QPoint middle(viewport->width() / 2, viewport->height() / 2);
+    const QPoint bottom(viewport->width() / 2, viewport->height() - 3);
+    const QPoint top(viewport->width() / 2, 2);
+    send(QEvent::DragEnter, middle);
+    send(QEvent::DragMove, middle);
+    QTest::qWait(200);
+    EXPECT_EQ(bar->value(), 0) << "away from the edges nothing scrolls";
+    // Resting near the bottom edge scrolls down, step after step.
+    send(QEvent::DragMove, bottom);
+    QTest::qWait(400);
+    const int down = bar->value();
+    EXPECT_GT(down, 1);
+    // Near the top edge it scrolls back up.
+    send(QEvent::DragMove, top);
+    QTest::qWait(300);
+    EXPECT_LT(bar->value(), down);
+    // Leaving (the drag cancelled with the pointer over a row) stops the scrolling and drops
+    // the hover row.
+    send(QEvent::DragMove, bottom);
+    QTest::qWait(120);
+    ASSERT_TRUE(tree->indexAt(bottom).isValid());
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    const int left = bar->value();
+    QTest::qWait(300);
+    EXPECT_EQ(bar->value(), left);
+    auto* probe = new HoverProbe(tree);
+    QAbstractItemDelegate* own = tree->itemDelegate();
+    tree->setItemDelegate(probe);
+    viewport->repaint();
+    EXPECT_TRUE(probe->hovered.isEmpty());
+    tree->setItemDelegate(own);
+    delete probe;
+}
+
 // ---- the lock menu ----
 
 namespace {

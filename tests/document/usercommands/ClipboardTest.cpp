@@ -1,16 +1,20 @@
 // Clipboard payloads and the selection commands: copy and paste inside the program, the image
 // offered to other programs, images from other programs (also into CMYK), soft selections, the
-// paste centre, and the selection and clearing commands.
+// paste centre, pasting into one colour channel, a mask or the selection with the refusals, copies of
+// the alpha or the mask alone, the drag payload, and the selection and clearing commands.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
 #include <QGuiApplication>
+
+#include <functional>
 
 #include "cmm/ColorTransfer.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/Clipboard.h"
 #include "document/UserCommands.h"
+#include "document/layers/EditRefusals.h"
 #include "document/layers/RasterLayer.h"
 #include "shell/TMacPasteboard.h"
 #include "support/DenseChannel.h"
@@ -53,7 +57,7 @@ struct Doc {
     WorkingGraph* graph = new WorkingGraph;
     WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
     explicit Doc(SizeT<int> size = {100, 100}, RectT<int> opaque = {10, 20, 60, 70},
-                 DS::ColorSpace space = DS::ColorSpaceRGB)
+                 DS::ColorSpace space = DS::ColorSpaceRGB, PointT<int> offset = {0, 0})
     {
         shared_ptr<DocumentData> d(new DocumentData);
         d->SetSize(size);
@@ -71,6 +75,8 @@ struct Doc {
         const uint8_t full = 255;
         p->channelReadWrite(DS::Alpha)->fillRect(opaque, &full);
         r->SetPlane(plane);
+        r->SetOffset(offset);
+        r->SetBlendChannels(d->ChannelSet());
         shared_ptr<Layer> l(r);
         d->internalAddLayer(l, 0, 0, InsertAbove);
         snapshots_t s;
@@ -422,3 +428,222 @@ TEST(ClipboardPayload, OutlivesItsWorkspace)
     EXPECT_EQ(image.size(), QSize(100, 100));
     delete data;
 }
+
+namespace {
+
+// The warnings the program gives where no dialog can be shown ("title: text").
+struct Warnings {
+    static inline QStringList* seen = nullptr;
+    QStringList texts;
+    QtMessageHandler previous;
+    Warnings()
+    {
+        seen = &texts;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& m) {
+            if (type == QtWarningMsg && seen) seen->append(m);
+        });
+    }
+    ~Warnings()
+    {
+        qInstallMessageHandler(previous);
+        seen = nullptr;
+    }
+};
+
+const DS::ChannelSet kRgb = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false);
+
+void putOnClipboard(Doc& doc, const DS::ChannelSet& channels, unsigned selection)
+{
+    ProgramClipboard()->setMimeData(
+        new ClipboardMimeData(&doc.ws, doc.ws.Document(), selection, channels, doc.ws.GetActiveLayers()),
+        TMacPasteboard::Clipboard);
+}
+
+const DS::PixelPlane& plane1(Doc& doc) { return doc.ws.Document()->GetLayer(1)->RasterPlane(); }
+
+}  // namespace
+
+TEST(ClipboardPayload, AlphaOnlyAndMaskCopies)
+{
+    Doc doc;  // opaque over (10, 20, 60, 70)
+    DS::PixelPlane out;
+    DataCursor alpha(&doc.ws, doc.ws.Document(), 0, DS::ChannelSet{DS::Alpha}, doc.ws.GetActiveLayers());
+    ASSERT_TRUE(alpha.Calculate(out));
+    EXPECT_EQ(out.channelSet(DS::FilterAll), (DS::ChannelSet{DS::Gray}));
+    EXPECT_EQ(out.size(), (SizeT<int>(100, 100)));
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 10, 20), 255);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 9, 20), 0);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 59, 69), 255);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 60, 69), 0);
+    // Without a single raster layer the alpha is full everywhere.
+    DataCursor noLayer(&doc.ws, doc.ws.Document(), 0, DS::ChannelSet{DS::Alpha}, ActiveLayers());
+    ASSERT_TRUE(noLayer.Calculate(out));
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 0, 0), 255);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 99, 99), 255);
+
+    giveMask(doc, RectT<int>(30, 30, 80, 80));
+    DataCursor mask(&doc.ws, doc.ws.Document(), 0, DS::ChannelSet{DS::Mask}, doc.ws.GetActiveLayers());
+    ASSERT_TRUE(mask.Calculate(out));
+    EXPECT_EQ(out.channelSet(DS::FilterAll), (DS::ChannelSet{DS::Gray}));
+    EXPECT_EQ(out.colorChannelType(), DS::TypeUInt8);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 30, 30), 255);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 29, 30), 0);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 79, 79), 255);
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 80, 79), 0);
+
+    // A selection crops the alpha copy and becomes its Alpha.
+    doc.select(RectT<int>(50, 60, 70, 80));
+    DataCursor cropped(&doc.ws, doc.ws.Document(), doc.ws.ActiveSelection(), DS::ChannelSet{DS::Alpha},
+                       doc.ws.GetActiveLayers());
+    ASSERT_TRUE(cropped.Calculate(out));
+    EXPECT_EQ(out.size(), (SizeT<int>(20, 20)));
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 9, 9), 255);    // (59, 69)
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Gray), 10, 10), 0);    // (60, 70)
+    EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), 15, 15), 255);
+}
+
+TEST(ClipboardPayload, TheDragPayloadOffersItsOwnFormatAndPastesLayersOrPixels)
+{
+    Doc doc;
+    DragAndDropMimeData drag(&doc.ws, doc.ws.Document(), 0, kRgb, doc.ws.GetActiveLayers());
+    EXPECT_TRUE(drag.formats().contains("application/nemro-document-drag&drop"));
+    EXPECT_FALSE(drag.formats().contains("application/nemro-document-clipboard"));
+    EXPECT_FALSE(drag.formats().contains("application/x-qt-image"));
+    EXPECT_FALSE(drag.hasImage());
+    // Without a selection the layers themselves are pasted, in place.
+    const size_t layers = doc.ws.Document()->Root()->GetChildren().size();
+    doc.ws.BeginTransaction("Paste", QString(), BM_Command);
+    ASSERT_TRUE(UserCommands::PasteFromMimeData(&doc.ws, &drag, false));
+    doc.ws.Commit();
+    ASSERT_EQ(doc.ws.Document()->Root()->GetChildren().size(), layers + 1);
+    const unsigned copy = doc.ws.GetActiveLayers().layers.front();
+    ASSERT_NE(copy, 1u);
+    const auto& l = doc.ws.Document()->GetLayer(copy);
+    EXPECT_EQ(l->Name(), doc.ws.Document()->GetLayer(1)->Name() + " copy") << "the layer, not its pixels";
+    EXPECT_EQ(l->OpacityBounds().translated(l->Offset()), RectT<int>(10, 20, 60, 70));
+
+    // With a selection: the selected pixels, as a new layer centred on the selection.
+    doc.ws.SetSingleActiveLayer(1);
+    doc.select(RectT<int>(0, 0, 20, 30));
+    DragAndDropMimeData part(&doc.ws, doc.ws.Document(), doc.ws.ActiveSelection(), kRgb, doc.ws.GetActiveLayers());
+    doc.ws.BeginTransaction("Paste", QString(), BM_Command);
+    ASSERT_TRUE(UserCommands::PasteFromMimeData(&doc.ws, &part, false));
+    doc.ws.Commit();
+    const auto& pixels = doc.ws.Document()->GetLayer(doc.ws.GetActiveLayers().layers.front());
+    EXPECT_EQ(pixels->OpacityBounds().translated(pixels->Offset()), RectT<int>(10, 20, 20, 30));
+}
+
+TEST(ClipboardPaste, IntoOneColourChannelOfAnOffsetLayer)
+{
+    Doc doc({100, 100}, {0, 0, 100, 100}, DS::ColorSpaceRGB, {5, 5});
+    doc.select(RectT<int>(20, 20, 30, 30));
+    putOnClipboard(doc, DS::ChannelSet{DS::Red}, doc.ws.ActiveSelection());  // 10 x 10 of red 200
+    UserCommands::Deselect(&doc.ws);
+    doc.graph->working = DS::ChannelSet{DS::Green};
+    const size_t before = doc.steps();
+    UserCommands::PasteFromClipboard(&doc.ws, QString());
+    ASSERT_EQ(doc.steps(), before + 1);
+    EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, "Paste");
+    // Centred on (50, 50) in the document: (45, 45) to (55, 55), (40, 40) to (50, 50) in the layer.
+    const DS::PixelPlane& p = plane1(doc);
+    const DS::DataChannel& g = *p.channelReadOnly(DS::Green);
+    EXPECT_EQ(at8(g, 40, 40), 200);
+    EXPECT_EQ(at8(g, 49, 49), 200);
+    EXPECT_EQ(at8(g, 39, 40), 10);
+    EXPECT_EQ(at8(g, 50, 49), 10);
+    EXPECT_EQ(at8(*p.channelReadOnly(DS::Blue), 45, 45), 20) << "only the working channel changes";
+    // The pasted area becomes the selection, in document coordinates.
+    const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+    ASSERT_TRUE(s);
+    const RectT<int> sb = s->OpacityBounds().translated(s->Offset());
+    EXPECT_EQ(sb, RectT<int>(45, 45, 55, 55));
+}
+
+TEST(ClipboardPaste, IntoTheMaskAndIntoTheSelection)
+{
+    {
+        Doc doc;  // opaque over (10, 20, 60, 70)
+        giveMask(doc, RectT<int>());
+        putOnClipboard(doc, DS::ChannelSet{DS::Alpha}, 0);
+        doc.graph->working = DS::ChannelSet{DS::Mask};
+        UserCommands::PasteFromClipboard(&doc.ws, QString());
+        const DS::DataChannel& m = *doc.ws.Document()->GetLayer(1)->Mask();
+        EXPECT_EQ(at8(m, 10, 20), 255);
+        EXPECT_EQ(at8(m, 9, 20), 0);
+        EXPECT_EQ(at8(m, 59, 69), 255);
+        EXPECT_EQ(at8(m, 60, 70), 0);
+        EXPECT_EQ(at8(*plane1(doc).channelReadOnly(DS::Alpha), 9, 20), 0) << "the layer's own alpha stays";
+        const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+        ASSERT_TRUE(s);
+        EXPECT_EQ(at8(*s->Raster(), 0, 0), 255) << "without alpha the whole selection is set";
+    }
+    {
+        Doc doc;
+        doc.select(RectT<int>(0, 0, 10, 10), 128);
+        putOnClipboard(doc, DS::ChannelSet{DS::Selection}, doc.ws.ActiveSelection());
+        doc.select(RectT<int>(50, 50, 60, 60));
+        doc.graph->working = DS::ChannelSet{DS::Selection};
+        UserCommands::PasteFromClipboard(&doc.ws, QString());
+        const auto& s = doc.ws.Document()->GetSelection(doc.ws.ActiveSelection());
+        ASSERT_TRUE(s);
+        auto value = [&](int x, int y) { return at8(*s->Raster(), x - s->Offset().x, y - s->Offset().y); };
+        EXPECT_EQ(value(5, 5), 128);
+        EXPECT_EQ(value(55, 55), 0) << "the pasted selection replaces the one there";
+        EXPECT_EQ(at8(*plane1(doc).channelReadOnly(DS::Alpha), 15, 25), 255) << "no layer changes";
+    }
+}
+
+TEST(ClipboardPaste, RefusalsShowTheirReasonAndLeaveNoHistory)
+{
+    struct Case {
+        const char* key;
+        DS::ChannelSet working;
+        std::function<void(Doc&)> prepare;
+    };
+    const auto lock = [](LayerLocks locks) {
+        return [locks](Doc& doc) { UserCommands::SetLayerLock(&doc.ws, only(1), eLayerLocks(int(locks)), -1); };
+    };
+    const Case cases[] = {
+        {"Selection data locked", DS::ChannelSet{DS::Selection},
+         [](Doc& doc) {
+             doc.select(RectT<int>(0, 0, 10, 10));
+             UserCommands::SetSelectionLocked(&doc.ws, doc.ws.ActiveSelection(), true);
+         }},
+        {"All layer data locked", DS::ChannelSet{DS::Green}, lock(LayerLocks(LockAll))},
+        {"Layer inaccessible", DS::ChannelSet{DS::Green},
+         [](Doc& doc) { UserCommands::SetLayersCommonVisible(&doc.ws, only(1), false, QString()); }},
+        {"Layer color data locked", DS::ChannelSet{DS::Green}, lock(LayerLocks(LockColor))},
+        {"Color channel disabled in 'Blending Options'", DS::ChannelSet{DS::Green},
+         [](Doc& doc) {
+             doc.ws.BeginTransaction("blend", QString(), BM_Command);
+             doc.ws.SetLayerBlendChannels(1, DS::ChannelSet{DS::Red, DS::Blue, DS::Alpha});
+             doc.ws.Commit();
+         }},
+        {"Layer alpha channel locked", DS::ChannelSet{DS::Alpha}, lock(LayerLocks(LockTransparency))},
+        {"Layer mask data locked", DS::ChannelSet{DS::Mask},
+         [&lock](Doc& doc) {
+             giveMask(doc, RectT<int>());
+             lock(LayerLocks(LockMask))(doc);
+         }},
+        {"Layer data has non-raster type", DS::ChannelSet{DS::Green},
+         [](Doc& doc) {
+             const unsigned group = UserCommands::CreateGroupLayer(&doc.ws, only(1), InsertAbove, false);
+             doc.ws.SetSingleActiveLayer(group);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Doc doc;
+        putOnClipboard(doc, DS::ChannelSet{DS::Red}, 0);
+        c.prepare(doc);
+        doc.graph->working = c.working;
+        const auto document = doc.ws.Document();
+        const size_t before = doc.steps();
+        Warnings warnings;
+        UserCommands::PasteFromClipboard(&doc.ws, QString());
+        EXPECT_EQ(warnings.texts, QStringList{"Paste: " + EditRefusalText(c.key)});
+        EXPECT_EQ(doc.steps(), before);
+        EXPECT_EQ(doc.ws.Document().get(), document.get()) << "nothing changed";
+    }
+}
+
