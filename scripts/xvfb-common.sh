@@ -76,3 +76,32 @@ answer_apply_question() {
   xdotool key --window "$question" Return
   return 0
 }
+
+# answer_message NAME: waits up to ten seconds (while the host runs) for a message window named
+# NAME (an extended regular expression over the whole name), takes it with Return and prints
+# "message answered: NAME" once it has gone. A Return that came before the message took the
+# keyboard is given again, at most three times. Returns 1 when no such message came or it stayed.
+answer_message() {
+  local box="" try
+  for _ in $(seq 1 100); do
+    box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    kill -0 "$HOST_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  [ -n "$box" ] || return 1
+  for try in 1 2 3; do
+    sleep 0.3
+    xdotool windowfocus --sync "$box" 2>/dev/null
+    sleep 0.2
+    xdotool key --window "$box" Return 2>/dev/null
+    for _ in $(seq 1 20); do
+      if ! xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qx "$box"; then
+        echo "message answered: $1"
+        return 0
+      fi
+      sleep 0.1
+    done
+  done
+  return 1
+}

@@ -229,7 +229,16 @@ void UserCommands::ClearAtSelection(WorkSpace* ws, const QString& historyName)
         const LayerLocks keeps = mask ? LayerLocks(LockAll | LockMask)
                                  : id == Alpha ? LayerLocks(LockAll | LockTransparency)
                                                : LayerLocks(LockAll | LockColor);
-        if (locks & keeps) return;
+        if (locks & keeps) {
+            // Said as the brushes say it.
+            const char* key = (locks & LockAll)  ? "All layer data locked"
+                              : mask             ? "Layer mask data locked"
+                              : id == Alpha      ? "Layer alpha channel locked"
+                                                 : "Layer color data locked";
+            ShowCriticalMessage(ws->ImageWindow(), QCoreApplication::translate("UndoRedo", "Clear"),
+                                EditRefusalText(key));
+            return;
+        }
     }
     selectionTransaction(ws, historyName.isEmpty() ? QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Clear")) : historyName, [&] {
         DataChannel* target = nullptr;

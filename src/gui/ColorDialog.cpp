@@ -152,6 +152,8 @@ void Ui_ColorDialog::setupUi(QDialog* d) {
     column->addLayout(hex);
     column->addWidget(label_17);
     column->addLayout(gridLayout);
+    // The buttons keep clear of the last row of cells, as the cells keep clear of each other.
+    column->addSpacing(2 * gridLayout->spacing());
     auto* buttons = new QHBoxLayout();
     buttons->addWidget(btAddToCustomColors);
     buttons->addWidget(buttonBox);

@@ -169,3 +169,50 @@ TEST_F(GuideFixture, RulersTakeTheirRoomAndFollowTheUnit)
     QApplication::processEvents();
     EXPECT_FALSE(a->HorizontalRuler()->isVisible());
 }
+
+TEST_F(GuideFixture, LabelsBeforeTheOriginCarryAMinusSign)
+{
+    // The origin in the middle of the image: the labels read -100, -50, 0, 50, 100 around it, so
+    // each label before the origin is wider (by its sign) than the one as far after it.
+    a->SetOrigin(PointT<int>(200, 200));
+    f.window->SetImagePivotZoom(DPoint(200, 200), 1.0);
+    QApplication::processEvents();
+    for (Ruler* r : {a->HorizontalRuler(), a->VerticalRuler()}) {
+        const bool top = r == a->HorizontalRuler();
+        r->repaint();
+        const QImage img = r->grab().toImage();
+        ASSERT_FALSE(img.isNull());
+        const int length = top ? img.width() : img.height(), across = top ? img.height() : img.width();
+        auto dark = [&](int along, int at) {
+            return qGray(top ? img.pixel(along, at) : img.pixel(at, along)) < 128;
+        };
+        // Marks run across the whole ruler; labels stand in its first rows (before the ticks).
+        std::vector<int> marks;
+        for (int p = 0; p < length; ++p) {
+            bool full = true;
+            for (int c = 0; c < across - 1 && full; ++c) full = dark(p, c);
+            if (full) marks.push_back(p);
+        }
+        ASSERT_GE(marks.size(), 5u) << (top ? "top" : "left");
+        auto labelWidth = [&](std::size_t i) {
+            const int end = i + 1 < marks.size() ? marks[i + 1] : length;
+            int last = marks[i];
+            for (int p = marks[i] + 1; p < end; ++p)
+                for (int c = 0; c < across / 2; ++c)
+                    if (dark(p, c)) last = p;
+            return last - marks[i];
+        };
+        const PointT<double> o = f.vp()->Image2Viewport(PointT<double>(200, 200));
+        const QPoint g = f.vp()->mapToGlobal(QPoint(int(std::lround(o.x)), int(std::lround(o.y))));
+        const QPoint local = r->mapFromGlobal(g);
+        const int at = top ? local.x() : local.y();
+        std::size_t zero = 0;
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            if (std::abs(marks[i] - at) < std::abs(marks[zero] - at)) zero = i;
+        ASSERT_LE(std::abs(marks[zero] - at), 2) << (top ? "top" : "left");
+        ASSERT_GE(zero, 2u);
+        ASSERT_LT(zero + 2, marks.size());
+        for (std::size_t d = 1; d <= 2; ++d)
+            EXPECT_GT(labelWidth(zero - d), labelWidth(zero + d) + 1) << (top ? "top " : "left ") << d;
+    }
+}

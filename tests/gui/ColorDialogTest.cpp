@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QDragEnterEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -177,6 +178,23 @@ TEST_F(ColorDialogs, CustomColoursRotateAndCellsChooseTheNext) {
     dialog->reject();
     EXPECT_EQ(receiver.count, 0);
     EXPECT_EQ(dialog->selectedColor().GetQColor().alpha(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The last row of custom colours keeps the grid's own spacing from the buttons below it.
+TEST_F(ColorDialogs, TheButtonsStandClearOfTheCustomColours) {
+    Receiver receiver;
+    ColorDialog* dialog = ColorDialog::ShowColorDialog(ColorExchange(QColor(1, 1, 1)), &receiver, "");
+    QApplication::processEvents();
+    int lowest = -1;
+    for (QWidget* cell : dialog->customCells())
+        lowest = std::max(lowest, cell->mapTo(dialog, QPoint(0, cell->height() - 1)).y());
+    const int spacing = dialog->ui()->gridLayout->spacing();
+    for (QWidget* button : std::initializer_list<QWidget*>{dialog->ui()->btAddToCustomColors, dialog->ui()->buttonBox}) {
+        const int top = button->mapTo(dialog, QPoint(0, 0)).y();
+        EXPECT_GT(top - lowest, spacing) << button->objectName().toStdString();
+    }
+    dialog->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -148,6 +148,7 @@ void Ui_TextLayerEditor::setupUi(QWidget* form)
     bnFontColor = new GUI::ColorWidget(form);
     bnFontColor->setObjectName(QStringLiteral("bnFontColor"));
     bnFontColor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    bnFontColor->clickMode = 0; // one click opens the colour dialog
     bnFontColor->setMinimumSize(40, 26);
     bnEyeDropper = toolButton(form, "bnEyeDropper", 28, false);
     bnAntialias = toolButton(form, "bnAntialias", 28);

@@ -16,6 +16,7 @@
 #include "EditorFixture.h"
 #include "document/layers/TextLayer.h"
 #include "document/xform/TextLayerEditor.h"
+#include "gui/ColorWidget.h"
 #include "gui/FontComboBox.h"
 #include "support/FontFaces.h"
 
@@ -592,4 +593,29 @@ TEST(TextEditor, TypingPastTheRightEdgeBringsTheCaretIn)
 }
 
 }  // namespace
+}  // namespace XFormTest
+
+namespace XFormTest {
+
+namespace {
+int colourDialogsAsked = 0;
+void countColourDialog(const Nemro::DataStorage::ColorExchange&, QWidget*, const QString&) { ++colourDialogsAsked; }
+} // namespace
+
+// One click on the font colour swatch opens the colour dialog, as on any colour button.
+TEST(TextEditor, OneClickOnTheFontColourOpensTheColourDialog)
+{
+    TextRig rig;
+    ASSERT_EQ(rig.open(RectT<int>(10, 10, 100, 40)), QString());
+    QWidget* swatch = rig.editor->MakePropertyUI()->findChild<QWidget*>(QStringLiteral("bnFontColor"));
+    ASSERT_NE(swatch, nullptr);
+    const auto previous = Nemro::GUI::ColorWidget::myColorDialogFunc;
+    Nemro::GUI::ColorWidget::myColorDialogFunc = countColourDialog;
+    colourDialogsAsked = 0;
+    QTest::mouseClick(swatch, Qt::LeftButton, Qt::NoModifier, swatch->rect().center());
+    QApplication::processEvents();
+    Nemro::GUI::ColorWidget::myColorDialogFunc = previous;
+    EXPECT_EQ(colourDialogsAsked, 1);
+}
+
 }  // namespace XFormTest

@@ -3,8 +3,8 @@
 // image, clears the selected pixels with Delete and presses Apply. The host's image comes back
 // with exactly one rectangle made transparent and every other sample as it was. On an image
 // without transparency (the layer's transparent pixels locked) the window shows the selection's
-// marching ants, and neither Delete nor a move of the layer changes what the window shows or
-// what Apply gives back.
+// marching ants, Delete says why it clears nothing, and neither Delete nor a move of the layer
+// changes what the window shows or what Apply gives back.
 
 #include "HostImage.h"
 #include "PluginTestSupport.h"
@@ -150,6 +150,7 @@ TEST(SelectionRoad, TheOutlineShowsAndLockedTransparencyKeepsWindowAndOutputAlik
     const std::string output((std::istreambuf_iterator<char>(f)), {});
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     ASSERT_NE(output.find("outline shown"), std::string::npos) << output;
+    EXPECT_NE(output.find("message answered: Clear"), std::string::npos) << output;
     EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
     std::smatch m;
     ASSERT_TRUE(std::regex_search(output, m, std::regex("image block (\\d+) (\\d+) (\\d+) (\\d+)"))) << output;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs quorvane-host with the plug-in on a display without a person (Xvfb) and acts as a user
 # would: drags a rectangle selection over the image (the rectangle tool: Alt+C first, so that V
-# chooses the menu's shown tool), presses Delete, then drags the layer with the move tool (M) from
-# outside the selection, answers a message the editor shows with Return, and presses Apply
+# chooses the menu's shown tool), presses Delete and answers the message that says why nothing
+# was cleared, then drags the layer with the move tool (M) from
+# outside the selection, answers the messages the editor shows with Return, and presses Apply
 # (Ctrl+S). Screenshots of the window are taken at the start and after each step (start, selected,
 # deleted, moved: PNG files in FOLDER); the image is found by its colour (R G B given) and its
 # place in the window printed as "image block X Y W H".
@@ -98,6 +99,9 @@ drag $((IX + IW * 3 / 10)) $((IY + IH * 3 / 10)) $((IX + IW * 6 / 10)) $((IY + I
 shot_until selected ants_only start selected || fail "No selection outline in the view"
 echo "outline shown"
 xdotool key --window "$WINDOW" Delete
+# Nothing is cleared on the layer whose transparent pixels are locked, and the editor says why.
+answer_message Clear || fail "Delete on the locked layer said nothing"
+xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 sleep 1
 shot deleted || fail "No screenshot taken"
 xdotool key --window "$WINDOW" m
@@ -108,9 +112,8 @@ sleep 1
 # (no marks of its own before a drag) takes the move tool's frame out of the view.
 for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
   [ "$w" = "$WINDOW" ] && continue
-  echo "message answered: $(xdotool getwindowname "$w" 2>/dev/null)"
-  xdotool windowfocus --sync "$w" 2>/dev/null
-  xdotool key --window "$w" Return
+  name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+  answer_message "$name" || fail "The message \"$name\" stayed"
 done
 sleep 0.5
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
