@@ -2984,6 +2984,21 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     </message>
 </context>
 <context>
+    <name>SaveOptions</name>
+    <message>
+        <source>Gray</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>Alpha</source>
+        <translation>Alpha</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>

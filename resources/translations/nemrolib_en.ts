@@ -2984,6 +2984,21 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
 </context>
 <context>
+    <name>SaveOptions</name>
+    <message>
+        <source>Gray</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Alpha</source>
+        <translation>Alpha</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Palette</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>

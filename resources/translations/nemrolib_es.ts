@@ -2984,6 +2984,21 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     </message>
 </context>
 <context>
+    <name>SaveOptions</name>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Alpha</source>
+        <translation>Alfa</translation>
+    </message>
+    <message>
+        <source>Palette</source>
+        <translation>Paleta</translation>
+    </message>
+</context>
+<context>
     <name>SaveOptionsBMPClass</name>
     <message>
         <source>Options</source>

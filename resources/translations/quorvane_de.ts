@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;Hilfe...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>Über %1...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>%1 beenden</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Hilfe zu %1...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>Das Bild des Hosts hat keine Transparenz: Wo das Bild transparent ist, erhält der Host Schwarz.</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>RPC-Fehler</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Graustufen</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unbekannt</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>Ausrichten an</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>Werkzeugoptionen</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbfelder&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Bedienfeld enthält häufig verwendete Farben. Ein Linksklick auf ein Farbfeld macht es zur Hauptfarbe. Ein Rechtsklick öffnet die Einstellungen des Bedienfelds, die den Schaltflächen unten im Bedienfeld entsprechen.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>Malebenen einblenden</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>Pixelebenen einblenden</translation>
     </message>
 </context>
 <context>

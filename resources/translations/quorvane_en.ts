@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;help...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>About %1...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>Quit %1</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>%1 &amp;help...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>The host image has no transparency: where the image is transparent, the host gets black.</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>RPC Error</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>Snap To</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>Tool Options</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Swatches&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The palette contains a collection of frequently used colors. Select a color from the collection by left-clicking it, and it will be set as the main color. Right-click to access the palettes settings, which duplicate the functions of the buttons at the bottom of the palette.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>Show Artistic Layers</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>Show Raster Layers</translation>
     </message>
 </context>
 <context>

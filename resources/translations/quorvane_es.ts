@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;ayuda...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>Acerca de %1...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>Salir de %1</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Ayuda de %1...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>La imagen del anfitrión no tiene transparencia: donde la imagen es transparente, el anfitrión recibe negro.</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>Error de RPC</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Escala de grises</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconocido</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>Ajustar a</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>Opciones de herramienta</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Muestras&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La paleta contiene una colección de colores de uso frecuente. Haga clic con el botón izquierdo en un color de la colección para convertirlo en el color principal. Haga clic con el botón derecho para abrir los ajustes de la paleta, que repiten las funciones de los botones de su parte inferior.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>Mostrar capas artísticas</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>Mostrar capas de píxeles</translation>
     </message>
 </context>
 <context>

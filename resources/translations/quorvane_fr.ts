@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;aide...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>À propos de %1...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>Quitter %1</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Aide de %1...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>L&apos;image de l&apos;hôte n&apos;a pas de transparence : là où l&apos;image est transparente, l&apos;hôte reçoit du noir.</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>Erreur RPC</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Niveaux de gris</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Inconnu</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>Magnétisme</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>Options de l&apos;outil</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nuancier&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La palette contient une collection de couleurs fréquemment utilisées. Un clic gauche sur une couleur de la collection en fait la couleur principale. Un clic droit ouvre les réglages de la palette, qui reprennent les fonctions des boutons du bas de la palette.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>Afficher les calques artistiques</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>Afficher les calques de pixels</translation>
     </message>
 </context>
 <context>

@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;guida...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>Informazioni su %1...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>Esci da %1</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Guida di %1...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>L&apos;immagine dell&apos;host non ha trasparenza: dove l&apos;immagine è trasparente, l&apos;host riceve nero.</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>Errore RPC</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Scala di grigio</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Sconosciuto</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>Aggancia a</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>Opzioni strumento</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Campioni&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La tavolozza contiene una raccolta di colori usati spesso. Fate clic sinistro su un colore della raccolta per renderlo il colore principale. Il clic destro apre le impostazioni della tavolozza, che riprendono le funzioni dei pulsanti in basso.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>Mostra livelli artistici</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>Mostra livelli di pixel</translation>
     </message>
 </context>
 <context>

@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>ヘルプ(&amp;H)...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>%1 について...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>%1 を終了</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>%1 ヘルプ(&amp;H)...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>ホストの画像には透明部分がありません。画像が透明な部分は、ホストでは黒になります。</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>RPC エラー</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>グレースケール</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>不明</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>スナップ先</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>ツールオプション</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;スウォッチ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;よく使う色を集めたパネルです。色を左クリックするとメインカラーになります。右クリックすると、パネル下部のボタンと同じ機能の設定が開きます。</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>アートレイヤーを表示</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>ピクセルレイヤーを表示</translation>
     </message>
 </context>
 <context>

@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;ajuda...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>Sobre o %1...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>Sair do %1</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Ajuda do %1...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>A imagem do anfitrião não tem transparência: onde a imagem é transparente, o anfitrião recebe preto.</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>Erro de RPC</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Tons de cinza</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Desconhecido</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>Ajustar a</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>Opções da ferramenta</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Amostras&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A paleta contém uma coleção de cores usadas com frequência. Clique com o botão esquerdo em uma cor da coleção para torná-la a cor principal. Clique com o botão direito para abrir as configurações da paleta, que repetem as funções dos botões na parte de baixo.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>Mostrar camadas artísticas</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>Mostrar camadas de píxeis</translation>
     </message>
 </context>
 <context>

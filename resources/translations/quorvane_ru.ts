@@ -186,16 +186,16 @@
 <context>
     <name>MacMenuStrings</name>
     <message>
-        <source>&amp;help...</source>
-        <translation>&amp;справка...</translation>
-    </message>
-    <message>
         <source>About %1...</source>
         <translation>О программе %1...</translation>
     </message>
     <message>
         <source>Quit %1</source>
         <translation>Выйти из %1</translation>
+    </message>
+    <message>
+        <source>%1 &amp;help...</source>
+        <translation>&amp;Справка %1...</translation>
     </message>
 </context>
 <context>
@@ -388,6 +388,18 @@
         <source>The host image has no transparency: where the image is transparent, the host gets black.</source>
         <translation>У изображения основного приложения нет прозрачности: там, где изображение прозрачно, оно получает чёрный цвет.</translation>
     </message>
+    <message>
+        <source>RPC Error</source>
+        <translation>Ошибка RPC</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Оттенки серого</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
 </context>
 <context>
     <name>PluginUIClass</name>
@@ -515,6 +527,10 @@
         <source>Snap To</source>
         <translation>Привязка к</translation>
     </message>
+    <message>
+        <source>Tool params</source>
+        <translation>Параметры инструмента</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>
@@ -535,6 +551,17 @@
     <message>
         <source>HINT_SwatchesComponent</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Образцы&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Палитра содержит набор часто используемых цветов. Щелчок левой кнопкой по цвету набора делает его основным цветом. Щелчок правой кнопкой открывает настройки палитры, повторяющие функции кнопок внизу палитры.</translation>
+    </message>
+</context>
+<context>
+    <name>UndoRedo</name>
+    <message>
+        <source>Show Artistic</source>
+        <translation>Показать художественные слои</translation>
+    </message>
+    <message>
+        <source>Show Raster</source>
+        <translation>Показать растровые слои</translation>
     </message>
 </context>
 <context>

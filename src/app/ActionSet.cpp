@@ -82,8 +82,8 @@ QString MacMenuStrings::File()
 
 QString MacMenuStrings::Help_item()
 {
-    return QStringLiteral("NEMRO ") + AppVars::applicationName() + QLatin1Char(' ') +
-           QCoreApplication::translate("MacMenuStrings", "&help...");
+    return QCoreApplication::translate("MacMenuStrings", "%1 &help...")
+        .arg(QStringLiteral("NEMRO ") + AppVars::applicationName());
 }
 
 QString MacMenuStrings::About()

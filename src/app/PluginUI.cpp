@@ -109,7 +109,7 @@ const char* colorSpaceName(DS::ColorSpace space)
 {
     switch (space) {
     case DS::ColorSpaceGray:
-        return "Gray";
+        return QT_TRANSLATE_NOOP("PluginUI", "Gray");
     case DS::ColorSpaceRGB:
         return "RGB";
     case DS::ColorSpaceCMYK:
@@ -117,7 +117,7 @@ const char* colorSpaceName(DS::ColorSpace space)
     case DS::ColorSpaceLab:
         return "Lab";
     default:
-        return "Unknown";
+        return QT_TRANSLATE_NOOP("PluginUI", "Unknown");
     }
 }
 
@@ -131,7 +131,7 @@ const char* bitsName(int sampleType)
     case DS::TypeFloat:
         return "32";
     default:
-        return "Unknown";
+        return QT_TRANSLATE_NOOP("PluginUI", "Unknown");
     }
 }
 
@@ -168,7 +168,7 @@ QString hostTitle(PI::FilterRecord* record)
 void decorateForm(Ui_PluginUIClass& ui)
 {
     ui.boxNavigator->setText(QCoreApplication::translate("Nemro::DataView::Navigator", "Navigator"));
-    ui.boxToolParams->setText(QStringLiteral("Tool params"));
+    ui.boxToolParams->setText(QCoreApplication::translate("PluginUIClass", "Tool params"));
     ui.boxColorTabs->setText(QCoreApplication::translate("PluginUIClass", "Color Tabs"));
     ui.boxLayerTabs->setText(QCoreApplication::translate("PluginUIClass", "Layer Tabs"));
     ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
@@ -503,8 +503,8 @@ void PluginUI::makeWindowTitle()
     if (const Doc::shared_ptr<Doc::DocumentData>& d = workSpace.Document()) {
         title += QStringLiteral(" - %1 (%2/%3, %4x%5)")
                      .arg(workSpace.Name())
-                     .arg(QLatin1String(colorSpaceName(d->ChannelSet().incompleteColorSpace())))
-                     .arg(QLatin1String(bitsName(d->SampleType())))
+                     .arg(QCoreApplication::translate("PluginUI", colorSpaceName(d->ChannelSet().incompleteColorSpace())))
+                     .arg(QCoreApplication::translate("PluginUI", bitsName(d->SampleType())))
                      .arg(d->Size().width)
                      .arg(d->Size().height);
     }

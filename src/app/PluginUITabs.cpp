@@ -364,8 +364,8 @@ void PluginUI::switchLayerType(bool artistic)
     }
     workSpace.SetSingleActiveLayer(first->Id());
     Doc::UserCommands::SetLayersCommonVisible(&workSpace, workSpace.GetActiveLayers(), true,
-                                               artistic ? QStringLiteral("Show Artistic")
-                                                        : QStringLiteral("Show Raster"));
+                                               QString::fromLatin1(artistic ? QT_TRANSLATE_NOOP("UndoRedo", "Show Artistic")
+                                                                           : QT_TRANSLATE_NOOP("UndoRedo", "Show Raster")));
 }
 
 void PluginUI::restoreTabOrder()

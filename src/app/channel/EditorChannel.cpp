@@ -50,8 +50,8 @@ void editorSystemMessage(const char* text)
         return;
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("RPC Error"), QStringLiteral("RPC Error"),
-                    QMessageBox::Ok);
+    const QString title = QCoreApplication::translate("PluginUI", "RPC Error");
+    QMessageBox box(QMessageBox::Critical, title, title, QMessageBox::Ok);
     box.setInformativeText(QString::fromUtf8(text));
     box.exec();
 }

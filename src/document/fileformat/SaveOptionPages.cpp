@@ -66,16 +66,22 @@ void featureClicked(QCheckBox* box, FileSaveOptionsBase& o, eBaseCaps cap, eLost
 QString spaceWord(DS::ColorSpace space)
 {
     switch (space) {
-    case DS::ColorSpaceGray: return QStringLiteral("Gray ");
+    case DS::ColorSpaceGray: return QCoreApplication::translate("SaveOptions", "Gray") + QLatin1Char(' ');
     case DS::ColorSpaceCMYK: return QStringLiteral("CMYK ");
     case DS::ColorSpaceLab: return QStringLiteral("CIE Lab ");
     default: return QStringLiteral("RGB ");
     }
 }
 
+// " (Alpha)" after the description of a format whose pixels keep their transparency.
+QString alphaWord()
+{
+    return QStringLiteral(" (%1)").arg(QCoreApplication::translate("SaveOptions", "Alpha"));
+}
+
 QString alphaSuffix(const FileSaveOptionsBase& o)
 {
-    return o.caps.testFlag(CapAlpha) ? QStringLiteral(" (Alpha)") : QString();
+    return o.caps.testFlag(CapAlpha) ? alphaWord() : QString();
 }
 
 QSlider* slider(QWidget* parent, const char* name, int low, int high, int value)
@@ -580,11 +586,11 @@ void SaveOptionsPNG::describe()
 {
     const QString d = QString::number(options->bitDepth);
     switch (options->colorType) {
-    case 0: ui->label->setText(QStringLiteral("Gray ") + d); break;
-    case 2: ui->label->setText(QStringLiteral("RGB ") + d); break;
-    case 3: ui->label->setText(QStringLiteral("Palette ") + d); break;
-    case 4: ui->label->setText(QStringLiteral("Gray ") + d + QStringLiteral(" (Alpha)")); break;
-    case 6: ui->label->setText(QStringLiteral("RGB ") + d + QStringLiteral(" (Alpha)")); break;
+    case 0: ui->label->setText(spaceWord(DS::ColorSpaceGray) + d); break;
+    case 2: ui->label->setText(spaceWord(DS::ColorSpaceRGB) + d); break;
+    case 3: ui->label->setText(QCoreApplication::translate("SaveOptions", "Palette") + QLatin1Char(' ') + d); break;
+    case 4: ui->label->setText(spaceWord(DS::ColorSpaceGray) + d + alphaWord()); break;
+    case 6: ui->label->setText(spaceWord(DS::ColorSpaceRGB) + d + alphaWord()); break;
     default: break;
     }
 }
