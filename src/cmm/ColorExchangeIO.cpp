@@ -103,23 +103,6 @@ ColorExchange LoadColorExchange(const Nemro::ISettings& settings, const char* ke
                          components);
 }
 
-DragAndDropColorExchange::DragAndDropColorExchange(const ColorExchange& colour) : QMimeData(), ColorExchange(colour) {}
-
-DragAndDropColorExchange::~DragAndDropColorExchange() = default;
-
-QStringList DragAndDropColorExchange::formats() const
-{
-    QStringList list = QMimeData::formats();
-    list.append(QString::fromLatin1(kColorDragMimeType));
-    return list;
-}
-
-bool DragAndDropColorExchange::hasFormat(const QString& mimeType) const
-{
-    if (mimeType == QLatin1String(kColorDragMimeType)) return true;
-    return QMimeData::hasFormat(mimeType);
-}
-
 const ColorExchange* cast_to_ColorExchange(const QMimeData* mimeData)
 {
     const auto* payload = qobject_cast<const DragAndDropColorExchange*>(mimeData);
@@ -127,3 +110,24 @@ const ColorExchange* cast_to_ColorExchange(const QMimeData* mimeData)
 }
 
 }  // namespace Nemro::CMM
+
+namespace Nemro::DataStorage {
+
+DragAndDropColorExchange::DragAndDropColorExchange(const ColorExchange& colour) : QMimeData(), ColorExchange(colour) {}
+
+DragAndDropColorExchange::~DragAndDropColorExchange() = default;
+
+QStringList DragAndDropColorExchange::formats() const
+{
+    QStringList list = QMimeData::formats();
+    list.append(QString::fromLatin1(CMM::kColorDragMimeType));
+    return list;
+}
+
+bool DragAndDropColorExchange::hasFormat(const QString& mimeType) const
+{
+    if (mimeType == QLatin1String(CMM::kColorDragMimeType)) return true;
+    return QMimeData::hasFormat(mimeType);
+}
+
+}  // namespace Nemro::DataStorage

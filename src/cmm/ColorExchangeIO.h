@@ -27,8 +27,13 @@ void SaveColorExchange(Nemro::ISettings& settings, const char* key, const ColorE
 // colour (a colour space outside 0..4, or a non-colour value of a channel outside 13..16).
 ColorExchange LoadColorExchange(const Nemro::ISettings& settings, const char* key, const ColorExchange& defaultColour);
 
+}  // namespace Nemro::CMM
+
+namespace Nemro::DataStorage {
+
 // The payload of a colour drag: the drag source creates it on the heap and hands it to the
-// toolkit's drag, which owns it.
+// toolkit's drag, which owns it. Declared beside the colour value it carries, so that its
+// meta-object bears the colour value's namespace.
 class DragAndDropColorExchange : public QMimeData, public ColorExchange {
     Q_OBJECT
 
@@ -39,6 +44,12 @@ public:
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
 };
+
+}  // namespace Nemro::DataStorage
+
+namespace Nemro::CMM {
+
+using DataStorage::DragAndDropColorExchange;
 
 // The colour of a colour-drag payload; null for any other MIME data and for null.
 const ColorExchange* cast_to_ColorExchange(const QMimeData* mimeData);

@@ -1,5 +1,6 @@
 #include "shell/NemroApplication.h"
 
+#include "datastorage/foundation/GeometryMetaTypes.h"
 #include "datastorage/foundation/Settings.h"
 #include "settings/AppVars.h"
 #include "shell/NemroLogger.h"
@@ -49,6 +50,7 @@ NemroApplication::NemroApplication()
     qRegisterMetaType<QMessageBox::StandardButtons>("QMessageBox::StandardButtons");
     qRegisterMetaType<QMessageBox::Icon>("QMessageBox::Icon");
     qRegisterMetaType<int*>("int*");
+    Nemro::registerGeometryMetaTypes();
     m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, Nemro::AppVars::companyName(),
                                Nemro::AppVars::applicationName());
     m_styleSettings = std::make_unique<Nemro::TSettings<QSettings>>(m_settings);

@@ -178,7 +178,7 @@ TEST(ColorDrag, PayloadFormatsAndCast)
     const ColorExchange* got = CMM::cast_to_ColorExchange(payload.get());
     ASSERT_NE(got, nullptr);
     EXPECT_TRUE(got->IsEqual(colour));
-    EXPECT_EQ(payload->metaObject()->className(), QByteArray("Nemro::CMM::DragAndDropColorExchange"));
+    EXPECT_EQ(payload->metaObject()->className(), QByteArray("Nemro::DataStorage::DragAndDropColorExchange"));
     EXPECT_EQ(payload->qt_metacast("ColorExchange"), static_cast<const void*>(got));
 
     QMimeData plain;

@@ -95,15 +95,29 @@ TEST(ColorExchange, FromPixels)
     EXPECT_EQ(g.components[1], 32768.0f * (1.0f / 65535.0f));
 }
 
-// A null pixel gives the zero colour of its space, opaque.
-TEST(ColorExchange, NullPixelIsOpaqueZeroInEverySpace)
+// A null pixel gives the components (0, 0, 0, 1, 0) in every space: RGB and Lab are opaque
+// zero, Gray is gray 0 with alpha 0, CMYK is black 1 with alpha 0.
+TEST(ColorExchange, NullPixelGivesTheSameComponentsInEverySpace)
 {
-    for (ColorSpace cs : {ColorSpaceGray, ColorSpaceRGB, ColorSpaceCMYK, ColorSpaceLab}) {
-        const ColorExchange v(FloatFormat(cs), ProfilePtr(), nullptr);
+    const struct {
+        ColorSpace cs;
+        float colour[4];
+        float alpha;
+    } cases[] = {
+        {ColorSpaceGray, {0.0f}, 0.0f},
+        {ColorSpaceRGB, {0.0f, 0.0f, 0.0f}, 1.0f},
+        {ColorSpaceCMYK, {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f},
+        {ColorSpaceLab, {0.0f, 0.0f, 0.0f}, 1.0f},
+    };
+    for (const auto& c : cases) {
+        const ColorExchange v(FloatFormat(c.cs), ProfilePtr(), nullptr);
+        EXPECT_EQ(v.colorSpace, c.cs);
         const int alpha = v.PF().position(Alpha);
         ASSERT_GE(alpha, 1);
-        for (int i = 0; i < alpha; ++i) EXPECT_EQ(v.components[i], 0.0f) << cs;
-        EXPECT_EQ(v.components[alpha], 1.0f) << cs;
+        for (int i = 0; i < alpha; ++i) EXPECT_EQ(v.components[i], c.colour[i]) << c.cs << " component " << i;
+        EXPECT_EQ(v.components[alpha], c.alpha) << c.cs;
+        const float expected[5] = {0.0f, 0.0f, 0.0f, 1.0f, 0.0f};
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(v.components[i], expected[i]) << c.cs << " component " << i;
     }
 }
 

@@ -422,6 +422,22 @@ TEST(DataChannel, IsMonotoneOverPartOfATile)
     EXPECT_FALSE(c.isMonotone(IRect(70, 70, 80, 80), &v));  // empty after clipping
 }
 
+// A tile that is not known flat but whose part inside the channel holds one value is flat there:
+// a shrinking resize keeps a tile whose only odd sample now lies outside the channel.
+TEST(DataChannel, IsMonotoneReadsSamplesOfAKeptEdgeTile)
+{
+    DataChannel c(ISize(64, 64), -1);
+    std::vector<uint8_t> buf(4096, 5);
+    buf[4095] = 9;
+    setData(c, c.bounds(), buf.data(), 64);
+    ASSERT_FALSE(c.isTileMonotone(0));
+    c.resize(ISize(63, 63), true);
+    uint8_t v = 0;
+    EXPECT_TRUE(c.isMonotone(&v));
+    EXPECT_EQ(v, 5);
+    EXPECT_TRUE(c.isMonotone(IRect(0, 0, 63, 63), &v));
+}
+
 TEST(DataChannel, ResizeKeepsTilesOrClears)
 {
     DataChannel c(ISize(64, 64), -1);

@@ -176,6 +176,8 @@ TEST_F(ApplicationObject, StartUpState)
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Quorvane"));
     EXPECT_FALSE(QGuiApplication::quitOnLastWindowClosed());
     EXPECT_EQ(app.styleScale(), 1.0);
+    // Points travel in queued signals under their own name.
+    EXPECT_NE(QMetaType::type("Nemro::IPoint"), int(QMetaType::UnknownType));
     EXPECT_EQ(app.settings()->organizationName(), QStringLiteral("NEMRO"));
     EXPECT_EQ(app.settings()->applicationName(), QStringLiteral("Quorvane"));
     EXPECT_EQ(app.settings()->scope(), QSettings::UserScope);

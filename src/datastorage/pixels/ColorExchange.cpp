@@ -145,9 +145,9 @@ ColorExchange::ColorExchange(const PixelFormat& format, const ProfilePtr& profil
     if (colorSpace != ColorSpaceNone) {
         const PixelFormat own = PF();
         if (!bytes) {
-            // The zero colour of the space, opaque.
-            const int alpha = own.position(Alpha);
-            if (alpha >= 0) components[alpha] = 1.0f;
+            // The same five components in every space: RGB and Lab read as opaque zero, Gray as
+            // transparent zero, CMYK as transparent full black.
+            components[3] = 1.0f;
             return;
         }
         bool filled[PixelFormat::MaxEntries] = {};

@@ -32,8 +32,8 @@ public:
     ColorExchange(const QColor& colour);
     // One pixel of `format` in `profile`. A colour format takes its colour space from its
     // colour channels (an incomplete set counts); each entry is read by its own sample type;
-    // missing colour channels read 0 and a missing alpha 1. Without a pixel the colour
-    // components are 0 and alpha is 1. A format without colour channels gives the value of its
+    // missing colour channels read 0 and a missing alpha 1. Without a pixel the components
+    // are (0, 0, 0, 1, 0) whatever the space. A format without colour channels gives the value of its
     // lowest channel among Alpha..Extra.
     ColorExchange(const PixelFormat& format, const ProfilePtr& profile, const void* pixel);
     ~ColorExchange();
