@@ -106,13 +106,13 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
             if (!initChannel())
                 throw std::runtime_error("Error initializing broker");
             RpcMasterBroker::setChildRunningProbe(&isChildRunning);
-            // An editor that cannot be started, ends before it answers or does not answer the
-            // first message in time is the same failure to the user.
             if (!initChild())
                 throw std::runtime_error("Error launching child process: " + childName());
             RpcMasterBroker::createSemaphores();
+            // An editor that started but ends before it answers, or does not answer the first
+            // message in time, did not connect.
             if (!RpcMasterBroker::connectToChild(session().entrypointIndex))
-                throw std::runtime_error("Error launching child process: " + childName());
+                throw std::runtime_error("Error connecting to child");
         } catch (...) {
             // A start-up that fails leaves nothing behind: no editor, no file, no semaphores.
             endEditorRun();
@@ -123,7 +123,10 @@ struct State_Active : sc::simple_state<State_Active, ThunkMachine, State_Idle> {
 
     ~State_Active()
     {
-        logState("~State_Active...", "enter");
+        try {
+            writeDebugLog("Master: ~State_Active...\n");
+        } catch (...) {
+        }
         endEditorRun();
         logState("~State_Active", "exit");
     }

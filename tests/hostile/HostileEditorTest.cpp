@@ -238,10 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, HostileEditor,
     ::testing::Values(
         Misbehaviour{"Polite", "polite", {}, "0", 0, nullptr},
-        // Never answers the first message: given up after the connect wait, reported like an
-        // editor that does not start.
+        // Never answers the first message: given up after the connect wait, reported as an
+        // editor that did not connect.
         Misbehaviour{"SilentAtConnect", "silent", {"QUORVANE_CONNECT_TIMEOUT=2"}, "-30100", 1,
-                     "Error launching child process"},
+                     "Error connecting to child"},
         // Parameter texts that would crash or hang the reader are refused (and logged); the
         // call itself goes on.
         Misbehaviour{"DeeplyNestedParameters", "deep-params", {}, "0", 0, "parameters sent",

@@ -3,6 +3,8 @@
 // The editor side of the plug-in channel: the state machine that records which filter call is
 // under way, and the message loop that serves the plug-in one message at a time.
 
+#include "platform/PluginInterface.h"
+
 #include <cstdint>
 
 
@@ -18,6 +20,28 @@ void setFilterEntryPoint(FilterEntryPoint entry);
 FilterEntryPoint filterEntryPoint();
 // The entry point chosen by the last M2S_Init (null before).
 FilterEntryPoint activeEntryPoint();
+
+// The published automation message as far as this system fills it.
+struct PIActionParameters {
+    Nemro::Platform::int32 playInfo;
+    Nemro::Platform::int32 recordInfo;
+    Nemro::Platform::PIActionDescriptor descriptor;
+};
+struct AutomationMessage {
+    Nemro::Platform::uint32 checkCode; // 'SPCk'
+    Nemro::Platform::Handle self;
+    Nemro::Platform::Handle globals;
+    Nemro::Platform::SPBasicSuite* basicSuite;
+    PIActionParameters* actionParameters; // null when the host gave none
+};
+
+// The automation entry point: the two text arguments and an AutomationMessage; its result
+// goes back to the plug-in in S2M_AutomationFinish.
+using AutomationEntryPoint = std::int32_t (*)(const char* arg1, const char* arg2, void* message);
+// Returns 0 and does nothing else.
+std::int32_t slave_AUTOMATION_ENTRY(const char* arg1, const char* arg2, void* message);
+// The automation entry point that M2S_Automation calls: slave_AUTOMATION_ENTRY.
+extern AutomationEntryPoint automation_entry;
 
 // Entry point 1: reports the call and ends the process at once.
 void slave_ENTRYPOINT2(std::int16_t selector, void* record, std::intptr_t* data,

@@ -19,26 +19,14 @@ namespace Nemro::Glue {
 
 using namespace Nemro::RPC;
 
-namespace {
-
-// The published automation message as far as this system fills it.
-struct PIActionParameters {
-    PI::int32 playInfo;
-    PI::int32 recordInfo;
-    PI::PIActionDescriptor descriptor;
-};
-struct AutomationMessage {
-    PI::uint32 checkCode; // 'SPCk'
-    PI::Handle self;
-    PI::Handle globals;
-    PI::SPBasicSuite* basicSuite;
-    PIActionParameters* actionParameters;
-};
-
 std::int32_t slave_AUTOMATION_ENTRY(const char*, const char*, void*)
 {
     return 0;
 }
+
+AutomationEntryPoint automation_entry = &slave_AUTOMATION_ENTRY;
+
+namespace {
 
 void callEntry(std::int16_t selector, void* record, std::intptr_t* data, std::int16_t* result)
 {
@@ -124,18 +112,18 @@ void glueProcessAutomation()
     std::memcpy(arg2, message.arg2, 64);
 
     PIActionParameters parameters{message.play_info, message.record_info,
-                                  reinterpret_cast<PI::PIActionDescriptor>(
-                                      static_cast<std::uintptr_t>(message.descriptor))};
+                                  reinterpret_cast<PI::PIActionDescriptor>(FixHandle_New(message.descriptor))};
     AutomationMessage automation{0x5350436B, FixHandle_New(message.self), FixHandle_New(message.globals),
                                  GetBasicSuitePtr(), message.has_params ? &parameters : nullptr};
     writeDebugLog("glueProcessAutomation:\n\t self:    %p (0x%lX)\n\t gloabls: %p (0x%lX)\n",
                   static_cast<void*>(automation.self), static_cast<unsigned long>(message.self),
                   static_cast<void*>(automation.globals), static_cast<unsigned long>(message.globals));
 
-    const std::int32_t result = slave_AUTOMATION_ENTRY(arg1, arg2, &automation);
+    const AutomationEntryPoint entry = automation_entry ? automation_entry : &slave_AUTOMATION_ENTRY;
+    const std::int32_t result = entry(arg1, arg2, &automation);
 
     Msg_AutomationFinish finish;
-    finish.descriptor = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(parameters.descriptor));
+    finish.descriptor = FixHandle_Map(reinterpret_cast<PI::Handle>(parameters.descriptor));
     finish.has_params = message.has_params ? 1 : 0;
     finish.record_info = parameters.recordInfo;
     finish.result = result;

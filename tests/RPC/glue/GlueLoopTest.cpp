@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,3 +159,56 @@ TEST(GlueLoop, BadSnapshotEndsTheProcessWithAClearError)
 }
 
 } // namespace
+
+namespace {
+
+// Records what the automation entry was handed and changes the action parameters as a
+// scripted filter would.
+std::int32_t recordingAutomation(const char* arg1, const char* arg2, void* message)
+{
+    auto* m = static_cast<Nemro::Glue::AutomationMessage*>(message);
+    if (std::string(arg1) != "first" || std::string(arg2) != "second" || m->checkCode != 0x5350436B ||
+        reinterpret_cast<std::uintptr_t>(m->self) != 0x1111 ||
+        reinterpret_cast<std::uintptr_t>(m->globals) != 0x2222 || !m->basicSuite ||
+        !m->actionParameters || m->actionParameters->playInfo != 3 ||
+        reinterpret_cast<std::uintptr_t>(m->actionParameters->descriptor) != 0x3333)
+        return -1;
+    m->actionParameters->recordInfo = 9;
+    m->actionParameters->descriptor = reinterpret_cast<PI::PIActionDescriptor>(std::uintptr_t{0x4444});
+    return 42;
+}
+
+} // namespace
+
+TEST(GlueLoop, AutomationCallsTheAutomationEntryAndReturnsItsResults)
+{
+    // Set before the editor loop is forked, so the child calls it.
+    const Nemro::Glue::AutomationEntryPoint saved = Nemro::Glue::automation_entry;
+    Nemro::Glue::automation_entry = &recordingAutomation;
+    FakeMaster master;
+    const bool started = master.start(&countingEntry);
+    Nemro::Glue::automation_entry = saved;
+    ASSERT_TRUE(started);
+    Msg_Automation automation;
+    std::strcpy(automation.arg1, "first");
+    std::strcpy(automation.arg2, "second");
+    automation.self = 0x1111;
+    automation.globals = 0x2222;
+    automation.play_info = 3;
+    automation.record_info = 1;
+    automation.descriptor = 0x3333;
+    automation.has_params = 1;
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Automation, automation));
+    ASSERT_EQ(RpcMasterBroker::message_code(), static_cast<int>(S2M_AutomationFinish));
+    Msg_AutomationFinish finish;
+    RpcMasterBroker::load_message(finish);
+    EXPECT_EQ(finish.result, 42);
+    EXPECT_EQ(finish.has_params, 1u);
+    EXPECT_EQ(finish.record_info, 9);
+    EXPECT_EQ(finish.descriptor, 0x4444u);
+    // The machine is back at rest: a selector still runs.
+    master.image.init(4, 4, 1, 1);
+    ASSERT_TRUE(master.runSelector(M2S_Parameters, master.snapshot(PI::plugInModeGrayScale)));
+    master.stop();
+    EXPECT_EQ(master.finish(), 0);
+}
