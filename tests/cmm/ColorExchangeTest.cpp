@@ -337,5 +337,36 @@ TEST(ColorExchangeVsLcms, ConversionsBetweenSpaces)
         }
 }
 
+
+// Paper white of a CMYK profile (no ink) is the white of every RGB and Gray target, exactly, in
+// every sample type: a current colour carried over from a CMYK image paints white as white.
+TEST(ColorExchange, NoInkIsExactWhiteInEveryTarget)
+{
+    const ColorExchange noInk = Value(ColorSpaceCMYK, {0, 0, 0, 0, 1}, Registered("*CMYK"));
+    for (const char* name : {"*sRGB", "*Gray22"}) {
+        const ProfilePtr target = Registered(name);
+        ASSERT_TRUE(target) << name;
+        const bool gray = name[1] == 'G';
+        const ChannelSet channels = gray ? ChannelSet{int(Gray)} : ChannelSet{int(Red), int(Green), int(Blue)};
+        uint16_t wide[3] = {1, 1, 1};
+        noInk.ConvertTo(PixelFormat(channels, TypeUInt16), target, wide);
+        unsigned char narrow[3] = {1, 1, 1};
+        noInk.ConvertTo(PixelFormat(channels, TypeUInt8), target, narrow);
+        float real[3] = {0, 0, 0};
+        noInk.ConvertTo(PixelFormat(channels, TypeFloat), target, real);
+        for (int i = 0; i < channels.count(); ++i) {
+            EXPECT_EQ(wide[i], 65535) << name << " component " << i;
+            EXPECT_EQ(narrow[i], 255) << name << " component " << i;
+            EXPECT_EQ(real[i], 1.0f) << name << " component " << i;
+        }
+        // Through a float value of the target space first, as the colour panels keep it.
+        ColorExchange shown(FloatFormat(gray ? ColorSpaceGray : ColorSpaceRGB), target, nullptr);
+        noInk.ConvertTo(shown);
+        uint16_t again[3] = {1, 1, 1};
+        shown.ConvertTo(PixelFormat(channels, TypeUInt16), target, again);
+        for (int i = 0; i < channels.count(); ++i) EXPECT_EQ(again[i], 65535) << name << " via float " << i;
+    }
+}
+
 }  // namespace ColorExchangeTestLocal
 }  // namespace Nemro::DataStorage

@@ -106,6 +106,32 @@ bool ConvertPixel(const sRowConversion& conversion, const PixelFormat& own, cons
     return true;
 }
 
+// Whether the colour components are the paper white of their space: full light in RGB and
+// Gray, no ink in CMYK, L 100 with neutral a and b in Lab.
+bool IsPaperWhite(ColorSpace cs, const float* c)
+{
+    switch (cs) {
+    case ColorSpaceGray: return c[0] == 1.0f;
+    case ColorSpaceRGB: return c[0] == 1.0f && c[1] == 1.0f && c[2] == 1.0f;
+    case ColorSpaceCMYK: return c[0] == 0.0f && c[1] == 0.0f && c[2] == 0.0f && c[3] == 0.0f;
+    case ColorSpaceLab: return c[0] == 1.0f && c[1] == 128.0f / kLabScale && c[2] == 128.0f / kLabScale;
+    default: return false;
+    }
+}
+
+// Writes the paper white of the device colour space of `format` (Gray, RGB or CMYK) into its
+// colour entries; other spaces are left as they are.
+void StorePaperWhite(const PixelFormat& format, void* pixel)
+{
+    const ColorSpace target = format.channels().filter(FilterColor).incompleteColorSpace();
+    if (target != ColorSpaceGray && target != ColorSpaceRGB && target != ColorSpaceCMYK) return;
+    for (int k = 0; k < format.count(); ++k) {
+        const int id = format.entry(k).channel;
+        if (!filterSelects(FilterColor, id)) continue;
+        StoreComponent(format, k, target == ColorSpaceCMYK ? 0.0f : 1.0f, pixel);
+    }
+}
+
 }  // namespace
 
 ColorExchange::ColorExchange() : colorSpace(ColorSpaceRGB), extra(ChannelNone), components{0.0f, 0.0f, 0.0f, 1.0f, 0.0f}
@@ -219,7 +245,12 @@ void ColorExchange::ConvertTo(const PixelFormat& format, const ProfilePtr& targe
         const PixelFormat own = PF();
         const sRowConversion conversion =
             findRowConversion(own, profile, format, target, kDefaultIntent, kDefaultIntent, kValueFlags);
-        if (conversion && ConvertPixel(conversion, own, components, format, pixel)) return;
+        if (conversion && ConvertPixel(conversion, own, components, format, pixel)) {
+            // The transform's arithmetic may leave white a step or two below full; white stays
+            // white exactly, whatever the profiles.
+            if (IsPaperWhite(colorSpace, components)) StorePaperWhite(format, pixel);
+            return;
+        }
         // Copy by channel id.
         for (int p = 0; p < own.count(); ++p) {
             const int k = format.position(Channel(own.entry(p).channel));

@@ -1001,7 +1001,8 @@ void cSceneGraph::Validate(bool asyncFlag)
             if (!nb.isEmpty()) gone.Exclude(nb);
             if (!gone.isEmpty()) {
                 fill(mSelectionPyramid, gone, nullptr, selFormat);
-                mSelectionDirty.Exclude(gone.BoundsBox());
+                // Only the cleared area itself is done: the box around it may hold the new
+                // bounds, whose pixels are still to be copied.
                 for (const auto& r : gone) mSelectionDirty.Exclude(r);
             }
         }

@@ -188,6 +188,7 @@ void NormalizePastedDocument(QTextDocument& doc, const QTextCharFormat& current,
     const int w = current.fontWeight();
     font.setWeight(w == 0 ? 50 : w);
     font.setItalic(current.fontItalic());
+    if (!current.fontStyleName().toString().isEmpty()) font.setStyleName(current.fontStyleName().toString());
     if (QFontInfo(font).family().isEmpty()) font = QApplication::font();
     font.setStyleStrategy(QFont::StyleStrategy(strategy));
     doc.setDefaultFont(font);

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -368,7 +369,7 @@ void TextLayerEditor::FillDefaultFormats(QTextCharFormat& c, QTextBlockFormat& b
     const sTextParams& p = textParams;
     c.setFontFamily(p.fontFamily);
     c.setFontPointSize(double(p.fontSize));
-    c.setFontWeight(p.fontWeight == 50 ? 0 : p.fontWeight);
+    c.setFontWeight(p.fontWeight);
     c.setFontItalic(p.fontItalic);
     c.setForeground(QBrush(p.fontColor));
     c.setFontCapitalization(QFont::Capitalization(p.fontCapitalization));
@@ -655,7 +656,9 @@ void TextLayerEditor::ToggleBold()
         } else {
             next = boldMemory;
         }
-        f.setFontWeight(next == 50 ? 0 : next);
+        f.setFontWeight(next);
+        // A face named by its style would win over the weight.
+        f.clearProperty(QTextFormat::FontStyleName);
         setCurrentCharFormat(f);
         if (panel) ActualFontStyleUI(f);
     }
@@ -669,6 +672,7 @@ void TextLayerEditor::ToggleItalic()
         Raise raise;
         QTextCharFormat f = currentFormat();
         f.setFontItalic(!f.fontItalic());
+        f.clearProperty(QTextFormat::FontStyleName);
         setCurrentCharFormat(f);
         if (panel) ActualFontStyleUI(f);
     }
@@ -845,6 +849,11 @@ void TextLayerEditor::ParamsToUI(const QTextCharFormat* cf, const QTextBlockForm
     }
 }
 
+namespace {
+// Item data of the style list: the weight * 2 + slanted as the key, the face's style name beside it.
+constexpr int kStyleNameRole = Qt::UserRole + 1;
+}  // namespace
+
 void TextLayerEditor::FillFontStyle(const QString& family) const
 {
     if (!ui->cbStyle) return;
@@ -854,19 +863,16 @@ void TextLayerEditor::FillFontStyle(const QString& family) const
     if (styles.isEmpty()) {
         ui->cbStyle->addItem(trUi("Normal"), 100u);
     } else {
-        std::vector<unsigned> keys;
+        // Every face under its own style name: faces of one weight and slant (Book, Condensed,
+        // Oblique) are different faces.
+        QStringList seen;
         for (const QString& st : styles) {
-            const int w = fontDatabase.weight(family, st);
-            const bool i = fontDatabase.italic(family, st);
-            const unsigned key = unsigned(w * 2 + (i ? 1 : 0));
-            if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-            keys.push_back(key);
-            const char* wl = w == 25 ? "Light" : w == 63 ? "DemiBold" : w == 75 ? "Bold" : w == 87 ? "Black" : "Normal";
-            QString label;
-            if (!i) label = trUi(wl);
-            else if (qstrcmp(wl, "Normal") == 0) label = trUi("Italic");
-            else label = QStringLiteral("%1 %2").arg(trUi(wl), trUi("Italic"));
-            ui->cbStyle->addItem(label, key);
+            if (seen.contains(st)) continue;
+            seen.push_back(st);
+            const QFont face = fontDatabase.font(family, st, 12);
+            const unsigned key = unsigned(face.weight() * 2 + (face.style() != QFont::StyleNormal ? 1 : 0));
+            ui->cbStyle->addItem(st, key);
+            ui->cbStyle->setItemData(ui->cbStyle->count() - 1, st, kStyleNameRole);
         }
     }
     ui->cbStyle->setMaxVisibleItems(std::max(1, ui->cbStyle->count()));
@@ -877,13 +883,17 @@ void TextLayerEditor::ActualFontStyleUI(const QTextCharFormat& f) const
     if (!ui->cbStyle) return;
     const int w = f.fontWeight() == 0 ? 50 : f.fontWeight();
     const bool i = f.fontItalic();
-    int found = -1;
-    for (int k = 0; k < ui->cbStyle->count(); ++k) {
+    // The face named in the format, else the face the font resolves to, else weight and slant.
+    QString name = f.fontStyleName().toString();
+    if (name.isEmpty()) {
+        QTextCharFormat g = f;
+        g.setFontWeight(w);
+        name = QFontInfo(g.font()).styleName();
+    }
+    int found = name.isEmpty() ? -1 : ui->cbStyle->findData(name, kStyleNameRole);
+    for (int k = 0; found < 0 && k < ui->cbStyle->count(); ++k) {
         const unsigned key = ui->cbStyle->itemData(k).toUInt();
-        if (int(key / 2) == w && bool(key % 2) == i) {
-            found = k;
-            break;
-        }
+        if (int(key / 2) == w && bool(key % 2) == i) found = k;
     }
     const QSignalBlocker block(ui->cbStyle);
     ui->cbStyle->setCurrentIndex(found);
@@ -1068,7 +1078,13 @@ QTextBlockFormat oneBlock(QTextFormat::Property p, const QVariant& v)
 }
 }  // namespace
 
-void TextLayerEditor::setFontFamily(const QString& family) { mergeCurrentCharFormat(one(QTextFormat::FontFamily, family)); }
+void TextLayerEditor::setFontFamily(const QString& family)
+{
+    // The face of the old family is not one of the new family's: weight and slant choose it.
+    QTextCharFormat f = one(QTextFormat::FontFamily, family);
+    f.setProperty(QTextFormat::FontStyleName, QString());
+    mergeCurrentCharFormat(f);
+}
 void TextLayerEditor::setFontPointSize(float size) { mergeCurrentCharFormat(one(QTextFormat::FontPointSize, double(size))); }
 void TextLayerEditor::setTextColor(const QColor& c) { mergeCurrentCharFormat(one(QTextFormat::ForegroundBrush, QBrush(c))); }
 void TextLayerEditor::setFontCapitalization(QFont::Capitalization c)
@@ -1198,17 +1214,22 @@ void TextLayerEditor::on_cbStyle_activated(int i)
     if (i < 0 || !transform || !transform->textControl) return;
     boldMemory = -1;
     const unsigned k = ui->cbStyle->itemData(i).toUInt();
+    const QString face = ui->cbStyle->itemData(i, kStyleNameRole).toString();
     const int w = int(k / 2);
     const bool italic = (k % 2) != 0;
     const bool sel = hasSelection();
+    const QTextCharFormat now = currentFormat();
+    const bool writeFace = face != now.fontStyleName().toString() || sel;
     const bool writeWeight = w != fontWeight() || sel;
     const bool writeItalic = italic != fontItalic() || sel;
-    if (!writeWeight && !writeItalic) return;
+    if (!writeFace && !writeWeight && !writeItalic) return;
     {
         Raise raise;
-        QTextCharFormat f = currentFormat();
-        if (writeWeight) f.setFontWeight(w == 50 ? 0 : w);
-        if (writeItalic) f.setFontItalic(italic);
+        QTextCharFormat f = now;
+        f.setFontWeight(w);
+        f.setFontItalic(italic);
+        if (face.isEmpty()) f.clearProperty(QTextFormat::FontStyleName);
+        else f.setFontStyleName(face);
         setCurrentCharFormat(f);
     }
     endFormatChange(true);

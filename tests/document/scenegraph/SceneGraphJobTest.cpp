@@ -601,6 +601,56 @@ TEST(WorkingChannels, SelectionIsShownInTheExtraPyramid)
     EXPECT_EQ(f.g.WorkingMode(), 1);
 }
 
+
+// A selection replaced by a smaller one under the same id (an inverted selection turned back, a
+// deselected one drawn anew): the shown selection is the new one everywhere, inside the new
+// bounds as well as in the ring around them that the old one covered.
+TEST(WorkingChannels, TheSelectionPyramidFollowsASelectionThatShrinks)
+{
+    OverlayFixture f;
+    const SizeT<int> size(200, 150);
+    // The new selection: a triangle inside the box (70, 60)-(130, 110).
+    auto triangle = [](int x, int y) { return x >= 70 && y >= 60 && y < 110 && x < 70 + (y - 60) + 10; };
+    struct sCase {
+        const char* name;
+        uint8_t before;  // the old selection's value everywhere but the new bounds
+        uint8_t inside;  // its value inside the new bounds
+    } cases[] = {{"inverse of the triangle", 255, 0}, {"everything", 255, 255}, {"feathered", 180, 90}};
+    for (const sCase& c : cases) {
+        shared_ptr<Nemro::Document::Selection> wide(new Nemro::Document::Selection);
+        DataChannel::shared_ptr_t all(new DataChannel(size, TypeUInt8));
+        all.exclusiveData()->fillRect(RectT<int>(size), &c.before);
+        for (int y = 60; y < 110; ++y)
+            for (int x = 70; x < 130; ++x) {
+                const uint8_t v = triangle(x, y) ? c.inside : c.before;
+                all.exclusiveData()->fillRect(RectT<int>(x, y, x + 1, y + 1), &v);
+            }
+        wide->SetRaster(all);
+        wide->SetId(f.selectionId);
+        f.g.SetActiveSelection(wide.get());
+        f.g.Validate(false);
+        shared_ptr<Nemro::Document::Selection> small(new Nemro::Document::Selection);
+        DataChannel::shared_ptr_t shape(new DataChannel(size, TypeUInt8));
+        for (int y = 60; y < 110; ++y)
+            for (int x = 70; x < 130; ++x) {
+                const uint8_t v = triangle(x, y) ? 255 : 0;
+                shape.exclusiveData()->fillRect(RectT<int>(x, y, x + 1, y + 1), &v);
+            }
+        small->SetRaster(shape);
+        small->SetId(f.selectionId);
+        f.g.SetActiveSelection(small.get());
+        f.g.Validate(false);
+        const auto shown = Nemro::TestSupport::DenseChannel::fromChannel(
+            *f.g.SelectionPyramid()->channelReadOnly(Nemro::DataStorage::Selection));
+        long wrong = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                wrong += shown.value<uint8_t>(x, y) != (triangle(x, y) ? 255 : 0);
+        EXPECT_EQ(wrong, 0) << c.name;
+        f.g.SetActiveSelection(nullptr);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The temporary floating layer
 

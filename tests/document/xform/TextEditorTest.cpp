@@ -410,6 +410,55 @@ TEST(TextEditor, BoldToggles)
     EXPECT_TRUE(rig.editor->Ui().bnUnderline->isChecked());
 }
 
+// Each face of a family is listed once under its own style name, and choosing it from the list
+// (keys on the list, as a user goes through it) sets that very face on the selected text.
+TEST(TextEditor, EveryFaceIsListedByItsStyleAndChosenAsItself)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("word"));
+    rig.cursorAt(4, 0);
+    QComboBox* list = rig.editor->Ui().cbStyle;
+    ASSERT_TRUE(list);
+    const QStringList faces = QFontDatabase().styles(testFamily());
+    ASSERT_TRUE(faces.contains(QStringLiteral("Book")) && faces.contains(QStringLiteral("Bold")))
+        << faces.join(',').toStdString();
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i) shown.push_back(list->itemText(i));
+    EXPECT_EQ(shown.size(), shown.toSet().size()) << "no two entries alike: " << shown.join(',').toStdString();
+    EXPECT_EQ(shown.toSet(), faces.toSet()) << shown.join(',').toStdString();
+    // The plain face is shown for fresh text.
+    EXPECT_EQ(list->currentText(), QFontInfo(rig.formatAt(2).font()).styleName());
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < list->count(); ++i) {
+        if (i > 0) QTest::keyClick(list, Qt::Key_Down);
+        const QString face = list->itemText(i);
+        ASSERT_EQ(list->currentIndex(), i);
+        for (int pos : {1, 4})
+            EXPECT_EQ(QFontInfo(rig.formatAt(pos).font()).styleName(), face) << "at " << pos;
+        // The control reads the face back from the text.
+        rig.cursorAt(2);
+        EXPECT_EQ(list->currentText(), face);
+        rig.cursorAt(4, 0);
+    }
+    // Back to the plain face: it renders as the plain face, not the lightest one.
+    const int book = list->findText(QStringLiteral("Book"));
+    ASSERT_GE(book, 0);
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < book; ++i) QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(QFontInfo(rig.formatAt(2).font()).styleName(), QStringLiteral("Book"));
+    EXPECT_EQ(QFontInfo(rig.formatAt(2).font()).weight(), 50);
+    // Bold toggled on and off again leaves the plain weight, not the lightest face.
+    rig.cursorAt(2);
+    rig.viewport()->setFocus();
+    rig.key(Qt::Key_B, Qt::ControlModifier);
+    rig.key(Qt::Key_B, Qt::ControlModifier);
+    rig.type(QStringLiteral("x"));
+    EXPECT_EQ(QFontInfo(rig.formatAt(3).font()).styleName(), QStringLiteral("Book"));
+    rig.editor->OnCancel();
+}
+
 TEST(TextEditor, CapitalizationButtonsLeaveAtMostOneOn)
 {
     TextRig rig;
