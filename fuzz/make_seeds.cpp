@@ -659,6 +659,13 @@ void rawFiles()
         packed.frames[0].data = PackWords(samples, 12, true, false);
         packed.frames[0].bits = 12;
         write("fuzz_raw_readers", "superccd-packed12.raf", packed.Write());
+        // Compressed-size sensor data after the raw area's directories, as the cameras lay them
+        // out, cut inside the samples.
+        Raf cut = base(0x08);
+        cut.frames[0].samplesLast = true;
+        cut.frames[0].data = Pack16(samples, false).left(48 * 40 / 2);
+        const QByteArray cutBytes = cut.Write();
+        write("fuzz_raw_readers", "cut-compressed.raf", cutBytes.left(cutBytes.size() - 300));
     }
 
     // RW2 seeds

@@ -83,18 +83,31 @@ TEST(Chromaticity, WorkedTemperatures)
     EXPECT_EQ(measure({0.6, 0.35}).Temperature, 1e6 / 600);
 }
 
-// Row 325 mired carries the published u = 0.24792: its own black-body point measures 325 mired
-// with no tint, and the Planckian locus around 3000 K measures its own temperature.
-TEST(Chromaticity, PublishedRobertsonRow)
+// Row 325 mired carries u = 0.24702, as the DNG colour model's table does: its black-body point
+// measures 325 mired with no tint, and so does every point of its isotemperature line, whose tint
+// is -3000 times the distance along the line. The reprinted 0.24792 measures elsewhere.
+TEST(Chromaticity, Row325OfTheDngTable)
 {
-    const auto t = measure(fromUv(0.24792, 0.34655));
+    const double u = 0.24702, v = 0.34655, slope = -2.4681;
+    auto t = measure(fromUv(u, v));
     EXPECT_NEAR(1e6 / t.Temperature, 325, 1e-9);
     EXPECT_NEAR(t.Tint, 0, 1e-9);
-    for (double T : {2900.0, 3000.0, 3077.0, 3200.0}) EXPECT_NEAR(measure(planck(T)).Temperature, T, T * 0.003) << T;
+    const double du = 1 / std::sqrt(1 + slope * slope), dv = slope / std::sqrt(1 + slope * slope);
+    for (double d : {0.004, -0.004}) {
+        t = measure(fromUv(u + d * du, v + d * dv));
+        EXPECT_NEAR(1e6 / t.Temperature, 325, 1e-6) << d;
+        EXPECT_NEAR(t.Tint, -3000 * d, 1e-6) << d;
+    }
+    // The reprint's point lies off this line: about 3094 K, magenta of it.
+    t = measure(fromUv(0.24792, 0.34655));
+    EXPECT_GT(std::abs(1e6 / t.Temperature - 325), 1.0);
+    for (double T : {2900.0, 3200.0}) EXPECT_NEAR(measure(planck(T)).Temperature, T, T * 0.003) << T;
 }
 
 // Along the Planckian locus the temperature follows the locus and McCamy's approximation (within
-// 0.3 % from 2856 K to 6504 K, the spread of the locus fits themselves), and the tint stays near 0.
+// 0.3 % from 2856 K to 6504 K, the spread of the locus fits themselves; 0.7 % between the lines of
+// 300 and 350 mired, where the table's u of 325 mired moves the interpolation), and the tint stays
+// near 0.
 TEST(Chromaticity, PlanckianLocusAndMcCamy)
 {
     for (double T = 2000; T <= 20000; T *= 1.1) {
@@ -103,7 +116,8 @@ TEST(Chromaticity, PlanckianLocusAndMcCamy)
         EXPECT_NEAR(t.Temperature, T, T * 0.004) << T;
         EXPECT_NEAR(t.Tint, 0, 0.6) << T;
         if (T >= 2856 && T <= 6504) {
-            EXPECT_NEAR(t.Temperature, mccamy(c), T * 0.003) << T;
+            const bool row325 = T > 1e6 / 350 && T < 1e6 / 300;
+            EXPECT_NEAR(t.Temperature, mccamy(c), T * (row325 ? 0.007 : 0.003)) << T;
         }
     }
     // CIE daylight D65 by the daylight-locus formula (4000 K to 7000 K branch).

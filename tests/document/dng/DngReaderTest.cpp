@@ -735,3 +735,48 @@ TEST(DngLoad, EachColourSpreadsFromItsOwnBlack)
 }
 
 }  // namespace DngReaderTestLocal
+
+namespace DngReaderTestLocal {
+
+// The colour tags as the DNG colour model combines them: ColorMatrix scaled so that the largest
+// camera value of the D50 white is 1 (left alone within 1 %), then AnalogBalance x
+// CameraCalibration x ColorMatrix; ForwardMatrix rows scaled so that the camera's equal-value
+// white maps to D50; LinearizationTable entries over the white level.
+TEST(DngTags, ColourMatricesAndLinearizationFollowTheColourModel)
+{
+    const double d50[3] = {0.9642956764295677, 1.0, 0.8251046025104602};
+    const double cm[9] = {1.2, -0.3, -0.1, -0.4, 1.5, 0.1, -0.05, 0.2, 0.8};
+    const double cc[9] = {1.05, 0, 0, 0, 1, 0, 0, 0, 0.9};
+    const double ab[3] = {1.1, 1.0, 0.95};
+    const double fm[9] = {0.6, 0.3, 0.1, 0.25, 0.7, 0.05, 0.02, 0.1, 0.7};
+    DngWriter::File f = bayerFile(16, 16, 12);
+    f.ifd0.rationals(50721, std::vector<double>(cm, cm + 9));
+    f.ifd0.rationals(50723, std::vector<double>(cc, cc + 9));
+    f.ifd0.rationals(50727, std::vector<double>(ab, ab + 3), true);
+    f.ifd0.rationals(50964, std::vector<double>(fm, fm + 9));
+    std::vector<uint32_t> lin(4096);
+    for (uint32_t i = 0; i < 4096; ++i) lin[i] = uint32_t(std::lround(4095.0 * std::pow(i / 4095.0, 2.2)));
+    f.ifd0.shorts(50712, lin);
+    f.ifd0.shorts(50717, {4095});
+    Open o(DngWriter::Write(f));
+    ASSERT_TRUE(o.read);
+    const DngFileStruct& d = *o.dng;
+    double mx = 0;
+    for (int r = 0; r < 3; ++r) mx = std::max(mx, cm[3 * r] * d50[0] + cm[3 * r + 1] * d50[1] + cm[3 * r + 2] * d50[2]);
+    ASSERT_GT(std::abs(mx - 1), 0.01);
+    ASSERT_EQ(d.ColorMatrix1.height(), 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(d.ColorMatrix1(r, c), ab[r] * cc[4 * r] * cm[3 * r + c] / mx, 1e-9) << r << "," << c;
+            EXPECT_NEAR(d.ColorMatrix2(r, c), d.ColorMatrix1(r, c), 1e-12);
+        }
+    ASSERT_EQ(d.ForwardMatrix1.height(), 3);
+    for (int r = 0; r < 3; ++r) {
+        const double sum = fm[3 * r] + fm[3 * r + 1] + fm[3 * r + 2];
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(d.ForwardMatrix1(r, c), fm[3 * r + c] * d50[r] / sum, 1e-12);
+    }
+    ASSERT_EQ(d.LinearizationTable.size(), 4096u);
+    for (uint32_t i : {0u, 1u, 1000u, 2048u, 4095u}) EXPECT_FLOAT_EQ(d.LinearizationTable[i], float(lin[i] / 4095.0)) << i;
+}
+
+}  // namespace DngReaderTestLocal

@@ -484,22 +484,41 @@ TEST(ReducedFaults, MismatchedPlanesAreRefusedOrBounded)
     }
 }
 
-// The four-by-four members read strips and tiles with one block rule: the same samples give the
-// same plane.
-TEST(ReducedFaults, FourByFourStripsAndTilesAgree)
+// The four-by-four members by hand, with every pattern row green, red, green, blue. In strips a
+// block is the four sites of its first row: red from the second, green from the third, blue from
+// the fourth; the odd rows do not count, and with two samples per site the second sample of each
+// wins. In tiles a block is the first two columns of both rows: green and red from the second
+// row, no blue site (blue 0).
+TEST(ReducedFaults, FourByFourWorkedBlocks)
 {
-    Case strips{"s", Kind::FourByFour, 128, 64, 16, 1, 1, 0, 0, 8, 0, 0, 0, 0, {}, true, false, 2};
-    Case tiles = strips;
-    tiles.tileWidth = 32;
-    tiles.tileLength = 16;
-    Open a(write(strips, 3).bytes), b(write(tiles, 3).bytes);
-    ASSERT_TRUE(a.read && b.read);
-    DS::PixelPlane pa, pb;
-    a.dng->ReadReducedImage(pa, nullptr);
-    b.dng->ReadReducedImage(pb, nullptr);
-    EXPECT_EQ(pa.width(), 32);
-    EXPECT_EQ(pa.height(), 32);
-    EXPECT_EQ(colourValues(pa), colourValues(pb));
+    struct Form {
+        const char* name;
+        Kind kind;
+        uint32_t spp, tile;
+    };
+    for (const Form& form : {Form{"strips", Kind::FourByFour, 1, 0}, Form{"strips, two samples", Kind::TwoSampleStaggered, 2, 0},
+                             Form{"tiles", Kind::FourByFour, 1, 16}}) {
+        SCOPED_TRACE(form.name);
+        Case c{"worked", form.kind, 32, 32, 16, 1, form.spp, form.tile, form.tile, 0, 0, 0, 0, 0, {}, false, false, 2};
+        for (int r = 0; r < (form.kind == Kind::TwoSampleStaggered ? 2 : 4); ++r) c.codes.insert(c.codes.end(), {1, 0, 1, 2});
+        const Written w = write(c, 5);
+        Open o(w.bytes);
+        ASSERT_TRUE(o.read);
+        DS::PixelPlane plane;
+        o.dng->ReadReducedImage(plane, nullptr);
+        ASSERT_EQ(plane.width(), 8);
+        ASSERT_EQ(plane.height(), 16);
+        const std::vector<double> v = colourValues(plane);
+        const auto stored = [&](uint32_t x, uint32_t y) { return w.samples[(size_t(y) * 32 + x) * form.spp + form.spp - 1]; };
+        for (uint32_t y = 0; y < 16; ++y)
+            for (uint32_t x = 0; x < 8; ++x) {
+                const double* px = &v[(size_t(y) * 8 + x) * 3];
+                const double want[3] = {form.tile ? stored(4 * x + 1, 2 * y + 1) : stored(4 * x + 1, 2 * y),
+                                        form.tile ? stored(4 * x, 2 * y + 1) : stored(4 * x + 2, 2 * y),
+                                        form.tile ? 0.0 : stored(4 * x + 3, 2 * y)};
+                for (int k = 0; k < 3; ++k) ASSERT_EQ(px[k], want[k]) << x << "," << y << " plane " << k;
+            }
+    }
 }
 
 // Damaged files: a short strip ends the plane quietly with the rows before it; a short tile, a

@@ -12,10 +12,11 @@ stored pixel), float (float samples).
 samples.f64: IL x IW x S doubles, the exact stored values.
 out.f64: RH x RW x N doubles, or nothing but the header line 'RW RH' on stdout.
 
-The rule: every result pixel is one block of two rows and two columns (four columns when F is 4);
-its sites store, row by row and left to right, sample 0 (every sample when S >= 3) into the plane
+The rule: every result pixel is one block of two rows and two columns; its sites store, row by row
+and left to right, sample 0 (every sample when S >= 3) into the plane
 the layout names for the site's active coordinates; the last store of a plane wins, a plane no
-site names is 0. Values: float samples v - b in single precision, clamped at +0; integers v - b
+site names is 0. Four-by-four mosaics (F 4, staggered): in strips the block is the four sites of its
+first row, each storing every sample; in tiles the first two of its four columns in both rows. Values: float samples v - b in single precision, clamped at +0; integers v - b
 clamped to 0..65535; b = deltaV[row] + deltaH[column] (0 past a list's end). Six-by-six mosaics:
 a colour the block lacks comes from the last site of that colour in the pattern's 3 x 3 cell of
 the block's first site, else its 6 x 6 period, within the rows and columns at hand (strips: the
@@ -80,14 +81,20 @@ def main():
         return float(min(max(int(v) - b, 0), 65535))
 
     used = S if S >= 3 else 1
-    cols = 4 if F == 4 else 2
+    tiled = bool(TW and TL)
+    # Four by four (staggered): strips read the four sites of the block's first row, every sample;
+    # tiles read the first two columns of both rows.
+    staggered = F == 4 and not tiled
+    block_rows = 1 if staggered else 2
+    cols = 4 if staggered else 2
+    stored = S if staggered else used
 
     def pixel(x0, y0, region):
         out = [0.0] * N
         seen = set()
-        for dy in range(2):
+        for dy in range(block_rows):
             for dx in range(cols):
-                for s in range(used):
+                for s in range(stored):
                     k = plane(x0 + dx, y0 + dy, s)
                     if k < N:
                         out[k] = value(x0 + dx, y0 + dy, s)

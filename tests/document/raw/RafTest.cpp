@@ -953,6 +953,46 @@ void everySlot(const QByteArray& bytes, bool* developed = nullptr, QString* erro
 }
 
 
+// Compressed sensor data in a file laid out as the cameras write it (header, preview, record
+// directory, the raw area's directories, then the samples): whole, the file is refused for its
+// compression; cut inside the samples, or with the samples named beyond its end, it is damaged.
+TEST(RafDamage, CutCompressedDataAreDamageNotCompression)
+{
+    const auto s = field(64, 48, 14);
+    Raf raf = plainFile(64, 48, 56, 40, s);
+    raf.frames[0].samplesLast = true;
+    // Less than one byte per sample: the compressed form.
+    raf.frames[0].data = Pack16(s, false).left(64 * 48 / 2);
+    const QByteArray whole = raf.Write();
+    ASSERT_EQ(whole.right(64 * 48 / 2), raf.frames[0].data);
+    Raf beyond = raf;
+    beyond.frames[0].data = raf.frames[0].data.left(600);
+    beyond.frames[0].declaredLength = 64 * 48 / 2;
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"whole", whole, "Unsupported compression: Fujifilm compressed RAF"},
+        {"cut after the first sample bytes", whole.left(whole.size() - 64 * 48 / 2 + 10), "Damaged file!"},
+        {"cut one byte short", whole.left(whole.size() - 1), "Damaged file!"},
+        {"the length names bytes past the end", beyond.Write(), "Damaged file!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Opened o(c.bytes);
+        ASSERT_TRUE(o.ok);
+        EXPECT_TRUE(o.raf->compressedData);
+        QString error;
+        readRaw(c.bytes, &error);
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+        bool developed = true;
+        everySlot(c.bytes, &developed, &error);
+        EXPECT_FALSE(developed);
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
+    }
+}
+
 TEST(RafDamage, SizesTheDataCannotHoldAreRefused)
 {
     struct Case {

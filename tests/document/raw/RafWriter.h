@@ -25,6 +25,7 @@ using RawTiffWriter::Directory;
 using RawTiffWriter::File;
 using RawTiffWriter::IFD;
 using RawTiffWriter::Long;
+using RawTiffWriter::LONG;
 using RawTiffWriter::Pack16;
 using RawTiffWriter::Rational;
 using RawTiffWriter::Short;
@@ -98,6 +99,9 @@ struct Frame {
     std::vector<uint32_t> wb;      // "WhiteBalance" G, R, B (empty: none)
     uint32_t declaredLength = 0;   // "ImageLength" (0: the data's size)
     bool bare = false;             // the samples alone, without a TIFF structure
+    // The cameras' order: TIFF header, first directory and Fuji directory, then the samples
+    // (otherwise the samples come first and the directories after them).
+    bool samplesLast = false;
 };
 
 struct Raf {
@@ -136,9 +140,55 @@ struct Raf {
         return QByteArray("Exif\0\0", 6) + t.Write();
     }
 
+    // The raw area in the cameras' order: header, the first directory (one entry pointing to the
+    // Fuji directory), the Fuji directory with its outside values, then the samples.
+    static QByteArray CameraArea(const Frame& f)
+    {
+        std::vector<std::pair<uint16_t, std::vector<uint32_t>>> entries = {
+            {0xF001, {f.width}}, {0xF002, {f.height}}, {0xF003, {f.bits}}};
+        if (f.packed >= 0) entries.push_back({0xF006, {uint32_t(f.packed)}});
+        entries.push_back({0xF007, {0}});
+        entries.push_back({0xF008, {f.declaredLength ? f.declaredLength : uint32_t(f.data.size())}});
+        if (!f.black.empty()) entries.push_back({0xF00A, f.black});
+        if (!f.wb.empty()) entries.push_back({0xF00E, f.wb});
+        const uint32_t fujiAt = 8 + 2 + 12 + 4;
+        uint32_t outside = fujiAt + 2 + 12 * uint32_t(entries.size()) + 4;
+        std::vector<uint32_t> valueAt;
+        for (const auto& e : entries) {
+            valueAt.push_back(e.second.size() > 1 ? outside : 0);
+            if (e.second.size() > 1) outside += 4 * uint32_t(e.second.size());
+        }
+        const uint32_t samplesAt = (outside + 15) & ~15u;
+        Bytes b{f.bigTiff, {}};
+        b.data = f.bigTiff ? QByteArray("MM") : QByteArray("II");
+        b.u16(42);
+        b.u32(8);
+        b.u16(1);
+        b.u16(0xF000);
+        b.u16(IFD);
+        b.u32(1);
+        b.u32(fujiAt);
+        b.u32(0);
+        b.u16(uint16_t(entries.size()));
+        for (size_t i = 0; i < entries.size(); ++i) {
+            b.u16(entries[i].first);
+            b.u16(LONG);
+            b.u32(uint32_t(entries[i].second.size()));
+            b.u32(entries[i].first == 0xF007 ? samplesAt : valueAt[i] ? valueAt[i] : entries[i].second[0]);
+        }
+        b.u32(0);
+        for (const auto& e : entries)
+            if (e.second.size() > 1)
+                for (uint32_t v : e.second) b.u32(v);
+        while (uint32_t(b.data.size()) < samplesAt) b.u8(0);
+        b.data.append(f.data);
+        return b.data;
+    }
+
     QByteArray Area(const Frame& f, uint32_t at) const
     {
         if (f.bare) return f.data;
+        if (f.samplesLast) return CameraArea(f);
         File t;
         t.big = f.bigTiff;
         t.base = at;

@@ -13,8 +13,9 @@ constexpr double kPcsY = 0.3585;
 // Robertson's isotemperature lines: reciprocal temperature (mired), CIE 1960 u, v of the
 // black-body point and the slope of the line. Published by A. R. Robertson, "Computation of
 // correlated color temperature and distribution temperature", JOSA 58 (1968), as reprinted in
-// Wyszecki & Stiles, Color Science (1982), table 1(3.11). Row 325 mired carries the published
-// u = 0.24792.
+// Wyszecki & Stiles, Color Science (1982), table 1(3.11). Row 325 mired carries u = 0.24702, the
+// value of the DNG colour model's table (the reprint reads 0.24792), so that temperatures agree
+// with those that DNG readers compute.
 struct Line {
     double r, u, v, t;
 };
@@ -25,7 +26,7 @@ const Line kLines[31] = {
     {90, 0.18880, 0.28997, -0.44278},  {100, 0.19032, 0.29326, -0.47888}, {125, 0.19462, 0.30141, -0.58204},
     {150, 0.19962, 0.30921, -0.70471}, {175, 0.20525, 0.31647, -0.84901}, {200, 0.21142, 0.32312, -1.0182},
     {225, 0.21807, 0.32909, -1.2168},  {250, 0.22511, 0.33439, -1.4512},  {275, 0.23247, 0.33904, -1.7298},
-    {300, 0.24010, 0.34308, -2.0637},  {325, 0.24792, 0.34655, -2.4681},  {350, 0.25591, 0.34951, -2.9641},
+    {300, 0.24010, 0.34308, -2.0637},  {325, 0.24702, 0.34655, -2.4681},  {350, 0.25591, 0.34951, -2.9641},
     {375, 0.26400, 0.35200, -3.5814},  {400, 0.27218, 0.35407, -4.3633},  {425, 0.28039, 0.35577, -5.3762},
     {450, 0.28863, 0.35714, -6.7262},  {475, 0.29685, 0.35823, -8.5955},  {500, 0.30505, 0.35907, -11.324},
     {525, 0.31320, 0.35968, -15.628},  {550, 0.32129, 0.36011, -23.325},  {575, 0.32931, 0.36038, -40.770},

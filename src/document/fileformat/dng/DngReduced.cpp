@@ -1,7 +1,8 @@
 // The reduced raw readers of DNG thumbnails: the stored samples are read strip by strip or tile by
 // tile and every block of sensor sites (two columns by two rows; four by two for the staggered
 // four-by-four mosaics) becomes one pixel of a plane half as wide and half as high (a quarter as
-// wide for four-by-four mosaics), without demosaicing. Each colour of a result pixel is the value
+// wide for four-by-four mosaics), without demosaicing. A four-by-four block is read from its
+// first row's four sites in strips, from the first two columns of both rows in tiles. Each colour of a result pixel is the value
 // of the last site of the block that carries it (nothing is averaged); the planes keep the file's
 // raw range less the per-row and per-column black-level deltas.
 //
@@ -69,7 +70,6 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
     static_assert(isFloatSample<T> == std::is_same_v<U, float>, "float samples give float planes");
     constexpr bool sixBySix = std::is_same_v<SC, SensorColor6x6>;
     constexpr bool mosaic = !std::is_same_v<SC, SensorColor3> && !std::is_same_v<SC, SensorColor4>;
-    constexpr int blockColumns = F == 4 ? 4 : 2;
 
     // A mosaic whose pattern is shorter than its layout reads cannot be read.
     if constexpr (mosaic) {
@@ -104,20 +104,27 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
 
     // Samples of a site that the block rule stores: all of them from three on, else the first.
     const unsigned used = S >= 3 ? S : 1u;
+    // Staggered four-by-four strips: a block is the four sites of its first row, every sample of
+    // each; the second row only keeps the strips' pace. Otherwise a four-by-four block is the first
+    // two columns of both rows.
+    const bool staggeredRow = F == 4 && !tiled && CFALayout == 2;
+    const int blockRows = staggeredRow ? 1 : 2;
+    const int readColumns = staggeredRow ? 4 : 2;
+    const unsigned stored = staggeredRow ? S : used;
 
     // Fills one result pixel from the block whose first site has the active coordinates (x0, y0).
     auto fill = [&](PIXEL<N, U>& pixel, const SiteView<T>& view, int64_t x0, int64_t y0) {
         for (int k = 0; k < N; ++k) pixel.v[k] = U(0);
         unsigned seen = 0;
-        for (int dy = 0; dy < 2; ++dy) {
+        for (int dy = 0; dy < blockRows; ++dy) {
             const int64_t ay = y0 + dy;
             const int rowDelta = BlackLevelDeltaV[size_t(ay)];
-            for (int dx = 0; dx < blockColumns; ++dx) {
+            for (int dx = 0; dx < readColumns; ++dx) {
                 const int64_t ax = x0 + dx;
                 const int black = rowDelta + BlackLevelDeltaH[size_t(ax) * deltaStep];
                 const float blackF = float(black);
                 const T* site = view.at(ax, ay);
-                for (unsigned s = 0; s < used; ++s) {
+                for (unsigned s = 0; s < stored; ++s) {
                     const unsigned k = layout(unsigned(ax), unsigned(ay), static_cast<unsigned char>(s));
                     // A plane the pixel does not have takes nothing.
                     if (k >= unsigned(N)) continue;

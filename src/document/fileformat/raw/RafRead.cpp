@@ -95,8 +95,13 @@ void RafFileStruct::SetCodec()
 
 void RafFileStruct::checkReadable() const
 {
-    if (compressedData) throw FileFormatError(CompressedMessage());
     const QString damaged = FormatText("Damaged file!");
+    // Sensor data that run past the end of the file are a cut file, whatever their size says
+    // about their form.
+    if (compressedData) {
+        if (uint64_t(rawOffset) + rawLength > uint64_t(std::max<long long>(0, Size()))) throw FileFormatError(damaged);
+        throw FileFormatError(CompressedMessage());
+    }
     // The image area must lie inside the raw rows it is read from.
     const uint64_t used = superCcdLayout && interleavedRows ? imageWidth / 2 : MosaicEXR ? imageWidth / 2 : imageWidth;
     if (imageWidth == 0 || imageHeight == 0 || uint64_t(MarginLeft) + used > ImageWidth) throw FileFormatError(damaged);
