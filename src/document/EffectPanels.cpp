@@ -399,6 +399,10 @@ ColorOverlayUI::ColorOverlayUI(LayerEffect::DataPointers data, QWidget* parent)
     : LayerEffectPanel(data, "ColorOverlayUIClass", "overlayColor", "Color Overlay", {}, false, parent)
 {
     setWindowTitle(QStringLiteral("ColorOverlayUI"));
+    form().group->setObjectName(QStringLiteral("groupBox_ColorOpacity"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    setMinimumSize(220, 100);
+    resize(250, 103);
 }
 DataStorage::ColorExchange ColorOverlayUI::Color(const LayerEffect* e) const
 {
@@ -424,6 +428,8 @@ DropShadowUI::DropShadowUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent)
 {
     setWindowTitle(QStringLiteral("DropShadowUI"));
+    form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
+    resize(250, 172);
 }
 int DropShadowUI::Field(const LayerEffect* e, int i) const
 {
@@ -462,6 +468,7 @@ OuterGlowUI::OuterGlowUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent)
 {
     setWindowTitle(QStringLiteral("OuterGlowUI"));
+    form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
 }
 int OuterGlowUI::Field(const LayerEffect* e, int i) const
 {
@@ -501,6 +508,8 @@ InnerShadowUI::InnerShadowUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent)
 {
     setWindowTitle(QStringLiteral("InnerShadowUI"));
+    form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
+    resize(248, 173);
 }
 int InnerShadowUI::Field(const LayerEffect* e, int i) const
 {
@@ -539,6 +548,8 @@ InnerGlowUI::InnerGlowUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent)
 {
     setWindowTitle(QStringLiteral("InnerGlowUI"));
+    form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
+    resize(274, 153);
 }
 int InnerGlowUI::Field(const LayerEffect* e, int i) const
 {
