@@ -659,7 +659,7 @@ void cSceneGraph::ClearVirtualLayer(const RasterLayer* layer)
 // ---------------------------------------------------------------------------------------------
 // Active layer, working channels, selection
 
-eDrawExtraMode cSceneGraph::DrawExtraMode() const
+int cSceneGraph::DrawExtraMode() const
 {
     if (mWorkingMode == 3) return mSelectionDrawMode;
     if (mWorkingMode == 2) {

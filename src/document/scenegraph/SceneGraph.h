@@ -132,7 +132,7 @@ public:
 
     // Reading (tests, the workspace).
     int State() const { return mState; }
-    int WorkingMode() const { return mWorkingMode; }
+    int WorkingMode() const override { return mWorkingMode; }
     const PyramidPP& Composite() const { return mComposite; }
     const NodeList& Nodes() const { return mNodes; }
     const cBaseNodeSG* LayerNode(unsigned id) const;
@@ -149,7 +149,7 @@ public:
     int BackdropStarts() const { return mBackdropStarts; }
     // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
     void SetRequestedLevel(int level) { mRequestedLevel = level; }
-    eDrawExtraMode DrawExtraMode() const;
+    int DrawExtraMode() const override;
     // Makes the layer (or none) the active layer; editMask while the workspace edits its mask.
     // Returns 4 when the working channels fell back to the document's.
     int SetActiveLayer(const Layer* layer, int editMask);

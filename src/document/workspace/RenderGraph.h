@@ -97,6 +97,13 @@ public:
         return false;
     }
 
+    // What the working channels edit: 1 the document's colour channels, 2 a layer's mask or
+    // alpha channel, 3 the active selection.
+    virtual int WorkingMode() const { return 1; }
+    // The draw mode in force for the extra pyramid: the selection's while the selection is
+    // edited, the mask's or the alpha's while that channel is, 4 (direct) otherwise.
+    virtual int DrawExtraMode() const { return 4; }
+
     // The document composite that the views show (null: the graph renders none). Call
     // Validate(false) first for the exact full-resolution composite of the current snapshot.
     virtual const DataStorage::DataPyramid* ImagePyramid() const { return nullptr; }

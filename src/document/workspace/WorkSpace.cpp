@@ -401,13 +401,15 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
 
 void WorkSpace::selectionPyramidChanged(int changes, bool valid)
 {
-    if (valid) ConnectSelectionPyramid();
-    else m_deferred |= (changes & WSC_WorkingChannels) ? 1 : 2;
+    if (!valid) m_deferred |= (changes & WSC_WorkingChannels) ? 1 : 2;
+    else if (changes & WSC_WorkingChannels) InitDrawModeFromWorkingChannels();
+    else ConnectSelectionPyramid();
 }
 
 void WorkSpace::SG_Validated(const DocumentData* document)
 {
-    if (m_deferred & 3) ConnectSelectionPyramid();
+    if (m_deferred & 1) InitDrawModeFromWorkingChannels();
+    else if (m_deferred & 2) ConnectSelectionPyramid();
     m_deferred &= ~3;
     if ((m_deferred & 0x10) && !InTransaction()) GenerateThumbnails(document);
 }

@@ -3,6 +3,7 @@
 // through the history.
 #pragma once
 
+#include <QColor>
 #include <QFlags>
 #include <QObject>
 #include <array>
@@ -16,9 +17,13 @@
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/UndoRedoTree.h"
+#include "gpu/DrawItem.h"
 
 namespace Nemro::CMM {
 class cManagerCMM_Profile;
+}
+namespace Nemro::GPU {
+class FastViewport;
 }
 namespace Nemro::DataView {
 class ImageWindow;
@@ -271,6 +276,19 @@ public:
     // Shows the active selection's outline (marching ants) in the bound image window, or hides
     // it while there is no active selection or the selection itself is the working channel.
     void ConnectSelectionPyramid();
+    // Sets the bound views up for what the working channels edit: the composite with the
+    // user's scheme for the document's colours, the extra pyramid for a single channel.
+    void InitDrawModeFromWorkingChannels();
+    // Connects the extra pyramid (the single edited channel) to the bound image window with
+    // the draw effect of the graph's draw mode in force; modes 2 and 3 put a flat black or white
+    // background in place of the user's scheme.
+    void ConnectExtraDrawPyramid();
+    // The draw mode the extra pyramid is shown with now; 4 while none is in force.
+    int CurrentExtraDrawMode() const { return m_extraDrawMode; }
+    // What tools read of what the user sees, the render graph brought up to date first: the
+    // composite, or the extra pyramid while a single channel is edited; the selection pyramid.
+    const DataStorage::DataPyramid* SG_ActivePyramid() const;
+    const DataStorage::DataPyramid* SG_SelectionPyramid() const;
     void DPI_ToImageWindow();
     void GuidesToImageWindow();
     // The bounds of the visible layers but the excluded ones become the bound window's snap
@@ -306,6 +324,7 @@ private:
     // The working channels or the selection pyramid changed: the outline follows now, or after
     // the render graph's next validation.
     void selectionPyramidChanged(int changes, bool valid);
+    void restoreUserScheme(GPU::FastViewport* viewport);
     unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
     shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
     void activateAfterRemoval(unsigned next);
@@ -338,6 +357,10 @@ private:
     DataView::Navigator* m_navigator = nullptr;
     DataStorage::ChannelSet m_visibleChannels;
     std::array<int, 3> m_drawExtraModes{4, 0, 1};  // alpha direct, mask, selection inverted
+    int m_extraDrawMode = 4;
+    // The user's scheme of the bound viewport, given back whenever a draw mode replaced it.
+    DataView::SpecialScheme m_userTransparent;
+    QColor m_userMaskColor;
     // The guide editor the rulers of the bound window hand their drags to (WorkSpaceGuides.cpp).
     std::unique_ptr<GuideToolWS> m_guideTool;
 };

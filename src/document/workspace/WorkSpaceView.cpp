@@ -11,6 +11,7 @@
 #include "document/workspace/WorkSpaceTool.h"
 #include "gpu/FastViewport.h"
 
+#include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +108,16 @@ void WorkSpace::SetVisibleChannels(const DS::ChannelSet& channels)
     if (const DS::DataPyramid* composite = m_graph->ImagePyramid())
         if (GPU::FastViewport* viewport = m_imageWindow->MasterViewport())
             viewport->SetChannelsFilter(composite, m_visibleChannels, true);
+    // While a single channel is edited its overlay is shown exactly when it is the one
+    // non-colour channel in view.
+    GPU::FastViewport* viewport = m_imageWindow->MasterViewport();
+    const DS::DataPyramid* extra = m_graph->ExtraPyramid();
+    if (viewport && extra && m_graph->WorkingMode() != 1 && viewport->IsConnected(extra)) {
+        int others = 0;
+        for (DS::Channel c : m_visibleChannels)
+            if (c < DS::Gray || c > DS::B) ++others;
+        viewport->SetVisible(extra, others == 1, true);
+    }
 }
 
 namespace {
@@ -123,17 +134,17 @@ bool setDrawExtraMode(int& stored, int mode, DS::Channel channel, RenderGraph* g
 
 void WorkSpace::SetDrawExtraMode_Alpha(int mode)
 {
-    if (setDrawExtraMode(m_drawExtraModes[0], mode, DS::Alpha, m_graph.get())) SetVisibleChannels(m_visibleChannels);
+    if (setDrawExtraMode(m_drawExtraModes[0], mode, DS::Alpha, m_graph.get()) && m_imageWindow) ConnectExtraDrawPyramid();
 }
 
 void WorkSpace::SetDrawExtraMode_Mask(int mode)
 {
-    if (setDrawExtraMode(m_drawExtraModes[1], mode, DS::Mask, m_graph.get())) SetVisibleChannels(m_visibleChannels);
+    if (setDrawExtraMode(m_drawExtraModes[1], mode, DS::Mask, m_graph.get()) && m_imageWindow) ConnectExtraDrawPyramid();
 }
 
 void WorkSpace::SetDrawExtraMode_Selection(int mode)
 {
-    if (setDrawExtraMode(m_drawExtraModes[2], mode, DS::Selection, m_graph.get())) SetVisibleChannels(m_visibleChannels);
+    if (setDrawExtraMode(m_drawExtraModes[2], mode, DS::Selection, m_graph.get()) && m_imageWindow) ConnectExtraDrawPyramid();
 }
 
 void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
@@ -143,10 +154,14 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
     if (DataView::ImageWindow* old = m_imageWindow) {
         if (m_filter) SetFilterToImageWindow(nullptr, old);
         else if (m_tool) SetToolToImageWindow(nullptr, old);
+        m_extraDrawMode = 4;
         if (GPU::FastViewport* viewport = old->MasterViewport()) {
             disconnect(viewport, nullptr, this, nullptr);
+            restoreUserScheme(viewport);
             if (const DS::DataPyramid* selection = m_graph ? m_graph->SelectionPyramid() : nullptr)
                 viewport->Disconnect(selection);
+            if (const DS::DataPyramid* extra = m_graph ? m_graph->ExtraPyramid() : nullptr)
+                if (viewport->IsConnected(extra)) viewport->Disconnect(extra);
             if (composite) viewport->Disconnect(composite);
         }
         m_guideTool->UnsetTool();
@@ -165,6 +180,8 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
         connect(viewport, &GPU::FastViewport::ImageZoomed, this, &WorkSpace::ImageWindowZoomed);
         connect(viewport, &GPU::FastViewport::ViewportMoved, this, &WorkSpace::ImageWindowMoved);
         connect(viewport, &GPU::FastViewport::ViewportSized, this, &WorkSpace::ImageWindowSized);
+        m_userMaskColor = viewport->MaskColor();
+        viewport->GetSchemeTransparent(m_userTransparent);
     }
     if (m_graph) {
         m_renderViewport = std::make_unique<ImageWindowRenderViewport>(window);
@@ -176,6 +193,7 @@ void WorkSpace::SetImageWindow(DataView::ImageWindow* window)
     if (m_document) {
         NormalizeVisibleChannels(true);
         if (viewport && composite) viewport->SetChannelsFilter(composite, m_visibleChannels, false);
+        if (m_graph && m_graph->WorkingMode() != 1) ConnectExtraDrawPyramid();
         ConnectSelectionPyramid();
     }
     window->SetNavigator(m_navigator);
@@ -204,6 +222,116 @@ void WorkSpace::ConnectSelectionPyramid()
     viewport->SetVisible(selection, true, true);
 }
 
+void WorkSpace::restoreUserScheme(GPU::FastViewport* viewport)
+{
+    if (!viewport) return;
+    const QSignalBlocker blocker(viewport);
+    if (m_userMaskColor.isValid()) viewport->SetSchemeMaskColor(m_userMaskColor);
+    if (m_userTransparent.color1.isValid() || m_userTransparent.color2.isValid())
+        viewport->SetSchemeTransparent(m_userTransparent);
+}
+
+namespace {
+
+// The viewport's draw effect of an extra draw mode.
+DataView::DrawEffect extraDrawEffect(int mode)
+{
+    switch (mode) {
+    case 0:
+    case 2:
+    case 3:
+        return 5;
+    case 1:
+        return 6;
+    case 5:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+DataView::SpecialScheme flatScheme(int grey)
+{
+    DataView::SpecialScheme s;
+    s.color1 = s.color2 = QColor(grey, grey, grey);
+    s.size = 64;
+    return s;
+}
+
+}  // namespace
+
+void WorkSpace::ConnectExtraDrawPyramid()
+{
+    if (!m_imageWindow || !m_graph) return;
+    GPU::FastViewport* viewport = m_imageWindow->MasterViewport();
+    const DS::DataPyramid* extra = m_graph->ExtraPyramid();
+    if (!viewport || !extra) return;
+    const int mode = m_graph->DrawExtraMode();
+    const DataView::DrawEffect effect = extraDrawEffect(mode);
+    if (!viewport->IsConnected(extra))
+        viewport->Connect(extra, Detail::PointT<double>(0, 0), effect, 1.0f);
+    else
+        viewport->SetDrawEffect(extra, effect, false);
+    m_extraDrawMode = mode;
+    bool shown = true;
+    {
+        const QSignalBlocker blocker(viewport);
+        if (mode == 2 || mode == 3) {
+            const int grey = mode == 2 ? 0 : 255;
+            if (m_graph->WorkingChannels().contains(DS::Selection)) {
+                viewport->SetSchemeMaskColor(QColor(grey, grey, grey));
+            } else {
+                viewport->SetSchemeTransparent(flatScheme(grey));
+                shown = false;
+            }
+        } else {
+            restoreUserScheme(viewport);
+        }
+    }
+    viewport->SetVisible(extra, shown, true);
+}
+
+void WorkSpace::InitDrawModeFromWorkingChannels()
+{
+    m_deferred &= ~3;
+    if (!m_graph) return;
+    const DS::DataPyramid* composite = m_graph->ImagePyramid();
+    if (m_graph->WorkingMode() == 1) {
+        if (m_navigator && composite)
+            if (GPU::FastViewport* viewport = m_navigator->Viewport(); viewport && viewport->IsConnected(composite))
+                viewport->SetVisible(composite, true, true);
+        if (!m_imageWindow) return;
+        GPU::FastViewport* viewport = m_imageWindow->MasterViewport();
+        if (viewport && composite && viewport->IsConnected(composite)) {
+            m_extraDrawMode = 4;
+            restoreUserScheme(viewport);
+            viewport->SetVisible(composite, true, true);
+            viewport->SetChannelsFilter(composite, m_visibleChannels, true);
+            if (const DS::DataPyramid* extra = m_graph->ExtraPyramid(); extra && viewport->IsConnected(extra))
+                viewport->SetVisible(extra, false, true);
+        }
+        ConnectSelectionPyramid();
+        return;
+    }
+    if (!m_imageWindow) return;
+    ConnectExtraDrawPyramid();
+    ConnectSelectionPyramid();
+}
+
+const DS::DataPyramid* WorkSpace::SG_ActivePyramid() const
+{
+    if (!m_graph) return nullptr;
+    m_graph->Validate(false);
+    return m_graph->WorkingMode() != 1 && m_graph->ExtraPyramid() ? m_graph->ExtraPyramid() : m_graph->ImagePyramid();
+}
+
+const DS::DataPyramid* WorkSpace::SG_SelectionPyramid() const
+{
+    if (!m_graph) return nullptr;
+    m_graph->Validate(false);
+    return m_graph->SelectionPyramid();
+}
+
 void WorkSpace::SetNavigator(DataView::Navigator* navigator)
 {
     if (navigator == m_navigator) return;
@@ -225,7 +353,26 @@ void WorkSpace::SetNavigator(DataView::Navigator* navigator)
     if (m_imageWindow) m_imageWindow->SetNavigator(navigator);
 }
 
-void WorkSpace::ImageWindowEffectSchemeChanged(int) {}
+void WorkSpace::ImageWindowEffectSchemeChanged(int what)
+{
+    GPU::FastViewport* viewport = m_imageWindow ? m_imageWindow->MasterViewport() : nullptr;
+    if (!viewport) return;
+    // The user's choice is kept for when the flat background of a draw mode is given up.
+    if (what == 1) viewport->GetSchemeTransparent(m_userTransparent);
+    else if (what == 3) m_userMaskColor = viewport->MaskColor();
+    if (m_extraDrawMode != 2 && m_extraDrawMode != 3) return;
+    const int grey = m_extraDrawMode == 2 ? 0 : 255;
+    const DS::ChannelSet working = m_graph ? m_graph->WorkingChannels() : DS::ChannelSet();
+    const QSignalBlocker blocker(viewport);
+    if (working.contains(DS::Selection)) {
+        if (what == 3) viewport->SetSchemeMaskColor(QColor(grey, grey, grey));
+    } else if (what == 1) {
+        // One edited channel (a mask or the alpha) keeps its flat background.
+        int channels = 0;
+        for (DS::Channel c : working) (void)c, ++channels;
+        if (channels == 1) viewport->SetSchemeTransparent(flatScheme(grey));
+    }
+}
 
 void WorkSpace::ImageWindowZoomed(double)
 {
