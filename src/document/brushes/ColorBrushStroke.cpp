@@ -259,6 +259,10 @@ void ColorBrushStroke::sprayFunc(MaskBrushStroke* owner, std::vector<uint16_t>& 
 void ColorBrushStroke::generateSprayTip(std::vector<uint16_t>& samples, int w, int h)
 {
     if (w <= 0 || h <= 0 || samples.size() < size_t(w) * size_t(h)) return;
+    if (dropRebuild.exchange(false, std::memory_order_acq_rel)) {
+        dropBuiltSize = 0;
+        sprayPhase = 0;
+    }
     if (sprayPhase == 1) {
         for (int y = 0; y < h; ++y) std::reverse(samples.begin() + ptrdiff_t(y) * w, samples.begin() + ptrdiff_t(y + 1) * w);
         sprayPhase = 2;

@@ -9,6 +9,7 @@
 // the colour under the stroke's first point.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
 
     // The spray's drop: a soft disc of side `size` with peak intensity / 100 (work thread).
     void makeOneDrop(int size, int intensity);
+    // The panel's drop values were taken again (GUI thread): the drop is rebuilt and the next
+    // spot gets a new scatter, not a mirror of the last tip.
+    void dropsChanged() { dropRebuild.store(true, std::memory_order_release); }
     // The spray's tip generator, installed as the tip builder's fill function.
     static void sprayFunc(MaskBrushStroke* owner, std::vector<uint16_t>& samples, int width, int height);
 
@@ -88,6 +92,7 @@ public:
     int dropBuiltIntensity = -1;
     std::vector<float> accumulator;
     int sprayPhase = 0;
+    std::atomic<bool> dropRebuild{false};
 
     // Eraser sampling.
     DataStorage::DataChannel samplingMask;

@@ -351,6 +351,24 @@ TEST(Spray, TipsComeInThreesAndRepeatForEqualCounts)
     EXPECT_EQ(t0[0], 0);  // drops gather near the centre
 }
 
+TEST(Spray, TakingThePanelValuesAgainStartsANewScatter)
+{
+    ColorRig rig(ColorSpray, ChannelSet{Red, Green, Blue}, TypeUInt8, {128, 128});
+    ASSERT_TRUE(rig.begin(node(60, 60, NodeInfo::Press)));
+    ColorBrushStroke& s = rig.stroke;
+    const int n = s.tip.sideWidth;
+    std::vector<uint16_t> t0(size_t(n) * n), t1;
+    s.sprayPhase = 0;
+    ColorBrushStroke::sprayFunc(&s, t0, n, n);
+    ASSERT_EQ(s.sprayPhase, 1);
+    // The panel takes its drop rows again between two spots: the drop is rebuilt, so the next
+    // spot is a fresh scatter (the same one, for the same drop count) instead of a mirror.
+    s.dropsChanged();
+    t1.assign(size_t(n) * n, 0);
+    ColorBrushStroke::sprayFunc(&s, t1, n, n);
+    EXPECT_EQ(t1, t0);
+}
+
 TEST(Spray, DropFollowsTheStrokeNotThePanel)
 {
     ColorRig rig(ColorSpray, ChannelSet{Red, Green, Blue}, TypeUInt8, {64, 64});

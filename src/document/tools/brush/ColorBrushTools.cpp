@@ -25,6 +25,7 @@ void c_ColorBrushTool::setDrops(int density, int size, int intensity)
     s->dropDensity = density;
     s->dropSize = size;
     s->dropIntensity = intensity;
+    s->dropsChanged();
 }
 
 void c_ColorBrushTool::setSampling(bool on, int tol)
