@@ -429,6 +429,25 @@ void ColorDialog::removeOverrideCursor() {
     }
 }
 
+void ColorDialog::pickCursorOver(QWidget* widget, const QPoint& globalPos) {
+    if (isModal() || !isVisible())
+        return;
+    if (!isInDialog(widget) || qobject_cast<IColorExchanger*>(widget)) {
+        removeOverrideCursor();
+        return;
+    }
+    // Over the image the press would take its colour: the eye dropper shows there.
+    Nemro::DataStorage::ColorExchange c;
+    if (imagePicker() && imagePicker()(widget, globalPos, c)) {
+        if (!m_overrideCursorSet) {
+            QApplication::setOverrideCursor(m_eyeDrop);
+            m_overrideCursorSet = true;
+        }
+    } else {
+        removeOverrideCursor();
+    }
+}
+
 bool ColorDialog::isInDialog(QObject* object) const {
     for (QObject* o = object; o; o = o->parent()) {
         if (o == this)
@@ -472,9 +491,12 @@ bool ColorDialog::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonRelease:
     case QEvent::NonClientAreaMouseButtonDblClick: return true;
+    case QEvent::MouseMove:
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            pickCursorOver(w, static_cast<QMouseEvent*>(event)->globalPos());
+        return isInDialog(watched);
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::Enter:
@@ -498,7 +520,10 @@ bool ColorDialog::eventFilter(QObject* watched, QEvent* event) {
         }
         if (qobject_cast<IColorExchanger*>(watched))
             return false;
-        removeOverrideCursor();
+        if (event->type() == QEvent::HoverEnter)
+            removeOverrideCursor();
+        else if (auto* w = qobject_cast<QWidget*>(watched))
+            pickCursorOver(w, w->mapToGlobal(static_cast<QHoverEvent*>(event)->pos()));
         return event->type() == QEvent::HoverEnter;
     default: return false;
     }

@@ -107,6 +107,8 @@ private:
     QColor currentQColor() const;
     bool onMousePress(QWidget* widget, QMouseEvent* event);
     void removeOverrideCursor();
+    // The eye dropper as the override cursor while the pointer is over a pickable image.
+    void pickCursorOver(QWidget* widget, const QPoint& globalPos);
 
     Ui_ColorDialog* m_ui;
     const QObject* m_workSpace;

@@ -224,6 +224,53 @@ TEST_F(ColorDialogs, EyeDropperTakesWellColoursAndHoldsBackOtherInput) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// While the dialog picks, the pointer over the image shows the eye dropper; beside the image,
+// over the dialog and after the dialog closed it shows the widgets' own cursors again.
+TEST_F(ColorDialogs, TheEyeDropperCursorShowsOverTheImage) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* image = new QWidget(&window);
+    image->setGeometry(10, 10, 100, 80);
+    image->setMouseTracking(true);
+    window.show();
+    // The image covers (20, 20) to (60, 60) of its view.
+    const QRect shown(20, 20, 40, 40);
+    const ColorDialog::ImagePicker previous = ColorDialog::imagePicker();
+    ColorDialog::imagePicker() = [&](QWidget* w, const QPoint& globalPos, ColorExchange& out) {
+        if (w != image || !shown.contains(image->mapFromGlobal(globalPos)))
+            return false;
+        out = ColorExchange(QColor(1, 2, 3));
+        return true;
+    };
+    Receiver receiver;
+    ColorDialog* dialog = ColorDialog::ShowColorDialog(ColorExchange(QColor(Qt::white)), &receiver, "");
+    auto overridden = [] { return QApplication::overrideCursor() != nullptr; };
+    ASSERT_FALSE(overridden());
+    struct Step {
+        QWidget* over;
+        QPoint at;
+        bool eyeDropper;
+    };
+    const Step steps[] = {
+        {image, QPoint(5, 5), false},   {image, QPoint(21, 21), true}, {image, QPoint(59, 40), true},
+        {image, QPoint(60, 40), false}, {image, QPoint(40, 40), true}, {dialog->ui()->spinBox_Red, QPoint(3, 3), false},
+        {image, QPoint(30, 30), true},
+    };
+    for (const Step& s : steps) {
+        // Straight to the widget: the dialog may stand over the same place of the screen.
+        QMouseEvent move(QEvent::MouseMove, s.at, s.over->mapToGlobal(s.at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(s.over, &move);
+        EXPECT_EQ(overridden(), s.eyeDropper) << s.at.x() << "," << s.at.y();
+        if (overridden())
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BitmapCursor);
+    }
+    dialog->reject();
+    EXPECT_FALSE(overridden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ColorDialog::imagePicker() = previous;
+}
+
 }  // namespace
 
 #include "ColorDialogTest.moc"

@@ -1,5 +1,6 @@
 #include "document/filters/CropEditor.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -108,6 +109,15 @@ void Ui_CropEditor::setupUi(QWidget* form)
     gridLayout->addWidget(labelHeight, 0, 2);
     comboAspList = new QComboBox(form);
     comboAspList->setObjectName(QStringLiteral("comboAspList"));
+    // The list's width follows its entries' texts, also those set after it was first laid out
+    // (the window translates the panel once it holds it): no entry is ever cut.
+    comboAspList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    {
+        QComboBox* list = comboAspList;
+        auto keepWidth = [list] { list->setMinimumWidth(list->sizeHint().width()); };
+        QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list, keepWidth);
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, keepWidth);
+    }
     boxAspWidth = new QDoubleSpinBox(form);
     boxAspWidth->setObjectName(QStringLiteral("boxAspWidth"));
     boxAspHeight = new QDoubleSpinBox(form);

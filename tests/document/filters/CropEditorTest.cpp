@@ -582,6 +582,27 @@ namespace CropEditorTestLocal {
 
 // A corner press level with a moved pivot has no vertical ratio: that factor keeps its start value
 // and nothing infinite reaches the frame.
+// The ratio list keeps room for its longest entry, whatever squeezes the panel and whenever the
+// entries got their texts.
+TEST(CropEditor, TheRatioListKeepsTheWidthOfItsLongestEntry)
+{
+    Rig r({300, 200});
+    CropEditor* e = r.open({0, 0, 100, 100});
+    QComboBox* list = e->ui->comboAspList;
+    auto widest = [list] {
+        int w = 0;
+        for (int i = 0; i < list->count(); ++i)
+            w = std::max(w, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+        return w;
+    };
+    // What a layout gives it at the least: its own minimum, else its hint.
+    auto least = [list] { return list->minimumWidth() > 0 ? list->minimumWidth() : list->minimumSizeHint().width(); };
+    EXPECT_GE(least(), widest());
+    // A longer text for the first entry, as another language gives, widens the list too.
+    list->setItemText(0, list->itemText(0) + QStringLiteral(" of any kind at all"));
+    EXPECT_GE(least(), widest());
+}
+
 TEST(CropFrame, APressLevelWithThePivotKeepsThatFactor)
 {
     Rig r({200, 200});
