@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cmm/HostProfile.h"
 #include "cmm/Profile.h"
 
 namespace {
@@ -23,5 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         (void)profile->TakeProductName();
         (void)profile->IsMatrixShaper();
     }
+    // The same bytes as a host's document profile, in every kind of image mode.
+    namespace DS = Nemro::DataStorage;
+    for (DS::ColorSpace expected : {DS::ColorSpaceNone, DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK,
+                                    DS::ColorSpaceLab})
+        (void)Nemro::CMM::HostDocumentProfile(data, size, expected,
+                                              expected == DS::ColorSpaceNone ? DS::ColorSpaceRGB : expected);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "RPC/glue/HostExchange.h"
 #include "app/ActionSet.h"
 #include "app/PluginUI.h"
+#include "cmm/HostProfile.h"
 #include "document/CombinerUI.h"
 #include "document/EffectPanels.h"
 #include "document/adjustments/Adjustments.h"
@@ -88,6 +89,8 @@ void slave_ENTRYPOINT(std::int16_t selector, void* recordPointer, std::intptr_t*
 {
     auto* record = static_cast<PI::FilterRecord*>(recordPointer);
     Nemro::Host::setFilterRecord(record);
+    // The document profile is made by colour management from the host's ICC bytes.
+    Nemro::Host::setDocumentProfileResolver(&Nemro::CMM::HostDocumentProfile);
     std::int16_t ignored = 0;
     if (!result)
         result = &ignored;

@@ -89,10 +89,11 @@ struct EditorSession {
 
     // The record of the running filter call, as the host-exchange functions see it.
     PI::FilterRecord* hostRecord = nullptr;
-    // The host's profile bytes, read once per session.
+    // The host's profile bytes, read once per session, and the document profile made from them.
     bool profileComputed = false;
     bool profileDataRead = false;
     std::vector<unsigned char> profileData;
+    Nemro::DataStorage::ProfilePtr documentProfile;
 };
 
 class EditorRole {
@@ -110,6 +111,8 @@ public:
     std::atomic<FilterEntryPoint> filterEntry;
     // Shows "RPC Error" texts; null sends them to standard error.
     std::atomic<Nemro::Host::SystemMessageHandler> messageHandler{nullptr};
+    // Makes the document profile from the host's profile bytes; null gives no profile.
+    std::atomic<Nemro::Host::DocumentProfileResolver> profileResolver{nullptr};
 
 private:
     std::unique_ptr<EditorSession> session_;

@@ -316,14 +316,47 @@ const std::vector<unsigned char>& hostProfileData()
     return session().profileData;
 }
 
+DS::ColorSpace expectedColorSpace()
+{
+    const PI::FilterRecord* r = filterRecord();
+    switch (r ? r->imageMode : 0) {
+    case 1:
+    case 10:
+        return DS::ColorSpaceGray;
+    case 3:
+    case 11:
+        return DS::ColorSpaceRGB;
+    case 4:
+    case 13:
+        return DS::ColorSpaceCMYK;
+    case 9:
+    case 12:
+        return DS::ColorSpaceLab;
+    default:
+        return DS::ColorSpaceNone;
+    }
+}
+
+DocumentProfileResolver setDocumentProfileResolver(DocumentProfileResolver resolver)
+{
+    return Nemro::Glue::editorRole().profileResolver.exchange(resolver);
+}
+
 DS::ProfilePtr DocumentProfile()
 {
-    if (!session().profileComputed) {
-        session().profileComputed = true;
-        // The host's bytes are fetched now, while the record is valid, for the profile registry.
-        hostProfileData();
+    Nemro::Glue::EditorSession& s = session();
+    if (s.profileComputed)
+        return s.documentProfile;
+    s.profileComputed = true;
+    // The host's bytes are fetched now, while the record is valid.
+    const std::vector<unsigned char>& bytes = hostProfileData();
+    const DocumentProfileResolver resolver = Nemro::Glue::editorRole().profileResolver.load();
+    if (resolver) {
+        const DS::ColorSpace planeSpace =
+            hostChannelType() == 0 ? DS::ColorSpaceNone : getPixelFormat(false).channels().colorSpace();
+        s.documentProfile = resolver(bytes.empty() ? nullptr : bytes.data(), bytes.size(), expectedColorSpace(), planeSpace);
     }
-    return DS::ProfilePtr();
+    return s.documentProfile;
 }
 
 void resetDocumentProfileForTests()
@@ -331,6 +364,7 @@ void resetDocumentProfileForTests()
     session().profileComputed = false;
     session().profileDataRead = false;
     session().profileData.clear();
+    session().documentProfile = DS::ProfilePtr();
 }
 
 bool convertMemoryHost2Nemro(void* dst, const void* src, int editorType, int hostType, int count)

@@ -11,6 +11,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "platform/PluginInterface.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -41,9 +42,22 @@ bool readonlyAlphaChannel();
 // transparency mask. An unsupported mode gives a format without channels.
 DS::PixelFormat getPixelFormat(bool withAlpha);
 
-// The document profile, computed once per editor session. Colour profiles are not built yet: this is
-// always none (the colour space's default); the host's profile bytes are kept by
-// hostProfileData for the profile registry to use.
+// The colour space the host's profile must describe in the current image mode: Gray for
+// modes 1 and 10, RGB for 3 and 11, CMYK for 4 and 13, Lab for 9 and 12; none for the others.
+DS::ColorSpace expectedColorSpace();
+
+// Turns the host's ICC bytes (none when size is 0) into the document profile. `expected` is
+// expectedColorSpace(), `planeSpace` the colour space of the host's pixel format (none for an
+// unsupported mode). The editor program installs colour management's resolver; without one
+// every document has no profile (the colour space's default).
+using DocumentProfileResolver = DS::ProfilePtr (*)(const unsigned char* data, std::size_t size,
+                                                   DS::ColorSpace expected, DS::ColorSpace planeSpace);
+// Installs (or, with null, removes) the resolver; returns the previous one.
+DocumentProfileResolver setDocumentProfileResolver(DocumentProfileResolver resolver);
+
+// The document profile, computed by the first call of an editor session from the host's
+// profile bytes through the installed resolver, and returned by every later call of the
+// session.
 DS::ProfilePtr DocumentProfile();
 // The host's ICC profile bytes (empty when it has none), read once per session through the
 // handle procedures.

@@ -331,6 +331,107 @@ TEST_F(Exchange, UnsupportedModeGivesNoFormat)
     EXPECT_TRUE(catcher.criticals().contains("Unknown host channel type: -1\n"));
 }
 
+// What the document-profile resolver was asked.
+struct ResolverCall {
+    std::vector<unsigned char> bytes;
+    DS::ColorSpace expected = DS::ColorSpaceNone, planeSpace = DS::ColorSpaceNone;
+};
+std::vector<ResolverCall> g_resolverCalls;
+DS::ProfilePtr recordingResolver(const unsigned char* data, std::size_t size, DS::ColorSpace expected,
+                                 DS::ColorSpace planeSpace)
+{
+    ResolverCall call;
+    if (size)
+        call.bytes.assign(data, data + size);
+    call.expected = expected;
+    call.planeSpace = planeSpace;
+    g_resolverCalls.push_back(call);
+    return DS::ProfilePtr();
+}
+
+// Host handles are byte vectors.
+PI::int32 vectorHandleSize(PI::Handle h)
+{
+    return h ? PI::int32(reinterpret_cast<std::vector<char>*>(h)->size()) : 0;
+}
+int g_locks = 0;
+PI::Ptr lockVectorHandle(PI::Handle h, PI::Boolean)
+{
+    ++g_locks;
+    return h ? reinterpret_cast<std::vector<char>*>(h)->data() : nullptr;
+}
+void unlockVectorHandle(PI::Handle)
+{
+    --g_locks;
+}
+
+TEST_F(Exchange, DocumentProfileIsResolvedOnceFromTheHostsBytesAndMode)
+{
+    struct Case {
+        int mode;
+        DS::ColorSpace expected, planeSpace;
+    };
+    const Case cases[] = {
+        {PI::plugInModeGrayScale, DS::ColorSpaceGray, DS::ColorSpaceGray},
+        {PI::plugInModeGray16, DS::ColorSpaceGray, DS::ColorSpaceGray},
+        {PI::plugInModeRGBColor, DS::ColorSpaceRGB, DS::ColorSpaceRGB},
+        {PI::plugInModeRGB48, DS::ColorSpaceRGB, DS::ColorSpaceRGB},
+        {PI::plugInModeCMYKColor, DS::ColorSpaceCMYK, DS::ColorSpaceCMYK},
+        {PI::plugInModeCMYK64, DS::ColorSpaceCMYK, DS::ColorSpaceCMYK},
+        {PI::plugInModeLabColor, DS::ColorSpaceLab, DS::ColorSpaceLab},
+        {PI::plugInModeLab48, DS::ColorSpaceLab, DS::ColorSpaceLab},
+        {PI::plugInModeRGB96, DS::ColorSpaceNone, DS::ColorSpaceRGB},
+        {PI::plugInModeGray32, DS::ColorSpaceNone, DS::ColorSpaceGray},
+        {PI::plugInModeIndexedColor, DS::ColorSpaceNone, DS::ColorSpaceNone},
+    };
+    std::vector<char> icc = {'a', 'c', 's', 'p', 0, 1, 2};
+    PI::HandleProcs procs{};
+    procs.getSizeProc = &vectorHandleSize;
+    procs.lockProc = &lockVectorHandle;
+    procs.unlockProc = &unlockVectorHandle;
+    const auto previous = Nemro::Host::setDocumentProfileResolver(&recordingResolver);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        setUp(c.mode, 4, 4, 1, 1);
+        host.record.handleProcs = &procs;
+        host.record.iCCprofileData = reinterpret_cast<PI::Handle>(&icc);
+        host.record.iCCprofileSize = PI::int32(icc.size());
+        Nemro::Host::resetDocumentProfileForTests();
+        g_resolverCalls.clear();
+        g_locks = 0;
+        EXPECT_FALSE(Nemro::Host::DocumentProfile());
+        EXPECT_FALSE(Nemro::Host::DocumentProfile());
+        ASSERT_EQ(g_resolverCalls.size(), 1u);
+        EXPECT_EQ(g_resolverCalls[0].bytes, std::vector<unsigned char>(icc.begin(), icc.end()));
+        EXPECT_EQ(g_resolverCalls[0].expected, c.expected);
+        EXPECT_EQ(g_resolverCalls[0].planeSpace, c.planeSpace);
+        EXPECT_EQ(g_locks, 0);
+    }
+    // A size beyond the handle reads only the handle; no handle procedures, a null handle or a
+    // size below 1 give no bytes.
+    struct Bytes {
+        bool procs;
+        bool handle;
+        PI::int32 size;
+        std::size_t expected;
+    };
+    for (const Bytes& b : {Bytes{true, true, 1000, icc.size()}, Bytes{true, true, 3, 3}, Bytes{true, true, 0, 0},
+                           Bytes{true, true, -5, 0}, Bytes{false, true, 7, 0}, Bytes{true, false, 7, 0}}) {
+        setUp(PI::plugInModeGrayScale, 4, 4, 1, 1);
+        host.record.handleProcs = b.procs ? &procs : nullptr;
+        host.record.iCCprofileData = b.handle ? reinterpret_cast<PI::Handle>(&icc) : nullptr;
+        host.record.iCCprofileSize = b.size;
+        Nemro::Host::resetDocumentProfileForTests();
+        g_resolverCalls.clear();
+        Nemro::Host::DocumentProfile();
+        ASSERT_EQ(g_resolverCalls.size(), 1u);
+        EXPECT_EQ(g_resolverCalls[0].bytes.size(), b.expected) << b.size;
+        EXPECT_EQ(g_resolverCalls[0].expected, DS::ColorSpaceGray);
+    }
+    Nemro::Host::setDocumentProfileResolver(previous);
+    Nemro::Host::resetDocumentProfileForTests();
+}
+
 TEST(SampleConversion, Host16RoundTripsExactlyThrough16And8Bit)
 {
     std::vector<std::uint16_t> host(32769), back(32769);
