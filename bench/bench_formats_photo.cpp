@@ -35,6 +35,7 @@ extern "C" {
 #include "document/fileformat/FileFormatPNG.h"
 #include "document/fileformat/FileFormatTiff.h"
 #include "document/fileformat/FileSaveOptions.h"
+#include "document/fileformat/PathOptions.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;
@@ -190,6 +191,23 @@ void BM_TiffLoad_Libtiff(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes(bits)));
 }
 
+// The same into one buffer kept from load to load: no page of the result is touched afresh.
+void BM_TiffLoad_LibtiffReusedBuffer(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    const QString path = tiffFixture(bits, int(state.range(1)));
+    if (path.isEmpty()) return state.SkipWithError("no photograph installed");
+    std::vector<unsigned char> image(imageBytes(bits));
+    const size_t rowBytes = size_t(kWidth) * 3 * size_t(bits / 8);
+    for (auto _ : state) {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        for (int y = 0; y < kHeight; ++y) TIFFReadScanline(t, image.data() + rowBytes * size_t(y), uint32_t(y), 0);
+        TIFFClose(t);
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes(bits)));
+}
+
 void dropOutput(benchmark::State& state, const QString& path)
 {
     state.PauseTiming();
@@ -197,7 +215,9 @@ void dropOutput(benchmark::State& state, const QString& path)
     state.ResumeTiming();
 }
 
-// Uncompressed save of the photograph; range(0) bits, range(1) threads.
+// Uncompressed save of the photograph; range(0) bits, range(1) threads, range(2) 1: the strips
+// packed and written one after another on this thread (0: groups of strips packed on the worker
+// pool while this thread writes the last group).
 void BM_TiffSave_Ours(benchmark::State& state)
 {
     const int bits = int(state.range(0));
@@ -221,7 +241,9 @@ void BM_TiffSave_Ours(benchmark::State& state)
         options->device = &file;
         options->compression = 1;
         options->rowsPerStrip = 16;
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = state.range(2) == 0; });
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
+        FF::formatPathOptions.set({});
     }
     DS::setWorkThreadCount(1 << 20);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes(bits)));
@@ -348,7 +370,8 @@ BENCHMARK(BM_TiffLoad_Ours)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_TiffLoad_Libtiff)->ArgNames({"bits", "kind"})->ArgsProduct({{8, 16}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TiffSave_Ours)->ArgNames({"bits", "threads"})->ArgsProduct({{8, 16}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TiffLoad_LibtiffReusedBuffer)->ArgNames({"bits", "kind"})->ArgsProduct({{8, 16}, {0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TiffSave_Ours)->ArgNames({"bits", "threads", "serial"})->ArgsProduct({{8, 16}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffSave_Libtiff)->ArgNames({"bits"})->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JpegLoad_Ours)->ArgNames({"sub420", "threads"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JpegLoad_Libjpeg)->ArgNames({"sub420"})->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
