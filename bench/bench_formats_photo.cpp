@@ -20,6 +20,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <tiffio.h>
 
@@ -172,6 +173,7 @@ void BM_TiffLoad_Ours(benchmark::State& state)
     }
     DS::setWorkThreadCount(1 << 20);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes(bits)));
+    state.counters["fileMB"] = double(QFileInfo(path).size()) / 1e6;
 }
 
 void BM_TiffLoad_Libtiff(benchmark::State& state)
