@@ -331,12 +331,22 @@ void BM_JpegLoad_Ours(benchmark::State& state)
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 
+// libjpeg-turbo's RGB rows into fresh memory for each load (as every loader's result is), or
+// (range(1) 1) into one buffer kept from load to load.
 void BM_JpegLoad_Libjpeg(benchmark::State& state)
 {
+    const bool kept = state.range(1) != 0;
+    std::unique_ptr<unsigned char[]> buffer;
     const QByteArray& bytes = jpegFile(state.range(0) != 0);
     if (bytes.isEmpty()) return state.SkipWithError("no photograph installed");
+    if (kept) {
+        buffer.reset(new unsigned char[imageBytes(8) + 16]);
+        std::memset(buffer.get(), 0, imageBytes(8) + 16);
+    }
     for (auto _ : state) {
-        std::unique_ptr<unsigned char[]> out(new unsigned char[imageBytes(8) + 16]);
+        std::unique_ptr<unsigned char[]> fresh;
+        if (!kept) fresh.reset(new unsigned char[imageBytes(8) + 16]);
+        unsigned char* out = kept ? buffer.get() : fresh.get();
         jpeg_decompress_struct d;
         JpegError err;
         d.err = jpeg_std_error(&err.mgr);
@@ -351,12 +361,12 @@ void BM_JpegLoad_Libjpeg(benchmark::State& state)
         jpeg_read_header(&d, TRUE);
         jpeg_start_decompress(&d);
         while (d.output_scanline < d.output_height) {
-            JSAMPROW row = out.get() + size_t(d.output_scanline) * d.output_width * d.output_components;
+            JSAMPROW row = out + size_t(d.output_scanline) * d.output_width * d.output_components;
             jpeg_read_scanlines(&d, &row, 1);
         }
         jpeg_finish_decompress(&d);
         jpeg_destroy_decompress(&d);
-        benchmark::DoNotOptimize(out.get());
+        benchmark::DoNotOptimize(out);
     }
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
@@ -376,4 +386,4 @@ BENCHMARK(BM_TiffLoad_LibtiffReusedBuffer)->ArgNames({"bits", "kind"})->ArgsProd
 BENCHMARK(BM_TiffSave_Ours)->ArgNames({"bits", "threads", "serial"})->ArgsProduct({{8, 16}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TiffSave_Libtiff)->ArgNames({"bits"})->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JpegLoad_Ours)->ArgNames({"sub420", "threads"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JpegLoad_Libjpeg)->ArgNames({"sub420"})->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JpegLoad_Libjpeg)->ArgNames({"sub420", "kept"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
