@@ -115,6 +115,9 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
                                                              : false);
         if (m_serialChunks || m_rowByRowWrite || !knownCodec || chunks < 2 || chunkBytes > TiffWritingLocal::kGroupBytes)
             return false;
+        // Uncompressed chunks cost little more than their copy: on one worker thread the
+        // groups' memory and the hand-offs cost more than writing each strip while it is hot.
+        if (compression == 1 && DS::workThreadCount() < 2) return false;
         const std::uint64_t perGroup =
             std::clamp<std::uint64_t>(TiffWritingLocal::kGroupBytes / std::max<std::size_t>(chunkBytes, 1), 1, 1024);
         const int encoders = std::max(1, DS::workThreadCount()) + 1;

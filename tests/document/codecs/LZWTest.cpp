@@ -483,3 +483,36 @@ TEST(LZW, EncodedStripsAreLibtiffsBytes)
             EXPECT_EQ(m.data, raw) << levels << " levels, width " << width;
         }
 }
+
+// The decoder reads the compressed bits several bytes ahead; once the end code is read, the
+// bytes it took past it go back: the stream stands right after the strip, whatever the strip's
+// length against the 4 KiB input chunks, the code order, and the row length.
+TEST(LZW, TheStreamStandsRightAfterTheEndCode)
+{
+    int cases = 0;
+    for (size_t n : {size_t(1), size_t(63), size_t(64), size_t(65), size_t(4093), size_t(70000)})
+        for (bool runs : {false, true})
+            for (bool oldStyle : {false, true})
+                for (int rowLength : {1, 64, 4099}) {
+                    std::vector<unsigned char> data = randomBytes(n, unsigned(n) + 5);
+                    if (runs)
+                        for (size_t i = 0; i < n; ++i) data[i] = static_cast<unsigned char>((i / 11) % 3);
+                    const QByteArray strip = modelLZW(data, oldStyle);
+                    Memory m(strip + QByteArray("trailing bytes of the next strip", 32));
+                    FF::TiffFileStruct file(&m.device, 0x4949);
+                    auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+                    file.SetCodec(codec);
+                    codec->Reset();
+                    std::vector<unsigned char> row(static_cast<size_t>(rowLength));
+                    QByteArray got;
+                    // One row more than the data fills: that one meets the end code.
+                    for (size_t r = 0; r <= n / size_t(rowLength); ++r) {
+                        ASSERT_EQ(file.ReadDecoded(row.data(), unsigned(rowLength)), rowLength);
+                        got.append(reinterpret_cast<const char*>(row.data()), rowLength);
+                    }
+                    EXPECT_EQ(got.left(int(n)), bytesOf(data)) << n << " " << runs << " " << oldStyle << " " << rowLength;
+                    EXPECT_EQ(file.Position(), strip.size()) << n << " " << runs << " " << oldStyle << " " << rowLength;
+                    ++cases;
+                }
+    EXPECT_EQ(cases, 6 * 2 * 2 * 3);
+}

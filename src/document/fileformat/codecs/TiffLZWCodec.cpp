@@ -19,6 +19,7 @@ std::uint32_t bitsOf(std::uint32_t v)
 }
 
 constexpr std::size_t kInputChunk = 4096;
+
 constexpr std::size_t kOutputChunk = 16384;
 }  // namespace
 
@@ -28,6 +29,7 @@ void TiffLZWCodec::Reset()
 {
     codeWidth = 9;
     bitBuffer = 0;
+    codeBits = 0;
     bitCount = 0;
     endOfInformation = false;
     const unsigned char b0 = m_stream->GetChar();
@@ -37,9 +39,9 @@ void TiffLZWCodec::Reset()
     // first: 00, then a byte whose lowest bit is set whatever the next code.
     oldStyle = b0 == 0 && (b1 & 1);
     earlyChange = oldStyle ? 0 : 1;
-    if (entryOffset.empty()) {
-        entryOffset.assign(kMaxEntries, 0);
-        entryLength.assign(kMaxEntries, 1);
+    if (table.empty()) {
+        table.assign(kMaxEntries, Entry{0, 0, 1});
+        for (int i = 0; i < 256; ++i) table[std::size_t(i)].value = std::uint64_t(i);
     }
     entries = kFirstFree;
     started = true;
@@ -66,51 +68,78 @@ void TiffLZWCodec::refill()
 // since the last Clear), where every table entry is a run of earlier output: the string of the
 // previous code and the first byte of the next one. The state lives in locals inside the loop
 // and goes back to the members on every way out, the throws included.
-bool TiffLZWCodec::fill(std::size_t want)
+bool TiffLZWCodec::fill(std::size_t want) { return oldStyle ? fillCodes<true>(want) : fillCodes<false>(want); }
+
+// Codes are cut from a 64-bit buffer. While eight bytes of the input chunk remain it takes as
+// many whole bytes as fit in one load; near the chunk's end it takes one byte at a time, and only
+// when the next code needs it, so that a refill never happens with a whole unused byte in the
+// buffer: the bytes read past the end code all lie in the current chunk and go back to it.
+template <bool Lsb>
+bool TiffLZWCodec::fillCodes(std::size_t want)
 {
-    std::uint32_t buffer = bitBuffer, count = bitCount, width = codeWidth, size = entries;
+    std::uint64_t buffer = codeBits;
+    std::uint32_t count = bitCount, width = codeWidth, size = entries;
     std::size_t end = historyEnd, at = prevAt;
     int prev = prevEntry;
-    std::uint32_t* offsets = entryOffset.data();
-    std::uint32_t* lengths = entryLength.data();
+    Entry* t = table.data();
+    const unsigned char* input = inBuffer.data();
+    std::size_t pos = inPos, len = inLen;
     auto store = [&] {
-        bitBuffer = buffer, bitCount = count, codeWidth = width, entries = size;
+        codeBits = buffer, bitCount = count, codeWidth = width, entries = size;
         historyEnd = end, prevAt = at, prevEntry = prev;
+        inPos = pos;
     };
     // Room for one more string of any length (at most 4096 bytes) and the word copies' slack.
     constexpr std::size_t kRoom = kMaxEntries + 16;
     if (historyCapacity < end + kRoom) growHistory(end + kRoom + 65536);
     unsigned char* h = history.get();
     std::size_t limit = historyCapacity - kRoom;
-    auto byte = [&]() __attribute__((always_inline)) -> std::uint32_t {
-        if (inPos == inLen) {
-            store();
-            refill();
-        }
-        return inBuffer[inPos++];
-    };
     auto code = [&]() __attribute__((always_inline)) -> unsigned {
-        const std::uint32_t mask = (1u << width) - 1u;
-        if (oldStyle) {
-            buffer |= byte() << count;
-            count += 8;
-            if (count < width) {
-                buffer |= byte() << count;
+        if (len - pos >= 8) {
+            // Topped up on every code, without a test of the count: at least one byte fits,
+            // as a code leaves at most 54 bits.
+            std::uint64_t word;
+            std::memcpy(&word, input + pos, 8);
+            const std::uint32_t take = (63 - count) >> 3;
+            if constexpr (Lsb) {
+                buffer |= (word & ((std::uint64_t(1) << (8 * take)) - 1)) << count;
+            } else {
+                word = __builtin_bswap64(word);
+                buffer = (buffer << (8 * take)) | ((word >> 1) >> (63 - 8 * take));
+            }
+            pos += take;
+            count += 8 * take;
+        } else {
+            while (count < width) {
+                if (pos == len) {
+                    store();
+                    refill();
+                    input = inBuffer.data();
+                    pos = inPos;
+                    len = inLen;
+                }
+                const std::uint64_t b = input[pos++];
+                if constexpr (Lsb) buffer |= b << count;
+                else buffer = (buffer << 8) | b;
                 count += 8;
             }
-            const unsigned c = buffer & mask;
-            buffer >>= width;
-            count -= width;
-            return c;
         }
-        buffer = (buffer << 8) | byte();
-        count += 8;
-        if (count < width) {
-            buffer = (buffer << 8) | byte();
-            count += 8;
-        }
+        const std::uint32_t mask = (1u << width) - 1u;
         count -= width;
-        return (buffer >> count) & mask;
+        if constexpr (Lsb) {
+            const unsigned c = unsigned(buffer) & mask;
+            buffer >>= width;
+            return c;
+        } else {
+            return unsigned(buffer >> count) & mask;
+        }
+    };
+    // The bits past the end code: its whole bytes go back to the input chunk.
+    auto giveBack = [&] {
+        const std::uint32_t bytes = count / 8;
+        pos -= bytes;
+        count -= 8 * bytes;
+        if constexpr (Lsb) buffer &= (std::uint64_t(1) << count) - 1;
     };
     // The string lies wholly before the end, so a 16-byte piece loaded before its store never
     // needs a byte this copy has yet to write.
@@ -146,6 +175,7 @@ bool TiffLZWCodec::fill(std::size_t want)
             }
             const unsigned c2 = code();
             if (c2 == unsigned(kEnd)) {
+                giveBack();
                 more = false;
                 break;
             }
@@ -159,6 +189,7 @@ bool TiffLZWCodec::fill(std::size_t want)
             continue;
         }
         if (c == unsigned(kEnd)) {
+            giveBack();
             more = false;
             break;
         }
@@ -182,27 +213,33 @@ bool TiffLZWCodec::fill(std::size_t want)
             ++size;
             const std::size_t start = end;
             if (c < 256) h[end++] = static_cast<unsigned char>(c);
-            else copy(offsets[c], lengths[c]);
+            else copy(t[c].offset, t[c].length);
             at = start;
             prev = int(c);
             continue;
         }
-        const std::uint32_t prevLength = lengths[prev];
-        offsets[size] = std::uint32_t(at);
-        lengths[size] = prevLength + 1;
+        // Each entry keeps the first eight bytes of its string: a string of up to eight bytes
+        // goes out in one store, without reading the history just written.
+        const Entry& p = t[prev];
+        const Entry& e = t[c];
+        const std::uint64_t first = (c == size ? p.value : e.value) & 0xFFu;
+        t[size] = Entry{p.value | (p.length < 8 ? first << (8 * p.length) : 0), std::uint32_t(at), p.length + 1};
         ++size;
         width = std::min<std::uint32_t>(12, bitsOf(size + earlyChange));
         const std::size_t start = end;
-        if (c < 256) {
-            h[end++] = static_cast<unsigned char>(c);
-        } else if (c < size - 1) {
-            copy(offsets[c], lengths[c]);
-        } else {
-            // The code being defined: the previous string and its own first byte.
-            copy(at, prevLength);
-            h[end] = h[at];
-            ++end;
+        const std::uint32_t length = e.length;
+        std::memcpy(h + end, &e.value, 8);
+        // The rest of a longer string in eight-byte pieces: the code being defined reads its
+        // own first byte, written by the store above, eight or more bytes back.
+        if (length > 8) {
+            const unsigned char* from = h + e.offset;
+            for (std::uint32_t i = 8; i < length; i += 8) {
+                std::uint64_t piece;
+                std::memcpy(&piece, from + i, 8);
+                std::memcpy(h + end + i, &piece, 8);
+            }
         }
+        end += length;
         at = start;
         prev = int(c < size - 1 ? c : size - 1);
     }

@@ -52,22 +52,31 @@ private:
     }
     void refill();
     bool fill(std::size_t want);
+    template <bool Lsb>
+    bool fillCodes(std::size_t want);
     void growHistory(std::size_t capacity);
     void putCode(unsigned code);
     void writeOut();
     void clearHash();
     void resetTable();
 
-    // Decoding: entry i's string is entryLength[i] bytes of the history from entryOffset[i]
-    // (single bytes have length 1); the history holds what the strip decoded since its last
-    // Clear, the rows taking it from `consumed`.
-    std::vector<std::uint32_t> entryOffset, entryLength;
+    // Decoding: entry i's string is table[i].length bytes of the history from table[i].offset
+    // (single bytes have length 1), its first eight bytes also in `value`, lowest byte first
+    // (zeros past its end); the history holds what the strip decoded since its last Clear, the
+    // rows taking it from `consumed`.
+    struct Entry {
+        std::uint64_t value;
+        std::uint32_t offset, length;
+    };
+    std::vector<Entry> table;
     std::uint32_t entries = kFirstFree;
     std::unique_ptr<unsigned char[]> history;
     std::size_t historyCapacity = 0, historyEnd = 0, consumed = 0, prevAt = 0;
     int prevEntry = -1;
     bool started = false;
     std::uint32_t bitBuffer = 0;
+    // Decoding: the compressed bits read but not yet cut into codes (bitCount of them).
+    std::uint64_t codeBits = 0;
     std::uint32_t bitCount = 0;
     std::uint32_t codeWidth = 9;
     std::uint32_t earlyChange = 1;
