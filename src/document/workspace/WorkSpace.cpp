@@ -2070,19 +2070,21 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
         } else {
             if (!doc->Root()) continue;
             doc->Root()->UpdateThumbnail(QImage(), false, QString());
-            if (fromGraph) {
-                m_graph->ThumbnailSource(ThumbnailLayer, 0, job->source);
-                job->object = const_cast<LayerGroup*>(doc->Root().get());
-            } else {
+            // Without a finished composite level the request waits for the next validation (the
+            // newest earlier picture is shown meanwhile) instead of a picture made from nothing.
+            if (!fromGraph || !m_graph->ThumbnailSource(ThumbnailLayer, 0, job->source)) {
                 if (wait) waiting.push_back(request);
                 continue;
             }
+            job->object = const_cast<LayerGroup*>(doc->Root().get());
         }
         m_graph->FillThumbnailJob(job);
         handed = true;
     }
     m_graph->ThumbnailRequests() = std::move(waiting);
+    // Requests put back are served after the next validation.
     if (m_graph->ThumbnailRequests().empty()) m_deferred &= ~0x10;
+    else m_deferred |= 0x10;
     if (handed) m_graph->EnableThumbnailJobs(true);
 }
 

@@ -53,10 +53,10 @@ struct ThumbGraph : RenderGraph {
 
 // Top first: 1 raster, 2 raster, 3 adjustment; 64 x 64.
 struct Fixture {
-    ThumbGraph* graph = new ThumbGraph;
-    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    ThumbGraph* graph;
+    WorkSpace ws;
     std::vector<std::pair<int, int>> ready;
-    Fixture()
+    explicit Fixture(ThumbGraph* g = new ThumbGraph) : graph(g), ws(std::unique_ptr<RenderGraph>(g))
     {
         QObject::connect(&ws, &WorkSpace::ThumbnailReady, [this](int k, int id) { ready.push_back({k, id}); });
         shared_ptr<DocumentData> d(new DocumentData);
@@ -97,7 +97,75 @@ struct Fixture {
     }
 };
 
+// A graph whose pyramids show the document, as in the editor window: a layer's change asks for
+// the document thumbnail too, and the composite may be not ready (every level still dirty) when
+// a request is served.
+struct CompositeGraph : ThumbGraph {
+    bool compositeReady = true;
+    QObject* validatedReceiver = nullptr;
+    void UpdateLayersPtr(unsigned id, const Layer* l, bool replaced, const shared_ptr<DocumentData>& d,
+                         int code) override
+    {
+        if (code < 0) request(d, 0, 0);
+        ThumbGraph::UpdateLayersPtr(id, l, replaced, d, code);
+    }
+    bool IsInitialised() const override { return true; }
+    bool HasLayerNode(unsigned) const override { return true; }
+    bool ThumbnailSource(int32_t kind, unsigned id, DS::PixelPlane& out) const override
+    {
+        if (kind == ThumbnailLayer && id == 0 && !compositeReady) return false;
+        out = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceCMYK, false), DS::TypeUInt16,
+                             SizeT<int>(64, 64));
+        return true;
+    }
+    void ConnectValidated(const QObject* receiver, const char*) override
+    {
+        validatedReceiver = const_cast<QObject*>(receiver);
+    }
+};
+
 }  // namespace
+
+TEST(WorkSpaceThumbnails, DocumentThumbnailWaitsForTheComposite)
+{
+    auto* graph = new CompositeGraph;
+    Fixture f(graph);
+    ASSERT_EQ(f.graph, graph);
+    auto* doc = const_cast<DocumentData*>(f.ws.Document().get());
+    f.graph->ThumbnailRequests().push_back({0, doc, 0});
+    f.ws.GenerateThumbnails(doc);
+    ASSERT_EQ(f.graph->jobs.size(), 1u);
+    f.finishJobs();
+    ASSERT_FALSE(f.ws.Document()->Root()->GetThumbnailTag(false).isEmpty());
+
+    // A stroke ends: its layer's levels and every composite level are dirty when the commit asks
+    // for the thumbnails.
+    graph->compositeReady = false;
+    f.ready.clear();
+    f.touch(1, -1);
+    for (const auto& job : f.graph->jobs) {
+        EXPECT_NE(job->id, 0u) << "the composite is not ready: no document job yet";
+        EXPECT_GT(job->source.width(), 0) << "a job for " << job->id << " without pixels";
+    }
+    EXPECT_EQ(f.graph->jobs.size(), 1u);
+    f.finishJobs();
+    EXPECT_EQ(f.ready, (std::vector<std::pair<int, int>>{{0, 1}})) << "the panels were told of the layer only";
+    QImage shown;
+    f.ws.GetActualThumbnail(ThumbnailLayer, 0, shown, -1);
+    EXPECT_FALSE(shown.isNull()) << "the earlier picture of the document stays shown";
+
+    // The composite is validated: the waiting request is served from it.
+    graph->compositeReady = true;
+    ASSERT_NE(graph->validatedReceiver, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(graph->validatedReceiver, "SG_Validated", Qt::DirectConnection,
+                                          Q_ARG(const DocumentData*, f.ws.Document().get())));
+    ASSERT_EQ(f.graph->jobs.size(), 1u);
+    EXPECT_EQ(f.graph->jobs.front()->id, 0u);
+    EXPECT_GT(f.graph->jobs.front()->source.width(), 0);
+    f.finishJobs();
+    EXPECT_FALSE(f.ws.Document()->Root()->GetThumbnailTag(false).isEmpty());
+    EXPECT_EQ(f.ready.back(), std::make_pair(0, 0));
+}
 
 TEST(WorkSpaceThumbnails, OnlyTheChangedLayerIsRenderedAgain)
 {
