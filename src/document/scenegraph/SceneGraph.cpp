@@ -1233,8 +1233,11 @@ void cSceneGraph::EvalJob()
                 }
                 if (stopFlags() != 0) break;
                 L.dirty.Exclude(R);
+                const bool last = p + 1 == mJobPasses;
                 sendSignal(p + 1, &D);
-                if (mJobPasses == -1) break;
+                // After its last signal the interface thread has ended the job and may already
+                // have set the next one, whose data this job must not touch.
+                if (last || mJobPasses == -1) return;
             }
             if (stopFlags() != 0) break;
             mBackgroundPass = mJobPasses > 1;
@@ -1287,6 +1290,7 @@ void cSceneGraph::SignalFromWorkThread(int code, const void* data)
             mImagePyramid.NotifyChanges();
         }
         mJobPasses = -1;
+        mBackgroundPass = false;
         shared_ptr<DocumentData> job;
         std::swap(job, mJobDocument);
         if (mPendingValidations == 0) {

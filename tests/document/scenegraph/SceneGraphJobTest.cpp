@@ -496,6 +496,58 @@ TEST(AsyncJob, RequestsWhileRunningFoldIntoOneFollowUp)
     g.StopJobContext();
 }
 
+// A validation started while the work thread is still inside a job whose last signal was
+// handled is rendered in full: the ended job leaves the new one alone, and no announcement of
+// the graph as valid comes before the new dirt is rendered.
+TEST(AsyncJob, AValidationStartedAsAJobEndsIsRenderedInFull)
+{
+    app();
+    const SizeT<int> size(640, 640);
+    shared_ptr<DocumentData> d = makeDoc(size);
+    std::vector<unsigned> ids;
+    for (int i = 0; i < 3; ++i) {
+        shared_ptr<Layer> l = flatLayer(RectT<int>(i * 64, 0, 640, 640), 30, uint8_t(60 * i), 100,
+                                        LayerCombiner::Screen, 0.6f);
+        ids.push_back(d->internalAddLayer(l, 0, 0, InsertAbove));
+    }
+    cSceneGraph g;
+    validate(g, d);
+    FakeViewport vp;
+    vp.view = RectT<double>(0, 0, 640, 640);  // the whole image: one pass at level 0
+    g.SetImageViewport(&vp);
+    const RectT<int> all(0, 0, 640, 640);
+    const ChannelSet rgba = ChannelSet::standardChannels(ColorSpaceRGB, true);
+    std::vector<bool> cleanWhenAnnounced;
+    bool restarted = false;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData*) {
+        cleanWhenAnnounced.push_back(g.Composite().level(0).dirty.isEmpty());
+        if (restarted) return;
+        restarted = true;
+        g.InvalidateLayer(ids[1], rgba, &all);
+        // The queued validation runs here, before the work thread has left the ended job, as
+        // when that thread is held up just after its last signal.
+        QCoreApplication::removePostedEvents(&g, QEvent::MetaCall);
+        g.Validate(true);
+    });
+    g.InvalidateLayer(ids[0], rgba, &all);
+    QCoreApplication::removePostedEvents(&g, QEvent::MetaCall);
+    g.Validate(true);
+    ASSERT_TRUE(g.AsyncJob());
+    QElapsedTimer t;
+    t.start();
+    while ((cleanWhenAnnounced.size() < 2 || !g.IsValid()) && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+    ASSERT_GE(cleanWhenAnnounced.size(), 2u);
+    for (size_t i = 0; i < cleanWhenAnnounced.size(); ++i) EXPECT_TRUE(cleanWhenAnnounced[i]) << "announcement " << i;
+    EXPECT_TRUE(g.IsValid());
+    EXPECT_TRUE(g.Composite().level(0).dirty.isEmpty());
+    EXPECT_EQ(g.PendingValidations(), 0);
+    g.StopJobContext();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Working channels and overlays
 
