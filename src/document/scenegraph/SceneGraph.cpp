@@ -985,6 +985,8 @@ void cSceneGraph::Validate(bool asyncFlag)
 
     // Selection pyramid.
     if (mActiveSelection && !mSelectionDirty.isEmpty() && mSelectionPyramid.levelCount() > 0) {
+        // The overlay of working mode 3 shows the selection pyramid: it follows the same areas.
+        if (mWorkingMode == 3) mExtraDirty |= mSelectionDirty;
         const Selection* sel = mActiveSelection.data();
         const SizeT<int> size = mSelectionPyramid.level(0).size();
         RectT<int> nb = sel->OpacityBounds();

@@ -648,6 +648,19 @@ TEST(WorkingChannels, SelectionIsShownInTheExtraPyramid)
         *f.g.SelectionPyramid()->channelReadOnly(Nemro::DataStorage::Selection));
     EXPECT_EQ(sel.value<uint8_t>(70, 60), 200);
     EXPECT_EQ(sel.value<uint8_t>(120, 100), 0);
+    // A change of the selection while it is shown reaches the overlay as well: a new
+    // selection under the same id.
+    shared_ptr<Nemro::Document::Selection> moved(new Nemro::Document::Selection);
+    DataChannel::shared_ptr_t raster(new DataChannel(SizeT<int>(50, 40), TypeUInt8));
+    const uint8_t v = 90;
+    raster.exclusiveData()->fillRect(RectT<int>(0, 0, 50, 40), &v);
+    moved->SetRaster(raster);
+    moved->SetOffset(PointT<int>(70, 60));
+    moved->SetId(f.selectionId);
+    f.g.SetActiveSelection(moved.get());
+    f.g.Validate(false);
+    EXPECT_EQ(f.extraAt(70, 60), 90);
+    EXPECT_EQ(f.extraAt(119, 99), 90);
     // Without an active selection the selection can no longer be edited.
     EXPECT_EQ(f.g.SetActiveSelection(nullptr), 4);
     EXPECT_EQ(f.g.WorkingMode(), 1);
