@@ -103,6 +103,8 @@ PentaxHuffmanCodec::PentaxHuffmanCodec(BaseReadWrite* stream, std::vector<unsign
     std::copy_n(counts.begin(), std::min<std::size_t>(16, counts.size()), c);
     tree.reset(HuffmanNode::BuildTree(c, values.data(), values.size()));
     if (!tree) MakerRawLocal::damaged();
+    buildLookup();
+    block.resize(std::size_t(1) << 16);
 }
 
 SamsungHuffmanCodec::SamsungHuffmanCodec(BaseReadWrite* stream) : PentaxHuffmanCodec(stream)
@@ -112,7 +114,121 @@ SamsungHuffmanCodec::SamsungHuffmanCodec(BaseReadWrite* stream) : PentaxHuffmanC
     tree.reset(HuffmanNode::BuildTree(pairs));
 }
 
+void PentaxHuffmanCodec::Reset()
+{
+    bits.Clear();
+    blockPos = blockEnd = 0;
+    ended = false;
+    window = 0;
+    windowBits = 0;
+}
+
+void PentaxHuffmanCodec::buildLookup()
+{
+    lookup.assign(std::size_t(1) << kLookupBits, 0u);
+    for (std::uint32_t i = 0; i < lookup.size(); ++i) {
+        const HuffmanNode* node = tree.get();
+        unsigned depth = 0;
+        // A node without children is a leaf; a missing child ends the code with symbol 0.
+        while (node && (node->left || node->right) && depth < kLookupBits) {
+            node = (i >> (kLookupBits - 1 - depth)) & 1u ? node->right : node->left;
+            ++depth;
+        }
+        if (!node) lookup[i] = 1u << 24 | depth << 16;
+        else if (!node->left && !node->right) lookup[i] = 1u << 24 | depth << 16 | node->value;
+    }
+}
+
+bool PentaxHuffmanCodec::nextBlock()
+{
+    if (ended) return false;
+    const long long got = m_stream->ReadBuffer(block.data(), static_cast<long long>(block.size()));
+    if (got <= 0) {
+        ended = true;
+        return false;
+    }
+    blockPos = 0;
+    blockEnd = std::size_t(got);
+    return true;
+}
+
+void PentaxHuffmanCodec::refill()
+{
+    if (blockEnd - blockPos >= 8) {
+        std::uint64_t word = 0;
+        for (int k = 0; k < 8; ++k) word = word << 8 | block[blockPos + std::size_t(k)];
+        const unsigned bytes = (63 - windowBits) >> 3;
+        window |= (word >> (64 - 8 * bytes)) << (64 - 8 * bytes - windowBits);
+        blockPos += bytes;
+        windowBits += 8 * bytes;
+        return;
+    }
+    while (windowBits <= 56) {
+        if (blockPos == blockEnd && !nextBlock()) return;
+        window |= std::uint64_t(block[blockPos++]) << (56 - windowBits);
+        windowBits += 8;
+    }
+}
+
+unsigned PentaxHuffmanCodec::symbol(unsigned& length) const
+{
+    const std::uint32_t entry = lookup[std::size_t(window >> (64 - kLookupBits))];
+    if (entry >> 24) {
+        length = (entry >> 16) & 0x1Fu;
+        return entry & 0xFFFFu;
+    }
+    const HuffmanNode* node = tree.get();
+    unsigned depth = 0;
+    while (node->left || node->right) {
+        if (depth >= windowBits) {
+            length = windowBits + 1;
+            return 0;
+        }
+        node = (window >> (63 - depth)) & 1u ? node->right : node->left;
+        ++depth;
+        if (!node) break;
+    }
+    length = depth;
+    return node ? node->value : 0u;
+}
+
 int PentaxHuffmanCodec::DecodeRow(unsigned short* row, int n)
+{
+    if (n < 1) {
+        ++rowCounter;
+        return n;
+    }
+    std::uint16_t hpred[2] = {};
+    std::uint16_t* vertical = vpred[rowCounter & 1];
+    for (int x = 0; x < n; ++x) {
+        // A code and its difference take at most 32 bits: one refill per sample.
+        if (windowBits < 32) refill();
+        unsigned length;
+        const unsigned category = symbol(length);
+        if (length > windowBits) return x;
+        window <<= length;
+        windowBits -= length;
+        if (category > 16 || category > windowBits) return x;
+        int diff = 0;
+        if (category) {
+            const unsigned v = unsigned(window >> (64 - category));
+            window <<= category;
+            windowBits -= category;
+            diff = (v >> (category - 1)) & 1u ? int(v) : int(v) - int((1u << category) - 1u);
+        }
+        if (x < 2) {
+            vertical[x] = static_cast<std::uint16_t>(vertical[x] + diff);
+            hpred[x] = vertical[x];
+        } else {
+            hpred[x & 1] = static_cast<std::uint16_t>(hpred[x & 1] + diff);
+        }
+        row[x] = hpred[x & 1];
+    }
+    ++rowCounter;
+    return n;
+}
+
+int PentaxHuffmanCodec::DecodeRowBytewise(unsigned short* row, int n)
 {
     if (n < 1) {
         ++rowCounter;
