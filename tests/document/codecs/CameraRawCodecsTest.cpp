@@ -591,10 +591,10 @@ TEST(MakerRaw, PentaxWindowedRowsMatchTheBytewiseReader)
         const Codes codes(table.counts.data(), table.values.data());
         for (int width : {1, 63, 64, 65, 6000}) {
             const int rows = width == 6000 ? 12 : 6;
-            const SCOPED_TRACE(testing::Message() << "table " << t << " width " << width);
+            SCOPED_TRACE(testing::Message() << "table " << t << " width " << width);
             // Textured rows: a gradient with grain, and for the long table full 16-bit noise
             // (differences of category 16).
-            std::vector<std::vector<int>> image(size_t(rows), std::vector<int>(size_t(width)));
+            std::vector<std::vector<int>> image(size_t(rows), std::vector<int>(static_cast<size_t>(width), 0));
             for (int y = 0; y < rows; ++y)
                 for (int x = 0; x < width; ++x)
                     image[size_t(y)][size_t(x)] = t == 0 ? int(128 + (x * 3 + y * 5) % 3000 + rng() % 40)
