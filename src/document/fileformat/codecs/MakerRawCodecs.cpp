@@ -1,6 +1,8 @@
 #include "document/fileformat/codecs/MakerRawCodecs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
@@ -154,15 +156,6 @@ bool PentaxHuffmanCodec::nextBlock()
 
 void PentaxHuffmanCodec::refill()
 {
-    if (blockEnd - blockPos >= 8) {
-        std::uint64_t word = 0;
-        for (int k = 0; k < 8; ++k) word = word << 8 | block[blockPos + std::size_t(k)];
-        const unsigned bytes = (63 - windowBits) >> 3;
-        window |= (word >> (64 - 8 * bytes)) << (64 - 8 * bytes - windowBits);
-        blockPos += bytes;
-        windowBits += 8 * bytes;
-        return;
-    }
     while (windowBits <= 56) {
         if (blockPos == blockEnd && !nextBlock()) return;
         window |= std::uint64_t(block[blockPos++]) << (56 - windowBits);
@@ -172,11 +165,6 @@ void PentaxHuffmanCodec::refill()
 
 unsigned PentaxHuffmanCodec::symbol(unsigned& length) const
 {
-    const std::uint32_t entry = lookup[std::size_t(window >> (64 - kLookupBits))];
-    if (entry >> 24) {
-        length = (entry >> 16) & 0x1Fu;
-        return entry & 0xFFFFu;
-    }
     const HuffmanNode* node = tree.get();
     unsigned depth = 0;
     while (node->left || node->right) {
@@ -198,34 +186,96 @@ int PentaxHuffmanCodec::DecodeRow(unsigned short* row, int n)
         ++rowCounter;
         return n;
     }
-    std::uint16_t hpred[2] = {};
-    std::uint16_t* vertical = vpred[rowCounter & 1];
-    for (int x = 0; x < n; ++x) {
-        // A code and its difference take at most 32 bits: one refill per sample.
-        if (windowBits < 32) refill();
-        unsigned length;
-        const unsigned category = symbol(length);
-        if (length > windowBits) return x;
-        window <<= length;
-        windowBits -= length;
-        if (category > 16 || category > windowBits) return x;
-        int diff = 0;
+    const std::uint32_t* const table = lookup.data();
+    const unsigned char* const data = block.data();
+    // The window in registers; written back before every call that uses it and at the end.
+    std::uint64_t w = window;
+    unsigned wb = windowBits;
+    // The difference of the next sample into `diff`; false where the row ends.
+    auto next = [&](int& diff) -> bool {
+        // A code and its difference take at most 32 bits: one refill per sample, eight bytes
+        // at a time while the block holds them.
+        if (wb < 32) {
+            if (blockEnd - blockPos >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + blockPos, 8);
+                if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+                const unsigned bytes = (63 - wb) >> 3;
+                w |= (word >> (64 - 8 * bytes)) << (64 - 8 * bytes - wb);
+                blockPos += bytes;
+                wb += 8 * bytes;
+            } else {
+                window = w;
+                windowBits = wb;
+                refill();
+                w = window;
+                wb = windowBits;
+            }
+        }
+        const std::uint32_t entry = table[std::size_t(w >> (64 - kLookupBits))];
+        unsigned length, category;
+        if (entry >> 24) {
+            length = (entry >> 16) & 0x1Fu;
+            category = entry & 0xFFFFu;
+        } else {
+            window = w;
+            windowBits = wb;
+            category = symbol(length);
+        }
+        if (length > wb) return false;
+        w <<= length;
+        wb -= length;
+        if (category > 16 || category > wb) return false;
+        diff = 0;
         if (category) {
-            const unsigned v = unsigned(window >> (64 - category));
-            window <<= category;
-            windowBits -= category;
+            const unsigned v = unsigned(w >> (64 - category));
+            w <<= category;
+            wb -= category;
             diff = (v >> (category - 1)) & 1u ? int(v) : int(v) - int((1u << category) - 1u);
         }
-        if (x < 2) {
-            vertical[x] = static_cast<std::uint16_t>(vertical[x] + diff);
-            hpred[x] = vertical[x];
-        } else {
-            hpred[x & 1] = static_cast<std::uint16_t>(hpred[x & 1] + diff);
+        return true;
+    };
+    int done = n;
+    std::uint16_t* const vertical = vpred[rowCounter & 1];
+    std::uint16_t hpred[2];
+    int x = 0;
+    for (; x < 2 && x < n; ++x) {
+        int diff;
+        if (!next(diff)) {
+            done = x;
+            break;
         }
-        row[x] = hpred[x & 1];
+        vertical[x] = static_cast<std::uint16_t>(vertical[x] + diff);
+        hpred[x] = vertical[x];
+        row[x] = hpred[x];
     }
-    ++rowCounter;
-    return n;
+    if (done == n) {
+        std::uint16_t even = hpred[0], odd = n > 1 ? hpred[1] : 0;
+        for (; x + 1 < n; x += 2) {
+            int diff;
+            if (!next(diff)) {
+                done = x;
+                break;
+            }
+            even = static_cast<std::uint16_t>(even + diff);
+            row[x] = even;
+            if (!next(diff)) {
+                done = x + 1;
+                break;
+            }
+            odd = static_cast<std::uint16_t>(odd + diff);
+            row[x + 1] = odd;
+        }
+        if (done == n && x < n) {
+            int diff;
+            if (next(diff)) row[x] = static_cast<std::uint16_t>(even + diff);
+            else done = x;
+        }
+    }
+    window = w;
+    windowBits = wb;
+    if (done == n) ++rowCounter;
+    return done;
 }
 
 int PentaxHuffmanCodec::DecodeRowBytewise(unsigned short* row, int n)

@@ -81,11 +81,12 @@ protected:
 
 private:
     void buildLookup();
-    // Tops the window up to at least 57 bits, fewer only at the end of the data.
+    // Tops the window up to at least 57 bits a byte at a time, reading the next block where
+    // the block ends; fewer bits only at the end of the data.
     void refill();
     bool nextBlock();
-    // The code at the top of the window: its symbol and its length in bits; a length above
-    // windowBits when the window ends inside the code.
+    // A code longer than the lookup table at the top of the window, by walking the tree: its
+    // symbol and its length in bits; a length above windowBits when the window ends inside it.
     unsigned symbol(unsigned& length) const;
 
     // Per index of the next kLookupBits bits: bit 24 set when the code is resolved, bits 16..20
