@@ -192,7 +192,7 @@ int PentaxHuffmanCodec::DecodeRow(unsigned short* row, int n)
     std::uint64_t w = window;
     unsigned wb = windowBits;
     // The difference of the next sample into `diff`; false where the row ends.
-    auto next = [&](int& diff) -> bool {
+    auto next = [&](int& diff) __attribute__((always_inline)) -> bool {
         // A code and its difference take at most 32 bits: one refill per sample, eight bytes
         // at a time while the block holds them.
         if (wb < 32) {
