@@ -30,10 +30,12 @@ public:
         std::ofstream("/proc/self/clear_refs") << "5";
         m_before = field("VmRSS:");
     }
-    void report(benchmark::State& state) const
+    void report(benchmark::State& state) const { state.counters["peak_MB"] = megabytes(); }
+    // The peak so far over what was resident at the start, in MiB.
+    double megabytes() const
     {
         const double peak = field("VmHWM:");
-        state.counters["peak_MB"] = peak > m_before ? (peak - m_before) / 1024.0 : 0.0;
+        return peak > m_before ? (peak - m_before) / 1024.0 : 0.0;
     }
 
 private:
