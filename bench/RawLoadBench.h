@@ -22,7 +22,9 @@ namespace RawLoadBench {
 
 // The memory a load takes at its peak: the resident set's high-water mark is reset (Linux's
 // clear_refs 5) before the loads and read after them, less what was resident before; reported
-// as the counter "peak_MB" (0 where /proc does not offer it).
+// as the counter "peak_MB" (0 where /proc does not offer it). Run one row a process
+// (--benchmark_filter) to compare them: memory an earlier row freed may stay resident and be
+// reused without raising the mark.
 class PeakMemory {
 public:
     PeakMemory()
