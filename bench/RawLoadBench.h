@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QByteArray>
 
+#include <fstream>
+#include <string>
+
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/MetaData.h"
 
@@ -17,10 +20,50 @@
 
 namespace RawLoadBench {
 
+// The memory a load takes at its peak: the resident set's high-water mark is reset (Linux's
+// clear_refs 5) before the loads and read after them, less what was resident before; reported
+// as the counter "peak_MB" (0 where /proc does not offer it). Run one row a process
+// (--benchmark_filter) to compare them: memory an earlier row freed may stay resident and be
+// reused without raising the mark.
+class PeakMemory {
+public:
+    PeakMemory()
+    {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        m_before = field("VmRSS:");
+    }
+    void report(benchmark::State& state) const { state.counters["peak_MB"] = megabytes(); }
+    // The peak so far over what was resident at the start, in MiB.
+    double megabytes() const
+    {
+        const double peak = field("VmHWM:");
+        return peak > m_before ? (peak - m_before) / 1024.0 : 0.0;
+    }
+
+private:
+    // A field of /proc/self/status in KiB.
+    static double field(const char* name)
+    {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        double value = 0;
+        while (status >> key) {
+            if (key == name) {
+                status >> value;
+                return value;
+            }
+            status.ignore(1 << 12, '\n');
+        }
+        return 0;
+    }
+    double m_before = 0;
+};
+
 template <class Format>
 void developed(benchmark::State& state, const QByteArray& bytes)
 {
     const Format format;
+    const PeakMemory memory;
     for (auto _ : state) {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -30,6 +73,7 @@ void developed(benchmark::State& state, const QByteArray& bytes)
         if (!format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(plane.width());
     }
+    memory.report(state);
     state.SetLabel("ours: developed");
 }
 
@@ -37,6 +81,7 @@ template <class Format>
 void rawData(benchmark::State& state, const QByteArray& bytes)
 {
     const Format format;
+    const PeakMemory memory;
     for (auto _ : state) {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -46,6 +91,7 @@ void rawData(benchmark::State& state, const QByteArray& bytes)
         if (!format.LoadRawData(&buffer, plane, profile, meta, nullptr)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(plane.width());
     }
+    memory.report(state);
     state.SetLabel("ours: decoded and linearised");
 }
 
@@ -55,6 +101,7 @@ void rawData(benchmark::State& state, const QByteArray& bytes)
 inline void libRaw(benchmark::State& state, const QByteArray& bytes)
 {
     const int quality = int(state.range(0));
+    const PeakMemory memory;
     for (auto _ : state) {
         LibRaw proc;
         proc.imgdata.params.output_bps = 16;
@@ -73,6 +120,7 @@ inline void libRaw(benchmark::State& state, const QByteArray& bytes)
             LibRaw::dcraw_clear_mem(image);
         }
     }
+    memory.report(state);
     state.SetLabel(quality < 0 ? "LibRaw: unpack" : quality == 0 ? "LibRaw: developed, bilinear" : "LibRaw: developed, AHD");
 }
 #endif

@@ -9,7 +9,9 @@
 #include <QByteArray>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "document/fileformat/ProgressHelper.h"
 
@@ -85,14 +87,17 @@ BENCHMARK(BM_PefLoadPlane)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 void BM_PefLoadRawData(benchmark::State& state) { RawLoadBench::rawData<FF::FileFormatPef>(state, pefFile()); }
 BENCHMARK(BM_PefLoadRawData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-// The development's steps one by one (milliseconds per step as counters), for finding where the
-// time of the full load goes.
+// The development's steps one by one (milliseconds per step as counters, and as "<step>_MB" the
+// peak memory up to the end of the step over what was resident before), for finding where the
+// time and the memory of the full load go.
 void BM_PefSteps(benchmark::State& state)
 {
     const QByteArray& bytes = pefFile();
     using Clock = std::chrono::steady_clock;
     double t[8] = {};
+    double peak[8] = {};
     for (auto _ : state) {
+        const RawLoadBench::PeakMemory memory;
         QBuffer buffer;
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -105,7 +110,8 @@ void BM_PefSteps(benchmark::State& state)
         auto lap = [&](int i) {
             const auto now = Clock::now();
             t[i] += std::chrono::duration<double, std::milli>(now - mark).count();
-            mark = now;
+            peak[i] = std::max(peak[i], memory.megabytes());
+            mark = Clock::now();
         };
         pef.ReadImage(plane, nullptr);
         lap(0);
@@ -128,7 +134,10 @@ void BM_PefSteps(benchmark::State& state)
         benchmark::DoNotOptimize(plane.width());
     }
     const char* names[] = {"read", "linearize", "balance", "demosaic", "transform", "tone", "monotone"};
-    for (int i = 0; i < 7; ++i) state.counters[names[i]] = t[i] / double(state.iterations());
+    for (int i = 0; i < 7; ++i) {
+        state.counters[names[i]] = t[i] / double(state.iterations());
+        state.counters[std::string(names[i]) + "_MB"] = peak[i];
+    }
     state.SetLabel("ours: steps (ms)");
 }
 BENCHMARK(BM_PefSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

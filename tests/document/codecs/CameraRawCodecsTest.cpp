@@ -2,6 +2,7 @@
 // lossless JPEG encoder for the Canon CR2 and Leaf rows, Huffman encoders over the Pentax,
 // Samsung and Sony tables, bit packers for the Sony and Samsung blocks) and the worked values
 // of the formats; damaged and short data end rows early without reading past any buffer.
+#include <memory>
 #include <random>
 #include <string>
 
@@ -493,6 +494,134 @@ TEST(MakerRaw, PentaxAndSamsungHuffmanRows)
     std::vector<unsigned char> bad(16, 0xFF), v;
     Stream st({0});
     EXPECT_THROW(C::PentaxHuffmanCodec(&st.s, bad, v), FF::FileFormatError);
+}
+
+// The byte-wise Pentax row reader the windowed one replaced: GetChar per byte, the tree walked
+// bit by bit; a row ends at the sample whose bits run past the data or whose category is
+// above 16.
+struct BytewisePentaxRows {
+    FF::BaseReadWrite& s;
+    std::unique_ptr<FF::HuffmanNode> tree;
+    C::RawBitReader bits;
+    std::uint32_t rowCounter = 0;
+    std::uint16_t vpred[2][2] = {};
+
+    BytewisePentaxRows(FF::BaseReadWrite& stream, std::vector<unsigned char> counts, const std::vector<unsigned char>& values)
+        : s(stream), tree(FF::HuffmanNode::BuildTree(counts.data(), values.data(), values.size()))
+    {
+    }
+    void Reset() { bits.Clear(); }
+    int DecodeRow(unsigned short* row, int n)
+    {
+        if (n < 1) {
+            ++rowCounter;
+            return n;
+        }
+        std::uint16_t hpred[2] = {};
+        int x = 0;
+        try {
+            for (; x < n; ++x) {
+                const unsigned len = bits.Symbol(s, tree.get());
+                if (len > 16) throw FF::FileFormatError(FF::FormatText("Damaged file!"));
+                const int diff = bits.Difference(s, len);
+                if (x < 2) {
+                    std::uint16_t& v = vpred[rowCounter & 1][x];
+                    v = static_cast<std::uint16_t>(v + diff);
+                    hpred[x] = v;
+                } else {
+                    hpred[x & 1] = static_cast<std::uint16_t>(hpred[x & 1] + diff);
+                }
+                row[x] = hpred[x & 1];
+            }
+        } catch (const FF::FileFormatError&) {
+            return x;
+        }
+        ++rowCounter;
+        return n;
+    }
+};
+
+// Both readers over the same bytes, row by row as the mosaic reader calls them (seeking to
+// `strips` offsets with a reset before each part): the same count and samples for every row up
+// to and including the first short one. Returns the rows decoded whole.
+int expectSamePentaxRows(const std::vector<unsigned char>& bytes, const std::vector<unsigned char>& counts,
+                         const std::vector<unsigned char>& values, int width, int rows,
+                         const std::vector<unsigned>& strips = {0})
+{
+    Stream a(bytes), b(bytes);
+    std::vector<unsigned char> c = counts, v = values;
+    C::PentaxHuffmanCodec fast(&a.s, c, v);
+    BytewisePentaxRows ref(b.s, counts, values);
+    // Rows a canary past the width: neither reader writes past n.
+    std::vector<unsigned short> got(size_t(width) + 1, 0xBEEF), want(size_t(width) + 1, 0xBEEF);
+    const int perStrip = (rows + int(strips.size()) - 1) / int(strips.size());
+    for (int r = 0; r < rows; ++r) {
+        if (r % perStrip == 0) {
+            const unsigned offset = strips[size_t(r / perStrip)];
+            EXPECT_TRUE(a.s.Seek(offset));
+            EXPECT_TRUE(b.s.Seek(offset));
+            fast.Reset();
+            ref.Reset();
+        }
+        const int n = fast.DecodeRow(got.data(), width);
+        const int m = ref.DecodeRow(want.data(), width);
+        EXPECT_EQ(n, m) << "row " << r << " width " << width;
+        EXPECT_EQ(got, want) << "row " << r << " width " << width;
+        if (n != m || got != want || n < width) return r;
+    }
+    return rows;
+}
+
+TEST(MakerRaw, PentaxWindowedRowsMatchTheBytewiseReader)
+{
+    // A camera-like table of 13 categories (codes of 2..10 bits), and one whose codes run to 16
+    // bits (past the lookup table) over categories up to 16, leaves the code space's upper half
+    // empty (a 1 first is a missing branch, category 0) and holds a category of 17.
+    struct Table {
+        std::vector<unsigned char> counts, values;
+    };
+    const Table tables[] = {
+        {{0, 2, 3, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0}, {3, 4, 2, 5, 1, 6, 0, 7, 8, 9, 10, 11, 12}},
+        {{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3}, {2, 3, 1, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {{0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 3}, {2, 3, 1, 4, 0, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 17, 16}},
+    };
+    std::mt19937 rng(41);
+    for (int t = 0; t < 3; ++t) {
+        const Table& table = tables[t];
+        const Codes codes(table.counts.data(), table.values.data());
+        for (int width : {1, 63, 64, 65, 6000}) {
+            const int rows = width == 6000 ? 12 : 6;
+            SCOPED_TRACE(testing::Message() << "table " << t << " width " << width);
+            // Textured rows: a gradient with grain, and for the long table full 16-bit noise
+            // (differences of category 16).
+            std::vector<std::vector<int>> image(size_t(rows), std::vector<int>(static_cast<size_t>(width), 0));
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < width; ++x)
+                    image[size_t(y)][size_t(x)] = t == 0 ? int(128 + (x * 3 + y * 5) % 3000 + rng() % 40)
+                                                         : int((x % 7 == 0 ? rng() % 65536 : 2000 + rng() % 300));
+            if (t != 2) {
+                const std::vector<unsigned char> coded = encodeVerticalHorizontal(image, codes);
+                // Whole: every row decodes (more than one read block for the large width).
+                EXPECT_EQ(expectSamePentaxRows(coded, table.counts, table.values, width, rows), rows);
+                // Truncated inside the data, at byte and odd positions: the same short row.
+                for (size_t cut : {coded.size() - 1, coded.size() / 2 + 1, size_t(3), size_t(1)}) {
+                    std::vector<unsigned char> part(coded.begin(), coded.begin() + long(std::min(cut, coded.size())));
+                    EXPECT_LT(expectSamePentaxRows(part, table.counts, table.values, width, rows), rows) << cut;
+                }
+                // Two strips, the second a seek back to the start after a reset.
+                std::vector<unsigned char> twice = coded;
+                twice.insert(twice.end(), coded.begin(), coded.end());
+                expectSamePentaxRows(twice, table.counts, table.values, width, 2 * rows, {0, unsigned(coded.size())});
+            }
+            // Damaged data: random bytes end rows at missing branches, categories above 16 and
+            // the end of the data alike.
+            for (unsigned seed = 0; seed < 4; ++seed)
+                expectSamePentaxRows(randomBytes(size_t(width) * 3 + seed * 7, seed + unsigned(t) * 10), table.counts,
+                                     table.values, width, rows);
+        }
+    }
+    // No data at all: the first row ends at once.
+    EXPECT_EQ(expectSamePentaxRows({}, tables[0].counts, tables[0].values, 64, 2), 0);
 }
 
 TEST(MakerRaw, SamsungBlocks)

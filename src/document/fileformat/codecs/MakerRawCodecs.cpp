@@ -1,6 +1,8 @@
 #include "document/fileformat/codecs/MakerRawCodecs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "document/fileformat/BaseReadWrite.h"
 #include "document/fileformat/FileFormatError.h"
@@ -103,6 +105,8 @@ PentaxHuffmanCodec::PentaxHuffmanCodec(BaseReadWrite* stream, std::vector<unsign
     std::copy_n(counts.begin(), std::min<std::size_t>(16, counts.size()), c);
     tree.reset(HuffmanNode::BuildTree(c, values.data(), values.size()));
     if (!tree) MakerRawLocal::damaged();
+    buildLookup();
+    block.resize(std::size_t(1) << 16);
 }
 
 SamsungHuffmanCodec::SamsungHuffmanCodec(BaseReadWrite* stream) : PentaxHuffmanCodec(stream)
@@ -112,7 +116,169 @@ SamsungHuffmanCodec::SamsungHuffmanCodec(BaseReadWrite* stream) : PentaxHuffmanC
     tree.reset(HuffmanNode::BuildTree(pairs));
 }
 
+void PentaxHuffmanCodec::Reset()
+{
+    bits.Clear();
+    blockPos = blockEnd = 0;
+    ended = false;
+    window = 0;
+    windowBits = 0;
+}
+
+void PentaxHuffmanCodec::buildLookup()
+{
+    lookup.assign(std::size_t(1) << kLookupBits, 0u);
+    for (std::uint32_t i = 0; i < lookup.size(); ++i) {
+        const HuffmanNode* node = tree.get();
+        unsigned depth = 0;
+        // A node without children is a leaf; a missing child ends the code with symbol 0.
+        while (node && (node->left || node->right) && depth < kLookupBits) {
+            node = (i >> (kLookupBits - 1 - depth)) & 1u ? node->right : node->left;
+            ++depth;
+        }
+        if (!node) lookup[i] = 1u << 24 | depth << 16;
+        else if (!node->left && !node->right) lookup[i] = 1u << 24 | depth << 16 | node->value;
+    }
+}
+
+bool PentaxHuffmanCodec::nextBlock()
+{
+    if (ended) return false;
+    const long long got = m_stream->ReadBuffer(block.data(), static_cast<long long>(block.size()));
+    if (got <= 0) {
+        ended = true;
+        return false;
+    }
+    blockPos = 0;
+    blockEnd = std::size_t(got);
+    return true;
+}
+
+void PentaxHuffmanCodec::refill()
+{
+    while (windowBits <= 56) {
+        if (blockPos == blockEnd && !nextBlock()) return;
+        window |= std::uint64_t(block[blockPos++]) << (56 - windowBits);
+        windowBits += 8;
+    }
+}
+
+unsigned PentaxHuffmanCodec::symbol(unsigned& length) const
+{
+    const HuffmanNode* node = tree.get();
+    unsigned depth = 0;
+    while (node->left || node->right) {
+        if (depth >= windowBits) {
+            length = windowBits + 1;
+            return 0;
+        }
+        node = (window >> (63 - depth)) & 1u ? node->right : node->left;
+        ++depth;
+        if (!node) break;
+    }
+    length = depth;
+    return node ? node->value : 0u;
+}
+
 int PentaxHuffmanCodec::DecodeRow(unsigned short* row, int n)
+{
+    if (n < 1) {
+        ++rowCounter;
+        return n;
+    }
+    const std::uint32_t* const table = lookup.data();
+    const unsigned char* const data = block.data();
+    // The window in registers; written back before every call that uses it and at the end.
+    std::uint64_t w = window;
+    unsigned wb = windowBits;
+    // The difference of the next sample into `diff`; false where the row ends.
+    auto next = [&](int& diff) __attribute__((always_inline)) -> bool {
+        // A code and its difference take at most 32 bits: one refill per sample, eight bytes
+        // at a time while the block holds them.
+        if (wb < 32) {
+            if (blockEnd - blockPos >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data + blockPos, 8);
+                if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+                const unsigned bytes = (63 - wb) >> 3;
+                w |= (word >> (64 - 8 * bytes)) << (64 - 8 * bytes - wb);
+                blockPos += bytes;
+                wb += 8 * bytes;
+            } else {
+                window = w;
+                windowBits = wb;
+                refill();
+                w = window;
+                wb = windowBits;
+            }
+        }
+        const std::uint32_t entry = table[std::size_t(w >> (64 - kLookupBits))];
+        unsigned length, category;
+        if (entry >> 24) {
+            length = (entry >> 16) & 0x1Fu;
+            category = entry & 0xFFFFu;
+        } else {
+            window = w;
+            windowBits = wb;
+            category = symbol(length);
+        }
+        if (length > wb) return false;
+        w <<= length;
+        wb -= length;
+        if (category > 16 || category > wb) return false;
+        diff = 0;
+        if (category) {
+            const unsigned v = unsigned(w >> (64 - category));
+            w <<= category;
+            wb -= category;
+            diff = (v >> (category - 1)) & 1u ? int(v) : int(v) - int((1u << category) - 1u);
+        }
+        return true;
+    };
+    int done = n;
+    std::uint16_t* const vertical = vpred[rowCounter & 1];
+    std::uint16_t hpred[2];
+    int x = 0;
+    for (; x < 2 && x < n; ++x) {
+        int diff;
+        if (!next(diff)) {
+            done = x;
+            break;
+        }
+        vertical[x] = static_cast<std::uint16_t>(vertical[x] + diff);
+        hpred[x] = vertical[x];
+        row[x] = hpred[x];
+    }
+    if (done == n) {
+        std::uint16_t even = hpred[0], odd = n > 1 ? hpred[1] : 0;
+        for (; x + 1 < n; x += 2) {
+            int diff;
+            if (!next(diff)) {
+                done = x;
+                break;
+            }
+            even = static_cast<std::uint16_t>(even + diff);
+            row[x] = even;
+            if (!next(diff)) {
+                done = x + 1;
+                break;
+            }
+            odd = static_cast<std::uint16_t>(odd + diff);
+            row[x + 1] = odd;
+        }
+        if (done == n && x < n) {
+            int diff;
+            if (next(diff)) row[x] = static_cast<std::uint16_t>(even + diff);
+            else done = x;
+        }
+    }
+    window = w;
+    windowBits = wb;
+    if (done == n) ++rowCounter;
+    return done;
+}
+
+int PentaxHuffmanCodec::DecodeRowBytewise(unsigned short* row, int n)
 {
     if (n < 1) {
         ++rowCounter;

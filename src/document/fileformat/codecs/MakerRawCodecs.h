@@ -51,29 +51,64 @@ private:
 
 // Huffman-coded differences predicted from the sample two columns left, the first two columns
 // from the same column two rows up.
+//
+// The rows are read from blocks of the stream (ReadBuffer) into a 64-bit window refilled several
+// bytes at a time; codes of up to kLookupBits bits are found with one table lookup, longer ones by
+// walking the tree over the window. A row ends early, at the sample whose code or difference
+// needs bits past the end of the data or whose category is above 16, as the byte-wise reader
+// ended it. Reset, which must follow every seek of the stream, drops the window and the block.
 class PentaxHuffmanCodec : public BaseCodec {
 public:
     // The table of the file in counts (16) and values form; a table that builds no tree throws
     // "Damaged file!".
     PentaxHuffmanCodec(BaseReadWrite* stream, std::vector<unsigned char>& counts, std::vector<unsigned char>& values);
-    void Reset() override { bits.Clear(); }
+    void Reset() override;
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* row, int n) override;
 
+    static constexpr unsigned kLookupBits = 12;
+
 protected:
     explicit PentaxHuffmanCodec(BaseReadWrite* stream) : BaseCodec(stream) {}
+    // The same rows through the byte-wise bit reader (GetChar per byte, the tree walked bit by
+    // bit), which keeps no data of the stream beyond the bits of its last byte.
+    int DecodeRowBytewise(unsigned short* row, int n);
 
     RawBitReader bits;
     std::uint32_t rowCounter = 0;
     std::uint16_t vpred[2][2] = {};
     std::shared_ptr<HuffmanNode> tree;
+
+private:
+    void buildLookup();
+    // Tops the window up to at least 57 bits a byte at a time, reading the next block where
+    // the block ends; fewer bits only at the end of the data.
+    void refill();
+    bool nextBlock();
+    // A code longer than the lookup table at the top of the window, by walking the tree: its
+    // symbol and its length in bits; a length above windowBits when the window ends inside it.
+    unsigned symbol(unsigned& length) const;
+
+    // Per index of the next kLookupBits bits: bit 24 set when the code is resolved, bits 16..20
+    // its length, bits 0..15 its symbol.
+    std::vector<std::uint32_t> lookup;
+    std::vector<unsigned char> block;
+    std::size_t blockPos = 0;
+    std::size_t blockEnd = 0;
+    bool ended = false;
+    // The next windowBits bits of the data, most significant first; the bits below them are 0.
+    std::uint64_t window = 0;
+    unsigned windowBits = 0;
 };
 
-// The same with Samsung's fixed table.
+// The same with Samsung's fixed table, through the byte-wise reader: the bits left over from one
+// strip continue into the next.
 class SamsungHuffmanCodec : public PentaxHuffmanCodec {
 public:
     explicit SamsungHuffmanCodec(BaseReadWrite* stream);
     void Reset() override {}
+    using BaseCodec::DecodeRow;
+    int DecodeRow(unsigned short* row, int n) override { return DecodeRowBytewise(row, n); }
 };
 
 // Blocks of 16 samples with adaptive lengths from 32-bit words in the stream's byte order.
