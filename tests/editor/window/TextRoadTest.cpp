@@ -150,7 +150,7 @@ Nemro::Document::TextLayer::HolderPtr typedText(const QString& text, double poin
     QTextCharFormat c;
     c.setFontFamily(QStringLiteral("DejaVu Sans"));
     c.setFontPointSize(9.0);
-    c.setFontWeight(0);
+    c.setFontWeight(QFont::Normal);
     c.setFontItalic(false);
     c.setForeground(QBrush(QColor(Qt::black)));
     c.setFontCapitalization(QFont::MixedCase);

@@ -2,7 +2,7 @@
 # Runs quorvane-host with the plug-in on a display without a person (Xvfb) and writes a formatted
 # text as a user would: chooses the text tool (T), clicks on the image (the text editor opens),
 # types "Quorvane 123", selects it all (Ctrl+A), types a size into the panel's size field (a
-# click, Ctrl+A, the digits, Tab), double-clicks the panel's colour well, types the colour into
+# click, Ctrl+A, the digits, Tab), clicks the panel's colour well, types the colour into
 # the colour dialog's "Web Colors #" field and presses its OK, presses the panel's OK and then
 # Apply (Ctrl+S), confirming the merge of the layers. Each step waits for what the window shows
 # (the panel, the text, the dialog) instead of a fixed time.
@@ -88,9 +88,9 @@ xdotool key --window "$WINDOW" Tab
 shot_until sized not same_region sized selected $IMAGE || fail "The size did not reach the text"
 settle sized $IMAGE
 echo "size set"
-# The colour well at the left of the panel's third row opens the colour dialog.
+# The colour well at the left of the panel's third row opens the colour dialog on one click.
 xdotool mousemove --window "$WINDOW" 953 409
-xdotool click --repeat 2 --delay 80 1
+xdotool click 1
 DIALOG=""
 for _ in $(seq 1 240); do
   DIALOG=$(xdotool search --onlyvisible --name "^Select Color$" 2>/dev/null | grep -v "^$WINDOW\$" | head -1)
