@@ -531,7 +531,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Need select the all color channels</source>
-        <translation>Select all color channels</translation>
+        <translation>You must select all color channels</translation>
     </message>
     <message>
         <source>Can&apos;t move empty selection</source>
@@ -3456,6 +3456,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Clone Stamp Tool</source>
         <translation>Clone Stamp</translation>
+    </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(AC Mode) Velanthe Brush</translation>
     </message>
     <message>
         <source>Undo %1</source>
