@@ -2491,11 +2491,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Antialias</source>
-        <translation>Antialias</translation>
+        <translation>Anti-Aliasing</translation>
     </message>
     <message>
         <source>From center</source>
-        <translation>From center</translation>
+        <translation>From Center</translation>
     </message>
     <message>
         <source>Style</source>
@@ -2507,11 +2507,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Fixed ratio</source>
-        <translation>Fixed ratio</translation>
+        <translation>Fixed Ratio</translation>
     </message>
     <message>
         <source>Fixed size</source>
-        <translation>Fixed size</translation>
+        <translation>Fixed Size</translation>
     </message>
     <message>
         <source>Width</source>
