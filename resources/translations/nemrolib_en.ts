@@ -531,7 +531,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Need select the all color channels</source>
-        <translation>Select all color channels</translation>
+        <translation>You must select all color channels</translation>
     </message>
     <message>
         <source>Can&apos;t move empty selection</source>
@@ -2491,11 +2491,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Antialias</source>
-        <translation>Antialias</translation>
+        <translation>Anti-Aliasing</translation>
     </message>
     <message>
         <source>From center</source>
-        <translation>From center</translation>
+        <translation>From Center</translation>
     </message>
     <message>
         <source>Style</source>
@@ -2507,11 +2507,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Fixed ratio</source>
-        <translation>Fixed ratio</translation>
+        <translation>Fixed Ratio</translation>
     </message>
     <message>
         <source>Fixed size</source>
-        <translation>Fixed size</translation>
+        <translation>Fixed Size</translation>
     </message>
     <message>
         <source>Width</source>
@@ -3456,6 +3456,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Clone Stamp Tool</source>
         <translation>Clone Stamp</translation>
+    </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(AC Mode) Velanthe Brush</translation>
     </message>
     <message>
         <source>Undo %1</source>

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTranslator>
+#include <QComboBox>
 #include <thread>
 
 #include "ToolWindow.h"
@@ -18,6 +20,8 @@
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
 #include "datastorage/foundation/Settings.h"
+
+static void initTranslations() { Q_INIT_RESOURCE(translations); }
 
 using namespace SelToolsTest;
 using namespace Nemro::Document::Tool;
@@ -221,6 +225,31 @@ TEST(SelectionTools, ThePressGuardEndsWhileTheProgramSleeps)
     f.press(f.view(10, 10));
     f.release(f.view(10, 10));
     EXPECT_EQ(tool->Points().size(), 1u);
+}
+
+// The English catalogue gives the ellipse panel's check boxes and bounds styles their shown texts.
+TEST(SelectionTools, EnglishCatalogueGivesTheShapeOptionsTheirTexts)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    {
+        ToolWindow f(gradientImage(40, 30));
+        auto tool = makeTool<EllipseSelectionTool>(f);
+        QWidget* panel = tool->MakePropertyUI();
+        auto* antialias = panel->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"));
+        auto* fromCenter = panel->findChild<QCheckBox*>(QStringLiteral("chFromCenter"));
+        auto* style = panel->findChild<QComboBox*>(QStringLiteral("cbBoundsStyle"));
+        ASSERT_TRUE(antialias && fromCenter && style);
+        EXPECT_EQ(antialias->text(), "Anti-Aliasing");
+        EXPECT_EQ(fromCenter->text(), "From Center");
+        ASSERT_EQ(style->count(), 3);
+        EXPECT_EQ(style->itemText(0), "Normal");
+        EXPECT_EQ(style->itemText(1), "Fixed Ratio");
+        EXPECT_EQ(style->itemText(2), "Fixed Size");
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 TEST(SelectionTools, TheJobUsesTheFeatherAndAntialiasHandedToIt)

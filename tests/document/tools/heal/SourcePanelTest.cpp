@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTranslator>
 #include <set>
 
 #include "SourceToolsRig.h"
@@ -20,6 +21,8 @@
 #include "document/heal/HealingBrushRecord.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
+
+static void initTranslations() { Q_INIT_RESOURCE(translations); }
 
 namespace Nemro::BrushTest {
 namespace {
@@ -360,6 +363,37 @@ TEST(HealingArtisticCloning, StrokesAreCollectedAndRunHealsThemInOneStep)
         }
     EXPECT_GT(changed, 20);
     EXPECT_TRUE(messages.texts.empty());
+}
+
+// The English catalogue: the history shows the artistic cloning group by its short English name,
+// and a red-only channel selection is refused with the English refusal text.
+TEST(HealingArtisticCloning, EnglishCatalogueNamesTheGroupAndTheChannelRefusal)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    {
+        Messages messages;
+        ArtisticRig rig;
+        clickBox(rig.pause());
+        const int group = rig.tool->artisticGroup();
+        ASSERT_GE(group, 1);
+        const Document::UndoRedo* g = rig.ws.History().FindGroup(group);
+        ASSERT_TRUE(g);
+        int index = -1;
+        const Document::UndoRedo* parent = rig.ws.History().State().root->GetParent(g, index);
+        ASSERT_TRUE(parent && index >= 0);
+        EXPECT_EQ(Document::UndoRedo::DisplayText(parent->entries[size_t(index)].name), "(AC Mode) Velanthe Brush");
+        clickBox(rig.pause());
+        ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.tool->artisticGroup() < 1; }));
+
+        rig.ws.SetWorkingChannels(DataStorage::ChannelSet{DataStorage::Red});
+        QApplication::processEvents();
+        EXPECT_FALSE(rig.tool->isEnabled());
+        EXPECT_EQ(rig.tool->refusalText(), "You must select all color channels");
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 TEST(HealingArtisticCloning, SwitchingOffWithNothingPaintedDropsTheGroup)
