@@ -1415,7 +1415,7 @@ TEST(PsdWriteMergedImage, TransparencyIsMattedWithWhiteForOtherReaders)
                     for (int c = 0; c < 4; ++c) {
                         const double v = c == 3 ? a : rgb[c];
                         const uint16_t v16 = uint16_t(v);
-                        const uint8_t v8 = uint8_t(v);
+                        const uint8_t v8 = uint8_t(std::min(v, 255.0));  // (used only for 8-bit planes)
                         plane.channelWriteOnly(RectT<int>(x, y, x + 1, y + 1), ids[c])
                             ->fillRect(RectT<int>(x, y, x + 1, y + 1), type == DS::TypeUInt8 ? static_cast<const void*>(&v8) : &v16);
                     }
