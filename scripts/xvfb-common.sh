@@ -26,10 +26,27 @@ start_editor_as_is() {
 # bar, which depends on the fonts and the tool).
 start_editor() {
   start_editor_as_is "$@"
-  if [ -n "$WINDOW" ]; then
-    sleep 0.5 # the first window takes its width in its first rounds of events
-    xdotool windowsize --sync "$WINDOW" 690 600 2>/dev/null
-  fi
+  [ -n "$WINDOW" ] || return 0
+  # The first window widens to its top bar in its first rounds of events, later on a slow
+  # machine (a sanitizer build): wait for that (four seconds at most), then size it, and size it
+  # again until it has kept 690 pixels for a second.
+  local width held=0 tries
+  for tries in $(seq 16); do
+    width=$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    [ -n "$width" ] && [ "$width" != 690 ] && break
+    sleep 0.25
+  done
+  for tries in $(seq 60); do
+    width=$(xdotool getwindowgeometry --shell "$WINDOW" 2>/dev/null | sed -n 's/^WIDTH=//p')
+    if [ "$width" = 690 ]; then
+      held=$((held + 1))
+      [ "$held" -ge 4 ] && return 0
+    else
+      held=0
+      xdotool windowsize --sync "$WINDOW" 690 600 2>/dev/null
+    fi
+    sleep 0.25
+  done
 }
 
 # focus_editor: lets the window draw its first frames, gives it the keyboard (there is no window
