@@ -31,6 +31,7 @@ void TiffLZWCodec::Reset()
     bitBuffer = 0;
     codeBits = 0;
     bitCount = 0;
+    codeBitCount = 0;
     endOfInformation = false;
     const unsigned char b0 = m_stream->GetChar();
     const unsigned char b1 = m_stream->GetChar();
@@ -78,14 +79,14 @@ template <bool Lsb>
 bool TiffLZWCodec::fillCodes(std::size_t want)
 {
     std::uint64_t buffer = codeBits;
-    std::uint32_t count = bitCount, width = codeWidth, size = entries;
+    std::uint32_t count = codeBitCount, width = codeWidth, size = entries;
     std::size_t end = historyEnd, at = prevAt;
     int prev = prevEntry;
     Entry* t = table.data();
     const unsigned char* input = inBuffer.data();
     std::size_t pos = inPos, len = inLen;
     auto store = [&] {
-        codeBits = buffer, bitCount = count, codeWidth = width, entries = size;
+        codeBits = buffer, codeBitCount = count, codeWidth = width, entries = size;
         historyEnd = end, prevAt = at, prevEntry = prev;
         inPos = pos;
     };

@@ -74,10 +74,13 @@ private:
     std::size_t historyCapacity = 0, historyEnd = 0, consumed = 0, prevAt = 0;
     int prevEntry = -1;
     bool started = false;
+    // Encoding: the bits of the codes put but not yet written out (bitCount of them).
     std::uint32_t bitBuffer = 0;
-    // Decoding: the compressed bits read but not yet cut into codes (bitCount of them).
-    std::uint64_t codeBits = 0;
     std::uint32_t bitCount = 0;
+    // Decoding: the compressed bits read but not yet cut into codes (codeBitCount of them, up to
+    // 64); apart from the encoder's, so that a codec that decoded can still be flushed.
+    std::uint64_t codeBits = 0;
+    std::uint32_t codeBitCount = 0;
     std::uint32_t codeWidth = 9;
     std::uint32_t earlyChange = 1;
     bool oldStyle = false;
