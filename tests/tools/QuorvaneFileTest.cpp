@@ -12,10 +12,13 @@ struct ToolRun {
     QByteArray out, err;
 };
 
-ToolRun runTool(const QString& program, const QStringList& arguments)
+// Runs `program`, with `input` on its standard input (none: closed at once).
+ToolRun runTool(const QString& program, const QStringList& arguments, const QByteArray& input = {})
 {
     QProcess process;
     process.start(program, arguments);
+    if (!input.isEmpty()) process.write(input);
+    process.closeWriteChannel();
     ToolRun r;
     if (!process.waitForFinished(60000)) return r;
     r.exitCode = process.exitCode();
@@ -443,20 +446,6 @@ TEST(QuorvaneFile, InfoListsTheFilesOwnChannelsAndSummarisesOffsets)
     }
 }
 
-namespace {
-
-QByteArray runProgram(const QString& program, const QStringList& args, const QByteArray& input = {})
-{
-    QProcess p;
-    p.start(program, args);
-    if (!input.isEmpty()) p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return p.readAllStandardOutput();
-}
-
-}  // namespace
-
 // A BigTIFF file (tiffcp -8), under a TIFF name or another, and a 12-bit JPEG file (a cjpeg
 // frame turned into an extended one of precision 12) are refused with what is not supported.
 TEST(QuorvaneFile, UnsupportedKindsOfKnownFormatsAreNamed)
@@ -480,7 +469,7 @@ TEST(QuorvaneFile, UnsupportedKindsOfKnownFormatsAreNamed)
         EXPECT_TRUE(r.err.contains("BigTIFF files are not supported")) << name << ": " << r.err.constData();
     }
 
-    QByteArray jpeg = runProgram(QStringLiteral("cjpeg"), {}, ppm);
+    QByteArray jpeg = runTool(QStringLiteral("cjpeg"), {}, ppm).out;
     const int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
     ASSERT_GT(sof, 0);
     jpeg[sof + 1] = char(0xC1);
