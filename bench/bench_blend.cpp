@@ -217,7 +217,7 @@ std::vector<Samples::sample_t<Code>> flatOf(const std::vector<float>& v)
 template <int Code, class F>
 void denseLoop(benchmark::State& state)
 {
-    using Op = Blend::tSeparableBlend<Code, Code, Code, Code, Code, F>;
+    using Op = Blend::DataProcessing_combiner_fn<F, Code, Code, Code, Code, Code>;
     const Scene& s = scene(false);
     std::vector<Samples::sample_t<Code>> cb[3] = {flatOf<Code>(s.cb[0]), flatOf<Code>(s.cb[1]), flatOf<Code>(s.cb[2])};
     const std::vector<Samples::sample_t<Code>> cs[3] = {flatOf<Code>(s.cs[0]), flatOf<Code>(s.cs[1]),
@@ -241,20 +241,20 @@ void BM_SeparableDenseLoop(benchmark::State& state)
 {
     using namespace Blend;
     switch (state.range(0)) {
-    case 0: denseLoop<Code, DarkenComposite>(state); break;
-    case 1: denseLoop<Code, MultiplyComposite>(state); break;
-    case 2: denseLoop<Code, LightenComposite>(state); break;
-    case 3: denseLoop<Code, ScreenComposite>(state); break;
-    case 4: denseLoop<Code, SubtractComposite>(state); break;
-    case 5: denseLoop<Code, DivideComposite>(state); break;
-    case 6: denseLoop<Code, DifferenceComposite>(state); break;
-    case 7: denseLoop<Code, ExclusionComposite>(state); break;
-    case 8: denseLoop<Code, OverlayComposite>(state); break;
-    case 9: denseLoop<Code, HardLightComposite>(state); break;
-    case 10: denseLoop<Code, SoftLightComposite>(state); break;
-    case 11: denseLoop<Code, ColorBurnComposite>(state); break;
-    case 12: denseLoop<Code, ColorDodgeComposite>(state); break;
-    default: denseLoop<Code, PlusComposite>(state); break;
+    case 0: denseLoop<Code, internalFuncDarken>(state); break;
+    case 1: denseLoop<Code, internalFuncMultiply>(state); break;
+    case 2: denseLoop<Code, internalFuncLighten>(state); break;
+    case 3: denseLoop<Code, internalFuncScreen>(state); break;
+    case 4: denseLoop<Code, internalFuncSubtract>(state); break;
+    case 5: denseLoop<Code, internalFuncDivide>(state); break;
+    case 6: denseLoop<Code, internalFuncDifference>(state); break;
+    case 7: denseLoop<Code, internalFuncExclusion>(state); break;
+    case 8: denseLoop<Code, internalFuncOverlay>(state); break;
+    case 9: denseLoop<Code, internalFuncHardLight>(state); break;
+    case 10: denseLoop<Code, internalFuncSoftLight>(state); break;
+    case 11: denseLoop<Code, internalFuncColorBurn>(state); break;
+    case 12: denseLoop<Code, internalFuncColorDodge>(state); break;
+    default: denseLoop<Code, internalFuncPlus>(state); break;
     }
 }
 

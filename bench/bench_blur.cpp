@@ -642,8 +642,10 @@ BENCHMARK(BM_TiledBlurThreadsSweep)->Apply([](benchmark::internal::Benchmark* b)
 // Variants: 0 ours as the blur runs now, 1 ours with the several-thread bands of the code before
 // (FilterPathOptions::bandPipeline false: both axes of a band of eight working tile columns one after the
 // other), 2 OpenCV on as many threads, 3 ours with the pipeline's second axes as one task per band
-// (FilterPathOptions::bandSplit false, the code before the parts). Arguments: sigma, depth, side, threads,
-// variant.
+// (FilterPathOptions::bandSplit false, the code before the parts), 4 ours with a plane's channels
+// one after another, each over every thread (FilterPathOptions::concurrentChannels false, the code
+// before the channels side by side; variants 1 and 3 keep them one after another too). Arguments:
+// sigma, depth, side, threads, variant.
 void BM_TiledBlurScaling(benchmark::State& state)
 {
     useThreads(state, state.range(3));
@@ -659,14 +661,17 @@ void BM_TiledBlurScaling(benchmark::State& state)
     } else {
         const bool pipeline = filterPathOptions().bandPipeline;
         const bool split = filterPathOptions().bandSplit;
+        const bool concurrent = filterPathOptions().concurrentChannels;
         filterPathOptions.change([&](FilterPathOptions& o) {
             o.bandPipeline = state.range(4) != 1;
-            o.bandSplit = state.range(4) == 0;
+            o.bandSplit = state.range(4) == 0 || state.range(4) == 4;
+            o.concurrentChannels = state.range(4) == 0;
         });
         tiledBlurAtDepth(state, depth, float(sigma), side, true);
         filterPathOptions.change([&](FilterPathOptions& o) {
             o.bandPipeline = pipeline;
             o.bandSplit = split;
+            o.concurrentChannels = concurrent;
         });
     }
     state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
@@ -677,6 +682,13 @@ BENCHMARK(BM_TiledBlurScaling)->Apply([](benchmark::internal::Benchmark* b) {
             for (int sigma : {1, 2, 3, 5, 10})
                 for (int threads : {1, 3})
                     for (int variant : {0, 1, 2, 3}) b->Args({sigma, depth, side, threads, variant});
+    // 8-bit RGBA at 4 and 16 Mpx, sigma 1, 3 and 5, ours, OpenCV and ours with the channels one
+    // after another on one and six threads (run under taskset with six processors).
+    for (int side : {2048, 4096})
+        for (int sigma : {1, 3, 5})
+            for (int threads : {1, 6})
+                for (int variant : {0, 2, 4})
+                    if (side == 2048 || threads != 1 || variant == 4) b->Args({sigma, 1, side, threads, variant});
     b->Unit(benchmark::kMillisecond)->MinTime(0.4)->UseRealTime();
 });
 

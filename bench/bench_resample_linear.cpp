@@ -69,7 +69,11 @@
 // (`BM_OursEarlierScaled`: workloads 1 and 11 without the sixteen-pixel rows of axis-aligned maps, the rows
 // before them; `BM_OursEightScaled`: with their eight-pixel AVX2 form)
 // (and, for workloads 0 and 10, `BM_OursEarlierHalving`: ours without the fused x0.5 rows, the
-// paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2)
+// paths before them, in the same run, and `BM_OursPlainHalfRows` and `BM_OursAVX2HalfRows`: the fused rows plain and at most with AVX2; `BM_OursPlainPartRows`: the
+// parts of tiles the whole-tile rows leave on the plain rows without AVX-512, the path before;
+// `BM_OursGeneralHalfEdges`: the last column and row of even sources on the general paths, the
+// path before; `BM_OursEarlierHalfEdges`: both; `BM_OursLoopedHalfRows`: the whole-tile AVX2
+// rows with their loops, the form before; `BM_OursEarlierHalfRounds`: all three)
 // (`BM_OursEarlierReductions`: workloads 0, 3, 4, 5 and 10 without the next tile's source rows
 // fetched ahead and the box means without their AVX-512 rows, the paths before)
 // (`BM_OursEarlierRelease`: workloads 0, 3, 4, 5 and 10 with the dropped destination channels'
@@ -100,6 +104,10 @@
 // by slot: the paths before)
 // (`BM_OursPoolBefore`: workloads 0-5, 7 and 10-12 with the pool's threads claiming every item one
 // at a time, the path before chunked claims; `BM_OursTracedPoolBefore` the same with the trace)
+// (`BM_OpenCVKeptDestination`: OpenCV writing into the matrix of the call before, without the page
+// faults of a fresh matrix of 32 MiB or more)
+// (`BM_OursPerPixelCubic`: workload 9 with the opaque pieces pixel by pixel, the path before the
+// bicubic rows of opaque pieces)
 // (`BM_OursPlaneParts`: workloads 7, 8, 10 and 11 with each plane part mapping every colour channel
 // of its tiles, the path before the parts by channel; `BM_OursTracedPlaneParts`: the same traced)
 #include "ResampleBenchSupport.h"
@@ -628,6 +636,38 @@ void BM_OursAVX2HalfRows(benchmark::State& state)
     pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = HalfBilinear::BestRows; });
 }
 
+// The fused rows' parts of tiles that the whole-tile rows do not take on the plain rows where
+// AVX-512 is missing (the path before the AVX2 part rows), workloads 0 and 10.
+void BM_OursPlainPartRows(benchmark::State& state)
+{
+    oursWithout(state, {PYRAMID_PATH(halfPartRows)});
+}
+
+// The last column and row of even sources on the general paths (the path before the fused rows
+// repeated the last box), workloads 0 and 10; `BM_OursEarlierHalfEdges`: that and the plain part
+// rows, the code before both.
+void BM_OursGeneralHalfEdges(benchmark::State& state)
+{
+    oursWithout(state, {PYRAMID_PATH(halfEdgeRows)});
+}
+
+void BM_OursEarlierHalfEdges(benchmark::State& state)
+{
+    oursWithout(state, {PYRAMID_PATH(halfEdgeRows), PYRAMID_PATH(halfPartRows)});
+}
+
+// The whole-tile AVX2 rows with their loops (the form before the unrolled loops), workloads 0 and
+// 10; `BM_OursEarlierHalfRounds`: that and the two above, the code before all three.
+void BM_OursLoopedHalfRows(benchmark::State& state)
+{
+    oursWithout(state, {PYRAMID_PATH(halfUnrolledRows)});
+}
+
+void BM_OursEarlierHalfRounds(benchmark::State& state)
+{
+    oursWithout(state, {PYRAMID_PATH(halfEdgeRows), PYRAMID_PATH(halfPartRows), PYRAMID_PATH(halfUnrolledRows)});
+}
+
 // Ours with the x0.5 reductions reading their source tiles as before (workloads 0, 3, 4, 5 and
 // 10 without the next tile's sources fetched ahead; the box means without their AVX-512 rows),
 // for before and after in the same run.
@@ -824,8 +864,10 @@ int openCVFlag(int64_t workload, bool area)
 }
 
 // OpenCV's counterpart with the interpolation `flag`; `coldSource`: the source dropped from the
-// caches before every iteration (untimed).
-void runOpenCV(benchmark::State& state, int flag, bool coldSource)
+// caches before every iteration (untimed); `keptDestination`: every call writes into the matrix
+// of the call before (no fresh pages; a fresh matrix of 32 MiB or more comes from the kernel each
+// call, page faults and all, where ours takes its tiles from memory it keeps).
+void runOpenCV(benchmark::State& state, int flag, bool coldSource, bool keptDestination = false)
 {
     const int64_t workload = state.range(0);
     const int depth = int(state.range(2));
@@ -842,13 +884,15 @@ void runOpenCV(benchmark::State& state, int flag, bool coldSource)
     M.at<double>(1, 0) = m.m12;
     M.at<double>(1, 1) = m.m22;
     M.at<double>(1, 2) = m.m12 * 0.5 + m.m22 * 0.5 + m.m32 - 0.5;
+    cv::Mat kept;
     for (auto _ : state) {
         if (coldSource) {
             state.PauseTiming();
             flushLines(samples.data(), samples.size());
             state.ResumeTiming();
         }
-        cv::Mat dst;
+        cv::Mat fresh;
+        cv::Mat& dst = keptDestination ? kept : fresh;
         if ((workload >= 7 && workload <= 9) || workload == 13 || workload == 14)
             cv::warpAffine(src, dst, M, cv::Size(to, to), flag | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT, cv::Scalar::all(255));
         else
@@ -861,6 +905,7 @@ void runOpenCV(benchmark::State& state, int flag, bool coldSource)
 
 void BM_OpenCV(benchmark::State& state) { runOpenCV(state, openCVFlag(state.range(0), false), false); }
 void BM_OpenCVArea(benchmark::State& state) { runOpenCV(state, openCVFlag(state.range(0), true), false); }
+void BM_OpenCVKeptDestination(benchmark::State& state) { runOpenCV(state, openCVFlag(state.range(0), false), false, true); }
 
 // Workloads 0 to 5 and 10 (ours) and the same (OpenCV, INTER_AREA for the reductions but the
 // nearest ones) with the source dropped from the caches before every iteration (untimed): beside
@@ -1143,6 +1188,13 @@ void BM_OursTracedPoolBefore(benchmark::State& state)
     poolPathOptions.change([&](PoolPathOptions& o) { o.chunkedClaims = true; });
 }
 
+// Ours with the opaque plane pieces of bicubic maps pixel by pixel (the path before their
+// sixteen- and eight-pixel rows), workload 9, before and after in the same run.
+void BM_OursPerPixelCubic(benchmark::State& state)
+{
+    oursWithout(state, {PYRAMID_PATH(cubicSteppedRows)});
+}
+
 // Ours with the pool's idle threads going to sleep while a call still runs (the path before), for
 // before and after in the same run.
 void BM_OursSleepInCalls(benchmark::State& state)
@@ -1160,7 +1212,8 @@ void BM_OursPoolBefore(benchmark::State& state)
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
 // three depths, one thread and every processor (the x0.5 reductions 0, 3, 4, 5 and 10 and the x2
 // maps 1, 11 and 12 also on five threads, to set beside OpenCV on as many; the x2 maps and channel
-// nearest at 4 Mpx too). Filter with --benchmark_filter, e.g.
+// nearest at 4 Mpx too; workloads 0, 1, 9, 10 and 11 in 8-bit at 4 Mpx on six threads, 1 and 11
+// also from 1 Mpx). Filter with --benchmark_filter, e.g.
 // 'BM_.*/0/16/8/1' for workload 0 at 16 Mpx, 8-bit, one thread.
 void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64_t only = -1)
 {
@@ -1176,6 +1229,13 @@ void cases(benchmark::internal::Benchmark* b, bool threads, bool areaOnly, int64
                 if (threads) b->Args({w, mp, depth, 0});
                 if (threads && (w == 0 || w == 2 || w == 3 || w == 4 || w == 5 || w == 7 || w == 10 || upscale)) b->Args({w, mp, depth, 5});
             }
+        // 8-bit at 4 Mpx on six threads, ours and OpenCV on the same six processors (run under
+        // taskset with six of them): the bilinear x0.5 and x2 maps and the bicubic rotation.
+        if (threads && (w == 0 || w == 1 || w == 9 || w == 10 || w == 11)) {
+            if (w == 0 || w == 9) b->Args({w, 4, 8, 1});
+            b->Args({w, 4, 8, 6});
+            if (w == 1 || w == 11) b->Args({w, 1, 8, 6});  // x2 into 4 Mpx
+        }
     }
     b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
 }
@@ -1270,6 +1330,26 @@ BENCHMARK(BM_OursAVX2HalfRows)->Apply([](benchmark::internal::Benchmark* b) {
     cases(b, true, false, 0);
     cases(b, true, false, 10);
 });
+BENCHMARK(BM_OursPlainPartRows)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursGeneralHalfEdges)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursEarlierHalfEdges)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursLoopedHalfRows)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
+BENCHMARK(BM_OursEarlierHalfRounds)->Apply([](benchmark::internal::Benchmark* b) {
+    cases(b, true, false, 0);
+    cases(b, true, false, 10);
+});
 BENCHMARK(BM_OursEarlierReductions)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });
@@ -1344,7 +1424,7 @@ BENCHMARK(BM_OursCopiedBlocks)->Apply([](benchmark::internal::Benchmark* b) { ca
 BENCHMARK(BM_OursNarrowOffsets)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursSingleGathers)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 7); });
 BENCHMARK(BM_OursTraced)->Apply([](benchmark::internal::Benchmark* b) {
-    for (int64_t w : {0, 1, 2, 3, 4, 7, 8, 10, 11, 12}) cases(b, true, false, w);
+    for (int64_t w : {0, 1, 2, 3, 4, 7, 8, 9, 10, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursTracedPlaneParts)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {7, 8, 10, 11}) cases(b, true, false, w);
@@ -1361,11 +1441,13 @@ BENCHMARK(BM_OursTracedSleepInCalls)->Apply([](benchmark::internal::Benchmark* b
 BENCHMARK(BM_OursSleepInCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursPerPixelCubic)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false, 9); });
 BENCHMARK(BM_OursPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4, 5, 7, 10, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
+BENCHMARK(BM_OpenCVKeptDestination)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursColdSource)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
 });

@@ -448,6 +448,11 @@ BENCHMARK(BM_SceneGraphFullRecomposite)
     ->ArgsProduct({{20}, {0}, {2, 4, 8}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// Six threads (run under taskset with six processors), beside pixman on one.
+BENCHMARK(BM_SceneGraphFullRecomposite)
+    ->ArgsProduct({{4, 20}, {0, 1}, {6}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SceneGraphCopiesOneByOne)
     ->ArgsProduct({{20}, {0}, {1, 2, 4, 8, 0}})
     ->Unit(benchmark::kMillisecond)

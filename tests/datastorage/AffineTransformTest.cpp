@@ -731,6 +731,67 @@ TEST(BilinearTransform, GatheredRowsGiveTheSameBitsAsPerPixelLoops)
 
 namespace {
 
+// The bicubic rows of opaque plane pieces (sixteen and eight pixels a step) against the per-pixel
+// loop of the stepped path: rotated, sheared, scaled, flipped and shifted maps over a table of
+// sizes, every sample type, planes of one, three and four channels with and without source alpha
+// (opaque but for a corner) and destination alpha, destination rectangles poking out of the
+// destination now and then.
+template <typename T>
+void checkCubicSteppedRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    const int type = ChannelTest::typeCode<T>();
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Cyan, Magenta, Yellow, Black}};
+    const int sides[] = {1, 4, 63, 64, 65, 130, 257, 700};
+    int round = 0;
+    for (int side : sides)
+        for (const MapCase& mc : kMapCases) {
+            if (side == 700 && mc.shrink == 1.0) continue;
+            ++round;
+            const std::vector<Channel>& ids = sets[size_t(round % 3)];
+            const bool alpha = round % 4 == 1, dstAlpha = round % 5 == 2;
+            const int sw = side, sh = round % 2 ? side : std::max(1, side - 1);
+            const int dw = std::max(1, int((round % 3 == 2 ? side + 7 : side) / mc.shrink)), dh = std::max(1, int(sh / mc.shrink));
+            PixelFormat format, dstFormat;
+            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+            if (alpha) format.addChannel(Alpha, type);
+            if (dstAlpha) dstFormat.addChannel(Alpha, type);
+            const PixelPlane src = noisyPlane<T>(rng, format, ids, alpha, sw, sh, 3);
+            const DAffineTransform m = mc.make(sw, sh, dw, dh);
+            const IRect rect = round % 7 == 3 ? IRect(-5, 3, dw - 2, dh + 4) : IRect(0, 0, dw, dh);
+            // Forms: the default (sixteen pixels a step where the processor has AVX-512), eight
+            // pixels a step, the per-pixel loop.
+            std::vector<std::vector<T>> results[3];
+            for (int form = 0; form < 3; ++form) {
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.wideRows = form == 0;
+                    o.cubicSteppedRows = form <= 1;
+                });
+                PixelPlane dst(dstFormat, ISize(dw, dh));
+                bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr);
+                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+            }
+            pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                o.wideRows = true;
+                o.cubicSteppedRows = true;
+            });
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 3))
+                << "seed " << seed << " " << mc.name << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
+                << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh;
+        }
+}
+
+}  // namespace
+
+TEST(BicubicTransform, OpaquePlaneRowsGiveTheSameBitsAsThePerPixelLoop)
+{
+    checkCubicSteppedRows<uint8_t>(161);
+    checkCubicSteppedRows<uint16_t>(162);
+    checkCubicSteppedRows<float>(163);
+}
+
+namespace {
+
 // The channel form's bicubic eight-pixel runs of rotated, sheared, scaled and flipped maps against
 // the per-pixel loop, over sizes around the tile side, every sample type (floats limited and
 // not), with a fill, destination rectangles poking out of the destination now and then.
@@ -1025,14 +1086,21 @@ void checkHalfRows(uint64_t seed)
             const T fill = round % 6 == 1 ? nan : T(std::is_same_v<T, float> ? T(0.5) : T(7));
             const DAffineTransform m = DAffineTransform::scaling(2.0, 2.0);
             // Forms: the fused rows in their widest form on many threads and on one, at most
-            // AVX2, plain; the earlier fast paths; the general loops.
-            std::vector<std::vector<T>> results[6];
-            for (int form = 0; form < 6; ++form) {
+            // AVX2, plain; the earlier fast paths; the general loops; at most AVX2 with the parts
+            // of tiles on the plain rows (the path before the AVX2 part rows); the widest form
+            // with the last column and row of even sources on the general paths (the path before
+            // the repeated last boxes); at most AVX2 with the whole-tile rows' loops (the form
+            // before their unrolled loops).
+            std::vector<std::vector<T>> results[9];
+            for (int form = 0; form < 9; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : 4);
-                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = form == 2 ? HalfBilinear::AVX2Rows : (form == 3 ? HalfBilinear::PlainRows : HalfBilinear::BestRows); });
+                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfRowForm = form == 2 || form == 6 || form == 8 ? HalfBilinear::AVX2Rows : (form == 3 ? HalfBilinear::PlainRows : HalfBilinear::BestRows); });
                 pyramidPathOptions.change([&](PyramidPathOptions& o) {
-                    o.halfRows = form <= 3;
+                    o.halfRows = form <= 3 || form >= 6;
                     o.fastPaths = form != 5;
+                    o.halfPartRows = form != 6;
+                    o.halfEdgeRows = form != 7;
+                    o.halfUnrolledRows = form != 8;
                 });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, round % 3 ? fills : nullptr)));
@@ -1046,8 +1114,11 @@ void checkHalfRows(uint64_t seed)
             pyramidPathOptions.change([&](PyramidPathOptions& o) {
                 o.halfRows = true;
                 o.fastPaths = true;
+                o.halfPartRows = true;
+                o.halfEdgeRows = true;
+                o.halfUnrolledRows = true;
             });
-            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 6))
+            ASSERT_TRUE(sameAsTheFirstForm<T>(results, 9))
                 << "seed " << seed << " of " << ids.size() << " channels"
                 << (alpha ? " +alpha" : "") << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw
                 << "x" << dh;
@@ -1084,6 +1155,50 @@ void checkHalfRowsFormula(uint64_t seed)
                     ASSERT_EQ(got, T(std::floor((sum + 8.0) / 16.0))) << side << " at " << x << "," << y;
             }
     }
+}
+
+// One tile part of the fused x0.5 rows, every width 1 to 64 at several left edges and heights
+// (so each run length and each register's last few lanes occur), with extreme samples among the
+// noise: the rows the processor's widest form takes, the AVX2 rows (the whole-tile rows unrolled
+// and in their loops) and the plain rows give the same bits. The samples outside the part keep
+// what the destination tile held.
+template <typename T>
+void checkHalfPartRows(uint64_t seed)
+{
+    Nemro::TestSupport::Random rng(seed);
+    constexpr int kTile = 64;
+    const int sw = 5 * kTile + 2, sh = 4 * kTile + 6;
+    std::vector<T> v = noise<T>(rng, sw, sh);
+    for (size_t i = 0; i < v.size(); i += 7) v[i] = i % 2 ? T(0) : (std::is_same_v<T, float> ? T(1) : std::numeric_limits<T>::max());
+    const DataChannel src = channelOf<T>(sw, sh, v);
+    const HalfBilinear::RowForm forms[4] = {HalfBilinear::BestRows, HalfBilinear::AVX2Rows, HalfBilinear::AVX2Rows,
+                                            HalfBilinear::PlainRows};
+    for (int width = 1; width <= kTile; ++width)
+        for (int left : {0, 1, 6, 31, 63})
+            for (int tx : {0, 1}) {
+                if (left + width > kTile) continue;
+                const int height = 1 + (width * 7 + left) % kTile, top = (width + left) % (kTile - height + 1);
+                const RectT<int> part(tx * kTile + left, kTile + top, tx * kTile + left + width, kTile + top + height);
+                std::vector<T> out[4];
+                for (int f = 0; f < 4; ++f) {
+                    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                        o.halfRowForm = forms[f];
+                        o.halfUnrolledRows = f != 2;
+                    });
+                    HalfBilinear::TileReduction<T> rows;
+                    ASSERT_TRUE(rows.open(src, part));
+                    out[f].assign(size_t(kTile * kTile), T(5));
+                    rows.run(out[f].data());
+                }
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.halfRowForm = HalfBilinear::BestRows;
+                    o.halfUnrolledRows = true;
+                });
+                for (int f = 0; f < 3; ++f)
+                    ASSERT_EQ(0, std::memcmp(out[f].data(), out[3].data(), out[3].size() * sizeof(T)))
+                        << "form " << f << " part at " << left << "," << top << " of " << width << " x " << height
+                        << " in tile column " << tx << " (seed " << seed << ")";
+            }
 }
 
 }  // namespace
@@ -1662,12 +1777,14 @@ void checkHalfPlanePaths(uint64_t seed)
         std::vector<std::vector<T>> dstNoise;
         if (noisyDst)
             for (size_t c = 0; c <= ids.size(); ++c) dstNoise.push_back(noise<T>(rng, dw, dh));
-        // Forms: the paths before on one thread (the reference), the new ones on one, three and five.
+        // Forms: the paths before on one thread (the reference; with the last column and row of
+        // even sources on the general paths too), the new ones on one, three and five.
         constexpr int kForms = 4;
         std::vector<std::vector<T>> results[kForms];
         for (int form = 0; form < kForms; ++form) {
             setWorkThreadCount(form <= 1 ? 1 : (form == 2 ? 3 : 5));
             useHalfPlanePaths(form != 0);
+            pyramidPathOptions.change([&](PyramidPathOptions& o) { o.halfEdgeRows = form != 0; });
             PixelPlane dst(dstFormat, ISize(dw, dh));
             startDestination<T>(dst, dstNoise);
             EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, mc.m, nullptr, planeFills)));
@@ -2160,6 +2277,13 @@ TEST(BilinearTransform, HalfRowsGiveTheSameBitsAsTheEarlierPaths)
     checkHalfRows<uint8_t>(151);
     checkHalfRows<uint16_t>(152);
     checkHalfRows<float>(153);
+}
+
+TEST(BilinearTransform, HalfPartRowsGiveTheBitsOfThePlainRows)
+{
+    checkHalfPartRows<uint8_t>(171);
+    checkHalfPartRows<uint16_t>(172);
+    checkHalfPartRows<float>(173);
 }
 
 TEST(BilinearTransform, HalfRowsFollowTheBoxAndWeightFormula)

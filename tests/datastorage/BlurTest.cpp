@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/filters/PathOptions.h"
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "support/Random.h"
 
@@ -730,6 +732,58 @@ TEST(BlurPasses, StripTransfersMatchChannelCopies)
         checkStripTransfers<unsigned short>(s[0], s[1], ++seed);
         checkStripTransfers<float>(s[0], s[1], ++seed);
     }
+}
+
+// A plane's channels blurred side by side, one per pool item on the one-thread bands, against one
+// channel after another on every thread: sizes around the tile side and beyond, every sample
+// type, RGBA planes with and without alpha weighting, in place and into another plane, sigmas
+// that take the sweep, on 2 and 5 threads.
+template <typename T>
+void checkConcurrentChannels(uint64_t seed)
+{
+    Random rng(seed);
+    const int saved = workThreadCount();
+    const int sides[] = {1, 63, 64, 65, 200, 333};
+    int round = 0;
+    for (int side : sides)
+        for (float sigma : {1.0f, 3.0f, 7.5f}) {
+            ++round;
+            const int w = side, h = round % 2 ? side : std::max(1, side - 13);
+            const bool weighted = round % 3 == 1, inPlace = round % 4 == 2;
+            const int threads = round % 2 ? 2 : 5;
+            PixelPlane src(ChannelSet{Red, Green, Blue, Alpha}, BlurRef::typeCode<T>(), SizeT<int>(w, h));
+            for (Channel id : {Red, Green, Blue, Alpha}) {
+                std::vector<T> v = testImage<T>(rng, w, h);
+                if (id == Alpha && !weighted)
+                    for (T& a : v) a = T(BlurRef::maxValue<T>());
+                setData(*src.channelReadWrite(id), src.bounds(), v.data(), unsigned(w * int(sizeof(T))));
+            }
+            const RectT<int> rect = round % 5 == 3 ? RectT<int>(w / 4, h / 3, w - w / 5, h) & src.bounds() : src.bounds();
+            std::vector<std::vector<T>> results[2];
+            setWorkThreadCount(threads);
+            for (int form = 0; form < 2; ++form) {
+                filterPathOptions.change([&](FilterPathOptions& o) { o.concurrentChannels = form == 0; });
+                PixelPlane copy(src);
+                PixelPlane other(ChannelSet{Red, Green, Blue, Alpha}, BlurRef::typeCode<T>(), SizeT<int>(w, h));
+                PixelPlane& dst = inPlace ? copy : other;
+                Bluring_CLT<T, PixelPlane, PixelPlane>(copy, dst, PointT<float>(sigma, sigma * 0.7f), rect,
+                                                       ChannelSet{Red, Green, Blue, Alpha}, copy.bounds(), nullptr, true, weighted);
+                for (Channel id : {Red, Green, Blue, Alpha}) results[form].push_back(readChannel<T>(*dst.channelReadOnly(id)));
+            }
+            filterPathOptions.change([&](FilterPathOptions& o) { o.concurrentChannels = true; });
+            setWorkThreadCount(saved);
+            for (std::size_t c = 0; c < 4; ++c)
+                ASSERT_TRUE(results[0][c] == results[1][c])
+                    << "seed " << seed << " channel " << c << " " << w << "x" << h << " sigma " << sigma
+                    << (weighted ? " weighted" : "") << (inPlace ? " in place" : "") << " threads " << threads;
+        }
+}
+
+TEST(BlurPlane, ChannelsSideBySideGiveTheBitsOfOneAfterAnother)
+{
+    checkConcurrentChannels<unsigned char>(31);
+    checkConcurrentChannels<unsigned short>(32);
+    checkConcurrentChannels<float>(33);
 }
 
 }  // namespace

@@ -47,8 +47,11 @@ TEST(GradientModel, DefaultAndAddPoint)
         EXPECT_EQ(p.color.colorSpace, ColorSpaceRGB);
         EXPECT_EQ(p.color.components[3], 1.0f);
     }
-    EXPECT_EQ(g.points[0].color.components[0], 0.0f);
-    EXPECT_EQ(g.points[1].color.components[2], 1.0f);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(g.points[0].color.components[c], 0.0f) << c;
+        EXPECT_EQ(g.points[1].color.components[c], 1.0f) << c;
+    }
+    EXPECT_TRUE(g.points[0].color.profile.isNull() && g.points[1].color.profile.isNull());
 
     EXPECT_EQ(g.AddPoint(0.5f), 1);
     ASSERT_EQ(g.points.size(), 3u);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/SampleConversion.h"
@@ -249,9 +250,10 @@ TEST(PlaneCopy, FromCallerOwnedChannelLeavesItAlive)
 namespace {
 
 // Interleaved transfer of formats whose entries all have the plane's own sample type (the
-// one-pass path), every depth, two to five entries in any channel order, against the model:
-// rectangles on and off the tile grid and reaching beyond the plane, padded rows, buffers not
-// aligned to the sample size. Bytes outside the plane and in the padding stay as they were.
+// one-pass path; getDataByTiles reads the same bytes), every depth, two to five entries in any
+// channel order, against the model: rectangles on and off the tile grid and reaching beyond the
+// plane, padded rows, buffers not aligned to the sample size. Bytes outside the plane and in the
+// padding stay as they were.
 TEST(PlaneInterleaved, SameTypeFormatsMatchTheModel)
 {
     const std::vector<std::vector<int>> layouts = {{Gray, Alpha},
@@ -293,6 +295,10 @@ TEST(PlaneInterleaved, SameTypeFormatsMatchTheModel)
                             std::memcpy(pixelAt(want, x, y) + e * es, model.channel(ids[e]).at(x, y), size_t(es));
                 getData(plane, rect, got.data() + shift, stride, fmt);
                 ASSERT_TRUE(got == want);
+                // Tile by tile: the same bytes.
+                std::vector<unsigned char> byTiles(got.size(), 0xAB);
+                getDataByTiles(plane, rect, byTiles.data() + shift, stride, fmt);
+                ASSERT_TRUE(byTiles == want);
 
                 // Into the plane: random bytes, with one tile's worth of a single pixel when the
                 // rectangle holds a whole tile, which must come out single-valued.
@@ -318,6 +324,65 @@ TEST(PlaneInterleaved, SameTypeFormatsMatchTheModel)
                     for (int id : ids) EXPECT_TRUE(plane.channelReadOnly(Channel(id))->isTileMonotone(0));
                 }
             }
+}
+
+// Interleaved writes that cover whole tiles replace shared tiles (the zero tile of a new plane,
+// tiles shared with a copy, flat tiles) without copying them first: the same pixels as the copying
+// writer, the copy that shared the tiles left as it was, every depth, with and without alpha,
+// sizes at the tile borders, rectangles on and off the tile grid.
+TEST(PlaneInterleaved, WholeTileWritesLeaveTheSharedTilesAlone)
+{
+    const std::vector<std::vector<int>> layouts = {{Red, Green, Blue}, {Red, Green, Blue, Alpha}};
+    const std::vector<ISize> sizes = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {200, 131}};
+    Random rng(733);
+    for (int type : {-1, -2, -3})
+        for (const auto& ids : layouts)
+            for (const ISize& size : sizes)
+                for (int start : {0, 1, 2}) {
+                    SCOPED_TRACE(::testing::Message() << "type " << type << ", " << ids.size() << " entries, " << size.width
+                                                      << " x " << size.height << ", start " << start);
+                    PixelFormat fmt;
+                    for (int id : ids) fmt.addChannel(Channel(id), type);
+                    const int ps = fmt.pixelSize();
+                    // start 0: a new plane (every tile the zero tile); 1: random samples shared
+                    // with a copy; 2: a flat fill.
+                    PixelPlane base(fmt, size);
+                    if (start == 1) {
+                        std::vector<unsigned char> noise(size_t(size.width) * size.height * ps);
+                        randomSamples(rng, type, noise.data(), int(noise.size() / channelTypeSize(type)));
+                        setData(base, IRect(0, 0, size.width, size.height), noise.data(), unsigned(size.width * ps), fmt);
+                    } else if (start == 2) {
+                        alignas(8) unsigned char pixel[4 * 4];
+                        randomSamples(rng, type, pixel, int(ids.size()));
+                        fill(base, IRect(0, 0, size.width, size.height), pixel, fmt);
+                    }
+                    std::vector<unsigned char> before(size_t(size.width) * size.height * ps);
+                    getData(base, IRect(0, 0, size.width, size.height), before.data(), unsigned(size.width * ps), fmt);
+                    const IRect rects[] = {IRect(0, 0, size.width, size.height), IRect(0, 0, 128, 64), IRect(1, 0, size.width, 70),
+                                           IRect(-5, -3, size.width + 9, size.height + 2),
+                                           IRect(rng.uniform(-3, size.width / 2), rng.uniform(-2, size.height / 2),
+                                                 rng.uniform(size.width / 2 + 1, size.width + 70),
+                                                 rng.uniform(size.height / 2 + 1, size.height + 70))};
+                    for (const IRect& rect : rects) {
+                        const unsigned stride = unsigned(rect.width() * ps);
+                        std::vector<unsigned char> in(size_t(stride) * rect.height());
+                        randomSamples(rng, type, in.data(), int(in.size() / channelTypeSize(type)));
+                        std::vector<unsigned char> results[2];
+                        for (int uncopied : {0, 1}) {
+                            PixelPlane plane = base;  // shares every tile of base
+                            pixelPathOptions.change([&](PixelPathOptions& o) { o.overwrittenTilesUncopied = uncopied != 0; });
+                            setData(plane, rect, in.data(), stride, fmt);
+                            pixelPathOptions.set({});
+                            results[uncopied].resize(before.size());
+                            getData(plane, IRect(0, 0, size.width, size.height), results[uncopied].data(),
+                                    unsigned(size.width * ps), fmt);
+                            std::vector<unsigned char> untouched(before.size());
+                            getData(base, IRect(0, 0, size.width, size.height), untouched.data(), unsigned(size.width * ps), fmt);
+                            ASSERT_TRUE(untouched == before);
+                        }
+                        ASSERT_TRUE(results[0] == results[1]);
+                    }
+                }
 }
 
 }  // namespace

@@ -137,6 +137,31 @@ TEST(Progress, BarValueRoundsHalfAwayFromZero)
     }
 }
 
+TEST(Progress, ResetStartsANewRunAndKeepsTheBarRange)
+{
+    ProgressData p;
+    p.setProgressBarRange(10, 50);
+    p.setSubRange(0.5);
+    p.setEstimate(1);
+    p.done();
+    p.setSubRange(0.5);
+    p.setEstimate(2);
+    p.done();
+    p.setStop(true);
+    ASSERT_DOUBLE_EQ(p.fraction(), 0.75);
+    p.reset();
+    EXPECT_EQ(p.fraction(), 0.0);
+    EXPECT_EQ(p.estimate(), 0);
+    EXPECT_EQ(p.doneCount(), 0);
+    EXPECT_FALSE(p.isStopped());
+    // The next run's first half reads half, not the rest of the previous run.
+    p.setSubRange(0.5);
+    p.setEstimate(1);
+    p.done();
+    EXPECT_DOUBLE_EQ(p.fraction(), 0.5);
+    EXPECT_EQ(p.progressBarDone(), 35);
+}
+
 TEST(Progress, NullRecordIsAccepted)
 {
     { ProgressDataIsolation guard(nullptr); }

@@ -79,6 +79,29 @@ TEST(PyramidPP, InvalidationSpreadsRoundedOutward)
     for (int i = 0; i < 5; ++i) EXPECT_EQ(p.level(i).packStep[4], 64);
 }
 
+// A whole-level invalidation of some channels marks them over every level and leaves the marks of
+// the others as they were: an area of Alpha that is still to be rendered stays in the record (in
+// its set and its region), so the owner still finds it and can still remove it once rendered.
+TEST(PyramidPP, WholeLevelInvalidationKeepsTheMarksOfOtherChannels)
+{
+    PyramidPP p(PixelFormat({Red, Green, Blue, Alpha}, TypeUInt8), ISize(300, 200), ProfilePtr(), -1);
+    ASSERT_EQ(p.levelCount(), 4);
+    p.ClearDirty();
+    p.InvalidateData(IRect(70, 10, 80, 20), ChannelSet{Alpha});
+    p.InvalidateData(ChannelSet{Red});
+    const IRect alphaAt[] = {{64, 0, 128, 64}, {32, 0, 64, 32}, {16, 0, 32, 16}, {8, 0, 16, 8}};
+    for (int i = 0; i < p.levelCount(); ++i) {
+        const ChannelsDirty& d = p.level(i).dirty;
+        EXPECT_TRUE(d.channels().contains(Red)) << i;
+        EXPECT_EQ(d[Red].BoundsBox(), p.level(i).bounds()) << i;
+        EXPECT_TRUE(d.channels().contains(Alpha)) << i;
+        EXPECT_EQ(d.TotalDirty(ChannelSet{Alpha}).BoundsBox(), alphaAt[i]) << i;
+    }
+    // The owner renders the Alpha area and removes it: nothing of Alpha is stale any more.
+    EXPECT_TRUE(p.level(0).dirty.Exclude(Alpha, IRect(64, 0, 128, 64)));
+    EXPECT_TRUE(p.level(0).dirty[Alpha].isEmpty());
+}
+
 TEST(PyramidPP, PackingCoarsensAndRelaxes)
 {
     PyramidPP p(rgb, ISize(6400, 512), ProfilePtr(), -1);

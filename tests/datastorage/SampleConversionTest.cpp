@@ -327,20 +327,38 @@ namespace {
 
 // Interleaved pixels to one run per channel and back, against the plain definition: every
 // sample size and channel count, widths around the 16-byte blocks and the 64-pixel tile row,
-// rows padded, buffers at odd addresses. Bytes between the rows stay as they were.
+// rows padded, buffers at odd addresses. Bytes between the rows stay as they were. The joins
+// run with the 64-byte permutes (where the processor has them, else the 32-byte shuffles), with
+// the 32-byte shuffles (where it has AVX2), with the 16-byte shuffles only and with the plain
+// loops; widths around the 32 and 64-byte blocks of 1, 2 and 4-byte samples too.
 TEST(SplitJoinPixels, MatchThePlainLoops)
 {
     Random rng(88);
-    for (bool shuffles : {true, false})
+    for (int mode : {0, 1, 2, 3})
     for (int es : {1, 2, 4})
         for (int n = 2; n <= 5; ++n)
-            for (int width : {1, 3, 15, 16, 17, 31, 63, 64, 65, 200}) {
+            for (int width : {1, 3, 15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 200}) {
+                const bool shuffles = mode != 2;
                 SCOPED_TRACE(::testing::Message() << es << "-byte samples, " << n << " channels, width " << width
-                                                  << (shuffles ? ", byte shuffles" : ", plain loops"));
+                                                  << (mode == 0   ? ", wide permutes"
+                                                      : mode == 1 ? ", byte shuffles"
+                                                      : mode == 3 ? ", 32-byte shuffles"
+                                                                  : ", plain loops"));
                 const struct Restore {
-                    ~Restore() { pixelPathOptions.change([](PixelPathOptions& o) { o.pixelShuffles = true; }); }
+                    ~Restore()
+                    {
+                        pixelPathOptions.change([](PixelPathOptions& o) {
+                            o.pixelShuffles = true;
+                            o.widePixelJoins = true;
+                            o.avx2PixelJoins = true;
+                        });
+                    }
                 } restore;
-                pixelPathOptions.change([&](PixelPathOptions& o) { o.pixelShuffles = shuffles; });
+                pixelPathOptions.change([&](PixelPathOptions& o) {
+                    o.pixelShuffles = shuffles;
+                    o.widePixelJoins = mode == 0;
+                    o.avx2PixelJoins = mode == 0 || mode == 3;
+                });
                 // Odd widths: odd addresses and strides; even widths: all aligned to the sample.
                 const size_t o = size_t(width % 2);
                 const int height = 3, pixelStride = width * n * es + (o ? 5 : 8), runStride = width * es + (o ? 3 : 4);

@@ -209,6 +209,36 @@ TEST(ScaleData, HalvingMatchesTheRuleForOddSizesAndEveryType)
     EXPECT_EQ(samples<float>(fd)[100], third);
 }
 
+// Picking on float and double samples keys each sample by its value truncated to an integer
+// (low 32 bits): values in (-1, 65536) give the top-right sample of a block and the bottom
+// (right) sample of a pair, others other positions. Block (TL, TR, BL, BR), pairs (top, bottom).
+TEST(ScaleData, PickingKeysFloatSamplesByTheirTruncatedValues)
+{
+    struct Case {
+        std::vector<double> v;
+        int w, h;
+        double want;
+    } cases[] = {
+        {{0.25, 0.5, 0.75, 1.0}, 2, 2, 0.5},          // all keys 0: top-right
+        {{65536.0, 0.5, 0.75, 1.0}, 2, 2, 65536.0},   // key 0x10000 cancels the bias: top-left
+        {{-1.5, 0.25, 0.5, 0.75}, 2, 2, 0.5},         // key 0xffffffff: bottom-left
+        {{0.25, 0.5, 131072.0, 0.75}, 2, 2, 0.75},    // key 0x20000: bottom-right
+        {{0.25, 0.5}, 1, 2, 0.5},                     // vertical pair: bottom
+        {{65536.0, 0.5}, 1, 2, 65536.0},              // vertical pair keyed apart: top
+        {{70000.5, 0.5}, 2, 1, 70000.5},              // horizontal pair: left
+    };
+    for (const Case& c : cases) {
+        std::vector<float> f(c.v.begin(), c.v.end());
+        const auto sf = channelOf<float>(c.w, c.h, f, -3);
+        const auto sd = channelOf<double>(c.w, c.h, c.v, -4);
+        DataChannel df(ISize(1, 1), -3), dd(ISize(1, 1), -4);
+        ASSERT_TRUE(scaleData<ScaleHalvePick>(&df, &sf, IRect(0, 0, 1, 1), IRect(0, 0, c.w, c.h)));
+        ASSERT_TRUE(scaleData<ScaleHalvePick>(&dd, &sd, IRect(0, 0, 1, 1), IRect(0, 0, c.w, c.h)));
+        EXPECT_EQ(samples<float>(df)[0], float(c.want)) << c.v[0] << " " << c.w << "x" << c.h;
+        EXPECT_EQ(samples<double>(dd)[0], c.want) << c.v[0] << " " << c.w << "x" << c.h;
+    }
+}
+
 namespace {
 
 // The sample that destination sample (x, y) of d takes by the written rule (below), from the

@@ -90,7 +90,10 @@ public:
 template <template <int, int, int, int, int> class F>
 DataProcessingPtr tGetBlendProcessing(int r, int x1, int a1, int x2, int a2)
 {
-    if (x1 != a1) qFatal("Assert x1 channelType same as a1 channelType\n");
+    if (x1 != a1) {
+        qFatal("Assert x1 channelType same as a1 channelType\n");
+        return {};  // should the fatal report return
+    }
     using Dispatch::isProcessedType;
     if (!isProcessedType(r) || !isProcessedType(x1) || !isProcessedType(x2) || !isProcessedType(a2)) {
         qCritical("( %d, %d, %d ) unsupported parameters type\n", r, x1, x2);

@@ -9,7 +9,8 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_color_burn final : public tSeparableBlend<R, X1, A1, X2, A2, ColorBurnComposite> {};
+class DataProcessing_color_burn final
+    : public DataProcessing_combiner_fn<internalFuncColorBurn, R, X1, A1, X2, A2> {};
 
 DataProcessingPtr GetDataProcessing_color_burn(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                                int sourceAlpha)

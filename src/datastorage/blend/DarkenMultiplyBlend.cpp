@@ -9,10 +9,10 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_darken final : public tSeparableBlend<R, X1, A1, X2, A2, DarkenComposite> {};
+class DataProcessing_darken final : public DataProcessing_combiner_fn<internalFuncDarken, R, X1, A1, X2, A2> {};
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_multiply final : public tSeparableBlend<R, X1, A1, X2, A2, MultiplyComposite> {};
+class DataProcessing_multiply final : public DataProcessing_combiner_fn<internalFuncMultiply, R, X1, A1, X2, A2> {};
 
 DataProcessingPtr GetDataProcessing_darken(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                            int sourceAlpha)

@@ -9,10 +9,11 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_difference final : public tSeparableBlend<R, X1, A1, X2, A2, DifferenceComposite> {};
+class DataProcessing_difference final
+    : public DataProcessing_combiner_fn<internalFuncDifference, R, X1, A1, X2, A2> {};
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_exclusion final : public tSeparableBlend<R, X1, A1, X2, A2, ExclusionComposite> {};
+class DataProcessing_exclusion final : public DataProcessing_combiner_fn<internalFuncExclusion, R, X1, A1, X2, A2> {};
 
 DataProcessingPtr GetDataProcessing_difference(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                                int sourceAlpha)

@@ -9,10 +9,11 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_color_dodge final : public tSeparableBlend<R, X1, A1, X2, A2, ColorDodgeComposite> {};
+class DataProcessing_color_dodge final
+    : public DataProcessing_combiner_fn<internalFuncColorDodge, R, X1, A1, X2, A2> {};
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_plus final : public tSeparableBlend<R, X1, A1, X2, A2, PlusComposite> {};
+class DataProcessing_plus final : public DataProcessing_combiner_fn<internalFuncPlus, R, X1, A1, X2, A2> {};
 
 DataProcessingPtr GetDataProcessing_color_dodge(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                                 int sourceAlpha)

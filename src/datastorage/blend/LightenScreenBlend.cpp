@@ -9,10 +9,10 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_lighten final : public tSeparableBlend<R, X1, A1, X2, A2, LightenComposite> {};
+class DataProcessing_lighten final : public DataProcessing_combiner_fn<internalFuncLighten, R, X1, A1, X2, A2> {};
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_screen final : public tSeparableBlend<R, X1, A1, X2, A2, ScreenComposite> {};
+class DataProcessing_screen final : public DataProcessing_combiner_fn<internalFuncScreen, R, X1, A1, X2, A2> {};
 
 DataProcessingPtr GetDataProcessing_lighten(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                             int sourceAlpha)

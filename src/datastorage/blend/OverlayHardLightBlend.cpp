@@ -9,10 +9,11 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_overlay final : public tSeparableBlend<R, X1, A1, X2, A2, OverlayComposite> {};
+class DataProcessing_overlay final : public DataProcessing_combiner_fn<internalFuncOverlay, R, X1, A1, X2, A2> {};
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_hard_light final : public tSeparableBlend<R, X1, A1, X2, A2, HardLightComposite> {};
+class DataProcessing_hard_light final
+    : public DataProcessing_combiner_fn<internalFuncHardLight, R, X1, A1, X2, A2> {};
 
 DataProcessingPtr GetDataProcessing_overlay(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                             int sourceAlpha)

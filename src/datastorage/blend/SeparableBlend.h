@@ -1,7 +1,8 @@
 // The per-pixel frame of the separable families, whose composite is formed on premultiplied
 // values in the working type W (every family but Normal), internal to their .cpp files. A
-// family supplies only its premultiplied composite co through a composite type F with a
-// static member template `co<W>(x1, a1, x2, a2e)`; everything else is shared here:
+// family supplies only its premultiplied composite co through a function class F (the
+// `internalFunc...` types of SeparableComposites.h) with a static member template
+// `co<W>(x1, a1, x2, a2e)`; everything else is shared here:
 //
 //   0. inverted (CMYK colour channels): x1 and x2 are complemented in their own types before
 //      anything else, and the result is complemented in the result type before it is stored
@@ -75,8 +76,10 @@ struct VectorRowsOf {
     static constexpr int value = -1;
 };
 
-template <int R, int X1, int A1, int X2, int A2, class F>
-class tSeparableBlend : public tBlendFrame<R, X1, A1, X2, A2> {
+// The separable blend operation of the function class F (the family's composite) for one mix of
+// sample types; the family classes derive from it and add nothing.
+template <class F, int R, int X1, int A1, int X2, int A2>
+class DataProcessing_combiner_fn : public tBlendFrame<R, X1, A1, X2, A2> {
     using Frame = tBlendFrame<R, X1, A1, X2, A2>;
 
 public:

@@ -13,7 +13,7 @@ namespace Nemro::DataStorage::Blend {
 //   8-bit W: every term a product of three samples rounded once by 65025 (addend 32258)
 //   16-bit W: P1, P2 rounded first; the minimum of the rounded products P2 a1 and P1 a2e
 //   float W: single precision, the cross terms summed before the minimum is added
-struct DarkenComposite {
+struct internalFuncDarken {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -36,7 +36,7 @@ struct DarkenComposite {
 
 // Multiply: co = (1 - a1) P2 + (1 - a2e) P1 + P1 P2, the cross terms rounded once and the
 // product of the premultiplied colours on its own.
-struct MultiplyComposite {
+struct internalFuncMultiply {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -48,7 +48,7 @@ struct MultiplyComposite {
 // Lighten: co = (1 - a1) P2 + (1 - a2e) P1 + max(a1 P2, a2e P1), rounded as Darken's
 // composite (8-bit W: triple products by 65025 with the addend 32258; 16-bit W: P1, P2
 // first, the cross terms once; float W: the cross terms summed before the maximum).
-struct LightenComposite {
+struct internalFuncLighten {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -70,7 +70,7 @@ struct LightenComposite {
 };
 
 // Screen: the screen of the premultiplied colours, co = P1 + P2 - P1 P2.
-struct ScreenComposite {
+struct internalFuncScreen {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -113,7 +113,7 @@ struct SubtractValue {
         return x1 > x2 ? co_t<W>(x1 - x2) : co_t<W>(0);
     }
 };
-using SubtractComposite = BlendValueComposite<SubtractValue>;
+using internalFuncSubtract = BlendValueComposite<SubtractValue>;
 
 // Divide: B = 1 when x1 >= x2, else x1 / x2 (truncated in integer W). In float W a source
 // colour that is not above 0 counts as 0 (B = 1), and a quotient that overflows (a negative
@@ -132,7 +132,7 @@ struct DivideValue {
         }
     }
 };
-using DivideComposite = BlendValueComposite<DivideValue>;
+using internalFuncDivide = BlendValueComposite<DivideValue>;
 
 // Linear Dodge: B = min(x1 + x2, 1); in float the sum is clamped to 0..1 exactly (sums above 1
 // give 1, sums below 0 give 0, everything between, tiny sums included, stays as it is).
@@ -150,11 +150,11 @@ struct PlusValue {
         }
     }
 };
-using PlusComposite = BlendValueComposite<PlusValue>;
+using internalFuncPlus = BlendValueComposite<PlusValue>;
 
 // Difference: with the premultiplied colours S = x2 a2e and D = x1 a1 (each rounded in integer
 // W), co = S + D - 2 min(S a1, D a2e).
-struct DifferenceComposite {
+struct internalFuncDifference {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -168,7 +168,7 @@ struct DifferenceComposite {
 
 // Exclusion: the cross terms plus a1 P2 + a2e P1 - 2 P1 P2; in integer W each single product
 // is rounded and the doubled product is formed whole (64-bit in 16-bit W) and truncated once.
-struct ExclusionComposite {
+struct internalFuncExclusion {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -211,8 +211,8 @@ struct LightComposite {
         }
     }
 };
-using OverlayComposite = LightComposite<false>;
-using HardLightComposite = LightComposite<true>;
+using internalFuncOverlay = LightComposite<false>;
+using internalFuncHardLight = LightComposite<true>;
 
 // Soft Light: the premultiplied soft-light operator evaluated in single precision for every
 // working type (integer samples enter times the float nearest 1/255 or 1/65535), with m the
@@ -222,7 +222,7 @@ using HardLightComposite = LightComposite<true>;
 //   otherwise:        T = Dca Sa + (2 Sca - Sa) Da (sqrt(m) - m)
 //   C = ((1 - Da) Sca + Dca (1 - Sa)) + T
 // In integer W the composite is C * maxW rounded half away from zero (saturated).
-struct SoftLightComposite {
+struct internalFuncSoftLight {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -256,7 +256,7 @@ struct SoftLightComposite {
 // m B with m = a1 a2e. A zero premultiplied source gives B = 1 for a backdrop at full value
 // (P1 = a1) and 0 otherwise. In integer W the quotient is rounded (half the divisor added) and
 // clamped to maxW, the cross terms share one rounding.
-struct ColorBurnComposite {
+struct internalFuncColorBurn {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -287,7 +287,7 @@ struct ColorBurnComposite {
 // P2 < a2e gives the quotient (rounded, half the divisor added, in integer W), P2 = a2e gives
 // B = 1 unless P1 = 0 (B = 0). 8-bit W weights B by the exact a1 a2e rounded once by 65025,
 // 16-bit W by the rounded a1 a2e; the cross terms share one rounding.
-struct ColorDodgeComposite {
+struct internalFuncColorDodge {
     template <int W>
     static co_t<W> co(co_t<W> x1, co_t<W> a1, co_t<W> x2, co_t<W> a2e)
     {
@@ -319,70 +319,91 @@ struct ColorDodgeComposite {
 
 // The families with vector rows.
 template <>
-struct VectorRowsOf<MultiplyComposite> {
+struct VectorRowsOf<internalFuncMultiply> {
     static constexpr int value = int(SeparableRows::Family::Multiply);
 };
 template <>
-struct VectorRowsOf<ScreenComposite> {
+struct VectorRowsOf<internalFuncScreen> {
     static constexpr int value = int(SeparableRows::Family::Screen);
 };
 template <>
-struct VectorRowsOf<DifferenceComposite> {
+struct VectorRowsOf<internalFuncDifference> {
     static constexpr int value = int(SeparableRows::Family::Difference);
 };
 template <>
-struct VectorRowsOf<ExclusionComposite> {
+struct VectorRowsOf<internalFuncExclusion> {
     static constexpr int value = int(SeparableRows::Family::Exclusion);
 };
 
 template <>
-struct VectorRowsOf<DarkenComposite> {
+struct VectorRowsOf<internalFuncDarken> {
     static constexpr int value = int(SeparableRows::Family::Darken);
 };
 template <>
-struct VectorRowsOf<LightenComposite> {
+struct VectorRowsOf<internalFuncLighten> {
     static constexpr int value = int(SeparableRows::Family::Lighten);
 };
 template <>
-struct VectorRowsOf<OverlayComposite> {
+struct VectorRowsOf<internalFuncOverlay> {
     static constexpr int value = int(SeparableRows::Family::Overlay);
 };
 template <>
-struct VectorRowsOf<HardLightComposite> {
+struct VectorRowsOf<internalFuncHardLight> {
     static constexpr int value = int(SeparableRows::Family::HardLight);
 };
 template <>
-struct VectorRowsOf<SubtractComposite> {
+struct VectorRowsOf<internalFuncSubtract> {
     static constexpr int value = int(SeparableRows::Family::Subtract);
 };
 template <>
-struct VectorRowsOf<PlusComposite> {
+struct VectorRowsOf<internalFuncPlus> {
     static constexpr int value = int(SeparableRows::Family::Plus);
 };
 template <>
-struct VectorRowsOf<DivideComposite> {
+struct VectorRowsOf<internalFuncDivide> {
     static constexpr int value = int(SeparableRows::Family::Divide);
 };
 
 template <>
-struct VectorRowsOf<ColorBurnComposite> {
+struct VectorRowsOf<internalFuncColorBurn> {
     static constexpr int value = int(SeparableRows::Family::ColorBurn);
 };
 template <>
-struct VectorRowsOf<ColorDodgeComposite> {
+struct VectorRowsOf<internalFuncColorDodge> {
     static constexpr int value = int(SeparableRows::Family::ColorDodge);
 };
 
 template <>
-struct VectorRowsOf<SoftLightComposite> {
+struct VectorRowsOf<internalFuncSoftLight> {
     static constexpr int value = int(SeparableRows::Family::SoftLight);
 };
 
 // Soft Light with its one-pass rows (BlendPathOptions::twoPassSoftLight8 off).
-struct SoftLightPlainRowsComposite : SoftLightComposite {};
+struct SoftLightPlainRowsComposite : internalFuncSoftLight {};
 template <>
 struct VectorRowsOf<SoftLightPlainRowsComposite> {
     static constexpr int value = int(SeparableRows::Family::SoftLightPlain);
 };
 
 }  // namespace Nemro::DataStorage::Blend
+
+namespace Nemro::DataStorage {
+
+// The frame and the function classes under the names the families are known by.
+using Blend::DataProcessing_combiner_fn;
+using Blend::internalFuncColorBurn;
+using Blend::internalFuncColorDodge;
+using Blend::internalFuncDarken;
+using Blend::internalFuncDifference;
+using Blend::internalFuncDivide;
+using Blend::internalFuncExclusion;
+using Blend::internalFuncHardLight;
+using Blend::internalFuncLighten;
+using Blend::internalFuncMultiply;
+using Blend::internalFuncOverlay;
+using Blend::internalFuncPlus;
+using Blend::internalFuncScreen;
+using Blend::internalFuncSoftLight;
+using Blend::internalFuncSubtract;
+
+}  // namespace Nemro::DataStorage

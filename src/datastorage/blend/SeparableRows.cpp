@@ -125,7 +125,7 @@ NEMRO_SEPARABLE_AVX2 SoftLightAlpha softLightAlpha(__m256i a1, __m256i a2e)
     return {da, sa, _mm256_sub_ps(one, da), _mm256_sub_ps(one, sa)};
 }
 
-// The single-precision operator of SoftLightComposite, step for step (no contraction: the same
+// The single-precision operator of internalFuncSoftLight, step for step (no contraction: the same
 // roundings), its three cases computed and chosen, for eight samples in 32-bit lanes, with the
 // per-pixel terms given; returns c 255 + 1/2, which roundSaturate would round half away from zero
 // and saturate.
@@ -245,7 +245,7 @@ NEMRO_SEPARABLE_AVX2 __m256i composite(__m256i x1, __m256i a1, __m256i x2, __m25
     }
 }
 
-// The frame of tSeparableBlend::pixel for eight samples: a2e = 0 keeps cb, a1 = 0 gives cs, ao =
+// The frame of DataProcessing_combiner_fn::pixel for eight samples: a2e = 0 keeps cb, a1 = 0 gives cs, ao =
 // 0 keeps cb, co >= ao gives 255, else co 255 / ao truncated (co < ao <= 255).
 template <Family F, bool Full>
 NEMRO_SEPARABLE_AVX2 __m256i pixels(__m256i cb, __m256i ab, __m256i cs, __m256i as, __m256i q)

@@ -9,11 +9,12 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_soft_light final : public tSeparableBlend<R, X1, A1, X2, A2, SoftLightComposite> {};
+class DataProcessing_soft_light final
+    : public DataProcessing_combiner_fn<internalFuncSoftLight, R, X1, A1, X2, A2> {};
 
 // 8-bit channels through the one-pass rows (the reference path of the two-pass ones).
 using SoftLightPlainRows8 =
-    tSeparableBlend<TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8, SoftLightPlainRowsComposite>;
+    DataProcessing_combiner_fn<SoftLightPlainRowsComposite, TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8>;
 
 DataProcessingPtr GetDataProcessing_soft_light(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                                int sourceAlpha)

@@ -9,10 +9,10 @@ namespace Nemro::DataStorage {
 using namespace Blend;
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_subtract final : public tSeparableBlend<R, X1, A1, X2, A2, SubtractComposite> {};
+class DataProcessing_subtract final : public DataProcessing_combiner_fn<internalFuncSubtract, R, X1, A1, X2, A2> {};
 
 template <int R, int X1, int A1, int X2, int A2>
-class DataProcessing_divide final : public tSeparableBlend<R, X1, A1, X2, A2, DivideComposite> {};
+class DataProcessing_divide final : public DataProcessing_combiner_fn<internalFuncDivide, R, X1, A1, X2, A2> {};
 
 DataProcessingPtr GetDataProcessing_subtract(int result, int backdropColour, int backdropAlpha, int sourceColour,
                                              int sourceAlpha)

@@ -1357,13 +1357,13 @@ template <typename T>
 bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
                    const TB_AlgData& algY, const TB_AlgData& algX, TB_Cache<T>& cache, const RectT<int>& area,
                    const RectT<int>& srcBounds, PointT<int> offset, SizeT<int> workingSize, const RectT<int>& dstClip,
-                   ProgressData* progress, bool clamp)
+                   ProgressData* progress, bool clamp, bool oneThread)
 {
     const TB_Kernel kernel = TB_BestKernel();
     if (!TB_SweepApplies(algY, kernel) || !TB_SweepApplies(algX, kernel)) return false;
     // Tile columns of the working channel per band: one on one thread (the band stays in the
     // core's own cache), eight on more, so that the second axis has a strip for each of them.
-    const int group = workThreadCount() == 1 ? 1 : 8;
+    const int group = oneThread || workThreadCount() == 1 ? 1 : 8;
     const int tx0 = area.left / 64;
     const int ty0 = area.top / 64;
     const int tx1 = std::max((area.right + 63) / 64, tx0 + 1);
@@ -1890,7 +1890,7 @@ NEMRO_BLUR_PASS(float, float)
     template bool TB_BandedBlur<T>(const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*,      \
                                    const TB_AlgData&, const TB_AlgData&, TB_Cache<T>&, const RectT<int>&,         \
                                    const RectT<int>&, PointT<int>, SizeT<int>, const RectT<int>&, ProgressData*,  \
-                                   bool);
+                                   bool, bool);
 NEMRO_BLUR_BANDED(unsigned char)
 NEMRO_BLUR_BANDED(unsigned short)
 NEMRO_BLUR_BANDED(float)

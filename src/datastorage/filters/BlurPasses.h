@@ -276,11 +276,12 @@ void TB_VPass(const DataChannel& src, DataChannel& dst, const DataChannel* srcAl
 // the strips go on into the next bands, so that no thread waits for the slowest part of a band.
 // The bits are those of the two TB_VPass calls; so is the count of progress steps. Applies where both axes take the sweep
 // (TB_SweepApplies), workingSize is the working channel's and srcBounds starts at the top of
-// tile row 0; returns false otherwise, having done nothing.
+// tile row 0; returns false otherwise, having done nothing. `oneThread`: the bands of one thread
+// whatever the pool's threads (a caller that runs several channels side by side).
 template <typename T>
 bool TB_BandedBlur(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
                    const TB_AlgData& algY, const TB_AlgData& algX, TB_Cache<T>& cache, const RectT<int>& area,
                    const RectT<int>& srcBounds, PointT<int> offset, SizeT<int> workingSize, const RectT<int>& dstClip,
-                   ProgressData* progress, bool clamp);
+                   ProgressData* progress, bool clamp, bool oneThread = false);
 
 }  // namespace Nemro::DataStorage::ns_cltBlur

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
+#include "datastorage/filters/BlurKernels.h"
 #include "datastorage/filters/BlurPasses.h"
 #include "datastorage/filters/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -55,18 +57,18 @@ BlurGeometry blurGeometry(const RectT<int>& R, const RectT<int>& bounds, const T
 std::size_t cacheSize() { return std::size_t(64) * 64; }
 
 // Both axes of one channel: vertically into the transposed working channel, then that one
-// again into dst, which writes only R.
+// again into dst, which writes only R. `oneThread`: the bands of one thread (TB_BandedBlur).
 template <typename T>
 void TB_BlurChannel(const DataChannel& src, DataChannel& dst, const DataChannel* srcAlpha, const DataChannel* dstAlpha,
                     DataChannel& working, const TB_AlgData2D& alg, TB_Cache<T>& cache, const RectT<int>& R,
-                    const RectT<int>& bounds, ProgressData* progress, bool clamp)
+                    const RectT<int>& bounds, ProgressData* progress, bool clamp, bool oneThread = false)
 {
     ProgressDataIsolation isolation(progress);
     const BlurGeometry g = blurGeometry(R, bounds, alg);
     // Both axes band by band where the sweep applies: the working channel one band at a time.
     if (filterPathOptions().bandedBlur &&
         TB_BandedBlur<T>(src, dst, srcAlpha, dstAlpha, alg.y, alg.x, cache, g.read, bounds, g.offset, working.size(),
-                         R, progress, clamp))
+                         R, progress, clamp, oneThread))
         return;
     if (progress) {
         if (progress->isStopped()) return;
@@ -167,6 +169,47 @@ void Bluring_CLT(const S& src, D& dst, const PointT<float>& sigma, const RectT<i
         }
         copyByTileRows(blurredAlpha, *srcAlphaChannel, g.read);
         Bluring_CLT<float>(blurredAlpha, blurredAlpha, sigma, R, bounds, progress, clamp);
+    }
+
+    // Without a progress record, on several threads, where both axes take the sweep: the channels
+    // side by side, one per pool item, each on the one-thread bands with its own buffers. A
+    // channel's pipeline over every thread fills and drains at each of its ends, and on a few
+    // tile columns keeps some threads waiting; side by side the channels' bands stay in their
+    // cores' caches. The same bits (each channel's are those of its two passes).
+    const TB_Kernel kernel = TB_BestKernel();
+    if (!progress && filterPathOptions().concurrentChannels && filterPathOptions().bandedBlur && workThreadCount() > 1 &&
+        TB_SweepApplies(alg.y, kernel) && TB_SweepApplies(alg.x, kernel)) {
+        struct Job {
+            DataChannel::ptr_t src;
+            DataChannel* dst;
+        };
+        std::vector<Job> jobs;
+        for (Channel id : set) {
+            if (weighted && id == Alpha) continue;
+            if (!src.hasChannel(id) || !dst.hasChannel(id)) continue;
+            const DataChannel::ptr_t srcChannel(const_cast<DataChannel*>(src.channelReadOnly(g.read, id)));
+            DataChannel* dstChannel = dst.channelReadWrite(R, id);
+            if (!srcChannel || !dstChannel) continue;
+            jobs.push_back({srcChannel, dstChannel});
+        }
+        if (jobs.size() > 1) {
+            parallelFor(int64_t(jobs.size()), [&](int64_t i) {
+                DataChannel own(working.size(), TypeFloat);
+                TB_Cache<T> ownCache(cacheSize(), g.tiles);
+                TB_BlurChannel<T>(*jobs[std::size_t(i)].src, *jobs[std::size_t(i)].dst, weighted ? srcAlphaChannel : nullptr,
+                                  weighted ? &blurredAlpha : nullptr, own, alg, ownCache, R, bounds, nullptr, clamp, true);
+            });
+        } else if (jobs.size() == 1) {
+            TB_Cache<T> cache(cacheSize(), g.tiles);
+            TB_BlurChannel<T>(*jobs[0].src, *jobs[0].dst, weighted ? srcAlphaChannel : nullptr,
+                              weighted ? &blurredAlpha : nullptr, working, alg, cache, R, bounds, nullptr, clamp);
+        }
+        if (weighted) {
+            if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) copyByTileRows(*dstAlpha, blurredAlpha, R);
+        } else if (hasAlpha && &dst != &src && !set.contains(Alpha)) {
+            if (DataChannel* dstAlpha = dst.channelReadWrite(R, Alpha)) dstAlpha->copy(*srcAlphaChannel, R, R.topLeft());
+        }
+        return;
     }
 
     TB_Cache<T> cache(cacheSize(), g.tiles);

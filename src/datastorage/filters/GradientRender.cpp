@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "datastorage/filters/Gradient.h"
+#include "datastorage/foundation/Flags.h"
 #include "datastorage/foundation/ProgressIsolation.h"
+#include "datastorage/pixels/PointProcessing.h"
+#include "datastorage/pixels/PositionHolders.h"
 
 namespace Nemro::DataStorage {
 
@@ -59,22 +62,24 @@ bool maskSet(M v)
         return v != M(0);
 }
 
+// The point operation of one drawing, run by the point-processing drivers: their `process`
+// walks the region's rectangles (a progress share each), `processRectImpl` opens a rectangle's
+// nested range of tiles (ProgressIsolation) and the walk of this operation's `iterateByTiles`
+// goes over the tiles, a progress step and a stop check each.
 template <typename P, typename M>
-class drawGradientPP {
+class drawGradientPP : public SimplePointProcessingT<drawGradientPP<P, M>, ProgressIsolation> {
 public:
     drawGradientPP(PixelPlane& plane, const GradientData& gradient, const GradientOverlayPoints& placement,
                    const DataChannel* mask, int level);
 
-    void process(const tRegion<int>& region, ProgressData* progress);
+    // Every tile of `rect`, each pixel inside it where the mask is not zero.
+    void iterateByTiles(const RectT<int>& rect);
+    // Opens `tile` for writing; false when the mask's tile is zero everywhere (the tile is
+    // skipped).
+    bool switchTileAndCheck(const PointT<int>& tile);
+    void processPoint(unsigned index);
 
 private:
-    // False when the stop flag ended the drawing.
-    bool processRectImpl(const RectT<int>& rect, ProgressData* progress);
-    bool iterateByTiles(const RectT<int>& rect, ProgressData* progress);
-    // Opens tile n for writing; false when the mask's tile is zero everywhere (the tile is
-    // skipped).
-    bool switchTileAndCheck(int n);
-    void processPoint(unsigned index);
     double parameter(int x, int y) const;
     void findSegments(double t);
 
@@ -82,7 +87,7 @@ private:
     float m_s = 1.0f;
     GradientOverlayPoints m_placement;
     const DataChannel* m_mask;
-    DataChannel::TileReadOnly m_maskTile;
+    RODataChannelPositionHolder m_maskCursor;
     float m_f = 1.0f;
     int m_cc = 0;
     int m_alpha = -1;
@@ -95,8 +100,7 @@ private:
     int m_c = -1;
     int m_Lc = 0, m_Rc = 1, m_Lo = 0, m_Ro = 1;
     PointT<int> m_origin;
-    std::vector<DataChannel*> m_channels;
-    std::vector<std::unique_ptr<DataChannel::TileReadWrite>> m_cursors;
+    std::vector<std::unique_ptr<RWDataChannelPositionHolder>> m_cursors;
     std::vector<P*> m_data;
 };
 
@@ -104,7 +108,7 @@ template <typename P, typename M>
 drawGradientPP<P, M>::drawGradientPP(PixelPlane& plane, const GradientData& gradient,
                                      const GradientOverlayPoints& placement, const DataChannel* mask, int level)
     : m_stops(gradient.points), m_s(float(gradient.smoothness) * 0.01f), m_placement(placement), m_mask(mask),
-      m_maskTile(mask, -1)
+      m_maskCursor(mask)
 {
     for (int i = 0; i < level; ++i) m_f *= 0.5f;
     const PixelFormat pf = plane.pixelFormat(FilterAll);
@@ -135,9 +139,8 @@ drawGradientPP<P, M>::drawGradientPP(PixelPlane& plane, const GradientData& grad
         m_someOpacityInactive = m_someOpacityInactive || !m_stops[i].opacityEnabled;
     }
     for (int k = 0; k < m_cc; ++k) {
-        DataChannel* c = plane.channelWriteOnly(Channel(pf.entry(k).channel));
-        m_channels.push_back(c);
-        m_cursors.push_back(std::make_unique<DataChannel::TileReadWrite>(c, -1));
+        m_cursors.push_back(
+            std::make_unique<RWDataChannelPositionHolder>(plane.channelWriteOnly(Channel(pf.entry(k).channel))));
     }
     m_data.assign(std::size_t(m_cc), nullptr);
     m_D = PointT<double>((placement.end.x - placement.start.x) * double(m_f),
@@ -237,71 +240,37 @@ void drawGradientPP<P, M>::processPoint(unsigned index)
 }
 
 template <typename P, typename M>
-bool drawGradientPP<P, M>::switchTileAndCheck(int n)
+bool drawGradientPP<P, M>::switchTileAndCheck(const PointT<int>& tile)
 {
     if (m_mask) {
         M value{};
-        if (m_mask->getTileMonotoneValue(n, &value) && !maskSet<M>(value)) return false;
-        m_maskTile.switchTo(n);
+        if (m_mask->getTileMonotoneValue(tile.y * m_mask->tilesAcross() + tile.x, &value) && !maskSet<M>(value))
+            return false;
+        m_maskCursor.prepare(tile);
     }
     for (int k = 0; k < m_cc; ++k) {
-        m_cursors[std::size_t(k)]->switchTo(n);
+        m_cursors[std::size_t(k)]->prepare(tile);
         m_data[std::size_t(k)] = m_cursors[std::size_t(k)]->template dataT<P>();
     }
     return true;
 }
 
 template <typename P, typename M>
-bool drawGradientPP<P, M>::iterateByTiles(const RectT<int>& rect, ProgressData* progress)
+void drawGradientPP<P, M>::iterateByTiles(const RectT<int>& rect)
 {
-    if (m_channels.empty()) return true;
-    const DataChannel* first = m_channels.front();
-    const int across = first->tilesAcross();
-    for (int ty = rect.top / 64; ty * 64 < rect.bottom; ++ty) {
-        for (int tx = rect.left / 64; tx * 64 < rect.right; ++tx) {
-            if (progress) progress->done();
-            const int n = ty * across + tx;
-            m_origin = PointT<int>(tx * 64, ty * 64);
-            if (switchTileAndCheck(n)) {
-                const RectT<int> part = rect & RectT<int>(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64);
-                const M* mask = m_mask ? m_maskTile.template dataT<M>() : nullptr;
-                for (int y = part.top; y < part.bottom; ++y)
-                    for (int x = part.left; x < part.right; ++x) {
-                        const unsigned index = unsigned((y - ty * 64) * 64 + (x - tx * 64));
-                        if (mask && !maskSet<M>(mask[index])) continue;
-                        processPoint(index);
-                    }
-            }
-            if (progress && progress->isStopped()) return false;
-        }
-    }
-    return true;
-}
-
-template <typename P, typename M>
-bool drawGradientPP<P, M>::processRectImpl(const RectT<int>& rect, ProgressData* progress)
-{
-    ProgressIsolation::progressInit(progress, rect);
-    const bool finished = iterateByTiles(rect, progress);
-    ProgressIsolation::progressDone(progress);
-    return finished;
-}
-
-template <typename P, typename M>
-void drawGradientPP<P, M>::process(const tRegion<int>& region, ProgressData* progress)
-{
-    ProgressDataIsolation isolation(progress);
-    const double total = double(region.area());
-    for (const RectT<int>& rect : region) {
-        if (progress) {
-            if (progress->isStopped()) break;
-            progress->setSubRange(total > 0.0 ? double(int64_t(rect.width()) * rect.height()) / total : 0.0);
-        }
-        if (!processRectImpl(rect, progress)) break;
-    }
-    // Finish the open tiles before the isolation closes.
-    for (auto& c : m_cursors) c->switchTo(-1);
-    m_maskTile.switchTo(-1);
+    if (m_cursors.empty()) return;
+    this->template walkTiles<TileWalkOptions{}>(
+        rect, [&](const PointT<int>& tile, const RectT<int>& part, Flags<PositionOnBorder>) {
+            m_origin = PointT<int>(tile.x * 64, tile.y * 64);
+            if (part.isEmpty() || !switchTileAndCheck(tile)) return;
+            const M* mask = m_mask ? m_maskCursor.template dataT<M>() : nullptr;
+            for (int y = part.top; y < part.bottom; ++y)
+                for (int x = part.left; x < part.right; ++x) {
+                    const unsigned index = unsigned((y - m_origin.y) * 64 + (x - m_origin.x));
+                    if (mask && !maskSet<M>(mask[index])) continue;
+                    processPoint(index);
+                }
+        });
 }
 
 template <typename P>

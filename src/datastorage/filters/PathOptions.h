@@ -83,6 +83,11 @@ struct alignas(8) FilterPathOptions {
     // each band during its second axis under a DataChannel::ReadScope, so that their tiles open
     // without locks (true in production; the same bits; tests and benchmarks compare).
     bool scopedReads : 1 = true;
+    // Whether a plane's channels, where both axes take the sweep, run on several threads as one
+    // channel per pool item, each on its thread's one-thread bands (true in production, calls
+    // without a progress record on several threads; the same bits); off, one channel after
+    // another, each on every thread (the path before; tests and benchmarks compare).
+    bool concurrentChannels : 1 = true;
 };
 
 // The options in force: filterPathOptions() reads them; filterPathOptions.set and filterPathOptions.change replace

@@ -136,6 +136,21 @@ void ProgressData::setProgressBarRange(int base, int range)
     m_barRange = range;
 }
 
+void ProgressData::reset()
+{
+    Lock lock(m_mutex);
+    m_estimate = 0;
+    m_done.store(0, std::memory_order_relaxed);
+    m_stop.store(false, std::memory_order_relaxed);
+    m_fraction = 0.0;
+    m_base = 0.0;
+    m_position = 0.0;
+    m_width = 1.0;
+    m_scale = 1.0;
+    m_end = 1.0;
+    m_levels.clear();
+}
+
 double ProgressData::fraction() const
 {
     Lock lock(m_mutex);

@@ -68,6 +68,10 @@ public:
     // half away from zero.
     int progressBarDone() const;
     void setProgressBarRange(int base, int range);
+    // Back to the state of a new record for the next run: no estimate, nothing done, the stop
+    // flag clear, fraction and position 0, the whole range open and no nested level; the
+    // progress-bar base and range stay. Not while a nested level is open.
+    void reset();
 
     double fraction() const;
     double position() const;

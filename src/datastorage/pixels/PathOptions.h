@@ -63,6 +63,15 @@ struct alignas(8) PixelPathOptions {
     // splitPixels2D and joinPixels2D take the byte shuffles where the processor has them (false:
     // their plain loops on every processor).
     bool pixelShuffles : 1 = true;
+    // With the shuffles, joinPixels2D takes 64-byte permutes where the processor has them
+    // (AVX-512 VBMI; false: the 16-byte shuffles only, or the 32-byte ones below).
+    bool widePixelJoins : 1 = true;
+    // With the shuffles and without the 64-byte permutes, joinPixels2D takes 32-byte shuffles
+    // where the processor has AVX2 (false: the 16-byte shuffles only).
+    bool avx2PixelJoins : 1 = true;
+    // setData of interleaved pixels replaces a shared tile that lies wholly inside its rectangle
+    // by a fresh one without copying the shared samples first (false: copied, then overwritten).
+    bool overwrittenTilesUncopied : 1 = true;
 };
 
 // The options in force: pixelPathOptions() reads them; pixelPathOptions.set and pixelPathOptions.change replace

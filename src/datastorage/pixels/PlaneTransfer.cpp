@@ -9,6 +9,7 @@
 
 #include "datastorage/pixels/ChannelsDirty.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PixelTransferDetail.h"
 #include "datastorage/pixels/SampleConversion.h"
@@ -271,7 +272,8 @@ int directEntries(const PixelPlane& plane, const PixelFormat& format)
 // hands bands of up to kBand image rows to move(runs, x, y, width, height) one tile part after
 // the other, runs pointing at (x, y) in each entry's tile; the tiles are let go before the next
 // row of tiles. The caller's buffer is so walked band by band from left to right.
-template <typename Access, typename Run, typename Open, typename Move>
+// ByTiles: each tile's part of the row is moved whole, one tile after the other.
+template <typename Access, typename Run, bool ByTiles = false, typename Open, typename Move>
 void walkTileRows(const PixelPlane& plane, const RectT<int>& r, int direct, int es, Open&& open, Move&& move)
 {
     const int firstTx = r.left / 64, across = (r.right - 1) / 64 - firstTx + 1;
@@ -285,6 +287,18 @@ void walkTileRows(const PixelPlane& plane, const RectT<int>& r, int direct, int 
                 starts[size_t(k) * direct + i] =
                     open(tiles[size_t(k) * direct + i], i, ty * plane.tilesAcross() + firstTx + k);
         const int top = std::max(r.top, ty * 64), bottom = std::min(r.bottom, ty * 64 + 64);
+        if constexpr (ByTiles) {
+            for (int k = 0; k < across; ++k) {
+                const int left = std::max(r.left, (firstTx + k) * 64), right = std::min(r.right, (firstTx + k) * 64 + 64);
+                for (int i = 0; i < direct; ++i) {
+                    const Run start = starts[size_t(k) * direct + i];
+                    runs[i] = start ? start + tileOffset(left, top, es) : nullptr;
+                }
+                move(runs, left, top, right - left, bottom - top);
+            }
+            for (auto& t : tiles) t.reset();
+            continue;
+        }
         for (int y = top; y < bottom; y += kBand)
             for (int k = 0; k < across; ++k) {
                 const int left = std::max(r.left, (firstTx + k) * 64), right = std::min(r.right, (firstTx + k) * 64 + 64);
@@ -300,8 +314,11 @@ void walkTileRows(const PixelPlane& plane, const RectT<int>& r, int direct, int 
 
 }  // namespace
 
-void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowStride,
-             const PixelFormat& format)
+namespace {
+
+template <bool ByTiles>
+void readData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowStride,
+              const PixelFormat& format)
 {
     const RectT<int> r = rect & plane.bounds();
     if (rect.isEmpty() || r.isEmpty() || !buffer || rowStride > unsigned(INT_MAX)) return;
@@ -311,7 +328,7 @@ void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsi
         const int type = format.entry(0).type, es = pixelSize / direct;
         const DataChannel* channels[kMaxDirect];
         for (int i = 0; i < direct; ++i) channels[i] = plane.channelReadOnly(Channel(format.entry(i).channel));
-        walkTileRows<DataChannel::TileReadOnly, const unsigned char*>(
+        walkTileRows<DataChannel::TileReadOnly, const unsigned char*, ByTiles>(
             plane, r, direct, es,
             [&](std::optional<DataChannel::TileReadOnly>& tile, int i, int n) -> const unsigned char* {
                 tile.emplace(channels[i], n);
@@ -339,6 +356,20 @@ void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsi
     });
 }
 
+}  // namespace
+
+void getData(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowStride,
+             const PixelFormat& format)
+{
+    readData<false>(plane, rect, buffer, rowStride, format);
+}
+
+void getDataByTiles(const PixelPlane& plane, const RectT<int>& rect, void* buffer, unsigned int rowStride,
+                    const PixelFormat& format)
+{
+    readData<true>(plane, rect, buffer, rowStride, format);
+}
+
 void setData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsigned int rowStride,
              const PixelFormat& format)
 {
@@ -348,6 +379,7 @@ void setData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsi
     const auto* in = static_cast<const unsigned char*>(buffer);
     if (const int direct = directEntries(plane, format)) {
         const int type = format.entry(0).type, es = pixelSize / direct;
+        const bool uncopied = pixelPathOptions().overwrittenTilesUncopied;
         walkTileRows<DataChannel::TileReadWrite, unsigned char*>(
             plane, r, direct, es,
             [&](std::optional<DataChannel::TileReadWrite>& tile, int i, int n) -> unsigned char* {
@@ -356,7 +388,13 @@ void setData(PixelPlane& plane, const RectT<int>& rect, const void* buffer, unsi
                                       ? plane.channelWriteOnly(id)
                                       : plane.channelReadWrite(id);
                 if (!ch) return nullptr;
-                tile.emplace(ch, n, DataChannel::TileReadWrite::CheckAtOnce);
+                // A tile that lies wholly inside the rectangle gets every sample written: a shared
+                // one (the zero tile of a new plane) is replaced without its samples copied first.
+                const int tx = n % plane.tilesAcross(), ty = n / plane.tilesAcross();
+                const bool whole = uncopied && tx * 64 >= r.left && tx * 64 + 64 <= r.right && ty * 64 >= r.top &&
+                                   ty * 64 + 64 <= r.bottom;
+                tile.emplace(ch, n, DataChannel::TileReadWrite::CheckAtOnce,
+                             whole ? DataChannel::TileReadWrite::OverwriteAll : DataChannel::TileReadWrite::KeepSamples);
                 return tile->dataT<unsigned char>();
             },
             [&](unsigned char* const* runs, int x, int y, int width, int height) {

@@ -60,6 +60,12 @@ void fill(PixelPlane& plane, const ChannelsDirty& dirty, const void* pixel, cons
 // reads as opaque), are left as they are.
 void getData(const PixelPlane& plane, const Nemro::Detail::RectT<int>& rect, void* buffer, unsigned int rowStride,
              const PixelFormat& format);
+// The same bytes, the tiles read one after the other, each from top to bottom: for bands of whole
+// tile rows read once from a plane larger than the caches, whose tiles are then read from memory
+// in long runs (getData moves a few rows of every tile of the row at a time, which keeps the
+// buffer's rows in the cache instead).
+void getDataByTiles(const PixelPlane& plane, const Nemro::Detail::RectT<int>& rect, void* buffer, unsigned int rowStride,
+                    const PixelFormat& format);
 // The reverse; written tiles get the full single-value check.
 void setData(PixelPlane& plane, const Nemro::Detail::RectT<int>& rect, const void* buffer, unsigned int rowStride,
              const PixelFormat& format);

@@ -120,9 +120,10 @@ public:
         }
     }
 
-    // The kernel's check of the current tile and, unless it declines, its cursors moved to the
-    // tile. Returns the check's answer (1 without a check).
-    int checkAndPrepare(const PointT<int>& tile)
+    // The per-tile step after the walk's progress step and storing of the current tile: the
+    // kernel's check of the tile and, unless it declines, its cursors moved to the tile.
+    // Returns the check's answer (1 without a check).
+    int switchTileAndCheck(const PointT<int>& tile)
     {
         int check = 1;
         if constexpr (PointProcessingDetail::HasCheckTile<Op>::value) check = self().checkTile(tile);
@@ -154,7 +155,7 @@ public:
         Op& op = this->self();
         this->template walkTiles<TileWalkOptions{}>(
             rect, [&](const PointT<int>& tile, const RectT<int>& c, Flags<PositionOnBorder>) {
-                if (this->checkAndPrepare(tile) == 0 || c.isEmpty()) return;
+                if (this->switchTileAndCheck(tile) == 0 || c.isEmpty()) return;
                 const unsigned x0 = unsigned(c.left) % kSide, y0 = unsigned(c.top) % kSide;
                 const unsigned w = unsigned(c.width()), h = unsigned(c.height());
                 if (w == kSide) {

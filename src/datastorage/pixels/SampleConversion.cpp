@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include <QtGlobal>
 
@@ -14,6 +16,7 @@
 #include <emmintrin.h>
 #endif
 #if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 
@@ -362,10 +365,110 @@ __attribute__((target("ssse3"))) int joinBlocksSSSE3(Byte* d, const Byte* const*
     return i;
 }
 
+// 64-byte permutes (AVX-512 VBMI) over blocks of 64 / ES pixels: each of the N pixel vectors is
+// picked from the N channel vectors two at a time (a two-source byte permute per pair of
+// channels, blended in under the pair's mask; the odd last channel permuted in under its own).
+template <int ES, int N>
+struct PermuteMasks {
+    static constexpr int kPairs = (N + 1) / 2;
+    alignas(64) unsigned char index[N][kPairs][64];  // [pixel vector][pair of channels]
+    std::uint64_t mask[N][kPairs];                    // the bytes the pair gives
+    constexpr PermuteMasks() : index(), mask()
+    {
+        for (int u = 0; u < N; ++u)
+            for (int k = 0; k < 64; ++k) {
+                const int idx = u * 64 + k, within = idx % (N * ES);
+                const int c = within / ES, src = (idx / (N * ES)) * ES + within % ES;
+                index[u][c / 2][k] = (unsigned char)(src + (c % 2) * 64);
+                mask[u][c / 2] |= std::uint64_t(1) << k;
+            }
+    }
+};
+
+template <int ES, int N>
+inline constexpr PermuteMasks<ES, N> kPermuteMasks{};
+
+template <int ES, int N>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int joinBlocksVBMI(Byte* d, const Byte* const* s, int width)
+{
+    constexpr int P = 64 / ES;
+    constexpr int pairs = PermuteMasks<ES, N>::kPairs;
+    const auto& m = kPermuteMasks<ES, N>;
+    int i = 0;
+    for (; i + P <= width; i += P) {
+        __m512i in[N];
+        for (int c = 0; c < N; ++c) in[c] = _mm512_loadu_si512(s[c] + ptrdiff_t(i) * ES);
+        for (int u = 0; u < N; ++u) {
+            __m512i acc = _mm512_permutex2var_epi8(in[0], _mm512_load_si512(m.index[u][0]), in[1]);
+            for (int j = 1; j < pairs; ++j) {
+                const __m512i index = _mm512_load_si512(m.index[u][j]);
+                const __mmask64 mask = _cvtu64_mask64(m.mask[u][j]);
+                if (2 * j + 1 < N)
+                    acc = _mm512_mask_blend_epi8(mask, acc, _mm512_permutex2var_epi8(in[2 * j], index, in[2 * j + 1]));
+                else
+                    acc = _mm512_mask_permutexvar_epi8(acc, mask, index, in[2 * j]);
+            }
+            _mm512_storeu_si512(d + (ptrdiff_t(i) * N + u * P) * ES, acc);
+        }
+    }
+    return i;
+}
+
+// 32-byte byte shuffles (AVX2) over blocks of 32 / ES pixels: the 16-byte join in each lane (the
+// low lane the block's first half, the high lane its second), then each pair of output vectors
+// put together from the lanes.
+template <int N, int J>
+__attribute__((target("avx2"))) inline void storeLanePair(Byte* d, const __m256i* acc)
+{
+    constexpr int first = 2 * J, second = 2 * J + 1;
+    constexpr int select = (first < N ? 0x00 : 0x01) | (second < N ? 0x20 : 0x30);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * J),
+                        _mm256_permute2x128_si256(acc[first % N], acc[second % N], select));
+}
+
+template <int N, int... J>
+__attribute__((target("avx2"))) inline void storeLanePairs(Byte* d, const __m256i* acc, std::integer_sequence<int, J...>)
+{
+    (storeLanePair<N, J>(d, acc), ...);
+}
+
+template <int ES, int N>
+__attribute__((target("avx2"))) int joinBlocksAVX2(Byte* d, const Byte* const* s, int width)
+{
+    constexpr int P = 32 / ES;
+    const auto& m = kShuffleMasks<ES, N>;
+    __m256i masks[N][N];
+    for (int u = 0; u < N; ++u)
+        for (int c = 0; c < N; ++c)
+            masks[u][c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(m.join[u][c])));
+    int i = 0;
+    for (; i + P <= width; i += P) {
+        __m256i in[N];
+        for (int c = 0; c < N; ++c) in[c] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s[c] + ptrdiff_t(i) * ES));
+        __m256i acc[N];
+        for (int u = 0; u < N; ++u) {
+            acc[u] = _mm256_shuffle_epi8(in[0], masks[u][0]);
+            for (int c = 1; c < N; ++c) acc[u] = _mm256_or_si256(acc[u], _mm256_shuffle_epi8(in[c], masks[u][c]));
+        }
+        storeLanePairs<N>(d + ptrdiff_t(i) * N * ES, acc, std::make_integer_sequence<int, N>{});
+    }
+    return i;
+}
+
 // Read once per call of the split or join.
 bool haveSSSE3()
 {
     return cpuHasSSSE3() && pixelPathOptions().pixelShuffles;
+}
+
+bool haveJoinPermutes()
+{
+    return cpuHasAVX512VBMI() && pixelPathOptions().pixelShuffles && pixelPathOptions().widePixelJoins;
+}
+
+bool haveWideJoinShuffles()
+{
+    return cpuHasAVX2() && pixelPathOptions().pixelShuffles && pixelPathOptions().avx2PixelJoins;
 }
 #endif
 
@@ -414,6 +517,8 @@ void joinRows(Byte* pixels, ptrdiff_t pixelStride, const Byte* const* runs, ptrd
     for (int c = 0; c < N; ++c) typed = typed && aligned<T>(runs[c], runStride);
 #if defined(NEMRO_SHUFFLE_ROWS)
     const bool shuffles = haveSSSE3();
+    const bool permutes = shuffles && width >= 64 / int(sizeof(T)) && haveJoinPermutes();
+    const bool wide = shuffles && !permutes && width >= 32 / int(sizeof(T)) && haveWideJoinShuffles();
 #endif
     for (int r = 0; r < height; ++r) {
         Byte* d = pixels + r * pixelStride;
@@ -421,11 +526,18 @@ void joinRows(Byte* pixels, ptrdiff_t pixelStride, const Byte* const* runs, ptrd
         for (int c = 0; c < N; ++c) s[c] = runs[c] + r * runStride;
 #if defined(NEMRO_SHUFFLE_ROWS)
         if (shuffles) {
-            const int done = joinBlocksSSSE3<int(sizeof(T)), N>(d, s, width);
-            if (done == width) continue;
-            for (int c = 0; c < N; ++c) s[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
-            d += ptrdiff_t(done) * N * ptrdiff_t(sizeof(T));
-            const int rest = width - done;
+            int done = 0;
+            if (permutes || wide) {
+                done = permutes ? joinBlocksVBMI<int(sizeof(T)), N>(d, s, width) : joinBlocksAVX2<int(sizeof(T)), N>(d, s, width);
+                if (done == width) continue;
+                for (int c = 0; c < N; ++c) s[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
+                d += ptrdiff_t(done) * N * ptrdiff_t(sizeof(T));
+            }
+            const int blocks = joinBlocksSSSE3<int(sizeof(T)), N>(d, s, width - done);
+            if (done + blocks == width) continue;
+            for (int c = 0; c < N; ++c) s[c] += ptrdiff_t(blocks) * ptrdiff_t(sizeof(T));
+            d += ptrdiff_t(blocks) * N * ptrdiff_t(sizeof(T));
+            const int rest = width - done - blocks;
             for (int i = 0; i < rest; ++i)
                 for (int c = 0; c < N; ++c)
                     std::memcpy(d + (ptrdiff_t(i) * N + c) * ptrdiff_t(sizeof(T)), s[c] + ptrdiff_t(i) * ptrdiff_t(sizeof(T)),

@@ -79,6 +79,22 @@ uint64_t bicubicWeightedRowAVX2(const DirectMap& d, int x0, int count, int y, in
     return AffineRows::cubicWeightedRowAVX2(d, x0, count, y, n, block, alphaBlock, outs, at, fills, alpha, planes);
 }
 
+// The same pixels of an opaque tile (AffineRows::cubicOpaqueRow; alphaBlock and planes unused),
+// in the weighted rows' form so that the edge rows call either.
+template <typename T>
+uint64_t bicubicOpaqueRowAVX512(const DirectMap& d, int x0, int count, int y, int n, const T* block, const T*, T* const* outs,
+                                int at, const T* fills, T* alpha, const TapPlanes*)
+{
+    return AffineRows::cubicOpaqueRowAVX512(d, x0, count, y, n, block, outs, at, fills, alpha);
+}
+
+template <typename T>
+uint64_t bicubicOpaqueRowAVX2(const DirectMap& d, int x0, int count, int y, int n, const T* block, const T*, T* const* outs,
+                              int at, const T* fills, T* alpha, const TapPlanes*)
+{
+    return AffineRows::cubicOpaqueRowAVX2(d, x0, count, y, n, block, outs, at, fills, alpha);
+}
+
 }  // namespace
 
 }  // namespace Nemro::DataStorage

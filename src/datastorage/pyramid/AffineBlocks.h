@@ -182,13 +182,24 @@ inline int64_t halfRowsPartTiles(const RectT<int>& R)
 // (x, y) and its fractions are 1/4 in any block, so the general paths give it the bits of those
 // rows. Empty for any other map, for samples the fused rows do not serve on this processor, and
 // when the faster paths are off.
-[[maybe_unused]] RectT<int> halfRowsInterior(const DAffine& m, const Scale& scale, int W, int H, int elementSize)
+// `edges` (PyramidPathOptions::halfEdgeRows, where the fill is finite) adds the last column of an
+// even source width, x = W / 2 - 1, and the last row of an even height: their right (lower) taps
+// are the box after the source's last, which the general paths clamp to that last whole box, with
+// the fractions 1/4 and the point's coverage 1 (its footprint ends at the source's edge), so they
+// give the sum of the same four products in the same order with the box repeated and the fill's
+// share a zero; the fused rows repeat the box (HalfBilinear::TileReduction).
+[[maybe_unused]] RectT<int> halfRowsInterior(const DAffine& m, const Scale& scale, int W, int H, int elementSize,
+                                             bool edges)
 {
     if (!separableMapsAllowed() || !pyramidPathOptions().halfRows ||
         !HalfBilinear::servesSamplesOf(elementSize) || m.m11 != 2.0 || m.m22 != 2.0 ||
         m.m12 != 0.0 || m.m21 != 0.0 || m.m31 != 0.0 || m.m32 != 0.0 || !scale.boxed || scale.bx != 2 || scale.by != 2)
         return RectT<int>();
-    const RectT<int> r(0, 0, std::max(0, (W - 2) / 2), std::max(0, (H - 2) / 2));
+    RectT<int> r(0, 0, std::max(0, (W - 2) / 2), std::max(0, (H - 2) / 2));
+    if (edges && W >= 2 && H >= 2) {
+        if (W % 2 == 0) r.right = W / 2;
+        if (H % 2 == 0) r.bottom = H / 2;
+    }
     return r.isEmpty() ? RectT<int>() : r;
 }
 

@@ -2,6 +2,8 @@
 // pool, with the kernels of the Affine*.h headers.
 #include "datastorage/pyramid/AffineBlocks.h"
 
+#include <cmath>
+
 namespace Nemro::DataStorage {
 
 namespace AffineChannelFrameLocal {
@@ -166,7 +168,9 @@ public:
           H(src.height()), scale(m, W, H), mx(K == KNearest ? 1 : (K == KBilinear ? scale.bx : 2 * scale.bx)),
           my(K == KNearest ? 1 : (K == KBilinear ? scale.by : 2 * scale.by)),
           separable(m.m12 == 0.0 && m.m21 == 0.0 && separableMapsAllowed()),
-          halfInterior(K == KBilinear && &src != &dst ? halfRowsInterior(m, scale, W, H, int(sizeof(T))) : RectT<int>()),
+          halfInterior(K == KBilinear && &src != &dst
+                           ? halfRowsInterior(m, scale, W, H, int(sizeof(T)), paths.halfEdgeRows && std::isfinite(float(fill)))
+                           : RectT<int>()),
           span(R)
     {
     }

@@ -390,6 +390,11 @@ static void edgePiece(const PlaneMap<T, K>& map, const PlanePart<T, K>& part, Pl
         if (piece.weighted && separableMapsAllowed() && paths.weightedRows && cpuHasAVX2() &&
             int64_t(piece.w) * int64_t(piece.h) * int64_t(std::max(n, 1)) < (int64_t(1) << 30))
             e.cubicRows = cpuHasAVX512BWVL() && paths.wideRows ? bicubicWeightedRowAVX512<T> : bicubicWeightedRowAVX2<T>;
+        // Opaque tiles (at the image border, or too small for the stepped rows): their inner
+        // pixels the same way, unweighted.
+        if (!piece.weighted && separableMapsAllowed() && paths.cubicSteppedRows && cpuHasAVX2() &&
+            int64_t(piece.w) * int64_t(piece.h) * int64_t(std::max(n, 1)) < (int64_t(1) << 30))
+            e.cubicRows = cpuHasAVX512BWVL() && paths.wideRows ? bicubicOpaqueRowAVX512<T> : bicubicOpaqueRowAVX2<T>;
         // Axis-aligned maps (and float samples under any map): the block's float rows for the
         // windowed and paired taps of the sixteen-pixel rows.
         const DAffine& m = map.m;

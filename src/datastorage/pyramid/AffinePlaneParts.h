@@ -188,7 +188,7 @@ static bool setUpPlaneMap(PlaneMap<T, K>& map, const T* fillIn)
     for (const T f : fills) finiteFills = finiteFills && std::isfinite(float(f));
     map.finiteFills = finiteFills;
     map.halfInterior = K == KBilinear && !srcAlpha && finiteFills && &src != &dst
-                           ? halfRowsInterior(map.m, map.scale, map.W, map.H, int(sizeof(T)))
+                           ? halfRowsInterior(map.m, map.scale, map.W, map.H, int(sizeof(T)), map.paths.halfEdgeRows)
                            : RectT<int>();
     return true;
 }

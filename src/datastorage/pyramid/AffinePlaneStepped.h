@@ -253,6 +253,17 @@ struct BilinearTaps {
 
 // Rotated or sheared bilinear pieces: each row's block coordinates stepped as in pixelRows, then
 // eight pixels at a time straight from the sample blocks.
+
+// The stepping of a piece's source coordinates from its grid: whole steps, steps of a power of two
+// (multiplied by their inverse) or any step (divided by the map's scale), per axis.
+template <class Grid, class Map>
+inline StepCoordinates steppedCoordinates(const Grid& grid, const Map& map, int bl, int bt)
+{
+    const int modeX = grid.unitX ? 0 : (grid.pow2X ? 1 : 2), modeY = grid.unitY ? 0 : (grid.pow2Y ? 1 : 2);
+    return StepCoordinates(modeX, modeY, grid.dX, double(bl), modeX == 1 ? grid.invX : map.scale.divX, double(bt),
+                           modeY == 1 ? grid.invY : map.scale.divY);
+}
+
 template <typename T, Kernel K, int NC>
 static void gatheredRows(const PlaneMap<T, K>& map, PlaneWork<T, K>& work, const PlanePiece<T>& piece,
                          const StepGrid<T, K, NC>& grid)
@@ -270,9 +281,7 @@ static void gatheredRows(const PlaneMap<T, K>& map, PlaneWork<T, K>& work, const
         op[c] = work.outs[size_t(c)];
     }
     // The coordinates of eight rows at a time, each row stepped as in pixelRows.
-    const int modeX = grid.unitX ? 0 : (grid.pow2X ? 1 : 2), modeY = grid.unitY ? 0 : (grid.pow2Y ? 1 : 2);
-    const StepCoordinates coordinates(modeX, modeY, grid.dX, double(bl), modeX == 1 ? grid.invX : map.scale.divX,
-                                      double(bt), modeY == 1 ? grid.invY : map.scale.divY);
+    const StepCoordinates coordinates = steppedCoordinates(grid, map, bl, bt);
     alignas(64) float Us[8][kSide], Vs[8][kSide];
     PointT<double> rowStart = grid.p0;
     for (int y = P.top; y < P.bottom; ++y, rowStart += grid.dY) {
@@ -379,15 +388,82 @@ static void pixelRows(const PlaneMap<T, K>& map, PlaneWork<T, K>& work, const Pl
     }
 }
 
+// The bicubic rows of opaque pieces serve one, three or four channels whose interleaved block's
+// sample offsets fit the gathers' 32 bits.
+template <typename T, Kernel K>
+static bool cubicSteppedRowsAllowed(const PlaneMap<T, K>& map, const PlanePiece<T>& piece, int channels)
+{
+    return map.paths.cubicSteppedRows && cpuHasAVX2() &&
+           int64_t(piece.rh) * int64_t(piece.stride) * int64_t(channels) < (int64_t(1) << 30);
+}
+
+// Opaque bicubic pieces of NC channels (1, 3 or 4) sixteen (AVX-512) or eight (AVX2) pixels a
+// step: each row's block coordinates stepped eight rows at a time as pixelRows steps them, the
+// pixels whose sixteen taps lie inside the block summed in the lanes (cubicSteppedRow), the others
+// with pixelRows' per-pixel arithmetic. The same bits as pixelRows.
+template <typename T, Kernel K, int NC>
+static void cubicSteppedRows(const PlaneMap<T, K>& map, PlaneWork<T, K>& work, const PlanePiece<T>& piece,
+                             const StepGrid<T, K, NC>& grid)
+{
+    static_assert(NC >= 1 && NC <= 4);
+    const RectT<int>& P = piece.P;
+    const int pw = P.width(), bl = piece.E.left, bt = piece.E.top, rw = piece.rw, rh = piece.rh, stride = piece.stride;
+    const bool wide = cpuHasAVX512BWVL() && map.paths.wideRows;
+    const T* const block = work.held.interleaved.data();
+    T* op[4] = {};
+    for (int c = 0; c < NC; ++c) op[c] = work.outs[size_t(c)];
+    const StepCoordinates coordinates = steppedCoordinates(grid, map, bl, bt);
+    alignas(64) float Us[8][kSide], Vs[8][kSide];
+    PointT<double> rowStart = grid.p0;
+    for (int y = P.top; y < P.bottom; ++y, rowStart += grid.dY) {
+        const int r = (y - P.top) % 8;
+        if (r == 0) coordinates.rows(rowStart, grid.dY, pw, Us, Vs);
+        const float* const U = Us[r];
+        const float* const V = Vs[r];
+        const int to = tileOffset(P.left, y);
+        const uint64_t taken = wide ? AffineRows::cubicSteppedRowAVX512(U, V, pw, rw, rh, stride, block, NC, op, to)
+                                    : AffineRows::cubicSteppedRowAVX2(U, V, pw, rw, rh, stride, block, NC, op, to);
+        if (pw == 64 ? taken == ~uint64_t(0) : taken == (uint64_t(1) << pw) - 1) continue;
+        for (int i = 0; i < pw; ++i) {
+            if ((taken >> i) & 1) continue;
+            const float u = U[i], v = V[i];
+            const int iu = std::clamp(int(u), 0, rw - 1), iv = std::clamp(int(v), 0, rh - 1);
+            const float fu = u - float(int(u)), fv = v - float(int(v));
+            float wx[4], wy[4];
+            cubicWeights(fu, wx);
+            cubicWeights(fv, wy);
+            for (int c = 0; c < NC; ++c) {
+                float value = 0.0f;
+                for (int j = 0; j < 4; ++j) {
+                    const int row = std::clamp(iv - 1 + j, 0, rh - 1);
+                    for (int q = 0; q < 4; ++q) {
+                        const int col = std::clamp(iu - 1 + q, 0, rw - 1);
+                        value += (wx[q] * wy[j]) * float(block[(size_t(row) * size_t(stride) + size_t(col)) * NC + size_t(c)]);
+                    }
+                }
+                op[c][to + i] = cubicStore<T>(value, true);
+            }
+        }
+    }
+}
+
 // An opaque inner piece on the stepped rows, for NC channels (0: any number): axis-aligned
 // bilinear maps on the axis rows, other bilinear maps on the gathered rows where they serve,
-// the rest pixel by pixel.
+// bicubic maps of one, three or four channels on the bicubic rows, the rest pixel by pixel.
 template <typename T, Kernel K, int NC>
 static void steppedPiece(const PlaneMap<T, K>& map, const PlanePart<T, K>& part, PlaneWork<T, K>& work,
                          const PlanePiece<T>& piece)
 {
     StepGrid<T, K, NC> grid(map, part.n, piece);
-    if constexpr (K != KBilinear) grid.interleaved(work);
+    if constexpr (K != KBilinear) {
+        if constexpr (NC != 0 && K == KBicubic) {
+            if (cubicSteppedRowsAllowed(map, piece, NC)) {
+                cubicSteppedRows(map, work, piece, grid);
+                return;
+            }
+        }
+        grid.interleaved(work);
+    }
     if constexpr (K == KBilinear) {
         if (grid.fixed && grid.dX.y == 0.0 && grid.dY.x == 0.0) {
             axisRows(map, work, piece, grid);

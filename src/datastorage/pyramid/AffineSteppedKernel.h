@@ -57,6 +57,16 @@ struct NearestWalk {
 //   are taken. Returns the pixels taken (bit k for pixel x0 + k): written or, where the weight
 //   sum is below 1e-5, left alone. `planes` (AVX-512 only; may be null): the block's float rows,
 //   whose taps some steps take by permutes or paired gathers instead.
+// - cubicOpaqueRow (AffineCubicKernel.inc): cubicWeightedRow's pixels of a tile whose source
+//   alpha is opaque (or that has none): the inner pixels' unweighted sums, stored as the loop
+//   stores its unweighted inner pixels (with `fills`, blended at full coverage; `alpha` the full
+//   value). Returns the pixels taken.
+// - cubicSteppedRow (AffineCubicKernel.inc): the bicubic pixels [0, count) (count <= 64) of one
+//   destination row of an opaque piece from their block coordinates u and v (as the stepped
+//   per-pixel loop steps them), from the interleaved block of n channels (stride pixels a row,
+//   with room for a 32-bit read past its last sample); the pixels whose sixteen taps lie inside
+//   the rw x rh block (int(u) in [1, rw - 3], int(v) in [1, rh - 3]) are taken, pixel k of channel c
+//   at outs[c] + at + k, with the loop's sums and stores. Returns the pixels taken (bit k).
 // - nearestOffsets (AffineNearestKernel.inc): the nearest-neighbour offsets of the ph x pw pixels of
 //   a tile part into its w x h source block at (left, top) (w h < 2^31), row by row 64 entries a
 //   row: the offset of the sample each pixel takes, or -1 where it takes none, the positions those
@@ -73,7 +83,11 @@ struct NearestWalk {
     void nearestGather##ISA(const int32_t* idx, const T* block, T* out, int rows, int pw);                            \
     uint64_t cubicWeightedRow##ISA(const DirectMapData& d, int x0, int count, int y, int n, const T* block,            \
                                    const T* alphaBlock, T* const* outs, int at, const T* fills, T* alpha,              \
-                                   const TapPlanes* planes);
+                                   const TapPlanes* planes);                                                   \
+    uint64_t cubicOpaqueRow##ISA(const DirectMapData& d, int x0, int count, int y, int n, const T* block,               \
+                                 T* const* outs, int at, const T* fills, T* alpha);                                    \
+    uint64_t cubicSteppedRow##ISA(const float* U, const float* V, int count, int rw, int rh, int stride, const T* block, \
+                                  int n, T* const* outs, int at);
 NEMRO_AFFINE_STEPPED_KERNELS(AVX512, uint8_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX512, uint16_t)
 NEMRO_AFFINE_STEPPED_KERNELS(AVX512, float)

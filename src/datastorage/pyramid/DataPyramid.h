@@ -190,6 +190,9 @@ public:
     // Areas of the base level changed since the last change signal, in level-0 coordinates.
     const tRegion<int>& updatedRegion() const { return m_updatedRegion; }
     bool averageLevels() const { return m_averageLevels != 0; }
+    // The same word as the views read it, their display flags: any non-zero value lets them
+    // minify smoothly, bit 1 asks for smooth magnification.
+    int32_t averageLevelsWord() const { return m_averageLevels; }
 
     // The next change number of the process-wide counter (never 0).
     static uint32_t nextChangeNumber();

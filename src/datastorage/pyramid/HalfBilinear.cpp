@@ -69,14 +69,17 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
 {
     m_part = RectT<int>();
     if (part.isEmpty() || part.left < 0 || part.top < 0 || part.left / kSide != (part.right - 1) / kSide ||
-        part.top / kSide != (part.bottom - 1) / kSide || 2 * int64_t(part.right) + 2 > src.width() ||
-        2 * int64_t(part.bottom) + 2 > src.height() || src.elementSize() != int(sizeof(T)))
+        part.top / kSide != (part.bottom - 1) / kSide || src.elementSize() != int(sizeof(T)))
         return false;
-    // Source columns [c0, c1) and rows [2 part.top, 2 part.bottom + 2): at most 3 x 3 tiles.
-    const int c0 = 2 * part.left, c1 = 2 * part.right + 2;
+    const int64_t right2 = 2 * int64_t(part.right), bottom2 = 2 * int64_t(part.bottom);
+    const bool clampRight = right2 == src.width(), clampBottom = bottom2 == src.height();
+    if ((!clampRight && right2 + 2 > src.width()) || (!clampBottom && bottom2 + 2 > src.height())) return false;
+    // Source columns [c0, c1) and rows [2 part.top, r1): at most 3 x 3 tiles.
+    const int c0 = 2 * part.left, c1 = clampRight ? int(right2) : int(right2) + 2;
+    const int r1 = clampBottom ? int(bottom2) : int(bottom2) + 2;
     const int tx0 = c0 / kSide, tx1 = (c1 - 1) / kSide;
     m_ty0 = (2 * part.top) / kSide;
-    const int ty1 = (2 * part.bottom + 1) / kSide;
+    const int ty1 = (r1 - 1) / kSide;
     if (m_channel != &src) {
         for (DataChannel::TileReadOnly& r : m_readers) r = DataChannel::TileReadOnly(&src, -1);
         m_channel = &src;
@@ -135,6 +138,8 @@ bool TileReduction<T>::open(const DataChannel& src, const RectT<int>& part)
         m_runHi[i] = std::min(c1, (tx0 + i + 1) * kSide) - (tx0 + i) * kSide;
     }
     m_part = part;
+    m_clampRight = clampRight;
+    m_clampBottom = clampBottom;
     return true;
 }
 
@@ -142,21 +147,31 @@ template <typename T>
 void TileReduction<T>::run(T* out, bool stream) const
 {
     if (!out || m_part.isEmpty()) return;
+    // The rows from ringTop on take the ring below: all of them but where the whole-tile rows
+    // serve, and there the last row of a part whose lower taps repeat the last box row.
+    int ringTop = m_part.top;
 #if NEMRO_HALF_BILINEAR_AVX512
     const int form = int(pyramidPathOptions().halfRowForm);
     const bool vector = form == BestRows && cpuHasAVX512BW();
-    if (m_part.width() == kSide && m_runs == 3) {
+    if (m_part.width() == kSide && m_runs == 3 && !m_clampRight) {
+        const int wideBottom = m_clampBottom ? m_part.bottom - 1 : m_part.bottom;
         if (vector) {
             // Streamed rows only for a whole tile on 64-byte lines.
-            const bool streamed = stream && m_part.height() == kSide && (reinterpret_cast<uintptr_t>(out) & 63) == 0;
-            wideRowsAVX512(m_tiles, m_ty0, m_part.top, m_part.bottom, out, streamed);
-            return;
+            const bool streamed = stream && m_part.height() == kSide && !m_clampBottom &&
+                                  (reinterpret_cast<uintptr_t>(out) & 63) == 0;
+            if (wideBottom > m_part.top) wideRowsAVX512(m_tiles, m_ty0, m_part.top, wideBottom, out, streamed);
+            ringTop = wideBottom;
+        } else if (form != PlainRows && cpuHasAVX2()) {
+            if (wideBottom > m_part.top) {
+                if (pyramidPathOptions().halfUnrolledRows) wideRowsAVX2(m_tiles, m_ty0, m_part.top, wideBottom, out, false);
+                else wideRowsAVX2Looped(m_tiles, m_ty0, m_part.top, wideBottom, out, false);
+            }
+            ringTop = wideBottom;
         }
-        if (form != PlainRows && cpuHasAVX2()) {
-            wideRowsAVX2(m_tiles, m_ty0, m_part.top, m_part.bottom, out, false);
-            return;
-        }
+        if (ringTop == m_part.bottom) return;
     }
+    // Other parts without AVX-512 take the AVX2 part rows (the plain rows with halfPartRows off).
+    const bool parts2 = !vector && form != PlainRows && pyramidPathOptions().halfPartRows && cpuHasAVX2();
 #else
     constexpr bool vector = false;
 #endif
@@ -172,15 +187,17 @@ void TileReduction<T>::run(T* out, bool stream) const
             const int n = m_runHi[i] - m_runLo[i];
 #if NEMRO_HALF_BILINEAR_AVX512
             if (vector) boxesAVX512(r0, r0 + kSide, n, b);
+            else if (parts2) boxesAVX2(r0, r0 + kSide, n, b);
             else
 #endif
                 boxesPlain(r0, r0 + kSide, n, b);
             b += n / 2;
         }
+        if (m_clampRight) b[0] = b[-1];  // the box after the source's last: that box again
     };
     // The source rows kAhead box rows on are fetched while this one is computed (the tiles'
     // rows are short runs the processor's own prefetching follows late).
-    const int lastRow = 2 * m_part.bottom + 1;
+    const int lastRow = m_clampBottom ? 2 * m_part.bottom - 1 : 2 * m_part.bottom + 1;
     const auto fetch = [&](int r) {
         const int sy = 2 * r;
         if (sy > lastRow) return;
@@ -193,16 +210,19 @@ void TileReduction<T>::run(T* out, bool stream) const
         }
     };
     const int pw = m_part.width();
-    for (int r = m_part.top; r < m_part.top + kAhead; ++r) fetch(r);
-    boxRow(m_part.top, ring[0]);
-    for (int y = m_part.top; y < m_part.bottom; ++y) {
-        const Box<T>* a = ring[(y - m_part.top) & 1];
-        Box<T>* b = ring[(y - m_part.top + 1) & 1];
+    for (int r = ringTop; r < ringTop + kAhead; ++r) fetch(r);
+    boxRow(ringTop, ring[0]);
+    for (int y = ringTop; y < m_part.bottom; ++y) {
+        const Box<T>* a = ring[(y - ringTop) & 1];
+        const Box<T>* b = ring[(y - ringTop + 1) & 1];
         fetch(y + kAhead);
-        boxRow(y + 1, b);
+        // Below the source's last box row: that row again.
+        if (m_clampBottom && y + 1 == m_part.bottom) b = a;
+        else boxRow(y + 1, ring[(y - ringTop + 1) & 1]);
         T* o = out + (y & (kSide - 1)) * kSide + (m_part.left & (kSide - 1));
 #if NEMRO_HALF_BILINEAR_AVX512
         if (vector) rowAVX512(a, b, pw, o);
+        else if (parts2) rowAVX2(a, b, pw, o);
         else
 #endif
             rowPlain<T>(a, b, pw, o);

@@ -12,7 +12,7 @@
 //
 // Each destination row takes two box rows; a box row is computed once from its two source rows
 // and used by the two destination rows that reach it: whole 64-pixel rows keep it in registers
-// (AVX-512 or AVX2), other parts in a small ring (AVX-512 or plain rows).
+// (AVX-512 or AVX2), other parts in a small ring (AVX-512, AVX2 or plain rows).
 #pragma once
 
 #include <cstdint>
@@ -23,13 +23,17 @@
 namespace Nemro::DataStorage::HalfBilinear {
 
 // The destination samples of `part` (a rectangle inside one destination tile) as above, from
-// the source tiles opened by `open`. Every tap must lie inside the source: 2 part.right + 2 <=
-// src width and 2 part.bottom + 2 <= src height. T: uint8_t, uint16_t, float.
+// the source tiles opened by `open`. Every tap must lie inside the source (2 part.right + 2 <=
+// src width and 2 part.bottom + 2 <= src height), but for a part whose last column is the last
+// of an even source width (2 part.right == src width) or whose last row is the last of an even
+// height (2 part.bottom == src height): there the box after the source's last is that last box
+// again, as the general paths clamp it. T: uint8_t, uint16_t, float.
 template <typename T>
 class TileReduction {
 public:
     // Opens the (at most 3 x 3) source tiles of `part`; false when the part is empty, leaves its
-    // tile or takes taps outside the source, the sample size is not T's, or a tile cannot be read.
+    // tile or takes taps outside the source (but for the repeated last boxes above), the sample
+    // size is not T's, or a tile cannot be read.
     bool open(const DataChannel& src, const RectT<int>& part);
     // Writes the part's samples into `out`, the destination tile's 64 x 64 samples. `stream`
     // (float samples): a part that is the whole tile, on the whole-tile AVX-512 rows, writes every
@@ -50,6 +54,8 @@ private:
     int m_gridTx0 = 0, m_gridTy0 = 0, m_gridCols = 0, m_gridRows = 0;
     int8_t m_slotAt[3][5] = {};
     RectT<int> m_part;
+    // The part's last column (row) takes the source's last box again as its right (lower) taps.
+    bool m_clampRight = false, m_clampBottom = false;
     int m_ty0 = 0, m_runs = 0;
     int m_runLo[3] = {}, m_runHi[3] = {};
 };
@@ -60,7 +66,8 @@ private:
 bool servesSamplesOf(int elementSize);
 
 // The rows PyramidPathOptions::halfRowForm picks: the widest rows the processor has (the
-// default), at most AVX2 (the whole-tile rows; other parts plain), or the plain rows (the same
+// default), at most AVX2 (the whole-tile rows and the AVX2 part rows; other parts plain with
+// PyramidPathOptions::halfPartRows off), or the plain rows (the same
 // arithmetic per sample) on every processor and sample size.
 enum RowForm { BestRows, AVX2Rows, PlainRows };
 

@@ -25,6 +25,10 @@ void wideRowsAVX512(const float* const (*tiles)[5], int ty0, int top, int bottom
 void wideRowsAVX2(const uint8_t* const (*tiles)[5], int ty0, int top, int bottom, uint8_t* out, bool stream);
 void wideRowsAVX2(const uint16_t* const (*tiles)[5], int ty0, int top, int bottom, uint16_t* out, bool stream);
 void wideRowsAVX2(const float* const (*tiles)[5], int ty0, int top, int bottom, float* out, bool stream);
+// The AVX2 rows in their form before (loops over a box row's registers, which spill them).
+void wideRowsAVX2Looped(const uint8_t* const (*tiles)[5], int ty0, int top, int bottom, uint8_t* out, bool stream);
+void wideRowsAVX2Looped(const uint16_t* const (*tiles)[5], int ty0, int top, int bottom, uint16_t* out, bool stream);
+void wideRowsAVX2Looped(const float* const (*tiles)[5], int ty0, int top, int bottom, float* out, bool stream);
 
 // Parts of rows with AVX-512 by masks (no sample past the row read): the box means of n source
 // samples (n even) of rows r0 and r1 into out[0 .. n / 2), and destination samples o[0 .. n) from
@@ -35,5 +39,13 @@ void boxesAVX512(const float* r0, const float* r1, int n, float* out);
 void rowAVX512(const uint16_t* a, const uint16_t* b, int n, uint8_t* o);
 void rowAVX512(const uint32_t* a, const uint32_t* b, int n, uint16_t* o);
 void rowAVX512(const float* a, const float* b, int n, float* o);
+// The same with AVX2: whole registers where the run holds them, the last few samples through a
+// zeroed copy, so that none past the run is read or written either.
+void boxesAVX2(const uint8_t* r0, const uint8_t* r1, int n, uint16_t* out);
+void boxesAVX2(const uint16_t* r0, const uint16_t* r1, int n, uint32_t* out);
+void boxesAVX2(const float* r0, const float* r1, int n, float* out);
+void rowAVX2(const uint16_t* a, const uint16_t* b, int n, uint8_t* o);
+void rowAVX2(const uint32_t* a, const uint32_t* b, int n, uint16_t* o);
+void rowAVX2(const float* a, const float* b, int n, float* o);
 
 }  // namespace Nemro::DataStorage::HalfBilinear

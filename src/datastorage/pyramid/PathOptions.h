@@ -138,6 +138,11 @@ struct alignas(8) PyramidPathOptions {
     // the first tiles, handed out last, in parts of one colour channel each; off, each part maps
     // every colour channel of its tiles.
     bool channelParts : 1 = true;
+    // Turns off and on the sixteen-pixel (AVX-512) and eight-pixel (AVX2) bicubic rows of opaque
+    // plane pieces under rotated, sheared and scaled maps (on by default, where the processor has
+    // either; one, three or four colour channels): the pixels whose sixteen taps lie inside the
+    // block, on the stepped grid's coordinates; off, every pixel takes the per-pixel loop.
+    bool cubicSteppedRows : 1 = true;
     // Turns off and on the fill in the parts of the tiles the fused x0.5 rows of a plane map write
     // whole (on by default; with the fill in the parts): off, every tile of those parts is filled
     // before it is mapped, as before.
@@ -222,8 +227,21 @@ struct alignas(8) PyramidPathOptions {
     // The whole tiles of HalfBilinear calls into large float channels take streamed stores
     // (HalfBilinear::streamsInto); false: the ordinary stores.
     bool halfStreamedTiles : 1 = true;
+    // HalfBilinear's parts of tiles that the whole-tile rows do not take (a part narrower than
+    // the tile or reading fewer than three source tile columns) run AVX2 rows where the processor
+    // has AVX2 but not AVX-512 (or the row form is at most AVX2); false: the plain rows there (the
+    // path before). The same bits either way.
+    bool halfPartRows : 1 = true;
+    // The fused rows of the map x -> 2x also take the last destination column of an even source
+    // width and the last row of an even height (their outer taps the source's last box again,
+    // as the general paths clamp them; a finite fill); false: those pixels take the general
+    // paths (the path before). The same bits either way.
+    bool halfEdgeRows : 1 = true;
+    // HalfBilinear's whole-tile AVX2 rows with their loops over a box row's registers unrolled
+    // (the box rows kept in registers); false: the loops (the path before). The same bits.
+    bool halfUnrolledRows : 1 = true;
     // HalfBilinear's rows: 0 the widest the processor has, 1 at most AVX2 (the whole-tile rows;
-    // other parts plain), 2 the plain rows (the same arithmetic per sample) on every processor
+    // other parts the AVX2 part rows, or plain with halfPartRows off), 2 the plain rows (the same arithmetic per sample) on every processor
     // and sample size (HalfBilinear::RowForm).
     unsigned halfRowForm : 2 = 0;
     // The widest form BicubicRows::products() and sumProducts() take: 0 plain, 1 SSE2, 2 AVX2,

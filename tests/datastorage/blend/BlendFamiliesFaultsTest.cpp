@@ -170,6 +170,21 @@ TEST(BlendFamiliesFaults, FloatToIntegerResultsSaturate)
         }
 }
 
+// Float results carry a NaN sample of a covered pixel through as NaN, plain and inverted: a NaN
+// backdrop colour, a NaN backdrop alpha, or a NaN source colour over an opaque backdrop.
+TEST(BlendFamiliesFaults, NaNSamplesOfCoveredPixelsGiveNaNInFloat)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Fam f : kFamilies)
+        for (bool inverted : {false, true}) {
+            SCOPED_TRACE(std::string(kNames[f]) + (inverted ? " inverted" : ""));
+            EXPECT_TRUE(std::isnan(onePixel(f, inverted, -3, nan, 1, 0.5f, 1)));
+            EXPECT_TRUE(std::isnan(onePixel(f, inverted, -3, 0.3f, nan, 0.5f, 1)));
+            EXPECT_TRUE(std::isnan(onePixel(f, inverted, -3, 0.3f, 1, 0.5f, nan)));
+            EXPECT_TRUE(std::isnan(onePixel(f, inverted, -3, 0.3f, 1, nan, 1)));
+        }
+}
+
 // Linear Dodge in float: sums above 1 give exactly 1, sums below 0 give 0, and every sum in
 // between, tiny ones included, comes through unchanged (opaque pixels give the sum itself).
 TEST(BlendFamiliesFaults, LinearDodgeClampsExactlyInFloat)

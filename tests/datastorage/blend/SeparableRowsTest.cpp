@@ -1,5 +1,5 @@
 // The AVX2 rows of the 8-bit separable families against the per-pixel frame they replace
-// (tSeparableBlend::pixel, the reference): every (backdrop, source) colour pair under a grid of
+// (DataProcessing_combiner_fn::pixel, the reference): every (backdrop, source) colour pair under a grid of
 // alphas at full opacity and at reduced opacities, every (backdrop alpha, source alpha) pair under
 // random colours, every (source alpha, opacity) pair, and rows of every length around the vector
 // widths in place; each case through the sixteen-sample loop and through the eight-sample code
@@ -27,7 +27,7 @@ using PixelFn = uint8_t (*)(uint8_t cb, uint8_t ab, uint8_t cs, uint8_t as, uint
 template <class F>
 uint8_t framePixel(uint8_t cb, uint8_t ab, uint8_t cs, uint8_t as, uint8_t q, bool full)
 {
-    using Frame = Blend::tSeparableBlend<TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8, F>;
+    using Frame = Blend::DataProcessing_combiner_fn<F, TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8, TypeUInt8>;
     return full ? Frame::template pixel<true, false>(cb, ab, cs, as, q)
                 : Frame::template pixel<false, false>(cb, ab, cs, as, q);
 }
@@ -39,21 +39,21 @@ struct FamilyCase {
 };
 
 const FamilyCase kFamilies[] = {
-    {Family::Multiply, &framePixel<Blend::MultiplyComposite>, "multiply"},
-    {Family::Screen, &framePixel<Blend::ScreenComposite>, "screen"},
-    {Family::Difference, &framePixel<Blend::DifferenceComposite>, "difference"},
-    {Family::Exclusion, &framePixel<Blend::ExclusionComposite>, "exclusion"},
-    {Family::Darken, &framePixel<Blend::DarkenComposite>, "darken"},
-    {Family::Lighten, &framePixel<Blend::LightenComposite>, "lighten"},
-    {Family::Overlay, &framePixel<Blend::OverlayComposite>, "overlay"},
-    {Family::HardLight, &framePixel<Blend::HardLightComposite>, "hard light"},
-    {Family::Subtract, &framePixel<Blend::SubtractComposite>, "subtract"},
-    {Family::Plus, &framePixel<Blend::PlusComposite>, "linear dodge"},
-    {Family::Divide, &framePixel<Blend::DivideComposite>, "divide"},
-    {Family::ColorBurn, &framePixel<Blend::ColorBurnComposite>, "color burn"},
-    {Family::ColorDodge, &framePixel<Blend::ColorDodgeComposite>, "color dodge"},
-    {Family::SoftLight, &framePixel<Blend::SoftLightComposite>, "soft light"},
-    {Family::SoftLightPlain, &framePixel<Blend::SoftLightComposite>, "soft light, one pass"},
+    {Family::Multiply, &framePixel<Blend::internalFuncMultiply>, "multiply"},
+    {Family::Screen, &framePixel<Blend::internalFuncScreen>, "screen"},
+    {Family::Difference, &framePixel<Blend::internalFuncDifference>, "difference"},
+    {Family::Exclusion, &framePixel<Blend::internalFuncExclusion>, "exclusion"},
+    {Family::Darken, &framePixel<Blend::internalFuncDarken>, "darken"},
+    {Family::Lighten, &framePixel<Blend::internalFuncLighten>, "lighten"},
+    {Family::Overlay, &framePixel<Blend::internalFuncOverlay>, "overlay"},
+    {Family::HardLight, &framePixel<Blend::internalFuncHardLight>, "hard light"},
+    {Family::Subtract, &framePixel<Blend::internalFuncSubtract>, "subtract"},
+    {Family::Plus, &framePixel<Blend::internalFuncPlus>, "linear dodge"},
+    {Family::Divide, &framePixel<Blend::internalFuncDivide>, "divide"},
+    {Family::ColorBurn, &framePixel<Blend::internalFuncColorBurn>, "color burn"},
+    {Family::ColorDodge, &framePixel<Blend::internalFuncColorDodge>, "color dodge"},
+    {Family::SoftLight, &framePixel<Blend::internalFuncSoftLight>, "soft light"},
+    {Family::SoftLightPlain, &framePixel<Blend::internalFuncSoftLight>, "soft light, one pass"},
 };
 static_assert(std::size(kFamilies) == size_t(SeparableRows::kFamilies));
 
