@@ -6,7 +6,8 @@
 // changed), 2 the production paths on pixels that did not change (the textures kept). Needs an
 // X server: run under
 // `xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb build/bench/bench_gpu_viewport`;
-// GALLIUM_NOOP=1 leaves out Mesa's rasterising (and the copies of its uploads).
+// GALLIUM_NOOP=1 leaves out Mesa's rasterising (and the copies of its uploads). BM_ConvertCmykPage
+// (no GL) is the display conversion of a CMYK page, described at its function.
 #include <memory>
 #include <random>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "gpu/FastViewport.h"
 #include "gpu/PathOptions.h"
 #include "gpu/Texture.h"
+#include "gpu/TextureGrid.h"
 #include "gpu/VirtualImage.h"
 
 using namespace Nemro;
@@ -130,7 +132,49 @@ void BM_RefillView(benchmark::State& state)
     vp.Disconnect(&pyr);
 }
 
+// The display conversion of a 4000 x 3000 CMYK 8-bit print page (white paper around a noisy
+// photograph of 2000 x 1500 in the middle) into texture pixels, the whole page read once per
+// iteration from a fresh cache entry: paths 0 converts every pixel, 1 converts each 64 x 64
+// area whose source tiles hold one value as one pixel. No GL needed.
+void BM_ConvertCmykPage(benchmark::State& state)
+{
+    const bool singleValues = state.range(0) != 0;
+    constexpr int kW = 4000, kH = 3000;
+    const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeUInt8);
+    DataPyramid pyr(cmyk, SizeT<int>(kW, kH), ProfilePtr());
+    const unsigned char paper[4] = {0, 0, 0, 0};
+    fill(pyr, tRegion<int>(RectT<int>(0, 0, kW, kH)), paper, cmyk);
+    {
+        std::mt19937 rng(11);
+        std::vector<unsigned char> rows(size_t(2000) * 4 * 64);
+        for (int y = 750; y < 2250; y += 64) {
+            for (auto& b : rows) b = static_cast<unsigned char>(rng());
+            const RectT<int> r(1000, y, 3000, std::min(2250, y + 64));
+            PixelPlane part(cmyk, r.size());
+            setData(part, RectT<int>(0, 0, r.width(), r.height()), rows.data(), unsigned(2000 * 4), cmyk);
+            copy(pyr, part, cmyk.channels(), RectT<int>(0, 0, r.width(), r.height()), PointT<int>(r.left, r.top));
+        }
+    }
+    gpuPathOptions.change([&](GpuPathOptions& o) { o.singleValueConversions = singleValues; });
+    std::vector<uint32_t> out(size_t(kW) * 64);
+    for (auto _ : state) {
+        SmartPtr<cTextureGrid::sCacheEntry> entry(
+            new cTextureGrid::sCacheEntry(&pyr, cmyk.channels(), SmartPtr<CMM::cProfile>()));
+        if (entry->mode != 1) {
+            state.SkipWithError("no display transform for CMYK");
+            break;
+        }
+        for (int y = 0; y < kH; y += 64)
+            entry->GetData(0, RectT<int>(0, y, kW, std::min(kH, y + 64)), out.data(), unsigned(kW * 4));
+        benchmark::DoNotOptimize(out.data());
+    }
+    gpuPathOptions.set({});
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(kW) * kH * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_RefillView)->ArgsProduct({{100, 33}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConvertCmykPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanDocument)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -313,8 +313,10 @@ public:
             } else {
                 RectT<int> r = rect;
                 r &= plane.bounds();
-                DataPyramid part(plane.pixelFormat(FilterAll), r.size(), plane.profile());
-                if (!r.isEmpty()) copy(part, plane, plane.channelSet(FilterAll), r, PointT<int>(0, 0));
+                // A pyramid holds colour channels and ids 13 to 16 only; the mask is one of them.
+                const ChannelFilter held = FilterColor | FilterAuxiliary;
+                DataPyramid part(plane.pixelFormat(held), r.size(), plane.profile());
+                if (!r.isEmpty()) copy(part, plane, plane.channelSet(held), r, PointT<int>(0, 0));
                 outline.Init(&part);
                 bounds = RectT<double>(0, 0, r.width(), r.height());
             }
@@ -391,9 +393,12 @@ public:
         RectT<int> tiles(r.left >> 7, r.top >> 7, (r.right + 127) >> 7, (r.bottom + 127) >> 7);
         if (tiles.right <= tiles.left) tiles.right = tiles.left + 1;
         if (tiles.bottom <= tiles.top) tiles.bottom = tiles.top + 1;
-        const eTexFilter min = scale < 1.0 && (!pyramid->palette() || pyramid->palette()->flag()) ? FilterLinear
-                                                                                                  : FilterNearest;
-        const int left = grid.UpdateTextures(tiles, level, PointT<double>(f, f), LT, min, FilterNearest, false);
+        // The filters of image items: by the pyramid's display flags and palette.
+        const int flags = pyramid->averageLevelsWord();
+        const bool paletteOk = !pyramid->palette() || pyramid->palette()->flag() != 0;
+        const eTexFilter min = scale < 1.0 && flags != 0 && paletteOk ? FilterLinear : FilterNearest;
+        const eTexFilter mag = (flags & 2) ? FilterLinear : FilterNearest;
+        const int left = grid.UpdateTextures(tiles, level, PointT<double>(f, f), LT, min, mag, false);
         ready = true;
         return left != 0;
     }

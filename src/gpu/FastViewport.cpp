@@ -81,6 +81,7 @@ FastViewport::FastViewport(QWidget* parent, Qt::WindowFlags flags) : GPUWidget(p
 
 FastViewport::~FastViewport()
 {
+    endFrameHold(false, true);
     if (m_timer) killTimer(m_timer);
     m_timer = 0;
     const bool current = IsValidGPU() && MakeCurrentGPU();
@@ -454,7 +455,10 @@ void FastViewport::SourceUpdated(int changeId)
     DrawItemWO* item = ItemOf(qobject_cast<DataPyramid*>(sender()));
     if (!item) return;
     item->MarkPartialDirty(changeId);
-    if (item->IsVisible()) Repaint(objectName() == QLatin1String("NavigatorViewport") ? 500 : 1);
+    if (item->IsVisible()) {
+        Repaint(objectName() == QLatin1String("NavigatorViewport") ? 500 : 1);
+        endFrameHold(true);
+    }
 }
 
 void FastViewport::SourceRecreated(int changeId)
@@ -466,6 +470,7 @@ void FastViewport::SourceRecreated(int changeId)
         m_fullRedraw = true;
         if (item->DrawEffect() == 0) EmitBaseImage();
         Repaint(1);
+        endFrameHold(true);
     }
 }
 
@@ -477,6 +482,7 @@ void FastViewport::SourceFullRepaint(int changeId)
     if (item->IsVisible()) {
         m_fullRedraw = true;
         Repaint(1);
+        endFrameHold(true);
     }
 }
 
@@ -927,6 +933,10 @@ void FastViewport::restartClock()
 
 void FastViewport::timerEvent(QTimerEvent* e)
 {
+    if (m_holdTimer && e->timerId() == m_holdTimer) {
+        endFrameHold(false);
+        return;
+    }
     if (e->timerId() != m_timer) {
         GPUWidget::timerEvent(e);
         return;
@@ -936,8 +946,52 @@ void FastViewport::timerEvent(QTimerEvent* e)
     m_clockTicked += (elapsed / 32) * 32;
     m_ticks += uint64_t(elapsed / 32);
     m_tickFired = true;
+    if (m_holdWindow) {
+        // The frame waits for the hold's end (no timer runs meanwhile).
+        killTimer(m_timer);
+        m_timer = 0;
+        m_heldFrame = true;
+        return;
+    }
     if (IsValidGPU() && QApplication::activeWindow()) Invalidate();
     else QThread::msleep(100);
+}
+
+void FastViewport::HoldFramesForImageChange(int msec)
+{
+    if (m_holdWindow || msec <= 0 || !isVisible()) return;
+    QWidget* w = window();
+    if (!w) return;
+    m_holdWindow = w;
+    m_heldFrame = m_heldUpdate = false;
+    // A view that is its own window keeps its window's requests back in event().
+    if (w != this) w->installEventFilter(this);
+    m_holdTimer = startTimer(msec, Qt::PreciseTimer);
+}
+
+void FastViewport::endFrameHold(bool imageChanged, bool dying)
+{
+    if (m_holdTimer) killTimer(m_holdTimer);
+    m_holdTimer = 0;
+    if (!m_holdWindow) return;
+    QWidget* w = m_holdWindow;
+    m_holdWindow = nullptr;
+    if (w != this) w->removeEventFilter(this);
+    if (!dying && (imageChanged || m_heldFrame) && isVisible() && IsValidGPU()) Invalidate();
+    // The window's repaint request was kept back, so the window asks for none until it has
+    // repainted: ask for it here.
+    if (m_heldUpdate && !(dying && w == this))
+        QCoreApplication::postEvent(w, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    m_heldFrame = m_heldUpdate = false;
+}
+
+bool FastViewport::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::UpdateRequest && m_holdWindow && watched == m_holdWindow.data()) {
+        m_heldUpdate = true;
+        return true;
+    }
+    return GPUWidget::eventFilter(watched, e);
 }
 
 void FastViewport::TestAndRunAnimations()
@@ -958,6 +1012,10 @@ void FastViewport::TestAndRunAnimations()
 
 bool FastViewport::event(QEvent* e)
 {
+    if (e->type() == QEvent::UpdateRequest && m_holdWindow == this) {
+        m_heldUpdate = true;
+        return true;
+    }
     if (e->type() == QEvent::Paint && QGuiApplication::screens().size() >= 2) {
         const QPoint g = isWindow() ? frameGeometry().topLeft() : mapToGlobal(QPoint(0, 0));
         if (g != m_lastGlobal) {
@@ -972,6 +1030,7 @@ bool FastViewport::event(QEvent* e)
             }
         }
     }
+    if (e->type() == QEvent::Hide || e->type() == QEvent::ParentAboutToChange) endFrameHold(false);
     const bool r = GPUWidget::event(e);
     if (e->type() == QEvent::Hide && m_timer) {
         killTimer(m_timer);
@@ -1064,11 +1123,15 @@ void FastViewport::paintDrawItems(std::vector<sDrawItem>& list, const tRegion<in
         if (!e.item->CanPaintGPU(region)) continue;
         if (e.clip != current) {
             if (e.clip) {
-                const bool clear = !(current && (e.clip->Flags() & GPU::ClipperItem::PartialDrawMark) &&
-                                     (current->Flags() & GPU::ClipperItem::PartialDrawMark));
-                Draw_Clipper_Beg(clear, e.clip->IsKeepInside() ? 1.0f : 0.0f);
-                e.clip->PaintGPU(this, tRegion<int>(e.clipRect));
-                Draw_Clipper_End();
+                // Without a depth buffer nothing clips: the clip pass would leave colour writes
+                // on, and the clip shapes would land in the frame as opaque black.
+                if (Context() && Context()->HasDepth()) {
+                    const bool clear = !(current && (e.clip->Flags() & GPU::ClipperItem::PartialDrawMark) &&
+                                         (current->Flags() & GPU::ClipperItem::PartialDrawMark));
+                    Draw_Clipper_Beg(clear, e.clip->IsKeepInside() ? 1.0f : 0.0f);
+                    e.clip->PaintGPU(this, tRegion<int>(e.clipRect));
+                    Draw_Clipper_End();
+                }
             } else {
                 Clipper_Stop();
             }

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <vector>
 
 #include "cmm/Profile.h"
@@ -135,6 +136,17 @@ public:
     int AnimationRequests() const { return m_animationRequests; }
     bool RepaintTimerActive() const { return m_timer != 0; }
     int RepaintInterval() const { return m_interval; }
+    // Holds the frames back for an image change an input event has set going: until one of the
+    // view's images reports a change, ReleaseFrameHold() is called or `msec` milliseconds have
+    // passed, this view draws no frame and the other widgets of its window are not repainted, so
+    // that what the event changed at once (a cursor moved, a ruler's mark) reaches the screen in
+    // the frame that shows the image change (a brush's dab), not in a frame of its own before
+    // it. Each frame puts the whole window on the screen again, which costs a software renderer
+    // far more than the frame's own drawing. A hold asked for while one is on keeps that one's
+    // time limit, so frames are never held back longer than `msec`.
+    void HoldFramesForImageChange(int msec);
+    void ReleaseFrameHold() { endFrameHold(false); }
+    bool FramesHeld() const { return m_holdWindow != nullptr; }
     // Asks the next frame to redraw everything.
     void SetFullRedraw() { m_fullRedraw = true; }
     bool FullRedrawPending() const { return m_fullRedraw; }
@@ -208,11 +220,15 @@ private slots:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
 
 private:
     // Starts the animation clock anew (no milliseconds counted as ticks yet).
     void restartClock();
+    // Ends a frame hold: the frame and the window's repaints held back are asked for now (the
+    // frame also when `imageChanged`); `dying` asks only for the window's repaints.
+    void endFrameHold(bool imageChanged, bool dying = false);
     struct sPattern {
         DataView::SpecialScheme scheme;
         bool valid = false;
@@ -274,6 +290,10 @@ private:
     int m_cursorNesting = 0;
     bool m_hadCursor = false;
     QCursor m_rememberedCursor;
+    QPointer<QWidget> m_holdWindow;  // the window whose repaints a frame hold keeps back
+    int m_holdTimer = 0;
+    bool m_heldFrame = false;   // a frame was due during the hold
+    bool m_heldUpdate = false;  // the window's repaint was asked for during the hold
     int m_frames = 0;
     bool m_lastPartial = false;
     tRegion<int> m_lastDirty;

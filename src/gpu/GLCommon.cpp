@@ -89,6 +89,36 @@ void(APIENTRY* glClientActiveTextureARB)(GLenum) = nullptr;
 void(APIENTRY* glMultiTexCoord2fARB)(GLenum, GLfloat, GLfloat) = nullptr;
 void(APIENTRY* glBlendColorEXT)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
 void(APIENTRY* glBlendEquationEXT)(GLenum) = nullptr;
+PFNGLSECONDARYCOLORPOINTEREXTPROC glSecondaryColorPointerEXT = nullptr;
+PFNGLSECONDARYCOLOR3FEXTPROC glSecondaryColor3fEXT = nullptr;
+PFNGLSECONDARYCOLOR3FVEXTPROC glSecondaryColor3fvEXT = nullptr;
+PFNGLMULTITEXCOORD1FARBPROC glMultiTexCoord1fARB = nullptr;
+PFNGLMULTITEXCOORD1FVARBPROC glMultiTexCoord1fvARB = nullptr;
+PFNGLMULTITEXCOORD2FVARBPROC glMultiTexCoord2fvARB = nullptr;
+PFNGLMULTITEXCOORD3FARBPROC glMultiTexCoord3fARB = nullptr;
+PFNGLMULTITEXCOORD3FVARBPROC glMultiTexCoord3fvARB = nullptr;
+PFNGLMULTITEXCOORD4FARBPROC glMultiTexCoord4fARB = nullptr;
+PFNGLMULTITEXCOORD4FVARBPROC glMultiTexCoord4fvARB = nullptr;
+PFNGLCOMPRESSEDTEXIMAGE3DARBPROC glCompressedTexImage3DARB = nullptr;
+PFNGLCOMPRESSEDTEXIMAGE2DARBPROC glCompressedTexImage2DARB = nullptr;
+PFNGLCOMPRESSEDTEXIMAGE1DARBPROC glCompressedTexImage1DARB = nullptr;
+PFNGLCOMPRESSEDTEXSUBIMAGE3DARBPROC glCompressedTexSubImage3DARB = nullptr;
+PFNGLCOMPRESSEDTEXSUBIMAGE2DARBPROC glCompressedTexSubImage2DARB = nullptr;
+PFNGLCOMPRESSEDTEXSUBIMAGE1DARBPROC glCompressedTexSubImage1DARB = nullptr;
+PFNGLGETCOMPRESSEDTEXIMAGEARBPROC glGetCompressedTexImageARB = nullptr;
+PFNGLCOMBINERPARAMETERFVNVPROC glCombinerParameterfvNV = nullptr;
+PFNGLCOMBINERPARAMETERIVNVPROC glCombinerParameterivNV = nullptr;
+PFNGLCOMBINERPARAMETERFNVPROC glCombinerParameterfNV = nullptr;
+PFNGLCOMBINERPARAMETERINVPROC glCombinerParameteriNV = nullptr;
+PFNGLCOMBINERINPUTNVPROC glCombinerInputNV = nullptr;
+PFNGLCOMBINEROUTPUTNVPROC glCombinerOutputNV = nullptr;
+PFNGLFINALCOMBINERINPUTNVPROC glFinalCombinerInputNV = nullptr;
+PFNGLGETCOMBINERINPUTPARAMETERFVNVPROC glGetCombinerInputParameterfvNV = nullptr;
+PFNGLGETCOMBINERINPUTPARAMETERIVNVPROC glGetCombinerInputParameterivNV = nullptr;
+PFNGLGETCOMBINEROUTPUTPARAMETERFVNVPROC glGetCombinerOutputParameterfvNV = nullptr;
+PFNGLGETCOMBINEROUTPUTPARAMETERIVNVPROC glGetCombinerOutputParameterivNV = nullptr;
+PFNGLGETFINALCOMBINERINPUTPARAMETERFVNVPROC glGetFinalCombinerInputParameterfvNV = nullptr;
+PFNGLGETFINALCOMBINERINPUTPARAMETERIVNVPROC glGetFinalCombinerInputParameterivNV = nullptr;
 
 namespace {
 template <typename F>
@@ -113,7 +143,55 @@ bool init_GL_ARB_multitexture(const char* ext, bool quiet)
     if (!HasExtention("GL_ARB_multitexture", ext, quiet)) return false;
     bool ok = fetch(glActiveTextureARB, "glActiveTextureARB");
     ok = fetch(glClientActiveTextureARB, "glClientActiveTextureARB") && ok;
+    ok = fetch(glMultiTexCoord1fARB, "glMultiTexCoord1fARB") && ok;
+    ok = fetch(glMultiTexCoord1fvARB, "glMultiTexCoord1fvARB") && ok;
     ok = fetch(glMultiTexCoord2fARB, "glMultiTexCoord2fARB") && ok;
+    ok = fetch(glMultiTexCoord2fvARB, "glMultiTexCoord2fvARB") && ok;
+    ok = fetch(glMultiTexCoord3fARB, "glMultiTexCoord3fARB") && ok;
+    ok = fetch(glMultiTexCoord3fvARB, "glMultiTexCoord3fvARB") && ok;
+    ok = fetch(glMultiTexCoord4fARB, "glMultiTexCoord4fARB") && ok;
+    ok = fetch(glMultiTexCoord4fvARB, "glMultiTexCoord4fvARB") && ok;
+    return ok;
+}
+bool init_GL_EXT_secondary_color(const char* ext, bool quiet)
+{
+    if (!HasExtention("GL_EXT_secondary_color", ext, quiet)) return false;
+    bool ok = true;
+    ok = fetch(glSecondaryColorPointerEXT, "glSecondaryColorPointerEXT") && ok;
+    ok = fetch(glSecondaryColor3fEXT, "glSecondaryColor3fEXT") && ok;
+    ok = fetch(glSecondaryColor3fvEXT, "glSecondaryColor3fvEXT") && ok;
+    return ok;
+}
+bool init_GL_ARB_texture_compression(const char* ext, bool quiet)
+{
+    if (!HasExtention("GL_ARB_texture_compression", ext, quiet)) return false;
+    bool ok = true;
+    ok = fetch(glCompressedTexImage3DARB, "glCompressedTexImage3DARB") && ok;
+    ok = fetch(glCompressedTexImage2DARB, "glCompressedTexImage2DARB") && ok;
+    ok = fetch(glCompressedTexImage1DARB, "glCompressedTexImage1DARB") && ok;
+    ok = fetch(glCompressedTexSubImage3DARB, "glCompressedTexSubImage3DARB") && ok;
+    ok = fetch(glCompressedTexSubImage2DARB, "glCompressedTexSubImage2DARB") && ok;
+    ok = fetch(glCompressedTexSubImage1DARB, "glCompressedTexSubImage1DARB") && ok;
+    ok = fetch(glGetCompressedTexImageARB, "glGetCompressedTexImageARB") && ok;
+    return ok;
+}
+bool init_GL_NV_register_combiners(const char* ext, bool quiet)
+{
+    if (!HasExtention("GL_NV_register_combiners", ext, quiet)) return false;
+    bool ok = true;
+    ok = fetch(glCombinerParameterfvNV, "glCombinerParameterfvNV") && ok;
+    ok = fetch(glCombinerParameterivNV, "glCombinerParameterivNV") && ok;
+    ok = fetch(glCombinerParameterfNV, "glCombinerParameterfNV") && ok;
+    ok = fetch(glCombinerParameteriNV, "glCombinerParameteriNV") && ok;
+    ok = fetch(glCombinerInputNV, "glCombinerInputNV") && ok;
+    ok = fetch(glCombinerOutputNV, "glCombinerOutputNV") && ok;
+    ok = fetch(glFinalCombinerInputNV, "glFinalCombinerInputNV") && ok;
+    ok = fetch(glGetCombinerInputParameterfvNV, "glGetCombinerInputParameterfvNV") && ok;
+    ok = fetch(glGetCombinerInputParameterivNV, "glGetCombinerInputParameterivNV") && ok;
+    ok = fetch(glGetCombinerOutputParameterfvNV, "glGetCombinerOutputParameterfvNV") && ok;
+    ok = fetch(glGetCombinerOutputParameterivNV, "glGetCombinerOutputParameterivNV") && ok;
+    ok = fetch(glGetFinalCombinerInputParameterfvNV, "glGetFinalCombinerInputParameterfvNV") && ok;
+    ok = fetch(glGetFinalCombinerInputParameterivNV, "glGetFinalCombinerInputParameterivNV") && ok;
     return ok;
 }
 
@@ -125,11 +203,11 @@ bool LoadExtension(eExtensions bit, const char* ext, bool quiet, bool* hasLoader
     case EXT_EXT_blend_color: return init_GL_EXT_blend_color(ext, quiet);
     case EXT_EXT_blend_minmax: return init_GL_EXT_blend_minmax(ext, quiet);
     case EXT_EXT_blend_subtract: return HasExtention("GL_EXT_blend_subtract", ext, quiet);
-    case EXT_EXT_secondary_color: return HasExtention("GL_EXT_secondary_color", ext, quiet);
+    case EXT_EXT_secondary_color: return init_GL_EXT_secondary_color(ext, quiet);
     case EXT_EXT_bgra: return HasExtention("GL_EXT_bgra", ext, quiet);
     case EXT_EXT_abgr: return HasExtention("GL_EXT_abgr", ext, quiet);
     case EXT_ARB_multitexture: return init_GL_ARB_multitexture(ext, quiet);
-    case EXT_ARB_texture_compression: return HasExtention("GL_ARB_texture_compression", ext, quiet);
+    case EXT_ARB_texture_compression: return init_GL_ARB_texture_compression(ext, quiet);
     case EXT_ARB_texture_border_clamp: return HasExtention("GL_ARB_texture_border_clamp", ext, quiet);
     case EXT_SGIS_generate_mipmap: return HasExtention("GL_SGIS_generate_mipmap", ext, quiet);
     case EXT_EXT_texture_filter_anisotropic: return HasExtention("GL_EXT_texture_filter_anisotropic", ext, quiet);
@@ -140,7 +218,7 @@ bool LoadExtension(eExtensions bit, const char* ext, bool quiet, bool* hasLoader
     case EXT_EXT_texture_env_combine: return HasExtention("GL_EXT_texture_env_combine", ext, quiet);
     case EXT_ATI_texture_env_combine3: return HasExtention("GL_ATI_texture_env_combine3", ext, quiet);
     case EXT_NV_texture_env_combine4: return HasExtention("GL_NV_texture_env_combine4", ext, quiet);
-    case EXT_NV_register_combiners: return HasExtention("GL_NV_register_combiners", ext, quiet);
+    case EXT_NV_register_combiners: return init_GL_NV_register_combiners(ext, quiet);
     default:
         if (hasLoader) *hasLoader = false;
         return false;
@@ -388,7 +466,8 @@ bool EvaluateDrawCaps(const GPUCaps& caps, bool initOk, unsigned wanted, QString
     userText.clear();
     logText.clear();
     if (initOk) {
-        const char* head = "Videocard <%1> not supported required caps:\n";
+        const char* head =
+            QT_TRANSLATE_NOOP("Nemro::GPU::FastViewport", "Videocard <%1> not supported required caps:\n");
         logText = QString(head).arg(card);
         userText = userTr(head).arg(card);
         int failures = 0;
@@ -400,9 +479,15 @@ bool EvaluateDrawCaps(const GPUCaps& caps, bool initOk, unsigned wanted, QString
             userText += shown;
             ++failures;
         };
-        if (caps.maxTextureSize < 128) add(" Too small texture size: %1x%1\n", QString::number(caps.maxTextureSize), true);
-        if (caps.textureUnits < 2) add(" Not enough blend stages: %1\n", QString::number(caps.textureUnits), true);
-        if (!caps.formatSupported[TexARGB32]) add(" Not supported texture format: %1\n", QStringLiteral("32BGRA"), true);
+        if (caps.maxTextureSize < 128)
+            add(QT_TRANSLATE_NOOP("Nemro::GPU::FastViewport", " Too small texture size: %1x%1\n"),
+                QString::number(caps.maxTextureSize), true);
+        if (caps.textureUnits < 2)
+            add(QT_TRANSLATE_NOOP("Nemro::GPU::FastViewport", " Not enough blend stages: %1\n"),
+                QString::number(caps.textureUnits), true);
+        if (!caps.formatSupported[TexARGB32])
+            add(QT_TRANSLATE_NOOP("Nemro::GPU::FastViewport", " Not supported texture format: %1\n"),
+                QStringLiteral("32BGRA"), true);
         if (!caps.extensions.testFlag(OGL::EXT_ARB_multitexture)) add(" ARB_multitexture\n", QString(), false);
         if (!caps.extensions.testFlag(OGL::EXT_ARB_texture_env_combine) &&
             !caps.extensions.testFlag(OGL::EXT_EXT_texture_env_combine))

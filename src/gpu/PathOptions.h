@@ -22,6 +22,9 @@ struct alignas(4) GpuPathOptions {
     // A partial frame draws under a scissor box around its dirty region (false: the depth mask
     // of the region alone, the whole frame rasterised).
     bool scissoredPartialFrames : 1 = true;
+    // A colour-managed 64 x 64 area whose source tiles each hold one value is converted as one
+    // pixel and filled (false: every pixel of it converted).
+    bool singleValueConversions : 1 = true;
 };
 
 // The options in force: gpuPathOptions() reads them; gpuPathOptions.set and .change replace them.

@@ -13,6 +13,7 @@
 #include "cmm/ManagerCMM_XForm.h"
 #include "cmm/ProcessingCMM.h"
 #include "datastorage/pixels/ColorExchange.h"
+#include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -311,6 +312,26 @@ bool cTextureGrid::sCacheEntry::readInks(const PyramidLevel& level, const RectT<
     return true;
 }
 
+bool cTextureGrid::sCacheEntry::convertSingleValue(const PyramidLevel& level, int tx, int ty, const RectT<int>& area,
+                                                  const std::vector<unsigned char>& hiddenValue, PixelPlane& target)
+{
+    // One pixel of the read layout from the single values of the source tiles; hidden (skipped)
+    // channels keep what they enter the transform as.
+    std::vector<unsigned char> in(hiddenValue);
+    for (int i = 0; i < readLayout.count(); ++i) {
+        const Channel id = Channel(readLayout.entry(i).channel);
+        if (id == ChannelNone) continue;
+        const DataChannel* ch = level.channelReadOnly(area, id);
+        if (!ch) return false;
+        const int n = ty * ch->tilesAcross() + tx;
+        if (!ch->getTileMonotoneValue(n, in.data() + readLayout.offset(i))) return false;
+    }
+    std::vector<unsigned char> out(size_t(outputLayout.pixelSize()), 0);
+    processor->Process(in.data(), out.data(), 1);
+    fill(target, area, out.data(), outputLayout);
+    return true;
+}
+
 bool cTextureGrid::sCacheEntry::GetData(int levelIndex, const RectT<int>& rect, void* dstV, unsigned pitch)
 {
     if (format == TexNone || !pyramid || levelIndex >= pyramid->levelCount()) return false;
@@ -331,21 +352,23 @@ bool cTextureGrid::sCacheEntry::GetData(int levelIndex, const RectT<int>& rect, 
     if (mode == 1) {
         const int inSize = readLayout.pixelSize();
         const int outSize = outputLayout.pixelSize();
+        // What hidden channels enter the transform as: the neutral grey L 50, a 0, b 0 for Lab,
+        // zero otherwise.
+        const bool neutralLab = !hidden.isEmpty() && readLayout.withoutSkips().channels().colorSpace() == ColorSpaceLab;
+        std::vector<unsigned char> neutral(size_t(inSize), 0);
+        if (neutralLab) ColorExchange::fromLab(50, 0, 0).ConvertTo(readLayout.withoutSkips(), sourceProfile, neutral.data());
         auto convertRows = [&](const RectT<int>& area, unsigned char* out, unsigned outPitch) {
             const int aw = area.width();
             auto* in = static_cast<unsigned char*>(CMM::GetCMMInpBuf(size_t(inSize) * size_t(aw), true));
-            if (!hidden.isEmpty() && readLayout.withoutSkips().channels().colorSpace() == ColorSpaceLab) {
-                // Hidden Lab channels enter the transform as the neutral grey L 50, a 0, b 0.
-                std::vector<unsigned char> neutral(size_t(inSize), 0);
-                ColorExchange::fromLab(50, 0, 0).ConvertTo(readLayout.withoutSkips(), sourceProfile, neutral.data());
+            if (neutralLab)
                 for (int x = 0; x < aw; ++x) std::memcpy(in + size_t(x) * inSize, neutral.data(), size_t(inSize));
-            }
             for (int y = 0; y < area.height(); ++y) {
                 getData(level, RectT<int>(area.left, area.top + y, area.right, area.top + y + 1), in,
                         unsigned(inSize * aw), readLayout);
                 processor->Process(in, out + size_t(y) * outPitch, aw);
             }
         };
+        const bool singleValues = gpuPathOptions().singleValueConversions;
         if (processed && levelIndex < processed->levelCount() && processed->level(levelIndex).size() == level.size()) {
             PyramidLevelPP& P = processed->level(levelIndex);
             const ChannelSet planeSet = P.plane.channelSet(FilterAll);
@@ -361,6 +384,7 @@ bool cTextureGrid::sCacheEntry::GetData(int levelIndex, const RectT<int>& rect, 
                             RectT<int> area(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64);
                             area &= r;
                             if (area.isEmpty()) continue;
+                            if (singleValues && convertSingleValue(level, tx, ty, area, neutral, P.plane)) continue;
                             out.resize(size_t(outSize) * size_t(area.width()) * size_t(area.height()));
                             convertRows(area, out.data(), unsigned(outSize * area.width()));
                             setData(P.plane, area, out.data(), unsigned(outSize * area.width()), outputLayout);
@@ -685,8 +709,7 @@ int cTextureGrid::UpdateTextures(const RectT<int>& tileRange, int level, const P
                 if (!d.isEmpty() && !(n.flags & 1u)) m_fills.push_back({&n, d, false, false, {}});
             }
         fillNodes(m_fills, minFilter, magFilter, checkSingleValue);
-        const qint64 us = timer.nsecsElapsed() / 1000;
-        if (m_budget < 0 && us > 33333) m_budget = int(std::clamp<qint64>(qint64(m_dirty) * 33333 / us, 5, 500));
+        if (m_budget < 0) m_budget = FirstBudget(m_dirty, timer.nsecsElapsed() / 1000);
         m_dirty = 0;
         m_queue.clear();
         return 0;
@@ -695,14 +718,7 @@ int cTextureGrid::UpdateTextures(const RectT<int>& tileRange, int level, const P
     m_fills.clear();
     for (int i = 0; i < n; ++i) m_fills.push_back({m_queue[size_t(i)].node, m_queue[size_t(i)].data, false, false, {}});
     fillNodes(m_fills, minFilter, magFilter, checkSingleValue);
-    if (n == m_budget) {
-        const qint64 us = timer.nsecsElapsed() / 1000;
-        if (us != 0) {
-            const int r = int(std::clamp<qint64>(qint64(n) * 33333 / us, 5, 500));
-            if (r > m_budget) m_budget = r;
-            else if (r < m_budget && r * 2 >= m_budget) m_budget = (m_budget + r) / 2;
-        }
-    }
+    if (n == m_budget) m_budget = AdaptedBudget(m_budget, n, timer.nsecsElapsed() / 1000);
     m_queue.erase(m_queue.begin(), m_queue.begin() + n);
     m_dirty -= n;
     if (m_dirty < 0) m_dirty = 0;
@@ -833,6 +849,21 @@ void cTextureGrid::uploadNode(sFill& f, eTexFilter minFilter, eTexFilter magFilt
     if (f.ok && gpuPathOptions().keepUnchangedTiles && tex.HasObject()) tex.Hold(f.pixels);
     node.flags = 1;
     ++m_uploads;
+}
+
+int cTextureGrid::FirstBudget(int dirty, int64_t elapsed)
+{
+    if (elapsed <= 33333) return -1;
+    return int(std::clamp<int64_t>(int64_t(dirty) * 33333 / elapsed, 5, 500));
+}
+
+int cTextureGrid::AdaptedBudget(int budget, int filled, int64_t elapsed)
+{
+    if (elapsed == 0) return budget;
+    const int r = int(std::clamp<int64_t>(int64_t(filled) * 33333 / elapsed, 5, 500));
+    if (r > budget) return r;
+    if (r < budget && r * 2 >= budget) return (budget + r) / 2;
+    return budget;
 }
 
 void cTextureGrid::FillNodeTexture(sNodeInfo& node, const RectT<int>& dataRect, eTexFilter minFilter,

@@ -4,6 +4,7 @@
 // pyramid samples into texture pixels (through the display colour transform when needed).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,10 @@ public:
         SmartPtr<CMM::cProfile> sourceProfile;   // the image's profile (or its default)
 
     private:
+        // Converts a 64 x 64 area (of tile (tx, ty)) whose source tiles each hold one value as one
+        // pixel into `target`; false (nothing done) when some source tile is not single-valued.
+        bool convertSingleValue(const DataStorage::PyramidLevel& level, int tx, int ty, const RectT<int>& area,
+                                const std::vector<unsigned char>& hiddenValue, DataStorage::PixelPlane& target);
         bool readInks(const DataStorage::PyramidLevel& level, const RectT<int>& rect, unsigned char* dst,
                       unsigned pitch);
     };
@@ -127,6 +132,11 @@ public:
     uint64_t KeptCount() const { return m_kept; }
     // The registry's number of entries (for tests).
     static int RegistrySize();
+    // The upload budget in tiles per 33333 microseconds: measured from the first fill of
+    // `dirty` tiles that took `elapsed` microseconds (-1 while too quick to tell), and adapted
+    // after a frame that filled a whole budget of `filled` tiles in `elapsed` microseconds.
+    static int FirstBudget(int dirty, int64_t elapsed);
+    static int AdaptedBudget(int budget, int filled, int64_t elapsed);
 
 private:
     struct sFill {

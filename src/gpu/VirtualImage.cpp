@@ -68,9 +68,9 @@ bool VirtualImage::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& region,
     RectT<int> tiles(r.left >> 7, r.top >> 7, (r.right + 127) >> 7, (r.bottom + 127) >> 7);
     if (tiles.right <= tiles.left) tiles.right = tiles.left + 1;
     if (tiles.bottom <= tiles.top) tiles.bottom = tiles.top + 1;
-    // Pyramids carry no display flags word of their own yet: the default 1 (smooth
-    // minification, nearest magnification).
-    const int flags = 1;
+    // The pyramid's display flags: 1 by default (smooth minification, nearest magnification),
+    // 0 for an indexed pyramid.
+    const int flags = m_pyramid->averageLevelsWord();
     const eTexFilter mag = (flags & 2) ? FilterLinear : FilterNearest;
     const bool paletteOk = !m_pyramid->palette() || m_pyramid->palette()->flag() != 0;
     const eTexFilter min = (z < 1.0 && flags != 0 && paletteOk) ? FilterLinear : FilterNearest;

@@ -9,12 +9,14 @@
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/ProcessingCMM.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/ClipperItem.h"
 #include "gpu/Decoration.h"
 #include "gpu/GLCommon.h"
 #include "gpu/GPUWidget.h"
 #include "gpu/ImageScale.h"
+#include "gpu/PathOptions.h"
 #include "gpu/SelectionDI.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureGrid.h"
@@ -509,4 +511,129 @@ TEST(SelectionOutline, SmallScalesDrawTheSimplifiedPolylines)
     outline.Transform(all, all, scaled(0.5));
     EXPECT_FALSE(outline.SimplifiedInUse());
     EXPECT_EQ(stripPoints(), full_.size() - size_t(count));
+}
+
+// An outline image shape made from a part of a plane that also holds user channels traces the
+// mask of that part (the temporary pyramid takes the channels a pyramid can hold).
+TEST(Decorations, OutlineOfAPartOfAPlaneWithUserChannels)
+{
+    PixelPlane plane(ChannelSet{Selection, UserType0}, TypeUInt8, SizeT<int>(16, 16));
+    const uint8_t zero = 0, full = 255;
+    fill(plane, RectT<int>(0, 0, 16, 16), &zero, PixelFormat({Selection}, TypeUInt8));
+    fill(plane, RectT<int>(0, 0, 16, 16), &zero, PixelFormat({UserType0}, TypeUInt8));
+    fill(plane, RectT<int>(4, 4, 12, 12), &full, PixelFormat({Selection}, TypeUInt8));
+    Decoration deco;
+    deco.BeginConstruct(8, 1.0f, true, 3);
+    deco.DrawImage(plane, RectT<int>(2, 2, 14, 14), PointT<double>(0, 0), true, 1);
+    deco.EndConstruct();
+    EXPECT_EQ(deco.LocalBounds(), RectT<double>(0, 0, 12, 12));
+}
+
+// The upload budget: tiles per 33 ms of fill time, clamped to 5 .. 500, raised at once and
+// lowered halfway only when the rate measured is at least half of it.
+TEST(TextureGridBudget, MeasuredAndAdapted)
+{
+    EXPECT_EQ(cTextureGrid::FirstBudget(60, 100000), 19);  // 60 tiles in 100 ms
+    EXPECT_EQ(cTextureGrid::FirstBudget(60, 33333), -1);   // too quick to measure
+    EXPECT_EQ(cTextureGrid::FirstBudget(1000, 33333 + 1), 500);
+    EXPECT_EQ(cTextureGrid::FirstBudget(2, 33334), 5);
+    struct Case {
+        int rate, budget;
+    } const cases[] = {{30, 35}, {10, 40}, {60, 60}, {40, 40}, {20, 30}, {19, 40}};
+    for (const Case& c : cases) {
+        // 40 tiles filled at `rate` tiles per 33333 microseconds.
+        const int64_t elapsed = int64_t(40) * 33333 / c.rate;
+        EXPECT_EQ(cTextureGrid::AdaptedBudget(40, 40, elapsed), c.budget) << c.rate;
+    }
+    EXPECT_EQ(cTextureGrid::AdaptedBudget(40, 40, 0), 40);
+    EXPECT_EQ(cTextureGrid::AdaptedBudget(40, 40, 1), 500);
+}
+
+// Masks of 16-bit and float samples are brought to 8 bits before they are traced: the same
+// selection gives the same outline in every sample type, and a value just below half is out.
+TEST(SelectionOutline, WiderMasksAreTracedAtTheirEightBitValue)
+{
+    const uint8_t in8 = 255, out8 = 127;
+    const uint16_t in16 = 65535, out16 = 127 * 257;
+    const float inF = 1.0f, outF = 127.0f / 255.0f;
+    struct Case {
+        int type;
+        const void* in;
+        const void* out;
+    } const cases[] = {{TypeUInt8, &in8, &out8}, {TypeUInt16, &in16, &out16}, {TypeFloat, &inF, &outF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        DataChannel mask(SizeT<int>(70, 70), c.type);
+        mask.fillRect(RectT<int>(0, 0, 70, 70), c.out);
+        mask.fillRect(RectT<int>(10, 20, 66, 30), c.in);
+        cVectorSelection outline;
+        ASSERT_TRUE(outline.Init(&mask));
+        EXPECT_EQ(outline.GroupCount(), 1);
+        const RectT<double> b = outline.GroupsBounds();
+        EXPECT_EQ(b, RectT<double>(10, 20, 66, 30)) << b.left << " " << b.top << " " << b.right << " " << b.bottom;
+    }
+}
+
+namespace {
+
+struct ConversionPaths {
+    ~ConversionPaths() { gpuPathOptions.set({}); }
+    static void set(bool singleValues)
+    {
+        gpuPathOptions.change([&](GpuPathOptions& o) { o.singleValueConversions = singleValues; });
+    }
+};
+
+}  // namespace
+
+// Areas whose source tiles each hold one value are converted as one pixel: the texture pixels
+// equal those of converting every pixel, for uniform, mixed and edge tiles, hidden channels
+// (Lab at L 50) included, in every sample type.
+TEST(TextureCacheEntries, SingleValuedAreasConvertLikeEveryPixel)
+{
+    ConversionPaths restore;
+    struct Case {
+        PixelFormat format;
+        ChannelSet shown;
+    };
+    const Case cases[] = {
+        {PixelFormat({Cyan, Magenta, Yellow, Black}, TypeUInt8), ChannelSet{Cyan, Magenta, Yellow, Black}},
+        {PixelFormat({Cyan, Magenta, Yellow, Black, Alpha}, TypeUInt16), ChannelSet{Cyan, Magenta, Yellow, Black}},
+        {PixelFormat({L, A, B}, TypeFloat), ChannelSet{L, A, B}},
+        {PixelFormat({L, A, B}, TypeUInt8), ChannelSet{A, B}},  // L hidden
+        {PixelFormat({Cyan, Magenta, Yellow, Black}, TypeUInt8), ChannelSet{Cyan, Yellow, Black}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format.count());
+        const SizeT<int> size(130, 65);  // edge tiles of 2 columns and 1 row
+        DataPyramid pyramid(c.format, size, ProfilePtr());
+        // Tile (0, 0) one value, tile (1, 0) one value but another, tile (2, 0) and row 1 mixed.
+        std::vector<unsigned char> px(size_t(c.format.pixelSize()), 0);
+        for (int k = 0; k < 3; ++k) {
+            for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<unsigned char>(40 * k + 13 * i + 7);
+            if (c.format.entry(0).type == TypeFloat)
+                for (int i = 0; i < c.format.count(); ++i) {
+                    const float v = 0.2f + 0.25f * float(k) + 0.1f * float(i);
+                    std::memcpy(px.data() + c.format.offset(i), &v, 4);
+                }
+            fill(pyramid, tRegion<int>(RectT<int>(64 * k, 0, std::min(64 * k + 64, 130), 65)), px.data(), c.format);
+        }
+        fill(pyramid, tRegion<int>(RectT<int>(140 - 75, 3, 140 - 74, 4)), px.data(), c.format);  // breaks tile (1, 0)
+        px.assign(px.size(), 0);
+        fill(pyramid, tRegion<int>(RectT<int>(129, 64, 130, 65)), px.data(), c.format);  // breaks tile (2, 1)
+        std::vector<uint32_t> want(size_t(size.width) * size.height), got(want.size());
+        for (const bool singleValues : {false, true}) {
+            ConversionPaths::set(singleValues);
+            SmartPtr<cTextureGrid::sCacheEntry> entry(
+                new cTextureGrid::sCacheEntry(&pyramid, c.shown, SmartPtr<CMM::cProfile>()));
+            ASSERT_EQ(entry->mode, 1);
+            std::vector<uint32_t>& out = singleValues ? got : want;
+            ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, size.width, size.height), out.data(), unsigned(size.width * 4)));
+        }
+        int differing = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (got[i] != want[i] && ++differing < 4) ADD_FAILURE() << "at " << i % 130 << "," << i / 130;
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(want[0], want[70]);  // the two uniform tiles differ
+    }
 }

@@ -1,5 +1,6 @@
 // Textures, shared single-value textures, the texture grid's upload budget and the context
 // stack, with a real GL context.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -96,6 +97,128 @@ TEST_F(GLView, TextureSizesLocksAndUploads)
     EXPECT_EQ(px[15], 0xFF10203Fu);
     t.Release();
     x.Release();
+}
+
+// Restores the shared capability record after a test changed it.
+struct CapsGuard {
+    GPUCaps* caps;
+    GPUCaps saved;
+    explicit CapsGuard(GPUCaps* c) : caps(c)
+    {
+        std::copy(std::begin(c->formatSupported), std::end(c->formatSupported), std::begin(saved.formatSupported));
+        saved.extensions = c->extensions;
+    }
+    ~CapsGuard()
+    {
+        std::copy(std::begin(saved.formatSupported), std::end(saved.formatSupported), std::begin(caps->formatSupported));
+        caps->extensions = saved.extensions;
+    }
+};
+
+// A format that the GPU does not take is uploaded in a replacement: alpha and grey as grey with
+// alpha when that is supported, else as 32-bit colour.
+TEST_F(GLView, UnsupportedFormatsUploadAsTheirReplacements)
+{
+    Current cur(vp.get());
+    GPUCaps* caps = vp->getGPUCaps();
+    CapsGuard guard(caps);
+    struct Case {
+        eTexFormat format;
+        bool grayAlpha;  // whether format 2 is taken
+        unsigned char sample;
+        uint32_t expected;  // read back as 0xAARRGGBB
+    } const cases[] = {
+        {TexGray8, true, 200, 0xFFC8C8C8u},  {TexGray8, false, 200, 0xFFC8C8C8u},
+        {TexAlpha8, true, 100, 0x64FFFFFFu}, {TexAlpha8, false, 100, 0x64FFFFFFu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.format) << (c.grayAlpha ? " as 2" : " as 7"));
+        caps->formatSupported[TexAlpha8] = caps->formatSupported[TexGray8] = false;
+        caps->formatSupported[TexGrayAlpha8] = c.grayAlpha;
+        cTexture2D t;
+        t.Init(8, 4, c.format, TexClamp, false, FilterNearest, FilterNearest);
+        sTexLockInfo info;
+        ASSERT_TRUE(t.Lock(info, 0));
+        EXPECT_EQ(info.uploadFormat, c.grayAlpha ? TexGrayAlpha8 : TexARGB32);
+        std::memset(info.data, c.sample, size_t(info.pitch) * size_t(info.rows));
+        info.data[0] = 0;  // not one value: the texture gets its own GL object
+        t.Unlock(info);
+        if (c.grayAlpha) {
+            // Luminance reads back as grey and alpha bytes (as colour it would come back in red).
+            std::vector<unsigned char> la(size_t(8 * 4 * 2));
+            glBindTexture(GL_TEXTURE_2D, t.Name());
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());
+            glBindTexture(GL_TEXTURE_2D, 0);
+            for (int i : {1, 31}) {
+                EXPECT_EQ(la[size_t(2 * i)], (c.expected >> 16) & 255u) << i;
+                EXPECT_EQ(la[size_t(2 * i + 1)], c.expected >> 24) << i;
+            }
+        } else {
+            const auto px = readBack(t);
+            EXPECT_EQ(px[1], c.expected);
+            EXPECT_EQ(px[31], c.expected);
+        }
+        t.Release();
+    }
+}
+
+// Without GL_SGIS_generate_mipmap the mip levels are reduced here: each texel of the next level
+// is the sum of the four texels below it shifted right by 2.
+TEST_F(GLView, MipLevelsReducedWithoutTheDriver)
+{
+    Current cur(vp.get());
+    GPUCaps* caps = vp->getGPUCaps();
+    CapsGuard guard(caps);
+    caps->extensions &= ~OGL::Extensions(OGL::EXT_SGIS_generate_mipmap);
+    cTexture2D t;
+    t.Init(4, 2, TexARGB32, TexClamp, true, FilterNearest, FilterNearest);
+    ASSERT_EQ(t.Levels(), 3);
+    sTexLockInfo info;
+    ASSERT_TRUE(t.Lock(info, 0));
+    const uint32_t level0[8] = {0xFF000001u, 0xFF000002u, 0xFF000010u, 0xFF000020u,
+                                0xFF000003u, 0xFF000005u, 0xFF000030u, 0xFF000044u};
+    std::memcpy(info.data, level0, sizeof(level0));
+    t.Unlock(info);
+    glBindTexture(GL_TEXTURE_2D, t.Name());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    uint32_t level1[2] = {0, 0}, level2 = 0;
+    glGetTexImage(GL_TEXTURE_2D, 1, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, level1);
+    glGetTexImage(GL_TEXTURE_2D, 2, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &level2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(level1[0], 0xFF000002u);  // (1 + 2 + 3 + 5) >> 2
+    EXPECT_EQ(level1[1], 0xFF000029u);  // (16 + 32 + 48 + 68) >> 2
+    EXPECT_EQ(level2, 0xFF000016u);     // a row of two: (2 + 41 + 1) >> 1
+    t.Release();
+}
+
+// Uniform textures share one cached texture per value, size, format, level count and
+// addressing; a different addressing gets a texture of its own under the same key.
+TEST_F(GLView, SingleValueTexturesShareByGeometryAndAddressing)
+{
+    Current cur(vp.get());
+    GPU::cMonotoneCache& cache = vp->Context()->MonotoneCache();
+    const int before = cache.Count();
+    auto upload = [](cTexture2D& t, eTexAddr addr, uint32_t value) {
+        t.Init(8, 8, TexARGB32, addr, false, FilterNearest, FilterNearest);
+        sTexLockInfo info;
+        ASSERT_TRUE(t.Lock(info, 1));
+        for (int i = 0; i < 64; ++i) std::memcpy(info.data + 4 * i, &value, 4);
+        t.Unlock(info);
+    };
+    cTexture2D a, b, c, d;
+    upload(a, TexClamp, 0xFF112233u);
+    upload(b, TexRepeat, 0xFF112233u);
+    upload(c, TexClamp, 0xFF112233u);
+    upload(d, TexClamp, 0x00000000u);
+    EXPECT_EQ(a.MonotoneCode(), 1);
+    EXPECT_EQ(d.MonotoneCode(), -1);
+    EXPECT_NE(a.Name(), b.Name());
+    EXPECT_EQ(a.Name(), c.Name());
+    EXPECT_NE(a.Name(), d.Name());
+    EXPECT_EQ(cache.Count() - before, 3);
+    EXPECT_EQ(readBack(a)[63], 0xFF112233u);
+    for (cTexture2D* t : {&a, &b, &c, &d}) t->Release();
 }
 
 TEST_F(GLView, PatternTextures)

@@ -5,17 +5,22 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include "datastorage/pixels/DataPalette.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "gpu/Decoration.h"
 #include "gpu/FastViewport.h"
 #include "gpu/SelectionDI.h"
+#include "gpu/Texture.h"
 #include "gpu/VirtualImage.h"
 
 using namespace Nemro;
@@ -255,6 +260,49 @@ TEST_F(Shown, OverlayMaskAndClipEffects)
     vp->Disconnect(&deco);
 }
 
+// A view whose context has no depth buffer cannot clip: its clip items mark nothing and leave
+// the frame alone, and every decoration is drawn whole.
+TEST(ViewClipping, WithoutADepthBufferClipItemsLeaveTheFrameAlone)
+{
+    FastViewport vp;
+    sDisplayMode mode = vp.DisplayMode();
+    mode.depthBits = 0;
+    vp.SetDisplayMode(mode);
+    vp.resize(256, 192);
+    vp.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vp));
+    auto base = solid(256, 192, qRgb(0, 0, 255), false, vp.MonitorProfile());
+    vp.Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    DisconnectGuard guard{&vp};
+    vp.SetImagePivotScale(PointT<double>(128, 96), PointT<double>(1, 1), false);
+    auto frame = [&] { return vp.grabFramebuffer().convertToFormat(QImage::Format_ARGB32); };
+    frame();
+    ASSERT_TRUE(vp.Context());
+    ASSERT_FALSE(vp.Context()->HasDepth());
+    for (const bool keepInside : {true, false}) {
+        SCOPED_TRACE(keepInside ? "keep inside" : "cut out");
+        Decoration deco;
+        deco.BeginConstruct(2, 1.0f, true, 4);
+        deco.SetLineColor(QColor(0, 255, 0));
+        deco.DrawArea(20, 20, 119, 119, true, true, 1);
+        deco.EndConstruct();
+        ClipperItem clip;
+        clip.BeginConstruct(keepInside);
+        clip.SetArea(50, 50, 69, 69);
+        clip.SetArea(150, 150, 169, 169);
+        clip.EndConstruct();
+        deco.SetClipperItem(&clip);
+        vp.Connect(&deco);
+        vp.SetFullRedraw();
+        const QImage shot = frame();
+        EXPECT_EQ(shot.pixel(160, 160) & 0xFFFFFFu, 0x0000FFu);  // the clip rectangle draws nothing
+        EXPECT_EQ(shot.pixel(30, 30) & 0xFFFFFFu, 0x00FF00u);    // the decoration is drawn unclipped
+        EXPECT_EQ(shot.pixel(60, 60) & 0xFFFFFFu, 0x00FF00u);
+        vp.Disconnect(&deco);
+        deco.SetClipperItem(nullptr);
+    }
+}
+
 TEST_F(Shown, DirectThreeLevelAndContrastEffects)
 {
     auto base = solid(256, 192, qRgb(136, 136, 136), false, vp->MonitorProfile());
@@ -334,6 +382,110 @@ TEST_F(Shown, ScrollingKeepsTexturesAndUploadsTheNewColumn)
     vp->Disconnect(&pyr);
 }
 
+// The tiles are minified smoothly when the residual scale of the level is below 1, unless the
+// pyramid's display flags are 0 (an indexed pyramid) or its palette's flag is clear; they are
+// magnified by nearest texels.
+TEST_F(Shown, TileFiltersFollowTheResidualScaleAndTheDisplayFlags)
+{
+    auto rgb = solid(512, 384, qRgb(10, 20, 30), false, vp->MonitorProfile());
+    DataPyramid indexed(PalettePtr(new DataPalette({0xff102030u, 0xffffffffu}, 1)), SizeT<int>(512, 384),
+                        vp->MonitorProfile());
+    ASSERT_EQ(rgb->averageLevelsWord(), 1);
+    ASSERT_EQ(indexed.averageLevelsWord(), 0);
+    struct Case {
+        const DataPyramid* pyramid;
+        double zoom;
+        eTexFilter min;
+    } const cases[] = {
+        {rgb.get(), 0.7, FilterLinear},      // level 0, residual 0.7
+        {rgb.get(), 0.5, FilterNearest},     // level 1, residual 1
+        {rgb.get(), 2.0, FilterNearest},     // magnified
+        {&indexed, 0.7, FilterNearest},      // display flags 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.pyramid == &indexed ? "indexed" : "rgb") << " at " << c.zoom);
+        vp->Connect(c.pyramid, PointT<double>(0, 0), 0, 1.0f);
+        DisconnectGuard guard{vp.get()};
+        vp->SetImagePivotScale(PointT<double>(256, 192), PointT<double>(c.zoom, c.zoom), false);
+        frame();
+        auto* item = static_cast<VirtualImage*>(vp->ItemOf(c.pyramid));
+        ASSERT_TRUE(item);
+        ASSERT_GT(item->Grid().NodeCount(), 0);
+        int textured = 0;
+        for (int i = 0; i < item->Grid().NodeCount(); ++i) {
+            const cTexture2D* t = item->Grid().Node(i).texture;
+            if (!t || !t->HasObject()) continue;
+            ++textured;
+            EXPECT_EQ(t->FilterMin(), c.min);
+            EXPECT_EQ(t->FilterMag(), FilterNearest);
+        }
+        EXPECT_GT(textured, 0);
+        vp->Disconnect(c.pyramid);
+    }
+}
+
+// The navigator's view always redraws whole frames, frames the image with a one-pixel black
+// line and keeps its image items inside the image.
+TEST_F(Shown, NavigatorFramesTheImageAndKeepsItemsInside)
+{
+    vp->setObjectName(QStringLiteral("NavigatorViewport"));
+    auto base = solid(100, 80, qRgb(0, 0, 255), false, vp->MonitorProfile());
+    auto over = solid(50, 50, qRgb(255, 0, 0), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    vp->Connect(over.get(), PointT<double>(80, 20), 2, 1.0f);  // reaches 30 pixels past the image
+    DisconnectGuard guard{vp.get()};
+    vp->SetImagePivotScale(PointT<double>(50, 40), PointT<double>(1, 1), false);
+    frame();
+    const QImage shot = frame();
+    EXPECT_FALSE(vp->LastFramePartial());
+    const PointT<int> o = vp->Image2Viewport(PointT<int>(0, 0));
+    ASSERT_EQ(o, PointT<int>(78, 56));
+    auto at = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
+    for (const PointT<int>& p : {PointT<int>(77, 55), PointT<int>(128, 55), PointT<int>(178, 100),
+                                 PointT<int>(128, 136), PointT<int>(77, 100), PointT<int>(178, 136)})
+        EXPECT_EQ(at(p.x, p.y), 0x000000u) << p.x << "," << p.y;
+    EXPECT_EQ(at(100, 100), 0x0000FFu);
+    EXPECT_EQ(at(165, 100), 0xFF0000u);  // the overlay inside the image
+    EXPECT_EQ(at(190, 100), 0x888888u);  // and not past it
+    EXPECT_EQ(at(60, 60), 0x888888u);
+}
+
+// Marching ants of a tinted line: the white stripes take the tint, the black ones stay black;
+// the stripes move with the ticks and are back after 125 ticks (4 s).
+TEST_F(Shown, TintedAntsMarchAndComeBack)
+{
+    auto base = solid(256, 192, qRgb(0, 0, 255), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    Decoration deco;
+    DisconnectGuard guard{vp.get()};
+    deco.BeginConstruct(8, 1.0f, true, 3);
+    deco.SetLineColor(QColor(255, 0, 0));
+    deco.DrawLine(10, 50, 200, 50, true, 1);
+    deco.EndConstruct();
+    vp->Connect(&deco);
+    vp->SetImagePivotScale(PointT<double>(128, 96), PointT<double>(1, 1), false);
+    auto row = [&](uint64_t ticks) {
+        vp->SetAnimationTicks(ticks);
+        vp->SetFullRedraw();
+        const QImage shot = frame();
+        std::vector<QRgb> px;
+        for (int x = 20; x < 190; ++x) px.push_back(shot.pixel(x, 50) & 0xFFFFFFu);
+        return px;
+    };
+    const std::vector<QRgb> start = row(0);
+    int red = 0, black = 0;
+    for (QRgb p : start) {
+        if (p == 0xFF0000u) ++red;
+        else if (p == 0x000000u) ++black;
+        else ADD_FAILURE() << std::hex << p;
+    }
+    EXPECT_GT(red, 40);
+    EXPECT_GT(black, 40);
+    EXPECT_NE(row(10), start);
+    EXPECT_EQ(row(125), start);
+    vp->Disconnect(&deco);
+}
+
 TEST_F(Shown, RepaintRequestsCoalesce)
 {
     vp->TestAndRunAnimations();
@@ -348,6 +500,211 @@ TEST_F(Shown, RepaintRequestsCoalesce)
     vp->SyncAnimationTicks();
     vp->TestAndRunAnimations();
     EXPECT_FALSE(vp->RepaintTimerActive());
+}
+
+// A window of a view and a plain widget beside it that counts its repaints.
+class CountingWidget : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+struct HeldWindow : public ::testing::Test {
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        vp = new FastViewport(window.get());
+        vp->setMinimumSize(256, 160);
+        beside = new CountingWidget;
+        beside->setMinimumSize(256, 24);
+        layout->addWidget(vp);
+        layout->addWidget(beside);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        image = solid(64, 64, qRgb(0, 0, 200), false);
+        vp->Connect(image.get(), PointT<double>(0, 0), 0, 1.0f);
+        cursor.BeginConstruct(2, 1.0f, true, 4);
+        cursor.SetLineColor(QColor(255, 255, 255));
+        cursor.DrawArea(-4, -4, 4, 4, true, true, 1);
+        cursor.EndConstruct();
+        vp->Connect(&cursor);
+        settle();
+    }
+    void TearDown() override
+    {
+        if (vp) vp->DisconnectAll();
+        window.reset();
+    }
+    // Runs the event loop until nothing was drawn for 150 ms.
+    void settle()
+    {
+        QElapsedTimer quiet, all;
+        quiet.start();
+        all.start();
+        const auto frameCount = [this] { return vp ? vp->FrameCount() : 0; };
+        int frames = frameCount(), paints = beside->paints;
+        while (quiet.elapsed() < 150 && all.elapsed() < 5000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (frameCount() != frames || beside->paints != paints) {
+                frames = frameCount();
+                paints = beside->paints;
+                quiet.restart();
+            }
+        }
+    }
+    // Runs the event loop for `ms`.
+    static void run(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Runs the event loop until the view drew a frame after `frames` (false after 5 s).
+    bool waitForFrame(int frames)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (vp->FrameCount() == frames && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return vp->FrameCount() > frames;
+    }
+    // What an input event changes at once: the cursor moved, the widget beside changed.
+    void eventFeedback(double x)
+    {
+        DAffineTransform t;
+        t.m31 = x;
+        t.m32 = 40;
+        cursor.SetTransform(t);
+        beside->update();
+    }
+    void changeImage()
+    {
+        const PixelFormat rgb({Red, Green, Blue}, TypeUInt8);
+        const unsigned char red[3] = {255, 0, 0};
+        fill(*image, tRegion<int>(RectT<int>(10, 10, 20, 20)), red, rgb);
+        image->NotifyChanges();
+    }
+    std::unique_ptr<QWidget> window;
+    FastViewport* vp = nullptr;
+    CountingWidget* beside = nullptr;
+    std::unique_ptr<DataPyramid> image;
+    Decoration cursor;
+};
+
+TEST_F(HeldWindow, AnEventsFeedbackWaitsForTheImageChangeAndSharesItsFrame)
+{
+    const int frames = vp->FrameCount(), paints = beside->paints;
+    vp->HoldFramesForImageChange(3000);
+    EXPECT_TRUE(vp->FramesHeld());
+    eventFeedback(50);
+    run(150);
+    EXPECT_EQ(vp->FrameCount(), frames);
+    EXPECT_EQ(beside->paints, paints);
+    changeImage();
+    EXPECT_FALSE(vp->FramesHeld());
+    ASSERT_TRUE(waitForFrame(frames));
+    settle();
+    EXPECT_EQ(vp->FrameCount(), frames + 1);  // one frame shows the cursor and the change
+    EXPECT_EQ(beside->paints, paints + 1);
+    const QImage shot = vp->grabFramebuffer().convertToFormat(QImage::Format_ARGB32);
+    const PointT<int> at = vp->Image2Viewport(PointT<int>(15, 15));
+    EXPECT_EQ(shot.pixel(at.x, at.y) & 0xFFFFFFu, 0xFF0000u);
+    // Without a hold the feedback has its frame at once.
+    eventFeedback(60);
+    ASSERT_TRUE(waitForFrame(frames + 1));
+    settle();
+    EXPECT_EQ(beside->paints, paints + 2);
+}
+
+TEST_F(HeldWindow, AHoldEndsAtItsTimeLimitOrWhenReleased)
+{
+    int frames = vp->FrameCount();
+    int paints = beside->paints;
+    QElapsedTimer clock;
+    clock.start();
+    vp->HoldFramesForImageChange(80);
+    eventFeedback(50);
+    run(20);
+    // A later hold keeps the first one's time limit.
+    vp->HoldFramesForImageChange(3000);
+    EXPECT_EQ(vp->FrameCount(), frames);
+    ASSERT_TRUE(waitForFrame(frames));
+    EXPECT_GE(clock.elapsed(), 75);
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_FALSE(vp->FramesHeld());
+    settle();
+    EXPECT_EQ(beside->paints, paints + 1);
+
+    frames = vp->FrameCount();
+    paints = beside->paints;
+    vp->HoldFramesForImageChange(3000);
+    eventFeedback(70);
+    run(50);
+    EXPECT_EQ(vp->FrameCount(), frames);
+    vp->ReleaseFrameHold();
+    EXPECT_FALSE(vp->FramesHeld());
+    ASSERT_TRUE(waitForFrame(frames));
+    settle();
+    EXPECT_EQ(beside->paints, paints + 1);
+}
+
+TEST_F(HeldWindow, HidingOrDestroyingTheViewGivesTheWindowItsRepaintsBack)
+{
+    int paints = beside->paints;
+    vp->HoldFramesForImageChange(3000);
+    beside->update();
+    run(50);
+    EXPECT_EQ(beside->paints, paints);
+    vp->hide();
+    EXPECT_FALSE(vp->FramesHeld());
+    settle();
+    EXPECT_GT(beside->paints, paints);
+
+    vp->show();
+    settle();
+    paints = beside->paints;
+    vp->HoldFramesForImageChange(3000);
+    beside->update();
+    run(50);
+    EXPECT_EQ(beside->paints, paints);
+    vp->DisconnectAll();
+    delete vp;
+    vp = nullptr;
+    settle();
+    EXPECT_GT(beside->paints, paints);
+    // The window repaints as before.
+    paints = beside->paints;
+    beside->update();
+    settle();
+    EXPECT_EQ(beside->paints, paints + 1);
+}
+
+TEST_F(Shown, AViewThatIsItsOwnWindowHoldsItsFrames)
+{
+    auto image = solid(64, 64, qRgb(0, 0, 200), false);
+    vp->Connect(image.get(), PointT<double>(0, 0), 0, 1.0f);
+    QApplication::setActiveWindow(vp.get());
+    QTest::qWait(200);
+    const int frames = vp->FrameCount();
+    vp->HoldFramesForImageChange(3000);
+    vp->SetFullRedraw();
+    vp->Repaint(1);
+    vp->update();
+    QTest::qWait(100);
+    EXPECT_EQ(vp->FrameCount(), frames);
+    const PixelFormat rgb({Red, Green, Blue}, TypeUInt8);
+    const unsigned char red[3] = {255, 0, 0};
+    fill(*image, tRegion<int>(RectT<int>(0, 0, 8, 8)), red, rgb);
+    image->NotifyChanges();
+    EXPECT_FALSE(vp->FramesHeld());
+    QElapsedTimer t;
+    t.start();
+    while (vp->FrameCount() == frames && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_GT(vp->FrameCount(), frames);
+    vp->Disconnect(image.get());
 }
 
 TEST_F(Shown, TitleShowsAboveTheImage)

@@ -58,6 +58,15 @@ TEST_F(ViewFixture, CapabilityTestAcceptsTheRenderer)
     EXPECT_FALSE(caps->renderer.isEmpty());
     EXPECT_GE(caps->textureUnits, 2);
     EXPECT_TRUE(caps->formatSupported[TexARGB32]);
+    // The multitexture loader fetched every one of its entry points.
+    ASSERT_TRUE(caps->extensions.testFlag(OGL::EXT_ARB_multitexture));
+    for (const bool fetched :
+         {OGL::glActiveTextureARB != nullptr, OGL::glClientActiveTextureARB != nullptr,
+          OGL::glMultiTexCoord1fARB != nullptr, OGL::glMultiTexCoord1fvARB != nullptr,
+          OGL::glMultiTexCoord2fARB != nullptr, OGL::glMultiTexCoord2fvARB != nullptr,
+          OGL::glMultiTexCoord3fARB != nullptr, OGL::glMultiTexCoord3fvARB != nullptr,
+          OGL::glMultiTexCoord4fARB != nullptr, OGL::glMultiTexCoord4fvARB != nullptr})
+        EXPECT_TRUE(fetched);
     EXPECT_TRUE(vp->DoTestDrawCaps());
     EXPECT_TRUE(vp->IsValidGPU());
     EXPECT_EQ(vp->ErrorDisplay(), nullptr);
@@ -237,6 +246,33 @@ TEST_F(ViewFixture, PartialRepaintEqualsFullRepaintAndUploadsOnlyDirtyTiles)
     const PointT<int> at = vp->Image2Viewport(PointT<int>(305, 265));
     EXPECT_EQ(full.pixel(at.x, at.y) & 0xFFFFFFu, 0xFF0000u);
     vp->Disconnect(&pyr);
+}
+
+// An image that covers at most a ninth of the view is redrawn whole at every frame; one pixel
+// column more lets a frame with nothing new redraw only its (empty) dirty region.
+TEST_F(ViewFixture, SmallImagesAreRedrawnWhole)
+{
+    vp->resize(288, 192);  // 55296 pixels, a ninth of them 6144 = 96 x 64
+    for (const int width : {96, 97}) {
+        SCOPED_TRACE(width);
+        PixelPlane plane;
+        QImage2DataStorage<PixelPlane>(plane, pattern(width, 64), false, false);
+        plane.setProfile(vp->MonitorProfile());
+        DataPyramid pyr;
+        pyr = plane;
+        vp->Connect(&pyr, PointT<double>(0, 0), 0, 1.0f);
+        vp->SetImagePivotScale(PointT<double>(width / 2.0, 32), PointT<double>(1, 1), false);
+        frame();
+        frame();
+        if (width == 96) {
+            EXPECT_FALSE(vp->LastFramePartial());
+            EXPECT_EQ(vp->LastDirtyRegion().BoundsBox(), RectT<int>(0, 0, 288, 192));
+        } else {
+            EXPECT_TRUE(vp->LastFramePartial());
+            EXPECT_TRUE(vp->LastDirtyRegion().isEmpty());
+        }
+        vp->Disconnect(&pyr);
+    }
 }
 
 TEST_F(ViewFixture, DecorationsOfEveryShapeAtFixedPositions)
