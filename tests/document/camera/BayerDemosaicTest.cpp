@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -196,6 +199,53 @@ TEST(BayerDemosaic, StoppedProgressThrowsAndKeepsTheMosaic)
         EXPECT_EQ(e.Message(), QString("Canceled by user"));
     }
     EXPECT_EQ(pixels(plane), before);
+}
+
+// A stop while the bands run: the mosaic's tile rows given up by then come back developed, every
+// other tile row keeps the mosaic; no tile row is left half-way or empty. The stop comes from
+// another thread at a varying moment, so each round checks the rule wherever the stop fell.
+TEST(BayerDemosaic, AStopWhileTheBandsRunLeavesEachTileRowDevelopedOrTheMosaic)
+{
+    const QByteArray p = phase(0);
+    auto f = [](int x, int y, int c) { return float((x * 7 + y * 3 + c * 5) % 13) / 13.0f + 0.01f; };
+    const int W = 96, H = 64 * 160;
+    PixelPlane whole = mosaic(W, H, p, f);
+    const auto raw = pixels(whole);
+    CameraSensor::DeMosaic(whole, p, nullptr);
+    const auto developed = pixels(whole);
+    const size_t rowFloats = size_t(W) * 3;
+    int mixed = 0;
+    for (int round = 0; round < 30 && mixed < 3; ++round) {
+        PixelPlane plane = mosaic(W, H, p, f);
+        ProgressData progress;
+        std::thread stopper([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(200 * (round % 10)));
+            progress.setStop(true);
+        });
+        bool stopped = false;
+        try {
+            CameraSensor::DeMosaic(plane, p, &progress);
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QString("Canceled by user"));
+            stopped = true;
+        }
+        stopper.join();
+        const auto v = pixels(plane);
+        if (!stopped) {
+            EXPECT_EQ(v, developed);
+            continue;
+        }
+        int done = 0;
+        for (int t = 0; t < H / 64; ++t) {
+            const auto first = v.begin() + std::ptrdiff_t(size_t(t) * 64 * rowFloats);
+            const auto last = first + std::ptrdiff_t(64 * rowFloats);
+            const bool isDeveloped = std::equal(first, last, developed.begin() + (first - v.begin()));
+            const bool isRaw = std::equal(first, last, raw.begin() + (first - v.begin()));
+            EXPECT_TRUE(isDeveloped || isRaw) << "round " << round << " tile row " << t;
+            done += isDeveloped ? 1 : 0;
+        }
+        if (done > 0 && done < H / 64) ++mixed;
+    }
 }
 
 }  // namespace BayerDemosaicTestLocal

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "datastorage/pixels/Channels.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -12,6 +14,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/camera/CameraSensor.h"
+#include "document/fileformat/camera/WorkingSpaces.h"
 
 using namespace Nemro;
 using namespace Nemro::DataStorage;
@@ -125,6 +128,44 @@ TEST(WorkingSpaces, FourChannelPlanesAndTransform)
     PixelPlane keep = planeOf(rgb, 2, 2, {0.3f, 0.5f, 0.2f});
     EXPECT_THROW(CameraSensor::Transform(keep, make(2, 3, {1, 0, 0, 0, 1, 0})), MatrixError);
     EXPECT_EQ(pixelAt(keep, rgb, 1, 1)[1], 0.5f);
+}
+
+TEST(WorkingSpaces, MatrixOperations)
+{
+    // The coefficients are taken row by row; an input of 2.0 enters as 1.0, NaN as 1.0, negatives pass.
+    const ChannelSet rgb{Red, Green, Blue};
+    const auto m3 = make(3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    PixelPlane plane = planeOf(rgb, 65, 66, {0.25f, 2.0f, -0.5f});
+    ProcessingABC_RGB abc(plane, m3);
+    const float in3[3] = {0.25f, 2.0f, -0.5f};
+    float step3[3];
+    abc.processPoint(in3, step3);
+    EXPECT_EQ(step3[0], float(0.25 + 2.0 - 1.5));
+    EXPECT_EQ(step3[1], float(1.0 + 5.0 - 3.0));
+    EXPECT_EQ(step3[2], float(1.75 + 8.0 - 4.5));
+    const ChannelSet gcmy{Green, Cyan, Magenta, Yellow};
+    const auto m4 = make(3, 4, {0.5, 1, 2, 4, -1, 0.25, 3, 1, 2, 2, -0.5, 0.125});
+    PixelPlane source = planeOf(gcmy, 65, 2, {0.1f, NAN, 0.3f, -0.4f});
+    PixelPlane destination(rgb, -3, Detail::SizeT<int>(65, 2));
+    ProcessingABCD_RGB abcd(destination, source, m4);
+    const float in4[4] = {0.1f, NAN, 0.3f, -0.4f};
+    float step4[3];
+    abcd.processPoint(in4, step4);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(step4[r], float(m4(r, 0) * double(0.1f) + m4(r, 1) + m4(r, 2) * double(0.3f) + m4(r, 3) * double(-0.4f)));
+
+    // Over a plane every pixel, at the tile borders too, is the pixel step's result.
+    ProgressData progress;
+    abc.process(&progress);
+    abcd.process(nullptr);
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 63}, {64, 63}, {64, 65}})
+        EXPECT_EQ(pixelAt(plane, rgb, x, y), std::vector<float>(step3, step3 + 3)) << x << "," << y;
+    for (int x : {0, 63, 64}) EXPECT_EQ(pixelAt(destination, rgb, x, 1), std::vector<float>(step4, step4 + 3)) << x;
+
+    // The input channels must be there.
+    PixelPlane two = planeOf(ChannelSet{Red, Green}, 1, 1, {0.1f, 0.2f});
+    EXPECT_THROW(ProcessingABC_RGB(two, m3), FileFormatError);
+    EXPECT_THROW(ProcessingABCD_RGB(destination, plane, m4), FileFormatError);
 }
 
 TEST(WorkingSpaces, StopLeavesThePlane)

@@ -4,8 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QBuffer>
 
@@ -209,6 +215,95 @@ TEST(DngOpcodes, MapPolynomialWorkedValues)
     }
 }
 
+// Float samples as their stored bits, one channel, row by row.
+std::vector<uint32_t> floatBits(const DS::PixelPlane& p, DS::Channel id)
+{
+    DS::PixelFormat f;
+    f.addChannel(id, -3);
+    std::vector<uint32_t> out(size_t(p.width()) * size_t(p.height()));
+    DS::getData(p, Detail::RectT<int>(0, 0, p.width(), p.height()), out.data(), unsigned(p.width() * 4), f);
+    return out;
+}
+
+// A float plane of red, green and blue, each sample given by its bits.
+DS::PixelPlane planeOfBits(int w, int h, const std::function<uint32_t(int, int, int)>& bits)
+{
+    const DS::ChannelSet set{DS::Red, DS::Green, DS::Blue};
+    DS::PixelPlane p(set, -3, Detail::SizeT<int>(w, h));
+    DS::PixelFormat f;
+    for (DS::Channel id : set) f.addChannel(id, -3);
+    std::vector<uint32_t> v;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) v.push_back(bits(x, y, c));
+    DS::setData(p, Detail::RectT<int>(0, 0, w, h), v.data(), unsigned(w * 3 * 4), f);
+    return p;
+}
+
+uint32_t bitsOf(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+// Float samples the polynomial does not select (off the pitch grid, outside the area, in planes
+// outside the range) keep their bits, values above 1 and NaNs included; the selected ones are
+// mapped and limited to at most 1. Planes at the tile-border sizes, areas that start and end
+// inside tiles.
+TEST(DngOpcodes, MapPolynomialKeepsTheFloatSamplesItDoesNotSelect)
+{
+    Bare b;
+    const std::vector<double> poly = {0.125, 0.5};
+    // Values above 1, a quiet and a signalling NaN, an infinity, negative zero and ordinary ones.
+    const uint32_t special[] = {bitsOf(1.5f), bitsOf(3.0f), 0x7fc00000u, 0x7fa00001u, bitsOf(std::numeric_limits<float>::infinity()),
+                                0x80000000u, bitsOf(0.25f), bitsOf(1.0000001f), bitsOf(0.75f), bitsOf(-2.0f)};
+    const size_t nSpecial = sizeof(special) / sizeof(special[0]);
+    auto source = [&](int x, int y, int c) { return special[size_t(x * 7 + y * 3 + c * 5) % nSpecial]; };
+    for (const auto& [W, H] : std::vector<std::pair<int, int>>{{1, 1}, {63, 63}, {64, 64}, {65, 65}, {65, 66}})
+        for (uint32_t rowPitch : {1u, 2u, 3u})
+            for (uint32_t colPitch : {1u, 2u, 3u})
+                for (int shape = 0; shape < 3; ++shape) {
+                    // 0: the whole plane, all three planes; 1: an inner area, plane 1 alone; 2: an
+                    // area that reaches past the plane, planes 1 and 2.
+                    const int top = shape == 0 ? 0 : std::min(1, H - 1), left = shape == 0 ? 0 : std::min(62, W - 1);
+                    const int bottom = shape == 1 ? std::max(H - 1, top + 1) : shape == 2 ? H + 10 : H;
+                    const int right = shape == 1 ? std::max(W - 2, left + 1) : shape == 2 ? W + 10 : W;
+                    const uint32_t first = shape == 0 ? 0 : 1, count = shape == 0 ? 3 : shape == 1 ? 1 : 2;
+                    DngWriter::Opcodes o;
+                    polynomial(o, {uint32_t(top), uint32_t(left), uint32_t(bottom), uint32_t(right)}, first, count, rowPitch,
+                               colPitch, poly);
+                    OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+                    ASSERT_EQ(list.size(), 1u);
+                    DS::PixelPlane p = planeOfBits(W, H, source);
+                    list.front().Data->Apply(p, 65535);
+                    for (int c = 0; c < 3; ++c) {
+                        const std::vector<uint32_t> got = floatBits(p, DS::Channel(DS::Red + c));
+                        size_t wrong = 0;
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W; ++x) {
+                                const uint32_t in = source(x, y, c), out = got[size_t(y) * W + x];
+                                const bool selected = uint32_t(c) >= first && uint32_t(c) < first + count && x >= left &&
+                                                      x < right && y >= top && y < bottom && uint32_t(x) % colPitch == 0 &&
+                                                      uint32_t(y) % rowPitch == 0;
+                                if (!selected) {
+                                    wrong += in != out;
+                                    continue;
+                                }
+                                float v;
+                                std::memcpy(&v, &in, 4);
+                                float r = float(poly[0] + poly[1] * double(v));
+                                if (r > 1.0f) r = 1.0f;
+                                float g;
+                                std::memcpy(&g, &out, 4);
+                                wrong += std::isnan(r) ? !std::isnan(g) : out != bitsOf(r);
+                            }
+                        EXPECT_EQ(wrong, 0u) << W << "x" << H << " pitches " << rowPitch << "," << colPitch << " shape "
+                                             << shape << " channel " << c;
+                    }
+                }
+}
+
 // ---- GainMap ---------------------------------------------------------------------------------
 
 TEST(DngOpcodes, GainMapInterpolatesItsGrid)
@@ -375,6 +470,31 @@ TEST(DngColour, HueSatMapsBlendByInverseTemperature)
     EXPECT_NEAR(blended(17, 21, {0.28, 0.29}).first, 10.0, 1e-6);       // above 6500 K
 }
 
+TEST(DngColour, HueSatMapOperation)
+{
+    // S = 2, V = 1 and entries {0, 1, 1}: (0.5, 0.25, 0.25) comes back exactly.
+    DS::PixelPlane one = planeOf(1, 1, -3, 3, [](int, int, int) { return 0.0; });
+    const std::vector<DngFileStruct::HSBModify> identity(4, {0, 1, 1});
+    float px[3] = {0.5f, 0.25f, 0.25f};
+    ProcessingHueSatMap(one, 2, 2, 1, identity).processPoint(px);
+    EXPECT_EQ(std::vector<float>(px, px + 3), (std::vector<float>{0.5f, 0.25f, 0.25f}));
+
+    // Over a plane, every pixel (at the tile borders too) gets what the pixel step gives it.
+    std::vector<DngFileStruct::HSBModify> table(6 * 3 * 2);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = {float(int(i % 7) * 25 - 75), 0.6f + 0.05f * float(i % 11), 0.7f + 0.04f * float(i % 13)};
+    auto value = [](int x, int y, int c) { return double((x * 7 + y * 3 + c * 11) % 23) / 17.0 - 0.1; };
+    DS::PixelPlane plane = planeOf(65, 66, -3, 3, value);
+    ProcessingHueSatMap op(plane, 6, 3, 2, table);
+    op.process();
+    const std::vector<double> got = DngTestUtil::planeValues(plane, {DS::Red, DS::Green, DS::Blue});
+    for (const auto& [x, y] : {std::pair{0, 0}, {63, 0}, {64, 0}, {1, 63}, {2, 64}, {64, 65}}) {
+        float p[3] = {float(value(x, y, 0)), float(value(x, y, 1)), float(value(x, y, 2))};
+        op.processPoint(p);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(got[(size_t(y) * 65 + size_t(x)) * 3 + size_t(c)], double(p[c])) << x << "," << y;
+    }
+}
+
 TEST(DngColour, HueSatMapApplication)
 {
     const uint32_t dims[3] = {2, 2, 1};
@@ -414,7 +534,9 @@ TEST(DngColour, HueSatMapApplication)
         const std::vector<double> out = pixelAfter(std::vector<DngFileStruct::HSBModify>(8, {0, 1, 0.5f}), v, v, v,
                                                    withValues);
         for (double c : out) EXPECT_TRUE(c >= 0 && c <= 1) << v << " gives " << c;
-        if (v == 3.0f) EXPECT_EQ(out, (std::vector<double>(3, 1.0)));
+        if (v == 3.0f) {
+            EXPECT_EQ(out, (std::vector<double>(3, 1.0)));
+        }
     }
     // Divisions that do not index the table leave the pixel.
     const uint32_t bad[3] = {2, 1, 1};
@@ -455,11 +577,11 @@ namespace DngDevelopTestLocal {
 // ---- the per-sample opcodes, tile by tile ------------------------------------------------------
 
 // The whole-area computation the readers once made: the area of one channel read into doubles at
-// once, changed, and written back (16-bit truncated into 0..65535, float limited to 1 where asked).
+// once, changed, and written back (16-bit truncated into 0..65535, float rounded).
 struct WholeArea {
     int W, H, type;
     std::vector<double> v;  // one channel, row by row
-    void storeInto(std::vector<double>& out, int left, int top, int right, int bottom, bool limitFloat) const
+    void storeInto(std::vector<double>& out, int left, int top, int right, int bottom) const
     {
         for (int y = top; y < bottom; ++y)
             for (int x = left; x < right; ++x) {
@@ -468,9 +590,7 @@ struct WholeArea {
                 if (type == -2) {
                     o = r >= 65535.0 ? 65535 : r > 0 ? double(uint16_t(r)) : 0;
                 } else {
-                    float f = float(r);
-                    if (limitFloat && f > 1.0f) f = 1.0f;
-                    o = f;
+                    o = float(r);
                 }
             }
     }
@@ -565,6 +685,8 @@ TEST(DngOpcodes, PerSampleOpcodesGiveTheWholeAreaResultsTileByTile)
                                         y0 += poly[k] * q;
                                     }
                                     v = y0 * scale;
+                                    // Mapped float samples are limited to 1; the others keep theirs.
+                                    if (type == -3 && float(v) > 1.0f) v = 1.0;
                                 } else if (kind == 1) {
                                     if (uint32_t(y - top) % pitch || uint32_t(x - left) % pitch) continue;
                                     v *= gainReference(gains, pv, ph, sv, sh, double(y) / H, double(x) / W);
@@ -579,7 +701,7 @@ TEST(DngOpcodes, PerSampleOpcodesGiveTheWholeAreaResultsTileByTile)
                                     v *= g;
                                 }
                             }
-                        a.storeInto(expected, l, t, W, H, kind == 0);
+                        a.storeInto(expected, l, t, W, H);
                         const std::vector<double> got = values(p, DS::Red + c);
                         ASSERT_EQ(got.size(), expected.size());
                         size_t wrong = 0;
@@ -590,6 +712,154 @@ TEST(DngOpcodes, PerSampleOpcodesGiveTheWholeAreaResultsTileByTile)
                 }
             }
         }
+    }
+}
+
+}  // namespace DngDevelopTestLocal
+
+namespace DngDevelopTestLocal {
+
+// ---- the bad-pixel opcodes, tile by tile -------------------------------------------------------
+
+// The whole-plane repair the reader once made: every colour channel read into doubles at once,
+// each bad site the mean of its good neighbours of its colour, every channel written back.
+void wholePlaneRepair(std::vector<std::vector<double>>& channels, int W, int H, int type, bool mosaic,
+                      const std::vector<char>& bad)
+{
+    auto colourAt = [&](int x, int y) { return (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2); };
+    static const int near1[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    static const int diag[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    static const int far2[4][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
+    auto isBad = [&](int x, int y) { return bad[size_t(y) * W + x] != 0; };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if (!isBad(x, y)) continue;
+            for (size_t k = 0; k < channels.size(); ++k) {
+                if (mosaic && int(k) != colourAt(x, y)) continue;
+                double sum = 0;
+                int count = 0;
+                auto take = [&](const int (*offsets)[2]) {
+                    for (int i = 0; i < 4; ++i) {
+                        const int nx = x + offsets[i][0], ny = y + offsets[i][1];
+                        if (nx < 0 || ny < 0 || nx >= W || ny >= H || isBad(nx, ny)) continue;
+                        if (mosaic && colourAt(nx, ny) != colourAt(x, y)) continue;
+                        sum += channels[k][size_t(ny) * W + nx];
+                        ++count;
+                    }
+                };
+                if (!mosaic) {
+                    take(near1);
+                } else {
+                    take(diag);
+                    take(far2);
+                }
+                if (count) channels[k][size_t(y) * W + x] = sum / count;
+            }
+        }
+    WholeArea store{W, H, type, {}};
+    for (std::vector<double>& c : channels) {
+        store.v = c;
+        store.storeInto(c, 0, 0, W, H);
+    }
+}
+
+// FixBadPixelsConstant and FixBadPixelsList repair one tile at a time in place: every sample comes
+// out bit for bit as the whole-plane repair gives it, with bad sites at the image corners, on both
+// sides of tile borders (neighbours two pixels across a border, runs of bad sites that leave a
+// site without a good neighbour) and scattered, for mosaic and non-mosaic, 16-bit and float planes
+// at the tile-border sizes.
+TEST(DngOpcodes, BadPixelRepairGivesTheWholePlaneResultsTileByTile)
+{
+    Bare b;
+    for (const auto& size :
+         std::vector<std::pair<int, int>>{{1, 1}, {63, 63}, {64, 64}, {65, 65}, {1, 70}, {70, 1}, {130, 67}}) {
+        const int W = size.first, H = size.second;
+        // The bad sites: corners, the columns and rows next to the tile border, a block around the
+        // tile corner and a scattering.
+        std::vector<char> bad(size_t(W) * H, 0);
+        std::vector<std::pair<int, int>> points;
+        std::vector<std::vector<uint32_t>> rects;  // top, left, bottom, right
+        auto mark = [&](int x, int y) {
+            if (x < 0 || y < 0 || x >= W || y >= H) return;
+            if (!bad[size_t(y) * W + x]) points.emplace_back(x, y);
+            bad[size_t(y) * W + x] = 1;
+        };
+        for (int x : {0, W - 1})
+            for (int y : {0, H - 1}) mark(x, y);
+        for (int t : {62, 63, 64, 65, 66}) {
+            mark(t, 10 % std::max(H, 1));
+            mark(t, 30 % std::max(H, 1));
+            mark(20 % std::max(W, 1), t);
+            mark(t, t);
+        }
+        std::mt19937 rng(uint32_t(W * 1000 + H));
+        std::uniform_int_distribution<int> rx(0, W - 1), ry(0, H - 1);
+        for (int i = 0; i < W * H / 30; ++i) mark(rx(rng), ry(rng));
+        const std::vector<std::pair<int, int>> scattered = points;
+        // Rectangles for the list: one over the tile corner, one past the image's edge.
+        rects.push_back({61, 61, 68, 67});
+        rects.push_back({uint32_t(std::max(H - 2, 0)), uint32_t(std::max(W - 3, 0)), uint32_t(H + 5), uint32_t(W + 5)});
+        for (const std::vector<uint32_t>& r : rects)
+            for (uint32_t y = r[0]; y < r[2]; ++y)
+                for (uint32_t x = r[1]; x < r[3]; ++x) mark(int(x), int(y));
+        for (int type : {-2, -3})
+            for (bool mosaic : {true, false})
+                for (bool list : {false, true}) {
+                    const std::string where = std::to_string(W) + "x" + std::to_string(H) + " type " + std::to_string(type) +
+                                              (mosaic ? " mosaic" : " plain") + (list ? " list" : " constant");
+                    b.dng->PhotometricInterpretation = mosaic ? 32803 : 34892;
+                    auto site = [](int x, int y) { return (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2); };
+                    // Good samples are never 0; the constant marks its sites with 0 (float: 0 / white).
+                    auto source = [&](int x, int y, int c) {
+                        if (mosaic && c != site(x, y)) return 0.0;
+                        const bool isBad = bad[size_t(y) * W + x] != 0;
+                        if (isBad && !list) return 0.0;
+                        if (isBad) return type == -2 ? 60000.0 : 0.75;
+                        return type == -2 ? double(1 + (x * 37 + y * 1013 + c * 7) % 65000)
+                                          : double(float(double(1 + (x * 37 + y * 101 + c) % 1000) / 1001.0));
+                    };
+                    DngWriter::Opcodes o;
+                    if (list) {
+                        o.begin(5);
+                        o.u32(0);
+                        o.u32(uint32_t(scattered.size()));
+                        o.u32(uint32_t(rects.size()));
+                        for (const auto& [x, y] : scattered) {
+                            o.u32(uint32_t(y));
+                            o.u32(uint32_t(x));
+                        }
+                        for (const std::vector<uint32_t>& r : rects)
+                            for (uint32_t v : r) o.u32(v);
+                    } else {
+                        o.begin(4);
+                        o.u32(0);
+                        o.u32(0);
+                    }
+                    OpcodeList opcodes = b.dng->CreateOpcodeList(o.bytes());
+                    ASSERT_EQ(opcodes.size(), 1u) << where;
+                    DS::PixelPlane p = planeOf(W, H, type, 3, source);
+                    opcodes.front().Data->Apply(p, 65535);
+                    std::vector<std::vector<double>> expected(3);
+                    for (int c = 0; c < 3; ++c)
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W; ++x) expected[size_t(c)].push_back(source(x, y, c));
+                    // The constant finds its sites in the data: in a plain plane by the first channel.
+                    std::vector<char> sites(size_t(W) * H, 0);
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < W; ++x)
+                            sites[size_t(y) * W + x] =
+                                list ? bad[size_t(y) * W + x]
+                                     : char(expected[size_t(mosaic ? site(x, y) : 0)][size_t(y) * W + x] == 0.0);
+                    wholePlaneRepair(expected, W, H, type, mosaic, sites);
+                    for (int c = 0; c < 3; ++c) {
+                        const std::vector<double> got = values(p, DS::Red + c);
+                        ASSERT_EQ(got.size(), expected[size_t(c)].size());
+                        size_t wrong = 0;
+                        for (size_t i = 0; i < got.size(); ++i)
+                            if (std::memcmp(&got[i], &expected[size_t(c)][i], sizeof(double)) != 0) ++wrong;
+                        EXPECT_EQ(wrong, 0u) << where << " channel " << c;
+                    }
+                }
     }
 }
 

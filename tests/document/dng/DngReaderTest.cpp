@@ -14,6 +14,8 @@
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/dng/DngFileStruct.h"
 #include "document/fileformat/dng/FileFormatDng.h"
+#include "document/layers/MetaData.h"
+#include "support/PixelPlaneMetaType.h"
 
 using namespace Nemro;
 using namespace Nemro::Document::FileFormat;
@@ -204,6 +206,37 @@ TEST(DngTags, RefusedAndCappedValues)
     buffer.open(QIODevice::ReadOnly);
     DngFileStruct d(&buffer);
     EXPECT_EQ(messageOf([&] { d.ReadMetaData(PContainerNode()); }), QStringLiteral("Unsupported compression: LZW"));
+}
+
+// A colour matrix is scaled only when its response to the D50 white peaks outside 0.99..1.01;
+// illuminant codes map to their temperatures (unknown codes to 0) and a missing second
+// illuminant repeats the first.
+TEST(DngTags, MatrixNormalisationAndIlluminants)
+{
+    struct Case {
+        double peak;
+        std::vector<uint32_t> illuminants;
+        double scale, t1, t2;
+    };
+    for (const Case& c : {Case{1.005, {21, 17}, 1.0, 6500, 2850}, Case{2.0, {21}, 0.5, 6500, 6500},
+                          Case{0.5, {255, 3}, 2.0, 0, 2850}, Case{1.0, {}, 1.0, 5000, 5000}}) {
+        SCOPED_TRACE(c.peak);
+        DngWriter::File f = bayerFile(8, 8);
+        const std::vector<double> m = {0, c.peak, 0, 0.02, 0.01, 0.03, 0.01, 0.02, 0.04};
+        f.ifd0.rationals(50721, m);
+        f.ifd0.remove(50778);
+        f.ifd0.remove(50779);
+        if (!c.illuminants.empty()) f.ifd0.shorts(50778, {c.illuminants[0]});
+        if (c.illuminants.size() > 1) f.ifd0.shorts(50779, {c.illuminants[1]});
+        Open o(DngWriter::Write(f));
+        ASSERT_TRUE(o.read);
+        const DngFileStruct& d = *o.dng;
+        ASSERT_EQ(d.ColorMatrix1.height(), 3);
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.ColorMatrix1(r, k), m[size_t(r * 3 + k)] * c.scale, 1e-9) << r << k;
+        EXPECT_EQ(d.Temperature1, c.t1);
+        EXPECT_EQ(d.Temperature2, c.t2);
+    }
 }
 
 TEST(DngTags, RawDirectoryChoice)
@@ -521,6 +554,49 @@ TEST(DngWhiteLevel, BandedHistogramsEqualOnePass)
     DS::setWorkThreadCount(before);
 }
 
+// A reduced pixel holds every colour of its block, but the reduced estimates of four-colour and
+// 6 x 6 mosaics count, once per lookup, only the colour the pattern names at the pixel's own
+// position: a colour's other samples (here all at full scale) do not raise its level.
+TEST(DngWhiteLevel, ReducedFourColourAndSixBySixCountThePatternColour)
+{
+    struct Case {
+        bool fourColour;
+        std::vector<int> cells;  // the pattern's plane indices, tiled
+        std::vector<double> neutral;
+    };
+    const std::vector<int> xtrans = {1, 1, 0, 1, 1, 2, 1, 1, 2, 1, 1, 0, 2, 0, 1, 0, 2, 1,
+                                     1, 1, 2, 1, 1, 0, 1, 1, 0, 1, 1, 2, 0, 2, 1, 2, 0, 1};
+    const float levels[4] = {1000, 2000, 4000, 3000};
+    for (const Case& c : {Case{true, {0, 1, 2, 3}, {0.25, 0.5, 1.0, 0.75}}, Case{false, xtrans, {0.25, 0.5, 1.0}}}) {
+        DngWriter::File f = bayerFile(4, 4, 12);
+        Open o(DngWriter::Write(f));
+        ASSERT_TRUE(o.read);
+        DngFileStruct& d = *o.dng;
+        const int n = c.fourColour ? 4 : 3;
+        d.FourColor = c.fourColour;
+        d.Mosaic6x6 = !c.fourColour;
+        d.SamplesPerPixel = 1;
+        d.CFAPattern = QByteArray(c.fourColour ? 16 : 36, 0);
+        for (int i = 0; i < d.CFAPattern.size(); ++i) d.CFAPattern[i] = char(c.cells[size_t(i) % c.cells.size()]);
+        const DS::ChannelSet channels = c.fourColour ? DS::ChannelSet{DS::Green, DS::Cyan, DS::Magenta, DS::Yellow}
+                                                     : DS::ChannelSet{DS::Red, DS::Green, DS::Blue};
+        const int w = 13, h = 12;
+        DS::PixelPlane plane(channels, -3, Detail::SizeT<int>(w, h));
+        std::vector<float> samples(size_t(w) * size_t(h) * size_t(n), 1.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned k = c.fourColour ? SensorColor(d.CFAPattern)(unsigned(x), unsigned(y), 0)
+                                                : SensorColor6x6(d.CFAPattern)(unsigned(x), unsigned(y), 0);
+                samples[(size_t(y) * size_t(w) + size_t(x)) * size_t(n) + k] = levels[k] / 4095.0f;
+            }
+        DS::setData(plane, Detail::RectT<int>(0, 0, w, h), samples.data(), unsigned(w * n * 4),
+                    DS::PixelFormat(channels, -3));
+        d.EstimateWhiteLevel(plane, true);
+        ASSERT_EQ(d.AutoNeutral.size(), size_t(n));
+        for (int k = 0; k < n; ++k) EXPECT_EQ(d.AutoNeutral[size_t(k)], c.neutral[size_t(k)]) << n << " colours, " << k;
+    }
+}
+
 // ---- loading roads ---------------------------------------------------------------------------
 
 struct Loaded {
@@ -638,6 +714,68 @@ TEST(DngLoad, RawDataIsTheLinearisedMosaic)
     for (size_t i = 0; i < s.size(); i += 37)
         EXPECT_NEAR(s[i], std::max(0.0, (f.raw.samples[i] - 1000) / (65535.0 - 1000)), 1e-6) << i;
     EXPECT_TRUE(meta->GetSection("/TMP/FILTER_Raw")->IsExistValue("ColorMatrix1"));
+}
+
+// A monochrome file is developed under the default white: a one-value as-shot neutral, with two
+// hue/saturation maps for two illuminants, neither chooses the blend of the maps nor fails the
+// load on the three-row unit colour matrix.
+TEST(DngLoad, MonochromeNeutralDoesNotBlendTheMaps)
+{
+    DngWriter::File f;
+    f.raw.width = 12;
+    f.raw.height = 8;
+    for (uint32_t i = 0; i < 12 * 8; ++i) f.raw.samples.push_back(double(i * 611 % 65536));
+    f.ifd0.shorts(262, {34892});
+    f.ifd0.rationals(50728, {0.5}, true);
+    f.ifd0.shorts(50778, {17});
+    f.ifd0.shorts(50779, {21});
+    f.ifd0.longs(50937, {2, 2, 1});
+    f.ifd0.floats(50938, std::vector<float>{0, 1, 1, 10, 1, 1, 0, 1, 1, -10, 1, 1});
+    f.ifd0.floats(50939, std::vector<float>{0, 1, 1, 20, 1, 1, 0, 1, 1, -20, 1, 1});
+    Open o(DngWriter::Write(f));
+    ASSERT_TRUE(o.read);
+    ASSERT_TRUE(o.dng->NoColorMatrix);
+    o.dng->PreTransform();
+    ASSERT_EQ(o.dng->HueSatMap.size(), 4u);
+    // The default white (0.3324, 0.3474) lies near 5500 K: the blend of the 2850 K and 6500 K maps.
+    const double w = o.dng->HueSatMap[1].hueShift;
+    EXPECT_GT(w, 10.0);
+    EXPECT_LT(w, 20.0);
+    const Loaded l = loadPlane(DngWriter::Write(f));
+    EXPECT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(l.plane.width(), 12);
+}
+
+// The developed plane kept as "rawData" is opaque, a monochrome one (turned into RGB by the colour
+// step) as much as a colour one.
+TEST(DngLoad, KeptRawDataIsOpaque)
+{
+    for (bool mono : {false, true}) {
+        SCOPED_TRACE(mono ? "monochrome" : "bayer");
+        DngWriter::File f = bayerFile(70, 66);
+        if (mono) {
+            f = DngWriter::File();
+            f.raw.width = 70;
+            f.raw.height = 66;
+            for (uint32_t i = 0; i < 70 * 66; ++i) f.raw.samples.push_back(double(i * 611 % 65536));
+            f.ifd0.shorts(262, {34892});
+        }
+        FileFormatDng format;
+        format.SetOptionFlags(FileFormatDng::KeepRawData);
+        QBuffer b;
+        b.setData(DngWriter::Write(f));
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Document::shared_ptr<Document::MetaData> meta(new Document::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) << format.LastError().toStdString();
+        const auto& section = meta->GetSection("/TMP/FILTER_Raw");
+        ASSERT_TRUE(section && section->IsExistValue("rawData"));
+        const DS::PixelPlane raw = section->GetValue("rawData").value<DS::PixelPlane>();
+        ASSERT_TRUE(raw.hasChannel(DS::Alpha));
+        float alpha = 0;
+        EXPECT_TRUE(raw.channelReadOnly(DS::Alpha)->isMonotone(Detail::RectT<int>(0, 0, raw.width(), raw.height()), &alpha));
+        EXPECT_EQ(alpha, 1.0f);
+    }
 }
 
 // 8-bit samples take their black level in their own 0 to 255 range, whether the WhiteLevel tag

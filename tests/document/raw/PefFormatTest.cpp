@@ -30,7 +30,7 @@ namespace DS = Nemro::DataStorage;
 using Nemro::Document::MetaData;
 using MetaPtr = Nemro::Document::shared_ptr<MetaData>;
 
-Q_DECLARE_METATYPE(Nemro::DataStorage::PixelPlane)
+#include "support/PixelPlaneMetaType.h"
 
 namespace PefFormatTestLocal {
 

@@ -256,6 +256,33 @@ TEST(PefReader, ShortDataLeavesTheLowerRowsAtZeroAndKeepsTheStatistics)
     for (double x : DngTestUtil::mosaicSamples(plane)) ASSERT_EQ(x, 0.0);
 }
 
+TEST(PefReader, ACutInTheTopMarginEndsTheReadWithoutEstimates)
+{
+    PefWriter::Pef p;
+    p.width = 64;
+    p.height = 40;
+    p.compression = 1;
+    p.bits = 14;
+    p.makerNote = false;
+    p.samples = scene(64, 40, 14, 3);
+    const QByteArray bytes = PefWriter::Write(p);
+    auto o = open(bytes);
+    ASSERT_TRUE(o->read);
+    // Two raw rows above the image, and only one row of data left where the strip starts.
+    o->pef->MarginTop = 2;
+    o->pef->imageHeight = 38;
+    o->pef->stripOffsets[0] = uint32_t(bytes.size()) - 64 * 2;
+    o->pef->AutoNeutral = {0.25, 0.5, 0.75};
+    o->pef->SetCodec();
+    DS::PixelPlane plane;
+    o->pef->ReadImage(plane, nullptr);
+    EXPECT_EQ(plane.width(), 64);
+    EXPECT_EQ(plane.height(), 38);
+    for (double x : DngTestUtil::mosaicSamples(plane)) ASSERT_EQ(x, 0.0);
+    EXPECT_TRUE(o->pef->BlackLevel.empty());
+    EXPECT_EQ(o->pef->AutoNeutral, (std::vector<double>{0.25, 0.5, 0.75}));
+}
+
 TEST(PefReader, MakerNoteValuesBecomeTheDevelopmentState)
 {
     PefWriter::Pef p;

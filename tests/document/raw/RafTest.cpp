@@ -12,6 +12,7 @@
 #include <QMetaType>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <zlib.h>
 
@@ -414,7 +415,7 @@ TEST(RafRaw, StoragesDecodeToTheSamples)
     }
 }
 
-TEST(RafRaw, CompressedDataAreRefusedWithANeutralMessage)
+TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
 {
     const auto s = field(64, 48, 14);
     Raf raf = plainFile(64, 48, 56, 40, s);
@@ -422,7 +423,7 @@ TEST(RafRaw, CompressedDataAreRefusedWithANeutralMessage)
     const QByteArray bytes = raf.Write();
     QString error;
     const Mosaic m = readRaw(bytes, &error);
-    EXPECT_EQ(error, QStringLiteral("Unsupported compression: Fujifilm compressed RAF"));
+    EXPECT_EQ(error, QStringLiteral("Unsupported compression: Fuji GFX 50S"));
     FF::FileFormatRaf format;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -430,7 +431,7 @@ TEST(RafRaw, CompressedDataAreRefusedWithANeutralMessage)
     DS::ProfilePtr profile;
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
     EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr));
-    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported compression: Fujifilm compressed RAF"));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported compression: Fuji GFX 50S"));
     // The metadata of a compressed file still read.
     EXPECT_TRUE(format.LoadMetaInfo(&buffer, meta));
 }
@@ -917,6 +918,39 @@ TEST(RafFormat, EveryLayoutDevelopsIntoAnOpaqueImage)
     }
 }
 
+QStringList g_rafLog;
+
+TEST(RafFormat, AHeaderCutBeforeTheRawWordsEndsTheLoadsQuietly)
+{
+    const QByteArray bytes = plainFile(64, 48, 56, 40, field(64, 48, 14)).Write().left(100);
+    FF::FileFormatRaf format;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    ASSERT_TRUE(format.CanLoadFile(&buffer));
+    format.SetLastError(QStringLiteral("before"));
+    g_rafLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { g_rafLog.push_back(text); });
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), -2,
+                         Nemro::Detail::SizeT<int>(3, 2), DS::ProfilePtr());
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+    QImage thumb(5, 5, QImage::Format_RGB32);
+    const bool developed = format.LoadPlane(&buffer, plane, profile, meta, &thumb, nullptr);
+    const bool raw = format.LoadRawData(&buffer, plane, profile, meta, nullptr);
+    const bool info = format.LoadMetaInfo(&buffer, meta);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(developed);
+    EXPECT_FALSE(raw);
+    EXPECT_FALSE(info);
+    EXPECT_EQ(format.LastError(), QStringLiteral("before"));
+    EXPECT_TRUE(g_rafLog.isEmpty()) << g_rafLog.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(plane.width(), 3);
+    EXPECT_FALSE(profile);
+    EXPECT_EQ(thumb.width(), 5);
+    EXPECT_FALSE(meta->GetSection("STD"));
+}
+
 TEST(RafFormat, ADamagedEmbeddedThumbnailCostsOnlyTheThumbnail)
 {
     const auto s = field(64, 48, 14);
@@ -973,7 +1007,7 @@ TEST(RafDamage, CutCompressedDataAreDamageNotCompression)
         QByteArray bytes;
         const char* error;
     } cases[] = {
-        {"whole", whole, "Unsupported compression: Fujifilm compressed RAF"},
+        {"whole", whole, "Unsupported compression: Fuji GFX 50S"},
         {"cut after the first sample bytes", whole.left(whole.size() - 64 * 48 / 2 + 10), "Damaged file!"},
         {"cut one byte short", whole.left(whole.size() - 1), "Damaged file!"},
         {"the length names bytes past the end", beyond.Write(), "Damaged file!"},

@@ -528,6 +528,37 @@ TEST(Rw2Raw, HalfSizeReadTakesOnePixelPerCell)
 
 // ---- damaged files --------------------------------------------------------------------------
 
+TEST(Rw2Damaged, TheStructureNeedsADeviceAndAByteOrderMark)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"not a TIFF byte order", QByteArray("XY*\0", 4), "Can not create Rw2FileStruct!"},
+        {"too short for the mark", QByteArray("I"), "Read error!"},
+        {"empty", QByteArray(), "Read error!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QBuffer b;
+        b.setData(c.bytes);
+        b.open(QIODevice::ReadOnly);
+        try {
+            FF::Rw2FileStruct rw2(&b);
+            ADD_FAILURE() << "constructed";
+        } catch (const FF::FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.error));
+        }
+    }
+    try {
+        FF::Rw2FileStruct rw2(nullptr);
+        ADD_FAILURE() << "constructed";
+    } catch (const FF::FileFormatError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Can not create Rw2FileStruct!"));
+    }
+}
+
 TEST(Rw2Damaged, RefusedOrReadAsFarAsTheDataGo)
 {
     // Margins that leave no image inside the sensor: refused, not wrapped into a huge plane.

@@ -19,6 +19,7 @@
 #include "SrwWriter.h"
 #include "document/dng/DngTestUtil.h"
 #include "document/fileformat/FileFormatError.h"
+#include "document/fileformat/raw/FileFormatPef.h"
 #include "document/fileformat/raw/FileFormatSrw.h"
 #include "document/fileformat/raw/SrwFileStruct.h"
 
@@ -604,6 +605,16 @@ TEST(SrwDamaged, RefusedOrReadAsFarAsTheDataGo)
     QBuffer d;
     d.setData(SrwWriter::Write(Options(), words));
     EXPECT_TRUE(format.CanLoadFile(&d));
+    // Each probe compares its own tag: the Samsung Make, the Pentax Model.
+    Options both;
+    both.model = QByteArray("PENTAX K-5");
+    QBuffer e;
+    e.setData(SrwWriter::Write(both, words));
+    EXPECT_TRUE(format.CanLoadFile(&e));
+    EXPECT_TRUE(FF::FileFormatPef().CanLoadFile(&e));
+    QBuffer g;
+    g.setData(SrwWriter::Write(Options(), words));
+    EXPECT_FALSE(FF::FileFormatPef().CanLoadFile(&g));
 }
 
 TEST(SrwDamaged, MakerNoteEntriesCannotHoldMoreThanTheFile)

@@ -299,9 +299,9 @@ public:
         borders(y);
     }
 
-    void run()
+    // Everything after load(): the band reads only its own rows from then on.
+    void develop()
     {
-        load();
         // Lower ends of the stages: the first band starts from the mirrored rows above the image.
         const int lo1 = first ? -4 : y0 - 6;
         const int loDir = first ? 0 : y0 - 2;
@@ -389,13 +389,53 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
     DataStorage::PixelFormat format(DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue},
                                     -3);
     // Bands read the untouched mosaic around them, so the developed rows go into a copy of the
-    // plane that replaces it once every band is done (a stop before then leaves the plane as it
-    // was). Bands of whole tile rows write their own tiles of the copy at once, on their thread;
-    // other bands keep their rows until every band is done.
+    // plane that replaces it once every band is done. Bands of whole tile rows write their own
+    // tiles of the copy at once, on their thread; other bands keep their rows until every band is
+    // done (a stop then leaves the plane as it was).
+    const DataStorage::ChannelSet rgb{DataStorage::Red, DataStorage::Green, DataStorage::Blue};
     DataStorage::PixelPlane result(plane);
-    for (DataStorage::Channel id : DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue})
-        result.channelReadWrite(id);
+    for (DataStorage::Channel id : rgb) result.channelReadWrite(id);
     const bool direct = bandRows % 64 == 0;
+    // With direct bands a tile row of the mosaic is given up as soon as every band that reads it
+    // has loaded its window, so that the mosaic and the developed copy are not held whole at
+    // once: `readers` counts the bands still to load each tile row. A stop puts the developed
+    // tiles of the rows given up into the plane; the other rows keep the mosaic.
+    const int tileRows = (H + 63) / 64;
+    std::vector<DataStorage::DataChannel*> mosaic;
+    std::unique_ptr<std::atomic<int>[]> readers;
+    std::unique_ptr<std::atomic<bool>[]> released;
+    // The image rows band b loads (Band::load): [first, last).
+    auto loadedRows = [&](int64_t b, int& first, int& last) {
+        const int y0 = int(b * bandRows);
+        first = y0 == 0 ? 0 : y0 - 7;
+        last = std::min(H, std::min(H, y0 + bandRows) + 7);
+    };
+    if (direct) {
+        for (DataStorage::Channel id : rgb)
+            if (plane.hasChannel(id)) mosaic.push_back(plane.channelReadWrite(id));
+        readers.reset(new std::atomic<int>[size_t(tileRows)]);
+        released.reset(new std::atomic<bool>[size_t(tileRows)]);
+        for (int t = 0; t < tileRows; ++t) {
+            readers[size_t(t)] = 0;
+            released[size_t(t)] = false;
+        }
+        for (int64_t b = 0; b < bands; ++b) {
+            int first, last;
+            loadedRows(b, first, last);
+            for (int t = first / 64; t <= (last - 1) / 64; ++t) ++readers[size_t(t)];
+        }
+    }
+    auto giveUpRows = [&](int64_t b) {
+        int first, last;
+        loadedRows(b, first, last);
+        for (int t = first / 64; t <= (last - 1) / 64; ++t) {
+            if (readers[size_t(t)].fetch_sub(1) != 1) continue;
+            for (DataStorage::DataChannel* channel : mosaic)
+                for (int n = t * channel->tilesAcross(), end = n + channel->tilesAcross(); n < end; ++n)
+                    channel->tileFill(n, nullptr);
+            released[size_t(t)] = true;
+        }
+    };
     std::vector<std::vector<float>> finished(direct ? 0 : static_cast<size_t>(bands));
     std::atomic<bool> stopped{false};
     // Scratch buffers not in use; a band takes one (or a new one) and gives it back.
@@ -430,7 +470,9 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
             }
         } giveBack{scratchMutex, idle, scratch};
         Band band(plane, pat, y0, y1, *scratch);
-        band.run();
+        band.load();
+        if (direct) giveUpRows(b);
+        band.develop();
         if (direct) {
             DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), band.P(0, y0),
                                  unsigned(W + 4) * 12u, format);
@@ -441,20 +483,40 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
         for (int y = y0; y < y1; ++y)
             std::memcpy(&keep[size_t(y - y0) * size_t(W) * 3], band.P(0, y), sizeof(float) * 3 * size_t(W));
     };
-    if (options.parallel)
-        DataStorage::WorkerPool::instance().forEach(bands, body);
-    else
-        for (int64_t b = 0; b < bands; ++b) body(b);
-    if (stopped) throw FileFormatError(FormatText("Canceled by user"));
-    for (int64_t b = 0; b < bands; ++b) {
-        const int y0 = int(b * bandRows);
-        const int y1 = std::min(H, y0 + bandRows);
-        if (!direct) {
-            DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
-                                 unsigned(W) * 12u, format);
-            std::vector<float>().swap(finished[size_t(b)]);
+    // When the call ends early the rows given up come back from the copy, which shares the
+    // mosaic's tiles until a band writes them: developed where their band wrote them (on a stop
+    // every band that loaded has), the mosaic otherwise.
+    auto keepDeveloped = [&] {
+        for (int t = 0; t < tileRows && direct; ++t) {
+            if (!released[size_t(t)]) continue;
+            for (DataStorage::Channel id : rgb) {
+                if (!plane.hasChannel(id)) continue;
+                DataStorage::DataChannel* channel = plane.channelReadWrite(id);
+                const DataStorage::DataChannel& developed = *result.channelReadOnly(id);
+                for (int n = t * channel->tilesAcross(), end = n + channel->tilesAcross(); n < end; ++n)
+                    channel->tileCopy(n, developed, n);
+            }
         }
-        for (int y = y0; y < y1; ++y) helper.NextStep();
+    };
+    try {
+        if (options.parallel)
+            DataStorage::WorkerPool::instance().forEach(bands, body);
+        else
+            for (int64_t b = 0; b < bands; ++b) body(b);
+        if (stopped) throw FileFormatError(FormatText("Canceled by user"));
+        for (int64_t b = 0; b < bands; ++b) {
+            const int y0 = int(b * bandRows);
+            const int y1 = std::min(H, y0 + bandRows);
+            if (!direct) {
+                DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
+                                     unsigned(W) * 12u, format);
+                std::vector<float>().swap(finished[size_t(b)]);
+            }
+            for (int y = y0; y < y1; ++y) helper.NextStep();
+        }
+    } catch (...) {
+        keepDeveloped();
+        throw;
     }
     plane.swap(result);
 }

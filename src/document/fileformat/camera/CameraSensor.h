@@ -119,7 +119,8 @@ public:
     // Turns a 2 x 2 Bayer mosaic (the plane's Red, Green and Blue channels, one sample per pixel in
     // the channel of its colour, pattern in the SensorColor layout) into a full RGB plane in place.
     // Planes of one row or one column get a plain neighbourhood average. Throws FileFormatError
-    // "Canceled by user" when the progress is stopped.
+    // "Canceled by user" when the progress is stopped; rows developed by then may stay developed,
+    // the others keep the mosaic.
     static void DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pattern,
                          DataStorage::ProgressData* progress, const DemosaicOptions& options = DemosaicOptions());
 
@@ -159,6 +160,8 @@ public:
     // the whole conversion is done: a stop throws "Canceled by user" and leaves it as it was. A
     // plane of more than four colour channels is left unchanged; one without the channels the
     // matrix needs throws FileFormatError; a matrix of other than 3 rows throws MatrixError.
+    // Without a progress object (Transform passes none) an RGB plane is converted in place, tile
+    // by tile.
     static void Transform(DataStorage::PixelPlane& plane, MatrixDynamic<double> cameraToPCS);
     static void ConvertToRGB(DataStorage::PixelPlane& plane, const MatrixDynamic<double>& cameraToPCS,
                              DataStorage::ProgressData* progress);

@@ -23,34 +23,24 @@ MatrixDynamic<double> make(int rows, int cols, std::initializer_list<double> v)
     return m;
 }
 
-// A value that is not below 1.0 (not-a-number included) enters as 1.0.
-inline double cap(float v) { return v < 1.0f ? double(v) : 1.0; }
-
 using namespace DataStorage;
 
-// Applies the 3 x k matrix (k = 3 from Red, Green, Blue; k = 4 from Green, Cyan, Magenta,
-// Yellow) tile by tile into a new plane, which replaces the input once every tile is done.
-void applyMatrix(PixelPlane& plane, const MatrixDynamic<double>& t, ProgressData* progress)
+void requireChannels(const PixelPlane& plane, const ChannelSet& in)
 {
-    const int k = t.width();
-    const int W = plane.width(), H = plane.height();
-    const ChannelSet in = k == 4 ? ChannelSet{Green, Cyan, Magenta, Yellow} : ChannelSet{Red, Green, Blue};
     for (Channel id : in)
         if (!plane.hasChannel(id))
             throw FileFormatError(FormatText("The raw image lacks the channels of its colour matrix"));
-    PixelPlane result;
-    if (k == 4) {
-        result = PixelPlane(ChannelSet{Red, Green, Blue, Alpha}, -3, Detail::SizeT<int>(W, H));
-        const float one = 1.0f;
-        result.channelWriteOnly(Alpha)->fillRect(Detail::RectT<int>(0, 0, W, H), &one);
-    } else {
-        result = PixelPlane(plane);
-    }
-    const PixelFormat inFormat(in, -3);
+}
+
+// The tile-row driver of both matrix operations: reads the K input channels of `source` a tile at
+// a time, maps every pixel with the operation's processPoint and writes Red, Green and Blue of
+// `result` (which may be `source` itself: each tile is read before it is written).
+template <int K, typename Op>
+void runTileRows(PixelPlane& result, const PixelPlane& source, const Op& op, ProgressData* progress)
+{
+    const int W = source.width(), H = source.height();
+    const PixelFormat inFormat(K == 4 ? ChannelSet{Green, Cyan, Magenta, Yellow} : ChannelSet{Red, Green, Blue}, -3);
     const PixelFormat outFormat(ChannelSet{Red, Green, Blue}, -3);
-    double m[12];
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < k; ++c) m[r * k + c] = t(r, c);
     const int tilesX = (W + 63) / 64, tilesY = (H + 63) / 64;
     ProgressHelper helper(progress);
     helper.setEstimate(tilesX * tilesY);
@@ -64,22 +54,8 @@ void applyMatrix(PixelPlane& plane, const MatrixDynamic<double>& t, ProgressData
         for (int tx = 0; tx < tilesX; ++tx) {
             const Detail::RectT<int> rect(tx * 64, int(ty) * 64, std::min(W, tx * 64 + 64), std::min(H, int(ty) * 64 + 64));
             const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-            getData(plane, rect, src.data(), unsigned(w) * unsigned(k) * 4u, inFormat);
-            for (int i = 0; i < w * h; ++i) {
-                const float* s = &src[size_t(i) * size_t(k)];
-                float* d = &dst[size_t(i) * 3];
-                if (k == 4) {
-                    const double a = cap(s[0]), b = cap(s[1]), c = cap(s[2]), e = cap(s[3]);
-                    d[0] = float(m[0] * a + m[1] * b + m[2] * c + m[3] * e);
-                    d[1] = float(m[4] * a + m[5] * b + m[6] * c + m[7] * e);
-                    d[2] = float(m[8] * a + m[9] * b + m[10] * c + m[11] * e);
-                } else {
-                    const double r = cap(s[0]), g = cap(s[1]), b = cap(s[2]);
-                    d[0] = float(m[0] * r + m[1] * g + m[2] * b);
-                    d[1] = float(m[3] * r + m[4] * g + m[5] * b);
-                    d[2] = float(m[6] * r + m[7] * g + m[8] * b);
-                }
-            }
+            getData(source, rect, src.data(), unsigned(w) * unsigned(K) * 4u, inFormat);
+            for (int i = 0; i < w * h; ++i) op.processPoint(&src[size_t(i) * size_t(K)], &dst[size_t(i) * 3]);
             setData(result, rect, dst.data(), unsigned(w) * 12u, outFormat);
         }
         if (progress) {
@@ -87,6 +63,23 @@ void applyMatrix(PixelPlane& plane, const MatrixDynamic<double>& t, ProgressData
             for (int tx = 0; tx < tilesX; ++tx) helper.NextStep();
         }
     });
+}
+
+// Applies the 3 x k matrix (k = 3 from Red, Green, Blue; k = 4 from Green, Cyan, Magenta,
+// Yellow): a four-colour plane is replaced by a new Red, Green, Blue and opaque Alpha plane once
+// every tile is done.
+void applyMatrix(PixelPlane& plane, const MatrixDynamic<double>& t, ProgressData* progress)
+{
+    if (t.width() != 4) {
+        ProcessingABC_RGB(plane, t).process(progress);
+        return;
+    }
+    requireChannels(plane, ChannelSet{Green, Cyan, Magenta, Yellow});
+    const int W = plane.width(), H = plane.height();
+    PixelPlane result(ChannelSet{Red, Green, Blue, Alpha}, -3, Detail::SizeT<int>(W, H));
+    const float one = 1.0f;
+    result.channelWriteOnly(Alpha)->fillRect(Detail::RectT<int>(0, 0, W, H), &one);
+    ProcessingABCD_RGB(result, plane, t).process(progress);
     plane.swap(result);
 }
 
@@ -120,6 +113,42 @@ unsigned short encode(float v)
 }
 
 }  // namespace WorkingSpacesLocal
+
+ProcessingABC_RGB::ProcessingABC_RGB(DataStorage::PixelPlane& plane, const MatrixDynamic<double>& matrix)
+    : m_plane(plane)
+{
+    using namespace DataStorage;
+    WorkingSpacesLocal::requireChannels(plane, ChannelSet{Red, Green, Blue});
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) m[r * 3 + c] = matrix(r, c);
+}
+
+void ProcessingABC_RGB::process(DataStorage::ProgressData* progress)
+{
+    // Without a progress object nothing can stop the call, so no second plane is held meanwhile.
+    if (!progress) {
+        WorkingSpacesLocal::runTileRows<3>(m_plane, m_plane, *this, nullptr);
+        return;
+    }
+    DataStorage::PixelPlane copy(m_plane);
+    WorkingSpacesLocal::runTileRows<3>(copy, m_plane, *this, progress);
+    m_plane.swap(copy);
+}
+
+ProcessingABCD_RGB::ProcessingABCD_RGB(DataStorage::PixelPlane& destination, const DataStorage::PixelPlane& source,
+                                       const MatrixDynamic<double>& matrix)
+    : m_destination(destination), m_source(source)
+{
+    using namespace DataStorage;
+    WorkingSpacesLocal::requireChannels(source, ChannelSet{Green, Cyan, Magenta, Yellow});
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) m[r * 4 + c] = matrix(r, c);
+}
+
+void ProcessingABCD_RGB::process(DataStorage::ProgressData* progress)
+{
+    WorkingSpacesLocal::runTileRows<4>(m_destination, m_source, *this, progress);
+}
 
 void RawColorSpace::SetMatrixToPCS(const MatrixDynamic<double>& primaries)
 {

@@ -186,6 +186,31 @@ private:
     uint32_t m_blackRepeatCols = 0;
 };
 
+// The per-pixel operation of a hue/saturation map or look table on a plane's Red, Green and Blue
+// (32-bit float samples), in place: each pixel goes to hue, saturation and value, takes the
+// table's interpolated hue shift and saturation and value scales, and comes back to RGB. The
+// table stays the caller's and must outlive the operation.
+class ProcessingHueSatMap {
+public:
+    ProcessingHueSatMap(DataStorage::PixelPlane& plane, unsigned hueDivisions, unsigned saturationDivisions,
+                        unsigned valueDivisions, const std::vector<DngFileStruct::HSBModify>& table);
+    // One pixel (r, g, b) in place.
+    void processPoint(float* px) const;
+    // Every pixel of the plane, row by row. Nothing is done when the divisions do not index the
+    // table (H >= 1, S >= 2, V >= 1, H x S x V entries) or the plane lacks Red, Green or Blue.
+    void process();
+
+private:
+    // The pixel step, inlined into the row loop of process.
+    inline void mapPixel(float* px) const;
+
+    DataStorage::PixelPlane& m_plane;
+    const std::vector<DngFileStruct::HSBModify>& m_table;
+    uint32_t m_hueDivisions, m_saturationDivisions, m_valueDivisions;
+    float m_hueScale, m_saturationScale, m_valueScale;
+    size_t m_hueStep, m_valueStep;
+};
+
 // The channel set of a raw plane of the structure.
 DataStorage::ChannelSet DngRawChannels(const DngFileStruct& dng);
 

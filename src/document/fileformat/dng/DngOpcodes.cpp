@@ -4,6 +4,11 @@
 // that refuses the image when it is applied.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include <QBuffer>
 
@@ -44,7 +49,7 @@ std::vector<Channel> selectPlanes(const PixelPlane& plane, uint32_t first, uint3
 }
 
 // A rectangle of one channel as doubles, and back (16-bit results truncated into 0..65535, float
-// results kept, limited to at most `floatMax`).
+// results kept).
 struct Block {
     Detail::RectT<int> rect;
     int type = 0;
@@ -83,7 +88,7 @@ Block load(PixelPlane& plane, Channel id, const Detail::RectT<int>& rect)
     return b;
 }
 
-void store(PixelPlane& plane, Channel id, const Block& b, bool limitFloat)
+void store(PixelPlane& plane, Channel id, const Block& b)
 {
     DataStorage::DataChannel* ch = plane.channelReadWrite(id);
     const size_t n = b.v.size();
@@ -96,11 +101,7 @@ void store(PixelPlane& plane, Channel id, const Block& b, bool limitFloat)
         DataStorage::setData(*ch, b.rect, raw.data(), unsigned(b.w() * 2));
     } else {
         std::vector<float> raw(n);
-        for (size_t i = 0; i < n; ++i) {
-            float f = float(b.v[i]);
-            if (limitFloat && f > 1.0f) f = 1.0f;
-            raw[i] = f;
-        }
+        for (size_t i = 0; i < n; ++i) raw[i] = float(b.v[i]);
         DataStorage::setData(*ch, b.rect, raw.data(), unsigned(b.w() * 4));
     }
 }
@@ -109,7 +110,7 @@ void store(PixelPlane& plane, Channel id, const Block& b, bool limitFloat)
 // 64 x 64 grid at a time, each tile read into doubles and written back in place (so the
 // memory taken does not grow with the area).
 template <typename Fn>
-void eachTile(PixelPlane& plane, Channel id, const Detail::RectT<int>& rect, bool limitFloat, Fn&& fn)
+void eachTile(PixelPlane& plane, Channel id, const Detail::RectT<int>& rect, Fn&& fn)
 {
     constexpr int kTile = 64;
     for (int y0 = rect.top - rect.top % kTile; y0 < rect.bottom; y0 += kTile)
@@ -119,7 +120,7 @@ void eachTile(PixelPlane& plane, Channel id, const Detail::RectT<int>& rect, boo
             Block b = load(plane, id, tile);
             for (int y = tile.top; y < tile.bottom; ++y)
                 for (int x = tile.left; x < tile.right; ++x) fn(x, y, b.at(x, y));
-            store(plane, id, b, limitFloat);
+            store(plane, id, b);
         }
 }
 
@@ -128,6 +129,87 @@ bool sampleTypeOk(const PixelPlane& plane)
     const int t = plane.channelType(DataStorage::ChannelNone);
     return t == -2 || t == -3;
 }
+
+// The mapping of one MapPolynomial record on the samples of type T (-2: unsigned 16-bit, scaled
+// by the white level; -3: 32-bit float), one channel at a time in place, a tile of the plane's
+// 64 x 64 grid at a time. Only the pixels on the pitch grid (counted from the plane's origin) are
+// mapped and written: 16-bit results are truncated into 0..65535, float results limited to at
+// most 1.0. Every other sample keeps its stored bits (float values above 1, NaNs included).
+template <int T>
+class ProcessingMapPolynomial {
+public:
+    static_assert(T == -2 || T == -3, "16-bit or float samples");
+    using Sample = std::conditional_t<T == -3, float, uint16_t>;
+
+    // The coefficients are the record's, read while the operation runs; the pitches are at least 1.
+    ProcessingMapPolynomial(const std::vector<double>& coefficients, unsigned short whiteLevel, uint32_t rowPitch,
+                            uint32_t colPitch)
+        : m_coefficients(&coefficients), m_scale(T == -3 ? 1.0 : double(whiteLevel)), m_rowPitch(rowPitch),
+          m_colPitch(colPitch)
+    {
+    }
+
+    // One mapped sample.
+    Sample map(Sample s) const
+    {
+        const std::vector<double>& c = *m_coefficients;
+        const double u = double(s) / m_scale;
+        double y = c[0], p = 1;
+        for (size_t k = 1; k < c.size(); ++k) {
+            p *= u;
+            y += c[k] * p;
+        }
+        const double r = y * m_scale;
+        if constexpr (T == -3) {
+            const float f = float(r);
+            return f > 1.0f ? 1.0f : f;  // a NaN stays NaN
+        } else {
+            return r >= 65535.0 ? 65535 : r > 0 ? uint16_t(r) : 0;  // NaN and negatives give 0
+        }
+    }
+
+    // The part of `area` (already clipped to the plane) of one channel. A tile part without a
+    // pixel on the grid is neither read nor written.
+    void process(PixelPlane& plane, Channel id, const Detail::RectT<int>& area) const
+    {
+        constexpr int kTile = 64;
+        Sample buffer[kTile * kTile];
+        DataStorage::DataChannel* ch = nullptr;
+        for (int y0 = area.top - area.top % kTile; y0 < area.bottom; y0 += kTile)
+            for (int x0 = area.left - area.left % kTile; x0 < area.right; x0 += kTile) {
+                const Detail::RectT<int> part(std::max(x0, area.left), std::max(y0, area.top),
+                                              std::min(x0 + kTile, area.right), std::min(y0 + kTile, area.bottom));
+                const int firstRow = firstOnGrid(part.top, m_rowPitch), firstCol = firstOnGrid(part.left, m_colPitch);
+                if (firstRow >= part.bottom || firstCol >= part.right) continue;
+                if (!ch) ch = plane.channelReadWrite(id);
+                const int w = part.right - part.left;
+                const unsigned stride = unsigned(w) * unsigned(sizeof(Sample));
+                DataStorage::getData(*ch, part, buffer, stride);
+                for (int64_t y = firstRow; y < part.bottom; y += m_rowPitch) {
+                    Sample* row = buffer + size_t(y - part.top) * size_t(w);
+                    for (int64_t x = firstCol; x < part.right; x += m_colPitch) {
+                        Sample& s = row[x - part.left];
+                        s = map(s);
+                    }
+                }
+                DataStorage::setData(*ch, part, buffer, stride);
+            }
+    }
+
+private:
+    // The first coordinate from `from` on that is a multiple of `pitch` (may lie past int's range
+    // only as a value no part reaches).
+    static int firstOnGrid(int from, uint32_t pitch)
+    {
+        const int64_t r = int64_t(uint32_t(from) % pitch);
+        const int64_t first = r == 0 ? int64_t(from) : int64_t(from) + int64_t(pitch) - r;
+        return int(std::min<int64_t>(first, std::numeric_limits<int>::max()));
+    }
+
+    const std::vector<double>* m_coefficients;
+    double m_scale;
+    uint32_t m_rowPitch, m_colPitch;
+};
 
 class MapPolynomial : public OpcodeData {
 public:
@@ -141,18 +223,13 @@ public:
         if (!sampleTypeOk(plane) || RowPitch == 0 || ColPitch == 0) return;
         Detail::RectT<int> r = Area;
         if (!clip(r, plane)) return;
-        const double scale = plane.channelType(DataStorage::ChannelNone) == -3 ? 1.0 : double(whiteLevel);
-        for (Channel id : selectPlanes(plane, Plane, Planes, FourColorCFA)) {
-            eachTile(plane, id, r, true, [&](int x, int y, double& v) {
-                if (uint32_t(y) % RowPitch || uint32_t(x) % ColPitch) return;
-                const double u = v / scale;
-                double y0 = Coefficients[0], p = 1;
-                for (size_t k = 1; k < Coefficients.size(); ++k) {
-                    p *= u;
-                    y0 += Coefficients[k] * p;
-                }
-                v = y0 * scale;
-            });
+        const std::vector<Channel> ids = selectPlanes(plane, Plane, Planes, FourColorCFA);
+        if (plane.channelType(DataStorage::ChannelNone) == -3) {
+            const ProcessingMapPolynomial<-3> op(Coefficients, whiteLevel, RowPitch, ColPitch);
+            for (Channel id : ids) op.process(plane, id, r);
+        } else {
+            const ProcessingMapPolynomial<-2> op(Coefficients, whiteLevel, RowPitch, ColPitch);
+            for (Channel id : ids) op.process(plane, id, r);
         }
     }
 };
@@ -197,12 +274,42 @@ public:
         const double H = plane.height(), W = plane.width();
         for (size_t i = 0; i < ids.size(); ++i) {
             const uint32_t mapPlane = std::min<uint32_t>(uint32_t(i), MapPlanes - 1);
-            eachTile(plane, ids[i], r, false, [&](int x, int y, double& v) {
+            eachTile(plane, ids[i], r, [&](int x, int y, double& v) {
                 if (uint32_t(y - Area.top) % RowPitch || uint32_t(x - Area.left) % ColPitch) return;
                 v *= gainAt(mapPlane, double(y) / H, double(x) / W);
             });
         }
     }
+};
+
+// The sites to repair, one bit per pixel, and which tiles of the plane's 64 x 64 grid hold any.
+class BadSites {
+public:
+    BadSites(int w, int h)
+        : m_w(w), m_across((w + 63) / 64), m_bits((size_t(w) * size_t(h) + 63) / 64, 0),
+          m_tiles(size_t(m_across) * size_t((h + 63) / 64), 0)
+    {
+    }
+    void mark(int x, int y)
+    {
+        const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+        m_bits[i >> 6] |= uint64_t(1) << (i & 63);
+        m_tiles[size_t(y / 64) * size_t(m_across) + size_t(x / 64)] = 1;
+        m_any = true;
+    }
+    bool operator()(int x, int y) const
+    {
+        const size_t i = size_t(y) * size_t(m_w) + size_t(x);
+        return (m_bits[i >> 6] >> (i & 63)) & 1u;
+    }
+    bool any() const { return m_any; }
+    bool inTile(int tx, int ty) const { return m_tiles[size_t(ty) * size_t(m_across) + size_t(tx)] != 0; }
+
+private:
+    int m_w, m_across;
+    std::vector<uint64_t> m_bits;
+    std::vector<char> m_tiles;
+    bool m_any = false;
 };
 
 // Replacement of bad sites by the mean of the nearest good sites of the same colour: in a mosaic
@@ -214,47 +321,70 @@ public:
     bool Mosaic = false;
 
 protected:
-    // bad(x, y) marks the sites to repair; all colour channels are repaired.
-    template <typename IsBad>
-    void repair(PixelPlane& plane, IsBad&& bad, const std::vector<std::pair<int, int>>& sites)
+    SensorColor layout() const { return SensorColor(Pattern.size() >= 16 ? Pattern : QByteArray(16, char(0))); }
+
+    // Repairs every marked site in all colour channels, one tile of the plane's grid at a time in
+    // place: a tile that holds marked sites is read with the two pixels around it that its
+    // neighbours reach and written back. A repaired value is never read (marked neighbours are
+    // passed over) and good sites never change, so the order of the tiles does not matter.
+    void repair(PixelPlane& plane, const BadSites& bad)
     {
-        if (!sampleTypeOk(plane) || sites.empty()) return;
+        if (!sampleTypeOk(plane) || !bad.any()) return;
         const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
         const std::vector<Channel> ids = colourIds(plane);
-        std::vector<Block> blocks;
-        for (Channel id : ids) blocks.push_back(load(plane, id, whole));
-        const SensorColor layout(Pattern.size() >= 16 ? Pattern : QByteArray(16, char(0)));
-        auto colourAt = [&](int x, int y) { return Mosaic ? int(layout(unsigned(x), unsigned(y), 0)) : -1; };
+        const SensorColor colours = layout();
+        auto colourAt = [&](int x, int y) { return Mosaic ? int(colours(unsigned(x), unsigned(y), 0)) : -1; };
         static const int near1[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
         static const int diag[4][2] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
         static const int far2[4][2] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
-        for (const auto& at : sites) {
-            const int x = at.first, y = at.second;
-            if (x < 0 || y < 0 || x >= whole.right || y >= whole.bottom) continue;
-            const int colour = colourAt(x, y);
-            for (size_t k = 0; k < ids.size(); ++k) {
-                if (Mosaic && int(k) != colour) continue;
-                double sum = 0;
-                int count = 0;
-                auto take = [&](const int (*offsets)[2]) {
-                    for (int i = 0; i < 4; ++i) {
-                        const int nx = x + offsets[i][0], ny = y + offsets[i][1];
-                        if (nx < 0 || ny < 0 || nx >= whole.right || ny >= whole.bottom || bad(nx, ny)) continue;
-                        if (Mosaic && colourAt(nx, ny) != colour) continue;
-                        sum += blocks[k].at(nx, ny);
-                        ++count;
+        constexpr int kTile = 64, kReach = 2;
+        std::vector<Block> blocks(ids.size());
+        for (int ty = 0; ty * kTile < whole.bottom; ++ty)
+            for (int tx = 0; tx * kTile < whole.right; ++tx) {
+                if (!bad.inTile(tx, ty)) continue;
+                const Detail::RectT<int> tile(tx * kTile, ty * kTile, std::min(whole.right, tx * kTile + kTile),
+                                              std::min(whole.bottom, ty * kTile + kTile));
+                Detail::RectT<int> around(tile.left - kReach, tile.top - kReach, tile.right + kReach,
+                                          tile.bottom + kReach);
+                clip(around, plane);
+                for (size_t k = 0; k < ids.size(); ++k) blocks[k] = load(plane, ids[k], around);
+                for (int y = tile.top; y < tile.bottom; ++y)
+                    for (int x = tile.left; x < tile.right; ++x) {
+                        if (!bad(x, y)) continue;
+                        const int colour = colourAt(x, y);
+                        for (size_t k = 0; k < ids.size(); ++k) {
+                            if (Mosaic && int(k) != colour) continue;
+                            double sum = 0;
+                            int count = 0;
+                            auto take = [&](const int (*offsets)[2]) {
+                                for (int i = 0; i < 4; ++i) {
+                                    const int nx = x + offsets[i][0], ny = y + offsets[i][1];
+                                    if (nx < 0 || ny < 0 || nx >= whole.right || ny >= whole.bottom || bad(nx, ny))
+                                        continue;
+                                    if (Mosaic && colourAt(nx, ny) != colour) continue;
+                                    sum += blocks[k].at(nx, ny);
+                                    ++count;
+                                }
+                            };
+                            if (!Mosaic) {
+                                take(near1);
+                            } else {
+                                take(diag);
+                                take(far2);
+                            }
+                            if (count) blocks[k].at(x, y) = sum / count;
+                        }
                     }
-                };
-                if (!Mosaic) {
-                    take(near1);
-                } else {
-                    take(diag);
-                    take(far2);
+                for (size_t k = 0; k < ids.size(); ++k) {
+                    Block own;
+                    own.rect = tile;
+                    own.type = blocks[k].type;
+                    own.v.reserve(size_t(own.w()) * size_t(own.h()));
+                    for (int y = tile.top; y < tile.bottom; ++y)
+                        for (int x = tile.left; x < tile.right; ++x) own.v.push_back(blocks[k].at(x, y));
+                    store(plane, ids[k], own);
                 }
-                if (count) blocks[k].at(x, y) = sum / count;
             }
-        }
-        for (size_t k = 0; k < ids.size(); ++k) store(plane, ids[k], blocks[k], false);
     }
 };
 
@@ -269,23 +399,26 @@ public:
         const std::vector<Channel> ids = colourIds(plane);
         if (ids.empty()) return;
         // The site's own sample: the sum over the channels (a mosaic site fills one of them).
-        std::vector<Block> blocks;
-        for (Channel id : ids) blocks.push_back(load(plane, id, whole));
+        // Found tile by tile before anything changes.
         const double target = plane.channelType(DataStorage::ChannelNone) == -3 ? double(Constant) / whiteLevel : Constant;
-        const int W = whole.right;
-        std::vector<char> mask(size_t(W) * size_t(whole.bottom), 0);
-        std::vector<std::pair<int, int>> sites;
-        const SensorColor layout(Pattern.size() >= 16 ? Pattern : QByteArray(16, char(0)));
-        for (int y = 0; y < whole.bottom; ++y)
-            for (int x = 0; x < W; ++x) {
-                const double v = Mosaic ? blocks[std::min<size_t>(layout(unsigned(x), unsigned(y), 0), ids.size() - 1)].at(x, y)
-                                        : blocks[0].at(x, y);
-                if (v == target) {
-                    mask[size_t(y) * size_t(W) + size_t(x)] = 1;
-                    sites.emplace_back(x, y);
-                }
+        BadSites bad(whole.right, whole.bottom);
+        const SensorColor colours = layout();
+        constexpr int kTile = 64;
+        std::vector<Block> blocks(ids.size());
+        for (int y0 = 0; y0 < whole.bottom; y0 += kTile)
+            for (int x0 = 0; x0 < whole.right; x0 += kTile) {
+                const Detail::RectT<int> tile(x0, y0, std::min(whole.right, x0 + kTile), std::min(whole.bottom, y0 + kTile));
+                for (size_t k = 0; k < ids.size(); ++k)
+                    if (Mosaic || k == 0) blocks[k] = load(plane, ids[k], tile);
+                for (int y = tile.top; y < tile.bottom; ++y)
+                    for (int x = tile.left; x < tile.right; ++x) {
+                        const double v =
+                            Mosaic ? blocks[std::min<size_t>(colours(unsigned(x), unsigned(y), 0), ids.size() - 1)].at(x, y)
+                                   : blocks[0].at(x, y);
+                        if (v == target) bad.mark(x, y);
+                    }
             }
-        repair(plane, [&](int x, int y) { return mask[size_t(y) * size_t(W) + size_t(x)] != 0; }, sites);
+        repair(plane, bad);
     }
 };
 
@@ -298,21 +431,15 @@ public:
     {
         if (!sampleTypeOk(plane)) return;
         const int W = plane.width(), H = plane.height();
-        std::vector<char> mask(size_t(W) * size_t(H), 0);
-        std::vector<std::pair<int, int>> sites;
-        auto mark = [&](int x, int y) {
-            if (x < 0 || y < 0 || x >= W || y >= H) return;
-            char& m = mask[size_t(y) * size_t(W) + size_t(x)];
-            if (!m) sites.emplace_back(x, y);
-            m = 1;
-        };
-        for (const auto& [x, y] : Points) mark(x, y);
+        BadSites bad(W, H);
+        for (const auto& [x, y] : Points)
+            if (x >= 0 && y >= 0 && x < W && y < H) bad.mark(x, y);
         for (Detail::RectT<int> r : Rects) {
             if (!clip(r, plane)) continue;
             for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x) mark(x, y);
+                for (int x = r.left; x < r.right; ++x) bad.mark(x, y);
         }
-        repair(plane, [&](int x, int y) { return mask[size_t(y) * size_t(W) + size_t(x)] != 0; }, sites);
+        repair(plane, bad);
     }
 };
 
@@ -343,7 +470,7 @@ public:
         if (whole.right <= 0 || whole.bottom <= 0) return;
         const RadialFrame f(plane, Cx, Cy);
         for (Channel id : colourIds(plane)) {
-            eachTile(plane, id, whole, false, [&](int x, int y, double& v) {
+            eachTile(plane, id, whole, [&](int x, int y, double& v) {
                 const double dx = (x - f.cx) / f.m, dy = (y - f.cy) / f.m;
                 const double r2 = dx * dx + dy * dy;
                 double g = 1, p = 1;
@@ -400,7 +527,7 @@ public:
                     const double bottom = sample(ix, iy + 1) * (1 - ax) + sample(ix + 1, iy + 1) * ax;
                     dst.v[size_t(y) * size_t(W) + size_t(x)] = top * (1 - ay) + bottom * ay;
                 }
-            store(plane, ids[i], dst, false);
+            store(plane, ids[i], dst);
         }
     }
 };

@@ -387,8 +387,12 @@ void DngFileStruct::EstimateWhiteLevel(const DataStorage::PixelPlane& plane, boo
     else if (SamplesPerPixel == 4)
         FindWhiteLevel<4, SensorColor3, 4>(plane);
     else if (reduced) {
+        // A reduced pixel holds every colour of its block; it is counted once per lookup in the
+        // colour the pattern names at its own position, like a full-size mosaic pixel.
         if (FourColor)
-            FindWhiteLevel<4, SensorColor3, 4>(plane);
+            FindWhiteLevel<4, SensorColor, 4>(plane);
+        else if (Mosaic6x6)
+            FindWhiteLevel<3, SensorColor6x6, 3>(plane);
         else if (NoColorMatrix)
             FindWhiteLevel<1, SensorColor3, 1>(plane);
         else

@@ -78,7 +78,7 @@ uint32_t number(const PDataNode& node, int i = 0) { return node.GetValue(i).toUI
 
 QString RafFileStruct::CompressedMessage()
 {
-    return FormatText("Unsupported compression: %1").arg(QStringLiteral("Fujifilm compressed RAF"));
+    return FormatText("Unsupported compression: %1").arg(QStringLiteral("Fuji GFX 50S"));
 }
 
 RafFileStruct::RafFileStruct(QIODevice* device) : RawFileStruct(device, "RafFileStruct", false)

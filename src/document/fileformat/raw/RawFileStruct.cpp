@@ -23,12 +23,8 @@ RawFileStruct::RawFileStruct(QIODevice* device, const char* className, bool tiff
     const QString failure = FormatText("Can not create %1!").arg(QLatin1String(className));
     if (!device) throw FileFormatError(failure);
     if (tiffMark) {
-        unsigned short mark = 0;
-        try {
-            mark = ReadFormat();
-        } catch (const FileFormatError&) {
-            throw FileFormatError(failure);
-        }
+        // A file too short for the byte-order word fails in the stream itself ("Read error!").
+        const unsigned short mark = ReadFormat();
         if (mark != 0x4949 && mark != 0x4D4D) throw FileFormatError(failure);
     }
     Seek(0);
