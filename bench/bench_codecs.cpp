@@ -52,7 +52,7 @@ QByteArray encodeOurs(int compression)
     QBuffer device(&out);
     device.open(QIODevice::WriteOnly);
     FF::TiffFileStruct file(&device, 0x4949);
-    file.Directory().imageWidth = kWidth;
+    file.Directory().width = kWidth;
     file.Directory().bitsPerSample = 8;
     auto codec = ours(compression, &file);
     file.SetCodec(codec);
@@ -153,7 +153,7 @@ void decodeOurs(benchmark::State& state, int compression, QByteArray data, bool 
         QBuffer device(&data);
         device.open(QIODevice::ReadOnly);
         FF::TiffFileStruct file(&device, 0x4949);
-        file.Directory().imageWidth = kWidth;
+        file.Directory().width = kWidth;
         file.Directory().bitsPerSample = 8;
         file.Directory().rowsPerStrip = kRows;
         auto codec = ours(compression, &file);
@@ -245,7 +245,7 @@ void BM_OursJpegDecode(benchmark::State& state)
         QBuffer device(&data);
         device.open(QIODevice::ReadOnly);
         FF::TiffFileStruct file(&device, 0x4949);
-        file.Directory().imageWidth = unsigned(w);
+        file.Directory().width = unsigned(w);
         file.Directory().samplesPerPixel = 3;
         file.Directory().bitsPerSample = 8;
         file.Directory().photometric = 6;

@@ -29,6 +29,7 @@ extern "C" {
 }
 
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PlaneRescale.h"
@@ -155,7 +156,9 @@ void useThreads(benchmark::State& state, int arg)
     DS::setWorkThreadCount(state.range(arg) > 0 ? int(state.range(arg)) : 1 << 20);
 }
 
-// range(0) bits, range(1) kind, range(2) threads (0: every processor).
+// range(0) bits, range(1) kind, range(2) threads (0: every processor), range(3) 0: the path
+// before uncompressed strips were read in place (row by row into a row buffer, then copied into
+// the band) and before the plane's new tiles were written without copying the zero tile first.
 void BM_TiffLoad_Ours(benchmark::State& state)
 {
     const int bits = int(state.range(0));
@@ -163,6 +166,8 @@ void BM_TiffLoad_Ours(benchmark::State& state)
     if (path.isEmpty()) return state.SkipWithError("no photograph installed");
     useThreads(state, 2);
     FF::FileFormatTiff format;
+    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.inPlaceTiffStrips = state.range(3) != 0; });
+    DS::pixelPathOptions.change([&](DS::PixelPathOptions& o) { o.overwrittenTilesUncopied = state.range(3) != 0; });
     for (auto _ : state) {
         QFile file(path);
         DS::PixelPlane plane;
@@ -171,6 +176,8 @@ void BM_TiffLoad_Ours(benchmark::State& state)
         if (!format.LoadPlane(&file, plane, profile, none, nullptr, nullptr)) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(plane.width());
     }
+    FF::formatPathOptions.set({});
+    DS::pixelPathOptions.change([](DS::PixelPathOptions& o) { o.overwrittenTilesUncopied = true; });
     DS::setWorkThreadCount(1 << 20);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes(bits)));
     state.counters["fileMB"] = double(QFileInfo(path).size()) / 1e6;
@@ -219,7 +226,11 @@ void dropOutput(benchmark::State& state, const QString& path)
 
 // Uncompressed save of the photograph; range(0) bits, range(1) threads, range(2) 1: the strips
 // packed and written one after another on this thread (0: groups of strips packed on the worker
-// pool while this thread writes the last group).
+// pool while this thread writes the last group); range(3) 0: the path before bands of whole tile
+// rows and 64-byte joins (the strips written on this thread read from the plane strip by strip,
+// their rows joined with 16-byte shuffles); range(4) 0: the path before the file's blocks were
+// reserved for the strips and the rows joined with 32-byte shuffles (AVX2) where the processor
+// has no 64-byte permutes.
 void BM_TiffSave_Ours(benchmark::State& state)
 {
     const int bits = int(state.range(0));
@@ -243,9 +254,21 @@ void BM_TiffSave_Ours(benchmark::State& state)
         options->device = &file;
         options->compression = 1;
         options->rowsPerStrip = 16;
-        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = state.range(2) == 0; });
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) {
+            o.pooledTiffChunks = state.range(2) == 0;
+            o.tileRowTiffBands = state.range(3) != 0;
+            o.reservedTiffStripBlocks = state.range(4) != 0;
+        });
+        DS::pixelPathOptions.change([&](DS::PixelPathOptions& o) {
+            o.widePixelJoins = state.range(3) != 0;
+            o.avx2PixelJoins = state.range(3) != 0 && state.range(4) != 0;
+        });
         if (!format.Save(held, nullptr)) state.SkipWithError("save failed");
         FF::formatPathOptions.set({});
+        DS::pixelPathOptions.change([](DS::PixelPathOptions& o) {
+            o.widePixelJoins = true;
+            o.avx2PixelJoins = true;
+        });
     }
     DS::setWorkThreadCount(1 << 20);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes(bits)));
@@ -376,14 +399,31 @@ void BM_JpegLoad_Libjpeg(benchmark::State& state)
 using namespace BenchPhotoLocal;
 
 // {bits, kind, threads}
+// The TIFF rows' CPU column is the process's time too: the save makes its thumbnail on a thread
+// of its own.
 BENCHMARK(BM_TiffLoad_Ours)
-    ->ArgNames({"bits", "kind", "threads"})
-    ->ArgsProduct({{8, 16}, {0, 1, 2}, {1, 0}})
+    ->ArgNames({"bits", "kind", "threads", "inPlace"})
+    ->ArgsProduct({{8, 16}, {0, 1, 2}, {1, 0}, {1}})
+    ->Args({8, 0, 1, 0})
+    ->Args({16, 0, 1, 0})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_TiffLoad_Libtiff)->ArgNames({"bits", "kind"})->ArgsProduct({{8, 16}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TiffLoad_LibtiffReusedBuffer)->ArgNames({"bits", "kind"})->ArgsProduct({{8, 16}, {0}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TiffSave_Ours)->ArgNames({"bits", "threads", "serial"})->ArgsProduct({{8, 16}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TiffSave_Libtiff)->ArgNames({"bits"})->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JpegLoad_Ours)->ArgNames({"sub420", "threads"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JpegLoad_Libjpeg)->ArgNames({"sub420", "kept"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_TiffLoad_Libtiff)->ArgNames({"bits", "kind"})->ArgsProduct({{8, 16}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_TiffLoad_LibtiffReusedBuffer)->ArgNames({"bits", "kind"})->ArgsProduct({{8, 16}, {0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_TiffSave_Ours)
+    ->ArgNames({"bits", "threads", "serial", "tileRows", "reserved"})
+    ->ArgsProduct({{8, 16}, {1, 0}, {0, 1}, {1}, {1}})
+    ->Args({8, 1, 0, 0, 1})
+    ->Args({16, 1, 0, 0, 1})
+    ->Args({8, 1, 1, 1, 0})
+    ->Args({16, 1, 1, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_TiffSave_Libtiff)->ArgNames({"bits"})->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+// The JPEG rows' CPU column is the process's (every thread's) time: the loader's band writer
+// converts on a helper thread of its own, and on a shared machine that time is steadier than the
+// wall clock.
+BENCHMARK(BM_JpegLoad_Ours)->ArgNames({"sub420", "threads"})->ArgsProduct({{1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_JpegLoad_Libjpeg)->ArgNames({"sub420", "kept"})->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();

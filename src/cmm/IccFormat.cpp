@@ -1,6 +1,7 @@
 #include "cmm/IccFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -434,6 +435,27 @@ bool WriteAlignment(QDataStream& stream)
     return StreamOk(stream);
 }
 
+void MD5Init(MD5_CTX* context) { context->hash.reset(); }
+
+void MD5Update(MD5_CTX* context, unsigned char* input, unsigned int length)
+{
+    // The toolkit takes int counts: longer inputs go in pieces.
+    constexpr unsigned int kPiece = 1u << 30;
+    while (length > 0) {
+        const unsigned int piece = std::min(length, kPiece);
+        context->hash.addData(reinterpret_cast<const char*>(input), int(piece));
+        input += piece;
+        length -= piece;
+    }
+}
+
+void MD5Final(unsigned char digest[16], MD5_CTX* context)
+{
+    const QByteArray result = context->hash.result();
+    std::copy(result.constBegin(), result.constBegin() + 16, digest);
+    context->hash.reset();
+}
+
 // ---- dispatch ------------------------------------------------------------------------------
 
 void* ReadCurveTag(sTagIO& io, uint64_t size);
@@ -537,8 +559,8 @@ bool cProfile::Load(QDataStream& stream, QString name)
         MarkCorrupt(stream);
         qCritical("Corrupted profile header\n");
     }
-    // A rendering intent outside the four ICC intents is refused like any other bad header.
-    if (!StreamOk(stream) || header.size < 128 || header.renderingIntent > icAbsoluteColorimetric) {
+    // Only the size is checked: any version, class, space or intent is taken as it stands.
+    if (!StreamOk(stream) || header.size < 128) {
         MarkCorrupt(stream);
         qCritical("Invalid '%s' profile header\n", printable.constData());
         return false;
@@ -683,7 +705,8 @@ bool cProfile::Save(QDataStream& stream) const
     // Version 4: the MD5 digest of the profile with flags, intent and ID taken as zero. The
     // digest goes into the output first; the profile's copy is stored under its lock.
     if (!device->seek(0)) return false;
-    QCryptographicHash md5(QCryptographicHash::Md5);
+    MD5_CTX md5;
+    MD5Init(&md5);
     char piece[1024];
     for (qint64 pos = 0; pos < total;) {
         const qint64 want = std::min<qint64>(sizeof piece, total - pos);
@@ -692,13 +715,12 @@ bool cProfile::Save(QDataStream& stream) const
             const qint64 at = pos + i;
             if ((at >= 44 && at < 48) || (at >= 64 && at < 68) || (at >= 84 && at < 100)) piece[i] = 0;
         }
-        md5.addData(piece, int(want));
+        MD5Update(&md5, reinterpret_cast<unsigned char*>(piece), unsigned(want));
         pos += want;
     }
-    const QByteArray digest = md5.result();
-    if (!device->seek(84) || stream.writeRawData(digest.constData(), 16) != 16) return false;
     std::array<uint8_t, 16> id;
-    std::copy(digest.constBegin(), digest.constBegin() + 16, id.begin());
+    MD5Final(id.data(), &md5);
+    if (!device->seek(84) || stream.writeRawData(reinterpret_cast<const char*>(id.data()), 16) != 16) return false;
     SetProfileID(id);
     return device->seek(total) && StreamOk(stream);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDateTime>
 
@@ -86,5 +87,14 @@ bool WriteAlignment(QDataStream& stream);
 uint32_t ReadTagBase(QDataStream& stream, bool (*accepts)(uint32_t type));
 // Sets the stream status to ReadCorruptData unless it already holds an error.
 void MarkCorrupt(QDataStream& stream);
+
+// The MD5 message digest (RFC 1321) of the profile ID: MD5Init starts a digest, MD5Update adds
+// bytes, MD5Final writes the 16 bytes of the digest and starts the context afresh.
+struct MD5_CTX {
+    QCryptographicHash hash{QCryptographicHash::Md5};
+};
+void MD5Init(MD5_CTX* context);
+void MD5Update(MD5_CTX* context, unsigned char* input, unsigned int length);
+void MD5Final(unsigned char digest[16], MD5_CTX* context);
 
 }  // namespace Nemro::CMM

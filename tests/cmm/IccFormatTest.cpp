@@ -187,10 +187,16 @@ TEST(IccFormat, HeaderChecks)
         QByteArray ok = BuildProfile({{icSigMediaWhitePointTag, XYZTag(0.9642, 1, 0.8249)}});
         PutU32(ok, 64, 3);
         EXPECT_TRUE(LoadOurs(ok));
-        // Rendering intents beyond the four ICC intents are refused with the header.
-        PutU32(ok, 64, 4);
-        EXPECT_FALSE(LoadOurs(ok));
-        EXPECT_TRUE(log.contains(QStringLiteral("Invalid 'MemoryBlock' profile header\n")));
+        // The header's intent is kept as it stands, one beyond the four ICC intents included; such a
+        // profile simply supports none of them as a device link.
+        PutU32(ok, 64, 7);
+        PutU32(ok, 12, icSigLinkClass);
+        cProfile::ptr_t p = LoadOurs(ok);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(uint32_t(p->renderingIntent), 7u);
+        for (icRenderingIntent intent : {icPerceptual, icRelativeColorimetric, icSaturation, icAbsoluteColorimetric})
+            EXPECT_FALSE(p->IsIntentSupported(intent, UsedAsInput));
+        EXPECT_FALSE(log.contains(QStringLiteral("Invalid 'MemoryBlock' profile header\n")));
     }
 }
 
@@ -360,6 +366,37 @@ TEST(IccFormat, ProfileIdIsTheMd5OfTheSavedBytes)
     const QByteArray md5 = QCryptographicHash::hash(zeroed, QCryptographicHash::Md5);
     EXPECT_EQ(v4.mid(84, 16), md5);
     EXPECT_EQ(std::memcmp(p.ProfileID().data(), md5.constData(), 16), 0);
+}
+
+// The test suite of RFC 1321 (appendix A.5), each text given whole and in uneven pieces through
+// one context, which MD5Final leaves ready for the next digest.
+TEST(IccFormat, Md5DigestMatchesTheRfcTestSuite)
+{
+    const std::pair<const char*, const char*> suite[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+    };
+    MD5_CTX context;
+    for (const auto& [text, hex] : suite) {
+        QByteArray bytes(text);
+        unsigned char digest[16];
+        MD5Init(&context);
+        MD5Update(&context, reinterpret_cast<unsigned char*>(bytes.data()), unsigned(bytes.size()));
+        MD5Final(digest, &context);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex(), QByteArray(hex)) << text;
+        MD5Init(&context);
+        for (int at = 0, piece = 1; at < bytes.size(); at += piece, piece += 2)
+            MD5Update(&context, reinterpret_cast<unsigned char*>(bytes.data()) + at,
+                      unsigned(std::min(piece, int(bytes.size()) - at)));
+        MD5Final(digest, &context);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(digest), 16).toHex(), QByteArray(hex)) << text;
+    }
 }
 
 TEST(IccFormat, RawTagSurvivesByteForByte)

@@ -64,6 +64,11 @@ unsigned char PDataNode::GetUCharValue(int i) const
     return static_cast<unsigned char>(bytes[i]);
 }
 
+signed char PDataNode::GetCharValue(int i) const
+{
+    return static_cast<signed char>(GetUCharValue(i));
+}
+
 PContainerNode::PContainerNode() : d(std::make_shared<ContainerNode>()) {}
 
 PContainerNode::PContainerNode(const QByteArray& name) : d(std::make_shared<ContainerNode>())

@@ -49,6 +49,8 @@ public:
     QVariant GetValue(int i) const;
     // Byte i of the first value read as a byte array; 0 outside it.
     unsigned char GetUCharValue(int i) const;
+    // The same byte as a signed character (for SBYTE values).
+    signed char GetCharValue(int i) const;
 
     // Whether both handles share one node.
     bool SameNode(const PDataNode& other) const { return d == other.d; }

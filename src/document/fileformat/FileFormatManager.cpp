@@ -1,6 +1,8 @@
 #include "document/fileformat/FileFormatManager.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,8 +75,21 @@ void FileFormatManager::Init(bool nemro, bool psd, bool raw, bool images, bool h
                                                    {hdr, FormatGroup::HDR}};
     for (const auto& [on, group] : groups) {
         if (!on) continue;
+        const size_t first = m_formats.size();
         for (FormatFactory make : GroupFormats(group))
             if (FileFormatBase* format = make()) m_formats.push_back(format);
+        // The camera raw readers join from the libraries above this one in whatever order those
+        // add them; the group keeps its own order (CRW, Cr2, Rw2, Orf, Nef, Arw, SRW, Pef, Raf,
+        // Dng, Kdc, Mos by format id), a format of another id after them.
+        if (group == FormatGroup::Raw) {
+            static constexpr int order[] = {9, 10, 16, 13, 12, 8, 17, 14, 15, 7, 11, 18};
+            auto rank = [](const FileFormatBase* f) {
+                const auto at = std::find(std::begin(order), std::end(order), f->GetFormatId());
+                return int(at - std::begin(order));
+            };
+            std::stable_sort(m_formats.begin() + std::ptrdiff_t(first), m_formats.end(),
+                             [&](const FileFormatBase* a, const FileFormatBase* b) { return rank(a) < rank(b); });
+        }
     }
     BuildCodecTable();
     ConnectWarning();

@@ -236,10 +236,10 @@ void FileSaveOptionsPNG::SaveOptions()
 
 FileSaveOptionsPSD::FileSaveOptionsPSD(const FileFormatBase* format, DS::ColorSpace space, DS::ChannelType type,
                                        BaseCaps caps, LostFeatures lost, unsigned short v, bool withPage)
-    : FileSaveOptionsBase(format, caps, lost), colorSpace(space), depth(0), version(v)
+    : FileSaveOptionsBase(format, caps, lost), colorSpace(space), bitsPerSample(0), version(v)
 {
     LoadOptions();
-    depth = BitsPerSample(type);
+    bitsPerSample = BitsPerSample(type);
     if (withPage) page = new SaveOptionsPSD(this);
 }
 

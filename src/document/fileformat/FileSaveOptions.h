@@ -129,10 +129,10 @@ public:
 
     DS::ColorSpace colorSpace;
     // Bits per sample of the file: 8, 16 or 32.
-    uint16_t depth;
+    uint16_t bitsPerSample;
     // The layer records bottom-up and the record ids of the selected layers.
-    std::vector<PSDLayerStruct> layers;
-    std::set<uint32_t> selectedLayerIds;
+    std::vector<PSDLayerStruct> layerRecords;
+    std::set<uint32_t> activeLayerIds;
     // 1 PSD, 2 PSB.
     uint16_t version;
 };

@@ -17,7 +17,8 @@ using FormatFactory = FileFormatBase* (*)();
 std::vector<FormatFactory> GroupFormats(FormatGroup group);
 
 // Formats built in libraries above this one (the camera raw readers) join their group here; they
-// follow the group's own list, in the order they were added. Adding a factory twice keeps one.
+// follow the group's own list, in the order they were added (the registry enters the camera raw
+// group in its own order all the same). Adding a factory twice keeps one.
 void AddGroupFormat(FormatGroup group, FormatFactory factory);
 
 }  // namespace Nemro::Document::FileFormat

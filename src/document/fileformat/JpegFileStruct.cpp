@@ -493,17 +493,58 @@ namespace JpegFileStructLocal {
 // no subsampling and at full size).
 constexpr unsigned kRawRows = DCTSIZE;
 
-// Whether the decode of the header just read can take the library's raw YCbCr planes and turn
-// them into RGB itself: three full-resolution components that the library would convert from
-// YCbCr to RGB, at full size.
-bool rawYccDecodes(const jpeg_decompress_struct* d, unsigned scale)
+// How the decode of the header just read can take the library's raw YCbCr planes and turn them
+// into RGB itself, at full size: three full-resolution components (Full), or full-resolution luma
+// with chroma halved both ways (HalvedChroma, 4:2:0), which is doubled as the library's smooth
+// upsampling doubles it (the library takes plain repetition instead when chroma is two samples
+// wide or less: those go through its RGB rows). Not at all (None) otherwise.
+enum class RawYcc { None, Full, HalvedChroma };
+
+RawYcc rawYccDecodes(const jpeg_decompress_struct* d, unsigned scale)
 {
     if (scale != 1 || d->num_components != 3 || d->jpeg_color_space != JCS_YCbCr || d->out_color_space != JCS_RGB)
-        return false;
-    for (int i = 0; i < 3; ++i)
-        if (d->comp_info[i].h_samp_factor != 1 || d->comp_info[i].v_samp_factor != 1) return false;
-    return d->max_h_samp_factor == 1 && d->max_v_samp_factor == 1;
+        return RawYcc::None;
+    const jpeg_component_info* c = d->comp_info;
+    bool chromaFull = true;
+    for (int i = 1; i < 3; ++i)
+        if (c[i].h_samp_factor != 1 || c[i].v_samp_factor != 1) chromaFull = false;
+    if (!chromaFull) return RawYcc::None;
+    if (c[0].h_samp_factor == 1 && c[0].v_samp_factor == 1 && d->max_h_samp_factor == 1 && d->max_v_samp_factor == 1)
+        return RawYcc::Full;
+    if (c[0].h_samp_factor == 2 && c[0].v_samp_factor == 2 && d->max_h_samp_factor == 2 && d->max_v_samp_factor == 2 &&
+        d->do_fancy_upsampling && !d->CCIR601_sampling && (d->image_width + 1) / 2 > 2)
+        return RawYcc::HalvedChroma;
+    return RawYcc::None;
 }
+
+// The R, G and B tiles of the tile row that rows y .. y + rows - 1 of `plane` lie in, open for
+// writing: out[3 * tx + c] is channel c's row y in tile column tx. A band that covers a whole tile
+// overwrites it without reading it first.
+struct BandWriters {
+    using Writer = DS::DataChannel::TileReadWrite;
+    std::vector<std::optional<Writer>> writers;
+    std::vector<unsigned char*> out;
+
+    BandWriters(DS::PixelPlane& plane, DS::DataChannel* const (&channels)[3], int y, unsigned rows)
+    {
+        constexpr int side = DS::TileDescriptor::Side;
+        const int across = plane.tilesAcross();
+        const int firstTile = (y / side) * across;
+        const int top = y % side;
+        writers.resize(size_t(across) * 3);
+        out.resize(size_t(across) * 3);
+        for (int tx = 0; tx < across; ++tx) {
+            const int width = std::min(side, plane.width() - tx * side);
+            const Writer::Samples samples =
+                width == side && top == 0 && rows == unsigned(side) ? Writer::OverwriteAll : Writer::KeepSamples;
+            for (int c = 0; c < 3; ++c) {
+                std::optional<Writer>& w = writers[size_t(tx) * 3 + size_t(c)];
+                w.emplace(channels[c], firstTile + tx, Writer::CheckAtOnce, samples);
+                out[size_t(tx) * 3 + size_t(c)] = w->dataT<unsigned char>() + top * side;
+            }
+        }
+    }
+};
 
 // Rows y .. y + rows - 1 of a band of the raw planes (Y, Cb, Cr one after the other, each
 // TileDescriptor::Side rows of `stride` bytes) into the R, G and B channels of `plane`, converted
@@ -521,21 +562,8 @@ void storeYccBand(DS::PixelPlane& plane, const unsigned char* band, size_t strid
     const unsigned char* cb = band + stride * side;
     const unsigned char* cr = band + 2 * stride * side;
     const int across = plane.tilesAcross();
-    const int firstTile = (y / side) * across;
-    const int top = y % side;
-    using Writer = DS::DataChannel::TileReadWrite;
-    std::vector<std::optional<Writer>> writers(size_t(across) * 3);
-    std::vector<unsigned char*> out(size_t(across) * 3);
-    for (int tx = 0; tx < across; ++tx) {
-        const int width = std::min(side, plane.width() - tx * side);
-        const Writer::Samples samples =
-            width == side && top == 0 && rows == unsigned(side) ? Writer::OverwriteAll : Writer::KeepSamples;
-        for (int c = 0; c < 3; ++c) {
-            std::optional<Writer>& w = writers[size_t(tx) * 3 + size_t(c)];
-            w.emplace(channels[c], firstTile + tx, Writer::CheckAtOnce, samples);
-            out[size_t(tx) * 3 + size_t(c)] = w->dataT<unsigned char>() + top * side;
-        }
-    }
+    BandWriters bw(plane, channels, y, rows);
+    const std::vector<unsigned char*>& out = bw.out;
     for (unsigned i0 = 0; i0 < rows; i0 += step)
         for (int tx = 0; tx < across; ++tx) {
             const int left = tx * side, width = std::min(side, plane.width() - left);
@@ -543,6 +571,66 @@ void storeYccBand(DS::PixelPlane& plane, const unsigned char* band, size_t strid
             for (unsigned i = i0; i < std::min(rows, i0 + step); ++i) {
                 const size_t at = i * stride + size_t(left);
                 JpegYcc::rows(luma + at, cb + at, cr + at, o[0] + i * side, o[1] + i * side, o[2] + i * side, width);
+            }
+        }
+}
+
+// The layout of a band of raw planes with chroma halved both ways: a tile row of luma rows,
+// then for Cb and then Cr the chroma rows the band's output rows need (the one above the band,
+// the band's own and the one below it), each with kChromaLead bytes before its first sample, so
+// that the upsampling finds a copy of the edge column on either side.
+struct HalvedBandLayout {
+    static constexpr size_t kChromaLead = 16;
+    static constexpr unsigned kChromaRows = DS::TileDescriptor::Side / 2 + 2;
+    size_t lumaStride = 0;
+    size_t chromaStride = 0;
+    int chromaWidth = 0;   // the component's samples across (the rest is the blocks' fill)
+    int chromaHeight = 0;  // and down
+
+    size_t bandBytes() const { return DS::TileDescriptor::Side * lumaStride + 2 * kChromaRows * chromaStride; }
+    // Row `local` (0: the row above the band) of chroma component c (0 Cb, 1 Cr), at its first sample.
+    size_t chroma(int c, unsigned local) const
+    {
+        return DS::TileDescriptor::Side * lumaStride + (size_t(c) * kChromaRows + local) * chromaStride + kChromaLead;
+    }
+};
+
+// Rows y .. y + rows - 1 of a band laid out by HalvedBandLayout into the R, G and B channels of
+// `plane`: chroma doubled as the library does it, then converted as storeYccBand converts. Output
+// row Y takes chroma row Y / 2 and the one above it (even Y) or below it (odd Y), the edge row
+// standing in for the rows beyond the image.
+void storeHalvedBand(DS::PixelPlane& plane, const unsigned char* band, const HalvedBandLayout& l, int y, unsigned rows)
+{
+    constexpr int side = DS::TileDescriptor::Side;
+    constexpr unsigned step = 8;
+    DS::DataChannel* channels[3] = {plane.channelReadWrite(DS::Red), plane.channelReadWrite(DS::Green),
+                                    plane.channelReadWrite(DS::Blue)};
+    if (!channels[0] || !channels[1] || !channels[2]) return;
+    const int across = plane.tilesAcross();
+    const int chromaTop = y / 2 - 1;  // the chroma row of local row 0
+    BandWriters bw(plane, channels, y, rows);
+    const std::vector<unsigned char*>& out = bw.out;
+    alignas(64) unsigned char edge[3][side];
+    for (unsigned i0 = 0; i0 < rows; i0 += step)
+        for (int tx = 0; tx < across; ++tx) {
+            const int left = tx * side, width = std::min(side, plane.width() - left);
+            unsigned char* const* o = &out[size_t(tx) * 3];
+            for (unsigned i = i0; i < std::min(rows, i0 + step); ++i) {
+                const int row = y + int(i);
+                const int near = row / 2;
+                const int far = std::clamp(row % 2 ? near + 1 : near - 1, 0, l.chromaHeight - 1);
+                const unsigned nearLocal = unsigned(near - chromaTop), farLocal = unsigned(far - chromaTop);
+                const size_t at = size_t(left / 2);
+                const unsigned char* const chroma[4] = {band + l.chroma(0, nearLocal) + at, band + l.chroma(0, farLocal) + at,
+                                                        band + l.chroma(1, nearLocal) + at, band + l.chroma(1, farLocal) + at};
+                const unsigned char* luma = band + i * l.lumaStride + size_t(left);
+                if (width == side) {
+                    JpegYcc::halvedRows(luma, chroma, o[0] + i * side, o[1] + i * side, o[2] + i * side, side / 2);
+                } else {
+                    // An edge tile keeps what it holds beyond the image.
+                    JpegYcc::halvedRows(luma, chroma, edge[0], edge[1], edge[2], side / 2);
+                    for (int c = 0; c < 3; ++c) std::memcpy(o[c] + i * side, edge[c], size_t(width));
+                }
             }
         }
 }
@@ -746,6 +834,89 @@ bool JpegFileStruct::FinishDecompress()
 unsigned JpegFileStruct::Width() const { return decompressor ? decompressor->image_width : 0; }
 unsigned JpegFileStruct::Height() const { return decompressor ? decompressor->image_height : 0; }
 
+void JpegFileStruct::readHalvedChroma(DS::PixelPlane& result, bool threaded, ProgressHelper& helper)
+{
+    using JpegFileStructLocal::HalvedBandLayout;
+    jpeg_decompress_struct* d = decompressor;
+    const unsigned h = d->output_height;
+    constexpr unsigned side = DS::TileDescriptor::Side;
+    constexpr unsigned imcuRows = 2 * DCTSIZE;  // luma rows of one call
+    constexpr unsigned chromaRows = DCTSIZE;
+    HalvedBandLayout l;
+    l.chromaWidth = int((d->output_width + 1) / 2);
+    l.chromaHeight = int((h + 1) / 2);
+    // Luma rows hold the library's whole MCUs (two blocks of luma to each of chroma), rounded up
+    // to tiles; chroma rows the MCUs' blocks or a tile row's upsampling reads, whichever is wider,
+    // and a vector's reach beyond that.
+    const size_t mcuColumns =
+        size_t(std::max(d->comp_info[1].width_in_blocks, (d->comp_info[0].width_in_blocks + 1) / 2)) * DCTSIZE;
+    l.lumaStride = (2 * mcuColumns + side - 1) / side * side;
+    const size_t chromaReach = std::max(mcuColumns, size_t(result.tilesAcross()) * side / 2);
+    l.chromaStride = (HalvedBandLayout::kChromaLead + chromaReach + 32 + 63) / 64 * 64;
+    const size_t bandBytes = l.bandBytes();
+    DS::PixelPlane& target = result;
+    PlaneBandWriter writer(bandBytes, threaded, [&target, l](const unsigned char* band, int y, unsigned rows) {
+        JpegFileStructLocal::storeHalvedBand(target, band, l, y, rows);
+    });
+    // The first call of the next band, decoded before the band it follows is handed over (that
+    // band's last output row needs its first chroma row); and the last chroma rows of the band
+    // handed over, which the next band's first output row needs.
+    const size_t carryChroma = size_t(chromaRows) * l.chromaStride;
+    std::vector<unsigned char> carry(imcuRows * l.lumaStride + 2 * carryChroma);
+    std::vector<unsigned char> above(2 * l.chromaStride);
+    bool carried = false;
+    JSAMPROW rowsOf[3][imcuRows];
+    JSAMPARRAY planes[3] = {rowsOf[0], rowsOf[1], rowsOf[2]};
+    // One call into luma rows from `luma` and chroma rows from `cb` and `cr` (their first samples).
+    auto decode = [&](unsigned char* luma, size_t lumaStride, unsigned char* cb, unsigned char* cr) {
+        for (unsigned i = 0; i < imcuRows; ++i) rowsOf[0][i] = luma + i * lumaStride;
+        for (unsigned i = 0; i < chromaRows; ++i) {
+            rowsOf[1][i] = cb + i * l.chromaStride;
+            rowsOf[2][i] = cr + i * l.chromaStride;
+        }
+        if (ReadRawData(planes, imcuRows) == 0) throw FileFormatError(FormatText("Damaged file!"));
+    };
+    const size_t lead = HalvedBandLayout::kChromaLead;
+    for (unsigned y = 0; y < h;) {
+        const unsigned count = std::min(side, h - y);
+        unsigned char* band = writer.band();
+        unsigned done = 0;
+        if (carried) {
+            std::memcpy(band, carry.data(), imcuRows * l.lumaStride);
+            for (int c = 0; c < 2; ++c)
+                std::memcpy(band + l.chroma(c, 1) - lead, carry.data() + imcuRows * l.lumaStride + c * carryChroma,
+                            carryChroma);
+            done = imcuRows;
+        }
+        for (; done < count; done += imcuRows)
+            decode(band + done * l.lumaStride, l.lumaStride, band + l.chroma(0, 1 + done / 2),
+                   band + l.chroma(1, 1 + done / 2));
+        if (y > 0)
+            for (int c = 0; c < 2; ++c) std::memcpy(band + l.chroma(c, 0) - lead, above.data() + c * l.chromaStride, l.chromaStride);
+        carried = y + side < h;
+        if (carried) {
+            unsigned char* chroma = carry.data() + imcuRows * l.lumaStride;
+            decode(carry.data(), l.lumaStride, chroma + lead, chroma + carryChroma + lead);
+            for (int c = 0; c < 2; ++c) {
+                std::memcpy(band + l.chroma(c, HalvedBandLayout::kChromaRows - 1) - lead, chroma + c * carryChroma,
+                            l.chromaStride);
+                std::memcpy(above.data() + c * l.chromaStride, band + l.chroma(c, side / 2) - lead, l.chromaStride);
+            }
+        }
+        // The edge columns repeated on either side of every chroma row.
+        for (int c = 0; c < 2; ++c)
+            for (unsigned r = 0; r < HalvedBandLayout::kChromaRows; ++r) {
+                unsigned char* row = band + l.chroma(c, r);
+                row[-1] = row[0];
+                row[l.chromaWidth] = row[l.chromaWidth - 1];
+            }
+        for (unsigned i = 0; i < count; ++i) helper.NextStep();
+        writer.write(int(y), count);
+        y += count;
+    }
+    writer.finish();
+}
+
 void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool withAlpha, unsigned orient,
                                      DS::ProgressData* progress)
 {
@@ -767,9 +938,13 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
     d->scale_num = 1;
     d->scale_denom = scale;
     const bool oriented = orient >= 2 && orient <= 8;
-    // Full-resolution YCbCr comes as the library's raw planes, turned into RGB while the bands
-    // go into the plane's tiles (the library's interleaved rows and their split are skipped).
-    const bool raw = !oriented && formatPathOptions().rawYccJpeg && JpegFileStructLocal::rawYccDecodes(d, scale);
+    // YCbCr with full-resolution or 4:2:0 chroma comes as the library's raw planes, turned into
+    // RGB while the bands go into the plane's tiles (the library's upsampling, its interleaved rows
+    // and their split are skipped).
+    using JpegFileStructLocal::RawYcc;
+    const RawYcc rawKind =
+        !oriented && formatPathOptions().rawYccJpeg ? JpegFileStructLocal::rawYccDecodes(d, scale) : RawYcc::None;
+    const bool raw = rawKind != RawYcc::None;
     d->raw_data_out = raw ? TRUE : FALSE;
     StartDecompress();
     const unsigned w = d->output_width;
@@ -802,7 +977,11 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
     // into the plane on a helper thread while the library decodes the next band.
     std::vector<unsigned char> whole;
     if (oriented) whole.resize(rowBytes * h);
-    if (raw) {
+    const bool threadedBands =
+        PlaneBandWriter::worthThreading((unsigned long long)rowBytes * h, (unsigned long long)rowBytes * bandRows);
+    if (rawKind == RawYcc::HalvedChroma) {
+        readHalvedChroma(result, threadedBands, helper);
+    } else if (raw) {
         // Each plane of a band holds a whole tile row of rows (the last band's rows beyond the
         // image take the library's last iMCU row), each row the library's whole blocks rounded
         // up to a tile's width.
@@ -810,9 +989,7 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
         const size_t stride = (size_t(d->comp_info[0].width_in_blocks) * DCTSIZE + side - 1) / side * side;
         const size_t bandBytes = 3 * side * stride;
         DS::PixelPlane& target = result;
-        PlaneBandWriter writer(bandBytes,
-                               PlaneBandWriter::worthThreading((unsigned long long)rowBytes * h,
-                                                               (unsigned long long)rowBytes * bandRows),
+        PlaneBandWriter writer(bandBytes, threadedBands,
                                [&target, stride](const unsigned char* band, int y, unsigned rows) {
                                    JpegFileStructLocal::storeYccBand(target, band, stride, y, rows);
                                });
@@ -835,9 +1012,7 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
         }
         writer.finish();
     } else {
-        PlaneBandWriter writer(result, format, rowBytes, oriented ? 0 : bandRows,
-                               !oriented && PlaneBandWriter::worthThreading((unsigned long long)rowBytes * h,
-                                                                            (unsigned long long)rowBytes * bandRows));
+        PlaneBandWriter writer(result, format, rowBytes, oriented ? 0 : bandRows, !oriented && threadedBands);
         std::vector<JSAMPROW> rows(bandRows);
         for (unsigned y = 0; y < h;) {
             const unsigned count = std::min(bandRows, h - y);

@@ -110,6 +110,8 @@ struct FileJpegDestMgr {
     bool failed;
 };
 
+class ProgressHelper;
+
 class JpegFileStruct : public BaseReadWrite {
 public:
     // Decompression over a device (read from its position 0); the flag only tells this form
@@ -201,6 +203,9 @@ private:
     void initError(j_common_ptr common);
     void initSource(MyJpegSourceMgr* manager);
     [[noreturn]] void throwLibraryError() const;
+    // The rest of ReadScaledImage for a decode into raw planes with chroma halved both ways: the
+    // bands doubled, converted and written into `result` (threaded: on the band writer's helper).
+    void readHalvedChroma(DataStorage::PixelPlane& result, bool threaded, ProgressHelper& helper);
     void writeMarkerBytes(int marker, const QByteArray& payload);
 };
 

@@ -31,4 +31,33 @@ void rows(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* r, ui
     if (done < n) rowsPlain(y + done, cb + done, cr + done, r + done, g + done, b + done, n - done);
 }
 
+void halvedRowsPlain(const uint8_t* y, const uint8_t* const chroma[4], uint8_t* r, uint8_t* g, uint8_t* b, int pairs)
+{
+    for (int i = 0; i < pairs; ++i) {
+        uint8_t up[2][2];  // [Cb, Cr][even, odd]
+        for (int c = 0; c < 2; ++c) {
+            const uint8_t* near = chroma[2 * c];
+            const uint8_t* far = chroma[2 * c + 1];
+            auto sum = [&](int k) { return 3 * int(near[k]) + int(far[k]); };
+            const int here = 3 * sum(i);
+            up[c][0] = uint8_t((here + sum(i - 1) + 8) >> 4);
+            up[c][1] = uint8_t((here + sum(i + 1) + 7) >> 4);
+        }
+        for (int k = 0; k < 2; ++k)
+            rowsPlain(y + 2 * i + k, &up[0][k], &up[1][k], r + 2 * i + k, g + 2 * i + k, b + 2 * i + k, 1);
+    }
+}
+
+void halvedRows(const uint8_t* y, const uint8_t* const chroma[4], uint8_t* r, uint8_t* g, uint8_t* b, int pairs)
+{
+    int done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    done = DataStorage::cpuHasAVX2() ? halvedRowsAVX2(y, chroma, r, g, b, pairs) : halvedRowsSSE2(y, chroma, r, g, b, pairs);
+#endif
+    if (done < pairs) {
+        const uint8_t* const rest[4] = {chroma[0] + done, chroma[1] + done, chroma[2] + done, chroma[3] + done};
+        halvedRowsPlain(y + 2 * done, rest, r + 2 * done, g + 2 * done, b + 2 * done, pairs - done);
+    }
+}
+
 }  // namespace Nemro::Document::FileFormat::JpegYcc

@@ -19,4 +19,21 @@ int rowsAVX2(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* r,
 // The widest form the processor runs, then rowsPlain for what is left.
 void rows(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* r, uint8_t* g, uint8_t* b, int n);
 
+// A row of chroma halved both ways, doubled by the library's smooth upsampling, with its luma
+// row into R, G and B. The output row lies a quarter of a chroma row from the `near` chroma row,
+// on the side of the `far` one (the row above for an even output row, below for an odd one; the
+// edge row itself beyond the image's top and bottom). With the column sums s[i] = 3 near[i] +
+// far[i], output pair i takes the chroma ((3 s[i] + s[i - 1] + 8) >> 4, (3 s[i] + s[i + 1] + 7) >> 4).
+// chroma[] is Cb near, Cb far, Cr near, Cr far; column -1 and column `pairs` of each must be
+// readable, and the caller makes them repeat the edge columns, as the library's own edges do.
+// Writes 2 x pairs samples of each of r, g and b from 2 x pairs of y.
+void halvedRowsPlain(const uint8_t* y, const uint8_t* const chroma[4], uint8_t* r, uint8_t* g, uint8_t* b, int pairs);
+// The same for the leading pairs in whole vectors (8 with SSE2, 16 with AVX2), reading chroma
+// from a vector's width before the first of them to two vectors' width past the last;
+// answers how many pairs were written.
+int halvedRowsSSE2(const uint8_t* y, const uint8_t* const chroma[4], uint8_t* r, uint8_t* g, uint8_t* b, int pairs);
+int halvedRowsAVX2(const uint8_t* y, const uint8_t* const chroma[4], uint8_t* r, uint8_t* g, uint8_t* b, int pairs);
+// The widest form the processor runs, then halvedRowsPlain for what is left.
+void halvedRows(const uint8_t* y, const uint8_t* const chroma[4], uint8_t* r, uint8_t* g, uint8_t* b, int pairs);
+
 }  // namespace Nemro::Document::FileFormat::JpegYcc

@@ -13,13 +13,26 @@ namespace Nemro::Document::FileFormat {
 
 // Every option true is the path production takes; false is the path before it.
 struct alignas(8) FormatPathOptions {
-    // Full-resolution YCbCr JPEG is decoded to the library's raw planes and turned into RGB
+    // YCbCr JPEG with full-resolution chroma, or chroma halved both ways, is decoded to the
+    // library's raw planes and turned into RGB (halved chroma doubled as the library does it)
     // while its bands go into the tiles (false: the library's RGB rows, split into the tiles).
     bool rawYccJpeg : 1 = true;
     // TIFF strips and tiles are packed and encoded in groups on the worker pool and written in
     // order (false: one after another on the calling thread, the writer the pooled one must match
     // byte for byte).
     bool pooledTiffChunks : 1 = true;
+    // Uncompressed TIFF strips written on the calling thread take their rows from bands of whole
+    // tile rows read across strips (false: each strip's rows read from the plane on their own).
+    bool tileRowTiffBands : 1 = true;
+    // Uncompressed TIFF strips whose samples the plane stores unchanged are read a run of rows at
+    // a time straight into the band handed to the plane (false: row by row into a row buffer,
+    // then copied into the band).
+    bool inPlaceTiffStrips : 1 = true;
+    // Before uncompressed TIFF strips are written to a file, the file's blocks for their bytes
+    // are reserved in one call (Linux fallocate, the file's size unchanged), which costs the file
+    // system less than reserving them page by page as the writes extend the file (false: no
+    // reservation).
+    bool reservedTiffStripBlocks : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

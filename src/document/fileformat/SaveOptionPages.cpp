@@ -628,7 +628,7 @@ SaveOptionsPSD::SaveOptionsPSD(FileSaveOptionsPSD* o) : options(o), ui(new Ui_Sa
     showFeature(ui->chProfile, *options, CapProfile, LostProfile);
     showFeature(ui->chExif, *options, CapExif, LostExif);
     showFeature(ui->chLayers, *options, CapLayers, LostLayers);
-    ui->label->setText(spaceWord(options->colorSpace) + QString::number(options->depth) + alphaSuffix(*options));
+    ui->label->setText(spaceWord(options->colorSpace) + QString::number(options->bitsPerSample) + alphaSuffix(*options));
 }
 
 SaveOptionsPSD::~SaveOptionsPSD() { delete ui; }

@@ -158,9 +158,6 @@ struct Rational {
 };
 Rational FloatToRational(double value);
 
-// Byte i of the node's first value as a signed character; 0 beyond its end.
-signed char GetCharValue(const PDataNode& node, int i);
-
 // The order of the image list: a goes before b. A strict weak ordering: images by kind (pages
 // and full-size images, reduced copies, images without size, anything else), pages by page
 // number, then the larger area (64-bit) first.

@@ -186,12 +186,6 @@ Rational FloatToRational(double value)
     return {int32_t(p), int32_t(q)};
 }
 
-signed char GetCharValue(const PDataNode& node, int i)
-{
-    const QByteArray bytes = node.GetValue(0).toByteArray();
-    return i >= 0 && i < bytes.size() ? static_cast<signed char>(bytes[i]) : 0;
-}
-
 bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode target, const TAG* table, unsigned rows)
 {
     if (rows == 0) return false;

@@ -70,7 +70,7 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
 {
     if (!directory.HoldsAnything()) return false;
     TiffDirectoryFields& d = m_directory;
-    d.imageWidth = d.imageLength = 0;
+    d.width = d.height = 0;
     d.compression = 1;
     d.samplesPerPixel = 1;
     d.photometric = 2;
@@ -81,7 +81,7 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
     d.bitsPerSample = 1;
     d.planarConfiguration = 1;
     d.inkSet = 1;
-    d.subsamplingH = d.subsamplingV = 1;
+    d.ycbcrSubsampling[0] = d.ycbcrSubsampling[1] = 1;
     d.t4Options = 0;
     d.fillOrder = 1;
     d.tiled = false;
@@ -98,11 +98,11 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
     auto node = [&](const char* name) { return directory.GetDataNode(name); };
     PDataNode n = node("Orientation");
     if (TiffFileStructLocal::present(n) && TiffFileStructLocal::firstUInt(n) >= 1 && TiffFileStructLocal::firstUInt(n) <= 8) d.orientation = static_cast<std::uint16_t>(TiffFileStructLocal::firstUInt(n));
-    d.imageWidth = TiffFileStructLocal::firstUInt(node("ImageWidth"));
-    if (d.imageWidth == 0) throw FileFormatError(FormatText("Image width is zero!"));
-    d.imageLength = TiffFileStructLocal::firstUInt(node("ImageLength"));
-    if (d.imageLength == 0) throw FileFormatError(FormatText("Image height is zero!"));
-    d.rowsPerStrip = d.imageLength;
+    d.width = TiffFileStructLocal::firstUInt(node("ImageWidth"));
+    if (d.width == 0) throw FileFormatError(FormatText("Image width is zero!"));
+    d.height = TiffFileStructLocal::firstUInt(node("ImageLength"));
+    if (d.height == 0) throw FileFormatError(FormatText("Image height is zero!"));
+    d.rowsPerStrip = d.height;
     n = node("Compression");
     if (TiffFileStructLocal::present(n)) {
         const unsigned c = TiffFileStructLocal::firstUInt(n);
@@ -171,8 +171,8 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
         const unsigned h = n.GetValue(0).toUInt(), v = n.GetValue(1).toUInt();
         auto ok = [](unsigned f) { return f == 1 || f == 2 || f == 4; };
         if (!ok(h) || !ok(v) || v > h) return false;
-        d.subsamplingH = static_cast<std::uint16_t>(h);
-        d.subsamplingV = static_cast<std::uint16_t>(v);
+        d.ycbcrSubsampling[0] = static_cast<std::uint16_t>(h);
+        d.ycbcrSubsampling[1] = static_cast<std::uint16_t>(v);
     }
     n = node("YCbCrCoefficients");
     if (n.Count() >= 3)
@@ -233,7 +233,7 @@ bool TiffFileStruct::SetDirectory(const PContainerNode& directory, unsigned int 
 void TiffFileStruct::checkGeometry() const
 {
     const TiffDirectoryFields& d = m_directory;
-    const std::uint64_t w = d.imageWidth, h = d.imageLength, spp = d.samplesPerPixel, bits = d.bitsPerSample;
+    const std::uint64_t w = d.width, h = d.height, spp = d.samplesPerPixel, bits = d.bitsPerSample;
     const std::uint64_t planes = d.planarConfiguration == 2 ? spp : 1;
     const std::uint64_t perChunk = d.planarConfiguration == 2 ? 1 : spp;
     std::uint64_t chunks, rowBytes, chunkRows;
@@ -385,8 +385,8 @@ void TiffFileStruct::AddStdContainer(PContainerNode root)
     std.AddNode(PDataNode("XResolution", d.xResolution));
     std.AddNode(PDataNode("YResolution", d.yResolution));
     std.AddNode(PDataNode("ResolutionUnit", int(d.resolutionUnit)));
-    std.AddNode(PDataNode("Width", unsigned(d.imageWidth)));
-    std.AddNode(PDataNode("Height", unsigned(d.imageLength)));
+    std.AddNode(PDataNode("Width", unsigned(d.width)));
+    std.AddNode(PDataNode("Height", unsigned(d.height)));
     if (!make.isEmpty()) std.AddNode(PDataNode("Make", make));
     if (!model.isEmpty()) std.AddNode(PDataNode("Model", model));
     if (!artist.isEmpty()) std.AddNode(PDataNode("Author", artist));
@@ -430,12 +430,12 @@ bool TiffFileStruct::GetImageInfo(ImageInfoStruct& info)
     if (!ReadMetaData(root)) return false;
     const TiffDirectoryFields& d = m_directory;
     const bool turned = d.orientation >= 5;
-    info.width = int32_t(turned ? d.imageLength : d.imageWidth);
-    info.height = int32_t(turned ? d.imageWidth : d.imageLength);
+    info.width = int32_t(turned ? d.height : d.width);
+    info.height = int32_t(turned ? d.width : d.height);
     info.bitsPerSample = int32_t(d.bitsPerSample);
     info.samplesPerPixel = int32_t(d.samplesPerPixel);
     info.colorSpace = int32_t(DirectoryColorSpace());
-    return d.imageWidth != 0 && d.imageLength != 0;
+    return d.width != 0 && d.height != 0;
 }
 
 unsigned int TiffFileStruct::PreviewFactor(unsigned int w, unsigned int h, unsigned int limit)

@@ -28,8 +28,8 @@ class FileSaveOptionsTiff;
 
 // The fields of one image directory, with the TIFF defaults of absent tags.
 struct TiffDirectoryFields {
-    std::uint32_t imageWidth = 0;
-    std::uint32_t imageLength = 0;
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
     std::uint32_t rowsPerStrip = 0;  // the reader puts ImageLength here when the tag is absent
     std::uint32_t tileWidth = 0;
     std::uint32_t tileLength = 0;
@@ -40,8 +40,7 @@ struct TiffDirectoryFields {
     std::uint16_t planarConfiguration = 1;
     std::uint16_t fillOrder = 1;
     std::uint16_t photometric = 2;
-    std::uint16_t subsamplingH = 1;
-    std::uint16_t subsamplingV = 1;
+    std::uint16_t ycbcrSubsampling[2] = {1, 1};  // horizontal, vertical
     std::uint32_t t4Options = 0;
     std::uint16_t compression = 1;
     std::uint16_t sampleFormat = 1;
@@ -82,8 +81,8 @@ public:
 
     TiffDirectoryFields& Directory() { return m_directory; }
     const TiffDirectoryFields& Directory() const { return m_directory; }
-    unsigned int Width() const { return m_directory.imageWidth; }
-    unsigned int Height() const { return m_directory.imageLength; }
+    unsigned int Width() const { return m_directory.width; }
+    unsigned int Height() const { return m_directory.height; }
 
     // The limit of the planes the readers make ("Image too large" beyond it).
     void SetMemoryLimit(unsigned long long bytes) { m_memoryLimit = bytes; }
@@ -153,6 +152,12 @@ private:
     bool m_rowByRowWrite = false;
     // Strips and tiles encoded one after another on this thread (set from the save options).
     bool m_serialChunks = false;
+    // Uncompressed strips written here take their rows from bands of whole tile rows (set from
+    // the path options).
+    bool m_tileRowBands = true;
+    // Uncompressed strips written to a file have its blocks reserved for them before the first
+    // strip is written.
+    bool m_reservedStripBlocks = true;
     // The bytes of the next image's one strip, encoded beforehand (the thumbnail's, while the
     // main image was written); null when the strip is to be encoded.
     std::unique_ptr<QByteArray> m_encodedStrip;

@@ -8,10 +8,13 @@
 // indexes are looked up in the colour map (clamped to its last entry). Float samples are kept as
 // they are (out of 0..1 too); colour premultiplied by an associated alpha is divided out.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
@@ -19,8 +22,10 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/LoadArray.h"
+#include "document/fileformat/PathOptions.h"
 #include "document/fileformat/ProgressHelper.h"
 #include "document/fileformat/TiffFileStruct.h"
+#include "document/fileformat/codecs/TiffCodec.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -56,6 +61,13 @@ constexpr T maxOf()
 }
 
 [[noreturn]] void readError() { throw FileFormatError(FormatText("Read error!")); }
+
+// Samples the plane stores bit for bit as the reader gives them: 8 and 16-bit integers, 32-bit
+// floats.
+template <typename L, typename T>
+constexpr bool storedAsRead = (std::is_same_v<L, LoadArray8> && std::is_same_v<T, unsigned char>) ||
+                              (std::is_same_v<L, LoadArray16> && std::is_same_v<T, unsigned short>) ||
+                              (std::is_same_v<L, LoadArrayFloat> && std::is_same_v<T, float>);
 
 // Floating-point predictor (TIFF Technote 3): the row's bytes are differenced with the stride of
 // the samples per pixel, and stored as byte planes, most significant byte first.
@@ -102,6 +114,16 @@ float floatSample(const L& view, unsigned i)
     }
 }
 
+// The colour-map index of a floating-point sample: truncated toward zero to a signed 32-bit
+// integer, of which the low 16 bits are taken (-1.0 gives 65535); NaN and values outside the
+// 32-bit range give the smallest such integer, so index 0. Never a conversion out of range.
+inline std::size_t floatIndex(double v)
+{
+    const std::int32_t i = v > -2147483649.0 && v < 2147483648.0 ? static_cast<std::int32_t>(v)
+                                                                  : std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(i));
+}
+
 // Associated (premultiplied) colour divided by its alpha, in bands of rows: `format` lists the
 // colour channels, then Alpha. Integer results are rounded and held to the sample range; colour
 // under zero alpha becomes 0.
@@ -145,7 +167,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                                  std::conditional_t<Loader::kChannelType == -2, unsigned short, float>>;
     constexpr DS::ChannelType type = Loader::kChannelType;
     const TiffDirectoryFields& d = m_directory;
-    const unsigned W = d.imageWidth, H = d.imageLength, S = d.samplesPerPixel, N = d.bitsPerSample;
+    const unsigned W = d.width, H = d.height, S = d.samplesPerPixel, N = d.bitsPerSample;
     const bool palette = d.photometric == 3;
     const bool hasAlpha = !d.extraSamples.empty();
     const bool separate = d.planarConfiguration == 2;
@@ -325,7 +347,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             const std::size_t last = d.colorMap.size() - 1;
             for (unsigned x = 0; x < bw; ++x) {
                 std::size_t index;
-                if constexpr (TiffLoadingLocal::isFloat<Loader>) index = std::size_t(std::max(0.0, double(view[unsigned(std::size_t(x) * k)])));
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) index = TiffLoadingLocal::floatIndex(double(view[unsigned(std::size_t(x) * k)]));
                 else index = std::size_t(rawAt(x, 0));
                 const RGBstruct<unsigned short>& e = d.colorMap[std::min(index, last)];
                 T* p = out + std::size_t(x) * m;
@@ -382,6 +404,16 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         }
     };
 
+    // Uncompressed strips whose samples the plane stores as the file holds them (whole bytes,
+    // words or floats, nothing rebuilt): the codec's rows are the block's rows, read in place
+    // (the pass-through codec of uncompressed data reads a run of rows as it reads each row).
+    const bool inPlace = TiffLoadingLocal::storedAsRead<Loader, T> && !tiled && d.compression == 1 &&
+                         formatPathOptions().inPlaceTiffStrips && d.predictor != 2 && d.predictor != 3 &&
+                         !signedSamples && !lab && !minIsWhite && GetCodec() &&
+                         typeid(*GetCodec()) == typeid(Codecs::TiffCodec);
+    auto readsInPlace = [&](const Pass& pass, unsigned m) {
+        return inPlace && !pass.index && (separate || m == k) && rowBytes == std::size_t(bw) * (separate ? 1 : m) * sizeof(T);
+    };
     for (const Pass& pass : passes) {
         const unsigned m = unsigned(pass.out.size());
         std::vector<DS::Channel> list = pass.out;
@@ -402,6 +434,22 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                     if (toPreview) deliver(*preview, f, format, m, bx, by, blockRows);
                     helper.NextStep();
                 }
+        } else if (readsInPlace(pass, m)) {
+            // The stored rows are the block's rows: each run of rows of one strip within one band
+            // is read straight into the block in one call.
+            const unsigned most = unsigned(std::max<std::size_t>(1, (std::size_t(INT_MAX) / 8) / std::max<std::size_t>(rowBytes, 1)));
+            for (unsigned y = 0; y < H;) {
+                if (y % rps == 0) openUnit();
+                const unsigned count = std::min({rps - y % rps, kBand - y % kBand, H - y, most});
+                readInto(reinterpret_cast<unsigned char*>(&block[std::size_t(y % kBand) * bw * m]), rowBytes * count);
+                y += count;
+                if (y % kBand == 0 || y == H) {
+                    const unsigned top = (y - 1) - (y - 1) % kBand, rows = y - top;
+                    deliver(image, scale, format, m, 0, top, rows);
+                    if (toPreview) deliver(*preview, f, format, m, 0, top, rows);
+                }
+                for (unsigned r = 0; r < count; ++r) helper.NextStep();
+            }
         } else {
             for (unsigned y = 0; y < H; ++y) {
                 if (y % rps == 0) openUnit();

@@ -4,7 +4,12 @@
 // below 4 GiB (classic TIFF's 32-bit offsets): a save that would pass it fails.
 #include <QBuffer>
 #include <QDateTime>
+#include <QFileDevice>
 #include <QImage>
+
+#if defined(__linux__)
+#include <fcntl.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +63,23 @@ constexpr unsigned long long kLargestOffset = 0xFFFFFFFFull;
 // The packed bytes of the chunks (strips or tiles) encoded together on the worker pool (two
 // groups are in memory at once); larger chunks are encoded on the calling thread.
 constexpr std::size_t kGroupBytes = std::size_t(16) << 20;
+
+// The blocks of `bytes` bytes from the stream's position reserved in its file (a file device
+// only; the file's size and contents unchanged, a refusal ignored): one call of the file system
+// instead of a reservation for every page the writes add.
+void reserveBlocks(const BaseReadWrite& s, std::uint64_t bytes)
+{
+#if defined(__linux__)
+    auto* file = dynamic_cast<QFileDevice*>(s.Device());
+    const long long at = s.Position();
+    if (!file || bytes == 0 || at < 0) return;
+    const int fd = file->handle();
+    if (fd >= 0) (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(at), off_t(bytes));
+#else
+    (void)s;
+    (void)bytes;
+#endif
+}
 
 void checkSize(const BaseReadWrite& s)
 {
@@ -277,6 +299,9 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
                 for (unsigned r = 0; r < H; ++r) helper.NextStep();
                 return;
             }
+            // Uncompressed strips take exactly their samples' bytes, whichever writer writes them.
+            if (compression == 1 && m_reservedStripBlocks)
+                TiffWritingLocal::reserveBlocks(*this, std::uint64_t(W) * per * sizeof(T) * H * planes);
             // Uncompressed strips of samples stored unchanged in the processor's byte order.
             const bool direct = compression == 1 && TiffWritingLocal::kUnchanged<Packer> &&
                                 (sizeof(T) == 1 || ByteOrder() == 0x4949) && codec &&
@@ -306,6 +331,41 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
                     return rows;
                 });
             if (pooled) return;
+            if (compression == 1 && TiffWritingLocal::kUnchanged<Packer> && m_tileRowBands) {
+                // Uncompressed strips of unchanged samples: the plane is read a band of whole tile
+                // rows at a time (up to `band` rows, across strips), one tile after the other, so
+                // that each tile is read from end to end once instead of a strip's rows of it at
+                // a time; each strip is then written from the band.
+                const std::size_t row = std::size_t(W) * per;
+                std::vector<T> rows(row * band);
+                constexpr unsigned side = unsigned(DS::TileDescriptor::Side);
+                unsigned bandTop = 0, bandCount = 0, bandPlane = 0;
+                for (unsigned p = 0; p < planes; ++p) {
+                    const DS::PixelFormat single({int(format.entry(int(p)).channel)}, format.entry(int(p)).type);
+                    for (unsigned y = 0; y < H; y += rps) {
+                        const unsigned stripRows = std::min(rps, H - y);
+                        m_directory.rowsPerStrip = stripRows;
+                        startChunk();
+                        if (codec) codec->PreEncodeStrip(stripRows);
+                        for (unsigned r = 0; r < stripRows;) {
+                            const unsigned top = y + r;
+                            if (bandCount == 0 || bandPlane != p || top < bandTop || top >= bandTop + bandCount) {
+                                bandTop = top;
+                                bandPlane = p;
+                                bandCount = std::min({band, H - top, side - top % side});
+                                DS::getDataByTiles(plane, Detail::RectT<int>(0, int(top), int(W), int(top + bandCount)),
+                                                   rows.data(), unsigned(row * sizeof(T)), planar == 2 ? single : format);
+                            }
+                            const unsigned count = std::min(stripRows - r, bandTop + bandCount - top);
+                            WriteEncoded(rows.data() + row * (top - bandTop), unsigned(row * count));
+                            for (unsigned k = 0; k < count; ++k) helper.NextStep();
+                            r += count;
+                        }
+                        endChunk();
+                    }
+                }
+                return;
+            }
             std::vector<T> source, packed(std::size_t(W) * per * bandRows);
             if (viaSource) source.resize(sourceRow * bandRows);
             for (unsigned p = 0; p < planes; ++p)
@@ -486,8 +546,8 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     const unsigned tw = std::max(16u, (options.tileWidth + 15) / 16 * 16), tl = std::max(16u, (options.tileHeight + 15) / 16 * 16);
 
     TiffDirectoryFields& d = m_directory;
-    d.imageWidth = unsigned(plane.width());
-    d.imageLength = unsigned(plane.height());
+    d.width = unsigned(plane.width());
+    d.height = unsigned(plane.height());
     d.compression = std::uint16_t(compression);
     d.samplesPerPixel = samples;
     d.bitsPerSample = bits;
@@ -495,15 +555,17 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     d.tileWidth = tw;
     d.tileLength = tl;
     d.tiled = division == 2;
-    d.rowsPerStrip = division == 1 ? rps : d.imageLength;
+    d.rowsPerStrip = division == 1 ? rps : d.height;
     // Only YCbCr (the JPEG form of RGB) has its chroma subsampled.
-    d.subsamplingH = d.subsamplingV = compression == 7 && space == DS::ColorSpaceRGB ? 2 : 1;
+    d.ycbcrSubsampling[0] = d.ycbcrSubsampling[1] = compression == 7 && space == DS::ColorSpaceRGB ? 2 : 1;
     d.colorSpace = int(space);
     d.photometric = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceCMYK ? 5 : space == DS::ColorSpaceLab ? 8
                     : compression == 7 ? 6 : 2;
     d.jpegQuality = int(std::min<uint32_t>(options.quality, 100));
     m_rowByRowWrite = options.rowByRowWrite;
     m_serialChunks = !formatPathOptions().pooledTiffChunks;
+    m_tileRowBands = formatPathOptions().tileRowTiffBands;
+    m_reservedStripBlocks = formatPathOptions().reservedTiffStripBlocks;
 
     const int screen = JpegFileStruct::ScreenResolution();
     double xres = screen, yres = screen;
@@ -539,8 +601,8 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
 
     PContainerNode ifd0("IFD0");
     ifd0.AddNode(PDataNode("NewSubfileType", 0u));
-    ifd0.AddNode(PDataNode("ImageWidth", d.imageWidth));
-    ifd0.AddNode(PDataNode("ImageLength", d.imageLength));
+    ifd0.AddNode(PDataNode("ImageWidth", d.width));
+    ifd0.AddNode(PDataNode("ImageLength", d.height));
     ifd0.AddNode(TiffWritingLocal::repeated("BitsPerSample", bits, samples));
     ifd0.AddNode(PDataNode("Compression", compression));
     switch (compression) {
@@ -562,7 +624,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     if (!model.isEmpty()) ifd0.AddNode(PDataNode("Model", model));
     ifd0.AddNode(PDataNode("Orientation", 1u));
     ifd0.AddNode(PDataNode("SamplesPerPixel", samples));
-    if (division != 2) ifd0.AddNode(PDataNode("RowsPerStrip", division == 1 ? rps : d.imageLength));
+    if (division != 2) ifd0.AddNode(PDataNode("RowsPerStrip", division == 1 ? rps : d.height));
     ifd0.AddNode(PDataNode("XResolution", xres));
     ifd0.AddNode(PDataNode("YResolution", yres));
     ifd0.AddNode(PDataNode("PlanarConfiguration", unsigned(planar)));
@@ -580,8 +642,8 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     if (compression == 7) ifd0.AddNode(PDataNode("JPEGTables", d.jpegTables));
     if (compression == 7 && d.photometric == 6) {
         PDataNode sub("YCbCrSubSampling");
-        sub.AddValue(QVariant::fromValue<uint>(d.subsamplingH));
-        sub.AddValue(QVariant::fromValue<uint>(d.subsamplingV));
+        sub.AddValue(QVariant::fromValue<uint>(d.ycbcrSubsampling[0]));
+        sub.AddValue(QVariant::fromValue<uint>(d.ycbcrSubsampling[1]));
         ifd0.AddNode(sub);
     }
     if (!copyright.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyright));
@@ -601,12 +663,15 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         PContainerNode exif("EXIF");
         MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
         exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
-        exif.AddNode(PDataNode("PixelXDimension", d.imageWidth));
-        exif.AddNode(PDataNode("PixelYDimension", d.imageLength));
+        exif.AddNode(PDataNode("PixelXDimension", d.width));
+        exif.AddNode(PDataNode("PixelYDimension", d.height));
         unsigned colourSpace = 65535;
         if (space == DS::ColorSpaceRGB && plane.profile()) {
+            // A profile of another colour space cannot describe the RGB data: the data are taken
+            // as sRGB, as they are without a fitting profile.
             const QString* text = plane.profile()->Tag<QString>(CMM::icSigProfileDescriptionTag);
-            if (text && text->startsWith(QLatin1String("sRGB"))) colourSpace = 1;
+            if ((text && text->startsWith(QLatin1String("sRGB"))) || plane.profile()->colorSpace != CMM::icSigRgbData)
+                colourSpace = 1;
         }
         exif.AddNode(PDataNode("ColorSpace", colourSpace));
         if (const auto& xmp = metadata->GetSection("XMP")) {
@@ -626,13 +691,13 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     // plane while the image is written, and its strip encoded into memory beside it unless the
     // chunks are encoded one after another here; an unwinding save waits for it.
     auto thumbnailFields = [alpha](TiffDirectoryFields& f, const DS::PixelPlane& thumbnail) {
-        f.imageWidth = unsigned(thumbnail.width());
-        f.imageLength = unsigned(thumbnail.height());
+        f.width = unsigned(thumbnail.width());
+        f.height = unsigned(thumbnail.height());
         f.samplesPerPixel = unsigned(thumbnail.pixelFormat(alpha ? 3 : 1).count());
         f.bitsPerSample = 8;
         f.planarConfiguration = 1;
         f.tiled = false;
-        f.rowsPerStrip = f.imageLength;
+        f.rowsPerStrip = f.height;
         f.compression = 8;
     };
     struct Thumbnail {
@@ -666,7 +731,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         });
     unsigned link = 0;
     if (division == 2) WriteImage(ifd0, plane, alpha, planar, Detail::SizeT<int>(int(tw), int(tl)), link, progress);
-    else WriteImage(ifd0, plane, alpha, planar, division == 1 ? rps : d.imageLength, link, progress);
+    else WriteImage(ifd0, plane, alpha, planar, division == 1 ? rps : d.height, link, progress);
     TiffWritingLocal::checkSize(*this);
     const unsigned long long end = static_cast<unsigned long long>(Size());
     // The next directory starts on a word boundary, where the directory writer puts it.

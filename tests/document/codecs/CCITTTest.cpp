@@ -30,7 +30,7 @@ QByteArray decodeStrip(const QByteArray& strip, uint16_t compression, uint32_t w
     Memory m(strip);
     FF::TiffFileStruct file(&m.device, 0x4949);
     auto& d = file.Directory();
-    d.imageWidth = width;
+    d.width = width;
     d.bitsPerSample = 1;
     d.samplesPerPixel = 1;
     d.t4Options = t4;

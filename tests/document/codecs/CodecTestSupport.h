@@ -110,8 +110,8 @@ inline bool readTiff(const QString& path, TiffStrips& out)
 // The directory fields of a stripped TIFF for our codecs.
 inline void fillDirectory(FF::TiffDirectoryFields& d, const TiffStrips& s)
 {
-    d.imageWidth = s.width;
-    d.imageLength = s.length;
+    d.width = s.width;
+    d.height = s.length;
     d.rowsPerStrip = s.rowsPerStrip;
     d.samplesPerPixel = s.samples;
     d.bitsPerSample = s.bits;

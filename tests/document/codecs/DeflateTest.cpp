@@ -140,7 +140,7 @@ Seen readStrip(const QByteArray& file, int width, int rows, long long declared)
 {
     Memory m(file);
     FF::TiffFileStruct tiff(&m.device, 0x4949);
-    tiff.Directory().imageWidth = unsigned(width);
+    tiff.Directory().width = unsigned(width);
     tiff.Directory().rowsPerStrip = unsigned(rows);
     tiff.Directory().bitsPerSample = 8;
     tiff.Directory().samplesPerPixel = 1;

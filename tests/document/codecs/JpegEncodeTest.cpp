@@ -35,13 +35,13 @@ Written encode(const std::vector<unsigned char>& pixels, int w, int h, int compo
         Memory m;
         FF::TiffFileStruct file(&m.device, 0x4949);
         auto& d = file.Directory();
-        d.imageWidth = uint32_t(w);
-        d.imageLength = uint32_t(h);
+        d.width = uint32_t(w);
+        d.height = uint32_t(h);
         d.rowsPerStrip = uint32_t(rps);
         d.samplesPerPixel = uint32_t(components);
         d.bitsPerSample = 8;
-        d.subsamplingH = uint16_t(hs);
-        d.subsamplingV = uint16_t(vs);
+        d.ycbcrSubsampling[0] = uint16_t(hs);
+        d.ycbcrSubsampling[1] = uint16_t(vs);
         auto codec = std::make_shared<C::TiffJpegCodec>(&file, quality);
         file.SetCodec(codec);
         out.tables = codec->Tables();
@@ -87,7 +87,7 @@ std::vector<unsigned char> ourDecode(const Written& wr, int w, int h, int compon
     for (size_t k = 0; k < wr.strips.size(); ++k) {
         Memory m(wr.strips[k]);
         FF::TiffFileStruct file(&m.device, 0x4949);
-        file.Directory().imageWidth = uint32_t(w);
+        file.Directory().width = uint32_t(w);
         file.Directory().samplesPerPixel = uint32_t(components);
         file.Directory().bitsPerSample = 8;
         file.Directory().photometric = uint16_t(photometric);
@@ -163,7 +163,7 @@ TEST(TiffJpegEncoder, QualityTables)
     auto lumaDc = [](unsigned quality) {
         Memory m;
         FF::TiffFileStruct file(&m.device, 0x4949);
-        file.Directory().imageWidth = 8;
+        file.Directory().width = 8;
         file.Directory().samplesPerPixel = 1;
         file.Directory().bitsPerSample = 8;
         C::TiffJpegCodec codec(&file, quality);
@@ -204,7 +204,7 @@ TEST(TiffJpegEncoder, UnsupportedSampleCountsAreRefused)
     for (unsigned samples : {2u, 5u}) {
         Memory m;
         FF::TiffFileStruct file(&m.device, 0x4949);
-        file.Directory().imageWidth = 8;
+        file.Directory().width = 8;
         file.Directory().samplesPerPixel = samples;
         file.Directory().bitsPerSample = 8;
         EXPECT_FALSE(C::TiffJpegCodec::CanEncode(samples, 8));

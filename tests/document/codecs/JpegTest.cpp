@@ -94,8 +94,8 @@ std::vector<unsigned char> decodeStrip(const QByteArray& strip, int w, int h, in
     Memory m(strip);
     FF::TiffFileStruct file(&m.device, 0x4949);
     auto& d = file.Directory();
-    d.imageWidth = uint32_t(w);
-    d.imageLength = uint32_t(h);
+    d.width = uint32_t(w);
+    d.height = uint32_t(h);
     d.rowsPerStrip = uint32_t(h);
     d.samplesPerPixel = uint32_t(components);
     d.bitsPerSample = 8;
@@ -193,7 +193,7 @@ TEST(TiffJpeg, DamagedFramesAndStreams)
     auto resetMessage = [](const QByteArray& strip) -> std::string {
         Memory m(strip);
         FF::TiffFileStruct file(&m.device, 0x4949);
-        file.Directory().imageWidth = 40;
+        file.Directory().width = 40;
         file.Directory().samplesPerPixel = 3;
         file.Directory().bitsPerSample = 8;
         auto codec = std::make_shared<C::TiffJpegCodec>(&file);
@@ -248,7 +248,7 @@ TEST(TiffJpeg, AFailedBandIsNotRetried)
     const Encoded e = libjpegEncode(pixels, 16, 32, 1, 1, 1, false);
     Memory m(e.jpeg.left(e.jpeg.size() - 40));
     FF::TiffFileStruct file(&m.device, 0x4949);
-    file.Directory().imageWidth = 16;
+    file.Directory().width = 16;
     file.Directory().samplesPerPixel = 1;
     file.Directory().bitsPerSample = 8;
     auto codec = std::make_shared<C::TiffJpegCodec>(&file);
@@ -411,8 +411,8 @@ Decoded decodeWithPaths(const QByteArray& strip, int w, int h, int components, i
     Memory m(strip);
     FF::TiffFileStruct file(&m.device, 0x4949);
     auto& d = file.Directory();
-    d.imageWidth = uint32_t(w);
-    d.imageLength = uint32_t(h);
+    d.width = uint32_t(w);
+    d.height = uint32_t(h);
     d.rowsPerStrip = uint32_t(h);
     d.samplesPerPixel = uint32_t(components);
     d.bitsPerSample = 8;

@@ -15,7 +15,7 @@ QByteArray thunder(const QByteArray& data, uint32_t width, int rows, int* got = 
 {
     Memory m(data);
     FF::TiffFileStruct file(&m.device, 0x4949);
-    file.Directory().imageWidth = width;
+    file.Directory().width = width;
     file.Directory().bitsPerSample = 4;
     file.Directory().samplesPerPixel = 1;
     auto codec = std::make_shared<C::TiffThunderScanCodec>(&file);
@@ -123,7 +123,7 @@ TEST(SGILog, LuminanceAgainstLibtiff)
     TIFFClose(t);
     Memory m(raw);
     FF::TiffFileStruct file(&m.device, 0x4949);
-    file.Directory().imageWidth = uint32_t(width);
+    file.Directory().width = uint32_t(width);
     file.Directory().samplesPerPixel = 1;
     file.Directory().bitsPerSample = 16;
     auto codec = std::make_shared<C::TiffSGILogCodec>(&file);
@@ -164,7 +164,7 @@ std::vector<unsigned short> luv24(const QByteArray& raw, uint32_t width, size_t 
 {
     Memory m(raw);
     FF::TiffFileStruct file(&m.device, 0x4949);
-    file.Directory().imageWidth = width;
+    file.Directory().width = width;
     file.Directory().samplesPerPixel = 3;
     file.Directory().bitsPerSample = 16;
     file.SetCodec(std::make_shared<C::TiffSGILog24Codec>(&file));

@@ -164,7 +164,7 @@ TEST(TiffCodecBase, FillOrderAndByteOrder)
     Memory m(QByteArray("\x01\xF0\x35", 3));
     FF::TiffFileStruct file(&m.device, 0x4949);
     file.Directory().fillOrder = 2;
-    file.Directory().imageWidth = 3;
+    file.Directory().width = 3;
     file.Directory().bitsPerSample = 8;
     file.SetCodec(std::make_shared<C::TiffCodec>(&file));
     unsigned char row[3];
@@ -207,14 +207,14 @@ TEST(TiffCodecBase, RowBytesByLayout)
         auto& d = file.Directory();
         d.bitsPerSample = c.bits;
         d.samplesPerPixel = c.samples;
-        d.imageWidth = c.width;
+        d.width = c.width;
         d.planarConfiguration = c.planar;
         d.rowsPerStrip = 7;
         if (c.tiled) {
             d.tiled = true;
             d.tileWidth = 16;
             d.tileLength = 32;
-            d.imageWidth = 1000;
+            d.width = 1000;
         }
         C::TiffCodec codec(&file);
         EXPECT_EQ(codec.RowBytes(), c.rowBytes);
@@ -231,7 +231,7 @@ TEST(TiffCodecBase, OversizeRowsAreRefused)
     FF::TiffFileStruct file(&m.device, 0x4949);
     file.Directory().bitsPerSample = 64;
     file.Directory().samplesPerPixel = 255;
-    file.Directory().imageWidth = 0xFFFFFFFFu;
+    file.Directory().width = 0xFFFFFFFFu;
     try {
         C::TiffCodec codec(&file);
         ADD_FAILURE() << "accepted";
@@ -240,7 +240,7 @@ TEST(TiffCodecBase, OversizeRowsAreRefused)
     }
     file.Directory().samplesPerPixel = 1;
     file.Directory().bitsPerSample = 8;
-    file.Directory().imageWidth = 0x80000000u;
+    file.Directory().width = 0x80000000u;
     EXPECT_THROW(C::TiffCodec{&file}, FF::FileFormatError);
 }
 
@@ -294,7 +294,7 @@ TEST(TiffPackBits, StripRowsAreThePlainDecodersRowsAndErrors)
             auto decodeAll = [&](bool strip, std::vector<QByteArray>& out) -> QString {
                 Memory m(packed);
                 FF::TiffFileStruct file(&m.device, 0x4949);
-                file.Directory().imageWidth = unsigned(width);
+                file.Directory().width = unsigned(width);
                 file.Directory().bitsPerSample = 8;
                 std::shared_ptr<C::BaseCodec> codec;
                 if (strip) codec = std::make_shared<C::TiffPackBitsCodec>(&file);

@@ -64,14 +64,14 @@ std::vector<unsigned char> ours(const QByteArray& strip, int w, int h, const Lay
     Memory m(strip);
     FF::TiffFileStruct file(&m.device, 0x4949);
     auto& d = file.Directory();
-    d.imageWidth = uint32_t(w);
-    d.imageLength = uint32_t(h);
+    d.width = uint32_t(w);
+    d.height = uint32_t(h);
     d.rowsPerStrip = uint32_t(h);
     d.samplesPerPixel = 3;
     d.bitsPerSample = 8;
     d.photometric = 6;
-    d.subsamplingH = uint16_t(l.hs);
-    d.subsamplingV = uint16_t(l.vs);
+    d.ycbcrSubsampling[0] = uint16_t(l.hs);
+    d.ycbcrSubsampling[1] = uint16_t(l.vs);
     if (l.custom) {
         const float coefficients[3] = {0.2126f, 0.7152f, 0.0722f};
         const float rbw[6] = {16, 235, 128, 240, 128, 240};
@@ -127,10 +127,10 @@ TEST(TiffYCbCr, PublishedValuesAndRefusals)
     Memory m(QByteArray::fromHex("0102030480800506"));
     FF::TiffFileStruct file(&m.device, 0x4949);
     auto& d = file.Directory();
-    d.imageWidth = 2;
+    d.width = 2;
     d.samplesPerPixel = 3;
     d.bitsPerSample = 8;
-    d.subsamplingH = d.subsamplingV = 2;
+    d.ycbcrSubsampling[0] = d.ycbcrSubsampling[1] = 2;
     auto codec = std::make_shared<C::TiffYCbCrCodec>(&file);
     file.SetCodec(codec);
     codec->Reset();
@@ -140,10 +140,10 @@ TEST(TiffYCbCr, PublishedValuesAndRefusals)
     for (auto [samples, bits] : {std::pair{1u, 8u}, std::pair{3u, 16u}, std::pair{4u, 8u}}) {
         Memory e;
         FF::TiffFileStruct f(&e.device, 0x4949);
-        f.Directory().imageWidth = 4;
+        f.Directory().width = 4;
         f.Directory().samplesPerPixel = samples;
         f.Directory().bitsPerSample = bits;
-        f.Directory().subsamplingH = f.Directory().subsamplingV = 2;
+        f.Directory().ycbcrSubsampling[0] = f.Directory().ycbcrSubsampling[1] = 2;
         EXPECT_THROW(C::TiffYCbCrCodec{&f}, FF::FileFormatError) << samples << " " << bits;
         EXPECT_THROW(C::TiffLZWYCbCrCodec{&f}, FF::FileFormatError);
     }

@@ -522,6 +522,70 @@ TEST(Bmp, ReducedCopyFillsEveryRow)
     }
 }
 
+// A table of 256 grey entries makes a Gray image; one colour entry, or a shorter grey table,
+// an RGB one. Bit counts the loaders do not know are refused; 16-bit pixels are 5-5-5 unless
+// bit fields give masks, taken after a 40-byte header.
+TEST(Bmp, ColourSpaceBitCountsAndMasks)
+{
+    auto grayTable = [](int n) {
+        QByteArray t;
+        for (int i = 0; i < n; ++i) t += QByteArray(3, char(i * 255 / std::max(1, n - 1))) + QByteArray(1, '\0');
+        return t;
+    };
+    struct Case {
+        const char* name;
+        unsigned bits;
+        QByteArray table;
+        bool gray;
+    };
+    QByteArray oneColour = grayTable(256);
+    oneColour[4 * 200 + 1] = char(3);
+    const std::vector<Case> cases = {
+        {"256 grey", 8, grayTable(256), true},
+        {"one colour entry", 8, oneColour, false},
+        {"16 grey", 4, grayTable(16), false},
+        {"2 grey", 1, grayTable(2), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bmp f;
+        f.width = 3;
+        f.bits = c.bits;
+        f.table = c.table;
+        f.pixels = c.bits == 8 ? QByteArray("\x00\xc8\xff\x00", 4) : QByteArray("\xff\x00\x00\x00", 4);
+        const Loaded l = load(f.bytes());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_EQ(l.plane.hasChannel(DS::Red), !c.gray);
+        EXPECT_TRUE(l.plane.hasChannel(DS::Alpha));
+        const QByteArray rgba = rgbaOf(l.plane);
+        const QByteArray& t = c.table;
+        const int first = c.bits == 8 ? 0 : c.bits == 4 ? 15 : 1;
+        EXPECT_EQ(rgba.left(4), QByteArray(1, t[4 * first + 2]) + t[4 * first + 1] + t[4 * first] + "\xff");
+    }
+    for (unsigned bits : {0u, 2u, 7u}) {
+        Bmp f;
+        f.bits = bits;
+        f.pixels = QByteArray(4, '\0');
+        const Loaded l = load(f.bytes());
+        EXPECT_FALSE(l.ok) << bits;
+        EXPECT_EQ(l.error, QStringLiteral("Unsupported color space!")) << bits;
+    }
+    // 0x7FFF as 5-5-5 is white; with masks 0xF800, 0x07E0, 0x001F (5-6-5) after the 40-byte
+    // header the pixel 0x07E0 is pure green. Both opaque.
+    Bmp plain;
+    plain.bits = 16;
+    plain.pixels = le16(0x7FFF) + le16(0);
+    EXPECT_EQ(rgbaOf(load(plain.bytes()).plane), QByteArray("\xff\xff\xff\xff", 4));
+    Bmp masked;
+    masked.bits = 16;
+    masked.compression = 3;
+    masked.table = le32(0xF800) + le32(0x07E0) + le32(0x001F);
+    masked.pixels = le16(0x07E0) + le16(0);
+    const Loaded green = load(masked.bytes());
+    ASSERT_TRUE(green.ok) << green.error.toStdString();
+    EXPECT_EQ(rgbaOf(green.plane), QByteArray("\x00\xff\x00\xff", 4));
+}
+
 TEST(Bmp, FormatIdentityAndRefusals)
 {
     FF::FileFormatBMP format;

@@ -566,4 +566,16 @@ TEST(Hdr, ImageMagickFilesLoad)
     EXPECT_LT(v[0], v[size_t(w - 1) * 3]);
 }
 
+// The reduction step of thumbnails and of the preview copy: 8, and smaller only while both
+// reduced sides stay below the size asked for.
+TEST(Hdr, ThumbnailReductionSteps)
+{
+    struct Case {
+        unsigned w, h, size, step;
+    };
+    for (const Case& c : {Case{3000, 2000, 256, 8}, Case{3000, 2000, 512, 4}, Case{640, 480, 512, 1},
+                          Case{600, 100, 256, 2}, Case{5, 3, 512, 1}, Case{4096, 10, 512, 8}})
+        EXPECT_EQ(FF::HdrFileStruct::ReductionFor(c.w, c.h, c.size), c.step) << c.w << "x" << c.h << " at " << c.size;
+}
+
 }  // namespace HdrTestLocal

@@ -1,6 +1,7 @@
 // The JPEG format against the outside tools: files made by cjpeg, ImageMagick and exiftool load
 // with djpeg's pixels and exiftool's metadata; what we write decodes in djpeg and reads in
 // exiftool and ImageMagick; damaged files are refused without a crash.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -327,10 +328,51 @@ Loaded loadThroughRgbRows(const QByteArray& bytes)
     return l;
 }
 
-// Full-resolution YCbCr goes through the library's raw planes, turned into RGB while the bands
-// go into the tiles: the pixels are djpeg's (the library's own conversion) and the plane is the
-// one the library's RGB rows give, flat tiles and all, at sizes around the block and tile edges,
-// on the helper thread and without it, in every coding; a file cut short fares as before.
+// The plane a load gives equals the one the library's RGB rows give (the reference path), flat
+// tiles and what the edge tiles hold beyond the image (a plane grown in place keeps it) included;
+// with `ref` (djpeg's pixels), equals those too. A file cut short fares as it does there.
+void expectLikeRgbRows(const QByteArray& jpeg, const SizeT<int>& s, DS::ColorSpace space, const Pnm* ref)
+{
+    const Loaded raw = load(jpeg);
+    ASSERT_TRUE(raw.ok) << raw.error.toStdString();
+    ASSERT_EQ(raw.plane.width(), s.width);
+    ASSERT_EQ(raw.plane.height(), s.height);
+    EXPECT_EQ(raw.plane.channelSet(DS::FilterAll), DS::ChannelSet::standardChannels(space, true));
+    if (ref) {
+        EXPECT_TRUE(planeBytes(raw.plane, space) == ref->samples);
+    }
+    const Loaded rows = loadThroughRgbRows(jpeg);
+    ASSERT_TRUE(rows.ok);
+    EXPECT_TRUE(planeBytes(raw.plane, space) == planeBytes(rows.plane, space));
+    const std::vector<bool> flat = flatTiles(raw.plane);
+    EXPECT_TRUE(flat == flatTiles(rows.plane));
+    DS::PixelPlane grownRaw = raw.plane, grownRows = rows.plane;
+    const SizeT<int> grown((s.width + 63) / 64 * 64, (s.height + 63) / 64 * 64);
+    grownRaw.resize(grown, true);
+    grownRows.resize(grown, true);
+    EXPECT_TRUE(planeBytes(grownRaw, space) == planeBytes(grownRows, space));
+    if (space == DS::ColorSpaceRGB && s.width >= 130 && s.height >= 64) {
+        EXPECT_TRUE(flat.front());
+    }
+    unsigned char alpha = 0;
+    EXPECT_TRUE(raw.plane.channelReadOnly(DS::Alpha)->isMonotone(&alpha));
+    EXPECT_EQ(alpha, 255);
+    if (jpeg.size() > 1000) {
+        const QByteArray cut = jpeg.left(jpeg.size() * 3 / 4);
+        const Loaded a = load(cut), b = loadThroughRgbRows(cut);
+        EXPECT_EQ(a.ok, b.ok);
+        EXPECT_EQ(a.error, b.error);
+        if (a.ok && b.ok) {
+            EXPECT_TRUE(planeBytes(a.plane, space) == planeBytes(b.plane, space));
+        }
+    }
+}
+
+// YCbCr with full-resolution chroma, or chroma halved both ways (4:2:0), goes through the
+// library's raw planes, turned into RGB (the halved chroma doubled as the library does it) while
+// the bands go into the tiles: the pixels are djpeg's and the plane is the one the library's RGB
+// rows give, at sizes around the block, MCU and tile edges, on the helper thread and without it,
+// in every coding.
 TEST_F(JpegFiles, RawPlanesGiveTheLibrarysRgbRows)
 {
     struct Coding {
@@ -338,59 +380,76 @@ TEST_F(JpegFiles, RawPlanesGiveTheLibrarysRgbRows)
         QStringList args;
     };
     const std::vector<Coding> codings = {
-        {"baseline q100", {"-sample", "1x1", "-quality", "100"}},
-        {"baseline q75", {"-sample", "1x1", "-quality", "75"}},
-        {"progressive", {"-sample", "1x1", "-progressive", "-quality", "95"}},
-        {"restart markers", {"-sample", "1x1", "-restart", "1"}},
-        {"arithmetic", {"-sample", "1x1", "-arithmetic", "-quality", "90"}},
-        {"optimised", {"-sample", "1x1", "-optimize", "-quality", "60"}},
+        {"baseline q100", {"-quality", "100"}},
+        {"baseline q75", {"-quality", "75"}},
+        {"progressive", {"-progressive", "-quality", "95"}},
+        {"restart markers", {"-restart", "1"}},
+        {"arithmetic", {"-arithmetic", "-quality", "90"}},
+        {"optimised", {"-optimize", "-quality", "60"}},
     };
     const std::vector<SizeT<int>> sizes = {{1, 1},    {7, 9},     {8, 8},     {63, 65},  {64, 64},
                                            {65, 63},  {64, 128},  {129, 130}, {200, 1}, {1, 200}};
-    for (const Coding& c : codings) {
-        std::vector<SizeT<int>> all = sizes;
-        // 3 MiB of rows: several bands, written on the helper thread.
-        all.push_back(c.name[0] == 'b' || c.name[0] == 'p' ? SizeT<int>(1030, 1001) : SizeT<int>(700, 513));
-        for (const SizeT<int>& s : all) {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
-            const unsigned seed = unsigned(s.width * 31 + s.height);
-            const QByteArray jpeg = cjpeg(flatAndNoisePpm(s.width, s.height, seed), c.args);
-            ASSERT_FALSE(jpeg.isEmpty());
-            const Pnm ref = djpeg(jpeg);
-            const Loaded raw = load(jpeg);
-            ASSERT_TRUE(raw.ok) << raw.error.toStdString();
-            ASSERT_EQ(raw.plane.width(), ref.width);
-            ASSERT_EQ(raw.plane.height(), ref.height);
-            EXPECT_EQ(raw.plane.channelSet(DS::FilterAll), DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
-            EXPECT_TRUE(planeBytes(raw.plane, DS::ColorSpaceRGB) == ref.samples);
-            const Loaded rows = loadThroughRgbRows(jpeg);
-            ASSERT_TRUE(rows.ok);
-            EXPECT_TRUE(planeBytes(raw.plane, DS::ColorSpaceRGB) == planeBytes(rows.plane, DS::ColorSpaceRGB));
-            const std::vector<bool> flat = flatTiles(raw.plane);
-            EXPECT_TRUE(flat == flatTiles(rows.plane));
-            // What the edge tiles hold beyond the image too (a plane grown in place keeps it).
-            DS::PixelPlane grownRaw = raw.plane, grownRows = rows.plane;
-            const SizeT<int> grown((s.width + 63) / 64 * 64, (s.height + 63) / 64 * 64);
-            grownRaw.resize(grown, true);
-            grownRows.resize(grown, true);
-            EXPECT_TRUE(planeBytes(grownRaw, DS::ColorSpaceRGB) == planeBytes(grownRows, DS::ColorSpaceRGB));
-            if (s.width >= 130 && s.height >= 64) {
-                EXPECT_TRUE(flat.front());
-            }
-            unsigned char alpha = 0;
-            EXPECT_TRUE(raw.plane.channelReadOnly(DS::Alpha)->isMonotone(&alpha));
-            EXPECT_EQ(alpha, 255);
-            if (jpeg.size() > 1000) {
-                const QByteArray cut = jpeg.left(jpeg.size() * 3 / 4);
-                const Loaded a = load(cut), b = loadThroughRgbRows(cut);
-                EXPECT_EQ(a.ok, b.ok);
-                EXPECT_EQ(a.error, b.error);
-                if (a.ok && b.ok) {
-                    EXPECT_TRUE(planeBytes(a.plane, DS::ColorSpaceRGB) == planeBytes(b.plane, DS::ColorSpaceRGB));
-                }
+    for (const char* sampling : {"1x1", "2x2"})
+        for (const Coding& c : codings) {
+            std::vector<SizeT<int>> all = sizes;
+            // 3 MiB of rows: several bands, written on the helper thread.
+            all.push_back(c.name[0] == 'b' || c.name[0] == 'p' ? SizeT<int>(1030, 1001) : SizeT<int>(700, 513));
+            for (const SizeT<int>& s : all) {
+                SCOPED_TRACE(std::string(sampling) + " " + c.name + " " + std::to_string(s.width) + "x" +
+                             std::to_string(s.height));
+                const unsigned seed = unsigned(s.width * 31 + s.height);
+                const QByteArray jpeg =
+                    cjpeg(flatAndNoisePpm(s.width, s.height, seed), QStringList{"-sample", sampling} + c.args);
+                ASSERT_FALSE(jpeg.isEmpty());
+                const Pnm ref = djpeg(jpeg);
+                expectLikeRgbRows(jpeg, s, DS::ColorSpaceRGB, &ref);
             }
         }
+}
+
+// Every sampling and colour space at the sizes where the blocks, the MCUs (8 or 16 pixels) and
+// the tiles (64) end, and wide, narrow and large images, loads as the library's RGB rows give it
+// (and as djpeg's pixels, or ImageMagick's for CMYK).
+TEST_F(JpegFiles, RawPlanesOfEverySampling)
+{
+    struct Sampling {
+        const char* name;
+        QStringList args;  // cjpeg's, or ImageMagick's for CMYK
+        bool cmyk;
+    };
+    const std::vector<Sampling> samplings = {
+        {"4:2:0", {"-sample", "2x2"}, false}, {"4:2:2", {"-sample", "2x1"}, false},
+        {"4:4:4", {"-sample", "1x1"}, false}, {"4:4:0", {"-sample", "1x2"}, false},
+        {"grey", {"-grayscale"}, false},      {"CMYK", {"-colorspace", "CMYK", "-quality", "92"}, true},
+    };
+    std::vector<SizeT<int>> sizes;
+    for (int n : {1, 7, 8, 9, 15, 16, 17, 63, 64, 65}) {
+        sizes.push_back({n, n});
+        sizes.push_back({n, 65});
+        sizes.push_back({65, n});
     }
+    sizes.push_back({1000, 3});
+    sizes.push_back({3, 1000});
+    sizes.push_back({5, 130});  // chroma three samples wide, the narrowest the smoothing takes
+    sizes.push_back({300, 200});  // several bands, without the helper thread
+    sizes.push_back({1030, 1100});  // several bands on the helper thread
+    for (const Sampling& m : samplings)
+        for (const SizeT<int>& s : sizes) {
+            SCOPED_TRACE(std::string(m.name) + " " + std::to_string(s.width) + "x" + std::to_string(s.height));
+            const QByteArray ppm = flatAndNoisePpm(s.width, s.height, unsigned(s.width * 7 + s.height));
+            if (m.cmyk) {
+                writeFile(path("src.ppm"), ppm);
+                int rc = -1;
+                run("convert", QStringList{path("src.ppm")} + m.args + QStringList{path("cmyk.jpg")}, {}, &rc);
+                ASSERT_EQ(rc, 0);
+                expectLikeRgbRows(readFile(path("cmyk.jpg")), s, DS::ColorSpaceCMYK, nullptr);
+                continue;
+            }
+            const QByteArray jpeg = cjpeg(ppm, m.args);
+            ASSERT_FALSE(jpeg.isEmpty());
+            const Pnm ref = djpeg(jpeg);
+            expectLikeRgbRows(jpeg, s, ref.channels == 1 ? DS::ColorSpaceGray : DS::ColorSpaceRGB, &ref);
+        }
 }
 
 // Reduced decoding in the DCT domain gives djpeg's -scale output exactly.
@@ -571,6 +630,86 @@ TEST_F(JpegFiles, IccProfileChunks)
     ASSERT_TRUE(l.ok);
     ASSERT_TRUE(l.profile);
     EXPECT_EQ(l.profile->colorSpace, Nemro::CMM::icSigRgbData);
+}
+
+// The JFIF density gives the resolution unless EXIF holds one in inches or centimetres; short
+// and foreign APP1 segments are skipped whole and the last EXIF and XMP segments win.
+TEST_F(JpegFiles, ResolutionAndApp1Segments)
+{
+    const QByteArray src = cjpeg(makePpm(24, 16, 3, 5), {});
+    const QByteArray jfif300 = exiftool(src, {"-JFIF:XResolution=300", "-JFIF:YResolution=300", "-JFIF:ResolutionUnit=inches"});
+    struct Case {
+        const char* name;
+        QStringList exif;
+        double resolution;
+        unsigned unit;
+    };
+    const std::vector<Case> cases = {
+        {"JFIF alone", {}, 300, 2},
+        {"EXIF per inch", {"-EXIF:XResolution=72", "-EXIF:YResolution=72", "-EXIF:ResolutionUnit=inches"}, 72, 2},
+        {"EXIF per cm", {"-EXIF:XResolution=40", "-EXIF:YResolution=40", "-EXIF:ResolutionUnit=cm"}, 40, 3},
+        {"EXIF without unit", {"-EXIF:XResolution=72", "-EXIF:YResolution=72", "-EXIF:ResolutionUnit#=1"}, 300, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Loaded l = load(c.exif.isEmpty() ? jfif300 : exiftool(jfif300, c.exif));
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_EQ(metaValue(l, "STD", "XResolution").toDouble(), c.resolution);
+        EXPECT_EQ(metaValue(l, "STD", "YResolution").toDouble(), c.resolution);
+        EXPECT_EQ(metaValue(l, "STD", "ResolutionUnit").toUInt(), c.unit);
+    }
+
+    auto app1Of = [&](const QStringList& args) {
+        for (const auto& seg : segments(exiftool(src, args), nullptr))
+            if (seg.first == 0xE1) return seg.second;
+        ADD_FAILURE() << "no APP1";
+        return QByteArray();
+    };
+    const QByteArray first = app1Of({"-EXIF:Make=First"}), second = app1Of({"-EXIF:Make=Second"});
+    const QByteArray xmp1 = app1Of({"-XMP-dc:Title=One"}), xmp2 = app1Of({"-XMP-dc:Title=Two"});
+    const QByteArray jpeg = withSegments(
+        src, segment(0xE1, QByteArray("Exif\0", 5)) + segment(0xE1, QByteArray("Exif\0", 6)) + first +
+                 segment(0xE1, QByteArray("http://example.com/not/xmp/at/all/").append(QByteArray(8, 'x'))) + second +
+                 xmp1 + xmp2);
+    const Loaded l = load(jpeg);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(metaValue(l, "STD", "Make").toString(), "Second");
+    EXPECT_TRUE(metaValue(l, "XMP", "XMLPacket").toByteArray().contains("Two"));
+    EXPECT_FALSE(metaValue(l, "XMP", "XMLPacket").toByteArray().contains("One"));
+}
+
+// The reading slots' failures: a file that is not a JPEG is named "Bad File Format", a JPEG
+// without metadata segments has no metadata to give, a cancelled decode says so; a grayscale
+// file loads as Gray with an opaque Alpha.
+TEST_F(JpegFiles, ReadingSlotsFailures)
+{
+    FF::FileFormatJpeg format;
+    QByteArray notJpeg("P5 1 1 255\n\0", 12);
+    QBuffer other(&notJpeg);
+    EXPECT_FALSE(format.CanLoadFile(&other));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format"));
+    EXPECT_TRUE(format.GetThumbnailSizes(&other).isEmpty());
+
+    QByteArray gray = cjpeg(makePpm(65, 3, 1, 6), {"-grayscale"});
+    QBuffer device(&gray);
+    Nemro::Document::shared_ptr<MetaData> metadata(new MetaData());
+    EXPECT_FALSE(format.LoadMetaInfo(&device, metadata));
+    const Loaded l = load(gray);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    ASSERT_TRUE(l.plane.hasChannel(DS::Alpha));
+    EXPECT_FALSE(l.plane.hasChannel(DS::Red));
+    EXPECT_EQ(planeBytes(l.plane, DS::ColorSpaceGray), djpeg(gray).samples);
+    const DS::PixelFormat alpha(DS::ChannelSet::standardChannels(DS::ColorSpaceGray, true), DS::TypeUInt8);
+    QByteArray withAlpha(65 * 3 * 2, 0);
+    DS::getData(l.plane, l.plane.bounds(), withAlpha.data(), 65 * 2, alpha);
+    for (int i = 1; i < withAlpha.size(); i += 2) ASSERT_EQ((unsigned char)withAlpha[i], 255) << i;
+
+    DS::ProgressData progress;
+    progress.setStop(true);
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    EXPECT_FALSE(format.LoadPlane(&device, plane, profile, metadata, nullptr, &progress));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Canceled by user"));
 }
 
 // Truncated, malformed and huge files are refused with an error text, never a crash.
@@ -972,6 +1111,168 @@ TEST_F(JpegFiles, LibraryErrorsBecomeFormatErrors)
     unsigned char row[3] = {};
     unsigned char* rows[1] = {row};
     EXPECT_THROW(c.WriteScanlines(rows, 1), FF::FileFormatError);
+}
+
+// The device form reads from the device's start whatever its position, leaves the device just
+// behind the end-of-image marker after a decode although it read ahead, and reads the stream a
+// second time after a finished decode; the region form reads the stream at its offset.
+TEST_F(JpegFiles, SourceManagersReadTheirStreamFromItsStart)
+{
+    const QByteArray jpeg = cjpeg(makePpm(70, 33, 3, 8), {"-quality", "85"});
+    const Pnm ref = djpeg(jpeg);
+    QByteArray trailed = jpeg + QByteArray(5000, 'x');
+    QBuffer device(&trailed);
+    device.open(QIODevice::ReadOnly);
+    device.seek(123);
+    FF::JpegFileStruct s(&device, false);
+    for (bool processors : {true, false}) {
+        SCOPED_TRACE(processors);
+        ASSERT_EQ(s.ReadHeader(true, processors), JPEG_HEADER_OK);
+        DS::PixelPlane plane;
+        s.ReadScaledImage(plane, 1, false, 1, nullptr);
+        EXPECT_EQ(planeBytes(plane, DS::ColorSpaceRGB), ref.samples);
+        EXPECT_EQ(device.pos(), jpeg.size());
+    }
+
+    QByteArray framed = QByteArray(1000, char(0xFF)) + jpeg;
+    QBuffer outer(&framed);
+    outer.open(QIODevice::ReadOnly);
+    FF::BaseReadWrite reader(&outer, 0x4D4D);
+    FF::JpegFileStruct region(&reader, 1000u);
+    EXPECT_EQ(region.Position(), 0);
+    EXPECT_EQ(region.GetChar(), 0xFF);
+    EXPECT_EQ(region.GetChar(), 0xD8);
+    ASSERT_EQ(region.ReadHeader(true, true), JPEG_HEADER_OK);
+    EXPECT_EQ(region.Width(), 70u);
+    EXPECT_EQ(region.Height(), 33u);
+    DS::PixelPlane plane;
+    region.ReadScaledImage(plane, 1, true, 1, nullptr);
+    EXPECT_EQ(planeBytes(plane, DS::ColorSpaceRGB), ref.samples);
+    EXPECT_EQ(reader.Position(), 1000 + jpeg.size());
+
+    // An empty stream meets the supplied end-of-image marker first.
+    QByteArray empty;
+    QBuffer none(&empty);
+    none.open(QIODevice::ReadOnly);
+    FF::JpegFileStruct e(&none, false);
+    try {
+        e.ReadHeader(false, false);
+        FAIL() << "no error";
+    } catch (const FF::FileFormatError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Not a JPEG file: starts with 0xff 0xd9"));
+    }
+    EXPECT_THROW(e.GetChar(), FF::FileFormatError);
+}
+
+namespace {
+// A device that records the size of every write it is given.
+class WriteLog : public QIODevice {
+public:
+    WriteLog() { open(QIODevice::WriteOnly); }
+    QByteArray data;
+    std::vector<qint64> writes;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* d, qint64 n) override
+    {
+        writes.push_back(n);
+        data.append(d, int(n));
+        return n;
+    }
+};
+
+// The message of the library error `body` raises, or "" when it raises none.
+template <class Body>
+QString libraryError(Body body)
+{
+    try {
+        body();
+    } catch (const FF::FileFormatError& e) {
+        return e.Message();
+    }
+    return QString();
+}
+}  // namespace
+
+// The compressor hands the device whole 4096-byte pieces and the rest at the end, and holds the
+// library's limits on sides and marker lengths.
+TEST_F(JpegFiles, CompressorWritesAndLimits)
+{
+    auto start = [](FF::JpegFileStruct& c, unsigned w, unsigned h, int quality) {
+        c.compressor->image_width = w;
+        c.compressor->image_height = h;
+        c.compressor->input_components = 3;
+        c.compressor->in_color_space = JCS_RGB;
+        c.SetDefaults();
+        c.compressor->write_Adobe_marker = TRUE;
+        c.SetQuality(quality);
+        c.StartCompress(1);
+    };
+    for (int quality : {0, 1, 90, 100}) {
+        SCOPED_TRACE(quality);
+        for (const SizeT<int>& size : std::vector<SizeT<int>>{{1, 1}, {300, 200}}) {
+            const Pnm rgb = parsePnm(makePpm(size.width, size.height, 3, 4));
+            WriteLog log;
+            FF::JpegFileStruct c(&log);
+            start(c, unsigned(size.width), unsigned(size.height), quality);
+            for (int y = 0; y < size.height; ++y) {
+                unsigned char* rows[1] = {reinterpret_cast<unsigned char*>(const_cast<char*>(rgb.samples.constData())) +
+                                          y * size.width * 3};
+                ASSERT_EQ(c.WriteScanlines(rows, 1), 1u);
+            }
+            if (log.data.size() < 4096) EXPECT_TRUE(log.writes.empty());
+            c.FinishCompress();
+            ASSERT_FALSE(log.writes.empty());
+            for (size_t i = 0; i + 1 < log.writes.size(); ++i) EXPECT_EQ(log.writes[i], 4096);
+            EXPECT_LE(log.writes.back(), 4096);
+            const auto segs = segments(log.data, nullptr);
+            ASSERT_GE(segs.size(), 2u);
+            EXPECT_EQ(segs[0].first, 0xE0);  // JFIF
+            EXPECT_EQ(segs[1].first, 0xEE);  // Adobe
+            // Baseline, and colour stored without chroma subsampling at every quality.
+            const auto sof = std::find_if(segs.begin(), segs.end(), [](const auto& s) { return s.first == 0xC0; });
+            ASSERT_NE(sof, segs.end());
+            ASSERT_EQ(sof->second[9], char(3));
+            for (int c = 0; c < 3; ++c) EXPECT_EQ(sof->second[11 + 3 * c], char(0x11)) << c;
+            EXPECT_TRUE(log.data.endsWith("\xFF\xD9"));
+            const Pnm back = djpeg(log.data);
+            EXPECT_EQ(back.width, size.width);
+            if (quality == 0) {
+                // Quality 0 is the library's quality 1: the same stream.
+                WriteLog one;
+                FF::JpegFileStruct c1(&one);
+                start(c1, unsigned(size.width), unsigned(size.height), 1);
+                for (int y = 0; y < size.height; ++y) {
+                    unsigned char* rows[1] = {
+                        reinterpret_cast<unsigned char*>(const_cast<char*>(rgb.samples.constData())) + y * size.width * 3};
+                    c1.WriteScanlines(rows, 1);
+                }
+                c1.FinishCompress();
+                EXPECT_EQ(one.data, log.data);
+            }
+        }
+    }
+    {
+        WriteLog log;
+        FF::JpegFileStruct c(&log);
+        start(c, 4, 4, 90);
+        const QByteArray payload(65534, 'm');
+        EXPECT_EQ(libraryError([&] {
+                      c.WriteMarker(0xE5, reinterpret_cast<const unsigned char*>(payload.constData()), 65533);
+                  }),
+                  QString());
+        EXPECT_EQ(libraryError([&] {
+                      c.WriteMarker(0xE5, reinterpret_cast<const unsigned char*>(payload.constData()), 65534);
+                  }),
+                  QStringLiteral("Bogus marker length"));
+    }
+    for (unsigned width : {65500u, 65501u}) {
+        WriteLog log;
+        FF::JpegFileStruct c(&log);
+        const QString error = libraryError([&] { start(c, width, 1, 90); });
+        EXPECT_EQ(error, width == 65500u ? QString() : QStringLiteral("Maximum supported image dimension is 65500 pixels"));
+    }
 }
 
 // Bytes changed at random in files with every kind of segment and scan never crash a load;

@@ -113,12 +113,19 @@ TEST(NativeContainer, TablesAndTheirChecksum)
         Reader r(bad);
         EXPECT_EQ(errorOf([&] { r.block->ReadTable(); }), QStringLiteral("CRC error!")) << i;
     }
-    // A table size beyond the block, or one too small for a CRC.
-    for (uint32_t size : {uint32_t(block.size() + 1), uint32_t(0xFFFFFFF0u), 0u, 3u}) {
+    // A table size beyond the block is read past the block's end; a size that does not match the
+    // entries fails the checksum or runs an entry into the block's end (the size word wraps).
+    const struct {
+        uint32_t size;
+        const char* error;
+    } sizes[] = {{uint32_t(block.size() + 1), "Read beyond of file!"}, {uint32_t(block.size() - 3), "Read beyond of file!"},
+                 {0xFFFFFFF0u, "Read beyond of file!"}, {3u, "CRC error!"}, {16u, "CRC error!"},
+                 {6u, "Read beyond of file!"}};
+    for (const auto& c : sizes) {
         QByteArray bad = block;
-        std::memcpy(bad.data() + bad.size() - 4, &size, 4);
+        std::memcpy(bad.data() + bad.size() - 4, &c.size, 4);
         Reader r(bad);
-        EXPECT_EQ(errorOf([&] { r.block->ReadTable(); }), QStringLiteral("Damaged file!")) << size;
+        EXPECT_EQ(errorOf([&] { r.block->ReadTable(); }), QString::fromLatin1(c.error)) << c.size;
     }
 }
 
@@ -616,6 +623,10 @@ TEST_P(NativeRoundTrip, HistoryComesBackObjectForObjectAndPixelForPixel)
             EXPECT_EQ(sa.Offset(), sb.Offset());
             EXPECT_EQ(sa.IsLocked(), sb.IsLocked());
             EXPECT_TRUE(sameChannel(*sa.Raster(), *sb.Raster()));
+            EXPECT_EQ(sb.OpacityBounds(), sa.OpacityBounds());
+            QImage thumbnail;
+            EXPECT_TRUE(sb.GetThumbnail(thumbnail, 64)) << k;  // drawn from the raster on loading
+            EXPECT_FALSE(thumbnail.isNull()) << k;
         }
         ASSERT_NE(b.ActiveSelection(), 0u);
         EXPECT_EQ(b.GetSelection(b.ActiveSelection())->Name(), QStringLiteral("Auswahl 1"));
@@ -678,6 +689,20 @@ std::vector<Case> cases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, NativeRoundTrip, testing::ValuesIn(cases()));
+
+// With NATIVE_FUZZ_SEEDS=<folder> a small history with layers of every kind, adjustment records,
+// effects, masks and selections, as we write it, is written there as a seed of the native fuzz
+// target.
+TEST(NativeFormat, SeedWrittenWhenAsked)
+{
+    const QString folder = qEnvironmentVariable("NATIVE_FUZZ_SEEDS");
+    if (folder.isEmpty()) GTEST_SKIP() << "NATIVE_FUZZ_SEEDS is not set";
+    const FF::FileFormatNemro format;
+    const QByteArray bytes = saveHistory(format, buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(6, 5)), false);
+    QFile f(folder + QStringLiteral("/every-layer-kind.nemro"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    EXPECT_EQ(f.write(bytes), bytes.size());
+}
 
 TEST(NativeFormat, FlatImageThroughTheRegistryToolPath)
 {
@@ -978,10 +1003,10 @@ TEST(NativeRecords, LevelsAndCurvesComeBackBitForBit)
     };
     const std::pair<const char*, Build> badLevels[] = {
         {"count past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(1000000); levelsEntry(f, 0, 0.5f); }},
-        {"huge count", [&](FF::NemroFileStruct& f) { f.WriteLong(0xFFFFFFFFu); }},
+        {"huge count", [&](FF::NemroFileStruct& f) { f.WriteLong(0x7FFFFFFFu); }},
         {"cut entry", [&](FF::NemroFileStruct& f) { f.WriteLong(1); f.WriteLong(0); f.WriteFloat(0.5f); }},
         {"channel id out of range", [&](FF::NemroFileStruct& f) { f.WriteLong(1); levelsEntry(f, 25, 0.5f); }},
-        {"channels not ascending", [&](FF::NemroFileStruct& f) { f.WriteLong(2); levelsEntry(f, 3, 0.5f); levelsEntry(f, 3, 0.5f); }},
+        {"second entry cut", [&](FF::NemroFileStruct& f) { f.WriteLong(2); levelsEntry(f, 3, 0.5f); f.WriteLong(4); }},
         {"not a number", [&](FF::NemroFileStruct& f) { f.WriteLong(1); levelsEntry(f, 2, std::nanf("")); }},
         {"infinite", [&](FF::NemroFileStruct& f) { f.WriteLong(1); levelsEntry(f, 2, INFINITY); }},
     };
@@ -1002,9 +1027,8 @@ TEST(NativeRecords, LevelsAndCurvesComeBackBitForBit)
         {"count past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(70000); curvesHead(f, 0, 1, 0, 0); }},
         {"points past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 1, 0x40000000u, 0); }},
         {"values past the end", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 0, 0, 0xFFFFFFFFu); }},
-        {"spline flag 2", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 2, 0, 0); }},
         {"channel id out of range", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 200, 1, 0, 0); }},
-        {"channels not ascending", [&](FF::NemroFileStruct& f) { f.WriteLong(2); curvesHead(f, 4, 1, 0, 0); curvesHead(f, 2, 1, 0, 0); }},
+        {"second entry cut", [&](FF::NemroFileStruct& f) { f.WriteLong(2); curvesHead(f, 4, 1, 0, 0); curvesHead(f, 2, 1, 1, 0); }},
         {"not a number", [&](FF::NemroFileStruct& f) { f.WriteLong(1); curvesHead(f, 0, 1, 1, 0); f.WriteFloat(0.5f); f.WriteFloat(std::nanf("")); }},
     };
     for (const auto& [what, build] : badCurves) {
@@ -1013,6 +1037,46 @@ TEST(NativeRecords, LevelsAndCurvesComeBackBitForBit)
         EXPECT_FALSE(errorOf([&] { r.block->ReadCurvesParams(target); }).isEmpty()) << what;
         EXPECT_TRUE(target.params.empty()) << what;
     }
+
+    // A record replaces the entries of the channels it names and keeps the others; a count below 1
+    // names none; a channel named twice takes its last entry.
+    Doc::Adjustment_Levels kept;
+    const DS::LevelsParam before{0.1f, 0.9f, 1.0f, 0.0f, 1.0f};
+    kept.params = {{DS::Channel(2), before}, {DS::Channel(3), before}, {DS::Channel(4), before}};
+    const QByteArray redOnly = written([&](FF::NemroFileStruct& f) {
+        f.WriteLong(2);
+        levelsEntry(f, 2, 0.25f);
+        levelsEntry(f, 2, 0.5f);
+    });
+    Reader rr(redOnly);
+    rr.block->ReadLevelsParams(kept);
+    ASSERT_EQ(kept.params.size(), 3u);
+    EXPECT_EQ(kept.params.at(DS::Channel(2)).Gamma, 0.5f);
+    for (DS::Channel c : {DS::Channel(3), DS::Channel(4)}) {
+        EXPECT_EQ(kept.params.at(c).SrcDark, before.SrcDark) << int(c);
+        EXPECT_EQ(kept.params.at(c).SrcLight, before.SrcLight) << int(c);
+    }
+    for (uint32_t count : {0u, 0xFFFFFFFFu, 0x80000000u}) {
+        Reader r(written([&](FF::NemroFileStruct& f) { f.WriteLong(count); }));
+        EXPECT_TRUE(errorOf([&] { r.block->ReadLevelsParams(kept); }).isEmpty()) << count;
+        EXPECT_EQ(kept.params.size(), 3u) << count;
+        Doc::Adjustment_Curves keptCurves;
+        keptCurves.params = curves.params;
+        Reader rc2(written([&](FF::NemroFileStruct& f) { f.WriteLong(count); }));
+        EXPECT_TRUE(errorOf([&] { rc2.block->ReadCurvesParams(keptCurves); }).isEmpty()) << count;
+        EXPECT_EQ(keptCurves.params.size(), curves.params.size()) << count;
+    }
+    Doc::Adjustment_Curves partly;
+    partly.params = curves.params;
+    Reader rp(written([&](FF::NemroFileStruct& f) {
+        f.WriteLong(1);
+        curvesHead(f, 3, 2, 0, 0);
+    }));
+    rp.block->ReadCurvesParams(partly);
+    ASSERT_EQ(partly.params.size(), curves.params.size());
+    EXPECT_TRUE(partly.params.at(DS::Channel(3)).points.empty());
+    EXPECT_FALSE(partly.params.at(DS::Channel(3)).splineMode);  // only 1 marks a spline
+    EXPECT_EQ(partly.params.at(DS::ChannelNone).points.size(), spline.points.size());
 }
 
 }  // namespace NativeTestLocal
@@ -1042,6 +1106,28 @@ struct Le {
     }
     Le& raw(const QByteArray& s) { b.append(s); return *this; }
 };
+
+// A selection block without raster keeps its stored bounds; with a raster the bounds are the
+// raster's, whatever the block says.
+TEST(NativeRecords, SelectionBoundsHoldWithoutRaster)
+{
+    const auto head = [](Le& l) {
+        l.utf16(QStringLiteral("Box")).u32(0xFFFFFFFEu).u32(3).u32(4).u32(10).u32(20).u32(50).u32(60);
+    };
+    Le bare;
+    head(bare);
+    Reader r(bare.b + written([](FF::NemroFileStruct& f) { f.WriteTagsTable({}); }));
+    Doc::Selection selection;
+    {
+        FF::TilesDump dump(r.block.get());
+        r.block->ReadSelection(dump, selection);
+    }
+    EXPECT_EQ(selection.Name(), QStringLiteral("Box"));
+    EXPECT_FALSE(selection.IsLocked());
+    EXPECT_EQ(selection.Offset(), PointT<int>(3, 4));
+    EXPECT_FALSE(selection.Raster());
+    EXPECT_EQ(selection.OpacityBounds(), (RectT<int>(10, 20, 50, 60)));
+}
 
 // Every value record against its layout field by field: the writer gives exactly the bytes of
 // the layout, the reader takes those bytes into a value that the writer turns back into them.
@@ -1318,6 +1404,29 @@ QByteArray rebuiltWith(const QByteArray& source, const std::vector<std::pair<uin
     const uint32_t tableSize = uint32_t(t.b.size() + 4);
     t.u32(crc).u32(tableSize);
     return out + t.b;
+}
+
+// The root reader opens every piece of its table: a piece of a tag it does not know is passed
+// over, an empty one of any tag makes the file damaged.
+TEST(NativeFormat, EmptyRootPiecesAreRefusedUnknownOnesPassedOver)
+{
+    const FF::FileFormatNemro format;
+    const QByteArray bytes = saveHistory(format, buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, false, SizeT<int>(9, 7)));
+    for (const uint32_t tag : {0x800008u, 0x17u}) {
+        for (const QByteArray& payload : {QByteArray("x"), QByteArray()}) {
+            QByteArray file = rebuiltWith(bytes, {{tag, payload}});
+            QBuffer buffer(&file);
+            Doc::snapshots_t loaded;
+            const bool ok = format.LoadData(&buffer, loaded, nullptr);
+            if (payload.isEmpty()) {
+                EXPECT_FALSE(ok) << tag;
+                EXPECT_EQ(format.LastError(), QStringLiteral("Invalid block size!")) << tag;
+            } else {
+                EXPECT_TRUE(ok) << tag << format.LastError().toStdString();
+                EXPECT_EQ(loaded.records.size(), 2u) << tag;
+            }
+        }
+    }
 }
 
 // A JPEG thumbnail piece (written by older versions) gives the sizes and the thumbnail; a

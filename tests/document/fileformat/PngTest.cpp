@@ -495,11 +495,14 @@ TEST_F(PngCorpus, ReducedReadingsAreEveryKthPixel)
                         ASSERT_EQ(small[size_t(ry * scaled.width() + rx) * n + c],
                                   all[size_t(int(k) * ry * W + int(k) * rx) * n + c])
                             << name << " k " << k << " at " << rx << "," << ry;
-            // The reduced copy of the full reading holds the same samples.
+            // The full reading gives the whole image and, in the same pass, the same reduced copy.
             FF::PngFileStruct again(&device);
             again.ReadHeader();
-            again.ReadImage(plane, reduced, 0, nullptr);
+            const unsigned size = unsigned(std::max(W, H)) / k;
+            ASSERT_EQ(FF::PngFileStruct::ReductionFor(unsigned(W), unsigned(H), size), k) << name;
+            again.ReadImage(plane, reduced, size, nullptr);
             EXPECT_EQ(samplesOf(plane, c2), all) << name;
+            EXPECT_EQ(samplesOf(reduced, c2), small) << name << " k " << k;
         }
     }
 }
@@ -718,6 +721,16 @@ TEST(Png, ChunkReadingEdges)
         ASSERT_TRUE(format.GetImageInfo(&device, info));
         EXPECT_EQ(info.colorSpace, DS::ColorSpaceGray);
         EXPECT_EQ(format.GetThumbnailSizes(&device).front().width, 4);
+    }
+    // A filter type above 4 is no error: the row's bytes are taken as they stand.
+    {
+        const QByteArray rows = QByteArray(1, '\5') + QByteArray("\x10\x20\x30", 3) + QByteArray(1, '\2') +
+                                QByteArray("\x01\x01\x01", 3);
+        const Loaded l = load(handMade(ihdr(3, 2, 8, 0), rows));
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        int colours = 0;
+        EXPECT_EQ(samplesOf(l.plane, colours),
+                  (std::vector<unsigned>{0x10, 255, 0x20, 255, 0x30, 255, 0x11, 255, 0x21, 255, 0x31, 255}));
     }
     // A 769-byte palette; a PLTE whose length is not a multiple of 3.
     EXPECT_EQ(load(handMade(ihdr(1, 1, 8, 3), QByteArray(2, '\0'), {{"PLTE", QByteArray(769, '\1')}})).error,
@@ -981,6 +994,76 @@ TEST(Png, WriterChunksAndOptions)
     const Saved cmyk = save(testPlane(DS::ColorSpaceCMYK, DS::TypeUInt8, 4, 4, false));
     EXPECT_FALSE(cmyk.ok);
     EXPECT_EQ(cmyk.error, QStringLiteral("Unsupported color space!"));
+}
+
+// The filter bytes of a written file: its IDAT data inflated, cut into rows of `rowBytes`
+// (one list per interlace pass when `passRows` gives each pass's rows and row bytes).
+std::vector<int> filterBytes(const QByteArray& png, const std::vector<std::pair<int, int>>& passRows)
+{
+    QByteArray data;
+    for (const Chunk& c : chunksOf(png))
+        if (c.type == "IDAT") data += c.data;
+    QByteArray raw(1 << 20, '\0');
+    uLongf n = uLongf(raw.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(raw.data()), &n, reinterpret_cast<const Bytef*>(data.constData()),
+                         uLong(data.size())),
+              Z_OK);
+    std::vector<int> filters;
+    size_t at = 0;
+    for (const auto& pass : passRows)
+        for (int r = 0; r < pass.first; ++r) {
+            filters.push_back(at < n ? (unsigned char)raw[int(at)] : -1);
+            at += size_t(pass.second) + 1;
+        }
+    EXPECT_EQ(at, size_t(n));
+    return filters;
+}
+
+// The filter of each row is the candidate of least entropy, the lower type on a tie; a first row
+// (of the image or of an interlace pass) has no row above and takes None or Sub.
+TEST(Png, WriterFilterChoice)
+{
+    auto gray = [](int w, int h, auto value) {
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceGray, false), DS::TypeUInt8, SizeT<int>(w, h));
+        const DS::PixelFormat format(DS::ChannelSet::standardChannels(DS::ColorSpaceGray, false), DS::TypeUInt8);
+        std::vector<unsigned char> row(static_cast<size_t>(w));
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) row[size_t(x)] = (unsigned char)value(x, y);
+            DS::setData(plane, RectT<int>(0, y, w, y + 1), row.data(), unsigned(w), format);
+        }
+        return plane;
+    };
+    auto opaque = [](FF::FileSaveOptionsPNG& o) { o.used = FF::BaseCaps(FF::CapProfile); };
+    // All zero: every filter gives the same entropy, None is chosen.
+    EXPECT_EQ(filterBytes(save(gray(16, 4, [](int, int) { return 0; }), opaque).bytes, {{4, 16}}),
+              (std::vector<int>{0, 0, 0, 0}));
+    // A ramp: Sub nearly flattens the first row (Up is not offered there); the rows repeat, so
+    // Up flattens the others whole.
+    EXPECT_EQ(filterBytes(save(gray(16, 3, [](int x, int) { return 5 * x; }), opaque).bytes, {{3, 16}}),
+              (std::vector<int>{1, 2, 2}));
+    // Scattered rows repeated: Up alone gives zeros.
+    const auto scattered = [](int x, int) { return (x * 7919 + (x * x) % 17 * 31) & 0xFF; };
+    const std::vector<int> repeated = filterBytes(save(gray(40, 4, scattered), opaque).bytes, {{4, 40}});
+    ASSERT_EQ(repeated.size(), 4u);
+    EXPECT_TRUE(repeated[0] == 0 || repeated[0] == 1) << repeated[0];
+    EXPECT_EQ(std::vector<int>(repeated.begin() + 1, repeated.end()), (std::vector<int>{2, 2, 2}));
+    // Interlaced: 1 x 1 writes the first pass only; in an 8 x 8 image the first row of every
+    // pass is None or Sub and the second row of the last pass (the same as its first) is Up.
+    auto interlaced = [&](FF::FileSaveOptionsPNG& o) {
+        opaque(o);
+        o.interlaced = true;
+    };
+    EXPECT_EQ(filterBytes(save(gray(1, 1, [](int, int) { return 9; }), interlaced).bytes, {{1, 1}}),
+              (std::vector<int>{0}));
+    const std::vector<std::pair<int, int>> passes = {{1, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 4}, {4, 4}, {4, 8}};
+    const std::vector<int> adam7 = filterBytes(save(gray(8, 8, scattered), interlaced).bytes, passes);
+    ASSERT_EQ(adam7.size(), 15u);
+    size_t first = 0;
+    for (const auto& pass : passes) {
+        EXPECT_TRUE(adam7[first] == 0 || adam7[first] == 1) << first;
+        first += size_t(pass.first);
+    }
+    EXPECT_EQ(adam7[12], 2);
 }
 
 TEST(Png, FormatIdentity)

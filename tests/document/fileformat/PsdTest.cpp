@@ -692,7 +692,10 @@ TEST(PsdLayers, MasksOfEveryLengthAndPlace)
     const Case cases[] = {{20, RectT<int>(1, 1, 4, 3), true},
                           {36, RectT<int>(1, 1, 4, 3), true},
                           {20, RectT<int>(-3, -2, 2, 2), true},
-                          {24, RectT<int>(1, 1, 4, 3), false}};
+                          {24, RectT<int>(1, 1, 4, 3), true},
+                          {38, RectT<int>(1, 1, 4, 3), true},
+                          {18, RectT<int>(1, 1, 4, 3), true},
+                          {10, RectT<int>(1, 1, 4, 3), false}};
     for (const Case& c : cases) {
         Layer l = rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("Masked"), 1);
         l.mask = maskData(c.rect, 255, 0, c.length);
@@ -1398,6 +1401,11 @@ TEST(PsdSeeds, WrittenWhenAsked)
     masked.mask = maskData(RectT<int>(0, 0, 2, 2), 255, 0, 36);
     masked.channels.push_back({-2, encodeChannel(QByteArray(4, '\x80'), 2, 2, 1, 1, false)});
     save("built-layers-text-fill-group.psd", build(layered({masked, divider, fill, text, folderRecord}, 12, 10)));
+    // Mask data longer than its rectangle, default colour and flags (mask parameters follow).
+    Layer longMask = rgbLayer(RectT<int>(0, 0, 4, 3), QStringLiteral("Long mask"), 2);
+    longMask.mask = maskData(RectT<int>(1, 1, 3, 3), 0, 0x10, 24);
+    longMask.channels.push_back({-2, encodeChannel(QByteArray(4, '\x40'), 2, 2, 1, 1, false)});
+    save("built-long-mask.psd", build(layered({longMask}, 4, 3)));
     File psb = layered({rgbLayer(RectT<int>(0, 0, 4, 4), QStringLiteral("Wide"), 1, 8, nullptr, true)}, 6, 6);
     psb.version = 2;
     save("built-layers.psb", build(psb));

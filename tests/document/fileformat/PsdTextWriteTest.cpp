@@ -3,6 +3,7 @@
 // attributes and placement, read by psd-tools to the same text and font names, opened by
 // ImageMagick, and damaged type data refused without harm.
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include <QBuffer>
@@ -596,6 +597,51 @@ TEST(PsdTextRoundTrip, TextRunsAttributesAndPlacementReadBack)
         EXPECT_EQ(back.Offset().x, c.placement.offset.x) << c.what;
         EXPECT_EQ(back.Offset().y, c.placement.offset.y) << c.what;
     }
+}
+
+// Read back, box text hangs from the largest font among the runs of its first paragraph: the layer's
+// top lies that font's ascent and leading, less the height of "^", above the transform's origin.
+TEST(PsdTextRead, BoxTextHangsFromTheLargestFontOfItsFirstParagraph)
+{
+    ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
+    Placement box;
+    box.box = SizeT<int>(300, 120);
+    const auto holder = holderOf(
+        [](QTextCursor& c) {
+            c.insertText(QStringLiteral("small "), charFormat(12));
+            c.insertText(QStringLiteral("BIG"), charFormat(36));
+            c.insertBlock();
+            c.insertText(QStringLiteral("huge"), charFormat(60));
+        },
+        box);
+    const SizeT<int> size(400, 400);
+    QByteArray bytes = save(documentOf({textLayer(holder, box, size)}, size), FF::FileFormatPSD::editableTextAndShapes);
+    // The type tool block's transform, its origin moved to (40, 200): version word, then six
+    // big-endian doubles.
+    const int at = bytes.indexOf("8BIMTySh");
+    ASSERT_GE(at, 0);
+    for (const auto& [index, v] : {std::pair<int, double>(4, 40.0), std::pair<int, double>(5, 200.0)}) {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        for (int k = 0; k < 8; ++k) bytes[at + 12 + 2 + 8 * index + k] = char(uint8_t(bits >> (56 - 8 * k)));
+    }
+    const Loaded l = load(bytes, FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(l.ok);
+    ASSERT_EQ(l.layers.size(), 1u);
+    ASSERT_EQ(l.layers[0]->Type(), Doc::LayerTypeText);
+    const auto& layer = static_cast<const Doc::TextLayer&>(*l.layers[0]);
+    const Doc::TextLayer::sDataHolder& h = *layer.DataHolder();
+    ASSERT_EQ(h.boxSize, box.box);
+    const auto hang = [&](int position) {
+        QTextCursor cursor(h.document);
+        cursor.setPosition(position);
+        const QFontMetricsF metrics(cursor.charFormat().font(), const_cast<QImage*>(&h.paintDevice));
+        return metrics.ascent() + metrics.leading() - metrics.tightBoundingRect(QStringLiteral("^")).height();
+    };
+    const double small = hang(2), big = hang(8);
+    ASSERT_GT(big, small + 1);
+    EXPECT_EQ(layer.Offset().x, 40);
+    EXPECT_EQ(layer.Offset().y, int(std::lround(200.0 - big)));
 }
 
 TEST(PsdTextRoundTrip, WithoutTheEditableFlagTextIsPixels)

@@ -685,7 +685,7 @@ TEST(PsdWrite, NamesRecordCountsAndForeignSampleTypes)
     const QString longName = QString(300, QChar(0x15C)) + QStringLiteral("\u0129(\\)");
     record.name = longName;
     record.nameSource = FF::PsdKey("layr");
-    psd->layers = {record};
+    psd->layerRecords = {record};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
@@ -703,7 +703,7 @@ TEST(PsdWrite, NamesRecordCountsAndForeignSampleTypes)
     EXPECT_EQ(at(*r->Plane()->channelReadOnly(DS::Green), 2, 1), 10 + int(DS::Green));
 
     // More records than the signed 16-bit count holds are refused, nothing claims success.
-    psd->layers.assign(FF::PsdFileStruct::MaxLayerRecords + 1, FF::PSDLayerStruct());
+    psd->layerRecords.assign(FF::PsdFileStruct::MaxLayerRecords + 1, FF::PSDLayerStruct());
     bytes.clear();
     buffer.seek(0);
     EXPECT_FALSE(format.Save(o, nullptr));
@@ -750,7 +750,7 @@ Doc::ShapesLayer::HolderPtr savedShapes(const Doc::ShapesLayer::sDataHolder::sPa
     record.nameSource = FF::PsdKey("shap");
     record.flags = 0x18;
     record.shapesData = holder;
-    psd->layers = {record};
+    psd->layerRecords = {record};
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadWrite);
@@ -1142,7 +1142,7 @@ TEST(PsdWrite, FailedSavesReportAndKeepTheUsersFile)
     FF::SaveOptionsPtr o = manager.GetSaveOptions(nullptr, QStringLiteral("psd"), plane, {});
     ASSERT_TRUE(o);
     o->fileName = target;
-    dynamic_cast<FF::FileSaveOptionsPSD*>(o.get())->layers.assign(FF::PsdFileStruct::MaxLayerRecords + 1,
+    dynamic_cast<FF::FileSaveOptionsPSD*>(o.get())->layerRecords.assign(FF::PsdFileStruct::MaxLayerRecords + 1,
                                                                   FF::PSDLayerStruct());
     EXPECT_FALSE(manager.Save(o, nullptr));
     EXPECT_FALSE(manager.LastError().isEmpty());

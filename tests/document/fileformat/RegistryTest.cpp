@@ -14,6 +14,7 @@
 
 #include "TestFormats.h"
 #include "document/fileformat/FileFormatManager.h"
+#include "document/fileformat/FormatCatalogue.h"
 
 using namespace Nemro::FormatTest;
 using Nemro::Detail::SizeT;
@@ -92,6 +93,23 @@ TEST(FormatRegistry, CodecTableOfTheImageGroup)
         EXPECT_EQ(registry.Codecs()[i].format->GetFormatId(), QByteArray(expected[i][1]).toInt());
     }
     EXPECT_EQ(registry.Formats()[2]->GetExtension(), "jpg");
+}
+
+// The camera raw readers join from the libraries above in their own order (the file tool adds
+// DNG first); the group is entered in its registration order all the same.
+TEST(FormatRegistry, TheRawGroupKeepsItsOrderWhateverOrderItsFormatsJoin)
+{
+    static const auto dng = []() -> FF::FileFormatBase* { return new StubFormat(7, "Adobe Digital Negative(*.dng)", 0x8); };
+    static const auto pef = []() -> FF::FileFormatBase* { return new StubFormat(14, "Pentax raw format(*.pef)", 0); };
+    static const auto rw2 = []() -> FF::FileFormatBase* { return new StubFormat(16, "Panasonic raw format(*.rw2 *.raw)", 0x8); };
+    static const auto srw = []() -> FF::FileFormatBase* { return new StubFormat(17, "Samsung raw format(*.srw)", 0); };
+    for (FF::FormatFactory f : {+dng, +pef, +rw2, +srw}) FF::AddGroupFormat(FF::FormatGroup::Raw, f);
+    Manager raw(false, false, true, false, false, nullptr);
+    std::vector<int> ids;
+    for (const FF::FileFormatBase* f : raw.Formats()) ids.push_back(f->GetFormatId());
+    EXPECT_EQ(ids, (std::vector<int>{16, 17, 14, 7}));
+    ASSERT_FALSE(raw.Codecs().empty());
+    EXPECT_EQ(raw.Codecs().front().extension, "rw2");
 }
 
 TEST(FormatRegistry, LookupByExtensionAndAction)

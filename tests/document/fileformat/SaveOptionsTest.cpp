@@ -112,7 +112,7 @@ TEST_F(SaveOptions, OwnFormatKeepsLayersOwnContentAndAlpha)
     EXPECT_TRUE(o.writeThumbnail);
     FF::FileSaveOptionsPSD psb(&format, DS::ColorSpaceCMYK, DS::TypeUInt8, {}, {}, 2, false);
     EXPECT_EQ(psb.version, 2);
-    EXPECT_EQ(psb.depth, 8);
+    EXPECT_EQ(psb.bitsPerSample, 8);
 }
 
 TEST_F(SaveOptions, DestructionWritesTheKeysAndTheLastOneWins)

@@ -16,11 +16,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include "FullDevice.h"
+#include "cmm/ManagerCMM_Profile.h"
 #include "cmm/Profile.h"
 #include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/fileformat/PathOptions.h"
@@ -101,6 +104,9 @@ void packRow(std::vector<unsigned char>& out, const std::vector<unsigned long lo
                 unsigned char c[8];
                 std::memcpy(c, &f, 8);
                 out.insert(out.end(), c, c + 8);
+            } else if (b == 24) {
+                // 24-bit float: the raw pattern, least significant byte first
+                for (unsigned k = 0; k < 3; ++k) out.push_back(static_cast<unsigned char>(values[i] >> (8 * k)));
             } else {
                 // half: the raw pattern itself
                 unsigned short h = static_cast<unsigned short>(values[i]);
@@ -195,6 +201,14 @@ float halfToFloat(unsigned h)
     return float((h & 0x8000) ? -v : v);
 }
 
+// The 24-bit float of TIFF and DNG: sign, 7 exponent bits (bias 63), 16 fraction bits.
+float float24ToFloat(unsigned p)
+{
+    const unsigned e = (p >> 16) & 127, m = p & 0xFFFF;
+    double v = e == 0 ? std::ldexp(double(m), -78) : e == 127 ? (m ? NAN : INFINITY) : std::ldexp(double(m + 65536), int(e) - 79);
+    return float((p & 0x800000) ? -v : v);
+}
+
 // The value a loaded channel must hold for sample c of a pixel.
 double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigned c)
 {
@@ -202,8 +216,8 @@ double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigne
     unsigned long long v = im.raw[i];
     if (s.sampleFormat == 3) {
         // Float samples arrive as the file holds them (out of 0..1 too); half NaN becomes 0.
-        float f = s.bits == 16 ? halfToFloat(unsigned(v)) : float(im.fp[i]);
-        if (std::isnan(f)) return s.bits == 16 ? 0.0 : NAN;
+        float f = s.bits == 16 ? halfToFloat(unsigned(v)) : s.bits == 24 ? float24ToFloat(unsigned(v)) : float(im.fp[i]);
+        if (std::isnan(f)) return s.bits == 16 || s.bits == 24 ? 0.0 : NAN;
         if (f == 0.0f) return 0.0;
         return f;
     }
@@ -211,6 +225,7 @@ double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigne
     double out;
     if (s.bits <= 8) out = double(v * 255 / maskOf(s.bits));
     else if (s.bits <= 16) out = double(v * 65535 / maskOf(s.bits));
+    else if (s.bits == 24) out = double(float(v) / 16777215.0f);
     else if (s.bits == 32) out = double(float(double(v) / 4294967295.0));
     else out = double(float(double(v) * 0x1p-64));
     if (c == 0 && s.photometric == 0) out = (s.bits <= 8 ? 255 : 65535) - out;
@@ -272,6 +287,12 @@ TEST_P(TiffLoading, SamplesArriveAsLibtiffWroteThem)
         const unsigned patterns[] = {0x0000, 0x8000, 0x0001, 0x03FF, 0x3C00, 0x3800, 0x7C00, 0xFC00, 0x7E00, 0x4000, 0xBC00};
         for (std::size_t i = 0; i < im.raw.size(); ++i)
             im.raw[i] = i < 11 ? patterns[i] : (im.raw[i] & 0x3FFF);
+    }
+    if (s.sampleFormat == 3 && s.bits == 24) {
+        // 24-bit floats: zero, subnormals, one, infinities, NaN, then values around 0..1.
+        const unsigned patterns[] = {0x000000, 0x800000, 0x000001, 0x00FFFF, 0x3F0000, 0x3E8000, 0x7F0000, 0xFF0000, 0x7F8000, 0x400000, 0xBF0000};
+        for (std::size_t i = 0; i < im.raw.size(); ++i)
+            im.raw[i] = i < 11 ? patterns[i] : (0x3A0000 + (im.raw[i] & 0x5FFFF));
     }
     const QString path = writeFixture(dir.path(), s, im);
     if (s.predictor == 3 && s.big && !s.tile && s.planar == 1) {
@@ -363,6 +384,16 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoading, ::testing::Values(
     Shape{"rgba8_tiles_planar", 8, 1, 2, 4, true, 2, 16, 0, 8, 2, true, 40, 20},
     Shape{"rgb16_strips_be", 16, 1, 2, 3, false, 1, 0, 3, 1, 1, true, 20, 9},
     Shape{"rgba16_lzw_pred", 16, 1, 2, 4, true, 1, 0, 4, 5, 2, false, 33, 21},
+    Shape{"gray16_lzw_pred_1", 16, 1, 1, 1, false, 1, 0, 3, 5, 2, false, 1, 5},
+    Shape{"gray16_lzw_pred_65", 16, 1, 1, 1, false, 1, 0, 3, 5, 2, false, 65, 5},
+    Shape{"graya16_lzw_pred_63", 16, 1, 1, 2, true, 1, 0, 3, 5, 2, false, 63, 5},
+    Shape{"rgb16_lzw_pred_64", 16, 1, 2, 3, false, 1, 0, 3, 5, 2, false, 64, 5},
+    Shape{"rgb16_lzw_pred_1", 16, 1, 2, 3, false, 1, 0, 3, 5, 2, false, 1, 3},
+    Shape{"cmyk16_lzw_pred_65", 16, 1, 5, 4, false, 1, 0, 3, 5, 2, false, 65, 5},
+    Shape{"gray8_lzw_pred_65", 8, 1, 1, 1, false, 1, 0, 3, 5, 2, false, 65, 5},
+    Shape{"graya8_lzw_pred_1", 8, 1, 1, 2, true, 1, 0, 3, 5, 2, false, 1, 5},
+    Shape{"rgb8_lzw_pred_64", 8, 1, 2, 3, false, 1, 0, 3, 5, 2, false, 64, 5},
+    Shape{"cmyk8_lzw_pred_63", 8, 1, 5, 4, false, 1, 0, 3, 5, 2, false, 63, 5},
     Shape{"rgb16_tiles_zip_pred_be", 16, 1, 2, 3, false, 1, 16, 0, 8, 2, true, 40, 30},
     Shape{"cmyk8", 8, 1, 5, 4, false, 1, 0, 6, 8, 1, false, 20, 11},
     Shape{"cmyka16_planar", 16, 1, 5, 5, true, 2, 0, 6, 32773, 1, true, 20, 11},
@@ -373,6 +404,13 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffLoading, ::testing::Values(
     Shape{"palette8_alpha_tiles_planar", 8, 1, 3, 2, true, 2, 16, 0, 1, 1, false, 21, 17},
     Shape{"gray32", 32, 1, 1, 1, false, 1, 0, 6, 8, 2, false, 11, 7},
     Shape{"gray64_be", 64, 1, 1, 1, false, 1, 0, 6, 1, 1, true, 5, 7},
+    Shape{"gray24", 24, 1, 1, 1, false, 1, 0, 5, 1, 1, false, 13, 11},
+    Shape{"rgba24_lzw_be", 24, 1, 2, 4, true, 1, 0, 4, 5, 1, true, 9, 7},
+    Shape{"rgb24_tiles_planar_zip", 24, 1, 2, 3, false, 2, 16, 0, 8, 1, false, 20, 18},
+    Shape{"gray24f", 24, 3, 1, 1, false, 1, 0, 6, 1, 1, false, 21, 11},
+    Shape{"rgb24f_be", 24, 3, 2, 3, false, 1, 0, 5, 32773, 1, true, 17, 9},
+    Shape{"gray24f_zip_fpred", 24, 3, 1, 1, false, 1, 0, 6, 8, 3, false, 21, 11},
+    Shape{"rgba24f_tiles_lzw_fpred", 24, 3, 2, 4, true, 1, 16, 0, 5, 3, false, 19, 17},
     Shape{"rgb32f", 32, 3, 2, 3, false, 1, 0, 6, 1, 1, false, 21, 11},
     Shape{"rgb32f_zip_fpred_be", 32, 3, 2, 3, false, 1, 0, 6, 8, 3, true, 21, 11},
     Shape{"rgba32f_tiles_lzw_fpred", 32, 3, 2, 4, true, 1, 16, 0, 5, 3, false, 21, 18},
@@ -902,6 +940,61 @@ TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)
     EXPECT_EQ(got, want);
 }
 
+// Floating-point palette samples: the index is the sample truncated toward zero to a signed 32-bit
+// integer, of which the low 16 bits count (-1.0 is 65535, 65537.0 is 1); infinities, NaN and values
+// beyond 32 bits give index 0. Indexes past the map take its last entry.
+TEST(TiffReading, FloatPaletteIndexesAreTruncatedToSixteenBits)
+{
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t entries = 8, mapAt = 8 + 2 + 12 * entries + 4, pixelsAt = mapAt + 24;
+    u16(uint16_t(entries));
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        u16(tag);
+        u16(type);
+        u32(count);
+        u32(value);
+    };
+    const float samples[] = {2.9f, -1.0f, std::numeric_limits<float>::infinity(), std::nanf(""), 1e10f, 65537.0f, 1.0f, -3.5e9f};
+    const unsigned wantEntry[] = {2, 3, 0, 0, 0, 1, 1, 0};
+    entry(256, 4, 1, 8);
+    entry(257, 4, 1, 1);
+    entry(258, 3, 1, 32);
+    entry(262, 3, 1, 3);
+    entry(273, 4, 1, pixelsAt);
+    entry(277, 3, 1, 1);
+    entry(320, 3, 12, mapAt);
+    entry(339, 3, 1, 3);
+    u32(0);
+    for (unsigned c = 0; c < 3; ++c)
+        for (unsigned i = 0; i < 4; ++i) u16(uint16_t(c == 0 ? i * 10000 : c == 1 ? 65535 - i * 10000 : i * 5000 + 7));
+    for (float f : samples) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        u32(bits);
+    }
+    QBuffer buffer;
+    buffer.setData(b);
+    FF::FileFormatTiff format;
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+    ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, none, nullptr, nullptr)) << format.LastError().toStdString();
+    ASSERT_EQ(plane.colorChannelType(), DS::TypeFloat);
+    const std::vector<double> got = pixels(plane);
+    ASSERT_EQ(got.size(), std::size_t(8 * 4));
+    for (unsigned x = 0; x < 8; ++x) {
+        const unsigned e = wantEntry[x];
+        EXPECT_EQ(got[x * 4 + 0], double(float(e * 10000) / 65535.0f)) << x;
+        EXPECT_EQ(got[x * 4 + 1], double(float(65535 - e * 10000) / 65535.0f)) << x;
+        EXPECT_EQ(got[x * 4 + 2], double(float(e * 5000 + 7) / 65535.0f)) << x;
+        EXPECT_EQ(got[x * 4 + 3], 1.0) << x;
+    }
+}
+
 TEST(TiffWriting, MetadataResolutionAndTextReachExiftool)
 {
     QTemporaryDir dir;
@@ -940,6 +1033,41 @@ TEST(TiffWriting, MetadataResolutionAndTextReachExiftool)
     const QString bare = dir.path() + "/bare.tif";
     ASSERT_EQ(saveTo(bare, plane, 1, 0, 1, 0x4949, meta, false).toStdString(), "");
     EXPECT_FALSE(run("exiftool", {"-s", "-ExifVersion", bare}).contains("ExifVersion"));
+}
+
+// The EXIF colour space of an RGB file: sRGB (1) for a profile named so and for a profile that
+// cannot describe RGB data, uncalibrated (65535) without a profile.
+TEST(TiffWriting, ExifColourSpaceFollowsTheProfile)
+{
+    QTemporaryDir dir;
+    Nemro::CMM::cManagerCMM_Profile* registry = Nemro::CMM::ManagerCMM_Profile();
+    ASSERT_TRUE(registry);
+    // An RGB profile of another name: the sRGB profile renamed.
+    const DS::ProfilePtr wide = Nemro::CMM::cProfile::Create_sRGB();
+    wide->SetTag(Nemro::CMM::icSigProfileDescriptionTag, QStringLiteral("Wide RGB"));
+    const struct {
+        const char* name;
+        DS::ProfilePtr profile;
+        unsigned expected;
+    } cases[] = {{"no profile", DS::ProfilePtr(), 65535},
+                 {"sRGB", registry->Get(QStringLiteral("*sRGB")), 1},
+                 {"Wide RGB", wide, 65535},
+                 {"gray profile", registry->Get(QStringLiteral("*Gray22")), 1}};
+    for (const auto& c : cases) {
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8, {9, 7});
+        if (c.profile) plane.setProfile(c.profile);
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData);
+        meta->rwGetSection("/EXIF")->SetValue("ExposureTime", 0.004);
+        const QString path = dir.path() + "/space.tif";
+        ASSERT_EQ(saveTo(path, plane, 1, 0, 1, 0x4949, meta).toStdString(), "");
+        FF::FileFormatTiff format;
+        QFile again(path);
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> read(new Nemro::Document::MetaData);
+        ASSERT_TRUE(format.LoadMetaInfo(&again, read));
+        ASSERT_TRUE(read->GetSection("/EXIF"));
+        EXPECT_EQ(read->GetSection("/EXIF")->GetValue("ColorSpace").toUInt(), c.expected)
+            << c.name;
+    }
 }
 
 // LogLuv files as libtiff's SGILog coders write them (from float XYZ; the directory then names
@@ -1002,18 +1130,195 @@ TEST(TiffReading, LogLuvFilesLoadAsDisplayValuesOfLibtiffsDecoding)
 
 }  // namespace TiffFormatTestLocal
 
+namespace TiffFormatTestLocal {
+
+// The plane's bytes, every channel, Alpha included.
+std::vector<unsigned char> planeBytes(const DS::PixelPlane& plane)
+{
+    const DS::PixelFormat format = plane.pixelFormat(3);
+    std::vector<unsigned char> b(std::size_t(plane.width()) * plane.height() * format.pixelSize());
+    DS::getData(plane, {0, 0, plane.width(), plane.height()}, b.data(), unsigned(plane.width() * format.pixelSize()), format);
+    return b;
+}
+
+}  // namespace TiffFormatTestLocal
+
+// Uncompressed strips read a run of rows at a time straight into the plane's band (and the new
+// plane's tiles written without the zero tile copied first) give the bytes of the row-by-row
+// reader: 8 and 16-bit and float, grey and RGB with and without alpha, contiguous and planar,
+// both byte orders, strips of 1 to more than a band of rows, sizes at the tile borders, the
+// preview too; libtiff's own rows are the reference. A file cut inside its strips fails on both.
+TEST(TiffReading, StripRowsReadInPlaceGiveTheRowReadersBytes)
+{
+    using namespace TiffFormatTestLocal;
+    QTemporaryDir dir;
+    struct Kind {
+        unsigned bits, sampleFormat, photometric, samples;
+        bool alpha;
+    };
+    const Kind kinds[] = {{8, 1, 2, 3, false}, {8, 1, 2, 4, true},  {16, 1, 2, 3, false}, {16, 1, 2, 4, true},
+                          {32, 3, 2, 3, false}, {32, 3, 2, 4, true}, {8, 1, 1, 1, false},  {16, 1, 1, 2, true},
+                          {8, 1, 0, 1, false}};
+    const unsigned sizes[][2] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {300, 190}};
+    struct Layout {
+        unsigned planar, rowsPerStrip;
+        bool big;
+    };
+    const Layout layouts[] = {{1, 1, false}, {1, 16, false}, {1, 7, true}, {1, 100, false}, {2, 16, false}, {2, 65, true}};
+    int count = 0;
+    for (const Kind& k : kinds)
+        for (const auto& size : sizes)
+            for (const Layout& l : layouts) {
+                const Shape s{"inplace", k.bits, k.sampleFormat, k.photometric, k.samples, k.alpha, l.planar, 0,
+                              l.rowsPerStrip, 1, 1, l.big, size[0], size[1]};
+                const std::string name = "inplace" + std::to_string(count++);
+                Shape named = s;
+                named.name = name.c_str();
+                SCOPED_TRACE(::testing::Message() << k.bits << " bits, " << k.samples << " samples, " << size[0] << " x "
+                                                  << size[1] << ", planar " << l.planar << ", rows " << l.rowsPerStrip
+                                                  << (l.big ? ", big-endian" : ""));
+                const Image im = makeImage(named, 77 + unsigned(count));
+                const QString path = writeFixture(dir.path(), named, im);
+                std::vector<unsigned char> bytes[2], previewBytes[2];
+                for (int inPlace : {0, 1}) {
+                    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.inPlaceTiffStrips = inPlace != 0; });
+                    DS::pixelPathOptions.change([&](DS::PixelPathOptions& o) { o.overwrittenTilesUncopied = inPlace != 0; });
+                    const Loaded plain = load(path);
+                    QImage thumb;
+                    const Loaded withPreview = load(path, true, &thumb);
+                    FF::formatPathOptions.set({});
+                    DS::pixelPathOptions.change([](DS::PixelPathOptions& o) { o.overwrittenTilesUncopied = true; });
+                    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+                    ASSERT_TRUE(withPreview.ok) << withPreview.error.toStdString();
+                    bytes[inPlace] = planeBytes(plain.plane);
+                    previewBytes[inPlace] = planeBytes(withPreview.plane);
+                    ASSERT_TRUE(previewBytes[inPlace] == bytes[inPlace]);
+                }
+                ASSERT_TRUE(bytes[0] == bytes[1]);
+                // libtiff's rows, for the contiguous files in the processor's byte order: the
+                // colour samples as it decodes them.
+                if (l.planar == 1 && !l.big && k.photometric != 0) {
+                    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+                    ASSERT_TRUE(t);
+                    const std::size_t es = k.bits / 8, n = k.alpha ? k.samples : k.samples + 1;
+                    const std::size_t colours = k.samples - (k.alpha ? 1 : 0);
+                    std::vector<unsigned char> row(TIFFScanlineSize(t));
+                    const unsigned shown = k.photometric == 1 ? 1 : 3;
+                    for (unsigned y = 0; y < size[1]; ++y) {
+                        ASSERT_EQ(TIFFReadScanline(t, row.data(), y, 0), 1);
+                        for (unsigned x = 0; x < size[0]; ++x)
+                            for (std::size_t c = 0; c < colours && c < shown; ++c)
+                                ASSERT_EQ(std::memcmp(&row[(x * k.samples + c) * es],
+                                                      &bytes[1][((std::size_t(y) * size[0] + x) * n + c) * es], es),
+                                          0)
+                                    << x << "," << y << " sample " << c;
+                    }
+                    TIFFClose(t);
+                }
+            }
+    // A last strip that starts 10 bytes before the end of the file: both readers refuse it.
+    const Shape cut{"cut", 8, 1, 2, 3, false, 1, 0, 16, 1, 1, false, 300, 190};
+    const QString path = writeFixture(dir.path(), cut, makeImage(cut, 5));
+    uint32_t last = 0;
+    {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(t);
+        uint64_t* offsets = nullptr;
+        ASSERT_EQ(TIFFGetField(t, TIFFTAG_STRIPOFFSETS, &offsets), 1);
+        last = uint32_t(offsets[TIFFNumberOfStrips(t) - 1]);
+        TIFFClose(t);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray all = file.readAll();
+    const QByteArray needle(reinterpret_cast<const char*>(&last), 4);
+    const int at = all.lastIndexOf(needle);
+    ASSERT_GT(at, int(last));  // the offsets array follows the strips
+    const uint32_t moved = uint32_t(all.size() - 10);
+    std::memcpy(all.data() + at, &moved, 4);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(all), all.size());
+    file.close();
+    for (int inPlace : {0, 1}) {
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.inPlaceTiffStrips = inPlace != 0; });
+        const Loaded l = load(path);
+        FF::formatPathOptions.set({});
+        EXPECT_FALSE(l.ok);
+    }
+}
+
+// Uncompressed strips with the file's blocks reserved before they are written: the bytes of the
+// save without the reservation, on one worker thread and on all, and no block reserved beyond the
+// file's end.
+TEST(TiffWriting, ReservedStripBlocksKeepTheBytesAndEndWithTheFile)
+{
+    QTemporaryDir dir;
+    std::mt19937 rng(91);
+    for (int type : {int(DS::TypeUInt8), int(DS::TypeUInt16), int(DS::TypeFloat)})
+        for (bool alpha : {false, true})
+            for (unsigned planar : {1u, 2u})
+                for (int threads : {1, 0}) {
+                    SCOPED_TRACE(::testing::Message() << "type " << type << (alpha ? " alpha" : "") << " planar " << planar
+                                                      << " threads " << threads);
+                    const int w = 300, h = 190;
+                    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, alpha), type, {w, h});
+                    const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+                    std::vector<unsigned char> bytes(std::size_t(w) * h * format.pixelSize());
+                    for (auto& b : bytes) b = static_cast<unsigned char>(rng() % 200);
+                    DS::setData(plane, {0, 0, w, h}, bytes.data(), unsigned(w * format.pixelSize()), format);
+                    QByteArray saved[2];
+                    for (int reserved : {0, 1}) {
+                        const QString path = dir.path() + (reserved ? "/reserved.tif" : "/plain.tif");
+                        FF::FileFormatTiff tiff;
+                        QFile file(path);
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceRGB, type, Nemro::Detail::SizeT<int>(w, h),
+                                                                 FF::BaseCaps(FF::CapAlpha | FF::CapProfile), FF::LostFeatures(),
+                                                                 false);
+                        const FF::SaveOptionsPtr held(made);
+                        made->plane = plane;
+                        made->device = &file;
+                        made->compression = 1;
+                        made->division = 1;
+                        made->planar = uint16_t(planar);
+                        made->rowsPerStrip = 16;
+                        DS::setWorkThreadCount(threads > 0 ? threads : 1 << 20);
+                        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.reservedTiffStripBlocks = reserved != 0; });
+                        EXPECT_TRUE(tiff.Save(held, nullptr)) << tiff.LastError().toStdString();
+                        FF::formatPathOptions.set({});
+                        DS::setWorkThreadCount(1 << 20);
+                        file.close();
+                        QFile in(path);
+                        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                        saved[reserved] = in.readAll();
+                        struct stat st {};
+                        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+                        // Whole 4 KiB blocks up to the end of the file, and one more for the file
+                        // system's own rounding.
+                        EXPECT_LE(std::uint64_t(st.st_blocks) * 512, (std::uint64_t(st.st_size) + 4095) / 4096 * 4096 + 4096);
+                    }
+                    ASSERT_EQ(saved[0].size(), saved[1].size());
+                    // Only the DateTime text ("YYYY:MM:DD HH:MM:SS") may differ.
+                    int differ = 0;
+                    for (int i = 0; i < saved[0].size(); ++i) differ += saved[0][i] != saved[1][i] ? 1 : 0;
+                    EXPECT_LE(differ, 19);
+                }
+}
+
 // The band writer (a band of rows packed and encoded in one call) writes the bytes of the row
 // by row writer, for every compression, layout, sample type, colour space and size; libtiff
 // reads the file back. Only the DateTime text may differ between two saves.
 // The band writer, its strips and tiles encoded on the worker pool (mode 1) or one after another
-// on the calling thread (mode 2), writes the bytes of the row writer (mode 0).
+// on the calling thread (mode 2; mode 3 with each strip read from the plane on its own, not from
+// bands of whole tile rows), writes the bytes of the row writer (mode 0). Uncompressed files in
+// the processor's byte order are read back by libtiff and compared with the plane's samples.
 TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
 {
     QTemporaryDir dir;
     std::mt19937 rng(21);
     auto saveBytes = [&](const DS::PixelPlane& plane, unsigned compression, unsigned division, unsigned planar,
                          unsigned short order, unsigned rps, int mode) {
-        const QString path = dir.path() + (mode == 0 ? "/rows.tif" : mode == 1 ? "/bands.tif" : "/serial.tif");
+        const QString path = dir.path() + (mode == 0 ? "/rows.tif" : mode == 1 ? "/bands.tif" : mode == 2 ? "/serial.tif" : "/strips.tif");
         FF::FileFormatTiff format;
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -1030,7 +1335,10 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
         made->rowsPerStrip = rps;
         made->tileWidth = made->tileHeight = 64;
         made->rowByRowWrite = mode == 0;
-        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pooledTiffChunks = mode != 2; });
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) {
+            o.pooledTiffChunks = mode < 2;
+            o.tileRowTiffBands = mode != 3;
+        });
         EXPECT_TRUE(format.Save(held, nullptr)) << format.LastError().toStdString();
         FF::formatPathOptions.set({});
         file.close();
@@ -1058,7 +1366,8 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
         unsigned compression, division, planar, rps;
         unsigned short order;
     } layouts[] = {{1, 1, 1, 7, 0x4949}, {1, 1, 2, 64, 0x4D4D}, {5, 1, 1, 65, 0x4949}, {8, 1, 2, 1, 0x4949},
-                   {8, 0, 1, 0, 0x4D4D}, {1, 2, 1, 0, 0x4949},  {5, 2, 2, 0, 0x4D4D}, {32773, 1, 1, 7, 0x4949}};
+                   {8, 0, 1, 0, 0x4D4D}, {1, 2, 1, 0, 0x4949},  {5, 2, 2, 0, 0x4D4D}, {32773, 1, 1, 7, 0x4949},
+                   {1, 1, 1, 16, 0x4949}, {1, 1, 2, 100, 0x4949}, {1, 0, 1, 0, 0x4949}};
     const int sizes[][2] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {300, 190}};
     for (const auto& kind : kinds)
         for (bool alpha : {false, true})
@@ -1084,11 +1393,34 @@ TEST(TiffWriting, BandWriterWritesTheBytesOfTheRowWriter)
                     const auto rows = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, 0);
                     const auto bands = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, 1);
                     const auto serial = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, 2);
+                    const auto strips = saveBytes(plane, l.compression, l.division, l.planar, l.order, l.rps, 3);
                     ASSERT_FALSE(bands.first.isEmpty());
                     ASSERT_TRUE(rows.first == bands.first);
                     ASSERT_TRUE(rows.first == serial.first);
-                    TIFF* t = TIFFOpen(bands.second.toLocal8Bit().constData(), "r");
+                    ASSERT_TRUE(rows.first == strips.first);
+                    TIFF* t = TIFFOpen(serial.second.toLocal8Bit().constData(), "r");
                     ASSERT_TRUE(t);
+                    if (l.compression == 1 && l.division != 2 && l.order == 0x4949 && kind.type != DS::TypeFloat &&
+                        kind.space != DS::ColorSpaceLab) {
+                        // libtiff's rows (or planes' rows) are the plane's samples.
+                        const std::size_t es = kind.type == DS::TypeUInt16 ? 2 : 1, n = std::size_t(format.count());
+                        const std::size_t planes = l.planar == 2 ? n : 1, per = l.planar == 2 ? 1 : n;
+                        std::vector<unsigned char> line(std::size_t(TIFFScanlineSize(t)));
+                        ASSERT_EQ(line.size(), std::size_t(w) * per * es);
+                        for (std::size_t p = 0; p < planes; ++p)
+                            for (int y = 0; y < h; ++y) {
+                                ASSERT_EQ(TIFFReadScanline(t, line.data(), uint32_t(y), uint16_t(p)), 1);
+                                for (int x = 0; x < w; ++x)
+                                    for (std::size_t c = 0; c < per; ++c)
+                                        ASSERT_EQ(std::memcmp(&line[(std::size_t(x) * per + c) * es],
+                                                              &bytes[((std::size_t(y) * w + x) * n + p + c) * es], es),
+                                                  0)
+                                            << "plane " << p << " x " << x << " y " << y << " sample " << c;
+                            }
+                        TIFFClose(t);
+                        t = TIFFOpen(serial.second.toLocal8Bit().constData(), "r");
+                        ASSERT_TRUE(t);
+                    }
                     std::vector<unsigned char> chunk(std::size_t(TIFFIsTiled(t) ? TIFFTileSize(t) : TIFFStripSize(t)));
                     const uint32_t chunks = TIFFIsTiled(t) ? TIFFNumberOfTiles(t) : TIFFNumberOfStrips(t);
                     for (uint32_t c = 0; c < chunks; ++c)

@@ -167,9 +167,9 @@ TEST(TiffValues, ValueToTagTable)
 TEST(TiffValues, GetCharValueIsSigned)
 {
     const FF::PDataNode node("B", QByteArray("\x80\x7f", 2));
-    EXPECT_EQ(FF::GetCharValue(node, 0), -128);
-    EXPECT_EQ(FF::GetCharValue(node, 1), 127);
-    EXPECT_EQ(FF::GetCharValue(node, 2), 0);
+    EXPECT_EQ(node.GetCharValue(0), -128);
+    EXPECT_EQ(node.GetCharValue(1), 127);
+    EXPECT_EQ(node.GetCharValue(2), 0);
 }
 
 TEST(TiffDirectoryWriting, TwoEntriesBigEndianInAscendingOrder)

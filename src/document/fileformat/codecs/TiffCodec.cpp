@@ -43,7 +43,7 @@ TiffCodec::TiffCodec(TiffFileStruct* file) : BaseCodec(file), m_file(file)
     const TiffDirectoryFields& d = file->Directory();
     samplesPerPixel = static_cast<std::uint8_t>(d.samplesPerPixel);
     bitsPerSample = static_cast<std::uint8_t>(d.bitsPerSample);
-    width = d.tiled ? d.tileWidth : d.imageWidth;
+    width = d.tiled ? d.tileWidth : d.width;
     rowsPerStrip = d.tiled ? d.tileLength : d.rowsPerStrip;
     const std::uint64_t bytes =
         StoredRowBytes(bitsPerSample, d.planarConfiguration == 1 ? samplesPerPixel : 1, width);

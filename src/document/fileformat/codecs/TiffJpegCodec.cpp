@@ -51,8 +51,8 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file) : TiffCodec(file)
 {
     const TiffDirectoryFields& d = file->Directory();
     photometric = d.photometric;
-    maxHSampling = d.subsamplingH ? d.subsamplingH : 1;
-    maxVSampling = d.subsamplingV ? d.subsamplingV : 1;
+    maxHSampling = d.ycbcrSubsampling[0] ? d.ycbcrSubsampling[0] : 1;
+    maxVSampling = d.ycbcrSubsampling[1] ? d.ycbcrSubsampling[1] : 1;
     const int n = std::max<int>(1, samplesPerPixel);
     hSampling.assign(size_t(n), 1);
     vSampling.assign(size_t(n), 1);
@@ -1257,8 +1257,8 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, unsigned quality) : TiffCodec
         // chroma to subsample, and readers refuse other sampling of other photometrics.
         maxHSampling = maxVSampling = 1;
     } else {
-        maxHSampling = d.subsamplingH ? d.subsamplingH : 1;
-        maxVSampling = d.subsamplingV ? d.subsamplingV : 1;
+        maxHSampling = d.ycbcrSubsampling[0] ? d.ycbcrSubsampling[0] : 1;
+        maxVSampling = d.ycbcrSubsampling[1] ? d.ycbcrSubsampling[1] : 1;
         if (maxHSampling > 4 || maxVSampling > 4) throw FileFormatError(FormatText("Unsupported compression: %1").arg(7));
     }
     hSampling.assign(samplesPerPixel, 1);

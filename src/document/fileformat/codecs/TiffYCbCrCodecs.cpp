@@ -54,8 +54,8 @@ YCbCrBands::YCbCrBands(TiffFileStruct* file, std::uint32_t width_, std::uint32_t
     : convert(file->Directory().ycbcrCoefficients, file->Directory().referenceBlackWhite), width(width_)
 {
     const TiffDirectoryFields& d = file->Directory();
-    hSubsampling = d.subsamplingH;
-    vSubsampling = d.subsamplingV;
+    hSubsampling = d.ycbcrSubsampling[0];
+    vSubsampling = d.ycbcrSubsampling[1];
     const bool factors = (hSubsampling == 1 || hSubsampling == 2 || hSubsampling == 4) &&
                          (vSubsampling == 1 || vSubsampling == 2 || vSubsampling == 4);
     if (d.samplesPerPixel != 3 || d.bitsPerSample != 8 || d.planarConfiguration != 1 || !factors || width == 0)

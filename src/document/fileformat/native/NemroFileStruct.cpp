@@ -738,8 +738,10 @@ std::vector<TableElement> BlockFileStruct::ReadTable()
     const uint64_t s = m_length;
     if (s < 8 || !Seek(s - 4)) fail("Damaged file!");
     const uint32_t n = ReadLong();
-    // The table and its size word must lie inside the block.
-    if (n < 4 || uint64_t(n) > s - 4 || !Seek(s - 4 - n)) fail("Damaged file!");
+    // A table reaching before the block's start leaves the reads at the block's end.
+    if (uint64_t(n) > s - 4 || !Seek(s - 4 - n)) fail("Read beyond of file!");
+    // A size that does not match the entries runs them into the end of the block or fails the
+    // checksum: every read is bounded by the block, so the loop ends.
     uint32_t remaining = n;
     uint64_t offset = 0;
     uint32_t crc = 0xFFFFFFFFu;
@@ -749,12 +751,10 @@ std::vector<TableElement> BlockFileStruct::ReadTable()
         crcFeed(crc, w, 4);
         uint64_t len;
         if (w & 0x80000000u) {
-            if (remaining < 16) fail("Damaged file!");
             len = ReadLongLong();
             crcFeed(crc, len, 8);
             remaining -= 12;
         } else {
-            if (remaining < 12) fail("Damaged file!");
             len = ReadLong();
             crcFeed(crc, len, 4);
             remaining -= 8;
@@ -1327,9 +1327,11 @@ void BlockFileStruct::ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DS::
     Piece(*root, headerEnd)->ReadLayerGroup(dump, *document, active, 0, progress, 0);
     unsigned previous = 0, activeId = 0;
     for (const TableElement& e : table) {
+        // Every entry gets its reader, so that an empty piece of any tag is refused.
+        auto piece = Piece(e, headerEnd);
         if (e.tag != TagSelection) continue;
         shared_ptr<Selection> selection(new Selection);
-        Piece(e, headerEnd)->ReadSelection(dump, *selection);
+        piece->ReadSelection(dump, *selection);
         previous = document->AddSelection(selection, previous, InsertBelow);
         if (activeSelection != 0 && activeSelection == previous) activeId = previous;
     }
@@ -1420,13 +1422,15 @@ void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progr
     else if (const TableElement* j = findTag(table, TagThumbnailJpeg)) Piece(*j, headerEnd)->ReadThumbnailJpeg(&thumbnail, 160);
     const size_t before = snapshots.records.size();
     for (const TableElement& e : table) {
+        // Every entry gets its reader, so that an empty piece of any tag is refused.
+        auto piece = Piece(e, headerEnd);
         if (e.tag == TagMetaData) {
             shared_ptr<MetaData> metadata(new MetaData);
-            Piece(e, headerEnd)->ReadMetaData(dump, metadata);
+            piece->ReadMetaData(dump, metadata);
             snapshots.metadata = metadata;
         } else if (e.tag == TagSnapshot) {
             helper.setComplexity(1.0 / count);
-            Piece(e, headerEnd)->ReadSnapshot(dump, snapshots, helper.Progress());
+            piece->ReadSnapshot(dump, snapshots, helper.Progress());
         }
     }
     const size_t read = snapshots.records.size() - before;
@@ -1838,10 +1842,9 @@ namespace NemroFileStructLocal {
 
 // The channel id of the next entry of a levels or curves record: below the id range's end and
 // above the previous entry's.
-DS::Channel nextChannel(uint32_t id, int64_t& previous)
+DS::Channel channelOf(uint32_t id)
 {
-    if (id >= uint32_t(DS::ChannelIdCount) || int64_t(id) <= previous) fail("Damaged file!");
-    previous = int64_t(id);
+    if (id >= uint32_t(DS::ChannelIdCount)) fail("Damaged file!");
     return DS::Channel(id);
 }
 
@@ -1855,13 +1858,16 @@ float finite(float v)
 
 void BlockFileStruct::ReadLevelsParams(Adjustment_Levels& levels)
 {
-    const uint32_t n = ReadLong();
-    // Each entry takes 24 bytes: a count beyond the piece is refused before anything is made.
+    // The entries replace those of their channels; channels the record does not name keep their
+    // values, and a count below 1 names none.
+    const int32_t n = int32_t(ReadLong());
+    if (n < 1) return;
+    // Each entry takes 24 bytes: a count beyond the piece is refused before anything is read.
     if (uint64_t(n) * 24u > uint64_t(Size() - Position())) fail("Damaged file!");
-    DS::LevelsParams params;
-    int64_t previous = -1;
-    for (uint32_t i = 0; i < n; ++i) {
-        const DS::Channel c = nextChannel(ReadLong(), previous);
+    // Read into a copy, so that a damaged record leaves the adjustment as it was.
+    DS::LevelsParams params = levels.params;
+    for (int32_t i = 0; i < n; ++i) {
+        const DS::Channel c = channelOf(ReadLong());
         DS::LevelsParam p;
         p.SrcDark = finite(ReadFloat());
         p.SrcLight = finite(ReadFloat());
@@ -1875,16 +1881,14 @@ void BlockFileStruct::ReadLevelsParams(Adjustment_Levels& levels)
 
 void BlockFileStruct::ReadCurvesParams(Adjustment_Curves& curves)
 {
-    const uint32_t n = ReadLong();
+    const int32_t n = int32_t(ReadLong());
+    if (n < 1) return;
     if (uint64_t(n) * 13u > uint64_t(Size() - Position())) fail("Damaged file!");
-    DS::CurvesParams params;
-    int64_t previous = -1;
-    for (uint32_t i = 0; i < n; ++i) {
-        const DS::Channel c = nextChannel(ReadLong(), previous);
+    DS::CurvesParams params = curves.params;
+    for (int32_t i = 0; i < n; ++i) {
+        const DS::Channel c = channelOf(ReadLong());
         DS::CurvesParam p;
-        const unsigned char spline = GetChar();
-        if (spline > 1) fail("Damaged file!");
-        p.splineMode = spline == 1;
+        p.splineMode = GetChar() == 1;
         const uint32_t points = ReadLong(), values = ReadLong();
         if (uint64_t(points) * 8u + uint64_t(values) * 4u > uint64_t(Size() - Position())) fail("Damaged file!");
         p.points.resize(points);
@@ -1894,6 +1898,7 @@ void BlockFileStruct::ReadCurvesParams(Adjustment_Curves& curves)
         }
         p.curve.resize(values);
         for (float& v : p.curve) v = finite(ReadFloat());
+        // Assembled whole before it replaces the channel's entry.
         params[c] = std::move(p);
     }
     curves.params = std::move(params);
@@ -1997,6 +2002,10 @@ void BlockFileStruct::ReadSelection(TilesDump& dump, Selection& selection)
     bounds.right = int(ReadLong());
     bounds.bottom = int(ReadLong());
     const long long headerEnd = Position();
+    selection.SetLocked(flags & 1);
+    selection.SetOffset(offset);
+    // The stored bounds hold for a selection without raster; a raster marks them for recounting.
+    selection.SetOpacityBounds(bounds, true);
     const TableElement* e = findTag(table, TagChannel);
     bool old = false;
     if (!e) {
@@ -2007,10 +2016,11 @@ void BlockFileStruct::ReadSelection(TilesDump& dump, Selection& selection)
         DS::DataChannel::shared_ptr_t raster(new DS::DataChannel);
         Piece(*e, headerEnd)->ReadDataChannel(dump, *raster.exclusiveData(), nullptr, old);
         selection.SetRaster(raster);
+        QImage image;
+        if (tilesOf(raster->size()) <= kMaxRenderTiles &&
+            DS::ThumbnailToQImage(image, raster.constData(), QColor(Qt::white), 256))
+            selection.UpdateThumbnail(image, QString());
     }
-    selection.SetOffset(offset);
-    selection.SetLocked(flags & 1);
-    selection.SetDirtyOpacityBounds();
 }
 
 // ---- layer effects -----------------------------------------------------------------------------

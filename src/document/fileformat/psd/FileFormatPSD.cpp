@@ -361,8 +361,8 @@ void FileFormatPSD::FinalizeSaveOptions(SaveOptionsPtr& options, const snapshots
                             Detail::RectT<int>(0, 0, document.Size().width, document.Size().height),
                             current->ActiveLayers(), DS::ChannelType(document.SampleType()), document.Profile(), editable, editable);
     document.Root()->Accept(&visitor);
-    o->layers.swap(visitor.records);
-    o->selectedLayerIds.swap(visitor.activeRecords);
+    o->layerRecords.swap(visitor.records);
+    o->activeLayerIds.swap(visitor.activeRecords);
 }
 
 void FileFormatPSD::FinalizeSaveOptions(SaveOptionsPtr& options, const DS::PixelPlane& plane,
@@ -373,8 +373,8 @@ void FileFormatPSD::FinalizeSaveOptions(SaveOptionsPtr& options, const DS::Pixel
     if (!o || !o->Keeps(CapAlpha)) return;
     PSDLayerStruct record;
     PsdLayerVisitor::VisitPixelPlane(record, o->plane);
-    o->layers.push_back(record);
-    o->selectedLayerIds.insert(1);
+    o->layerRecords.push_back(record);
+    o->activeLayerIds.insert(1);
 }
 
 bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const
@@ -410,8 +410,8 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         if (uint32_t(std::max(plane.width(), plane.height())) > GetMaxSaveSide() || plane.width() < 1 ||
             plane.height() < 1)
             throw FileFormatError(FormatText("Bad image size!"));
-        if (o->layers.size() > PsdFileStruct::MaxLayerRecords) throw FileFormatError(FormatText("Too many layers!"));
-        o->depth = depth;
+        if (o->layerRecords.size() > PsdFileStruct::MaxLayerRecords) throw FileFormatError(FormatText("Too many layers!"));
+        o->bitsPerSample = depth;
 
         PsdFileStruct psd(o->device, o->version);
         psd.channelCount = uint16_t(channels.count());
@@ -446,8 +446,8 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         }
         psd.MakeThumbnail(plane);
         if (layered) {
-            psd.layers = o->layers;
-            psd.selectedLayerIds = o->selectedLayerIds;
+            psd.layers = o->layerRecords;
+            psd.selectedLayerIds = o->activeLayerIds;
         }
         if (alpha) {
             psd.alphaIdentifiers = {0};

@@ -10,6 +10,7 @@
 #include <QIODevice>
 
 #include "cmm/Profile.h"
+#include "datastorage/pixels/ChannelFill.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/fileformat/FileFormatError.h"
 #include "document/fileformat/JpegFileStruct.h"
@@ -828,13 +829,15 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
         need(extraLength, end);
         const uint64_t extraEnd = uint64_t(Position()) + extraLength;
 
-        // Layer mask data: none, the short form, or the short form with the real mask.
+        // Layer mask data: none, or the rectangle, default colour and flags followed by whatever
+        // the flags add (mask parameters, the real mask), of which only the 36-byte form's real
+        // mask rectangle is read.
         need(4, extraEnd);
         const uint32_t maskLength = ReadLong();
         need(maskLength, extraEnd);
         const uint64_t maskEnd = uint64_t(Position()) + maskLength;
         bool maskUsable = maskLength == 0;
-        if (maskLength == 20 || maskLength == 36) {
+        if (maskLength >= 18) {
             const int32_t mt = int32_t(ReadLong()), ml = int32_t(ReadLong());
             const int32_t mb = int32_t(ReadLong()), mr = int32_t(ReadLong());
             record.maskColor = GetChar();
@@ -853,7 +856,8 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
             }
         }
         if (!maskUsable) {
-            // Mask data of a length the format does not define: the mask is left out.
+            // Mask data too short for its rectangle, or a rectangle beyond reach: the mask is left
+            // out.
             for (ChannelStruct& entry : record.channels)
                 if (entry.channel == DS::Mask || entry.channel == DS::Extra) entry.channel = DS::ChannelNone;
         }
@@ -1292,14 +1296,8 @@ void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduce
             if (plane) unmatte(*plane);
     }
     if (!alpha) {
-        const uint8_t max8 = 255;
-        const uint16_t max16 = 65535;
-        const float maxF = 1.0f;
-        const void* value = channelType == DS::TypeUInt16 ? static_cast<const void*>(&max16)
-                            : channelType == DS::TypeFloat ? static_cast<const void*>(&maxF)
-                                                           : static_cast<const void*>(&max8);
         for (DS::PixelPlane* plane : {full, reduced})
-            if (plane) plane->channelWriteOnly(DS::Alpha)->fillRect(plane->bounds(), value);
+            if (plane) DS::fillFullValue(*plane->channelWriteOnly(DS::Alpha), plane->bounds());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 
+#include "datastorage/pixels/ChannelFill.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/adjustments/Adjustments.h"
@@ -179,14 +180,8 @@ void PsdFileStruct::GetRasterLayer(DocumentData& document, const PSDLayerStruct&
     raster->SetLayerLocks(LayerLocks(record.locks));
     raster->SetName(record.name);
     DS::PixelPlane* p = plane.exclusiveData();
-    const uint8_t max8 = 255;
-    const uint16_t max16 = 65535;
-    const float maxF = 1.0f;
-    const void* opaque = channelType == DS::TypeUInt16 ? static_cast<const void*>(&max16)
-                         : channelType == DS::TypeFloat ? static_cast<const void*>(&maxF)
-                                                        : static_cast<const void*>(&max8);
     if (p->width() > 0 && p->height() > 0) {
-        p->channelWriteOnly(DS::Alpha)->fillRect(p->bounds(), opaque);
+        DS::fillFullValue(*p->channelWriteOnly(DS::Alpha), p->bounds());
         for (const ChannelStruct& entry : record.channels) {
             if (entry.channel == DS::Mask || !entry.data || !channels.contains(entry.channel)) continue;
             if (entry.data->size() != p->size()) continue;
