@@ -7,11 +7,14 @@
 #include <cstdint>
 
 #include "FuzzFormat.h"
+#include "FuzzGuiApplication.h"
 #include "document/fileformat/native/FileFormatNemro.h"
 
 namespace FF = Nemro::Document::FileFormat;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool application = FuzzGui::makeApplication("fuzz_native_reader");
+    (void)application;
     return FuzzFormat::EveryReadingSlot<FF::FileFormatNemro>(data, size, true);
 }

@@ -91,7 +91,7 @@ Outcome decode(const uint8_t* data, size_t size)
     if (!buffer.open(QIODevice::ReadOnly)) return out;
     FF::TiffFileStruct file(&buffer, big ? 0x4D4D : 0x4949);
     FF::TiffDirectoryFields& d = file.Directory();
-    d.imageWidth = uint32_t(length);
+    d.width = uint32_t(length);
     d.rowsPerStrip = 64;
     d.bitsPerSample = 8;
     if (kind >= 19 && kind <= 22) {
@@ -104,8 +104,8 @@ Outcome decode(const uint8_t* data, size_t size)
     if (kind == 25 || kind == 26) d.samplesPerPixel = 3;
     if (kind == 17 || kind == 18) {
         d.samplesPerPixel = 3;
-        d.subsamplingH = uint16_t(1u << (data[1] >> 6 & 1));
-        d.subsamplingV = uint16_t(1u << (data[1] >> 7 & 1));
+        d.ycbcrSubsampling[0] = uint16_t(1u << (data[1] >> 6 & 1));
+        d.ycbcrSubsampling[1] = uint16_t(1u << (data[1] >> 7 & 1));
     }
     if (kind == 16) {
         // The frame's own samples and sampling come from the strip; the fill order from here.

@@ -24,6 +24,7 @@
 #include "datastorage/foundation/Settings.h"
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/SwatchesFile.h"
+#include "document/adjustments/Presets.h"
 #include "DngWriter.h"
 #include "RawTiffWriter.h"
 
@@ -92,6 +93,14 @@ void profiles()
             std::exit(1);
         }
         write("fuzz_icc_profile", QString::fromLatin1(name + 1).toLower() + ".icc", out.data());
+        if (QByteArray(name) == "*sRGB") {
+            // A device-link header whose intent lies beyond the four ICC intents: kept as it stands.
+            QByteArray link = out.data();
+            const unsigned char linkClass[4] = {'l', 'i', 'n', 'k'}, intent[4] = {0, 0, 0, 7};
+            std::memcpy(link.data() + 12, linkClass, 4);
+            std::memcpy(link.data() + 64, intent, 4);
+            write("fuzz_icc_profile", QStringLiteral("link-intent.icc"), link);
+        }
     }
 }
 
@@ -193,6 +202,44 @@ void swatchesFiles()
           "<color name=\"ink\" space=\"CMYK\" values=\"0;128;255;10\"/>\n</swatches>\n");
     write("fuzz_swatches", "colour-copy.bin", Nemro::GUI::encodeColorCopy(QColor(10, 20, 30)));
     write("fuzz_swatches", "swatch-index.bin", Nemro::GUI::encodeSwatchIndex(66));
+}
+
+// Levels and curves preset files as the stores write them: levels on RGB and CMYK with a
+// composite, curves with control points and free-hand samples.
+void presetFiles()
+{
+    using namespace Nemro::DataStorage;
+    using Nemro::Document::CurvesPresets;
+    using Nemro::Document::LevelsPresets;
+    const QString dir = g_root + "/fuzz_presets";
+    QDir().mkpath(dir);
+    {
+        LevelsPresets store(dir + "/levels.presets");
+        LevelsPresets::PresetPtr a(new LevelsPresets::Preset);
+        a->colorSpace = 2;
+        a->channels[ChannelNone] = {0.1f, 0.9f, 1.2f, 0.0f, 1.0f};
+        a->channels[Red] = {0.05f, 1.0f, 0.8f, 0.02f, 0.97f};
+        store.Add("Warm", a);
+        LevelsPresets::PresetPtr b(new LevelsPresets::Preset);
+        b->colorSpace = 3;
+        b->channels[Black] = {0.0f, 0.8f, 1.0f, 0.0f, 1.0f};
+        store.Add("Ink", b);
+        if (!store.Save()) std::exit(1);
+    }
+    {
+        CurvesPresets store(dir + "/curves.presets");
+        CurvesPresets::PresetPtr a(new CurvesPresets::Preset);
+        a->colorSpace = 2;
+        CurvesParam s;
+        s.points = {{0.0f, 0.05f}, {0.3f, 0.4f}, {0.7f, 0.75f}, {1.0f, 0.95f}};
+        a->channels[ChannelNone] = s;
+        CurvesParam f;
+        f.splineMode = false;
+        for (int k = 0; k < 40; ++k) f.curve.push_back(float(k) / 39.0f * 0.9f);
+        a->channels[Green] = f;
+        store.Add("Contrast", a);
+        if (!store.Save()) std::exit(1);
+    }
 }
 
 void tiffStructures()
@@ -410,6 +457,32 @@ void tiffImages()
           tiffImage(true, {{256, 10}, {257, 12}, {258, 16}, {259, 1}, {262, 2}, {277, 3}, {322, 16}, {323, 16}, {324, 0},
                            {325, uint32_t(rgb.size())}},
                     rgb));
+    {
+        // Floating-point palette samples: negative, infinite, NaN and huge values as indexes.
+        QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+        auto put = [&](uint32_t v, int n) {
+            for (int i = 0; i < n; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+        };
+        struct Entry {
+            uint16_t tag, type;
+            uint32_t count, value;
+        };
+        const uint32_t mapAt = 8 + 2 + 12 * 10 + 4, pixelsAt = mapAt + 24;
+        const Entry entries[] = {{256, 4, 1, 8}, {257, 4, 1, 1}, {258, 3, 1, 32}, {262, 3, 1, 3}, {273, 4, 1, pixelsAt},
+                                 {277, 3, 1, 1}, {278, 4, 1, 1}, {279, 4, 1, 32}, {320, 3, 12, mapAt}, {339, 3, 1, 3}};
+        put(10, 2);
+        for (const Entry& e : entries) {
+            put(e.tag, 2);
+            put(e.type, 2);
+            put(e.count, 4);
+            put(e.value, 4);
+        }
+        put(0, 4);
+        for (uint32_t i = 0; i < 12; ++i) put(i * 5000, 2);
+        const uint32_t samples[] = {0x40399999, 0xBF800000, 0x7F800000, 0x7FC00000, 0x501502F9, 0x47800080, 0x3F800000, 0xCF50A1B3};
+        for (uint32_t v : samples) put(v, 4);
+        write("fuzz_tiff_reader", "float-palette.tif", b);
+    }
     QByteArray packed;
     for (int i = 0; i < 8; ++i) packed.append(char(0x12 + i * 0x11));
     write("fuzz_tiff_reader", "packbits-gray4.tif",
@@ -493,6 +566,23 @@ void dngFiles()
     {
         DngWriter::File f = mosaic(33, 9, 12);
         write("fuzz_dng_reader", "bayer12-packed.dng", DngWriter::Write(f));
+    }
+    {
+        // Bad pixels on both sides of a tile border and at a corner: the repairs read their
+        // neighbours across tiles.
+        DngWriter::File f = mosaic(66, 65, 16);
+        DngWriter::Opcodes o;
+        o.begin(5);
+        o.u32(0);  // phase
+        o.u32(3);  // points
+        o.u32(1);  // rects
+        for (uint32_t v : {63u, 63u, 64u, 65u, 64u, 0u}) o.u32(v);  // (row, column) pairs
+        for (uint32_t v : {62u, 62u, 67u, 66u}) o.u32(v);            // top, left, bottom, right
+        o.begin(4);
+        o.u32(0);
+        o.u32(0);
+        f.ifd0.bytes(51009, 7, o.bytes());
+        write("fuzz_dng_reader", "bad-pixels-tile-borders.dng", DngWriter::Write(f));
     }
     {
         DngWriter::File f = mosaic(32, 32, 14);
@@ -584,6 +674,30 @@ void dngFiles()
         f.ifd0.shorts(50711, {1});
         write("fuzz_dng_reader", "two-sample-packing.dng", DngWriter::Write(f));
     }
+    {
+        // Four colours on the rectangular layout without an as-shot white: the reduced estimate
+        // counts each thumbnail pixel in its pattern colour and becomes the as-shot neutral.
+        DngWriter::File f = mosaic(20, 12, 16);
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 4, 5, 3});
+        f.ifd0.rationals(50721, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.5, 0});
+        f.ifd0.remove(50728);
+        write("fuzz_dng_reader", "gcmy-auto-neutral.dng", DngWriter::Write(f));
+    }
+    {
+        // Monochrome with a one-value as-shot neutral and hue/saturation maps for two illuminants.
+        DngWriter::File f;
+        f.raw.width = 12;
+        f.raw.height = 8;
+        for (uint32_t i = 0; i < 12 * 8; ++i) f.raw.samples.push_back(double(i * 611 % 65536));
+        f.ifd0.shorts(262, {34892});
+        f.ifd0.rationals(50728, {0.5}, true);
+        f.ifd0.shorts(50778, {17});
+        f.ifd0.shorts(50779, {21});
+        f.ifd0.longs(50937, {2, 2, 1});
+        f.ifd0.floats(50938, std::vector<float>{0, 1, 1, 10, 1, 1, 0, 1, 1, -10, 1, 1});
+        f.ifd0.floats(50939, std::vector<float>{0, 1, 1, 20, 1, 1, 0, 1, 1, -20, 1, 1});
+        write("fuzz_dng_reader", "mono-neutral-maps.dng", DngWriter::Write(f));
+    }
 }
 
 // Camera raw files (fuzz_raw_readers), written by the raw tests' file writers; each format
@@ -666,6 +780,8 @@ void rawFiles()
         cut.frames[0].data = Pack16(samples, false).left(48 * 40 / 2);
         const QByteArray cutBytes = cut.Write();
         write("fuzz_raw_readers", "cut-compressed.raf", cutBytes.left(cutBytes.size() - 300));
+        // The same data whole: refused as a compression the reader does not decode.
+        write("fuzz_raw_readers", "compressed.raf", cutBytes);
     }
 
     // RW2 seeds
@@ -736,6 +852,7 @@ int main(int argc, char** argv)
     hostRequests();
     settingsFiles();
     swatchesFiles();
+    presetFiles();
     tiffStructures();
     tiffImages();
     hostImages();
