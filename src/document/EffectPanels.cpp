@@ -39,7 +39,7 @@ QWidget* makePanel(const LayerEffect::DataPointers& d, int kind)
         const LayerEffect* e = d.layer && d.index >= 0 && d.index < int(d.layer->Effects().size())
                                    ? d.layer->Effects()[size_t(d.index)].get()
                                    : nullptr;
-        if (const auto* b = qobject_cast<const BaseEmboss*>(e)) b->SetReliefStyle(defaults);
+        if (const auto* b = qobject_cast<const BaseEmboss*>(e)) b->InitStyle(defaults);
         else defaults.position = kind == 8 ? 0 : kind == 9 ? 2 : 1;
         return new EmbossUI(d, defaults);
     }
@@ -373,7 +373,8 @@ void LayerEffectPanel::DefaultPressed()
     if (LayerEffect* w = Writable(false)) {
         AssignParams(w, fresh.get());
         ParamsToUI(w);
-        Changed();
+        // Re-rendered, not announced: the defaults reach the view through the re-rendering.
+        if (m_data.layer) m_ws->InvalidateLayerEffects(m_data.layer->Id(), m_data.index);
     }
 }
 
@@ -544,7 +545,7 @@ InnerGlowUI::InnerGlowUI(LayerEffect::DataPointers data, QWidget* parent)
     : LayerEffectPanel(data, "InnerGlowUIClass", "glowColor", "Inner Glow",
                        {{"slRange", "Range", 0, 100, true},
                         {"slChoke", "Choke", 0, 100, false},
-                        {"slSize", "Size", 1, 300, false}},
+                        {"slSize", "Size", 0, 300, false}},
                        true, parent)
 {
     setWindowTitle(QStringLiteral("InnerGlowUI"));
@@ -736,14 +737,21 @@ LayerEffectPanel::Extras StrokeExtras()
 SatinUI::SatinUI(LayerEffect::DataPointers data, QWidget* parent)
     : LayerEffectPanel(data, "SatinUIClass", "satinColor", "Satin",
                        {{"slDistance", "Distance", 0, 300, false},
-                        // Any angle the effect takes, as the shadows' rows: a narrower row would
-                        // rewrite an angle from a document just by showing it.
-                        {"slAngle", "Angle", 0, 360, false},
+                        // A half turn: the two copies are displaced both ways, so the other half
+                        // repeats it mirrored.
+                        {"slAngle", "Angle", 0, 180, false},
                         {"slSize", "Size", 0, 300, false}},
                        true, parent, SatinExtras())
 {
     setWindowTitle(QStringLiteral("SatinUI"));
     resize(250, 175);
+}
+void SatinUI::ParamsToUI(const LayerEffect* e)
+{
+    LayerEffectPanel::ParamsToUI(e);
+    // An angle beyond the row's half turn (from a document) takes the row's nearest bound, and
+    // the row reports it like any change.
+    if (e && form().rows.size() > 1 && form().rows[1]->value() != Field(e, 1)) OnAngleChanged(form().rows[1]->value());
 }
 int SatinUI::Field(const LayerEffect* e, int i) const
 {

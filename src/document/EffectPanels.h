@@ -293,6 +293,7 @@ protected:
     void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
     LayerEffect* MakeDefault() const override { return new Satin; }
     void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+    void ParamsToUI(const LayerEffect* e) override;
 };
 
 class ColorStrokeUI : public LayerEffectPanel {

@@ -92,11 +92,15 @@ bool existLockedChildren(const LayerGroup* group)
     return false;
 }
 
+// Whether visible and hidden layers exist, each by its own visible flag; a hidden group counts as
+// hidden and what it holds is not looked at (nothing inside it is shown).
 void existHiddenAndVisible(const LayerGroup* group, bool& hidden, bool& visible)
 {
     for (const auto& c : group->GetChildren()) {
+        if (hidden && visible) return;
         if (!c) continue;
-        (c->IsVisible() ? visible : hidden) = true;
+        (c->IsCommonVisible() ? visible : hidden) = true;
+        if (!c->IsCommonVisible()) continue;
         if (auto* g = dynamic_cast<const LayerGroup*>(c.get())) existHiddenAndVisible(g, hidden, visible);
     }
 }

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QSpacerItem>
+#include <algorithm>
 #include <cmath>
 #include <QHBoxLayout>
 #include <QImage>
@@ -974,11 +975,10 @@ void Adj_LevelsUI::SetupPresets()
         const auto it = m_presets->presets.find(name);
         if (it == m_presets->presets.end()) return;
         m_params = it->second->channels;
-        for (const auto& entry : m_params)
-            if (!entry.second.IsIdentity()) {
-                m_currentChannel = entry.first;
-                break;
-            }
+        const auto changed = std::find_if(m_params.begin(), m_params.end(),
+                                          [](const auto& e) { return !e.second.IsIdentity(); });
+        if (changed != m_params.end()) m_currentChannel = changed->first;
+        else if (!m_params.empty()) m_currentChannel = m_params.begin()->first;
         UpdateHistogram();
         ParamsToUI();
         emit DefferedUpdate();
@@ -1082,8 +1082,7 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     srcGamma->setObjectName(QStringLiteral("srcGamma"));
     srcGamma->setDecimals(2);
     srcGamma->setSingleStep(0.01);
-    // One gamma range for the slider, the spin box and the preset files.
-    srcGamma->setRange(double(LevelsParam::MinGamma), double(LevelsParam::MaxGamma));
+    srcGamma->setRange(double(LevelsParam::MinGamma), double(LevelsParam::MaxTypedGamma));
     inRow->addWidget(srcGamma);
     inRow->addStretch(1);
     srcLight = AdjustmentPanelsLocal::levelBox(this, "srcLight");
@@ -1312,9 +1311,15 @@ bool Adj_LevelsUI::ResetToDefaults()
 void Adj_LevelsUI::ApplyAutoLevels(const AutoLevelsParam& options)
 {
     options.ToParams(WorkingColours(), m_statistics, m_params);
-    ParamsToUI();
+    if (m_currentChannel != ChannelNone) ParamsToUI();
     if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
     emit DefferedUpdate();
+}
+
+void Adj_LevelsUI::OnGetAutoLevelsParams()
+{
+    const auto* dialog = qobject_cast<const ACCOptionsDlg*>(sender());
+    ApplyAutoLevels(dialog ? dialog->params : m_autoParams);
 }
 
 void Adj_LevelsUI::OnAutoBtns()
@@ -1333,12 +1338,13 @@ void Adj_LevelsUI::OnAutoBtns()
         }
     }
     if (sender() == btnAuto) {
-        ApplyAutoLevels(m_autoParams);
+        // A direct call keeps the button as the sender.
+        QMetaObject::invokeMethod(this, "OnGetAutoLevelsParams", Qt::DirectConnection);
         return;
     }
     const LevelsParams kept = m_params;
     ACCOptionsDlg dlg(m_autoParams, this, true);
-    connect(&dlg, &ACCOptionsDlg::parametersChanged, this, [this, &dlg]() { ApplyAutoLevels(dlg.params); });
+    connect(&dlg, SIGNAL(parametersChanged()), this, SLOT(OnGetAutoLevelsParams()));
     if (dlg.exec() == QDialog::Accepted) {
         if (dlg.saveAsDefaults) {
             m_autoParams = dlg.params;
@@ -1420,7 +1426,7 @@ void Adj_LevelsUI::OnGetColor(DataStorage::ColorExchange colour)
             const double y = (g - p.DstDark) / (double(p.DstLight) - p.DstDark);
             if (std::fabs(x - y) > 1e-6 && x > 0 && y > 0 && std::fabs(y - 1) > 1e-6)
                 p.Gamma = float(std::clamp(std::log(x) / std::log(y), double(LevelsParam::MinGamma),
-                                           double(LevelsParam::MaxGamma)));
+                                           double(LevelsParam::MaxTypedGamma)));
             else
                 p.Gamma = 1.0f;
         }
@@ -1486,6 +1492,13 @@ bool Adj_LevelsUI::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 // Curves
+
+Channel FirstChangedChannel(const CurvesParams& params)
+{
+    for (const auto& [c, p] : params)
+        if (!p.IsIdentity()) return c;
+    return params.empty() ? Channel(25) : params.begin()->first;
+}
 
 int CurveIndex(Channel channel, const ChannelSet& colours)
 {
@@ -1560,11 +1573,8 @@ void Adj_CurvesUI::SetupPresets()
         const auto it = m_presets->presets.find(name);
         if (it == m_presets->presets.end()) return;
         m_params = it->second->channels;
-        for (const auto& entry : m_params)
-            if (!entry.second.IsIdentity()) {
-                m_currentChannel = entry.first;
-                break;
-            }
+        const Channel first = FirstChangedChannel(m_params);
+        if (first != Channel(25)) m_currentChannel = first;
         UpdateHistogram();
         ParamsToUI();
         emit DefferedUpdate();
@@ -1746,12 +1756,8 @@ void Adj_CurvesUI::LoadFrom(const Adjustment& a)
     const auto* curves = dynamic_cast<const Adjustment_Curves*>(&a);
     if (!curves) return;
     m_params = curves->params;
-    for (const auto& [c, p] : m_params)
-        if (!p.IsIdentity()) {
-            m_currentChannel = c;
-            return;
-        }
-    if (!m_params.empty()) m_currentChannel = m_params.begin()->first;
+    const Channel first = FirstChangedChannel(m_params);
+    if (first != Channel(25)) m_currentChannel = first;
 }
 
 bool Adj_CurvesUI::SameAs(const Adjustment& a) const
@@ -1913,6 +1919,12 @@ void Adj_CurvesUI::ApplyAutoCurves(const AutoLevelsParam& options)
     emit DefferedUpdate();
 }
 
+void Adj_CurvesUI::OnGetAutoLevelsParams()
+{
+    const auto* dialog = qobject_cast<const ACCOptionsDlg*>(sender());
+    ApplyAutoCurves(dialog ? dialog->params : m_autoParams);
+}
+
 void Adj_CurvesUI::OnAutoBtns()
 {
     auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
@@ -1928,12 +1940,13 @@ void Adj_CurvesUI::OnAutoBtns()
         }
     }
     if (sender() == btnAuto) {
-        ApplyAutoCurves(m_autoParams);
+        // A direct call keeps the button as the sender.
+        QMetaObject::invokeMethod(this, "OnGetAutoLevelsParams", Qt::DirectConnection);
         return;
     }
     const CurvesParams kept = m_params;
     ACCOptionsDlg dlg(m_autoParams, this, true);
-    connect(&dlg, &ACCOptionsDlg::parametersChanged, this, [this, &dlg]() { ApplyAutoCurves(dlg.params); });
+    connect(&dlg, SIGNAL(parametersChanged()), this, SLOT(OnGetAutoLevelsParams()));
     if (dlg.exec() == QDialog::Accepted) {
         if (dlg.saveAsDefaults) {
             m_autoParams = dlg.params;

@@ -271,6 +271,8 @@ private Q_SLOTS:
     void OnAutoBtns();
     void OnEyeDropperBtns();
     void OnGetColor(Nemro::DataStorage::ColorExchange colour);
+    // The automatic levels: with the options of the sending options dialog, else the panel's.
+    void OnGetAutoLevelsParams();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -321,6 +323,9 @@ private:
 
 // The curve of a channel in the curves panel's editor (-1 for none), and its colour.
 int CurveIndex(DataStorage::Channel channel, const DataStorage::ChannelSet& colours);
+// The channel a curves panel opens on: the first (by id) whose curve is not the identity, the
+// lowest key when every curve is, 25 (none) for an empty map.
+DataStorage::Channel FirstChangedChannel(const DataStorage::CurvesParams& params);
 QColor ChannelColor(DataStorage::Channel channel, double alpha);
 
 class Adj_CurvesUI : public AdjustmentPanel {
@@ -349,6 +354,8 @@ private Q_SLOTS:
     void OnClickColor(Nemro::DataStorage::ColorExchange colour, Nemro::IPoint point);
     void OnSelectColor(Nemro::DataStorage::ColorExchange colour, Nemro::IPoint point);
     void OnReleaseColor();
+    // The automatic curves: with the options of the sending options dialog, else the panel's.
+    void OnGetAutoLevelsParams();
 
 private:
     void SetupUI(bool wrap) override;

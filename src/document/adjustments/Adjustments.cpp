@@ -432,7 +432,7 @@ void walkRuns(Op& op, const RectT<int>& rect)
     constexpr unsigned side = unsigned(TileDescriptor::Side);
     op.template walkTiles<TileWalkOptions{}>(rect, [&](const PointT<int>& tile, const RectT<int>& c,
                                                        Flags<PositionOnBorder>) {
-        if (op.checkAndPrepare(tile) == 0 || c.isEmpty()) return;
+        if (op.switchTileAndCheck(tile) == 0 || c.isEmpty()) return;
         const unsigned x0 = unsigned(c.left) % side, y0 = unsigned(c.top) % side;
         const unsigned w = unsigned(c.width()), h = unsigned(c.height());
         if (w == side) op.processRun(y0 * side, h * side);
@@ -538,6 +538,7 @@ private:
 template <typename T, typename LUT>
 class TableProcessing : public BaseDataProcessing {
 public:
+    using Table = LUT;
     // `wide`: the area is large enough (at least as many samples as 16-bit values) for the
     // 16-bit results of every value to be worth computing first.
     TableProcessing(const LUT* table, bool wide) : lut(table)
@@ -585,9 +586,15 @@ private:
     std::vector<uint16_t> direct16;
 };
 
+// The one-argument operations of levels and curves: one table lookup per sample.
+template <typename T>
+using LevelsProcessing = TableProcessing<T, LevelsLUT<T>>;
+template <typename T>
+using CurvesProcessing = TableProcessing<T, CurvesLUT<T>>;
+
 // Runs the channels' tables over their dirty regions; channels without a table are copied
 // when source and destination differ.
-template <typename T, typename LUT, typename Tables>
+template <typename T, typename Processing, typename Tables>
 void applyTables(const Tables& tables, const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty,
                  ProgressData* progress)
 {
@@ -612,6 +619,7 @@ void applyTables(const Tables& tables, const PixelPlane& source, PixelPlane& des
         result.region = dirty[c];
         result.region.ClipTo(destination.bounds());
         if (result.region.isEmpty()) continue;
+        using LUT = typename Processing::Table;
         const LUT* lut = static_cast<const LUT*>(tables.at(c).get());
         const DataChannel* in = apart ? source.channelReadOnly(c) : result.channel;
         if constexpr (std::is_same_v<T, uint8_t>) {
@@ -619,7 +627,7 @@ void applyTables(const Tables& tables, const PixelPlane& source, PixelPlane& des
             for (int v = 0; v < 256; ++v) direct[v] = lut->Lookup(uint8_t(v));
             PointTables::ApplyTable8(direct, *in, *result.channel, result.region, progress);
         } else {
-            TableProcessing<T, LUT> op(lut, result.region.area() >= 65536);
+            Processing op(lut, result.region.area() >= 65536);
             DataProcessingArgument arg;
             arg.channel = in;
             DataProcessing(op, result, arg, progress);
@@ -682,7 +690,7 @@ void Adjustment_Levels::Apply(const PixelPlane& source, PixelPlane& destination,
             cached->type = type;
             cached->cmyk = cmyk;
         }
-        applyTables<T, LevelsLUT<T>>(cached->tables, source, destination, dirty, progress);
+        applyTables<T, LevelsProcessing<T>>(cached->tables, source, destination, dirty, progress);
     });
 }
 
@@ -729,7 +737,7 @@ void Adjustment_Curves::Apply(const PixelPlane& source, PixelPlane& destination,
             Create<T>(cached->tables, params);
             cached->type = type;
         }
-        applyTables<T, CurvesLUT<T>>(cached->tables, source, destination, dirty, progress);
+        applyTables<T, CurvesProcessing<T>>(cached->tables, source, destination, dirty, progress);
     });
 }
 

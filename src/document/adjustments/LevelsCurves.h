@@ -23,9 +23,14 @@ namespace Nemro::DataStorage {
 // Levels
 
 struct LevelsParam {
-    // The gamma range of the panel's controls and of the preset files.
+    // The gamma range of the panel's grey handle. The handle stays below GammaLimit, so that
+    // every gamma it gives can be saved in a preset file and read back.
     static constexpr float MinGamma = 0.1f;
     static constexpr float MaxGamma = 9.99f;
+    // The largest gamma of the gamma spin box and of the grey-point eye dropper.
+    static constexpr float MaxTypedGamma = 9.9f;
+    // Preset files hold gammas above 0 and below this limit.
+    static constexpr float GammaLimit = 10.0f;
 
     float SrcDark = 0.0f;
     float SrcLight = 1.0f;

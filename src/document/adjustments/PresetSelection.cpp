@@ -245,7 +245,7 @@ void PresetSelection::OnCustomEditingFinished()
     const QString name = edit->text();
     if (name.isEmpty()) return;
     if (name == PresetSelectionLocal::kDefault || name == PresetSelectionLocal::kCustom) {
-        QMessageBox::critical(edit, QApplication::applicationName(), PresetSelectionLocal::tr("Preset name \"%1\" reserved").arg(name),
+        QMessageBox::critical(edit, QApplication::applicationName(), PresetSelectionLocal::tr("Preset name \"%1\" reservied").arg(name),
                               QMessageBox::Ok);
         return;
     }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QStringList>
 #include <QtDebug>
 #include <cstdio>
 #include <limits>
@@ -30,9 +31,34 @@ private:
     ISettings& m_s;
 };
 
+// The number of the last element (counted from 1) that the array `name` of the current group
+// really holds, at most `size`: the elements after it are absent, and an absent element reads
+// as one of defaults only.
+int lastPresentElement(ISettings& s, const QString& name, int size)
+{
+    s.beginGroup(name);
+    const QStringList groups = s.childGroups();
+    s.endGroup();
+    int last = 0;
+    for (const QString& g : groups) {
+        bool ok = false;
+        const int n = g.toInt(&ok);
+        if (ok && n > last && n <= size) last = n;
+    }
+    return last;
+}
+
+// An array read in a scope. Its size is the stored one cut to the elements present, so that a
+// damaged size costs no more rounds than the file has elements.
 class ReadArrayScope {
 public:
-    ReadArrayScope(ISettings& s, const QString& name) : m_s(s), m_size(s.beginReadArray(name)) {}
+    ReadArrayScope(ISettings& s, const QString& name) : m_s(s)
+    {
+        const int stored = s.beginReadArray(name);
+        s.endArray();
+        m_size = stored > 0 ? lastPresentElement(s, name, stored) : 0;
+        s.beginReadArray(name);
+    }
     ~ReadArrayScope() { m_s.endArray(); }
     ReadArrayScope(const ReadArrayScope&) = delete;
     ReadArrayScope& operator=(const ReadArrayScope&) = delete;
@@ -40,7 +66,7 @@ public:
 
 private:
     ISettings& m_s;
-    int m_size;
+    int m_size = 0;
 };
 
 // A number of the file: absent gives `fallback`, text that is no number gives NaN (refused by
@@ -74,8 +100,7 @@ void readLevels(ISettings& s, LevelsParam& p, bool& ok)
         if (!inUnit(*fields[i])) return;
     }
     p.Gamma = number(s, QStringLiteral("Gamma"), 0.0f);
-    // The gamma limit of the panel, with the tolerance of the parameter comparisons.
-    if (!(p.Gamma > 0.0f) || !(p.Gamma <= LevelsParam::MaxGamma + 1e-6f)) return;
+    if (!(p.Gamma > 0.0f) || !(p.Gamma < LevelsParam::GammaLimit)) return;
     ok = true;
 }
 
@@ -86,11 +111,8 @@ void readCurves(ISettings& s, CurvesParam& p)
     p.splineMode = mode.toBool();
     {
         ReadArrayScope points(s, QStringLiteral("Points"));
-        // At most one point per 16-bit table entry position matters; a count beyond any
-        // sensible curve is read only as far as the file really holds elements.
         for (int j = 0; j < points.size(); ++j) {
             s.setArrayIndex(j);
-            if (!s.contains(QStringLiteral("X")) && !s.contains(QStringLiteral("Y"))) break;
             const float x = number(s, QStringLiteral("X"), 0.0f);
             if (!inUnit(x)) break;
             const float y = number(s, QStringLiteral("Y"), 0.0f);
@@ -103,7 +125,6 @@ void readCurves(ISettings& s, CurvesParam& p)
         ReadArrayScope samples(s, QStringLiteral("Curves"));
         for (int k = 0; k < samples.size(); ++k) {
             s.setArrayIndex(k);
-            if (!s.contains(QStringLiteral("M"))) break;
             const float m = number(s, QStringLiteral("M"), 0.0f);
             if (!inUnit(m)) break;
             p.curve.push_back(m);
@@ -237,10 +258,6 @@ void PresetStore<Param>::Load()
     PresetsLocal::ReadArrayScope array(file, QStringLiteral("presets"));
     for (int i = 0; i < array.size(); ++i) {
         file.setArrayIndex(i);
-        if (!file.contains(QStringLiteral("Name")) && !file.contains(QStringLiteral("ColorSpace"))) {
-            // Elements beyond those the file holds: a damaged size needs no more rounds.
-            if (file.childGroups().isEmpty()) break;
-        }
         const QVariant v = file.value(QStringLiteral("Name"));
         const QString name = v.toString();
         if (name.isEmpty()) continue;

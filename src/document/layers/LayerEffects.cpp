@@ -1756,6 +1756,11 @@ InnerGlow::EffectParams& InnerGlow::EffectParams::operator=(const EffectParams& 
 
 bool InnerGlow::EffectParams::operator==(const EffectParams& o) const
 {
+    return combiner.get() == o.combiner.get() && SameSettings(o);
+}
+
+bool InnerGlow::EffectParams::SameSettings(const EffectParams& o) const
+{
     return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && choke == o.choke &&
            range == o.range && size == o.size;
 }
@@ -1765,7 +1770,7 @@ void InnerGlow::EffectParams::Rescale(float factor) { size = RescaleValue(size, 
 bool InnerGlow::IsEqualParameters(const LayerEffect* other) const
 {
     const InnerGlow* o = qobject_cast<const InnerGlow*>(other);
-    return o && m_params == o->m_params;
+    return o && m_params.SameSettings(o->m_params);
 }
 
 void InnerGlow::EvalLayerDirty(const RectT<int>& rect, const ChannelSet& channels, ChannelsDirty& dirty) const

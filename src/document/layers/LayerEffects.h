@@ -237,7 +237,10 @@ public:
         EffectParams() = default;
         EffectParams(const EffectParams& o) : combiner(CopyEffectCombiner(o.combiner)) { *this = o; }
         EffectParams& operator=(const EffectParams& o);
+        // The same combiner object and equal settings (a copy, with a combiner of its own, is
+        // not ==; SameSettings compares the combiners' mode and opacity instead).
         bool operator==(const EffectParams& o) const;
+        bool SameSettings(const EffectParams& o) const;
         bool operator!=(const EffectParams& o) const { return !(*this == o); }
         void Rescale(float factor);
     };

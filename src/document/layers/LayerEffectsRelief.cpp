@@ -1231,6 +1231,11 @@ ColorStroke::EffectParams& ColorStroke::EffectParams::operator=(const EffectPara
 
 bool ColorStroke::EffectParams::operator==(const EffectParams& o) const
 {
+    return combiner.get() == o.combiner.get() && SameSettings(o);
+}
+
+bool ColorStroke::EffectParams::SameSettings(const EffectParams& o) const
+{
     return SameEffectCombiner(combiner, o.combiner) && color.IsEqual(o.color, false) && size == o.size &&
            reserved == o.reserved && smooth == o.smooth && border == o.border && position == o.position;
 }
@@ -1260,7 +1265,7 @@ int ColorStroke::EffectParams::Reach() const { return int(Radius()) + std::clamp
 bool ColorStroke::IsEqualParameters(const LayerEffect* other) const
 {
     const ColorStroke* o = qobject_cast<const ColorStroke*>(other);
-    return o && m_params == o->m_params;
+    return o && m_params.SameSettings(o->m_params);
 }
 
 namespace LayerEffectsReliefLocal {
@@ -1273,7 +1278,7 @@ int StrokeGrowth(const ColorStroke::EffectParams& p)
     return std::max(2 * p.Reach() + 2, r + 2 + EffectBlurReach(std::clamp(p.smooth, 0, 50)));
 }
 
-void RenderStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alpha, PixelPlane& output,
+void DoStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alpha, PixelPlane& output,
                   const ColorStroke::EffectParams& p, const std::atomic<int>& stop, BufferMgr& buffers)
 {
     const int type = alpha.type();
@@ -1389,7 +1394,7 @@ void ColorStroke::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, fl
     EffectParams p = m_params;
     if (scale != 1.0f) p.Rescale(scale);
     p.Clamp();
-    RenderStroke(dirty.TotalDirty(), bounds, alpha, output, p, stop, buffers);
+    DoStroke(dirty.TotalDirty(), bounds, alpha, output, p, stop, buffers);
 }
 
 namespace LayerEffectsReliefLocal {

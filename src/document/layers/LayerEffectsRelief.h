@@ -53,7 +53,7 @@ public:
     shared_ptr<LayerCombiner> Combiner() const override { return m_params.combiner; }
     shared_ptr<LayerCombiner>& rwCombiner() override { return m_params.combiner; }
     // Writes the relief style of the class into `params.position`.
-    virtual void SetReliefStyle(EffectParams& params) const { (void)params; }
+    virtual void InitStyle(EffectParams& params) const { (void)params; }
 
     const EffectParams& Params() const { return m_params; }
     EffectParams& rwParams() { return m_params; }
@@ -70,22 +70,22 @@ class Emboss : public BaseEmboss {
     Q_OBJECT
     Q_CLASSINFO("EffectName", "Emboss")
 public:
-    Emboss() { SetReliefStyle(m_params); }
+    Emboss() { InitStyle(m_params); }
     Emboss(const Emboss& other) = default;
     Scriptable* Clone() const override { return new Emboss(*this); }
     int Type() const override { return 0; }
-    void SetReliefStyle(EffectParams& params) const override { params.position = 1; }
+    void InitStyle(EffectParams& params) const override { params.position = 1; }
 };
 
 class Bevel : public BaseEmboss {
     Q_OBJECT
     Q_CLASSINFO("EffectName", "Bevel")
 public:
-    Bevel() { SetReliefStyle(m_params); }
+    Bevel() { InitStyle(m_params); }
     Bevel(const Bevel& other) = default;
     Scriptable* Clone() const override { return new Bevel(*this); }
     int Type() const override { return 8; }
-    void SetReliefStyle(EffectParams& params) const override { params.position = 0; }
+    void InitStyle(EffectParams& params) const override { params.position = 0; }
 };
 
 // Shown as "Deboss".
@@ -93,11 +93,11 @@ class Scarf : public BaseEmboss {
     Q_OBJECT
     Q_CLASSINFO("EffectName", "Scarf")
 public:
-    Scarf() { SetReliefStyle(m_params); }
+    Scarf() { InitStyle(m_params); }
     Scarf(const Scarf& other) = default;
     Scriptable* Clone() const override { return new Scarf(*this); }
     int Type() const override { return 9; }
-    void SetReliefStyle(EffectParams& params) const override { params.position = 2; }
+    void InitStyle(EffectParams& params) const override { params.position = 2; }
 };
 
 // The two gradient fields of the distance field `dist` (w x h, row-major) for smoothing s
@@ -199,8 +199,10 @@ public:
         EffectParams() = default;
         EffectParams(const EffectParams& o);
         EffectParams& operator=(const EffectParams& o);
-        // Settings compared, never the combiner's identity.
+        // The same combiner object and equal settings (a copy, with a combiner of its own, is
+        // not ==; SameSettings compares the combiners' mode and opacity instead).
         bool operator==(const EffectParams& o) const;
+        bool SameSettings(const EffectParams& o) const;
         bool operator!=(const EffectParams& o) const { return !(*this == o); }
         void Rescale(float factor);
         // size, smooth, border and position brought into range (documents are not trusted).

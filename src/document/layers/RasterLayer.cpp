@@ -1,7 +1,10 @@
 #include "document/layers/RasterLayer.h"
 
+#include <cstdint>
+
 #include "cmm/ColorTransfer.h"
 #include "datastorage/engine/DataProcessing.h"
+#include "datastorage/pixels/ChannelFill.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/engine/PixelOperations.h"
 #include "document/layers/LayerGroup.h"
@@ -113,9 +116,12 @@ void RasterLayer::InitValidation(const DocumentFrame* document) const
     BaseInitValidation(document);
     RasterLayer* self = static_cast<RasterLayer*>(mutableThis());
 
-    const RectT<int> B = OpacityBounds();
-    const PointT<int> lt = B.isEmpty() ? PointT<int>(0, 0) : B.topLeft();
     const SizeT<int> planeSize = m_plane ? m_plane->size() : SizeT<int>();
+    // A plane without Alpha is opaque everywhere: all of it is content that moves into the
+    // rebuilt plane (its opacity bounds, taken from an Alpha it lacks, are empty).
+    const bool opaque = m_plane && !m_plane->channelReadOnly(Alpha);
+    const RectT<int> B = opaque ? RectT<int>(0, 0, planeSize.width, planeSize.height) : OpacityBounds();
+    const PointT<int> lt = B.isEmpty() ? PointT<int>(0, 0) : B.topLeft();
     const RectT<int> K = B.isEmpty() ? RectT<int>(0, 0, planeSize.width, planeSize.height) : B;
     const RectT<int64_t> D = RasterSupport::documentRect64(K, Offset());
     sPlacement p;
@@ -144,9 +150,13 @@ void RasterLayer::InitValidation(const DocumentFrame* document) const
             source.setProfile(sourceProfile);
             CMM::copy(*dst, source, B, p.shift);
         }
+        if (opaque) {
+            if (DataChannel* alpha = dst->channelReadWrite(Alpha)) fillFullValue(*alpha, RectT<int>(p.shift, B.size()));
+        }
     }
     self->SetPlane(plane);
     if (p.size != planeSize || p.offset != Offset() || p.shift != lt) self->SetOffset(p.offset);
+    if (opaque && !plane->channelReadOnly(Alpha)) return;  // the bounds stay those of a plane without Alpha
     SetOpacityBounds(B.isEmpty() ? RectT<int>() : RectT<int>(p.shift, B.size()), true);
 }
 

@@ -10,9 +10,16 @@
 
 namespace Nemro::Document::RasterSupport {
 
+// Beyond this distance from the origin a rounded coordinate is held at it (and NaN is 0), so that
+// boxes mapped by a transform read from a file stay representable, widths included.
+inline constexpr int kRoundedCoordinateLimit = 1 << 29;
+
 // Nearest integer, halves away from zero.
 inline int roundHalfAway(double v)
 {
+    if (v != v) return 0;
+    if (v <= -double(kRoundedCoordinateLimit)) return -kRoundedCoordinateLimit;
+    if (v >= double(kRoundedCoordinateLimit)) return kRoundedCoordinateLimit;
     return int(v < 0 ? v - 0.5 : v + 0.5);
 }
 

@@ -21,7 +21,11 @@ class QWidget;
 
 namespace Nemro::Document {
 
-class Scriptable : public QObject, public RefCounted<MultiThreadedLocks> {
+// The locking of the document objects' counts. Named so in the base list: the meta-object's
+// cast by the name "RefCounted<LockingStrategy>" reaches the count base.
+using LockingStrategy = MultiThreadedLocks;
+
+class Scriptable : public QObject, public RefCounted<LockingStrategy> {
     Q_OBJECT
 public:
     template <typename P>

@@ -274,4 +274,27 @@ TEST(CurvesPanel, GrayDocumentHasOneChannelAndNoComposite)
     p.panel->accept(false);
 }
 
+// The channel a panel opens on (and a chosen preset switches to).
+TEST(CurvesPanel, FirstChangedChannel)
+{
+    DS::CurvesParam identity;
+    identity.points = {{0.0f, 0.0f}, {1.0f, 1.0f}};
+    DS::CurvesParam lifted;
+    lifted.points = {{0.0f, 0.2f}, {1.0f, 1.0f}};
+    DS::CurvesParam drawn;
+    drawn.splineMode = false;
+    drawn.curve = {0.5f};
+    const struct {
+        DS::CurvesParams params;
+        DS::Channel expected;
+    } cases[] = {
+        {{}, DS::Channel(25)},
+        {{{DS::ChannelNone, identity}, {DS::Green, lifted}}, DS::Green},
+        {{{DS::Red, identity}, {DS::Blue, identity}}, DS::Red},
+        {{{DS::ChannelNone, identity}, {DS::Red, identity}, {DS::Blue, drawn}}, DS::Blue},
+        {{{DS::ChannelNone, lifted}, {DS::Red, lifted}}, DS::ChannelNone},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FirstChangedChannel(c.params), c.expected) << int(c.expected);
+}
+
 }  // namespace CurvesPanelTestLocal

@@ -232,12 +232,22 @@ TEST(LevelsEyeDroppers, WhiteBlackAndGreyPointsFollowThePickedSamples)
         const double y = (g - e.DstDark) / (double(e.DstLight) - e.DstDark);
         double gamma = 1;
         if (std::fabs(x - y) > 1e-6 && x > 0 && y > 0 && std::fabs(y - 1) > 1e-6)
-            gamma = std::clamp(std::log(x) / std::log(y), 0.1, 9.99);
+            gamma = std::clamp(std::log(x) / std::log(y), 0.1, 9.9);
         EXPECT_NEAR(levelOf(levelsOf(r), rgb[k]).Gamma, gamma, 1e-5) << k;
     }
     // A grey point on pure white leaves every gamma at 1.
     r.pick(2);
     for (DS::Channel c : rgb) EXPECT_FLOAT_EQ(levelOf(levelsOf(r), c).Gamma, 1.0f);
+    // A red sample just above its dark level asks for a gamma near 29: it stops at 9.9, the
+    // largest gamma the gamma spin box shows.
+    {
+        DS::ColorExchange steep;
+        steep.components[0] = expect[0].SrcDark + 0.001f;
+        steep.components[1] = 0.95f;
+        steep.components[2] = 0.95f;
+        emit r.picker()->mousePress(steep, IPoint(8, 8));
+        EXPECT_FLOAT_EQ(levelOf(levelsOf(r), DS::Red).Gamma, 9.9f);
+    }
 
     // Picks outside the colour range (from another profile) are limited to 0..1.
     r.clickButton("btnWhitePoint");

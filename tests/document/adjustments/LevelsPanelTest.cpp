@@ -3,6 +3,8 @@
 // normal form, the history count, and "Auto" on a full-range image with no clip.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QCheckBox>
@@ -23,6 +26,7 @@
 #include "document/adjustments/ACCOptionsDlg.h"
 #include "document/adjustments/AdjustmentPanels.h"
 #include "document/adjustments/PresetSelection.h"
+#include "document/adjustments/Presets.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -114,8 +118,8 @@ TEST(LevelsPanel, TypedLevelsMoveHandlesAndOneStepIsRecorded)
     auto* gamma = f.child<QDoubleSpinBox>("srcGamma");
     auto* in = f.child<GUI::RangeGradientSlider>("sliderIn");
     ASSERT_TRUE(dark && light && gamma && in);
-    // One gamma limit: the spin box stops where the files' reader still accepts.
-    EXPECT_NEAR(gamma->maximum(), double(DS::LevelsParam::MaxGamma), 1e-6);
+    EXPECT_NEAR(gamma->minimum(), 0.1, 1e-9);
+    EXPECT_NEAR(gamma->maximum(), 9.9, 1e-9);
     f.type(dark, "20");
     EXPECT_NEAR(in->getPos(0), 20.0 / 255.0, 1e-6);
     ASSERT_TRUE(f.panel->Params().count(DS::ChannelNone));
@@ -128,9 +132,51 @@ TEST(LevelsPanel, TypedLevelsMoveHandlesAndOneStepIsRecorded)
     EXPECT_LE(in->getPos(0), in->getPos(1) + 1e-6);
     EXPECT_LT(f.panel->Params().at(DS::ChannelNone).SrcDark, 0.7f);
     f.type(gamma, "9.99");
-    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).Gamma, 9.99f, 0.05f);
+    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).Gamma, 9.9f, 0.01f);
     f.panel->accept(true);
     EXPECT_EQ(f.steps(), before + 1);
+}
+
+// The grey handle dragged onto the dark handle asks for an endless gamma: it stops below 10,
+// so that the settings can be kept as a preset and read back from the file.
+TEST(LevelsPanel, GreyHandleAtTheDarkEndGivesAGammaThePresetFilesKeep)
+{
+    Fixture f;
+    auto* in = f.child<GUI::RangeGradientSlider>("sliderIn");
+    ASSERT_TRUE(in);
+    in->resize(260, in->height() > 0 ? in->height() : 12);
+    const int y = in->height() / 2;
+    const int m = 4, L = in->width() - 1 - 2 * m;
+    const QPoint grey(m + int(std::lround(L * in->getPos(1))), y);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, in->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(in, &e);
+    };
+    send(QEvent::MouseButtonPress, grey, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(grey.x() / 2, y), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(0, y), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(0, y), Qt::NoButton);
+    ASSERT_TRUE(f.panel->Params().count(DS::ChannelNone));
+    const DS::LevelsParam p = f.panel->Params().at(DS::ChannelNone);
+    EXPECT_GT(p.Gamma, 9.9f);
+    EXPECT_LT(p.Gamma, DS::LevelsParam::GammaLimit);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("levels.presets");
+    {
+        LevelsPresets store(path);
+        LevelsPresets::PresetPtr preset(new LevelsPresets::Preset);
+        preset->colorSpace = 2;
+        preset->channels = {{DS::ChannelNone, p}};
+        store.Add("Steep", preset);
+        ASSERT_TRUE(store.Save());
+    }
+    LevelsPresets back(path);
+    back.Load();
+    ASSERT_TRUE(back.presets.count("Steep"));
+    EXPECT_FLOAT_EQ(back.presets["Steep"]->channels.at(DS::ChannelNone).Gamma, p.Gamma);
+    f.panel->accept(false);
 }
 
 TEST(LevelsPanel, OpenAndOkOrChangeAndCancelLeaveNoStep)
@@ -317,7 +363,7 @@ TEST(LevelsPanelPresets, ReservedNamesAreRefusedAndEscapeCancels)
     closer.start(20);
     QTest::keyClick(list->lineEdit(), Qt::Key_Return);
     closer.stop();
-    EXPECT_EQ(seen, QString("Preset name \"Custom\" reserved"));
+    EXPECT_EQ(seen, QString("Preset name \"Custom\" reservied"));
     EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeNaming);
     // Command-period (Ctrl+period here) cancels the naming.
     QTest::keyClick(list->lineEdit(), Qt::Key_Period, Qt::ControlModifier);

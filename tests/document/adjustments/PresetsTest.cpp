@@ -124,7 +124,7 @@ TEST(PresetFiles, ReaderRefusalsAndTwelveElements)
         EXPECT_FLOAT_EQ(back.presets[name]->channels.at(Green).SrcDark, 0.01f * float(i));
     }
 
-    // Gamma at the panel's limit is read; 10 ends the preset's channels; identity and foreign
+    // A gamma of 10 ends the preset's channels; identity and foreign
     // channels are dropped; a group that is no channel name is the composite.
     writeFile(path, R"(<?xml version="1.0" encoding="UTF-8"?>
 <Nemro>
@@ -151,6 +151,13 @@ TEST(PresetFiles, ReaderRefusalsAndTwelveElements)
         <item ColorSpace="2"/>
         <item Name="C"/>
       </group>
+      <group name="4">
+        <group name="Channels">
+          <group name="Green"><item DstDark="0.0"/><item DstLight="1.0"/><item Gamma="9.995"/><item SrcDark="0.0"/><item SrcLight="1.0"/></group>
+        </group>
+        <item ColorSpace="2"/>
+        <item Name="D"/>
+      </group>
       <item size="2000000000"/>
     </group>
   </group>
@@ -159,7 +166,10 @@ TEST(PresetFiles, ReaderRefusalsAndTwelveElements)
     LevelsPresets refused(path);
     refused.Load();
     EXPECT_TRUE(refused.loadError().isEmpty());
-    ASSERT_EQ(refused.presets.size(), 1u);  // A holds nothing (its first channel stops it), C no channel
+    // A holds nothing (its first channel stops it), C no channel; any gamma below 10 is read.
+    ASSERT_EQ(refused.presets.size(), 2u);
+    ASSERT_TRUE(refused.presets.count("D"));
+    EXPECT_FLOAT_EQ(refused.presets["D"]->channels.at(Green).Gamma, 9.995f);
     ASSERT_TRUE(refused.presets.count("B"));
     ASSERT_EQ(refused.presets["B"]->channels.size(), 1u);
     EXPECT_FLOAT_EQ(refused.presets["B"]->channels.at(ChannelNone).SrcDark, 0.5f);
@@ -200,6 +210,65 @@ TEST(PresetFiles, CurvePointsWithEqualXEndTheList)
     const CurvesParam& r = store.presets["X"]->channels.at(Red);
     ASSERT_EQ(r.points.size(), 2u);
     EXPECT_FLOAT_EQ(r.points[1].y, 0.6f);
+}
+
+// Elements missing from an array are absent elements, not its end: a preset after a missing
+// one is read, and a missing free-hand sample reads as 0. A huge stored size costs only the
+// elements present.
+TEST(PresetFiles, MissingElementsAreSkippedNotTheEnd)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("curves.presets");
+    writeFile(path, R"(<?xml version="1.0" encoding="UTF-8"?>
+<Nemro>
+  <group name="CurvesPreset">
+    <group name="presets">
+      <group name="1">
+        <group name="Channels">
+          <group name="Green">
+            <group name="Curves">
+              <group name="1"><item M="0.25"/></group>
+              <group name="3"><item M="0.75"/></group>
+              <item size="2000000000"/>
+            </group>
+            <item SplineMode="false"/>
+          </group>
+        </group>
+        <item ColorSpace="2"/>
+        <item Name="First"/>
+      </group>
+      <group name="3">
+        <group name="Channels">
+          <group name="Red">
+            <group name="Points">
+              <group name="1"><item X="0.0"/><item Y="0.1"/></group>
+              <group name="2"><item X="1.0"/><item Y="0.9"/></group>
+              <item size="2"/>
+            </group>
+          </group>
+        </group>
+        <item ColorSpace="2"/>
+        <item Name="Third"/>
+      </group>
+      <item size="3"/>
+    </group>
+  </group>
+</Nemro>
+)");
+    CurvesPresets store(path);
+    store.Load();
+    ASSERT_EQ(store.presets.size(), 2u);
+    ASSERT_TRUE(store.presets.count("First"));
+    const CurvesParam& g = store.presets["First"]->channels.at(Green);
+    EXPECT_FALSE(g.splineMode);
+    ASSERT_EQ(g.curve.size(), 3u);
+    EXPECT_FLOAT_EQ(g.curve[0], 0.25f);
+    EXPECT_FLOAT_EQ(g.curve[1], 0.0f);
+    EXPECT_FLOAT_EQ(g.curve[2], 0.75f);
+    ASSERT_TRUE(store.presets.count("Third"));
+    const CurvesParam& r = store.presets["Third"]->channels.at(Red);
+    ASSERT_EQ(r.points.size(), 2u);
+    EXPECT_FLOAT_EQ(r.points[1].y, 0.9f);
 }
 
 TEST(PresetFiles, DamagedFileIsKeptAndReported)

@@ -166,6 +166,48 @@ TEST(CombinerUI, ChannelToggledOffAndOnAgainRollsBack)
     EXPECT_FALSE(f.ws.CanUndo());
 }
 
+// Types a value into the opacity row's number box and ends the edit with Return.
+void typeOpacity(CombinerUI& panel, int value)
+{
+    QWidget* box = panel.ui()->slOpacity->ui()->spinBox;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, QString::number(value));
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+// The opacity typed in reaches the layer as the fraction of the row's range (46 makes 0.46); a
+// group without blending set-up that is given an opacity stays Pass Through, as the mode box shows
+// it, and does not become an isolated Normal group behind the user's back.
+TEST(CombinerUI, OpacityTypedInKeepsTheModeShown)
+{
+    struct sCase {
+        const char* name;
+        unsigned Fixture::*layer;
+        bool combiner;
+        int typed;
+        int mode;
+    } cases[] = {{"raster layer", &Fixture::top, true, 46, LayerCombiner::Normal},
+                 {"group without combiner", &Fixture::group, false, 40, LayerCombiner::PassThrough}};
+    for (const sCase& c : cases) {
+        Fixture f;
+        const unsigned id = f.*(c.layer);
+        ASSERT_EQ(bool(f.layer(id)->Combiner()), c.combiner) << c.name;
+        CombinerUI panel(f.layer(id));
+        panel.show();
+        panel.start(&f.ws);
+        EXPECT_EQ(panel.ui()->slOpacity->value(), 100) << c.name;
+        EXPECT_EQ(panel.ui()->cbBlendMode->currentData(Qt::UserRole).toInt(), c.mode) << c.name;
+        typeOpacity(panel, c.typed);
+        ASSERT_TRUE(f.layer(id)->Combiner()) << c.name;
+        EXPECT_FLOAT_EQ(f.layer(id)->Combiner()->OpacityCoeff(), c.typed / 100.0f) << c.name;
+        EXPECT_EQ(f.layer(id)->Combiner()->Mode(), c.mode) << c.name;
+        panel.accept(true);
+        EXPECT_FALSE(f.ws.InTransaction()) << c.name;
+        EXPECT_TRUE(f.ws.CanUndo()) << c.name;
+    }
+}
+
 TEST(CombinerUI, BlendIfLabelsShowOneOrTwoValues)
 {
     app();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "datastorage/filters/BlurKernels.h"
+#include "datastorage/filters/Bluring.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -637,6 +638,104 @@ TEST(SatinRender, SizeZeroIsTheDifferenceOfTheDisplacedCopies)
                 ASSERT_NEAR(got[size_t(y) * 70 + x], 1.0f - std::fabs(at(x + t.dx, y + t.dy) - at(x - t.dx, y - t.dy)), 1e-6f)
                     << t.angle << " " << x << "," << y;
     }
+}
+
+// The satin by its formula, densely: the layer's alpha moved by +d and by -d onto a zero-padded
+// canvas, each blurred with the tiled blur (sigma size / 3) and brought to the sample type's
+// levels, then max - |A - B| (|A - B| inverted).
+std::vector<float> ReferenceSatin(const DataChannel& alpha, const Satin::EffectParams& p)
+{
+    const int w = alpha.width(), h = alpha.height();
+    const PointT<int> d = EffectOffset(p.angle, p.distance);
+    const int m = std::abs(d.x) + std::abs(d.y) + 2 * p.size + 8;
+    const int cw = w + 2 * m, ch = h + 2 * m;
+    const std::vector<float> a = Dense(alpha);
+    const float V = MaxOf(alpha.type());
+    auto copy = [&](int sx, int sy) {
+        // canvas(q) = alpha(q + (sx, sy))
+        std::vector<float> buf(size_t(cw) * size_t(ch), 0.0f);
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                const int ax = x - m + sx, ay = y - m + sy;
+                if (ax >= 0 && ay >= 0 && ax < w && ay < h) buf[size_t(y) * cw + x] = a[size_t(ay) * w + ax];
+            }
+        DataChannel canvas(SizeT<int>(cw, ch), TypeFloat);
+        setData(canvas, RectT<int>(0, 0, cw, ch), buf.data(), unsigned(cw) * 4);
+        if (p.size > 0)
+            Bluring_CLT<float>(canvas, canvas, PointT<float>(p.size / 3.0f, p.size / 3.0f), RectT<int>(0, 0, cw, ch),
+                               RectT<int>(0, 0, cw, ch), nullptr, false);
+        return Dense(canvas);
+    };
+    const std::vector<float> A = copy(d.x, d.y), B = copy(-d.x, -d.y);
+    auto level = [&](float v) { return V == 1.0f ? v : std::clamp(std::round(v * V), 0.0f, V) / V; };
+    std::vector<float> out(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y + m) * cw + size_t(x + m);
+            const float diff = std::fabs(level(A[i]) - level(B[i]));
+            out[size_t(y) * w + x] = p.invert ? diff : 1.0f - diff;
+        }
+    return out;
+}
+
+TEST(SatinRender, MatchesTheBlurredDisplacedCopies)
+{
+    struct P {
+        int distance, angle, size;
+        bool invert;
+    } params[] = {{10, 45, 9, false}, {4, 120, 5, true}, {20, 90, 12, false}, {3, 0, 1, false}, {7, 180, 30, true}};
+    for (const P& pr : params)
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(testing::Message() << c.type << " " << c.w << "x" << c.h << " distance " << pr.distance
+                                            << " angle " << pr.angle << " size " << pr.size);
+            DataChannel alpha(SizeT<int>(c.w, c.h), c.type);
+            Paint(alpha, 13);
+            Satin e;
+            e.rwParams().distance = pr.distance;
+            e.rwParams().angle = pr.angle;
+            e.rwParams().size = pr.size;
+            e.rwParams().invert = pr.invert;
+            PixelPlane out = MakeOutput(c.type, alpha.size());
+            BufferMgr buffers;
+            RenderFull(e, alpha, out, buffers);
+            const std::vector<float> want = ReferenceSatin(alpha, e.Params());
+            const std::vector<float> got = Dense(*out.channelReadOnly(Alpha));
+            // Each copy may round to the neighbouring level (its sums are formed in another
+            // order), so two levels of the sample type; 1e-5 in float.
+            const float tol = c.type == TypeFloat ? 1e-5f : 2.0f / MaxOf(c.type) + 1e-6f;
+            for (size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], want[i], tol) << i;
+        }
+}
+
+TEST(ColorStrokeGeometry, RecordsCompareTheCombinerObjectEffectsItsSettings)
+{
+    ColorStroke::EffectParams a;
+    ColorStroke::EffectParams b = a;
+    EXPECT_NE(a.combiner.get(), b.combiner.get());
+    EXPECT_FALSE(a == b);  // a combiner of its own
+    EXPECT_TRUE(a.SameSettings(b));
+    EXPECT_TRUE(a == a);
+    ColorStroke s;
+    const shared_ptr<LayerEffect> clone(static_cast<LayerEffect*>(s.Clone()));
+    EXPECT_TRUE(s.IsEqualParameters(clone.get()));
+    EXPECT_NE(s.Combiner().get(), clone->Combiner().get());
+    ColorStroke t(s);
+    t.rwParams().reserved = 50;
+    EXPECT_FALSE(s.IsEqualParameters(&t));
+    InnerGlow g;
+    EXPECT_FALSE(s.IsEqualParameters(&g));
+
+    InnerGlow::EffectParams ga;
+    InnerGlow::EffectParams gb = ga;
+    EXPECT_FALSE(ga == gb);
+    EXPECT_TRUE(ga.SameSettings(gb));
+    gb.range = 30;
+    EXPECT_FALSE(ga.SameSettings(gb));
+    const shared_ptr<LayerEffect> glow(static_cast<LayerEffect*>(g.Clone()));
+    EXPECT_TRUE(g.IsEqualParameters(glow.get()));
+    InnerGlow h(g);
+    h.rwParams().range = 30;
+    EXPECT_FALSE(g.IsEqualParameters(&h));
 }
 
 TEST(StrokeCombinerTest, OpacityHalfWithFullCoverage)

@@ -176,6 +176,43 @@ TEST(CombinerFunctionPlane, DarkenSwapsWithLightenOverCmyk)
     }
 }
 
+// Over CMYK channels the function inverts only Linear Dodge; Difference, Exclusion, Subtract and
+// Divide run on the samples as they are (the layer routines invert those too). Backdrop 100 and
+// source 200, both opaque.
+TEST(CombinerFunctionPlane, OverCmykOnlyLinearDodgeRunsInverted)
+{
+    struct Case {
+        LayerCombiner::eMode mode;
+        uint8_t rgb, cmyk;
+    };
+    const Case cases[] = {
+        {LayerCombiner::LinearDodge, 255, 45},  // inverted: 255 - (155 + 55)
+        {LayerCombiner::Subtract, 0, 0},        // inverted it would be 155
+        {LayerCombiner::Divide, 127, 127},      // inverted it would be 0
+        {LayerCombiner::Difference, 100, 100},  // inverted it would be 155
+        {LayerCombiner::Exclusion, 144, 144},   // inverted it would be 111
+    };
+    for (const Case& c : cases)
+        for (ColorSpace space : {ColorSpaceRGB, ColorSpaceCMYK}) {
+            const ChannelSet colours = ChannelSet::standardChannels(space, false);
+            PixelPlane dst(ChannelSet::standardChannels(space, true), TypeUInt8, ISize(8, 8));
+            PixelPlane src(colours, TypeUInt8, ISize(8, 8));
+            const uint8_t b = 100, s = 200, full = 255;
+            for (Channel ch : colours) {
+                dst.channelReadWrite(ch)->fillRect(IRect(0, 0, 8, 8), &b);
+                src.channelReadWrite(ch)->fillRect(IRect(0, 0, 8, 8), &s);
+            }
+            dst.channelReadWrite(Alpha)->fillRect(IRect(0, 0, 8, 8), &full);
+            DataChannel cover(ISize(8, 8), TypeUInt8);
+            cover.fillRect(IRect(0, 0, 8, 8), &full);
+            ASSERT_TRUE(Helpers::ApplyCombinerFunction(dst, tRegion<int>(IRect(0, 0, 8, 8)), src, colours, &cover,
+                                                       {0, 0}, {0, 0}, 1.0f, c.mode, true, 0));
+            for (Channel ch : colours)
+                EXPECT_EQ(At8(*dst.channelReadOnly(ch), 4, 4), space == ColorSpaceCMYK ? c.cmyk : c.rgb)
+                    << "mode " << int(c.mode) << " space " << int(space) << " channel " << int(ch);
+        }
+}
+
 TEST(CombinerFunctionPlane, DissolveIsRepeatableAndOpacityZeroCopiesNothing)
 {
     TestSupport::Random rng(9);

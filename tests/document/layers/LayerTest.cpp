@@ -114,6 +114,39 @@ TEST(LayerBase, MaskSettersAndBounds)
     EXPECT_EQ(layer.MaskOpacityBounds(), IRect(4, 5, 6, 7));
 }
 
+TEST(LayerBase, TransformMaskSamplesTheSourceMaskAtItsOffset)
+{
+    // The mask lies at (-64, 0): its box (74, 10)-(94, 30) is the document's (10, 10)-(30, 30).
+    const ISize doc(128, 64);
+    RasterLayer layer;
+    layer.SetMask(Channel8(ISize(192, 64), IRect(74, 10, 94, 30), 255));
+    layer.SetMaskOffset(IPoint(-64, 0));
+    BufferMgr mgr;
+    sDocXForm xf;
+    xf.ContentsResize(IPoint(10, 10), ISize(20, 20));
+    xf.translation = {60, 20};  // the box's centre to (60, 20): the box to (50, 10)-(70, 30)
+    xf.UpdateMatrices();
+
+    // A stopped transform keeps the mask and its offset.
+    const DataChannel* before = layer.Mask().data();
+    DataStorage::ProgressData progress;
+    progress.setStop(true);
+    layer.TransformMask(&layer, xf, doc, mgr, XFormStrategies(), &progress);
+    EXPECT_EQ(layer.Mask().data(), before);
+    EXPECT_EQ(layer.MaskOffset(), IPoint(-64, 0));
+
+    // The layer is its own source: the result goes into a new channel on the document's frame.
+    layer.TransformMask(&layer, xf, doc, mgr, XFormStrategies(XFormPreview), nullptr);
+    ASSERT_TRUE(layer.HasMask());
+    EXPECT_EQ(layer.MaskOffset(), IPoint(0, 0));
+    EXPECT_EQ(layer.Mask()->size(), doc);
+    EXPECT_EQ(layer.MaskOpacityBounds(), IRect(50, 10, 70, 30));
+    EXPECT_EQ(At8(*layer.Mask(), 50, 10), 255);
+    EXPECT_EQ(At8(*layer.Mask(), 69, 29), 255);
+    EXPECT_EQ(At8(*layer.Mask(), 20, 20), 0) << "the old place is empty";
+    EXPECT_EQ(At8(*layer.Mask(), 70, 20), 0);
+}
+
 TEST(LayerBase, Effects)
 {
     RasterLayer layer;

@@ -157,6 +157,19 @@ TEST(ObjectBase, CloneKeepsNameAndParentButStartsUncounted)
     layer.setParent(nullptr);
 }
 
+TEST(ObjectBase, MetaObjectNamesAndTheCastToTheCountBase)
+{
+    RasterLayer layer;
+    EXPECT_STREQ(Scriptable::staticMetaObject.className(), "Nemro::Document::Scriptable");
+    EXPECT_STREQ(layer.metaObject()->className(), "Nemro::Document::RasterLayer");
+    EXPECT_STREQ(LayerGroup().metaObject()->className(), "Nemro::Document::LayerGroup");
+    // A cast by name reaches the reference-count base; other names go to QObject's cast.
+    void* base = layer.qt_metacast("RefCounted<LockingStrategy>");
+    EXPECT_EQ(base, static_cast<void*>(static_cast<RefCounted<MultiThreadedLocks>*>(&layer)));
+    EXPECT_EQ(layer.qt_metacast("QObject"), static_cast<void*>(static_cast<QObject*>(&layer)));
+    EXPECT_EQ(layer.qt_metacast("RefCounted<Nothing>"), nullptr);
+}
+
 TEST(BufferMgr, WorkPlanesAreKeyedByNameAndSampleType)
 {
     BufferMgr mgr;

@@ -2,6 +2,11 @@
 // included), moves, transforms and the mask merge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "TestHelpers.h"
 #include "cmm/ColorTransfer.h"
 #include "cmm/ManagerCMM_Profile.h"
@@ -97,6 +102,96 @@ TEST(RasterLayer, ValidationOfAnotherRgbProfileConverts)
     EXPECT_EQ(r, At8(*ref.channelReadOnly(Red), 1, 1));
     EXPECT_EQ(r, At8(*layer.Plane()->channelReadOnly(Blue), 1, 1));
     EXPECT_GT(r, 0);
+}
+
+// A plane without Alpha is opaque: when validation rebuilds it (for the document's profile,
+// sample type or Alpha) every pixel moves over, converted, and a new Alpha is opaque.
+TEST(RasterLayer, ValidationOfAPlaneWithoutAlphaKeepsEveryPixel)
+{
+    const ProfilePtr srgb = CMM::ManagerCMM_Profile()->Get("*sRGB");
+    const ProfilePtr lab = CMM::ManagerCMM_Profile()->Get("*Lab");
+    ASSERT_TRUE(srgb);
+    ASSERT_TRUE(lab);
+    struct Case {
+        ColorSpace space;
+        bool sourceProfile;  // the plane carries the space's profile (otherwise none)
+        int planeType, docType;
+        bool docAlpha;
+    } cases[] = {
+        {ColorSpaceRGB, false, TypeUInt8, TypeUInt8, false},   {ColorSpaceRGB, false, TypeUInt16, TypeUInt16, false},
+        {ColorSpaceRGB, false, TypeFloat, TypeFloat, false},   {ColorSpaceRGB, false, TypeUInt8, TypeUInt8, true},
+        {ColorSpaceRGB, false, TypeUInt16, TypeUInt16, true},  {ColorSpaceRGB, false, TypeFloat, TypeFloat, true},
+        {ColorSpaceRGB, false, TypeUInt16, TypeUInt8, false},  {ColorSpaceLab, true, TypeUInt8, TypeUInt8, false},
+        {ColorSpaceLab, true, TypeUInt16, TypeUInt16, true},   {ColorSpaceLab, true, TypeFloat, TypeFloat, false},
+    };
+    for (const Case& c : cases) {
+        for (int side : {1, 65}) {
+            const ISize size(side, side + 1);
+            const IRect whole(0, 0, size.width, size.height);
+            const ProfilePtr own = c.sourceProfile ? (c.space == ColorSpaceLab ? lab : srgb) : ProfilePtr();
+            PixelPlane::shared_ptr_t p(new PixelPlane(ChannelSet::standardChannels(c.space, false), c.planeType, size, own));
+            // Two colours, split at x = 32 (a single column for the narrow plane).
+            const double full = c.planeType == TypeUInt8 ? 255 : c.planeType == TypeUInt16 ? 65535 : 1.0;
+            const double left[3] = {0.8, 0.3, 0.6}, right[3] = {0.2, 0.7, 0.45};
+            int i = 0;
+            for (Channel id : ChannelSet::standardChannels(c.space, false)) {
+                DataChannel* ch = p.exclusiveData()->channelReadWrite(id);
+                ASSERT_TRUE(ch);
+                for (int half = 0; half < 2; ++half) {
+                    const double v = (half ? right : left)[i] * full;
+                    const uint8_t u8 = uint8_t(std::lround(v));
+                    const uint16_t u16 = uint16_t(std::lround(v));
+                    const float f = float(v);
+                    const void* value = c.planeType == TypeUInt8    ? static_cast<const void*>(&u8)
+                                        : c.planeType == TypeUInt16 ? static_cast<const void*>(&u16)
+                                                                    : static_cast<const void*>(&f);
+                    const IRect r = half ? IRect(std::min(32, size.width), 0, size.width, size.height)
+                                         : IRect(0, 0, std::min(32, size.width), size.height);
+                    if (!r.isEmpty()) ch->fillRect(r, value);
+                }
+                ++i;
+            }
+            RasterLayer layer;
+            layer.SetPlane(p);
+            const DocumentFrame doc(size, ChannelSet::standardChannels(ColorSpaceRGB, c.docAlpha), c.docType, srgb);
+            layer.InitValidation(&doc);
+            ASSERT_TRUE(layer.Plane());
+            const PixelPlane& out = *layer.Plane();
+            EXPECT_EQ(out.profile(), srgb);
+            EXPECT_EQ(out.channelSet(FilterAll), ChannelSet::standardChannels(ColorSpaceRGB, c.docAlpha));
+            EXPECT_EQ(out.channelType(ChannelNone), c.docType);
+
+            // Reference: the colour engine's copy of the plane, a plane without profile read as
+            // being in the document's; a new Alpha is opaque.
+            PixelPlane source(*p);
+            if (!own) source.setProfile(srgb);
+            PixelPlane ref(ChannelSet::standardChannels(ColorSpaceRGB, c.docAlpha), c.docType, size, srgb);
+            CMM::copy(ref, source, whole, IPoint(0, 0));
+            if (c.docAlpha) {
+                const uint8_t u8 = 255;
+                const uint16_t u16 = 65535;
+                const float f = 1.0f;
+                ref.channelReadWrite(Alpha)->fillRect(whole, c.docType == TypeUInt8    ? static_cast<const void*>(&u8)
+                                                             : c.docType == TypeUInt16 ? static_cast<const void*>(&u16)
+                                                                                       : static_cast<const void*>(&f));
+            }
+            const std::string what = "space " + std::to_string(int(c.space)) + " type " + std::to_string(c.planeType) +
+                                     " -> " + std::to_string(c.docType) + " alpha " + std::to_string(c.docAlpha) +
+                                     " side " + std::to_string(side);
+            for (Channel ch : ChannelSet::standardChannels(ColorSpaceRGB, c.docAlpha)) {
+                EXPECT_TRUE(TestSupport::sameSamples(*out.channelReadOnly(ch),
+                                                     DenseChannel::fromChannel(*ref.channelReadOnly(ch))))
+                    << what << " channel " << int(ch);
+            }
+            const DenseChannel red = DenseChannel::fromChannel(*out.channelReadOnly(Red));
+            const bool zero = c.docType == TypeUInt8    ? red.value<uint8_t>(0, 0) == 0
+                              : c.docType == TypeUInt16 ? red.value<uint16_t>(0, 0) == 0
+                                                        : red.value<float>(0, 0) == 0.0f;
+            EXPECT_FALSE(zero) << what;
+            if (c.docAlpha) EXPECT_EQ(layer.OpacityBounds(), whole) << what;
+            else EXPECT_TRUE(layer.OpacityBounds().isEmpty()) << what;
+        }
+    }
 }
 
 TEST(RasterLayer, TranslateOfATransparentPlaneAndByZero)

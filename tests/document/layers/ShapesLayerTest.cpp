@@ -9,6 +9,7 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "document/layers/CombinerFunction.h"
 #include "document/layers/PaintStorage.h"
+#include "document/layers/RasterLayerSupport.h"
 #include "document/layers/ShapesLayer.h"
 
 namespace ShapesLayerTestLocal {
@@ -179,6 +180,28 @@ TEST(ShapesRasteriser, RotatedAndTiledRenderingMatchesThePainter)
     const tAffineTransform<double>& m = X.forward;
     EXPECT_GE(d->rasterPlane.width(), 2600);
     EXPECT_LE(maxDifference(d->rasterPlane, painterReference(*d, mgr, QTransform(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32))), 2);
+}
+
+// A transform read from a file can scale the shapes beyond any plane, up to values no integer
+// holds: nothing is rendered, the plane keeps its size, and the box's rounding stays defined.
+TEST(ShapesRasteriser, ShapesScaledBeyondAnyPlaneRenderNothing)
+{
+    EXPECT_EQ(RasterSupport::roundHalfAway(1.2e196), RasterSupport::kRoundedCoordinateLimit);
+    EXPECT_EQ(RasterSupport::roundHalfAway(-1e300), -RasterSupport::kRoundedCoordinateLimit);
+    EXPECT_EQ(RasterSupport::roundHalfAway(std::nan("")), 0);
+    EXPECT_EQ(RasterSupport::roundHalfAway(-2.5), -3);
+    for (const double factor : {1e5, 1e12, 1e196}) {
+        BufferMgr mgr;
+        Holder::sParamsFill params;
+        params.fillColor = QColor(30, 160, 90);
+        SharedPtr<Holder> h = ellipseHolder(30, 30, params);
+        Holder* d = h.exclusiveData();
+        d->UpdateRasterPlane(tRegion<int>(), ISize(100, 100), PointT<int>(0, 0), mgr, nullptr);
+        const ISize before = d->rasterPlane.size();
+        d->shapes.exclusiveData()->scale = {factor, factor};
+        d->UpdateRasterPlane(tRegion<int>(), ISize(100, 100), PointT<int>(0, 0), mgr, nullptr);
+        EXPECT_EQ(d->rasterPlane.size(), before) << factor;
+    }
 }
 
 TEST(ShapesRasteriser, EmptyOrInvisibleShapesGiveATransparentPlane)

@@ -6,13 +6,18 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
 #include "document/EffectPanels.h"
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
+#include "gui/ColorWidget.h"
 #include "gui/GradientParam.h"
+
+// The built-in catalogues (registered at global scope, where the resource function lives).
+static void initTranslations() { Q_INIT_RESOURCE(translations); }
 
 namespace EffectPanelsTestLocal {
 
@@ -228,28 +233,93 @@ TEST(EffectPanels, ReliefTitlesAndStyle)
 TEST(EffectPanels, SatinAngleOutsideHalfTurnAndInvert)
 {
     InstallEffectPanels();
-    Doc doc;
-    ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 4, -1));
-    doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
-    static_cast<Satin*>(doc.ws.rwLayerEffect(1, 0))->rwParams().angle = 270;
-    doc.ws.Commit();
-    const size_t base = doc.steps();
-    {
+    // The angle row offers a half turn; an angle beyond it (from a document) takes the nearest
+    // bound when shown, and that change is committed like any other.
+    const struct {
+        int stored, shown;
+        bool step;
+    } cases[] = {{270, 180, true}, {-30, 0, true}, {180, 180, false}, {0, 0, false}, {45, 45, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 4, -1));
+        doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+        static_cast<Satin*>(doc.ws.rwLayerEffect(1, 0))->rwParams().angle = c.stored;
+        doc.ws.Commit();
+        const size_t base = doc.steps();
         auto p = open(doc);
-        EXPECT_EQ(p->form().rows[1]->value(), 270);
-        QTest::qWait(50);
+        EXPECT_EQ(p->form().rows[1]->ui()->spinBox->minimum(), 0);
+        EXPECT_EQ(p->form().rows[1]->maximum(), 180);
+        EXPECT_EQ(p->form().rows[1]->value(), c.shown);
+        EXPECT_EQ(static_cast<const Satin*>(doc.effect())->Params().angle, c.shown);
         p->accept(true);
-        EXPECT_EQ(doc.steps(), base);
-        EXPECT_EQ(static_cast<const Satin*>(doc.effect())->Params().angle, 270);
+        EXPECT_EQ(doc.steps(), base + (c.step ? 1 : 0));
+        EXPECT_EQ(static_cast<const Satin*>(doc.effect())->Params().angle, c.shown);
     }
     {
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 4, -1));
+        const size_t base = doc.steps();
         auto p = open(doc);
         ASSERT_TRUE(p->form().checkBox);
         QTest::mouseClick(p->form().checkBox, Qt::LeftButton);
         EXPECT_TRUE(static_cast<const Satin*>(doc.effect())->Params().invert);
+        QTest::mouseClick(p->form().checkBox, Qt::LeftButton);
+        EXPECT_FALSE(static_cast<const Satin*>(doc.effect())->Params().invert);
+        QTest::mouseClick(p->form().checkBox, Qt::LeftButton);
         p->accept(true);
         EXPECT_EQ(doc.steps(), base + 1);
+        EXPECT_TRUE(static_cast<const Satin*>(doc.effect())->Params().invert);
     }
+}
+
+TEST(EffectPanels, InnerGlowSizeRowReachesZero)
+{
+    InstallEffectPanels();
+    Doc doc;
+    ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 6, -1));
+    auto p = open(doc);
+    Nemro::GUI::Param* size = p->form().rows[2];
+    EXPECT_EQ(size->ui()->spinBox->minimum(), 0);
+    EXPECT_EQ(size->maximum(), 300);
+    size->setValue(0);
+    EXPECT_EQ(static_cast<const InnerGlow*>(doc.effect())->Params().size, 0);
+    p->accept(true);
+    EXPECT_EQ(static_cast<const InnerGlow*>(doc.effect())->Params().size, 0);
+    // Shown again, a size of 0 stays 0.
+    auto q = open(doc);
+    EXPECT_EQ(q->form().rows[2]->value(), 0);
+    q->accept(true);
+}
+
+TEST(EffectPanels, SatinEnglishTexts)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    {
+        InstallEffectPanels();
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 4, -1));
+        LayerEffect::DataPointers dp{doc.layer(), 0};
+        std::unique_ptr<QWidget> w(doc.effect()->MakePropertyUI(&dp));
+        auto* p = qobject_cast<LayerEffectPanel*>(w.get());
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->objectName(), QStringLiteral("SatinUIClass"));
+        EXPECT_EQ(p->form().group->title(), QStringLiteral("Satin"));
+        EXPECT_EQ(p->form().rows[0]->objectName(), QStringLiteral("slDistance"));
+        EXPECT_EQ(p->form().rows[1]->objectName(), QStringLiteral("slAngle"));
+        EXPECT_EQ(p->form().rows[1]->ui()->label->text(), QStringLiteral("Rotation"));
+        EXPECT_EQ(p->form().rows[0]->ui()->label->text(), QStringLiteral("Distance"));
+        EXPECT_EQ(p->form().checkBox->text(), QStringLiteral("Invert"));
+        const QString tip = p->form().color->statusTip();
+        EXPECT_TRUE(tip.contains(QStringLiteral("#18115A"))) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(QStringLiteral("<b>Color</b>"))) << tip.toStdString();
+        EXPECT_TRUE(tip.endsWith(QStringLiteral("<br><br>Click on the color square to open the Select Color dialog box.")))
+            << tip.toStdString();
+    }
+    QCoreApplication::removeTranslator(&english);
 }
 
 TEST(EffectPanels, StrokePositionCombo)

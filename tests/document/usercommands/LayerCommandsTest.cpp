@@ -229,6 +229,14 @@ TEST(LayerCommands, MergeFlags)
     UserCommands::SetLayersCommonVisible(&doc.ws, act({3}), false, QString());
     EXPECT_EQ(UserCommands::MergeFlags(&doc.ws, act({2})), 1 | 4 | 8);
     EXPECT_EQ(UserCommands::MergeFlags(&doc.ws, act({})), 0);
+
+    // The layers inside a hidden group are not shown: with every top-level layer hidden nothing
+    // visible is left to merge, whatever the own flags of the group's layers say.
+    Doc hidden;
+    for (unsigned id : {1u, 2u, 3u}) UserCommands::SetLayersCommonVisible(&hidden.ws, act({id}), false, QString());
+    ASSERT_FALSE(hidden.ws.Document()->GetLayer(2)->IsCommonVisible());
+    ASSERT_TRUE(hidden.ws.Document()->GetLayer(4)->IsCommonVisible());
+    EXPECT_EQ(UserCommands::MergeFlags(&hidden.ws, act({3})), 0);
 }
 
 // Every command, undone and redone, gives back the very snapshots before and after it.
