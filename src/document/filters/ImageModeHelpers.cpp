@@ -82,13 +82,6 @@ void onWorkSpaceThread(WorkSpace* workSpace, F work)
     QMetaObject::invokeMethod(workSpace, work, Qt::BlockingQueuedConnection);
 }
 
-QString guideText(const std::vector<double>& positions)
-{
-    QString text;
-    for (double p : positions) text += QStringLiteral("%1;").arg(p);
-    return text;
-}
-
 }  // namespace
 
 sDocXForm UprightFrameTransform(const sDocXForm& xform, const SizeT<int>& size)
@@ -105,38 +98,6 @@ sDocXForm UprightFrameTransform(const sDocXForm& xform, const SizeT<int>& size)
     X.contents = RectT<int>(l, t, l + size.width, t + size.height);
     X.UpdateMatrices();
     return X;
-}
-
-bool TransformGuides(const QVariant& horizontal, const QVariant& vertical, const sDocXForm& t, const SizeT<int>& size,
-                     QString& newHorizontal, QString& newVertical)
-{
-    std::vector<DataView::Guideline> guides;
-    _InvokeGuides(Qt::Horizontal, horizontal, guides);
-    _InvokeGuides(Qt::Vertical, vertical, guides);
-    if (guides.empty()) return false;
-    const tAffineTransform<double> T =
-        tAffineTransform<double>::translation(-t.contents.left, -t.contents.top) * t.forward;
-    const double angle = std::fabs(double(t.angle));
-    const bool turned = angle >= 45.0 && angle <= 135.0;
-    std::vector<double> horz, vert;
-    for (const DataView::Guideline& g : guides) {
-        const bool wasHorizontal = g.orientation == Qt::Horizontal;
-        const PointT<double> a = wasHorizontal ? T.map(0.0, g.position) : T.map(g.position, 0.0);
-        const PointT<double> b = wasHorizontal ? T.map(double(size.width), g.position)
-                                               : T.map(g.position, double(size.height));
-        if (!std::isfinite(a.x) || !std::isfinite(a.y)) continue;
-        if (std::fabs(std::fabs(a.y) - std::fabs(b.y)) <= 1e-6)
-            horz.push_back(a.y);
-        else if (std::fabs(std::fabs(a.x) - std::fabs(b.x)) <= 1e-6)
-            vert.push_back(a.x);
-        else if (turned)
-            (wasHorizontal ? vert : horz).push_back(wasHorizontal ? a.x : a.y);
-        else
-            (wasHorizontal ? horz : vert).push_back(wasHorizontal ? a.y : a.x);
-    }
-    newHorizontal = guideText(horz);
-    newVertical = guideText(vert);
-    return true;
 }
 
 WorkSpaceChangeFlags Crop(WorkJobContext* job, WorkSpace* workSpace, const RectT<int>& rect, const sDocXForm& xform,
@@ -255,26 +216,20 @@ WorkSpaceChangeFlags Crop(WorkJobContext* job, WorkSpace* workSpace, const RectT
         changes |= WSC_SelectionContent;
     }
 
-    // Guides follow the content: moved by the offset, or carried through the turn.
+    // Guides move with the offset of a plain crop; a turned crop (offset (0, 0)) writes them back
+    // as they are.
     if (target->MetaData_GetSection("/NEMRO")) {
         const shared_ptr<MetaDataSection>& section = target->MetaData_GetSection("/NEMRO");
-        const QVariant horizontal = section->GetValue("GuidelinesHorz");
-        const QVariant vertical = section->GetValue("GuidelinesVert");
+        std::vector<DataView::Guideline> guides;
+        _InvokeGuides(Qt::Horizontal, section->GetValue("GuidelinesHorz"), guides);
+        _InvokeGuides(Qt::Vertical, section->GetValue("GuidelinesVert"), guides);
+        const bool any = !guides.empty();
         QString h, v;
-        bool any = false;
-        if (rotated) {
-            any = TransformGuides(horizontal, vertical, X, newSize, h, v);
-        } else {
-            std::vector<DataView::Guideline> guides;
-            _InvokeGuides(Qt::Horizontal, horizontal, guides);
-            _InvokeGuides(Qt::Vertical, vertical, guides);
-            any = !guides.empty();
-            for (const DataView::Guideline& g : guides) {
-                if (g.orientation == Qt::Horizontal)
-                    h += QStringLiteral("%1;").arg(g.position + offset.y);
-                else
-                    v += QStringLiteral("%1;").arg(g.position + offset.x);
-            }
+        for (const DataView::Guideline& g : guides) {
+            if (g.orientation == Qt::Horizontal)
+                h += QStringLiteral("%1;").arg(g.position + offset.y);
+            else
+                v += QStringLiteral("%1;").arg(g.position + offset.x);
         }
         if (any) {
             shared_ptr<MetaDataSection>& rw = target->MetaData_rwGetSection("/NEMRO");

@@ -45,12 +45,6 @@ WorkSpaceChangeFlags Crop(WorkJobContext* job, WorkSpace* workSpace, const Detai
 // frame's centre) onto an upright canvas of `size`; the canvas centre is the frame's centre.
 sDocXForm UprightFrameTransform(const sDocXForm& xform, const Detail::SizeT<int>& size);
 
-// The guides of the "/NEMRO" texts ("GuidelinesHorz", "GuidelinesVert") carried through the
-// transform `t` (image point after a shift by minus its contents' top-left, then forward) onto a
-// canvas of `size`: the two new texts. False when there is no guide.
-bool TransformGuides(const QVariant& horizontal, const QVariant& vertical, const sDocXForm& t,
-                     const Detail::SizeT<int>& size, QString& newHorizontal, QString& newVertical);
-
 void _SetNewDocumentSize(WorkSpace* workSpace, const Detail::SizeT<int>& size);
 void _GenLayersThumbnail(WorkSpace* workSpace, unsigned layerId, int code);
 void _GenOthersThumbnail(WorkSpace* workSpace, int type, unsigned id);

@@ -508,11 +508,11 @@ bool ChannelsComponent::EyeEnabled(int rowId) const
     if (!m_workspace || !isColorRow(rowId)) return false;
     const ChannelSet working = m_workspace->WorkingChannels();
     const ChannelSet v = m_visible.filter(DataStorage::FilterColor);
+    const bool noColourWorking = working.filter(DataStorage::FilterColor).isEmpty();
+    // An extra channel drawn alone (grayscale or trimap) locks every eye, the composite's too.
+    if (noColourWorking && ExtraShownAlone()) return false;
     if (rowId == kCompositeRow) return v.colorSpace() == DataStorage::ColorSpaceNone;
-    if (working.filter(DataStorage::FilterColor).isEmpty()) {
-        if (ExtraShownAlone()) return false;
-        return !(v.count() == 1 && v.contains(DataStorage::Channel(rowId)));
-    }
+    if (noColourWorking) return !(v.count() == 1 && v.contains(DataStorage::Channel(rowId)));
     return !working.contains(DataStorage::Channel(rowId));
 }
 

@@ -123,6 +123,22 @@ void HistoryDelegate::drawDisplay(QPainter* painter, const QStyleOptionViewItem&
     if (drawCount) painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, count);
 }
 
+void HistoryDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const
+{
+    if (!editor) return;
+    const QPixmap pixmap = decoration(option, index.data(Qt::DecorationRole));
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QRect pixmapRect = QRect(QPoint(0, 0), option.decorationSize).intersected(pixmap.rect());
+    QRect textRect = textRectangle(nullptr, option.rect, option.font, text);
+    QRect checkRect;
+    QStyleOptionViewItem opt = option;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignTop;
+    opt.showDecorationSelected = false;
+    doLayout(opt, &checkRect, &pixmapRect, &textRect, false);
+    editor->setGeometry(textRect);
+}
+
 void HistoryDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
     QItemDelegate::setModelData(editor, model, index);
@@ -185,6 +201,8 @@ HistoryComponent::HistoryComponent(QWidget* parent) : DocumentPanel(parent), m_s
     if (qApp) {
         if (qApp->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
             connect(qApp, SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
+        if (qApp->metaObject()->indexOfSignal("styleScaleChanged(double)") >= 0)
+            connect(qApp, SIGNAL(styleScaleChanged(double)), this, SLOT(Rescale()));
         if (qApp->metaObject()->indexOfSignal("styleChanged()") >= 0)
             connect(qApp, SIGNAL(styleChanged()), this, SLOT(ChangeStyle()));
     }
@@ -276,6 +294,11 @@ void HistoryComponent::buildForm()
     bottom->addWidget(m_buttons[CreateSnapshot]);
     bottom->addWidget(m_buttons[Delete]);
     bottom->addWidget(m_buttons[Collapse]);
+    setTabOrder(m_buttons[FlipState], m_buttons[EndGroup]);
+    setTabOrder(m_buttons[EndGroup], m_buttons[NewDocument]);
+    setTabOrder(m_buttons[NewDocument], m_buttons[CreateSnapshot]);
+    setTabOrder(m_buttons[CreateSnapshot], m_buttons[Delete]);
+    setTabOrder(m_buttons[Delete], m_buttons[Collapse]);
     Retranslate();
 }
 
@@ -323,6 +346,13 @@ void HistoryComponent::ChangeStyle()
     m_redoIcon = PanelIcon(QStringLiteral("components/redo"));
     m_buttons[FlipState]->setIcon(m_undoIcon);
     ChangeStyleTree(m_tree->invisibleRootItem());
+}
+
+void HistoryComponent::Rescale()
+{
+    if (!hasDocument()) return;
+    m_thumbnailKey = QStringLiteral("-");
+    MakeThumbnail();
 }
 
 bool HistoryComponent::hasDocument() const
@@ -481,10 +511,8 @@ void HistoryComponent::FillInfo()
     QToolButton* flip = m_buttons[FlipState];
     if (history.CanFlipState()) {
         flip->setEnabled(true);
-        const QString tip = history.ToFlipTextInfo();
-        const QString undoPrefix = QCoreApplication::translate("UndoRedo", "Undo %1").section(QStringLiteral("%1"), 0, 0);
-        flip->setIcon(!undoPrefix.isEmpty() && tip.startsWith(undoPrefix) ? m_undoIcon : m_redoIcon);
-        flip->setToolTip(tip);
+        flip->setIcon(history.FlipFlag() ? m_undoIcon : m_redoIcon);
+        flip->setToolTip(history.ToFlipTextInfo());
     } else {
         flip->setEnabled(false);
         flip->setIcon(m_undoIcon);

@@ -36,6 +36,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The rename editor covers the row's text (as wide as the text now is), not its icon.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
     // Whether a row is painted as a redo step (an ordinary step after the active flat index).
     bool IsBeyondActive(const QModelIndex& index) const;
 
@@ -127,6 +130,8 @@ Q_SIGNALS:
 private Q_SLOTS:
     void Retranslate();
     void ChangeStyle();
+    // A new interface scale: the thumbnail is shown afresh.
+    void Rescale();
     void OnWorkSpaceBusyChanged() override;
     void OnWorkSpaceChanges(int changes) override;
     void OnThumbnailReady(int kind, int id) override;

@@ -17,6 +17,7 @@
 #include "document/Clipboard.h"
 #include "document/panels/PanelCommon.h"
 #include "document/workspace/WorkSpace.h"
+#include "style/Palette.h"
 #include "style/StyleManager.h"
 
 namespace Nemro::GUI {
@@ -229,9 +230,11 @@ void LayersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     const int target = m_panel->ActiveCopy().maskSelected;
     auto activeFrame = [&](const QRect& r) {
         const QPen old = painter->pen();
-        painter->setPen(QPen(QColor(Qt::white), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setPen(QPen(Style::Skin::getColor(Style::Skin::Layers2, QColor(Qt::white)), 1, Qt::SolidLine,
+                             Qt::SquareCap, Qt::BevelJoin));
         painter->drawRect(r.adjusted(-1, -1, 0, 0));
-        painter->setPen(QPen(QColor(Qt::black), 1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        painter->setPen(QPen(Style::Skin::getColor(Style::Skin::Layers3, QColor(Qt::black)), 1, Qt::SolidLine,
+                             Qt::SquareCap, Qt::BevelJoin));
         painter->drawRect(r.adjusted(-2, -2, 1, 1));
         painter->setPen(old);
     };
@@ -246,7 +249,8 @@ void LayersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             const QPen old = painter->pen();
             const double opacity = painter->opacity();
             painter->setOpacity(0.6);
-            painter->setPen(QPen(QColor(Qt::red), 3, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+            painter->setPen(QPen(Style::Skin::getColor(Style::Skin::Layers1, QColor(Qt::red)), 3, Qt::SolidLine,
+                                 Qt::RoundCap, Qt::BevelJoin));
             painter->drawLine(r.left() + 2, r.top() + 2, r.right() - 2, r.bottom() - 2);
             painter->drawLine(r.left() + 2, r.bottom() - 2, r.right() - 2, r.top() + 2);
             painter->setOpacity(opacity);

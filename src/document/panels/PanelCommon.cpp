@@ -6,6 +6,8 @@
 #include <QStyleOptionViewItem>
 #include <QWidget>
 
+#include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/qtbridge/QImageBridge.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/StyleSeam.h"
 #include "style/StyleIcons.h"
@@ -78,16 +80,11 @@ void ClearRowTips(QAbstractItemView* view)
 QImage ConvertThumbnailForDisplay(const QImage& image, const QWidget* widget)
 {
     if (image.isNull()) return image;
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    const int w = out.width();
-    std::vector<QRgb> row(static_cast<size_t>(std::max(w, 0)));
-    for (int y = 0; y < out.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < w; ++x) row[size_t(x)] = line[x] | 0xFF000000u;
-        convertForDisplay(row.data(), w, widget);
-        for (int x = 0; x < w; ++x) line[x] = (row[size_t(x)] & 0x00FFFFFFu) | (line[x] & 0xFF000000u);
-    }
-    for (const QString& key : image.textKeys()) out.setText(key, image.text(key));
+    QImage out = image;
+    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
+    if (!registry) return out;
+    const DataStorage::ProfilePtr display = registry->Get(registry->ProfileName(widget ? widget->screen() : nullptr));
+    DataStorage::ConvertQImage_sRGBtoProfile(out, display);
     return out;
 }
 

@@ -552,6 +552,17 @@ void cSceneGraph::InvalidateSelection(unsigned id, const RectT<int>* area)
     RequestValidation();
 }
 
+void cSceneGraph::InvalidateSelection(unsigned id, const tRegion<int>& area)
+{
+    if (id != mActiveSelectionId || mState < SGCaches || area.isEmpty()) return;
+    if (&area != &mSelectionDirty) {
+        if (mSelectionDirty.isEmpty()) mSelectionDirty = area;
+        else
+            for (const auto& r : area) mSelectionDirty.Include(r);
+    }
+    RequestValidation();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Node exchange: a layer turned into pixels, the temporary floating layer
 

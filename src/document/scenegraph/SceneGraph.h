@@ -110,6 +110,9 @@ public:
                          const PointT<int>& offset) override;
     void EndLevelPreview(unsigned id) override;
     void InvalidateSelection(unsigned id, const RectT<int>* area) override;
+    // The region itself is marked (not its bounding box): copied when nothing was dirty yet,
+    // else each of its rectangles included.
+    void InvalidateSelection(unsigned id, const tRegion<int>& area) override;
     void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) override;
     void ClearVirtualLayer(const RasterLayer* layer) override;
     int ChangeNodeLayerToRasterLayer(unsigned id, const RasterLayer* raster) override;
@@ -137,6 +140,8 @@ public:
     const NodeList& Nodes() const { return mNodes; }
     const cBaseNodeSG* LayerNode(unsigned id) const;
     const DocumentData* ValidatedDocument() const { return mValidatedDocument; }
+    // The area of the selection pyramid still to be refreshed.
+    const tRegion<int>& SelectionDirty() const { return mSelectionDirty; }
     bool AsyncJob() const { return mAsyncJob; }
     bool RenderJobRunning() const override { return mAsyncJob && JobInProcessing(); }
     int PendingValidations() const { return mPendingValidations; }

@@ -349,8 +349,10 @@ void cBaseNodeSG::SyncSourceMask(ChannelsDirty& out)
     tRegion<int> changed = mDirty[Mask];
     PixelPlane& level0 = mSourceMask.level(0).plane;
     if (!oldBounds.isEmpty()) {
+        // A mask that covers nothing any more keeps its bounds, but none of the old content
+        // stays in the copy.
         tRegion<int> gone(oldBounds);
-        gone.Exclude(mSourceMaskBounds);
+        if (!nb.isEmpty()) gone.Exclude(mSourceMaskBounds);
         if (!gone.isEmpty()) {
             changed |= gone;
             fill(level0, gone, nullptr, PixelFormat({int(Mask)}, ChannelType(mask.type())));

@@ -57,7 +57,7 @@ void ThumbnailThread::EvalJob()
         job->image = QImage(256, 256, QImage::Format_ARGB32);
         job->image.fill(job->kind == ThumbnailLayer ? qRgba(255, 255, 255, 0) : qRgba(0, 0, 0, 255));
     }
-    SendSignalToGUI(job->kind, job);
+    SendSignalToGUI(0, job);
     job->document = nullptr;
     job->object = nullptr;
     if (mMoreWaiting) QThread::msleep(100);

@@ -1,8 +1,8 @@
 // The thumbnail renderer: a low-priority work thread that turns small source planes (mostly
 // the coarsest clean level of a cache of the render graph) into images of at most 256 pixels
 // and hands each one back to the interface thread through the job context's blocking signal
-// (the job's kind, pointer to the finished ThumbnailJob). The newest live job is rendered
-// first; jobs whose snapshot or object has gone are dropped.
+// (the code 0 and a pointer to the finished ThumbnailJob, which carries its kind). The newest
+// live job is rendered first; jobs whose snapshot or object has gone are dropped.
 #pragma once
 
 #include <vector>

@@ -86,6 +86,9 @@ public:
     bool GetRedoPosition(int& group, int& position) const;
     bool CanFlipState() const;
     QString ToFlipTextInfo() const;
+    // Set when flipping would undo (the partner state lies before the current one), clear when
+    // it would redo.
+    bool FlipFlag() const { return m_flipDirection; }
     const sState& State() const { return m_states[m_current]; }
     const sState& Partner() const { return m_states[1 - m_current]; }
     int MaxSize() const { return m_limit; }

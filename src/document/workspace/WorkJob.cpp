@@ -51,9 +51,9 @@ void WorkThread::run()
             }
         }
         if (evaluate && m_enabled) {
-            DataStorage::ProgressData& p = m_context->m_progress;
-            p.setStop(false);
-            p.setEstimate(0);
+            // Every evaluation counts from the start: what the previous one left in the record
+            // (its position, open range, stop flag) would make this one read done too early.
+            m_context->m_progress.reset();
             m_context->EvalJob();
         }
         if (m_stop) return;

@@ -6,11 +6,18 @@
 #include <functional>
 
 #include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/foundation/GeometryMetaTypes.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/LayerGroup.h"
+#include "document/layers/MetaData.h"
+#include "document/layers/ShapesLayer.h"
 #include "document/workspace/WorkSpaceTool.h"
+#include <QMetaType>
 #include <QTimer>
 
 namespace Nemro::Document {
@@ -85,8 +92,21 @@ int buildMode(int changes)
 WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph)
     : m_graph(std::move(renderGraph)), m_guideTool(std::make_unique<GuideToolWS>(this))
 {
+    // The document's value types travel in variants and queued calls under their full names;
+    // registered once per process.
     static const bool registered = [] {
         qRegisterMetaType<const DocumentData*>("const DocumentData*");
+        registerGeometryMetaTypes();
+        qRegisterMetaType<DataStorage::ChannelSet>("Nemro::DataStorage::ChannelSet");
+        qRegisterMetaType<MetaData>("Nemro::Document::MetaData");
+        qRegisterMetaType<MetaDataSection>("Nemro::Document::MetaDataSection");
+        qRegisterMetaType<LayerGroup>("Nemro::Document::LayerGroup");
+        qRegisterMetaType<AdjustLayer>("Nemro::Document::AdjustLayer");
+        qRegisterMetaType<RasterLayer>("Nemro::Document::RasterLayer");
+        qRegisterMetaType<ShapesLayer>("Nemro::Document::ShapesLayer");
+        qRegisterMetaType<DocumentData>("Nemro::Document::DocumentData");
+        qRegisterMetaType<DocumentData::ptr_t>("Nemro::Document::DocumentData::ptr_t");
+        qRegisterMetaType<LayerCombiner>("Nemro::Document::LayerCombiner");
         return true;
     }();
     (void)registered;
@@ -194,9 +214,10 @@ void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool
     for (size_t i = 0; i < snapshots.records.size(); ++i) {
         shared_ptr<DocumentData>& d = snapshots.records[i].document;
         if (!d) continue;
-        if (!d->Profile() && m_profiles) {
+        const CMM::cManagerCMM_Profile* profiles = m_profiles ? m_profiles : CMM::ManagerCMM_Profile();
+        if (!d->Profile() && profiles) {
             d.ExclusiveData();
-            d->SetProfile(m_profiles->Get(m_profiles->ProfileName(d->ChannelSet().colorSpace())));
+            d->SetProfile(profiles->Get(profiles->ProfileName(d->ChannelSet().colorSpace())));
         }
         if (!d->GetMetaData()) {
             d.ExclusiveData();
@@ -345,7 +366,6 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
             F |= WSC_LayerList | WSC_LayerContent | WSC_LayerProperties | WSC_SelectionList | WSC_SelectionContent |
                  WSC_ActiveSelection;
         F |= WSC_Flush;
-        if (m_imageWindow) SnapLayersToImageWindow();
         int group = m_history.ActiveGroupId();
         if (group != m_announcedGroup) {
             m_announcedGroup = group;
@@ -357,7 +377,6 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
         F |= WSC_Snapshot;
     }
     int A = m_pending | F;
-    const bool valid = m_graph && m_graph->IsValid();
     if (!(F & WSC_Flush)) {
         m_pending = A;
         if (A & WSC_Partial) {
@@ -368,7 +387,8 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
             }
             if (A & (WSC_WorkingChannels | WSC_SelectionPyramid)) {
                 NormalizeVisibleChannels(true);
-                selectionPyramidChanged(A, valid);
+                // Read after the tree update, which leaves the graph to be validated again.
+                selectionPyramidChanged(A, m_graph && m_graph->IsValid());
             }
             m_pending &= ~(WSC_LayerTree | WSC_RebuildTree | WSC_StateRestore | WSC_Partial);
         }
@@ -380,10 +400,13 @@ void WorkSpace::SendWorkSpaceChanges(WorkSpaceChangeFlags changes)
         const int mode = buildMode(F);
         F |= m_graph->BuildTree(m_document, m_activeSelection, m_activeLayers, mode);
     }
-    if ((F & WSC_History) && m_graph) m_graph->UpdateInitLayerPtr();
+    if (F & WSC_History) {
+        if (m_graph) m_graph->UpdateInitLayerPtr();
+        if (m_imageWindow) SnapLayersToImageWindow();
+    }
     if (F & (WSC_WorkingChannels | WSC_SelectionPyramid)) {
         NormalizeVisibleChannels(true);
-        selectionPyramidChanged(F, valid);
+        selectionPyramidChanged(F, m_graph && m_graph->IsValid());
     }
     if (m_tool) {
         // Held for the call: the tool may make another tool current.
@@ -589,7 +612,9 @@ bool WorkSpace::SmartRestoreDocumentState(const QString& tag, unsigned id, const
 {
     if (tag.isEmpty()) return false;
     const UndoRedo* G = m_history.ActiveGroup();
-    if (!G) return false;
+    // Only the root's steps take part: inside an isolation group a flip to the partner (the state
+    // before the group) would leave the tool's run.
+    if (!G || G->id != 0) return false;
     auto tagOf = [](const UndoRedo::DataHolder& e) { return UndoRedo::DataHolder::ParseInfoText(e.name, false); };
     auto matches = [&](const UndoRedo::DataHolder& e) { return compare(e.document, id, data) == 1; };
     const WorkSpaceChangeFlags restore = changes | WSC_StateRestore;
@@ -2088,10 +2113,12 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
     if (handed) m_graph->EnableThumbnailJobs(true);
 }
 
-void WorkSpace::SignalFromThumbnailThread(int kind, const void* data)
+void WorkSpace::SignalFromThumbnailThread(int, const void* data)
 {
+    // The renderer reports every job with the code 0; the job says what it is.
     const auto* job = static_cast<const ThumbnailJob*>(data);
     if (!job || !job->object) return;
+    const int kind = job->kind;
     const DocumentData* doc = job->document.data();
     QObject* object = job->object.data();
     QString tag;

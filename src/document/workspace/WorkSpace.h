@@ -80,7 +80,8 @@ public:
     explicit WorkSpace(std::unique_ptr<RenderGraph> renderGraph = nullptr);
     ~WorkSpace() override;
 
-    // Where profiles of documents loaded without one come from (not owned; may be null).
+    // Where profiles of documents loaded without one come from (not owned); null takes the
+    // process's registry.
     void SetProfileRegistry(const CMM::cManagerCMM_Profile* registry) { m_profiles = registry; }
 
     // Loading.
@@ -296,23 +297,21 @@ public:
     void SnapLayersToImageWindow(const std::vector<unsigned>& excluded = {});
     GuideToolWS* GuideEditor() const { return m_guideTool.get(); }
 
-public Q_SLOTS:
-    void ImageWindowEffectSchemeChanged(int what);
-    void ImageWindowZoomed(double zoom);
-    void ImageWindowMoved(Nemro::DPoint pivot);
-    void ImageWindowSized(Nemro::ISize size);
-
 Q_SIGNALS:
     void WorkSpaceBusyChanged();
     void ThumbnailReady(int, int);
     void WorkSpaceChanges(int);
 
 private Q_SLOTS:
-    void SG_Validated(const DocumentData* document);
     void EmitRemove_NIG_Filter();
-
-public Q_SLOTS:
-    void SignalFromThumbnailThread(int kind, const void* job);
+    void SG_Validated(const DocumentData* document);
+    // A thumbnail job delivered by the renderer (the code is 0; the job carries its kind).
+    void SignalFromThumbnailThread(int code, const void* job);
+    // The bound image window's viewport changed its scheme, zoom, position or size.
+    void ImageWindowEffectSchemeChanged(int what);
+    void ImageWindowZoomed(double zoom);
+    void ImageWindowMoved(Nemro::DPoint pivot);
+    void ImageWindowSized(Nemro::ISize size);
 
 private:
     void checkTransaction() const;

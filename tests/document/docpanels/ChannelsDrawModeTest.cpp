@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "DocPanelsSupport.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "document/UserCommands.h"
 #include "document/panels/ChannelsComponent.h"
 
@@ -37,6 +38,17 @@ public:
         if (calls) calls->push_back({int(channel), mode});
         return false;
     }
+};
+
+// A render graph with a composite pyramid of the document's colours, as the workspace keeps
+// the colour channels in view that a user hid while an extra channel is edited.
+class PyramidGraph : public PanelsTest::ChannelsGraph {
+public:
+    const DS::DataPyramid* ImagePyramid() const override { return &m_pyramid; }
+
+private:
+    DS::DataPyramid m_pyramid{DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, {64, 32},
+                              DS::ProfilePtr()};
 };
 
 struct Panel {
@@ -205,5 +217,31 @@ TEST(ChannelsDrawMode, AnExtraChannelShownAloneLocksTheEyes)
             QTest::mouseClick(p.panel.List()->viewport(), Qt::LeftButton, Qt::NoModifier, p.part(3, 0).center());
             EXPECT_EQ(ws.VisibleChannels(), before);
         }
+    }
+}
+
+// Green hidden: the composite's eye would show every colour channel again, but not while the
+// mask is drawn alone.
+TEST(ChannelsDrawMode, AnExtraChannelShownAloneLocksTheCompositesEyeToo)
+{
+    WorkSpace ws(std::make_unique<PyramidGraph>());
+    prepare(ws);
+    ws.SetWorkingChannels(DS::ChannelSet{int(DS::Mask)});
+    Panel p(ws);
+    struct Case {
+        int mode;
+        bool alone;
+    };
+    for (const Case c : {Case{4, true}, Case{5, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.mode);
+        ws.SetDrawExtraMode_Mask(c.mode);
+        ws.SetVisibleChannels(DS::ChannelSet{2, 4, int(DS::Mask)});
+        QApplication::processEvents();
+        const DS::ChannelSet before = ws.VisibleChannels();
+        ASSERT_FALSE(before.contains(DS::Green));
+        EXPECT_EQ(p.panel.EyeEnabled(ChannelsComponent::kCompositeRow), !c.alone);
+        QTest::mouseClick(p.panel.List()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          p.part(ChannelsComponent::kCompositeRow, 0).center());
+        EXPECT_EQ(ws.VisibleChannels().contains(DS::Green), !c.alone);
     }
 }

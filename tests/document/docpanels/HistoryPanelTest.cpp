@@ -3,8 +3,10 @@
 // a current-row report deferred past a press that the rebuild of the rows makes void.
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "DocPanelsSupport.h"
@@ -13,6 +15,7 @@
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
 #include "document/panels/HistoryComponent.h"
+#include "document/panels/PanelCommon.h"
 #include "support/Random.h"
 
 namespace HistoryPanelTestLocal {
@@ -225,11 +228,12 @@ TEST(HistoryPanel, InfoNamesSizeModeAndTheProfilesProduct)
         DataStorage::ProfilePtr profile;
         int type;
         QString lines;
+        QString shown;  // a document loaded without profile gets its space's named one
     };
     const Case cases[] = {
-        {DataStorage::ProfilePtr(), DataStorage::TypeUInt8, "1024x768, RGB/8"},
-        {srgb, DataStorage::TypeUInt8, "1024x768, RGB/8\n" + product},
-        {srgb, DataStorage::TypeUInt16, "1024x768, RGB/16\n" + product},
+        {DataStorage::ProfilePtr(), DataStorage::TypeUInt8, "1024x768, RGB/8", "1024x768, RGB/8\n" + product},
+        {srgb, DataStorage::TypeUInt8, "1024x768, RGB/8\n" + product, "1024x768, RGB/8\n" + product},
+        {srgb, DataStorage::TypeUInt16, "1024x768, RGB/16\n" + product, "1024x768, RGB/16\n" + product},
     };
     for (const Case& c : cases) {
         shared_ptr<DocumentData> d(new DocumentData);
@@ -252,7 +256,7 @@ TEST(HistoryPanel, InfoNamesSizeModeAndTheProfilesProduct)
         QApplication::processEvents();
         auto* info = p.panel.findChild<QLabel*>("lInfo");
         ASSERT_TRUE(info);
-        EXPECT_EQ(info->text(), "photo\n" + c.lines);
+        EXPECT_EQ(info->text(), "photo\n" + c.shown);
     }
 }
 
@@ -342,6 +346,125 @@ TEST(HistoryPanel, ACollapseQueuedBeforeARebuildTouchesNoDeletedRow)
     QApplication::processEvents();
     QApplication::processEvents();
     EXPECT_EQ(dump(p.tree()->invisibleRootItem()), freshDump(ws));
+}
+
+}  // namespace HistoryPanelTestLocal
+
+namespace HistoryPanelTestLocal {
+
+namespace {
+
+// A language whose undo and redo texts put the step's name first.
+class NameFirstTranslator : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (qstrcmp(context, "UndoRedo") != 0) return QString();
+        if (qstrcmp(source, "Undo %1") == 0) return QStringLiteral("%1 annuler");
+        if (qstrcmp(source, "Redo %1") == 0) return QStringLiteral("%1 refaire");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+QImage iconImage(const QIcon& icon) { return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+}  // namespace
+
+TEST(HistoryPanel, TheFlipButtonShowsTheDirectionOfTheFlipInAnyLanguage)
+{
+    NameFirstTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    UserCommands::CreateGroupLayer(&ws, act({1}), InsertAbove, false);
+    Panel p(ws);
+    QToolButton* flip = p.panel.GetUiButton(HistoryComponent::FlipState);
+    const QImage undo = iconImage(GUI::PanelIcon(QStringLiteral("components/undo")));
+    const QImage redo = iconImage(GUI::PanelIcon(QStringLiteral("components/redo")));
+    ASSERT_NE(undo, redo);
+    // Back to the opened state, then flip twice: the icon follows the undo tree's flip flag (and
+    // the tool tip's word), whatever the language puts before the step's name.
+    QTreeWidgetItem* open = p.tree()->topLevelItem(0);
+    QTest::mouseClick(p.tree()->viewport(), Qt::LeftButton, Qt::NoModifier, p.tree()->visualItemRect(open).center());
+    QApplication::processEvents();
+    std::vector<bool> seen;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(flip->isEnabled());
+        const bool undoes = ws.History().FlipFlag();
+        seen.push_back(undoes);
+        EXPECT_TRUE(flip->toolTip().endsWith(undoes ? QStringLiteral(" annuler") : QStringLiteral(" refaire")))
+            << flip->toolTip().toStdString();
+        EXPECT_EQ(iconImage(flip->icon()), undoes ? undo : redo);
+        QTest::mouseClick(flip, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_NE(seen[0], seen[1]) << "a flip turns the direction";
+    QCoreApplication::removeTranslator(&translator);
+}
+
+}  // namespace HistoryPanelTestLocal
+
+namespace HistoryPanelTestLocal {
+
+TEST(HistoryPanel, TheButtonsAreInTheirTabOrder)
+{
+    HistoryComponent panel;
+    const QStringList want{"bnFlipState", "bnEndGroup", "bnNewDocument", "bnCreateSnapshot", "bnDelete", "bnCollapse"};
+    QStringList chain;
+    QWidget* w = panel.GetUiButton(HistoryComponent::FlipState);
+    for (int guard = 0; w && guard < 64 && chain.size() < want.size(); ++guard, w = w->nextInFocusChain())
+        if (qobject_cast<QToolButton*>(w)) chain << w->objectName();
+    EXPECT_EQ(chain, want);
+}
+
+}  // namespace HistoryPanelTestLocal
+
+namespace HistoryPanelTestLocal {
+
+// A checkpoint renamed in place: a double click opens the editor over the row's text only, and
+// Return renames the checkpoint in the history without rebuilding the rows.
+TEST(HistoryPanel, ACheckpointIsRenamedInPlace)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    Panel p(ws);
+    QTest::mouseClick(p.panel.GetUiButton(HistoryComponent::CreateSnapshot), Qt::LeftButton);
+    QApplication::processEvents();
+    HistoryTree* tree = p.tree();
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (tree->topLevelItem(i)->flags() & Qt::ItemIsEditable) row = tree->topLevelItem(i);
+    ASSERT_NE(row, nullptr) << "no editable checkpoint row";
+    const QString before = row->text(0);
+    tree->scrollToItem(row);
+    const QRect rowRect = tree->visualItemRect(row);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect.center());
+    QApplication::processEvents();
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rowRect.center());
+    QApplication::processEvents();
+    auto* editor = tree->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no rename editor";
+    ASSERT_TRUE(editor->isVisible());
+    // The editor lies on the text: right of the icon, as wide as the text with its margins.
+    const int iconRight = rowRect.left() + (row->icon(0).isNull() ? 0 : tree->iconSize().width());
+    EXPECT_GE(editor->geometry().left(), iconRight);
+    const int textWidth = editor->fontMetrics().horizontalAdvance(before);
+    EXPECT_LE(editor->width(), textWidth + 16) << "the editor covers more than the text";
+    EXPECT_GE(editor->width(), textWidth);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Before the crop"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    bool renamed = false;
+    for (const auto& e : ws.History().ActiveGroup()->entries)
+        if (e.type == UndoRedo::HolderCheckpoint) renamed = e.name == QStringLiteral("Before the crop");
+    EXPECT_TRUE(renamed);
+    EXPECT_EQ(row->text(0), QStringLiteral("Before the crop"));
+    EXPECT_EQ(dump(tree->invisibleRootItem()), freshDump(ws));
 }
 
 }  // namespace HistoryPanelTestLocal

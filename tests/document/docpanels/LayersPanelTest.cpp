@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QApplication>
+#include <QStyleFactory>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include "document/panels/LayersComponent.h"
 #include "document/panels/LayersTree.h"
 #include "gui/PopupSlider.h"
+#include "style/Palette.h"
+#include "style/StyleManager.h"
 
 namespace LayersPanelTestLocal {
 
@@ -1094,6 +1097,51 @@ TEST(LayersPanel, MovedLayersWithEffectRowsLeaveNoStaleRows)
                 }
             }
         }
+    }
+}
+
+
+// The frame that marks the edit target around the selected row's thumbnail takes its two
+// colours from the skin: under the dark style they are its grey and its near-black.
+TEST(LayersPanel, TheEditTargetFrameTakesTheSkinsColours)
+{
+    struct DarkStyle {
+        const QString previous = QApplication::style()->objectName();
+        DarkStyle()
+        {
+            Nemro::Style::StyleManager::applyStyle(Nemro::Style::StyleManager::createStyle(QStringLiteral("DarkStyle")),
+                                                   1.0);
+        }
+        ~DarkStyle()
+        {
+            Nemro::Style::StyleManager::applyScale(1.0);
+            QApplication::setStyle(QStyleFactory::create(previous));
+        }
+    } dark;
+    ASSERT_NE(Nemro::Style::Skin::getColor(Nemro::Style::Skin::Layers2, QColor(Qt::white)), QColor(Qt::white))
+        << "the dark style's frame must differ from the defaults";
+    const QColor outer = Nemro::Style::Skin::getColor(Nemro::Style::Skin::Layers3, QColor(1, 2, 3));
+    const QColor inner = Nemro::Style::Skin::getColor(Nemro::Style::Skin::Layers2, QColor(1, 2, 3));
+    ASSERT_NE(outer, QColor(Qt::black));
+    {
+        WorkSpace ws;
+        loadFiveLayers(ws);
+        ws.SetActiveLayers(act({1}));
+        Panel p(ws);
+        LayersTree* tree = p.tree();
+        QTreeWidgetItem* row = p.panel.FindTreeItem(1, LayersComponent::NodeLayer, -666, tree->invisibleRootItem());
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->isSelected());
+        const QImage shown = tree->viewport()->grab().toImage();
+        const auto* h = LayersComponent::Holder(row);
+        ASSERT_TRUE(h && h->layoutValid);
+        const QRect thumb = h->subItemRects[4];
+        ASSERT_FALSE(thumb.isEmpty());
+        const int y = thumb.center().y();
+        EXPECT_EQ(QColor(shown.pixel(thumb.left() - 1, y)), inner);
+        EXPECT_EQ(QColor(shown.pixel(thumb.left() - 2, y)), outer);
+        EXPECT_EQ(QColor(shown.pixel(thumb.right() + 1, y)), inner);
+        EXPECT_EQ(QColor(shown.pixel(thumb.right() + 2, y)), outer);
     }
 }
 

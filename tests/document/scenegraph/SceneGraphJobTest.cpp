@@ -27,6 +27,7 @@ using namespace Nemro::DataStorage;
 using Nemro::Detail::PointT;
 using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
+using Nemro::Detail::tRegion;
 using Nemro::Document::Detail::cSceneGraph;
 using Nemro::Document::Detail::ThumbnailThread;
 
@@ -71,12 +72,14 @@ class Receiver : public QObject {
 public:
     std::vector<QImage> images;
     std::vector<int> types;
+    std::vector<int> codes;
 public Q_SLOTS:
-    void SignalFromThumbnailThread(int, const void* data)
+    void SignalFromThumbnailThread(int code, const void* data)
     {
         const auto* job = static_cast<const Nemro::Document::ThumbnailJob*>(data);
         images.push_back(job->image);
         types.push_back(job->kind);
+        codes.push_back(code);
     }
 };
 
@@ -165,6 +168,47 @@ TEST(Thumbnails, DocumentThumbnailIsTheCompositeScaledDown)
     EXPECT_GT(layerSource.size().width, 0);
     EXPECT_FALSE(g.ThumbnailSource(ThumbnailMask, a->Id(), layerSource));
     thread.StopJobContext();
+}
+
+// Jobs with nothing to draw still deliver an image: 256 x 256, fully transparent white for a
+// layer's or the document's image, opaque black for a mask and a selection. Queued together, the
+// newest is rendered first; each goes out with the code 0 and its kind in the job.
+TEST(Thumbnails, JobsWithoutPixelsDeliverTheStandInImagesNewestFirst)
+{
+    app();
+    shared_ptr<DocumentData> d = makeDoc(SizeT<int>(10, 10));
+    shared_ptr<Layer> layer = flatLayer(RectT<int>(0, 0, 10, 10), 1, 2, 3);
+    d->internalAddLayer(layer, 0, 0, InsertAbove);
+    shared_ptr<Nemro::Document::Selection> sel(new Nemro::Document::Selection);
+    Receiver receiver;
+    ThumbnailThread thread;
+    thread.InitJobContext(&receiver, SLOT(SignalFromThumbnailThread(int, const void*)), false, QThread::LowPriority);
+    QObject* objects[3] = {layer.get(), layer.get(), sel.get()};
+    for (int kind : {int(ThumbnailLayer), int(ThumbnailMask), int(ThumbnailSelection)}) {
+        Nemro::Document::ThumbnailJob job;
+        job.kind = kind;
+        job.document = d.get();
+        job.object = objects[kind];
+        thread.FillJobData(&job);
+    }
+    thread.SetEnableJobContext(true);
+    QElapsedTimer t;
+    t.start();
+    while (receiver.images.size() < 3 && t.elapsed() < 20000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    thread.StopJobContext();
+    ASSERT_EQ(receiver.images.size(), 3u);
+    EXPECT_EQ(receiver.types, (std::vector<int>{ThumbnailSelection, ThumbnailMask, ThumbnailLayer}));
+    EXPECT_EQ(receiver.codes, (std::vector<int>{0, 0, 0}));
+    for (size_t i = 0; i < 3; ++i) {
+        const QImage img = receiver.images[i].convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(img.size(), QSize(256, 256)) << i;
+        const QRgb want = receiver.types[i] == ThumbnailLayer ? qRgba(255, 255, 255, 0) : qRgba(0, 0, 0, 255);
+        EXPECT_EQ(img.pixel(0, 0), want) << i;
+        EXPECT_EQ(img.pixel(255, 255), want) << i;
+    }
 }
 
 // The workspace built on the real graph: after the document is shown, every layer's
@@ -713,6 +757,87 @@ TEST(WorkingChannels, TheSelectionPyramidFollowsASelectionThatShrinks)
                 wrong += shown.value<uint8_t>(x, y) != (triangle(x, y) ? 255 : 0);
         EXPECT_EQ(wrong, 0) << c.name;
         f.g.SetActiveSelection(nullptr);
+    }
+}
+
+// A region of the selection marked as shown again is marked as it is: two far-apart pieces stay
+// two pieces, not the box around them; pieces are added to what is dirty already; a region of
+// another selection, or an empty one, marks nothing.
+TEST(WorkingChannels, ARegionOfTheSelectionIsMarkedAsItIs)
+{
+    OverlayFixture f;
+    ASSERT_TRUE(f.g.SelectionDirty().isEmpty());
+    tRegion<int> two(RectT<int>(0, 0, 10, 10));
+    two.Include(RectT<int>(150, 120, 160, 130));
+    Nemro::Document::RenderGraph& graph = f.g;
+    graph.InvalidateSelection(f.selectionId + 1, two);
+    EXPECT_TRUE(f.g.SelectionDirty().isEmpty());
+    graph.InvalidateSelection(f.selectionId, tRegion<int>());
+    EXPECT_TRUE(f.g.SelectionDirty().isEmpty());
+    graph.InvalidateSelection(f.selectionId, two);
+    EXPECT_EQ(f.g.SelectionDirty().area(), 200);
+    EXPECT_FALSE(f.g.SelectionDirty().intersects(RectT<int>(50, 50, 60, 60)));
+    graph.InvalidateSelection(f.selectionId, tRegion<int>(RectT<int>(5, 5, 20, 10)));
+    EXPECT_EQ(f.g.SelectionDirty().area(), 200 + 50);
+    EXPECT_FALSE(f.g.SelectionDirty().intersects(RectT<int>(50, 50, 60, 60)));
+    f.g.Validate(false);
+    EXPECT_TRUE(f.g.SelectionDirty().isEmpty());
+}
+
+// A layer mask painted out wholly (every value 0, so that it covers nothing any more) hides
+// its layer: the copy of the mask that the node keeps follows it, also where the old mask was
+// opaque. Mask sizes around the tile edge, the mask at the document's corner and at an offset.
+TEST(LayerMask, AMaskPaintedOutWhollyHidesItsLayer)
+{
+    app();
+    struct sCase {
+        int side;
+        PointT<int> offset;
+    } cases[] = {{1, {0, 0}}, {63, {0, 0}}, {64, {0, 0}}, {65, {0, 0}}, {65, {64, 0}}, {40, {7, 9}}};
+    for (const sCase& c : cases) {
+        const SizeT<int> size(130, 100);
+        shared_ptr<DocumentData> d = makeDoc(size);
+        shared_ptr<Layer> bottom = flatLayer(RectT<int>(size), 200, 10, 10);
+        d->internalAddLayer(bottom, 0, 0, InsertAbove);
+        shared_ptr<Layer> top = flatLayer(RectT<int>(size), 10, 10, 200);
+        DataChannel::shared_ptr_t mask(new DataChannel(SizeT<int>(c.side, c.side), TypeUInt8));
+        const uint8_t full = 255;
+        mask.exclusiveData()->fillRect(RectT<int>(0, 0, c.side, c.side), &full);
+        top->SetMask(mask);
+        top->SetMaskOffset(c.offset);
+        ChannelSet blend = top->BlendChannels();
+        blend.addChannel(Mask);
+        top->SetBlendChannels(blend);
+        const unsigned id = d->internalAddLayer(top, 0, 0, InsertAbove);
+        cSceneGraph g;
+        validate(g, d);
+        auto blueAt = [&](const cSceneGraph& graph, int x, int y) {
+            return Nemro::TestSupport::DenseChannel::fromChannel(*graph.Composite().level(0).plane.channelReadOnly(Blue))
+                .value<uint8_t>(x, y);
+        };
+        ASSERT_EQ(blueAt(g, c.offset.x, c.offset.y), 200) << c.side;
+
+        shared_ptr<DocumentData> e(new DocumentData(*d));
+        e->rwRoot().ExclusiveData();
+        shared_ptr<Layer>& h = e->rwRoot()->rwGetChild(id);
+        h.ExclusiveData();
+        DataChannel::shared_ptr_t zero(new DataChannel(SizeT<int>(c.side, c.side), TypeUInt8));
+        const uint8_t none = 0;
+        zero.exclusiveData()->fillRect(RectT<int>(0, 0, c.side, c.side), &none);
+        h->SetMask(zero);
+        for (int mode : {1, 4}) {
+            cSceneGraph edited;
+            validate(edited, d);
+            validate(edited, e, mode);
+            cSceneGraph fresh;
+            validate(fresh, e);
+            EXPECT_EQ(blueAt(fresh, c.offset.x, c.offset.y), 10) << c.side;
+            for (Channel ch : ChannelSet{int(Red), int(Blue), int(Alpha)})
+                EXPECT_TRUE(Nemro::TestSupport::sameSamples(
+                    *edited.Composite().level(0).plane.channelReadOnly(ch),
+                    Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))))
+                    << "side " << c.side << " offset " << c.offset.x << " mode " << mode << " channel " << ch;
+        }
     }
 }
 

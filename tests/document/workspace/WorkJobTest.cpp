@@ -84,6 +84,45 @@ private:
     shared_ptr<DocumentData> m_request, m_job;
 };
 
+// A job in two halves; records the progress fraction after its first half.
+class HalvesJob : public QObject, public WorkJobContext {
+    Q_OBJECT
+public:
+    HalvesJob() { InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), true, QThread::LowPriority); }
+    ~HalvesJob() override { StopJobContext(); }
+    std::atomic<double> afterFirstHalf{-1.0};
+    std::atomic<double> atEnd{-1.0};
+    int reports = 0;
+
+public Q_SLOTS:
+    void SignalFromWorkThread(int, const void*) { ++reports; }
+
+protected:
+    void DoFillJobData(const void*) override { m_requested = true; }
+    bool PrepareJobData() override
+    {
+        const bool run = m_requested;
+        m_requested = false;
+        return run;
+    }
+    void EvalJob() override
+    {
+        Nemro::DataStorage::ProgressData& p = Progress();
+        p.setSubRange(0.5);
+        p.setEstimate(1);
+        p.done();
+        afterFirstHalf = p.fraction();
+        p.setSubRange(0.5);
+        p.setEstimate(1);
+        p.done();
+        atEnd = p.fraction();
+        SendSignalToGUI(1, nullptr);
+    }
+
+private:
+    bool m_requested = false;
+};
+
 shared_ptr<DocumentData> docWithLayer()
 {
     shared_ptr<DocumentData> d(new DocumentData);
@@ -181,6 +220,19 @@ TEST(WorkJob, AContextWithoutThreadIgnoresRequests)
     EXPECT_FALSE(idle.JobInProcessing());
     EXPECT_FALSE(idle.IsEnabledJobContext());
     EXPECT_EQ(idle.JobMutex(), nullptr);
+}
+
+TEST(WorkJob, EveryEvaluationStartsWithAFreshProgress)
+{
+    app();
+    HalvesJob job;
+    for (int run = 0; run < 3; ++run) {
+        job.FillJobData(nullptr);
+        job.WaitEndProcessing(true);
+        EXPECT_EQ(job.reports, run + 1);
+        EXPECT_DOUBLE_EQ(job.afterFirstHalf, 0.5) << "run " << run;
+        EXPECT_DOUBLE_EQ(job.atEnd, 1.0) << "run " << run;
+    }
 }
 
 #include "WorkJobTest.moc"

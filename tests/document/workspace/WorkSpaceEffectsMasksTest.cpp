@@ -182,6 +182,7 @@ TEST(WorkSpaceMasks, SetEditAndRemoveTheMask)
     EXPECT_TRUE(layer->BlendChannels().contains(DS::Mask));
     EXPECT_EQ(f.ws.GetActiveLayers().maskSelected, 1);
     EXPECT_EQ(f.graph->working, DS::ChannelSet{DS::Mask});
+    EXPECT_TRUE(f.ws.VisibleChannels().contains(DS::Mask)) << "the view shows the mask being edited";
     EXPECT_FALSE(f.graph->invalidated.empty());
 
     f.run([&] { f.ws.SetLayerMask(1, Layer::MaskPtr(), {0, 0}, false); });
@@ -190,6 +191,7 @@ TEST(WorkSpaceMasks, SetEditAndRemoveTheMask)
     EXPECT_FALSE(after->BlendChannels().contains(DS::Mask));
     EXPECT_EQ(f.ws.GetActiveLayers().maskSelected, 0);
     EXPECT_EQ(f.graph->working, f.ws.Document()->ChannelSet()) << "editing returns to the document's channels";
+    EXPECT_FALSE(f.ws.VisibleChannels().contains(DS::Mask));
 
     f.run([&] { EXPECT_EQ(f.ws.rwLayerMask(9), nullptr); });
 }

@@ -2,8 +2,14 @@
 // history moves and the smart restore of toggles, against a recording render graph.
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
+#include <QMetaType>
+#include <cstdint>
 #include <string>
 
+#include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 
@@ -25,7 +31,17 @@ struct RecordingGraph : RenderGraph {
     int BuildTree(const shared_ptr<DocumentData>&, unsigned, const ActiveLayers&, int mode) override
     {
         buildModes.push_back(mode);
+        // A real graph must validate again after its tree was updated.
+        if (invalidateOnBuild) valid = false;
         return 0;
+    }
+    bool invalidateOnBuild = false;
+    // How often the view set-up of the working channels asked what they edit.
+    mutable int workingModeReads = 0;
+    int WorkingMode() const override
+    {
+        ++workingModeReads;
+        return 1;
     }
     void UpdateLayersPtr(unsigned id, const Layer*, bool, const shared_ptr<DocumentData>&, int) override
     {
@@ -34,7 +50,7 @@ struct RecordingGraph : RenderGraph {
     void ResetDocument() override { ++resets; }
     void GenLayersThumbnail(const shared_ptr<DocumentData>&, unsigned, int) override {}
     void UpdateInitLayerPtr() override {}
-    void Clear() override {}
+    void Clear() override { calls.push_back("clear"); }
     bool IsValid() const override { return valid; }
     void Validate(bool) override
     {
@@ -114,6 +130,147 @@ TEST(WorkSpace, LoadingEmitsOneFlushWithTheDocumentFlags)
     EXPECT_TRUE(f.ws.IsChangedStatus());
     Fixture g(false);
     EXPECT_TRUE(g.ws.IsChangedStatus());
+}
+
+TEST(WorkSpace, LoadingGivesADocumentWithoutProfileTheNamedProfileOfItsSpace)
+{
+    const Nemro::CMM::cManagerCMM_Profile* registry = Nemro::CMM::ManagerCMM_Profile();
+    ASSERT_TRUE(registry);
+    struct Case {
+        DS::ColorSpace space;
+        const char* name;
+    } cases[] = {{DS::ColorSpaceRGB, "*sRGB"}, {DS::ColorSpaceGray, "*Gray22"}, {DS::ColorSpaceCMYK, "*CMYK"},
+                 {DS::ColorSpaceLab, "*Lab"}};
+    for (const Case& c : cases) {
+        // An opaque plane without profile: its samples must come through the load unchanged.
+        const DS::ChannelSet channels = DS::ChannelSet::standardChannels(c.space, false);
+        DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane(channels, DS::TypeUInt8, {70, 3}));
+        std::uint8_t value = 40;
+        for (DS::Channel ch : channels) {
+            plane.exclusiveData()->channelReadWrite(ch)->fillRect({0, 0, 70, 3}, &value);
+            value = std::uint8_t(value + 60);
+        }
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize({70, 3});
+        d->SetChannelSet(channels);
+        d->SetChannelType(DS::TypeUInt8);
+        auto* raster = new RasterLayer;
+        raster->SetPlane(plane);
+        shared_ptr<Layer> l(raster);
+        const unsigned id = d->internalAddLayer(l, 0, 0, InsertAbove);
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        // Held only by the record, the layer is brought into the document's format on loading.
+        d = shared_ptr<DocumentData>();
+        l = shared_ptr<Layer>();
+        WorkSpace ws;
+        ws.SetDocuments(s, "doc", true);
+        ASSERT_TRUE(ws.Document());
+        EXPECT_EQ(ws.Document()->Profile().get(), registry->Get(QString::fromLatin1(c.name)).get()) << c.name;
+        EXPECT_TRUE(ws.Document()->Profile()) << c.name;
+        EXPECT_FALSE(s.records.front().document->Profile()) << "the caller's record is not changed";
+        const auto loaded = ws.RasterLayerPlane(id);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->profile().get(), ws.Document()->Profile().get());
+        for (DS::Channel ch : channels) {
+            const DS::DataChannel* before = plane->channelReadOnly(ch);
+            const DS::DataChannel* after = loaded->channelReadOnly(ch);
+            ASSERT_TRUE(after);
+            for (int x : {0, 63, 64, 69}) {
+                std::uint8_t a = 0, b = 0;
+                DS::getData(*before, {x, 2, x + 1, 3}, &a, 1);
+                DS::getData(*after, {x, 2, x + 1, 3}, &b, 1);
+                EXPECT_EQ(b, a) << c.name << " channel " << int(ch) << " x " << x;
+            }
+        }
+    }
+    // A document that has a profile keeps it.
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+    const DS::ProfilePtr lab = registry->Get(QStringLiteral("*LabD65"));
+    d->SetProfile(lab);
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    WorkSpace ws;
+    ws.SetDocuments(s, "doc", true);
+    EXPECT_EQ(ws.Document()->Profile().get(), lab.get());
+}
+
+TEST(WorkSpace, RegistersTheDocumentTypesByName)
+{
+    WorkSpace ws;
+    for (const char* name :
+         {"Nemro::IPoint", "Nemro::DataStorage::ChannelSet", "Nemro::Document::MetaData",
+          "Nemro::Document::MetaDataSection", "Nemro::Document::LayerGroup", "Nemro::Document::AdjustLayer",
+          "Nemro::Document::RasterLayer", "Nemro::Document::ShapesLayer", "Nemro::Document::DocumentData",
+          "Nemro::Document::DocumentData::ptr_t", "Nemro::Document::LayerCombiner"})
+        EXPECT_NE(QMetaType::type(name), int(QMetaType::UnknownType)) << name;
+}
+
+TEST(WorkSpace, TheViewFollowsTheWorkingChannelsOnceTheUpdatedTreeIsValidated)
+{
+    // A change of the working channels that also updates the tree waits for the validation the
+    // update calls for; without a tree update a valid graph is followed at once.
+    struct Case {
+        int changes;
+        bool invalidates;
+        int readsAtOnce;
+    };
+    for (const Case& c : {Case{WSC_LayerTree | WSC_WorkingChannels, true, 0},
+                          Case{WSC_WorkingChannels, true, 1},
+                          Case{WSC_LayerTree | WSC_WorkingChannels, false, 1}}) {
+        SCOPED_TRACE(c.changes);
+        Fixture f;
+        f.graph->valid = true;
+        f.graph->invalidateOnBuild = c.invalidates;
+        f.graph->workingModeReads = 0;
+        f.ws.SendWorkSpaceChanges(WorkSpaceChangeFlags(c.changes | WSC_Flush));
+        EXPECT_EQ(f.graph->workingModeReads, c.readsAtOnce);
+        f.graph->valid = true;
+        ASSERT_TRUE(QMetaObject::invokeMethod(&f.ws, "SG_Validated", Qt::DirectConnection,
+                                              Q_ARG(const DocumentData*, f.ws.Document().get())));
+        EXPECT_EQ(f.graph->workingModeReads, 1);  // done once, now or after the validation
+    }
+}
+
+TEST(WorkSpace, AMergingModeReplacesTheStepOfTheSameName)
+{
+    for (int mode : {int(BM_CommandMerge), int(BM_Command)}) {
+        SCOPED_TRACE(mode);
+        Fixture f;
+        const size_t before = f.ws.History().ActiveGroup()->entries.size();
+        f.toggle("Move", mode);
+        f.toggle("Move", mode);
+        EXPECT_EQ(f.ws.History().ActiveGroup()->entries.size(), before + (mode == BM_CommandMerge ? 1 : 2));
+    }
+}
+
+TEST(WorkSpace, UnnamedRecordsAreNumberedAfterTheHighestNamedOne)
+{
+    WorkSpace ws;
+    snapshots_t s;
+    for (const char* name : {"Checkpoint 4", "", "Draft x", "NoSpace9", "Before 2", "", ""})
+        s.records.push_back({shared_ptr<DocumentData>(new DocumentData), QString::fromLatin1(name)});
+    ws.SetDocuments(s, "doc", true);
+    const auto& entries = ws.History().ActiveGroup()->entries;
+    ASSERT_EQ(entries.size(), 7u);  // six checkpoints, then the opened last record
+    EXPECT_EQ(entries[1].name, "Checkpoint 5");
+    EXPECT_EQ(entries[2].name, "Draft x");
+    EXPECT_EQ(entries[5].name, "Checkpoint 6");
+    EXPECT_EQ(entries[6].type, UndoRedo::HolderOpen);
+    EXPECT_EQ(ws.Document(), entries[6].document);
+}
+
+TEST(WorkSpace, RenamingTheCurrentCheckpointCountsAsAChange)
+{
+    WorkSpace ws;
+    snapshots_t s;
+    s.records.push_back({shared_ptr<DocumentData>(new DocumentData), QStringLiteral("Checkpoint 1")});
+    ws.SetDocuments(s, "doc", true);
+    ws.SetUndoPosition(0, 0);  // the checkpoint holds the very snapshot that was opened
+    ASSERT_FALSE(ws.IsChangedStatus());
+    ws.RenameSnapshot("Mine");
+    EXPECT_TRUE(ws.IsChangedStatus());
 }
 
 TEST(WorkSpace, TransactionsAndChangeFlags)
@@ -392,6 +549,15 @@ TEST(WorkSpace, SmartRestoreReturnsToTheStateBeforeAToggle)
     h.toggle("Hide{UT}vis1");
     h.ws.CreateIsolationGroup("Run", QString(), "Tool", UndoRedo::SyncDropAll);
     EXPECT_FALSE(h.ws.SmartRestoreDocumentState("vis1", 1, &want, compare, WSC_LayerList));
+
+    // Not even when the flip partner (the state before the group) ends with a matching step of
+    // the tag: flipping there would leave the tool's group.
+    Fixture k;
+    k.toggle("Hide{UT}vis1");
+    k.toggle("Show{UT}vis1");
+    const int run = k.ws.CreateIsolationGroup("Run", QString(), "Tool", UndoRedo::SyncDropAll);
+    EXPECT_FALSE(k.ws.SmartRestoreDocumentState("vis1", 1, &want, compare, WSC_LayerList));
+    EXPECT_EQ(k.ws.History().ActiveGroupId(), run);
 }
 
 TEST(WorkSpace, EndingAGroupDuringATransactionRollsItBack)

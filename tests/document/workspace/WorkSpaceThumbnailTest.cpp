@@ -3,6 +3,8 @@
 // switch that turns requests off.
 #include <gtest/gtest.h>
 
+#include <QMetaObject>
+
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -15,6 +17,13 @@ using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 
 namespace {
+
+// A finished job arriving from the renderer, as its connection delivers it.
+void deliverThumbnailJob(WorkSpace& ws, int code, const ThumbnailJob* job)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(&ws, "SignalFromThumbnailThread", Qt::DirectConnection, Q_ARG(int, code),
+                                          Q_ARG(const void*, job)));
+}
 
 // Records thumbnail requests the way the scene graph does and keeps the jobs handed to it.
 struct ThumbGraph : RenderGraph {
@@ -86,7 +95,7 @@ struct Fixture {
         for (auto& job : jobs) {
             job->image = QImage(8, 8, QImage::Format_ARGB32);
             job->image.fill(qRgba(1, 2, 3, 255));
-            ws.SignalFromThumbnailThread(job->kind, job.get());
+            deliverThumbnailJob(ws, job->kind, job.get());
         }
     }
     void touch(unsigned id, int code)
@@ -222,9 +231,9 @@ TEST(WorkSpaceThumbnails, ResultsOfADeadSnapshotAreKeptOnlyForLiveObjects)
         job->image.fill(0);
     }
     f.ready.clear();
-    f.ws.SignalFromThumbnailThread(0, copyJob.get());
+    deliverThumbnailJob(f.ws, 0, copyJob.get());
     EXPECT_TRUE(f.ready.empty()) << "an object that is not in the working snapshot gets nothing";
-    f.ws.SignalFromThumbnailThread(0, sharedJob.get());
+    deliverThumbnailJob(f.ws, 0, sharedJob.get());
     EXPECT_EQ(f.ready, (std::vector<std::pair<int, int>>{{0, 2}}));
     EXPECT_FALSE(f.ws.Document()->GetLayer(2)->GetThumbnailTag(false).isEmpty());
 }

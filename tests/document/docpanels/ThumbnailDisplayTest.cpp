@@ -1,0 +1,174 @@
+// Row and panel thumbnails are shown in the display's colours: with a display profile other than
+// sRGB the history thumbnail, the composite row of the channels panel and a layer's row thumbnail
+// equal lcms2's sRGB to display conversion of the picture, while the colour-channel rows keep the
+// picture's own samples.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <memory>
+
+#include "DocPanelsSupport.h"
+#include "cmm/ManagerCMM_Profile.h"
+#include "document/panels/ChannelsComponent.h"
+#include "document/panels/HistoryComponent.h"
+#include "document/panels/LayersComponent.h"
+#include "document/panels/LayersTree.h"
+#include "platform/DisplayProfile.h"
+
+namespace ThumbnailDisplayTestLocal {
+
+using namespace Nemro;
+using namespace Nemro::Document;
+using Nemro::GUI::ChannelsComponent;
+using Nemro::GUI::HistoryComponent;
+using Nemro::GUI::LayersComponent;
+using Nemro::PanelsTest::loadFiveLayers;
+
+namespace {
+
+// An RGB display of gamma 1.8 with the sRGB primaries, made and saved by lcms2.
+QByteArray gamma18Display()
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(h, nullptr, &size);
+    QByteArray bytes(int(size), '\0');
+    cmsSaveProfileToMem(h, bytes.data(), &size);
+    cmsCloseProfile(h);
+    return bytes;
+}
+
+// What lcms2 makes of one sRGB colour on that display.
+QRgb onDisplay(const QByteArray& display, QRgb colour)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE screen = cmsOpenProfileFromMem(display.constData(), cmsUInt32Number(display.size()));
+    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_8, screen, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    const unsigned char in[3] = {uchar(qRed(colour)), uchar(qGreen(colour)), uchar(qBlue(colour))};
+    unsigned char out[3] = {0, 0, 0};
+    cmsDoTransform(t, in, out, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(screen);
+    cmsCloseProfile(srgb);
+    return qRgb(out[0], out[1], out[2]);
+}
+
+// The display profile file for the scope; the displays are read again on entry and exit.
+class ScopedDisplay {
+public:
+    explicit ScopedDisplay(const QString& path)
+    {
+        Platform::SetDisplayProfileSource(std::make_shared<Platform::cFileDisplayProfiles>(QStringList{path}));
+        CMM::ManagerCMM_Profile()->NotifyDisplayChanged();
+    }
+    ~ScopedDisplay()
+    {
+        Platform::SetDisplayProfileSource(std::make_shared<Platform::cFileDisplayProfiles>(QStringList()));
+        CMM::ManagerCMM_Profile()->NotifyDisplayChanged();
+    }
+    ScopedDisplay(const ScopedDisplay&) = delete;
+    ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+};
+
+::testing::AssertionResult near(QRgb got, QRgb want, int tolerance)
+{
+    if (std::abs(qRed(got) - qRed(want)) <= tolerance && std::abs(qGreen(got) - qGreen(want)) <= tolerance &&
+        std::abs(qBlue(got) - qBlue(want)) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << QStringLiteral("got %1, want %2")
+                                                .arg(got & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                                                .arg(want & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                                                .toStdString();
+}
+
+}  // namespace
+
+TEST(ThumbnailDisplay, CompositeThumbnailsAreShownInTheDisplayProfile)
+{
+    QTemporaryDir dir;
+    const QByteArray display = gamma18Display();
+    const QString path = dir.filePath(QStringLiteral("display.icc"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(display), display.size());
+    }
+    ScopedDisplay scoped(path);
+    ASSERT_TRUE(CMM::ManagerCMM_Profile()->Get(QStringLiteral("*SCREEN0")) !=
+                CMM::ManagerCMM_Profile()->Get(QStringLiteral("*sRGB")));
+
+    const QRgb colour = qRgb(200, 120, 40);
+    const QRgb want = onDisplay(display, colour);
+    ASSERT_GT(std::abs(qGreen(want) - qGreen(colour)), 8) << "the display must change the colour";
+
+    WorkSpace ws;
+    loadFiveLayers(ws, {64, 32});
+    ws.SetActiveLayers([] {
+        ActiveLayers a;
+        a.layers = {1};
+        return a;
+    }());
+    QImage thumb(32, 16, QImage::Format_ARGB32);
+    thumb.fill(colour);
+    thumb.setText(QStringLiteral("Thumbnail"), QStringLiteral("t1"));
+    ws.Document()->Root()->UpdateThumbnail(thumb, false, QStringLiteral("t1"));
+    ws.Document()->GetLayer(1)->UpdateThumbnail(thumb, false, QStringLiteral("t1"));
+
+    // History: the label shows the composite over the 64 x 64 square.
+    {
+        HistoryComponent panel;
+        panel.resize(300, 400);
+        panel.show();
+        panel.ConnectToWS(&ws);
+        QApplication::processEvents();
+        auto* label = panel.findChild<QLabel*>(QStringLiteral("imgThumbnail"));
+        ASSERT_TRUE(label);
+        ASSERT_TRUE(label->pixmap());
+        const QImage shown = label->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(shown.isNull());
+        EXPECT_TRUE(near(shown.pixel(shown.width() / 2, shown.height() / 2), want, 2));
+    }
+    // Channels: the composite row in display colours, the colour rows the picture's own samples.
+    {
+        ChannelsComponent panel;
+        panel.resize(300, 400);
+        panel.show();
+        panel.ConnectToWS(&ws);
+        QApplication::processEvents();
+        const QImage composite =
+            panel.ChannelIcon(ChannelsComponent::kCompositeRow).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(composite.size(), QSize(32, 32));
+        EXPECT_TRUE(near(composite.pixel(16, 16), want, 2));
+        const QImage green = panel.ChannelIcon(3).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(green.size(), QSize(32, 32));
+        EXPECT_EQ(qGreen(green.pixel(16, 16)), qGreen(colour));
+    }
+    // Layers: the layer's row thumbnail.
+    {
+        LayersComponent panel;
+        panel.resize(300, 600);
+        panel.show();
+        panel.ConnectToWS(&ws);
+        QApplication::processEvents();
+        QTreeWidgetItem* row =
+            panel.FindTreeItem(1, LayersComponent::NodeLayer, -666, panel.Tree()->invisibleRootItem());
+        ASSERT_NE(row, nullptr);
+        const QIcon icon = row->icon(0);
+        ASSERT_FALSE(icon.isNull());
+        const QSize size = icon.actualSize(QSize(64, 64));
+        const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+        EXPECT_TRUE(near(shown.pixel(shown.width() / 2, shown.height() / 2), want, 2));
+    }
+}
+
+}  // namespace ThumbnailDisplayTestLocal
