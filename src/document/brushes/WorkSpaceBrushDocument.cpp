@@ -188,6 +188,7 @@ void WorkSpaceBrushDocument::invalidateLayer(unsigned layerId, const ChannelSet&
                                              bool opacityBounds)
 {
     m_invalidated |= region;
+    ++m_invalidations;
     // Straight to the scene graph: no workspace change is announced, so the brush keeps its
     // copies of the target while the stroke runs.
     m_ws.InvalidateLayer(layerId, channels, region, opacityBounds);
@@ -196,6 +197,7 @@ void WorkSpaceBrushDocument::invalidateLayer(unsigned layerId, const ChannelSet&
 void WorkSpaceBrushDocument::invalidateSelection(unsigned selectionId, const tRegion<int>& region, bool opacityBounds)
 {
     m_invalidated |= region;
+    ++m_invalidations;
     m_ws.InvalidateSelection(selectionId, region, opacityBounds);
 }
 

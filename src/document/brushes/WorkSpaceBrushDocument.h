@@ -29,6 +29,8 @@ public:
     EditTargetState editTargetState(bool viewHasImage) const;
     // The areas reported since the last call, in document coordinates, and forgets them.
     tRegion<int> takeInvalidated();
+    // How many times an area was reported (invalidateLayer, invalidateSelection).
+    unsigned long invalidations() const { return m_invalidations; }
 
     DataStorage::ChannelSet workingChannels() const override;
     SizeT<int> documentSize() const override;
@@ -58,6 +60,7 @@ private:
     WorkSpace& m_ws;
     std::optional<DataStorage::ChannelSet> m_working;
     tRegion<int> m_invalidated;
+    unsigned long m_invalidations = 0;
 };
 
 }  // namespace Nemro::Document::Tool

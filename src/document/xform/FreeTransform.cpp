@@ -122,28 +122,10 @@ bool FreeTransform::InitContentViewport(DataView::ImageWindow* w)
 {
     if (w) {
         Transform::InitContentViewport(w);
+        // The other visible layers' rectangles are snap targets.
         DataView::Assistant* a = w->GetAssistantRW();
-        if (a && (int(a->GetSnapMode()) & 0x20) && sourceDocument && sourceDocument->Root()) {
-            // The other visible layers' rectangles are snap targets.
-            std::vector<unsigned> moving = params.target == 0 ? std::vector<unsigned>() : activeLayers.layers;
-            std::vector<RectT<double>> rects;
-            std::vector<const Layer*> stack{sourceDocument->Root().get()};
-            while (!stack.empty()) {
-                const Layer* l = stack.back();
-                stack.pop_back();
-                if (std::find(moving.begin(), moving.end(), l->Id()) != moving.end() && l->Id() != 0) continue;
-                if (const auto* g = dynamic_cast<const LayerGroup*>(l)) {
-                    if (g->Id() != 0 && !g->IsCommonVisible()) continue;
-                    for (const shared_ptr<Layer>& c : g->GetChildren())
-                        if (c) stack.push_back(c.get());
-                    continue;
-                }
-                if (!l->IsCommonVisible()) continue;
-                const RectT<int> b = layerRect(l);
-                if (!b.isEmpty()) rects.emplace_back(b.left, b.top, b.right, b.bottom);
-            }
-            a->SetSnapLayers(rects);
-        }
+        if (a && (int(a->GetSnapMode()) & 0x20) && workSpace)
+            workSpace->SnapLayersToImageWindow(params.target == 0 ? std::vector<unsigned>() : activeLayers.layers);
         UpdateContentRect();
         UpdateTransformModeByMouse();
         HandlesToSnapPoints();
@@ -153,8 +135,7 @@ bool FreeTransform::InitContentViewport(DataView::ImageWindow* w)
     connectViewMoves(false);
     if (!imageWindow) return true;
     SetSnapPoints({});
-    if (DataView::Assistant* a = imageWindow->GetAssistantRW(); a && workSpace && !workSpace->InTransaction())
-        a->SetSnapLayers({});
+    if (workSpace && !workSpace->InTransaction()) workSpace->SnapLayersToImageWindow();
     Transform::InitContentViewport(nullptr);
     return true;
 }

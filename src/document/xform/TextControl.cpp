@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -13,8 +14,11 @@
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
+#include "datastorage/pixels/PixelPlane.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
@@ -309,6 +313,9 @@ TextTransformTLE::TextTransformTLE(WorkSpace* ws, shared_ptr<DocumentData>& doc,
     caretDeco.BeginConstruct(DataView::DrawEffect(9), 1.0f, false, GPU::Decoration::ePriority(4));
     caretDeco.DrawPolyline(nullptr, 0, true, -1);
     caretDeco.EndConstruct();
+    selectionDeco.BeginConstruct(DataView::DrawEffect(2), 1.0f, false, GPU::Decoration::ePriority(4));
+    selectionDeco.DrawImage(DataStorage::PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, 1);
+    selectionDeco.EndConstruct();
 }
 
 TextTransformTLE::~TextTransformTLE()
@@ -324,7 +331,10 @@ bool TextTransformTLE::InitContentViewport(DataView::ImageWindow* w)
 {
     if (w) {
         TextTransform::InitContentViewport(w);
-        if (viewport) viewport->Connect(&caretDeco, GPU::eInsertMode(1), nullptr);
+        if (viewport) {
+            viewport->Connect(&selectionDeco, GPU::eInsertMode(1), nullptr);
+            viewport->Connect(&caretDeco, GPU::eInsertMode(1), nullptr);
+        }
         textControl = new cTextControl(dataHolder ? dataHolder->document : nullptr, viewport);
         textControl->antialiased = dataHolder ? dataHolder->antialias : true;
         if (viewport) textControl->setPalette(viewport->palette());
@@ -332,7 +342,10 @@ bool TextTransformTLE::InitContentViewport(DataView::ImageWindow* w)
         return true;
     }
     if (!imageWindow) return true;
-    if (viewport) viewport->Disconnect(&caretDeco);
+    if (viewport) {
+        viewport->Disconnect(&caretDeco);
+        viewport->Disconnect(&selectionDeco);
+    }
     if (textControl) {
         // A fresh document stands in so the control lets go of the layer's document.
         textControl->setDocument(new QTextDocument(textControl));
@@ -437,17 +450,9 @@ void TextTransformTLE::updateRasterPlane(const Detail::tRegion<int>& request, De
     if (!dataHolder || !document) return;
     QAbstractTextDocumentLayout::PaintContext context;
     context.cursorPosition = -1;
-    if (textControl) {
-        context.palette = textControl->palette();
-        const QTextCursor c = textControl->textCursor();
-        if (c.hasSelection()) {
-            QAbstractTextDocumentLayout::Selection s;
-            s.cursor = c;
-            s.format.setBackground(context.palette.brush(QPalette::Active, QPalette::Highlight));
-            s.format.setForeground(context.palette.brush(QPalette::Active, QPalette::HighlightedText));
-            context.selections.append(s);
-        }
-    }
+    // The layer holds the text only: the selection's highlight is drawn over the view
+    // (RepaintSelection), so the composite, the navigator and Apply never show it.
+    if (textControl) context.palette = textControl->palette();
     textLayer->SetDirtyOpacityBounds();
     dataHolder->UpdateRasterPlane(request, document->Size(), context, &changed);
 }
@@ -469,6 +474,98 @@ void TextTransformTLE::RepaintCaret()
     caretDeco.UpdatePolyline(-1, pts.data(), pts.size());
     caretDeco.EndUpdate();
     caretDeco.SetVisible(textControl->caretPhase() && dragState == 0);
+    RepaintSelection();
+}
+
+void TextTransformTLE::UpdateDecorations()
+{
+    TextTransform::UpdateDecorations();
+    placeSelection();
+}
+
+void TextTransformTLE::placeSelection()
+{
+    if (!viewport || !selectionDeco.IsVisibleFlag()) return;
+    selectionDeco.SetTransform(xform.forward * viewport->Image2Viewport(nullptr));
+}
+
+void TextTransformTLE::RepaintSelection()
+{
+    if (!viewport) return;
+    QTextDocument* doc = dataHolder ? dataHolder->document : nullptr;
+    const QTextCursor c = textControl ? textControl->textCursor() : QTextCursor();
+    QRect area;
+    if (doc && c.hasSelection() && doc->documentLayout()) {
+        // The selected blocks' boxes, within the text's bounds.
+        QAbstractTextDocumentLayout* layout = doc->documentLayout();
+        QRectF blocks;
+        for (QTextBlock b = doc->findBlock(c.selectionStart()); b.isValid() && b.position() <= c.selectionEnd();
+             b = b.next())
+            blocks |= layout->blockBoundingRect(b);
+        const SizeT<int> bounds = dataHolder->BoundsSize();
+        area = blocks.toAlignedRect() & QRect(0, 0, bounds.width, bounds.height);
+    }
+    if (area.isEmpty()) {
+        if (selectionDeco.IsVisibleFlag()) selectionDeco.SetVisible(false);
+        return;
+    }
+    // The text as the layer renders it, once with the selection as the control shows it and once
+    // without; the highlight is what differs (its background and the selected runs' text).
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.cursorPosition = -1;
+    context.palette = textControl->palette();
+    for (int g = 0; g < QPalette::NColorGroups; ++g)
+        context.palette.setBrush(QPalette::ColorGroup(g), QPalette::Text, QBrush(Qt::black));
+    context.clip = QRectF(area);
+    auto render = [&](QImage& image) {
+        image.fill(0);
+        image.setDotsPerMeterX(dataHolder->paintDevice.dotsPerMeterX());
+        image.setDotsPerMeterY(dataHolder->paintDevice.dotsPerMeterY());
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Plus);
+        painter.setRenderHint(QPainter::TextAntialiasing, dataHolder->antialias);
+        painter.translate(-area.left(), -area.top());
+        doc->documentLayout()->draw(&painter, context);
+    };
+    QImage plain(area.size(), QImage::Format_ARGB32);
+    render(plain);
+    QAbstractTextDocumentLayout::Selection s;
+    s.cursor = c;
+    s.format.setBackground(context.palette.brush(QPalette::Active, QPalette::Highlight));
+    s.format.setForeground(context.palette.brush(QPalette::Active, QPalette::HighlightedText));
+    context.selections.append(s);
+    QImage highlighted(area.size(), QImage::Format_ARGB32);
+    render(highlighted);
+    // The overlay keeps the box of what differs.
+    QRect kept;
+    for (int y = 0; y < area.height(); ++y) {
+        auto* h = reinterpret_cast<QRgb*>(highlighted.scanLine(y));
+        const auto* p = reinterpret_cast<const QRgb*>(plain.constScanLine(y));
+        int first = -1, last = -1;
+        for (int x = 0; x < area.width(); ++x) {
+            if (h[x] == p[x]) {
+                h[x] = 0;
+            } else {
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first >= 0) kept |= QRect(first, y, last - first + 1, 1);
+    }
+    if (kept.isEmpty()) {
+        if (selectionDeco.IsVisibleFlag()) selectionDeco.SetVisible(false);
+        return;
+    }
+    DataStorage::PixelPlane plane(DataStorage::PixelFormat::qrgbaFormat(), SizeT<int>(kept.width(), kept.height()));
+    DataStorage::setData(plane, RectT<int>(0, 0, kept.width(), kept.height()),
+                         highlighted.constScanLine(kept.top()) + std::size_t(kept.left()) * 4,
+                         unsigned(highlighted.bytesPerLine()), DataStorage::PixelFormat::qrgbaFormat());
+    selectionDeco.BeginUpdate();
+    selectionDeco.UpdateImage(1, plane, RectT<int>(0, 0, kept.width(), kept.height()),
+                              PointT<double>(-(area.left() + kept.left()), -(area.top() + kept.top())));
+    selectionDeco.SetVisible(true);
+    placeSelection();
+    selectionDeco.EndUpdate();
 }
 
 void TextTransformTLE::toggleFixedBounds()

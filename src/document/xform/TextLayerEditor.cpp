@@ -18,12 +18,14 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "datastorage/foundation/GeometryMetaTypes.h"
 #include "datastorage/foundation/Settings.h"
 #include "dataview/ImageWindow.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
+#include "cmm/ColorExchangeIO.h"
 #include "gui/ColorWidget.h"
 #include "gui/FontComboBox.h"
 #include "style/StyleIcons.h"
@@ -242,7 +244,7 @@ TextLayerEditor::TextLayerEditor(const RectT<int>& rect, unsigned int id)
     : createRect(rect), layerId(id), ui(new Ui_TextLayerEditor)
 {
     textParams.fontFamily = QString();
-    textParams.fontColor = QColor(0, 0, 0);
+    textParams.fontColor = DataStorage::ColorExchange();
     if (qApp && qApp->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
         connect(qApp, SIGNAL(languageChanged(const QString&)), this, SLOT(Retranslate()));
 }
@@ -281,12 +283,7 @@ void TextLayerEditor::SaveParameters(ISettings& s, bool) const
     s.setValue(QStringLiteral("fontSize"), p.fontSize);
     s.setValue(QStringLiteral("fontWeight"), p.fontWeight);
     s.setValue(QStringLiteral("fontItalic"), p.fontItalic);
-    s.beginGroup(QStringLiteral("fontColor"));
-    s.setValue(QStringLiteral("red"), p.fontColor.red());
-    s.setValue(QStringLiteral("green"), p.fontColor.green());
-    s.setValue(QStringLiteral("blue"), p.fontColor.blue());
-    s.setValue(QStringLiteral("alpha"), p.fontColor.alpha());
-    s.endGroup();
+    CMM::SaveColorExchange(s, "fontColor", p.fontColor);
     s.setValue(QStringLiteral("fontCapitalization"), p.fontCapitalization);
     s.setValue(QStringLiteral("fontVertAlignment"), p.fontVertAlignment);
     s.setValue(QStringLiteral("fontUnderline"), p.fontUnderline);
@@ -310,12 +307,7 @@ void TextLayerEditor::RestoreParameters(ISettings& s, bool)
     p.fontSize = s.value(QStringLiteral("fontSize"), -1).toInt();
     p.fontWeight = s.value(QStringLiteral("fontWeight"), 50).toInt();
     p.fontItalic = s.value(QStringLiteral("fontItalic"), false).toBool();
-    s.beginGroup(QStringLiteral("fontColor"));
-    auto channel = [&s](const char* key, int def) {
-        return std::clamp(s.value(QString::fromLatin1(key), def).toInt(), 0, 255);
-    };
-    p.fontColor = QColor(channel("red", 0), channel("green", 0), channel("blue", 0), channel("alpha", 255));
-    s.endGroup();
+    p.fontColor = CMM::LoadColorExchange(s, "fontColor", DataStorage::ColorExchange(QColor(0, 0, 0, 255)));
     p.fontCapitalization = s.value(QStringLiteral("fontCapitalization"), 0).toInt();
     p.fontVertAlignment = s.value(QStringLiteral("fontVertAlignment"), 0).toInt();
     p.fontUnderline = s.value(QStringLiteral("fontUnderline"), false).toBool();
@@ -351,7 +343,7 @@ void TextLayerEditor::FillDefaultParams()
     p.fontSize = int(f.fontPointSize());
     p.fontWeight = f.fontWeight() == 0 ? 50 : f.fontWeight();
     p.fontItalic = f.fontItalic();
-    p.fontColor = f.foreground().color();
+    p.fontColor = DataStorage::ColorExchange(f.foreground().color());
     p.fontCapitalization = int(f.fontCapitalization());
     p.fontVertAlignment = int(f.verticalAlignment());
     p.fontUnderline = f.fontUnderline();
@@ -371,7 +363,7 @@ void TextLayerEditor::FillDefaultFormats(QTextCharFormat& c, QTextBlockFormat& b
     c.setFontPointSize(double(p.fontSize));
     c.setFontWeight(p.fontWeight);
     c.setFontItalic(p.fontItalic);
-    c.setForeground(QBrush(p.fontColor));
+    c.setForeground(QBrush(p.fontColor.GetQColor()));
     c.setFontCapitalization(QFont::Capitalization(p.fontCapitalization));
     c.setVerticalAlignment(QTextCharFormat::VerticalAlignment(p.fontVertAlignment));
     c.setUnderlineStyle(p.fontUnderline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
@@ -779,7 +771,12 @@ QWidget* TextLayerEditor::MakePropertyUI() const
         connect(ui->bnStrikeout, &QToolButton::clicked, self, &TextLayerEditor::on_bnStrikeout_clicked);
         ui->bnFontColor->setColor(DataStorage::ColorExchange(QColor(Qt::white)));
         connect(ui->bnFontColor, &GUI::ColorWidget::colorChanged, self, &TextLayerEditor::on_bnFontColor_colorChanged);
-        connect(&self->eyeDropper, &DataView::EyeDropperTool::colorSelected, self, &TextLayerEditor::OnEyeDropperPick);
+        // Queued: the pick gives the window its tool back, which must not happen inside the
+        // dropper's own press handling.
+        Nemro::registerGeometryMetaTypes();
+        qRegisterMetaType<DataStorage::ColorExchange>("Nemro::DataStorage::ColorExchange");
+        connect(&self->eyeDropper, &DataView::EyeDropperTool::mousePress, self, &TextLayerEditor::OnEyeDropperPick,
+                Qt::QueuedConnection);
         connect(ui->bnEyeDropper, &QToolButton::clicked, self, &TextLayerEditor::OnEyeDropper);
         connect(ui->bnAntialias, &QToolButton::clicked, self, &TextLayerEditor::on_bnAntialias_clicked);
         connect(ui->sbMarginLeft, QOverload<int>::of(&QSpinBox::valueChanged), self,
@@ -1285,11 +1282,8 @@ void TextLayerEditor::OnEyeDropper()
     if (!w || !ui->bnEyeDropper) return;
     if (ui->bnEyeDropper->isChecked() && w->Tool() != &eyeDropper) {
         savedTool = w->Tool();
-        if (const shared_ptr<DocumentData>& d = rwWorkSpace()->Document()) {
-            const ActiveLayers& a = rwWorkSpace()->GetActiveLayers();
-            if (!a.layers.empty())
-                if (const Layer* l = d->GetLayer(a.layers.front()).get()) eyeDropper.SetDataSource(&l->RasterPlane());
-        }
+        // The workspace's active pyramid, in image coordinates.
+        if (const Document::WorkSpace* ws = WorkSpace()) eyeDropper.SetDataSource(ws->SG_ActivePyramid());
         w->SetTool(&eyeDropper);
     } else if (!ui->bnEyeDropper->isChecked() && w->Tool() == &eyeDropper) {
         w->SetTool(savedTool);
@@ -1631,14 +1625,8 @@ void TextLayerEditor::OnTextChanged()
 
 void TextLayerEditor::OnSelectionChanged()
 {
-    if (transform) {
-        // The selection is drawn into the layer: its area renders again.
-        transform->rasterUpdatePending = true;
-        if (!transform->internalUpdate) {
-            transform->dirtyRegion = Detail::tRegion<int>();
-            transform->dirtyRegion.Include(RectT<int>(0, 0, 16000, 16000));
-        }
-    }
+    // The selection's highlight is drawn over the view, not into the layer.
+    if (transform && transform->imageWindow) transform->RepaintSelection();
     emit selectionChanged();
 }
 

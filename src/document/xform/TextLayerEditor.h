@@ -102,8 +102,14 @@ public:
     void redo() override;
     void SetFixedSize(const Detail::SizeT<int>& s) override;
     void updateRasterPlane(const Detail::tRegion<int>& request, Detail::tRegion<int>& changed) override;
+    void UpdateDecorations() override;
 
+    // Places the caret in the view, and with it the selection's highlight.
     void RepaintCaret();
+    // Renders the selection's highlight (the selected runs as the text control shows them) into
+    // selectionDeco and shows it over the text; hides it without a selection. The highlight is
+    // drawn over the main view only: the layer's pixels never hold it.
+    void RepaintSelection();
     void toggleFixedBounds();
     void setAntialias(bool on);
     // Forwards an event into the text control; renders once the outermost forward ends.
@@ -113,8 +119,11 @@ public:
     bool internalUpdate = false;
     cTextControl* textControl = nullptr;
     GPU::Decoration caretDeco;
+    GPU::Decoration selectionDeco;
 
 private:
+    // The view transform of the text's contents, for the highlight's image.
+    void placeSelection();
     bool mouseEvent(QMouseEvent* e);
     bool keyPress(QKeyEvent* e);
     bool keyRelease(QKeyEvent* e);
@@ -150,7 +159,7 @@ struct sTextParams {
     int fontSize = -1;
     int fontWeight = 50;
     bool fontItalic = false;
-    QColor fontColor = QColor(0, 0, 0);
+    DataStorage::ColorExchange fontColor;
     int fontCapitalization = 0;
     int fontVertAlignment = 0;
     bool fontUnderline = false;

@@ -277,6 +277,49 @@ TEST(FloatingMove, GroupWithOnlyItsMaskDoesNotFloat)
     rig.cancel();
 }
 
+// With snapping to layer rectangles on, the workspace offers the visible layers other than the
+// transformed ones while the engine is bound to the view (a lone rectangle covering the whole
+// canvas offers nothing); detached outside a transaction, the workspace's own targets (every
+// visible layer) come back.
+TEST(FreeEngine, OtherLayersAreSnapTargetsWhileBound)
+{
+    struct Case {
+        std::vector<LayerBuild> layers;
+        size_t bound, detached;
+    };
+    const Case cases[] = {
+        {{{RectT<int>(0, 0, 200, 120), 1}, {RectT<int>(10, 20, 60, 50), 2}, {RectT<int>(150, 5, 190, 100), 3, true},
+          {RectT<int>(80, 40, 130, 90), 4}},
+         2, 3},
+        {{{RectT<int>(0, 0, 200, 120), 1}, {RectT<int>(80, 40, 130, 90), 4}}, 0, 2},
+    };
+    for (const Case& c : cases) {
+        EditorRig rig(SizeT<int>(200, 120), DS::TypeUInt8, true, c.layers);
+        DataView::Assistant* a = rig.window.GetAssistantRW();
+        ASSERT_NE(a, nullptr);
+        a->SetSnapMode(DataView::SnapModes(0x20));
+        const unsigned moving = rig.ids.back();
+        const RectT<double> own = documentRect(rig.layer(moving)), background = documentRect(rig.layer(rig.ids[0]));
+        ActiveLayers targets;
+        targets.layers = {moving};
+        shared_ptr<DocumentData> doc = rig.ws.Document();
+        struct Bare : FreeTransform {
+            using FreeTransform::FreeTransform;
+            bool eventFilter(QObject*, QEvent*) override { return false; }
+        } engine(&rig.ws, doc.get(), doc, targets, interactive(2));
+        a->SetSnapLayers({RectT<double>(1, 2, 3, 4)});
+        ASSERT_TRUE(engine.InitContentViewport(&rig.window));
+        EXPECT_EQ(a->GetSnapLayers().size(), c.bound) << c.layers.size();
+        EXPECT_FALSE(hasSnapTarget(a, own));
+        if (c.bound) {
+            EXPECT_TRUE(hasSnapTarget(a, background));
+        }
+        ASSERT_TRUE(engine.InitContentViewport(nullptr));
+        EXPECT_EQ(a->GetSnapLayers().size(), c.detached) << c.layers.size();
+        EXPECT_TRUE(hasSnapTarget(a, own));
+        EXPECT_TRUE(hasSnapTarget(a, background));
+    }
+}
+
 }  // namespace
 }  // namespace XFormTest
-

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "cmm/ColorExchangeIO.h"
 #include "EditorFixture.h"
 #include "document/layers/TextLayer.h"
 #include "document/xform/TextLayerEditor.h"
@@ -570,6 +571,40 @@ TEST(TextEditor, ParametersRoundTripWithTheirKeys)
     rig.editor->OnCancel();
 }
 
+// A click of the eye dropper picks a colour: the window gets its tool back, the dropper button goes
+// off and the selected text takes the picked colour.
+TEST(TextEditor, EyeDropperClickPicksAndEnds)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 230, 90)).isEmpty());
+    rig.type(QStringLiteral("HHH"));
+    rig.cursorAt(3, 0);
+    const DataView::AbstractTool* before = rig.base.window.Tool();
+    QTest::mouseClick(rig.editor->Ui().bnEyeDropper, Qt::LeftButton);
+    ASSERT_EQ(rig.base.window.Tool(), &rig.editor->eyeDropper);
+    // An opaque pixel of the text.
+    const Layer* text = rig.base.layer(rig.ws().GetActiveLayers().layers.front());
+    ASSERT_NE(text, nullptr);
+    const auto alpha = Nemro::TestSupport::DenseChannel::fromChannel(*text->RasterPlane().channelReadOnly(DS::Alpha));
+    PointT<int> at(-1, -1);
+    for (int y = 0; y < alpha.height() && at.x < 0; ++y)
+        for (int x = 0; x < alpha.width() && at.x < 0; ++x)
+            if (*alpha.at(x, y) == 255) at = PointT<int>(x + text->Offset().x, y + text->Offset().y);
+    ASSERT_GE(at.x, 0);
+    int picks = 0;
+    QColor picked;
+    QObject::connect(&rig.editor->eyeDropper, &Nemro::DataView::EyeDropperTool::mousePress,
+                     [&](Nemro::DataStorage::ColorExchange c, Nemro::IPoint) { ++picks; picked = c.GetQColor(); });
+    const PointT<int> p = rig.viewport()->Image2Viewport(at);
+    QTest::mouseClick(rig.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(p.x, p.y));
+    QApplication::processEvents();
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(rig.base.window.Tool(), before);
+    EXPECT_FALSE(rig.editor->Ui().bnEyeDropper->isChecked());
+    EXPECT_EQ(rig.formatAt(1).foreground().color().rgb(), picked.rgb());
+    rig.editor->OnCancel();
+}
+
 TEST(TextEditor, FreshSettingsGiveTheApplicationFont)
 {
     TextLayerEditor e(RectT<int>(0, 0, 0, 0), 0);
@@ -582,7 +617,28 @@ TEST(TextEditor, FreshSettingsGiveTheApplicationFont)
     EXPECT_EQ(e.textParams.fontWeight, 50);
     EXPECT_TRUE(e.textParams.fontAntialias);
     EXPECT_EQ(e.textParams.horzAlign, 1);
-    EXPECT_EQ(e.textParams.fontColor, QColor(0, 0, 0));
+    EXPECT_EQ(e.textParams.fontColor.GetQColor(), QColor(0, 0, 0));
+}
+
+// The text colour is kept as a colour value of the settings' colour store, and the next editor
+// starts from it.
+TEST(TextEditor, TextColourIsAStoredColourValue)
+{
+    QTemporaryDir dir;
+    QSettings store(dir.path() + QStringLiteral("/c.ini"), QSettings::IniFormat);
+    Nemro::TSettings<QSettings> s(&store);
+    {
+        TextLayerEditor e(RectT<int>(0, 0, 0, 0), 0);
+        e.RestoreParameters(s, false);
+        e.paramsStale = false;
+        e.textParams.fontColor = Nemro::DataStorage::ColorExchange(QColor(10, 200, 30, 128));
+        e.SaveParameters(s, false);
+    }
+    const Nemro::DataStorage::ColorExchange none(QColor(1, 2, 3));
+    EXPECT_EQ(Nemro::CMM::LoadColorExchange(s, "fontColor", none).GetQColor(), QColor(10, 200, 30, 128));
+    TextLayerEditor next(RectT<int>(0, 0, 0, 0), 0);
+    next.RestoreParameters(s, false);
+    EXPECT_EQ(next.textParams.fontColor.GetQColor(), QColor(10, 200, 30, 128));
 }
 
 TEST(TextEditor, NewLayerInsertionPlace)
@@ -620,6 +676,52 @@ TEST(TextEditor, LockedOrHiddenLayersAreRefused)
     QApplication::processEvents();
     const auto* t = static_cast<const TextLayer*>(rig.ws().Document()->GetLayer(id).get());
     EXPECT_EQ(t->DataHolder()->document->toPlainText(), QStringLiteral("t"));
+}
+
+// A selection shows over the view only: the text layer's pixels (what the composite, the
+// navigator and Apply take) stay those of the text without a selection, while the view's
+// highlight overlay covers the selected run and goes with the selection.
+TEST(TextEditor, TheSelectionHighlightIsDrawnOverTheViewNotIntoTheLayer)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("Quorvane 123"));
+    auto* t = rig.editor->Transform();
+    ASSERT_NE(t, nullptr);
+    auto pixels = [&] {
+        const DS::PixelPlane& plane = static_cast<const TextLayer*>(t->textLayer)->RasterPlane();
+        const int w = plane.size().width, h = plane.size().height;
+        std::vector<uint8_t> all;
+        for (DS::Channel id : {DS::Red, DS::Green, DS::Blue, DS::Alpha}) {
+            std::vector<uint8_t> c(static_cast<std::size_t>(w * h));
+            DS::getData(*plane.channelReadOnly(id), RectT<int>(0, 0, w, h), c.data(), unsigned(w));
+            all.insert(all.end(), c.begin(), c.end());
+        }
+        return std::make_pair(plane.size(), all);
+    };
+    const auto unselected = pixels();
+    ASSERT_GT(unselected.first.width, 40);
+    EXPECT_FALSE(t->selectionDeco.IsVisibleFlag());
+    // The last three characters, with Shift and the arrow keys.
+    for (int i = 0; i < 3; ++i) rig.key(Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_TRUE(rig.control()->textCursor().hasSelection());
+    EXPECT_TRUE(pixels() == unselected) << "the highlight reached the layer's pixels";
+    EXPECT_TRUE(t->selectionDeco.IsVisibleFlag());
+    const RectT<double> over = t->selectionDeco.LocalBounds();
+    const QRectF caret = rig.control()->caretRect();
+    EXPECT_LE(over.left, caret.left() + 1);
+    EXPECT_GT(over.width(), 10.0);
+    EXPECT_LT(over.width(), unselected.first.width);
+    EXPECT_GE(over.height(), caret.height() - 1);
+    // Select all, then a plain arrow key: the overlay goes, the layer stays as it was.
+    rig.key(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(pixels() == unselected);
+    EXPECT_GT(t->selectionDeco.LocalBounds().width(), over.width());
+    rig.key(Qt::Key_Right);
+    EXPECT_FALSE(rig.control()->textCursor().hasSelection());
+    EXPECT_FALSE(t->selectionDeco.IsVisibleFlag());
+    EXPECT_TRUE(pixels() == unselected);
+    rig.editor->OnCancel();
 }
 
 TEST(TextEditor, TypingPastTheRightEdgeBringsTheCaretIn)

@@ -42,7 +42,7 @@ AbstractBrushTool::AbstractBrushTool()
     : m_outline(std::make_unique<GPU::Decoration>()),
       m_crosshair(std::make_unique<GPU::Decoration>()),
       m_refusalCursor(std::make_unique<QCursor>(DataStorage::LoadResourceCursor("disabled_tool.png", 9, 9))),
-      m_relay([this](int code, const void* data) { SignalFromWorkThread(code, data); })
+      m_relay([this](int code, const void* data) { serveRequest(code, data); })
 {
     twinPanels = std::make_unique<TwinPropertyUI>();
     connect(twinPanels.get(), &TwinPropertyUI::PropertyUpdated, this, &AbstractBrushTool::propertyUpdated);
@@ -92,6 +92,7 @@ WorkSpaceBrushDocument* AbstractBrushTool::brushDocument()
     if (!m_brushDocument || m_brushDocumentOf != ws) {
         m_brushDocument = std::make_unique<WorkSpaceBrushDocument>(*ws);
         m_brushDocumentOf = ws;
+        ++m_brushDocuments;
     }
     m_brushDocument->setWorkingChannels(ws->WorkingChannels());
     return m_brushDocument.get();
@@ -160,6 +161,23 @@ void AbstractBrushTool::SendSignalToGUI(int code, const void* data)
     m_relay.request(code, data);
 }
 
+void AbstractBrushTool::serveRequest(int code, const void* data)
+{
+    const unsigned docsBefore = m_brushDocuments;
+    const unsigned long before = m_brushDocument ? m_brushDocument->invalidations() : 0;
+    SignalFromWorkThread(code, data);
+    // A request that handed the view no change (a pass that placed no dab, a stroke that did not
+    // open, an end with nothing left to show) brings no image change: frames held for one go now.
+    if (code == StrokeRequestBegin && strokeInTransaction()) return;
+    if (m_brushDocument && docsBefore == m_brushDocuments && m_brushDocument->invalidations() != before) return;
+    if (GPU::FastViewport* vp = masterViewport()) vp->ReleaseFrameHold();
+}
+
+void AbstractBrushTool::holdFramesForDab()
+{
+    if (GPU::FastViewport* vp = masterViewport()) vp->HoldFramesForImageChange(dabFrameHoldMs);
+}
+
 void AbstractBrushTool::SignalFromWorkThread(int code, const void* data)
 {
     NodeInfo* node = const_cast<NodeInfo*>(static_cast<const NodeInfo*>(data));
@@ -191,6 +209,7 @@ void AbstractBrushTool::CancelEval()
     Progress().setStop(true);
     SetEnableJobContext(false);
     dropInput();
+    if (GPU::FastViewport* vp = masterViewport()) vp->ReleaseFrameHold();
     // The thread is idle now. A stroke left open between two passes has no pass to roll it
     // back: end it here, so that a cancel never leaves a transaction open until the next press.
     if (strokeInTransaction()) {
@@ -236,6 +255,7 @@ void AbstractBrushTool::OnDisconnectImageWindow()
     dropInput();
     clearData();
     if (GPU::FastViewport* vp = masterViewport()) {
+        vp->ReleaseFrameHold();
         if (vp->IsConnected(m_outline.get())) vp->Disconnect(m_outline.get());
         if (vp->IsConnected(m_crosshair.get())) vp->Disconnect(m_crosshair.get());
     }
@@ -314,8 +334,8 @@ void AbstractBrushTool::setDefaults() {}
 QWidget* AbstractBrushTool::MakeContextUI() const
 {
     if (!ImageWindow()) return nullptr;
-    if (QWidget* open = twinPanels->contextPanel()) return open;
-    MakePropertyUI();
+    // An open popup comes back as it is, rescaled to the current interface scale.
+    if (!twinPanels->contextPanel()) MakePropertyUI();
     return twinPanels->MakeContextUI(contextWidgets, ImageWindow());
 }
 
@@ -549,6 +569,7 @@ void AbstractBrushTool::OnMousePress(const DataView::PointT<int>& pos, Qt::Mouse
         if (m_lastReleaseValid && (modifiers & Qt::ShiftModifier)) n.kind = NodeInfo::LinePress;
         TransactionParams(n);
         AddPoint(n);
+        holdFramesForDab();
         if (modifiers == Qt::NoModifier && params.autoRepeat > 0) m_autoTimer.start();
     } else if (button == Qt::RightButton && buttons == Qt::RightButton &&
                !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
@@ -640,7 +661,10 @@ void AbstractBrushTool::OnMouseMove(const DataView::PointT<int>& pos, Qt::MouseB
     }
     if ((buttons & Qt::LeftButton) && !baseImageEmpty() && m_enabled && m_buttonDown && IsEnabledJobContext()) {
         handled = true;
-        if (sampled) AddPoint(makeNode(pos, NodeInfo::Move, time, tablet));
+        if (sampled) {
+            AddPoint(makeNode(pos, NodeInfo::Move, time, tablet));
+            holdFramesForDab();
+        }
         if (m_autoTimer.isActive()) {
             m_autoTimer.stop();
             m_autoTimer.start();

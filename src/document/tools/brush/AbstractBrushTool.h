@@ -122,6 +122,10 @@ public:
     // the mask brush panel hides its optional rows and the family shows the ones it wants.
     bool reducedPanel = false;
     QString iconName;
+    // How long the view's frames (the cursor's among them) may wait for the dab of a press or
+    // move, in milliseconds: they go out with the dab, or sooner when the stroke's pass placed
+    // none; about two frames of a 60 Hz screen.
+    int dabFrameHoldMs = 33;
 
     // Direction state (GUI thread).
     double directionAngle() const { return m_directionAngle; }
@@ -231,6 +235,12 @@ protected:
 
 private:
     void createCursor();
+    // Serves a request of the work thread (SignalFromWorkThread) and lets the view's held frames
+    // go when it handed the view no change.
+    void serveRequest(int code, const void* data);
+    // The press or move just queued will change the image shortly: the view's frames (the
+    // cursor's move among them) wait for that change, so that one frame shows both.
+    void holdFramesForDab();
     void directionSample(const PointT<int>& pos, bool& sampled);
     void drawSegment(const NodeInfo& from, const NodeInfo& to);
 
@@ -239,6 +249,7 @@ private:
     std::unique_ptr<QCursor> m_refusalCursor;
     std::unique_ptr<WorkSpaceBrushDocument> m_brushDocument;
     const Document::WorkSpace* m_brushDocumentOf = nullptr;
+    unsigned m_brushDocuments = 0;  // how many m_brushDocument has been
 
     bool m_buttonDown = false;
     int m_strokeCounter = 0;

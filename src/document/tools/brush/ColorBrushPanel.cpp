@@ -79,7 +79,7 @@ QWidget* c_ColorBrushTool::MakePropertyUI() const
 void c_ColorBrushTool::SetContextList() const
 {
     if (!propertyPanel) return;
-    const int tip = stroke()->tipKind;
+    const int tip = maskMode();
     const bool lines = m_mode == ColorPencil || m_mode == ColorBrushMode;
     contextWidgets.clear();
     contextWidgets << diameterRow();

@@ -36,7 +36,7 @@ void c_ColorBrushTool::setSampling(bool on, int tol)
 
 void c_ColorBrushTool::copyParamsTo(c_ColorBrushTool* other) const
 {
-    copyMaskParamsTo(other);
+    MaskBrushTool::copyParamsTo(other);
     other->setColor(paintColor());
     if (m_mode == ColorEraser) other->setSampling(sampling(), tolerance());
     if (m_mode == ColorSpray) other->setDrops(dropDensity(), dropSize(), dropIntensity());

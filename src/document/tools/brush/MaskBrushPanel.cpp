@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "document/combiner/LayerCombinerBase.h"
@@ -78,7 +79,7 @@ QWidget* MaskBrushTool::MakePropertyUI() const
                                                      r.autoRepeat, r.fadeOpacity, r.fadeFill})
         rows->addWidget(w);
 
-    const int tip = m_stroke->tipKind;
+    const int tip = maskMode();
     const bool spots = drawMethod == DrawSpots;
     const bool blendAccumulate = m_stroke->mixKind == 2 && m_stroke->combiningMode == 2;
     r.hardness->setVisible(tip == MaskBrush);
@@ -116,9 +117,18 @@ void MaskBrushTool::propertyUpdated()
     params.angle = r.rotate->intValue();
     params.elliptic = r.ellipse->isChecked();
     maskParams.noise = r.noise->isChecked() ? 100 : 0;
-    params.autoRepeat = r.autoRepeat->isChecked() ? 200 : 0;
+    if (r.autoRepeat->isChecked() != (params.autoRepeat > 0)) {
+        params.autoRepeat = r.autoRepeat->isChecked() ? 200 : 0;
+        QTimer& timer = autoRepeatTimer();
+        if (timer.isActive()) timer.stop();
+        if (params.autoRepeat > 0) {
+            timer.setInterval(params.autoRepeat);
+            timer.setSingleShot(false);
+        }
+    }
     maskParams.opacityFade = r.fadeOpacity->intValue();
     maskParams.fillFade = r.fadeFill->intValue();
+    showHardnessForTip();
     UpdateCursor(DataView::CursorRefresh);
     RasterBrushTool::propertyUpdated();
 }

@@ -29,7 +29,20 @@ public:
     // The family builds the blend-mode row.
     bool blendModeRow = false;
 
-    void copyMaskParamsTo(MaskBrushTool* other) const;
+    // The base's parameters, then the tip kind and mix kind, the six mask brush parameters and
+    // the tip builder's noise and shape (the blend-mode row flag and combining mode stay).
+    void copyParamsTo(MaskBrushTool* other) const;
+
+    // Changes the tip kind (MaskDrawMode): the hardness outline follows it, the outline is
+    // rebuilt while the view shows an image, and the "Hardness" row is shown and enabled only
+    // for the soft tip. A stroke that is open keeps its tip; the new kind is taken at the next
+    // stroke's begin.
+    void setMaskMode(MaskDrawMode m);
+    int maskMode() const;
+
+    // Host menu actions 0 and 8; action 8 sets the "Opacity" row to the percent `value` points to.
+    bool CanDoHostMenuAction(eActionType action, const void* value) const override;
+    bool DoHostMenuAction(eActionType action, void* value) override;
 
     // The mask brush rows appended to the frame's "paramsLayout", each set from the tool's
     // current parameters; which rows are shown depends on the tip kind, the drawing method and
@@ -74,7 +87,12 @@ protected:
     void OnDisconnectImageWindow() override;
 
 private:
+    // "Hardness" shown and enabled for the soft tip only.
+    void showHardnessForTip();
+
     MaskBrushStroke* m_stroke = nullptr;
+    // A tip kind set while a stroke was open, handed to the stroke at the next begin (-1 none).
+    int m_pendingTipKind = -1;
     struct Rows {
         PowerParam* diameter = nullptr;
         NemroParam* hardness = nullptr;

@@ -2,36 +2,357 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QToolButton>
-#include <QWidgetAction>
-
-#include <QCursor>
-#include <QGuiApplication>
-#include <QPushButton>
-#include <QScreen>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "gui/ContextUiEvent.h"
 #include "gui/ParamRows.h"
+#include "gui/PopupDialog.h"
 #include "gui/PopupSlider.h"
+#include "gui/StyleSeam.h"
+#include "style/StyleManager.h"
 
 namespace Nemro::Document::Tool {
 
 namespace {
 
+// The kinds of controls the copies understand, in the order a control is tested.
+enum class Kind { None, ToolButton, PushButton, CheckBox, Label, SpinBox, DoubleSpinBox, Combo, Param, ParamDouble, Power };
+
+Kind kindOf(const QObject* w)
+{
+    if (!w) return Kind::None;
+    if (qobject_cast<const QToolButton*>(w)) return Kind::ToolButton;
+    if (qobject_cast<const QPushButton*>(w)) return Kind::PushButton;
+    if (qobject_cast<const QCheckBox*>(w)) return Kind::CheckBox;
+    if (qobject_cast<const QLabel*>(w)) return Kind::Label;
+    if (qobject_cast<const QSpinBox*>(w)) return Kind::SpinBox;
+    if (qobject_cast<const QDoubleSpinBox*>(w)) return Kind::DoubleSpinBox;
+    if (qobject_cast<const QComboBox*>(w)) return Kind::Combo;
+    if (qobject_cast<const NemroParam*>(w)) return Kind::Param;
+    if (qobject_cast<const NemroParamDouble*>(w)) return Kind::ParamDouble;
+    if (qobject_cast<const PowerParam*>(w)) return Kind::Power;
+    return Kind::None;
+}
+
 // The label text of a parameter row.
 QString rowText(QWidget* source)
 {
     if (auto* p = qobject_cast<NemroParam*>(source)) return p->getText();
+    if (auto* p = qobject_cast<NemroParamDouble*>(source)) return p->getText();
     if (auto* p = qobject_cast<PowerParam*>(source)) return p->getText();
     return QString();
+}
+
+// The value a control carries (empty for kinds without one). The short panel's popup sliders
+// are combo boxes too: they are asked first.
+QVariant valueOf(QWidget* w)
+{
+    if (auto* s = qobject_cast<GUI::PopupSlider*>(w)) return s->value();
+    if (auto* s = qobject_cast<GUI::PopupSliderDouble*>(w)) return s->value();
+    switch (kindOf(w)) {
+    case Kind::ToolButton:
+    case Kind::CheckBox: return static_cast<QAbstractButton*>(w)->isChecked();
+    case Kind::SpinBox: return static_cast<QSpinBox*>(w)->value();
+    case Kind::DoubleSpinBox: return static_cast<QDoubleSpinBox*>(w)->value();
+    case Kind::Combo: return static_cast<QComboBox*>(w)->currentIndex();
+    case Kind::Param: return static_cast<NemroParam*>(w)->intValue();
+    case Kind::ParamDouble: return static_cast<NemroParamDouble*>(w)->doubleValue();
+    case Kind::Power: return static_cast<PowerParam*>(w)->intValue();
+    default: return QVariant();
+    }
+}
+
+// Writes a value into a control with its signals blocked (the earlier blocking state restored).
+void setValueOf(QWidget* w, const QVariant& v)
+{
+    if (!w || !v.isValid()) return;
+    const QSignalBlocker block(w);
+    if (auto* s = qobject_cast<GUI::PopupSlider*>(w)) return s->setValue(v.toInt());
+    if (auto* s = qobject_cast<GUI::PopupSliderDouble*>(w)) return s->setValue(v.toDouble());
+    switch (kindOf(w)) {
+    case Kind::ToolButton:
+    case Kind::CheckBox: static_cast<QAbstractButton*>(w)->setChecked(v.toBool()); break;
+    case Kind::SpinBox: static_cast<QSpinBox*>(w)->setValue(v.toInt()); break;
+    case Kind::DoubleSpinBox: static_cast<QDoubleSpinBox*>(w)->setValue(v.toDouble()); break;
+    case Kind::Combo: static_cast<QComboBox*>(w)->setCurrentIndex(v.toInt()); break;
+    case Kind::Param: static_cast<NemroParam*>(w)->setIntValue(v.toInt()); break;
+    case Kind::ParamDouble: static_cast<NemroParamDouble*>(w)->setDoubleValue(v.toDouble()); break;
+    case Kind::Power: static_cast<PowerParam*>(w)->setValue(v.toInt()); break;
+    default: break;
+    }
+}
+
+// Copies the items of a combo: an empty text becomes a separator, the others their text only.
+void copyItems(QComboBox* to, const QComboBox* from)
+{
+    for (int k = 0; k < from->count(); ++k) {
+        if (from->itemText(k).isEmpty()) to->insertSeparator(to->count());
+        else to->addItem(from->itemText(k));
+    }
+}
+
+QFrame* separatorLine(QWidget* parent, bool vertical)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    if (vertical) {
+        line->setMinimumHeight(18);
+        line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    } else {
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    return line;
+}
+
+// Which panel a copy is made for. The short panel is a compact row: tool buttons show their
+// icon, parameter rows become a label and a popup slider, a combo's label stands beside it. The
+// popup holds full copies of the rows, a combo with its label in one row.
+enum class Panel { Short, Popup };
+
+// What copyControl made: the control carrying the value, the label placed before it in the
+// short panel, and the widget to place in the popup when it is not the control itself.
+struct Copy {
+    QWidget* control = nullptr;
+    QLabel* label = nullptr;
+    QWidget* placed = nullptr;
+};
+
+using ChangeSlot = void (TwinPropertyUI::*)();
+
+// The label of a short-panel row, named after its control.
+QLabel* shortLabel(QWidget* source, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(source->objectName() + "_label");
+    label->setStatusTip(source->statusTip());
+    return label;
+}
+
+// The short panel's stand-in for an integer parameter row; the widest value goes first so that
+// the slider takes its size from it.
+GUI::PopupSlider* intSlider(QWidget* source, QWidget* parent, int min, int max, int value)
+{
+    auto* s = new GUI::PopupSlider(parent);
+    s->setObjectName(source->objectName());
+    s->setStatusTip(source->statusTip());
+    s->setRange(min, max);
+    s->setValue(value);
+    s->insertItem(0, QString::number(s->maximum()));
+    s->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return s;
+}
+
+// The copy of one full-panel control for `panel`, made as a child of `parent`. A change of the
+// copy's value calls `changed` of `twin`; buttons clicked, and the popup rows' sliders moved, are
+// passed on to the source itself. Nothing is made for a kind the copies do not understand.
+Copy copyControl(QWidget* source, QWidget* parent, Panel panel, TwinPropertyUI* twin, ChangeSlot changed)
+{
+    const bool compact = panel == Panel::Short;
+    Copy made;
+    switch (kindOf(source)) {
+    case Kind::ToolButton: {
+        auto* b = static_cast<QToolButton*>(source);
+        auto* c = new QToolButton(parent);
+        c->setCheckable(true);
+        if (!compact) c->setText(b->text());
+        c->setObjectName(b->objectName());
+        if (compact) c->setToolTip(b->toolTip());
+        c->setStatusTip(b->statusTip());
+        if (compact) c->setFocusPolicy(b->focusPolicy());
+        c->setChecked(b->isChecked());
+        if (compact) {
+            const QByteArray icon = b->property("nemroIcon").toString().toUtf8();
+            GUI::setStyleIcon(c, icon.constData(), "None");
+        }
+        QObject::connect(c, &QToolButton::toggled, twin, changed);
+        if (compact) QObject::connect(c, &QToolButton::clicked, b, &QToolButton::clicked);
+        made.control = c;
+        break;
+    }
+    case Kind::PushButton: {
+        auto* b = static_cast<QPushButton*>(source);
+        auto* c = new QPushButton(b->text(), parent);
+        c->setObjectName(b->objectName());
+        if (compact) c->setToolTip(b->toolTip());
+        c->setStatusTip(b->statusTip());
+        if (compact) c->setFocusPolicy(b->focusPolicy());
+        QObject::connect(c, &QPushButton::clicked, b, &QPushButton::clicked);
+        made.control = c;
+        break;
+    }
+    case Kind::CheckBox: {
+        auto* box = static_cast<QCheckBox*>(source);
+        auto* c = new QCheckBox(box->text(), parent);
+        c->setObjectName(box->objectName());
+        c->setStatusTip(box->statusTip());
+        c->setChecked(box->isChecked());
+        // The short panel takes the enabled state from CopyParamsToShort.
+        if (!compact) c->setEnabled(box->isEnabled());
+        QObject::connect(c, &QCheckBox::toggled, twin, changed);
+        made.control = c;
+        break;
+    }
+    case Kind::Label: {
+        auto* l = static_cast<QLabel*>(source);
+        // Only the short panel's copy shows the label's text.
+        auto* c = new QLabel(compact ? l->text() : QString(), parent);
+        c->setObjectName(l->objectName());
+        c->setStatusTip(l->statusTip());
+        c->setEnabled(l->isEnabled());
+        made.control = c;
+        break;
+    }
+    case Kind::SpinBox: {
+        auto* b = static_cast<QSpinBox*>(source);
+        auto* c = new QSpinBox(parent);
+        c->setObjectName(b->objectName());
+        c->setStatusTip(b->statusTip());
+        c->setRange(b->minimum(), b->maximum());
+        c->setValue(b->value());
+        c->setEnabled(b->isEnabled());
+        QObject::connect(c, qOverload<int>(&QSpinBox::valueChanged), twin, changed);
+        made.control = c;
+        break;
+    }
+    case Kind::DoubleSpinBox: {
+        auto* b = static_cast<QDoubleSpinBox*>(source);
+        auto* c = new QDoubleSpinBox(parent);
+        c->setObjectName(b->objectName());
+        c->setStatusTip(b->statusTip());
+        c->setDecimals(b->decimals());
+        c->setRange(b->minimum(), b->maximum());
+        c->setValue(b->value());
+        c->setEnabled(b->isEnabled());
+        QObject::connect(c, qOverload<double>(&QDoubleSpinBox::valueChanged), twin, changed);
+        made.control = c;
+        break;
+    }
+    case Kind::Combo: {
+        auto* combo = static_cast<QComboBox*>(source);
+        // In the popup the label and the combo share a row of their own.
+        QWidget* row = nullptr;
+        QHBoxLayout* h = nullptr;
+        if (!compact) {
+            row = new QWidget(parent);
+            h = new QHBoxLayout(row);
+            h->setContentsMargins(0, 0, 0, 0);
+            h->setSpacing(5);
+        }
+        QWidget* home = row ? row : parent;
+        QLabel* l = compact ? shortLabel(combo, combo->windowTitle(), home) : new QLabel(combo->windowTitle(), home);
+        l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        if (!compact) l->setEnabled(combo->isEnabled());
+        auto* c = new QComboBox(home);
+        c->setObjectName(combo->objectName());
+        c->setIconSize(QSize(0, 0));
+        c->setStatusTip(combo->statusTip());
+        if (compact) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        copyItems(c, combo);
+        c->setCurrentIndex(combo->currentIndex());
+        if (compact) {
+            made.label = l;
+        } else {
+            c->setEnabled(combo->isEnabled());
+            h->addWidget(l);
+            h->addWidget(c, 1);
+            made.placed = row;
+        }
+        QObject::connect(c, qOverload<int>(&QComboBox::currentIndexChanged), twin, changed);
+        made.control = c;
+        break;
+    }
+    case Kind::Param: {
+        auto* p = static_cast<NemroParam*>(source);
+        if (compact) {
+            made.label = shortLabel(p, p->getText(), parent);
+            auto* s = intSlider(p, parent, p->sliderBox()->minimum(), p->sliderBox()->maximum(), p->intValue());
+            QObject::connect(s, &GUI::PopupSlider::finalizedValue, twin, changed);
+            made.control = s;
+            break;
+        }
+        auto* c = new NemroParam(parent);
+        c->setText(p->getText());
+        c->setObjectName(p->objectName());
+        c->setStatusTip(p->statusTip());
+        c->setEnabled(p->isEnabled());
+        c->setIntRange(p->sliderBox()->minimum(), p->sliderBox()->maximum());
+        c->setIntValue(p->intValue());
+        QObject::connect(c, qOverload<int>(&NemroParam::valueChanged), twin, changed);
+        QObject::connect(c, &NemroParam::sliderChanged, p, &NemroParam::setIntValue);
+        made.control = c;
+        break;
+    }
+    case Kind::ParamDouble: {
+        auto* p = static_cast<NemroParamDouble*>(source);
+        if (compact) {
+            made.label = shortLabel(p, p->getText(), parent);
+            auto* s = new GUI::PopupSliderDouble(parent);
+            s->setObjectName(p->objectName());
+            s->setStatusTip(p->statusTip());
+            const int decimals = p->spinBox()->decimals();
+            s->setRange(p->spinBox()->minimum(), p->spinBox()->maximum(), decimals);
+            s->setValue(p->doubleValue());
+            s->insertItem(0, QString::number(s->maximum(), 'f', decimals));
+            s->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            QObject::connect(s, &GUI::PopupSliderDouble::finalizedValue, twin, changed);
+            made.control = s;
+            break;
+        }
+        auto* c = new NemroParamDouble(parent);
+        c->setText(p->getText());
+        c->setObjectName(p->objectName());
+        c->setStatusTip(p->statusTip());
+        c->setEnabled(p->isEnabled());
+        c->setIntRange(p->sliderBox()->minimum(), p->sliderBox()->maximum());
+        c->setDoubleRange(p->spinBox()->minimum(), p->spinBox()->maximum(), p->spinBox()->decimals());
+        c->setDoubleValue(p->doubleValue());
+        QObject::connect(c, qOverload<double>(&NemroParamDouble::valueChanged), twin, changed);
+        QObject::connect(c, &NemroParamDouble::sliderChanged, p, &NemroParamDouble::setIntValue);
+        made.control = c;
+        break;
+    }
+    case Kind::Power: {
+        auto* p = static_cast<PowerParam*>(source);
+        int min = 0, max = 0, threshold = 0;
+        if (compact) {
+            made.label = shortLabel(p, p->getText(), parent);
+            p->getRange(min, max, threshold);
+            auto* s = intSlider(p, parent, min, max, p->intValue());
+            QObject::connect(s, &GUI::PopupSlider::finalizedValue, twin, changed);
+            made.control = s;
+            break;
+        }
+        auto* c = new PowerParam(parent);
+        p->getRange(min, max, threshold);
+        c->setRange(min, max, threshold);
+        c->setText(p->getText());
+        c->setObjectName(p->objectName());
+        c->setStatusTip(p->statusTip());
+        c->setValue(p->intValue());
+        c->setEnabled(p->isEnabled());
+        c->setRepeatTime(500);
+        QObject::connect(c, &PowerParam::sliderChanged, p, &PowerParam::setValue);
+        QObject::connect(c, &PowerParam::valueChanged, twin, changed);
+        made.control = c;
+        break;
+    }
+    case Kind::None: break;
+    }
+    return made;
 }
 
 }  // namespace
@@ -42,33 +363,9 @@ TwinPropertyUI::~TwinPropertyUI()
 {
     // A short panel nobody took over goes with its twin.
     if (m_shortPanel && !m_shortPanel->parent()) delete m_shortPanel.data();
+    if (m_contextPanel && !m_contextPanel->parent()) m_contextPanel->deleteLater();
     if (m_popupFilter && !m_popupFilter->parent()) m_popupFilter->deleteLater();
 }
-
-namespace {
-
-// The value a control carries (empty for kinds without one).
-QVariant valueOf(QWidget* w)
-{
-    if (auto* b = qobject_cast<QCheckBox*>(w)) return b->isChecked();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentIndex();
-    if (auto* p = qobject_cast<NemroParam*>(w)) return p->intValue();
-    if (auto* p = qobject_cast<PowerParam*>(w)) return p->intValue();
-    return QVariant();
-}
-
-// Writes a value into a control with its signals blocked.
-void setValueOf(QWidget* w, const QVariant& v)
-{
-    if (!w || !v.isValid()) return;
-    const QSignalBlocker block(w);
-    if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(v.toBool());
-    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(v.toInt());
-    else if (auto* p = qobject_cast<NemroParam*>(w)) p->setIntValue(v.toInt());
-    else if (auto* p = qobject_cast<PowerParam*>(w)) p->setValue(v.toInt());
-}
-
-}  // namespace
 
 QWidget* TwinPropertyUI::contextControlOf(const QWidget* source) const
 {
@@ -77,93 +374,49 @@ QWidget* TwinPropertyUI::contextControlOf(const QWidget* source) const
     return nullptr;
 }
 
-QWidget* TwinPropertyUI::MakeContextUI(const QList<QWidget*>& list, QWidget* parent)
+QWidget* TwinPropertyUI::MakeContextUI(const QList<QWidget*>& list, QWidget* parent, QWidget* container,
+                                       const ControlMap& map)
 {
-    if (m_contextPanel) return m_contextPanel;
-    auto* popup = new QWidget(parent, Qt::Popup | Qt::FramelessWindowHint);
-    popup->setMinimumWidth(200);
-    popup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setObjectName("paramsLayout");
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(2);
+    if (m_contextPanel) {
+        Style::StyleManager::RescaleWidget(m_contextPanel, true);
+        return m_contextPanel;
+    }
+    QWidget* popup = container;
+    QVBoxLayout* layout = container ? container->findChild<QVBoxLayout*>("paramsLayout") : nullptr;
+    if (!popup || !layout) {
+        popup = new QWidget(parent, Qt::Popup | Qt::FramelessWindowHint);
+        popup->setMinimumWidth(200);
+        popup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        layout = new QVBoxLayout(popup);
+        layout->setObjectName("paramsLayout");
+        layout->setContentsMargins(6, 6, 6, 6);
+        layout->setSpacing(2);
+    }
     m_contextPanel = popup;
     m_contextSources.clear();
     m_contextControls.clear();
     m_savedValues.clear();
     for (QWidget* source : list) {
         QWidget* control = nullptr;
+        const Kind kind = kindOf(source);
+        const auto mapped = source ? map.constFind(source) : map.constEnd();
         if (!source) {
-            auto* line = new QFrame(popup);
-            line->setFrameShape(QFrame::HLine);
-            line->setFrameShadow(QFrame::Sunken);
-            layout->addWidget(line);
-        } else if (auto* box = qobject_cast<QCheckBox*>(source)) {
-            auto* c = new QCheckBox(box->text(), popup);
-            c->setObjectName(box->objectName());
-            c->setStatusTip(box->statusTip());
-            c->setChecked(box->isChecked());
-            c->setEnabled(box->isEnabled());
-            connect(c, &QCheckBox::toggled, this, &TwinPropertyUI::ChangeContextUI);
-            control = c;
-        } else if (auto* combo = qobject_cast<QComboBox*>(source)) {
-            auto* row = new QWidget(popup);
-            auto* h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(5);
-            auto* l = new QLabel(combo->windowTitle(), row);
-            l->setEnabled(combo->isEnabled());
-            auto* c = new QComboBox(row);
-            c->setObjectName(combo->objectName());
-            c->setIconSize(QSize(0, 0));
-            c->setStatusTip(combo->statusTip());
-            for (int k = 0; k < combo->count(); ++k) {
-                if (combo->itemText(k).isEmpty()) c->insertSeparator(c->count());
-                else c->addItem(combo->itemText(k));
+            layout->addWidget(separatorLine(popup, false));
+        } else if (mapped != map.constEnd() && kind != Kind::PushButton && kind != Kind::Power && kind != Kind::None) {
+            control = mapped.value();
+        } else {
+            const Copy made = copyControl(source, popup, Panel::Popup, this, &TwinPropertyUI::ChangeContextUI);
+            control = made.control;
+            if (QWidget* placed = made.placed ? made.placed : made.control) {
+                layout->addWidget(placed);
+                placed->setVisible(!source->isHidden());
             }
-            c->setCurrentIndex(combo->currentIndex());
-            c->setEnabled(combo->isEnabled());
-            h->addWidget(l);
-            h->addWidget(c, 1);
-            layout->addWidget(row);
-            connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &TwinPropertyUI::ChangeContextUI);
-            control = c;
-        } else if (auto* p = qobject_cast<NemroParam*>(source)) {
-            auto* c = new NemroParam(popup);
-            c->setText(p->getText());
-            c->setObjectName(p->objectName());
-            c->setStatusTip(p->statusTip());
-            c->setEnabled(p->isEnabled());
-            c->setIntRange(p->sliderBox()->minimum(), p->sliderBox()->maximum());
-            c->setIntValue(p->intValue());
-            connect(c, qOverload<int>(&NemroParam::valueChanged), this, &TwinPropertyUI::ChangeContextUI);
-            connect(c, &NemroParam::sliderChanged, p, &NemroParam::setIntValue);
-            control = c;
-        } else if (auto* p = qobject_cast<PowerParam*>(source)) {
-            auto* c = new PowerParam(popup);
-            int min = 0, max = 0, threshold = 0;
-            p->getRange(min, max, threshold);
-            c->setRange(min, max, threshold);
-            c->setText(p->getText());
-            c->setObjectName(p->objectName());
-            c->setStatusTip(p->statusTip());
-            c->setValue(p->intValue());
-            c->setEnabled(p->isEnabled());
-            c->setRepeatTime(500);
-            connect(c, &PowerParam::sliderChanged, p, &PowerParam::setValue);
-            connect(c, &PowerParam::valueChanged, this, &TwinPropertyUI::ChangeContextUI);
-            control = c;
         }
-        if (control && !qobject_cast<QComboBox*>(control)) layout->addWidget(control);
-        if (control) control->setVisible(!source->isHidden());
         m_contextSources.append(source);
         m_contextControls.append(control);
         m_savedValues.append(source ? valueOf(source) : QVariant());
     }
-    auto* line = new QFrame(popup);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    layout->addWidget(line);
+    layout->addWidget(separatorLine(popup, false));
     layout->addSpacing(5);
     auto* defaults = new QPushButton(QCoreApplication::translate("Brushes", "Defaults"), popup);
     defaults->setObjectName("Defaults");
@@ -175,6 +428,7 @@ QWidget* TwinPropertyUI::MakeContextUI(const QList<QWidget*>& list, QWidget* par
     popup->installEventFilter(m_popupFilter);
     connect(m_popupFilter.data(), &GUI::ContextUiEvent::accept, this, &TwinPropertyUI::AcceptContextUI,
             Qt::UniqueConnection);
+    Style::StyleManager::RescaleWidget(popup, true);
     return popup;
 }
 
@@ -212,8 +466,12 @@ void TwinPropertyUI::AcceptContextUI(bool accept)
             if (m_contextSources[i]) setValueOf(m_contextSources[i], m_savedValues[i]);
         emit PropertyUpdated();
     }
-    for (const QPointer<QWidget>& c : m_contextControls)
-        if (c) disconnect(c.data(), nullptr, this, nullptr);
+    for (int i = 0; i < m_contextControls.size(); ++i) {
+        QWidget* c = m_contextControls[i];
+        if (!c) continue;
+        disconnect(c, nullptr, this, nullptr);
+        if (QWidget* source = m_contextSources[i]) disconnect(c, nullptr, source, nullptr);
+    }
     m_contextControls.clear();
     m_savedValues.clear();
     m_contextSources.clear();
@@ -231,14 +489,8 @@ void TwinPropertyUI::AcceptContextUI(bool accept)
 void ExecContextUIPopup(QWidget* popup)
 {
     if (!popup) return;
-    QPoint at = QCursor::pos() - QPoint(2, 2);
-    const QSize size = popup->sizeHint();
-    if (QScreen* screen = QGuiApplication::screenAt(QCursor::pos())) {
-        const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
-    }
-    popup->move(at);
+    const QRect at = GUI::GetPopupRectHint(QCursor::pos() - QPoint(2, 2), popup);
+    popup->move(at.topLeft());
     popup->show();
     popup->activateWindow();
 }
@@ -250,103 +502,60 @@ QWidget* TwinPropertyUI::shortControlOf(const QWidget* source) const
     return nullptr;
 }
 
-QWidget* TwinPropertyUI::MakeShortUI(const QList<QWidget*>& list)
+QWidget* TwinPropertyUI::MakeShortUI(const QList<QWidget*>& list, QWidget* container, const ControlMap& map)
 {
     if (m_shortPanel) {
         CopyParamsToShort();
         return m_shortPanel;
     }
-    auto* panel = new QWidget;
-    auto* layout = new QHBoxLayout(panel);
-    layout->setObjectName("paramsLayout");
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
+    QWidget* panel = container;
+    QHBoxLayout* layout = container ? container->findChild<QHBoxLayout*>("paramsLayout") : nullptr;
+    if (!panel || !layout) {
+        panel = new QWidget;
+        layout = new QHBoxLayout(panel);
+        layout->setObjectName("paramsLayout");
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(4);
+    }
     m_shortPanel = panel;
     m_shortSources.clear();
     m_shortControls.clear();
     m_shortLabels.clear();
     for (QWidget* source : list) {
         QWidget* control = nullptr;
-        QWidget* label = nullptr;
+        QLabel* label = nullptr;
+        const auto mapped = source ? map.constFind(source) : map.constEnd();
         if (!source) {
-            auto* line = new QFrame(panel);
-            line->setFrameShape(QFrame::VLine);
-            line->setFrameShadow(QFrame::Sunken);
-            line->setMinimumHeight(18);
-            line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            control = line;
-        } else if (auto* box = qobject_cast<QCheckBox*>(source)) {
-            auto* c = new QCheckBox(box->text(), panel);
-            c->setObjectName(box->objectName());
-            c->setStatusTip(box->statusTip());
-            c->setChecked(box->isChecked());
-            connect(c, &QCheckBox::toggled, this, &TwinPropertyUI::ChangeShortUI);
-            control = c;
-        } else if (auto* combo = qobject_cast<QComboBox*>(source)) {
-            auto* l = new QLabel(combo->windowTitle(), panel);
-            l->setObjectName(combo->objectName() + "_label");
-            l->setStatusTip(combo->statusTip());
-            l->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-            auto* c = new QComboBox(panel);
-            c->setObjectName(combo->objectName());
-            c->setIconSize(QSize(0, 0));
-            c->setStatusTip(combo->statusTip());
-            c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            for (int k = 0; k < combo->count(); ++k) {
-                if (combo->itemText(k).isEmpty()) c->insertSeparator(c->count());
-                else c->addItem(combo->itemText(k));
-            }
-            c->setCurrentIndex(combo->currentIndex());
-            connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, &TwinPropertyUI::ChangeShortUI);
-            label = l;
-            control = c;
-        } else if (qobject_cast<NemroParam*>(source) || qobject_cast<PowerParam*>(source)) {
-            auto* l = new QLabel(rowText(source), panel);
-            l->setObjectName(source->objectName() + "_label");
-            auto* s = new GUI::PopupSlider(panel);
-            s->setObjectName(source->objectName());
-            s->setStatusTip(source->statusTip());
-            if (auto* p = qobject_cast<NemroParam*>(source)) {
-                s->setRange(p->spinBox()->minimum(), p->spinBox()->maximum());
-                s->setValue(p->intValue());
-            } else if (auto* q = qobject_cast<PowerParam*>(source)) {
-                s->setRange(q->spinBox()->minimum(), q->spinBox()->maximum());
-                s->setValue(q->intValue());
-            }
-            s->insertItem(0, QString::number(s->maximum()));
-            s->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-            connect(s, &GUI::PopupSlider::finalizedValue, this, &TwinPropertyUI::ChangeShortUI);
-            label = l;
-            control = s;
+            control = separatorLine(panel, true);
+            layout->addWidget(control);
+        } else if (mapped != map.constEnd()) {
+            control = mapped.value();
+        } else {
+            const Copy made = copyControl(source, panel, Panel::Short, this, &TwinPropertyUI::ChangeShortUI);
+            control = made.control;
+            label = made.label;
+            if (label) layout->addWidget(label);
+            if (control) layout->addWidget(control);
         }
-        if (label) layout->addWidget(label);
-        if (control) layout->addWidget(control);
         m_shortSources.append(source);
         m_shortControls.append(control);
         m_shortLabels.append(label);
     }
-    layout->addStretch(1);
+    if (!container) layout->addStretch(1);
     CopyParamsToShort();
     return panel;
 }
 
 void TwinPropertyUI::CopyParamsToShort()
 {
+    if (!m_shortPanel) return;
     for (int i = 0; i < m_shortSources.size(); ++i) {
         QWidget* source = m_shortSources[i];
         QWidget* control = m_shortControls[i];
         if (!source || !control) continue;
-        const QSignalBlocker block(control);
-        if (auto* box = qobject_cast<QCheckBox*>(source)) {
-            static_cast<QCheckBox*>(control)->setChecked(box->isChecked());
-        } else if (auto* combo = qobject_cast<QComboBox*>(source)) {
-            static_cast<QComboBox*>(control)->setCurrentIndex(combo->currentIndex());
-        } else if (auto* p = qobject_cast<NemroParam*>(source)) {
-            static_cast<GUI::PopupSlider*>(control)->setValue(p->intValue());
-        } else if (auto* p = qobject_cast<PowerParam*>(source)) {
-            static_cast<GUI::PopupSlider*>(control)->setValue(p->intValue());
-        }
-        control->setEnabled(source->isEnabledTo(source->parentWidget()));
+        setValueOf(control, valueOf(source));
+        const bool enabled = source->isEnabledTo(source->parentWidget());
+        if (control->isEnabledTo(control->parentWidget()) != enabled) control->setEnabled(enabled);
         const bool shown = !source->isHidden();
         if (control->isHidden() == shown) {
             control->setVisible(shown);
@@ -378,16 +587,23 @@ void TwinPropertyUI::OnCopyTextsToShort()
         QWidget* control = m_shortControls[i];
         if (!source || !control) continue;
         control->setStatusTip(source->statusTip());
-        if (auto* button = qobject_cast<QToolButton*>(source)) {
-            control->setToolTip(button->toolTip());
-        } else if (auto* box = qobject_cast<QAbstractButton*>(source)) {
-            if (auto* copy = qobject_cast<QAbstractButton*>(control)) copy->setText(box->text());
-        } else if (auto* text = qobject_cast<QLabel*>(source)) {
-            if (auto* copy = qobject_cast<QLabel*>(control)) copy->setText(text->text());
-        } else if (auto* combo = qobject_cast<QComboBox*>(source)) {
-            if (auto* copy = qobject_cast<QComboBox*>(control))
-                for (int k = 0; k < combo->count() && k < copy->count(); ++k)
-                    copy->setItemText(k, combo->itemText(k));
+        switch (kindOf(source)) {
+        case Kind::ToolButton: control->setToolTip(source->toolTip()); break;
+        case Kind::PushButton:
+        case Kind::CheckBox:
+            if (auto* copy = qobject_cast<QAbstractButton*>(control))
+                copy->setText(static_cast<QAbstractButton*>(source)->text());
+            break;
+        case Kind::Label:
+            if (auto* copy = qobject_cast<QLabel*>(control)) copy->setText(static_cast<QLabel*>(source)->text());
+            break;
+        case Kind::Combo:
+            if (auto* copy = qobject_cast<QComboBox*>(control)) {
+                auto* combo = static_cast<QComboBox*>(source);
+                for (int k = 0; k < combo->count() && k < copy->count(); ++k) copy->setItemText(k, combo->itemText(k));
+            }
+            break;
+        default: break;
         }
         if (auto* l = qobject_cast<QLabel*>(m_shortLabels[i].data())) {
             l->setStatusTip(source->statusTip());
@@ -401,25 +617,13 @@ void TwinPropertyUI::ChangeShortUI()
 {
     QObject* from = sender();
     for (int i = 0; i < m_shortControls.size(); ++i) {
-        if (m_shortControls[i] != from) continue;
-        QWidget* source = m_shortSources[i];
-        if (!source) return;
-        if (auto* box = qobject_cast<QCheckBox*>(source)) {
-            const QSignalBlocker block(box);
-            box->setChecked(static_cast<QCheckBox*>(from)->isChecked());
-        } else if (auto* combo = qobject_cast<QComboBox*>(source)) {
-            const QSignalBlocker block(combo);
-            combo->setCurrentIndex(static_cast<QComboBox*>(from)->currentIndex());
-        } else if (auto* p = qobject_cast<NemroParam*>(source)) {
-            const QSignalBlocker block(p);
-            p->setIntValue(static_cast<GUI::PopupSlider*>(from)->value());
-        } else if (auto* p = qobject_cast<PowerParam*>(source)) {
-            const QSignalBlocker block(p);
-            p->setValue(static_cast<GUI::PopupSlider*>(from)->value());
-        }
-        emit PropertyUpdated();
-        return;
+        if (!m_shortSources[i] || m_shortControls[i] != from) continue;
+        setValueOf(m_shortSources[i], valueOf(m_shortControls[i]));
+        break;
     }
+    // The tool copies the full panel back in return: the sender must not echo it.
+    const QSignalBlocker mute(from);
+    emit PropertyUpdated();
 }
 
 CombinedTopUIWidget::CombinedTopUIWidget(QWidget* fullPanel, QWidget* shortPanel, const QString& iconName,
@@ -434,6 +638,8 @@ CombinedTopUIWidget::CombinedTopUIWidget(QWidget* fullPanel, QWidget* shortPanel
     m_button->setCheckable(true);
     m_button->setMinimumSize(29, 29);
     m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    const QByteArray icon = iconName.toUtf8();
+    GUI::setStyleIcon(m_button, icon.constData(), "ToolType");
     m_button->setProperty("nemroIcon", iconName);
     layout->addWidget(m_button);
     auto* line = new QFrame(this);
@@ -444,6 +650,8 @@ CombinedTopUIWidget::CombinedTopUIWidget(QWidget* fullPanel, QWidget* shortPanel
     if (shortPanel) layout->addWidget(shortPanel);
     if (fullPanel) {
         m_menu = new QMenu(this);
+        // A click on the tool button while the menu is open only closes it.
+        m_menu->setNoReplayFor(m_button);
         auto* container = new QWidget;
         container->setMinimumWidth(290);
         auto* v = new QVBoxLayout(container);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QVariant>
@@ -27,14 +28,23 @@ public:
     TwinPropertyUI();
     ~TwinPropertyUI() override;
 
-    // Builds the short panel once (a null entry of `list` is a separator) and returns it.
-    QWidget* MakeShortUI(const QList<QWidget*>& list);
+    // Full-panel controls paired with ready-made controls of the caller's, which stand in for
+    // the generated copies.
+    using ControlMap = QMap<QWidget*, QWidget*>;
+
+    // Builds the short panel once (a null entry of `list` is a separator) and returns it. A
+    // `container` given is filled instead of a new widget: it holds a horizontal layout named
+    // "paramsLayout". Controls of `map` are used as they are (placed and wired by the caller).
+    QWidget* MakeShortUI(const QList<QWidget*>& list, QWidget* container = nullptr, const ControlMap& map = {});
     QWidget* shortPanel() const { return m_shortPanel; }
     // The short control made for a full-panel control (null when none).
     QWidget* shortControlOf(const QWidget* source) const;
     // Builds the context popup (a frameless popup window owned by `parent`) once and returns it;
-    // the values of the listed controls are kept so that a cancel can restore them.
-    QWidget* MakeContextUI(const QList<QWidget*>& list, QWidget* parent);
+    // the values of the listed controls are kept so that a cancel can restore them. A
+    // `container` given is filled instead (it holds a vertical layout named "paramsLayout");
+    // controls of `map` are used as they are, unconnected.
+    QWidget* MakeContextUI(const QList<QWidget*>& list, QWidget* parent, QWidget* container = nullptr,
+                           const ControlMap& map = {});
     QWidget* contextPanel() const { return m_contextPanel; }
     QWidget* contextControlOf(const QWidget* source) const;
 

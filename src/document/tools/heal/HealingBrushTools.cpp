@@ -114,7 +114,7 @@ c_HealingBrushTool::~c_HealingBrushTool()
 
 void c_HealingBrushTool::copyParamsTo(c_HealingBrushTool* other) const
 {
-    copyMaskParamsTo(other);
+    MaskBrushTool::copyParamsTo(other);
     other->aligned = aligned;
     other->flipMode = flipMode;
     other->scale = scale;

@@ -26,7 +26,7 @@ c_BlurBrushTool::~c_BlurBrushTool() = default;
 
 void c_BlurBrushTool::copyParamsTo(c_BlurBrushTool* other) const
 {
-    copyMaskParamsTo(other);
+    MaskBrushTool::copyParamsTo(other);
     other->blurStroke()->amount = amount();
     other->blurStroke()->radius = radius();
 }

@@ -57,7 +57,7 @@ c_RepaintBrushTool::~c_RepaintBrushTool() = default;
 
 void c_RepaintBrushTool::copyParamsTo(c_RepaintBrushTool* other) const
 {
-    copyMaskParamsTo(other);
+    MaskBrushTool::copyParamsTo(other);
     other->repaintStroke()->toneRange = toneRange();
     other->repaintStroke()->spongeMode = spongeMode();
 }

@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSignalSpy>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -265,6 +267,7 @@ TEST(BrushPanel, TopBarButtonDropsTheFullPanelAndComesBackUnchecked)
     QToolButton* button = top->toolButton();
     EXPECT_EQ(button->objectName(), "btnTool");
     EXPECT_EQ(button->property("nemroIcon").toString(), "tools/brush");
+    EXPECT_EQ(button->property("nemroShape").toString(), "ToolType");
     EXPECT_TRUE(top->menu()->isAncestorOf(h.panel) || h.panel->parentWidget()) << "the full panel lives in the menu";
     bool shown = false;
     QTimer::singleShot(100, [&] {
@@ -366,6 +369,20 @@ TEST(BrushPanel, CloneCopiesTheFamilysParameters)
     SmartPtr<WorkSpaceTool> e = eraser->Clone();
     EXPECT_EQ(dynamic_cast<EraseBrushTool*>(e.get())->tolerance(), 44);
     EXPECT_TRUE(dynamic_cast<EraseBrushTool*>(e.get())->eraserFlag);
+    // The tip kind and the tip builder's shape go with the copy.
+    SmartPtr<ColorBrushTool> brush(new ColorBrushTool);
+    brush->setMaskMode(MaskPen);
+    brush->params.angle = 90;
+    brush->params.elliptic = false;
+    brush->maskParams.noise = 100;
+    SmartPtr<WorkSpaceTool> b = brush->Clone();
+    auto* brushCopy = dynamic_cast<ColorBrushTool*>(b.get());
+    ASSERT_TRUE(brushCopy);
+    EXPECT_EQ(brushCopy->stroke()->tipKind, int(MaskPen));
+    EXPECT_FALSE(brushCopy->hardnessOutlineFlag);
+    EXPECT_EQ(brushCopy->stroke()->tip.noise, 100);
+    EXPECT_FALSE(brushCopy->stroke()->tip.elliptic);
+    EXPECT_NEAR(brushCopy->stroke()->tip.angle, 1.5707963, 1e-6);
 }
 
 TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
@@ -393,6 +410,190 @@ TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
         EXPECT_TRUE(brush.row<QPushButton>("Defaults")->statusTip().contains("Alt+D"));
     }
     QCoreApplication::removeTranslator(&english);
+}
+
+TEST(BrushPanel, TipKindChangeMovesTheHardnessRowAndOutline)
+{
+    Holder<ColorBrushTool> h;
+    NemroParam* hardness = h.row<NemroParam>("Hardness");
+    ASSERT_TRUE(hardness);
+    EXPECT_FALSE(hardness->isHidden());
+    EXPECT_TRUE(h.tool->hardnessOutlineFlag);
+    h.tool->setMaskMode(MaskPen);
+    EXPECT_EQ(h.tool->stroke()->tipKind, int(MaskPen));
+    EXPECT_TRUE(hardness->isHidden());
+    EXPECT_FALSE(hardness->isEnabled());
+    EXPECT_FALSE(h.tool->hardnessOutlineFlag);
+    // Reading the panel keeps the row as the tip kind wants it.
+    h.row<NemroParam>("Opacity")->setIntValue(50);
+    h.tool->propertyUpdated();
+    EXPECT_TRUE(hardness->isHidden());
+    h.tool->setMaskMode(MaskBrush);
+    EXPECT_FALSE(hardness->isHidden());
+    EXPECT_TRUE(hardness->isEnabled());
+    EXPECT_TRUE(h.tool->hardnessOutlineFlag);
+}
+
+TEST(BrushPanel, HostOpacityActionSetsTheOpacityRow)
+{
+    Holder<ColorBrushTool> h;
+    for (int a = 0; a <= 9; ++a)
+        EXPECT_EQ(h.tool->CanDoHostMenuAction(WorkSpaceTool::eActionType(a), nullptr), a == 0 || a == 8) << a;
+    struct Case {
+        int percent;
+        float opacity;
+    } cases[] = {{40, 0.4f}, {150, 1.0f}, {0, 0.01f}};
+    for (const Case& c : cases) {
+        int v = c.percent;
+        EXPECT_FALSE(h.tool->DoHostMenuAction(WorkSpaceTool::ActionCommand, &v));
+        EXPECT_FLOAT_EQ(h.tool->maskParams.opacity, c.opacity) << c.percent;
+    }
+    int v = 70;
+    EXPECT_FALSE(h.tool->DoHostMenuAction(WorkSpaceTool::ActionTransform, &v));
+    EXPECT_FLOAT_EQ(h.tool->maskParams.opacity, 0.01f);
+    // A hidden opacity row is left alone.
+    h.row<NemroParam>("Opacity")->setVisible(false);
+    EXPECT_FALSE(h.tool->DoHostMenuAction(WorkSpaceTool::ActionCommand, &v));
+    EXPECT_FLOAT_EQ(h.tool->maskParams.opacity, 0.01f);
+}
+
+TEST(BrushPanel, UncheckingAutoRepeatStopsTheRepeatTimer)
+{
+    Holder<ColorBrushTool> h;
+    QCheckBox* repeat = h.row<QCheckBox>("AutoRepeat");
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    ASSERT_EQ(h.tool->params.autoRepeat, 200);
+    QTimer& timer = h.tool->autoRepeatTimer();
+    EXPECT_EQ(timer.interval(), 200);
+    EXPECT_FALSE(timer.isSingleShot());
+    timer.start();
+    QTest::mouseClick(repeat, Qt::LeftButton);
+    EXPECT_EQ(h.tool->params.autoRepeat, 0);
+    EXPECT_FALSE(timer.isActive());
+}
+
+// A full panel of every kind of control the twin copies, besides the brush rows.
+struct KindsPanel {
+    QWidget full;
+    QToolButton* lock = new QToolButton(&full);
+    QPushButton* reset = new QPushButton("Reset", &full);
+    QLabel* info = new QLabel("Info", &full);
+    QSpinBox* count = new QSpinBox(&full);
+    QDoubleSpinBox* scale = new QDoubleSpinBox(&full);
+    NemroParamDouble* gamma = new NemroParamDouble(&full);
+    TwinPropertyUI twin;
+    QList<QWidget*> list{nullptr, lock, reset, info, count, scale, gamma};
+    KindsPanel()
+    {
+        lock->setObjectName("Lock");
+        lock->setCheckable(true);
+        lock->setProperty("nemroIcon", "tools/lock");
+        reset->setObjectName("Reset");
+        info->setObjectName("Info");
+        count->setObjectName("Count");
+        count->setRange(0, 20);
+        count->setValue(3);
+        scale->setObjectName("Scale");
+        scale->setDecimals(2);
+        scale->setRange(0.0, 10.0);
+        scale->setValue(1.25);
+        gamma->setObjectName("Gamma");
+        gamma->setIntRange(10, 300);
+        gamma->setDoubleRange(0.1, 3.0, 2);
+        gamma->setDoubleValue(1.5);
+    }
+};
+
+TEST(TwinPanels, EveryKindOfControlIsCopiedAndCarriesItsValue)
+{
+    KindsPanel k;
+    QSignalSpy updated(&k.twin, &TwinPropertyUI::PropertyUpdated);
+    QWidget* shortPanel = k.twin.MakeShortUI(k.list);
+    auto* lock = shortPanel->findChild<QToolButton*>("Lock");
+    auto* reset = shortPanel->findChild<QPushButton*>("Reset");
+    auto* info = shortPanel->findChild<QLabel*>("Info");
+    auto* count = shortPanel->findChild<QSpinBox*>("Count");
+    auto* scale = shortPanel->findChild<QDoubleSpinBox*>("Scale");
+    auto* gamma = shortPanel->findChild<GUI::PopupSliderDouble*>("Gamma");
+    ASSERT_TRUE(lock && reset && info && count && scale && gamma);
+    EXPECT_TRUE(lock->isCheckable());
+    EXPECT_EQ(info->text(), "Info");
+    EXPECT_EQ(count->value(), 3);
+    EXPECT_DOUBLE_EQ(scale->value(), 1.25);
+    EXPECT_DOUBLE_EQ(gamma->value(), 1.5);
+    EXPECT_EQ(gamma->itemText(0), "3.00") << "sized for the largest value";
+    EXPECT_TRUE(shortPanel->findChild<QLabel*>("Gamma_label"));
+
+    // Short panel to full panel.
+    count->setFocus();
+    QTest::keyClick(count, Qt::Key_Up);
+    EXPECT_EQ(k.count->value(), 4);
+    QTest::mouseClick(lock, Qt::LeftButton);
+    EXPECT_TRUE(k.lock->isChecked());
+    EXPECT_EQ(updated.count(), 2);
+    QSignalSpy resetClicks(k.reset, &QPushButton::clicked);
+    QTest::mouseClick(reset, Qt::LeftButton);
+    EXPECT_EQ(resetClicks.count(), 1) << "a copied push button clicks its source";
+    // A push button in the list does not stop the copying of the controls after it.
+    k.scale->setValue(2.5);
+    k.gamma->setDoubleValue(0.75);
+    k.twin.CopyParamsToShort();
+    EXPECT_DOUBLE_EQ(scale->value(), 2.5);
+    EXPECT_DOUBLE_EQ(gamma->value(), 0.75);
+
+    // The popup: a change goes into the full panel; a cancel puts the opening's values back,
+    // fractions included, and the tool hears of it once.
+    QWidget parent;
+    QWidget* popup = k.twin.MakeContextUI(k.list, &parent);
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(k.twin.contextControlOf(nullptr)) << "a separator has no popup control";
+    auto* popupScale = qobject_cast<QDoubleSpinBox*>(k.twin.contextControlOf(k.scale));
+    auto* popupGamma = qobject_cast<NemroParamDouble*>(k.twin.contextControlOf(k.gamma));
+    auto* popupCount = qobject_cast<QSpinBox*>(k.twin.contextControlOf(k.count));
+    ASSERT_TRUE(popupScale && popupGamma && popupCount);
+    EXPECT_TRUE(qobject_cast<QToolButton*>(k.twin.contextControlOf(k.lock)));
+    EXPECT_TRUE(qobject_cast<QPushButton*>(k.twin.contextControlOf(k.reset)));
+    EXPECT_TRUE(qobject_cast<QLabel*>(k.twin.contextControlOf(k.info)));
+    EXPECT_DOUBLE_EQ(popupGamma->doubleValue(), 0.75);
+    popupScale->setFocus();
+    QTest::keyClick(popupScale, Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(k.scale->value(), 3.5);
+    popupCount->setFocus();
+    QTest::keyClick(popupCount, Qt::Key_Up);
+    EXPECT_EQ(k.count->value(), 5);
+    const int before = updated.count();
+    popup->show();
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(k.scale->value(), 2.5);
+    EXPECT_EQ(k.count->value(), 4);
+    EXPECT_DOUBLE_EQ(k.gamma->doubleValue(), 0.75);
+    EXPECT_EQ(updated.count(), before + 1);
+    EXPECT_FALSE(k.twin.contextPanel());
+}
+
+TEST(TwinPanels, ContainersAndReadyMadeControlsOfTheCaller)
+{
+    KindsPanel k;
+    QWidget shortBox;
+    auto* row = new QHBoxLayout(&shortBox);
+    row->setObjectName("paramsLayout");
+    auto* ownCount = new QSpinBox(&shortBox);
+    ownCount->setRange(0, 20);
+    const TwinPropertyUI::ControlMap map{{k.count, ownCount}};
+    EXPECT_EQ(k.twin.MakeShortUI(k.list, &shortBox, map), &shortBox);
+    EXPECT_EQ(k.twin.shortControlOf(k.count), ownCount);
+    EXPECT_EQ(row->indexOf(ownCount), -1) << "the caller places its own control";
+    EXPECT_EQ(ownCount->value(), 3) << "but its value follows the full panel";
+    EXPECT_TRUE(shortBox.findChild<QDoubleSpinBox*>("Scale"));
+
+    QWidget popupBox;
+    auto* column = new QVBoxLayout(&popupBox);
+    column->setObjectName("paramsLayout");
+    auto* ownScale = new QDoubleSpinBox(&popupBox);
+    EXPECT_EQ(k.twin.MakeContextUI(k.list, &popupBox, &popupBox, {{k.scale, ownScale}}), &popupBox);
+    EXPECT_EQ(k.twin.contextControlOf(k.scale), ownScale);
+    EXPECT_TRUE(popupBox.findChild<QSpinBox*>("Count"));
+    EXPECT_TRUE(popupBox.findChild<QPushButton*>("Defaults"));
 }
 
 }  // namespace

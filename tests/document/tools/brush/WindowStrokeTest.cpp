@@ -189,6 +189,40 @@ TEST(BrushWindow, ShiftClickDrawsALineFromTheDocumentsLastPoint)
     EXPECT_EQ(sampleAt(*rig.layer().channelReadOnly(Green), 50, 40), sampleAt(*rig.original.channelReadOnly(Green), 50, 40));
 }
 
+TEST(BrushWindow, FramesWaitForTheDabOfAPressOrMoveButNotForAHoveringCursor)
+{
+    WindowRig rig(new ColorBrushTool, TypeUInt8);
+    ASSERT_TRUE(rig.tool->isEnabled());
+    // With a limit this long only the dab, or the pass's report that it placed none, ends a hold.
+    rig.tool->dabFrameHoldMs = 600000;
+    GPU::FastViewport* vp = rig.viewport();
+    TestSupport::sendMouse(vp, QEvent::MouseMove, rig.at(30, 30), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(vp->FramesHeld()) << "the hovering cursor's frame goes at once";
+    const double before = sampleAt(*rig.layer().channelReadOnly(Green), 20, 20);
+    rig.mouse(QEvent::MouseButtonPress, rig.at(20, 20));
+    EXPECT_TRUE(vp->FramesHeld());
+    ASSERT_TRUE(waitFor([&] { return !vp->FramesHeld(); })) << "the dab's image change ends the hold";
+    EXPECT_NE(sampleAt(*rig.layer().channelReadOnly(Green), 20, 20), before);
+    rig.mouse(QEvent::MouseMove, rig.at(60, 40));
+    EXPECT_TRUE(vp->FramesHeld());
+    ASSERT_TRUE(waitFor([&] { return !vp->FramesHeld(); }));
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(60, 40));
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    EXPECT_FALSE(vp->FramesHeld());
+    // A press beside the image places no dab: the end of its pass lets the frames go.
+    const QPoint corner = rig.at(0, 0);
+    const QPoint outside(corner.x() - 20, corner.y() - 20);
+    ASSERT_GE(outside.x(), 0) << "the view shows the image with a margin";
+    ASSERT_GE(outside.y(), 0);
+    const PixelPlane painted = rig.layer();
+    rig.mouse(QEvent::MouseButtonPress, outside);
+    EXPECT_TRUE(vp->FramesHeld());
+    ASSERT_TRUE(waitFor([&] { return !vp->FramesHeld(); }));
+    EXPECT_TRUE(samePlanes(rig.layer(), painted));
+    rig.mouse(QEvent::MouseButtonRelease, outside);
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+}
+
 TEST(BrushWindow, RefusedTargetQueuesNothingAndShowsTheRefusalCursor)
 {
     WindowRig rig(new ColorBrushTool, TypeUInt8);
