@@ -29,4 +29,14 @@ QPushButton* MakeKitTabButton(QWidget* parent)
     return new QPushButton(parent);
 }
 
+void KitIgnoreScaling(QObject* object)
+{
+    if (object && makers().ignoreScaling) makers().ignoreScaling(object);
+}
+
+void DressKitZoomButton(QToolButton* button, bool zoomIn)
+{
+    if (button && makers().zoomButton) makers().zoomButton(button, zoomIn);
+}
+
 }  // namespace Nemro::DataView

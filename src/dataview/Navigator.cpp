@@ -81,6 +81,8 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     m_zoomEdit->insertSeparator(1);
     for (const char* t : {"25%", "50%", "100%", "150%", "200%", "300%", "400%"}) m_zoomEdit->addItem(t);
     m_zoomEdit->view()->setTextElideMode(Qt::ElideNone);
+    // The popup list keeps its size when the interface is rescaled.
+    KitIgnoreScaling(m_zoomEdit->view()->parentWidget());
     m_zoomOut = new QToolButton(this);
     m_zoomOut->setObjectName("ZoomButtonOut");
     m_zoomIn = new QToolButton(this);
@@ -92,6 +94,8 @@ Navigator::Navigator(QWidget* parent) : QFrame(parent)
     }
     m_zoomOut->setText("-");
     m_zoomIn->setText("+");
+    DressKitZoomButton(m_zoomOut, false);
+    DressKitZoomButton(m_zoomIn, true);
     m_zoomSlider = MakeKitSlider(Qt::Horizontal, this);
     m_zoomSlider->setObjectName("ZoomSlider");
     m_zoomSlider->setMouseTracking(true);

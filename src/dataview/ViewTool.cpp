@@ -1,5 +1,7 @@
 #include "dataview/ViewTool.h"
 
+#include <algorithm>
+
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 

@@ -111,7 +111,7 @@ void Ui_ColorDialog::setupUi(QDialog* d) {
     label_17 = new QLabel(tr("Custom colors"), d);
     named(label_17, "label_17");
     for (QWidget* w : std::initializer_list<QWidget*>{radioButton_RGB, radioButton_LAB, radioButton_HSL, lineEditHex,
-                                                       label_17, label_18})
+                                                       label_17})
         w->setFont(plain);
     gridLayout = new QGridLayout();
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
@@ -164,6 +164,11 @@ void Ui_ColorDialog::setupUi(QDialog* d) {
 ColorDialog::ImagePicker& ColorDialog::imagePicker() {
     static ImagePicker picker;
     return picker;
+}
+
+ColorDialog::ToolCursorSwitch& ColorDialog::toolCursorSwitch() {
+    static ToolCursorSwitch toolCursor;
+    return toolCursor;
 }
 
 ColorDialog::ColorDialog(const QObject* workSpace, QWidget* parent)
@@ -228,6 +233,7 @@ ColorDialog::~ColorDialog() {
                         quint32(m_cells[size_t(i)]->color.GetQColor().rgb()));
     }
     removeOverrideCursor();
+    restoreToolCursor();
     qApp->removeEventFilter(this);
     delete m_ui;
 }
@@ -413,13 +419,27 @@ void ColorDialog::done(int result) {
 
 void ColorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!isModal())
+    if (!isModal()) {
         setAttribute(Qt::WA_DeleteOnClose);
+        if (!m_toolCursorHidden && toolCursorSwitch()) {
+            toolCursorSwitch()(false);
+            m_toolCursorHidden = true;
+        }
+    }
 }
 
 void ColorDialog::hideEvent(QHideEvent* event) {
     removeOverrideCursor();
+    restoreToolCursor();
     QDialog::hideEvent(event);
+}
+
+void ColorDialog::restoreToolCursor() {
+    if (!m_toolCursorHidden)
+        return;
+    m_toolCursorHidden = false;
+    if (toolCursorSwitch())
+        toolCursorSwitch()(true);
 }
 
 void ColorDialog::removeOverrideCursor() {

@@ -58,12 +58,18 @@ public:
     using ImagePicker = std::function<bool(QWidget* widget, const QPoint& globalPos,
                                            Nemro::DataStorage::ColorExchange& out)>;
 
+    // Shows (true) or hides (false) the current tool's cursor in the image window, so that the
+    // eye dropper is the only pointer over the image while a non-modal dialog is open. The image
+    // window installs it beside the image picker.
+    using ToolCursorSwitch = std::function<void(bool visible)>;
+
     ColorDialog(const QObject* workSpace, QWidget* parent);
     ~ColorDialog() override;
 
     static ColorDialog* ShowColorDialog(const Nemro::DataStorage::ColorExchange& color, QWidget* receiver,
                                         const QString& title, const QObject* workSpace = nullptr);
     static ImagePicker& imagePicker();
+    static ToolCursorSwitch& toolCursorSwitch();
 
     Ui_ColorDialog* ui() const { return m_ui; }
     const Nemro::DataStorage::ColorExchange& currentColor() const { return m_current; }
@@ -107,6 +113,7 @@ private:
     QColor currentQColor() const;
     bool onMousePress(QWidget* widget, QMouseEvent* event);
     void removeOverrideCursor();
+    void restoreToolCursor();
     // The eye dropper as the override cursor while the pointer is over a pickable image.
     void pickCursorOver(QWidget* widget, const QPoint& globalPos);
 
@@ -119,6 +126,8 @@ private:
     std::vector<ColorCell*> m_cells;
     QCursor m_eyeDrop;
     bool m_overrideCursorSet = false;
+    // The tool's cursor was hidden at a show and is shown again at the next hide.
+    bool m_toolCursorHidden = false;
 };
 
 }  // namespace Nemro::GUI

@@ -45,6 +45,13 @@ ColorExchange reducedToRgb(const ColorExchange& c) {
     return ColorExchange(q);
 }
 
+// The grey of the editor's disabled look, for the strip and the handles alike: a lighter,
+// flatter grey than the other colour widgets' disabled grey.
+QColor disabledGradientGrey(const QColor& c) {
+    const int grey = ((11 * c.red() + 16 * c.green() + 5 * c.blue()) / 32) * 8 / 10 + 51;
+    return QColor(grey, grey, grey, c.alpha());
+}
+
 // The application's settings store (null without the program's application object).
 QSettings* applicationStore() {
     auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
@@ -137,10 +144,8 @@ void DrawGradient(QPainter& painter, const QWidget* widget, const GradientData& 
             b = mix(qBlue(colours[size_t(a)]), qBlue(colours[size_t(bb)]), w);
             al = mix(alphas[size_t(c)], alphas[size_t(d)], w2);
         }
-        if (!enabled) {
-            const int grey = ((11 * r + 16 * g + 5 * b) / 32) * 8 / 10 + 51;
-            r = g = b = grey;
-        }
+        if (!enabled)
+            r = g = b = disabledGradientGrey(QColor(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255))).red();
         painter.setPen(QColor(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255), std::clamp(al, 0, 255)));
         painter.drawLine(x, rect.top(), x, rect.bottom());
     }
@@ -353,7 +358,7 @@ void GradientEdit::paintEvent(QPaintEvent*) {
         if (!fill.isValid())
             fill = Qt::black;
         if (!isEnabled())
-            fill = disabledGrey(fill);
+            fill = disabledGradientGrey(fill);
         p.setPen(isEnabled() ? Qt::black : Qt::darkGray);
         p.setBrush(fill);
         p.drawEllipse(c, R, R);

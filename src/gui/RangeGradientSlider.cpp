@@ -295,12 +295,14 @@ void RangeGradientSlider::updSlider(int i, float pos, bool split) {
     if (i < 0 || i >= Points())
         return;
     float v = std::clamp(std::isfinite(pos) ? pos : 0.0f, 0.0f, 1.0f);
-    float& cur = m_positions[size_t(i)];
-    if (same(v, cur))
+    if (same(v, m_positions[size_t(i)]))
         return;
+    // The handle that takes the new position: i, or its partner when a split turns round.
+    int target = i;
+    const int q = m_canOverlap ? -1 : partner(i);
+    const bool wasCollapsed = q >= 0 && same(m_positions[size_t(i)], m_positions[size_t(q)]);
     if (!m_canOverlap) {
         const int n = Points();
-        const int q = partner(i);
         float lo, hi;
         if (!m_glueMode || (i % 2 == 0 && q < 0)) {
             lo = i > 0 ? m_positions[size_t(i - 1)] : 0.0f;
@@ -313,35 +315,38 @@ void RangeGradientSlider::updSlider(int i, float pos, bool split) {
             hi = i + 1 < n ? m_positions[size_t(i + 1)] : 1.0f;
         }
         v = std::min(hi, std::max(lo, v));
-        if (same(v, cur))
+        if (same(v, m_positions[size_t(i)]))
             return;
         if (q >= 0) {
             float& pq = m_positions[size_t(q)];
-            const bool wasCollapsed = same(cur, pq);
             if (!same(v, pq)) {
                 const bool onSide = (i % 2 == 0) ? v < pq : v > pq;
                 if (onSide) {
                     if (wasCollapsed && !split)
                         pq = v;
                 } else if (wasCollapsed && m_firstMove && split) {
+                    // Splitting a collapsed pair towards its other half: that half is the one
+                    // pulled out while the grabbed one stays, and the drag goes on with it.
                     std::swap(m_pressed, m_pressedPartner);
                     std::swap(m_pressedStart, m_partnerStart);
+                    target = q;
                 } else {
                     pq = v;
                 }
             }
-            if (wasCollapsed != same(v, pq)) {
-                m_pixmaps[size_t(i)] = QPixmap();
-                m_pixmaps[size_t(q)] = QPixmap();
-            }
         }
         m_firstMove = false;
     }
-    cur = v;
+    m_positions[size_t(target)] = v;
+    // Joining or splitting a pair changes both halves' shapes.
+    if (q >= 0 && wasCollapsed != same(m_positions[size_t(i)], m_positions[size_t(q)])) {
+        m_pixmaps[size_t(i)] = QPixmap();
+        m_pixmaps[size_t(q)] = QPixmap();
+    }
     update();
     if (m_pressed >= 0 && m_useDeferred)
         m_ticks = 0;
-    emit valueChanged(i, v);
+    emit valueChanged(target, v);
 }
 
 }  // namespace Nemro::GUI

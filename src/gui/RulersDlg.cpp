@@ -38,24 +38,32 @@ QColor readColour(Nemro::ISettings& s, const char* key, const QColor& current) {
 
 }  // namespace
 
+// The schemes of a first run, also what the dialog's "Default" button shows.
+void defaultRulersScheme(RulersScheme& rulers, GridScheme& grid, GuidelinesScheme& guides) {
+    rulers = RulersScheme();
+    rulers.bg_color = QColor(255, 255, 255);
+    rulers.mark_color = QColor(0, 0, 0);
+    rulers.mouse_color = QColor(136, 136, 136);
+    rulers.units = 0;
+    grid = GridScheme();
+    grid.color = QColor(Qt::gray);
+    grid.step = 100.0;
+    grid.subdivisions = 4;
+    grid.units = 0;
+    grid.style_main = LineDashed;
+    grid.style_sub = LineDotted;
+    guides = GuidelinesScheme();
+    guides.color = QColor(0, 255, 255);
+    guides.style = LineSolid;
+}
+
 void loadRulersScheme(RulersScheme& rulers, GridScheme& grid, GuidelinesScheme& guides, QSettings* store) {
     store = storeOr(store);
     // First-run values; they also stand in for values that cannot be used.
     RulersScheme defRulers;
-    defRulers.bg_color = QColor(255, 255, 255);
-    defRulers.mark_color = QColor(0, 0, 0);
-    defRulers.mouse_color = QColor(136, 136, 136);
-    defRulers.units = 0;
     GridScheme defGrid;
-    defGrid.color = QColor(Qt::gray);
-    defGrid.step = 100.0;
-    defGrid.subdivisions = 4;
-    defGrid.units = 0;
-    defGrid.style_main = LineDashed;
-    defGrid.style_sub = LineDotted;
     GuidelinesScheme defGuides;
-    defGuides.color = QColor(0, 255, 255);
-    defGuides.style = LineSolid;
+    defaultRulersScheme(defRulers, defGrid, defGuides);
     if (!store || !store->childGroups().contains(QStringLiteral("Viewport"), Qt::CaseSensitive)) {
         rulers = defRulers;
         grid = defGrid;
@@ -340,8 +348,6 @@ void RulersDlg::on_btnOk_clicked() {
 void RulersDlg::on_btnCancel_clicked() { reject(); }
 
 void RulersDlg::on_btnReset_clicked() {
-    m_rulers = RulersScheme();
-    m_grid = GridScheme();
-    m_guides = GuidelinesScheme();
+    defaultRulersScheme(m_rulers, m_grid, m_guides);
     toScreen();
 }

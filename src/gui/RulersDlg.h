@@ -16,6 +16,9 @@ class QSettings;
 class QSpinBox;
 class colorButton;
 
+// The schemes of a first run (also what the dialog's "Default" button shows).
+void defaultRulersScheme(Nemro::DataView::RulersScheme& rulers, Nemro::DataView::GridScheme& grid,
+                         Nemro::DataView::GuidelinesScheme& guides);
 // Reads the schemes from group "Viewport" of the settings (the application's store when null);
 // without that group the defaults. A stored grid step that is not above 0 or subdivisions below
 // 1 are brought back into range (step 100, subdivisions 1..10).

@@ -92,7 +92,7 @@ void NemroToolButtonStyle::drawComplexControl(QStyle::ComplexControl control, co
                      QPalette::ButtonText);
 }
 
-void NemroComboBox::setEditable(bool editable) { Nemro::Style::setEditable(this, editable); }
+void NemroComboBox::setEditable(bool editable) { Nemro::Style::setEditable(this, editable, true); }
 
 void NemroComboBox::hidePopup() {
     QComboBox::hidePopup();

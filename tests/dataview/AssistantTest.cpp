@@ -1,9 +1,11 @@
 // Ruler steps, unit lengths, snapping ties and the grid, including spacings that cannot be drawn.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
+#include "dataview/Rulers.h"
 
 using namespace NemroTest;
 
@@ -248,4 +250,79 @@ TEST_F(SnapTest, BadGridSchemesDrawNoGridAndDoNotSnap)
     const auto& m2 = a()->LastGridLines(0, 0);
     ASSERT_GE(m2.size(), 4u);
     EXPECT_NEAR(m2[2].y - m2[0].y, 8.0, 1e-9);
+}
+
+TEST_F(SnapTest, GridSubdivisionsThatWouldCrowdAreThinned)
+{
+    // At zoom 1 with unit pixels the spacing is the step. Subdivision lines closer than 5 pixels
+    // fall back to the largest divisor that keeps them apart, or to none.
+    struct Case {
+        double step;
+        int subdivisions;
+        int drawn;  // subdivisions drawn per cell
+    } cases[] = {{16, 4, 2}, {40, 10, 5}, {12, 3, 1}, {20, 4, 2}, {24, 4, 4}, {60, 12, 6}, {100, 1, 1}};
+    a()->SetGridEnabled(true);
+    for (const Case& c : cases) {
+        GridScheme g;
+        g.step = c.step;
+        g.subdivisions = c.subdivisions;
+        a()->SetSchemeGrid(g);
+        std::vector<double> rows;  // horizontal lines: segments whose two ends share y
+        for (int kind = 0; kind < 2; ++kind) {
+            const auto& seg = a()->LastGridLines(0, kind);
+            for (size_t i = 0; i + 1 < seg.size(); i += 2)
+                if (seg[i].y == seg[i + 1].y) rows.push_back(seg[i].y);
+        }
+        std::sort(rows.begin(), rows.end());
+        ASSERT_GE(rows.size(), 2u) << c.step;
+        double gap = 1e9;
+        for (size_t i = 1; i < rows.size(); ++i) gap = std::min(gap, rows[i] - rows[i - 1]);
+        EXPECT_NEAR(gap, c.step / c.drawn, 1e-9) << c.step << "/" << c.subdivisions;
+        EXPECT_EQ(a()->LastGridLines(0, 1).empty(), c.drawn == 1) << c.step << "/" << c.subdivisions;
+    }
+}
+
+TEST_F(SnapTest, HiddenGuidesKeepTheirListAndShowAgainAlike)
+{
+    a()->SetGuidelines({{10.5, Qt::Vertical}, {40, Qt::Horizontal}, {70, 7}});
+    a()->SetGuidelinesEnabled(true);
+    const std::vector<PointT<double>> shown = a()->LastGuideLines(0);
+    // The vertical one sits one pixel left of its exact column over the whole view height; the
+    // unknown orientation stays in the list but draws nothing.
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_DOUBLE_EQ(shown[0].x, f.vp()->Image2Viewport(PointT<double>(10.5, 0)).x - 1);
+    EXPECT_DOUBLE_EQ(shown[1].y - shown[0].y, double(f.vp()->height()));
+    a()->SetGuidelinesEnabled(false);
+    EXPECT_TRUE(a()->LastGuideLines(0).empty());
+    EXPECT_EQ(a()->GetGuidelines().size(), 3u);
+    a()->SetGuidelinesEnabled(true);
+    EXPECT_EQ(a()->LastGuideLines(0), shown);
+}
+
+TEST(AssistantBuild, OneViewportGetsThreeOverlaysAndUpdateRepaintsOnlyWhatIsAsked)
+{
+    WindowFixture f(300, 200, 300, 200);
+    Assistant* a = f.window->GetAssistantRW();
+    ASSERT_EQ(f.window->SlaveViewport(), nullptr);
+    GPU::FastViewport* vp = f.vp();
+    EXPECT_TRUE(vp->IsConnected(&a->GridDecoration(0)));
+    EXPECT_TRUE(vp->IsConnected(&a->GuideDecoration(0)));
+    EXPECT_TRUE(vp->IsConnected(&a->SnapHighlight()));
+    EXPECT_FALSE(a->GridDecoration(1).IsConnectedFlag());
+    EXPECT_FALSE(a->GuideDecoration(1).IsConnectedFlag());
+    EXPECT_TRUE(a->GridDecoration(0).IsVisibleFlag());
+    EXPECT_TRUE(a->GuideDecoration(0).IsVisibleFlag());
+    EXPECT_FALSE(a->SnapHighlight().IsVisibleFlag());
+    for (const GPU::Decoration* d : {&a->GridDecoration(0), &a->GuideDecoration(0), &a->SnapHighlight()})
+        EXPECT_EQ(int(d->Priority()), 2);
+
+    a->SetRulersEnabled(true);
+    QApplication::processEvents();
+    for (Ruler* r : {a->HorizontalRuler(), a->VerticalRuler()}) {
+        r->repaint();
+        ASSERT_FALSE(r->IsDirty());
+    }
+    a->Update(true, false, false);
+    EXPECT_TRUE(a->HorizontalRuler()->IsDirty());
+    EXPECT_TRUE(a->VerticalRuler()->IsDirty());
 }

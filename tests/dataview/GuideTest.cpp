@@ -1,8 +1,10 @@
 // Guidelines dragged out of the rulers and the rulers' origin dragged from their corner, driven
 // by synthesised mouse and key events as a user would.
+#include <algorithm>
 #include <cmath>
 
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +133,30 @@ TEST_F(GuideFixture, HorizontalGuidesSnapOnlyInY)
     EXPECT_DOUBLE_EQ(a->GetGuidelines()[0].position, 0.0);
 }
 
+TEST_F(GuideFixture, AWheelNotchShiftsTheSnappedLineOnePixelUp)
+{
+    // Snapped to the image's top edge, one forward notch moves the line (and the guideline made
+    // on release) to image y -1; at zoom 0.5 the view shows a band above the image, so that row
+    // lies inside the view.
+    f.window->SetImagePivotZoom(DPoint(200, 200), 0.5);
+    const PointT<double> top = f.vp()->Image2Viewport(PointT<double>(0, 0));
+    ASSERT_GE(top.y, 4.0);
+    const QPoint target(150, int(top.y) + 3);
+    drag(a->HorizontalRuler(), target, Qt::NoModifier, false);
+    ASSERT_TRUE(guide.Pressed());
+    EXPECT_EQ(guide.SnappedAxes().y, 1);
+    QWheelEvent wheel(QPointF(target), QPointF(f.vp()->mapToGlobal(target)), QPoint(), QPoint(0, 120),
+                      Qt::LeftButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(f.vp(), &wheel);
+    EXPECT_DOUBLE_EQ(guide.WheelShift().y, 1.0);
+    const QPoint onRuler = a->HorizontalRuler()->mapFromGlobal(f.vp()->mapToGlobal(target));
+    sendMouse(a->HorizontalRuler(), QEvent::MouseButtonRelease, onRuler, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+    ASSERT_EQ(a->GetGuidelines().size(), 1u);
+    EXPECT_DOUBLE_EQ(a->GetGuidelines()[0].position, -1.0);
+    EXPECT_EQ(guide.commits, 1);
+}
+
 TEST_F(GuideFixture, CornerDragSetsTheOriginAndDoubleClickResetsIt)
 {
     CornerWidget* c = a->Corner();
@@ -168,6 +194,49 @@ TEST_F(GuideFixture, RulersTakeTheirRoomAndFollowTheUnit)
     a->SetRulersEnabled(false);
     QApplication::processEvents();
     EXPECT_FALSE(a->HorizontalRuler()->isVisible());
+}
+
+TEST_F(GuideFixture, TheMouseMarkFollowsThePointerAndZeroMeansNone)
+{
+    RulersScheme scheme = a->SchemeRulers();
+    scheme.mouse_color = QColor(255, 0, 0);
+    a->SetSchemeRulers(scheme);
+    Ruler* top = a->HorizontalRuler();
+    Ruler* left = a->VerticalRuler();
+    auto redAlong = [](Ruler* r, bool horizontal) {
+        const QImage img = r->grab().toImage();
+        std::vector<int> hits(size_t(horizontal ? img.width() : img.height()), 0);
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixel(x, y) == qRgb(255, 0, 0)) ++hits[size_t(horizontal ? x : y)];
+        return hits;
+    };
+    const QPoint g = top->mapToGlobal(QPoint(40, 0));
+    const QPoint gl = left->mapToGlobal(QPoint(0, 30));
+    a->SetMouse(PointT<int>(g.x(), gl.y()));
+    QApplication::processEvents();
+    std::vector<int> h = redAlong(top, true);
+    EXPECT_EQ(h[40], top->height());  // a line across the whole ruler at the pointer's column
+    EXPECT_EQ(std::count_if(h.begin(), h.end(), [](int n) { return n > 0; }), 1);
+    std::vector<int> v = redAlong(left, false);
+    EXPECT_EQ(v[30], left->width());
+    // A stored coordinate of 0 along a ruler means no mark there, even with the ruler over
+    // screen column 0: the window is moved so that column 20 of the top ruler is screen column 0.
+    const QPoint origin = top->mapToGlobal(QPoint(0, 0));
+    f.window->move(f.window->pos() - QPoint(origin.x() + 20, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(top->mapToGlobal(QPoint(20, 0)).x(), 0);
+    const int leftY = left->mapToGlobal(QPoint(0, 30)).y();
+    a->SetMouse(PointT<int>(1, leftY));
+    QApplication::processEvents();
+    h = redAlong(top, true);
+    EXPECT_EQ(h[21], top->height());
+    a->SetMouse(PointT<int>(0, leftY));
+    QApplication::processEvents();
+    h = redAlong(top, true);
+    EXPECT_EQ(std::count_if(h.begin(), h.end(), [](int n) { return n > 0; }), 0);
+    v = redAlong(left, false);
+    EXPECT_EQ(v[30], left->width());
 }
 
 TEST_F(GuideFixture, LabelsBeforeTheOriginCarryAMinusSign)

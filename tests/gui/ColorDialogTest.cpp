@@ -271,6 +271,30 @@ TEST_F(ColorDialogs, TheEyeDropperCursorShowsOverTheImage) {
     ColorDialog::imagePicker() = previous;
 }
 
+// While an open dialog picks colours, the tool's cursor is hidden in the image window; it comes
+// back when the dialog closes, once for each time it was hidden.
+TEST_F(ColorDialogs, TheToolCursorHidesWhileTheDialogIsOpen) {
+    std::vector<bool> calls;
+    const ColorDialog::ToolCursorSwitch previous = ColorDialog::toolCursorSwitch();
+    ColorDialog::toolCursorSwitch() = [&calls](bool visible) { calls.push_back(visible); };
+    Receiver receiver;
+    ColorDialog* dialog = ColorDialog::ShowColorDialog(ColorExchange(QColor(1, 2, 3)), &receiver, "");
+    EXPECT_EQ(calls, std::vector<bool>{false});
+    QTest::mouseClick(dialog->ui()->buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(calls.size(), 2u);
+    {
+        // A modal run leaves the tool's cursor alone.
+        ColorDialog modal(nullptr, &receiver);
+        modal.setModal(true);
+        modal.show();
+        modal.hide();
+    }
+    EXPECT_EQ(calls.size(), 2u);
+    ColorDialog::toolCursorSwitch() = previous;
+}
+
 }  // namespace
 
 #include "ColorDialogTest.moc"

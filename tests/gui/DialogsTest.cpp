@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QResource>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -195,6 +201,66 @@ TEST_F(Dialogs, ComboAnnouncesPopupEnd) {
     EXPECT_TRUE(box.isEditable());
     box.setEditable(false);
     EXPECT_FALSE(box.isEditable());
+}
+
+// A family of button images made at test time and compiled into a resource file with the
+// toolkit's resource compiler; each image is one colour so that the slot it fills shows.
+struct ImageFamily {
+    QTemporaryDir dir;
+    QString rcc;
+    bool registered = false;
+    explicit ImageFamily(const std::vector<std::pair<QString, QColor>>& files) {
+        QString qrc = QStringLiteral("<RCC><qresource prefix=\"/\">");
+        for (const auto& [name, colour] : files) {
+            const QString path = dir.filePath(name);
+            QDir().mkpath(QFileInfo(path).path());
+            QImage image(8, 8, QImage::Format_ARGB32);
+            image.fill(colour);
+            image.save(path, "PNG");
+            qrc += QStringLiteral("<file>%1</file>").arg(name);
+        }
+        qrc += QStringLiteral("</qresource></RCC>");
+        QFile file(dir.filePath(QStringLiteral("family.qrc")));
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        file.write(qrc.toUtf8());
+        file.close();
+        rcc = dir.filePath(QStringLiteral("family.rcc"));
+        if (QProcess::execute(QStringLiteral(NEMRO_TEST_RCC),
+                              {QStringLiteral("-binary"), file.fileName(), QStringLiteral("-o"), rcc}) != 0)
+            return;
+        registered = QResource::registerResource(rcc);
+    }
+    ~ImageFamily() {
+        if (registered)
+            QResource::unregisterResource(rcc);
+    }
+};
+
+QRgb slotColour(const QIcon& icon, QIcon::Mode mode, QIcon::State state) {
+    return icon.pixmap(QSize(8, 8), mode, state).toImage().pixel(4, 4);
+}
+
+TEST_F(Dialogs, ButtonIconsTakeTheirSlotsFromTheImageFamily) {
+    ImageFamily family({{"png/Resources/kittest-normal.png", Qt::red},
+                        {"png/kittest-normal.png", Qt::white},  // shadowed by the Resources image
+                        {"png/Resources/kittest-pressed.png", Qt::green},
+                        {"png/kittest-hot.png", Qt::blue}});
+    ASSERT_TRUE(family.registered);
+    using Nemro::GUI::loadPixmapForButton;
+    EXPECT_EQ(loadPixmapForButton("kittest-normal.png").toImage().pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(loadPixmapForButton("kittest-hot.png").toImage().pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_TRUE(loadPixmapForButton("kittest-disabled.png").isNull());
+    const QIcon icon = Nemro::GUI::iconByPrefix("kittest");
+    EXPECT_EQ(slotColour(icon, QIcon::Normal, QIcon::Off), qRgb(255, 0, 0));
+    EXPECT_EQ(slotColour(icon, QIcon::Normal, QIcon::On), qRgb(0, 255, 0));
+    EXPECT_EQ(slotColour(icon, QIcon::Active, QIcon::On), qRgb(0, 255, 0));
+    EXPECT_FALSE(icon.availableSizes(QIcon::Active, QIcon::On).isEmpty());  // filled, not derived
+    EXPECT_EQ(slotColour(icon, QIcon::Active, QIcon::Off), qRgb(0, 0, 255));
+    // No disabled images: those slots stay empty (the toolkit derives a disabled look itself).
+    EXPECT_TRUE(icon.availableSizes(QIcon::Disabled, QIcon::Off).isEmpty());
+    EXPECT_TRUE(icon.availableSizes(QIcon::Disabled, QIcon::On).isEmpty());
+    EXPECT_TRUE(Nemro::GUI::iconByPrefix("kittest-none").isNull());
 }
 
 TEST_F(Dialogs, ToolButtonStyleDrawsIconBoundedByRect) {

@@ -219,6 +219,24 @@ TEST_F(GradientEditor, PopupIgnoresEditorPointerWhileOpen) {
     EXPECT_FALSE(f.edit.popup()->isVisible());
 }
 
+TEST_F(GradientEditor, DisabledHandlesTakeTheStripsGrey) {
+    EditorFixture f;
+    GradientData g;
+    g.smoothness = 0;
+    g.points = {stop(0, QColor(200, 100, 50)), stop(0.5f, QColor(20, 200, 120)), stop(1, QColor(200, 100, 50))};
+    f.edit.SetData(g);
+    f.edit.setEnabled(false);
+    const QImage img = f.edit.grab().toImage();
+    const int R = f.edit.handleRadius();
+    // The middle handle's centre as painted: R + 1 + 0.5 * (W - 2R - 2), H - 3 - R.
+    const QPoint centre(int(R + 1 + 0.5 * (f.edit.width() - 2 * R - 2)), f.edit.height() - 3 - R);
+    const int grey = ((11 * 20 + 16 * 200 + 5 * 120) / 32) * 8 / 10 + 51;
+    EXPECT_EQ(img.pixel(centre), qRgb(grey, grey, grey));
+    f.edit.setEnabled(true);
+    const QImage shown = f.edit.grab().toImage();
+    EXPECT_NE(qRed(shown.pixel(centre)), qGreen(shown.pixel(centre)));  // in colour again
+}
+
 TEST_F(GradientEditor, DisabledEditorPaints) {
     EditorFixture f;
     f.edit.setEnabled(false);

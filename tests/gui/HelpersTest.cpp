@@ -306,6 +306,11 @@ TEST_F(RulersSettings, DialogShowsSavesAndResets) {
         QTest::mouseClick(dlg.ui()->btnReset, Qt::LeftButton);
         EXPECT_EQ(dlg.ui()->stepSpinBox->value(), 100.0);
         EXPECT_EQ(dlg.ui()->stepUnitsCombo->currentIndex(), 0);
+        // "Default" shows the first-run schemes, the same the loader gives without settings.
+        EXPECT_EQ(dlg.ui()->divsSpinBox->value(), 4);
+        EXPECT_EQ(dlg.ui()->rulersMouseColor->GetButtonColor(), QColor(136, 136, 136));
+        EXPECT_EQ(dlg.ui()->gridColorBtn->GetButtonColor(), QColor(160, 160, 164));
+        EXPECT_EQ(dlg.ui()->guidesStyleCombo->currentData().toInt(), 131071);
         QTest::mouseClick(dlg.ui()->btnCancel, Qt::LeftButton);
         EXPECT_EQ(dlg.result(), QDialog::Rejected);
     }

@@ -2,6 +2,7 @@
 // its skin colours, icons and scale; under a foreign style the kit's defaults apply.
 
 #include "GuiTestSupport.h"
+#include "gui/ColorButton.h"
 #include "gui/ColorPalette.h"
 #include "gui/GeneralSlider.h"
 #include "gui/StyleSeam.h"
@@ -196,6 +197,27 @@ TEST_F(StyleSeam, TheGradientSliderHandsItsGrooveToTheStyleInTheStylesOwnOption)
     EXPECT_EQ(probe->grooves.back().gradient()->stops(), slider.backgroundBrush().gradient()->stops());
     slider.setStyle(nullptr);
     delete probe;
+}
+
+// A colour button's swatch under the program's style: the display colour, the 3 x 3 checker for
+// a fully transparent colour, the window colour while disabled; the frame in midlight.
+TEST_F(StyleSeam, TheColourButtonSwatchFollowsItsColourAndState) {
+    applyNemroStyle(1.0);
+    colorButton button;
+    button.resize(30, 20);
+    button.SetButtonColor(QColor(200, 40, 10));
+    QImage img = button.grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(15, 10)).rgb(), button.displayColor().rgb());
+    EXPECT_EQ(QColor(img.pixel(0, 0)).rgb(), button.palette().color(QPalette::Active, QPalette::Midlight).rgb());
+    button.SetButtonColor(QColor(0, 0, 255, 0));
+    img = button.grab().toImage();
+    // The checker's blocks are anchored at the widget's origin: (3, 3) to (5, 5) is white,
+    // (6, 3) light grey.
+    EXPECT_EQ(img.pixel(4, 4), qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(7, 4), qRgb(204, 204, 204));
+    button.setEnabled(false);
+    img = button.grab().toImage();
+    EXPECT_EQ(QColor(img.pixel(15, 10)).rgb(), button.palette().color(QPalette::Disabled, QPalette::Window).rgb());
 }
 
 }  // namespace
