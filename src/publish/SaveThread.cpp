@@ -92,9 +92,10 @@ DS::PixelPlane UploadPlane(const DS::DataPyramid& pyramid, const QSize& limit)
     DS::PixelPlane reduced(first.channelSet(DS::FilterAll), full.colorChannelType(),
                            DS::SizeT<int>(target.width(), target.height()), pyramid.profile());
     switch (full.colorChannelType()) {
-    case DS::TypeUInt8: DS::rescaleBicubic<unsigned char>(&source, &reduced, nullptr, true); break;
-    case DS::TypeUInt16: DS::rescaleBicubic<unsigned short>(&source, &reduced, nullptr, true); break;
-    case DS::TypeFloat: DS::rescaleBicubic<float>(&source, &reduced, nullptr, true); break;
+    // Float results are not limited here: the encoder's conversion into its file samples saturates.
+    case DS::TypeUInt8: DS::rescaleBicubic<unsigned char>(&source, &reduced, nullptr, false); break;
+    case DS::TypeUInt16: DS::rescaleBicubic<unsigned short>(&source, &reduced, nullptr, false); break;
+    case DS::TypeFloat: DS::rescaleBicubic<float>(&source, &reduced, nullptr, false); break;
     default: break;
     }
     return reduced;

@@ -163,7 +163,7 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
         if (status == 200) {
             RetrieveUserdata(body);
             if (blogs.isEmpty())
-                Fail("No blogs available");
+                Fail("No blogs aviable");
             else
                 SetState(ReadyToPost);
         } else {
@@ -180,7 +180,7 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
     case ReadingUserInfo:
         if (status == 200) RetrieveUserdata(body);
         if (status != 200 || blogs.isEmpty())
-            Fail("No blogs available");
+            Fail("No blogs avilable");
         else
             SetState(ReadyToPost);
         break;

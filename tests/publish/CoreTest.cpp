@@ -1,5 +1,8 @@
 // The publishing core: settings with the keyring, the cookie jar, the JSON adapter, OAuth 1.0a
 // signing and the background encode.
+#include <algorithm>
+#include <vector>
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "document/fileformat/FileSaveOptions.h"
 #include "publish/JsonItem.h"
@@ -372,6 +377,35 @@ TEST(PublishImage, SizesAndLevels)
     EXPECT_EQ(PreviewLevel({100, 50}, 200), 0);
 }
 
+// The reduced upload is the bicubic reduction of the chosen level with float results not limited
+// (a hard edge overshoots on both sides), and it keeps the document's colour profile as the
+// full-size upload does: its pixels are in that space.
+TEST(PublishImage, ReducedUploadOvershootsAndKeepsTheProfile)
+{
+    DS::PixelPlane plane(DS::ChannelSet{DS::Red, DS::Green, DS::Blue}, DS::TypeFloat, DS::SizeT<int>(200, 100));
+    const float one[3] = {1.0f, 1.0f, 1.0f};
+    const DS::PixelFormat rgb({DS::Red, DS::Green, DS::Blue}, DS::TypeFloat);
+    DS::fill(plane, Nemro::IRect(100, 0, 200, 100), one, rgb);
+    const DS::ProfilePtr profile = Nemro::CMM::ManagerCMM_Profile()->Get(QStringLiteral("*sRGB"));
+    ASSERT_TRUE(profile);
+    plane.setProfile(profile);
+    const DS::DataPyramid pyramid(plane);
+
+    const DS::PixelPlane full = UploadPlane(pyramid, QSize(400, 400));
+    EXPECT_EQ(full.size(), DS::SizeT<int>(200, 100));
+    EXPECT_EQ(full.profile().get(), profile.get());
+
+    const DS::PixelPlane reduced = UploadPlane(pyramid, QSize(150, 150));
+    ASSERT_EQ(reduced.size(), DS::SizeT<int>(150, 75));
+    EXPECT_EQ(reduced.profile().get(), profile.get());
+    std::vector<float> row(150);
+    DS::getData(*reduced.channelReadOnly(DS::Green), Nemro::IRect(0, 40, 150, 41), row.data(), 150 * sizeof(float));
+    EXPECT_LT(*std::min_element(row.begin(), row.end()), 0.0f);
+    EXPECT_GT(*std::max_element(row.begin(), row.end()), 1.0f);
+    EXPECT_NEAR(row.front(), 0.0f, 1e-5f);
+    EXPECT_NEAR(row.back(), 1.0f, 1e-5f);
+}
+
 TEST(PublishImage, FormatAndName)
 {
     QImage opaque(65, 63, QImage::Format_ARGB32);
@@ -446,6 +480,26 @@ TEST_F(PublishEncode, JpegDecodesToTheCompositeAndLeavesTheUsersQuality)
                               std::abs(qBlue(a) - qBlue(b))});
         }
     EXPECT_LE(worst, 12);
+}
+
+// Float samples beyond 0..1 (the overshoot of a bicubic reduction) reach the file saturated.
+TEST_F(PublishEncode, FloatSamplesBeyondTheirRangeEncodeSaturated)
+{
+    DS::PixelPlane plane(DS::ChannelSet{DS::Red, DS::Green, DS::Blue}, DS::TypeFloat, DS::SizeT<int>(64, 64));
+    const float over[3] = {1.25f, 1.25f, 1.25f}, under[3] = {-0.25f, -0.25f, -0.25f};
+    const DS::PixelFormat rgb({DS::Red, DS::Green, DS::Blue}, DS::TypeFloat);
+    DS::fill(plane, Nemro::IRect(0, 0, 32, 64), over, rgb);
+    DS::fill(plane, Nemro::IRect(32, 0, 64, 64), under, rgb);
+    bool ok = false;
+    const QByteArray bytes = encode(plane, false, &ok);
+    ASSERT_TRUE(ok);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(bytes, "JPEG"));
+    ASSERT_EQ(decoded.size(), QSize(64, 64));
+    for (int y = 0; y < 64; y += 9) {
+        EXPECT_GE(qGray(decoded.pixel(8, y)), 245) << y;
+        EXPECT_LE(qGray(decoded.pixel(56, y)), 10) << y;
+    }
 }
 
 TEST_F(PublishEncode, AStoppedEncodeIsNotASuccess)

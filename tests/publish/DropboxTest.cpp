@@ -148,16 +148,11 @@ protected:
         s->setValue("Endpoints/Dropbox/client_id", "abcdefghijklmno");
         s->setValue("Endpoints/Dropbox/timeout_ms", 1500);
         settings->PutSettingValue("Endpoints/Dropbox", "client_secret", "dropbox-secret");
-        PublishContext ctx;
-        ctx.settings = settings;
-        ctx.makeLoginView = [](QWidget* parent) { return new FakeLoginView(parent); };
-        ctx.persistentCookies = false;
-        SetPublishContext(ctx);
+        SetFakePublishContext(settings);
     }
     void TearDown() override
     {
-        SetPublishContext(PublishContext());
-        Nemro::Document::FileFormat::SetFileOptionsStore(nullptr);
+        ClearPublishContext();
     }
     std::unique_ptr<DropboxPublisher> open()
     {

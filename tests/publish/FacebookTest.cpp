@@ -104,11 +104,7 @@ protected:
         s->setValue("Endpoints/Facebook/auth_url", server->baseUrl());
         s->setValue("Endpoints/Facebook/client_id", "123456789012345");
         service.loginSuccess = (server->baseUrl() + "/connect/login_success.html").toUtf8();
-        PublishContext ctx;
-        ctx.settings = settings;
-        ctx.makeLoginView = [](QWidget* parent) { return new FakeLoginView(parent); };
-        ctx.persistentCookies = false;
-        SetPublishContext(ctx);
+        SetFakePublishContext(settings);
         QImage image(63, 64, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(40, (x * 4) & 255, (y * 4) & 255));
@@ -119,8 +115,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPublishContext(PublishContext());
-        Nemro::Document::FileFormat::SetFileOptionsStore(nullptr);
+        ClearPublishContext();
     }
     std::unique_ptr<FacebookPublisher> open()
     {

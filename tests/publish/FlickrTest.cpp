@@ -133,16 +133,11 @@ protected:
         s->setValue("Endpoints/Flickr/client_id", "feedc0de");
         s->setValue("Endpoints/Flickr/maker_url", "https://maker.example.com/");
         settings->PutSettingValue("Endpoints/Flickr", "client_secret", Secret);
-        PublishContext ctx;
-        ctx.settings = settings;
-        ctx.makeLoginView = [](QWidget* parent) { return new FakeLoginView(parent); };
-        ctx.persistentCookies = false;
-        SetPublishContext(ctx);
+        SetFakePublishContext(settings);
     }
     void TearDown() override
     {
-        SetPublishContext(PublishContext());
-        Nemro::Document::FileFormat::SetFileOptionsStore(nullptr);
+        ClearPublishContext();
     }
     std::unique_ptr<FlickrPublisher> open()
     {

@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <utility>
+
+#include "document/fileformat/FileSaveOptions.h"
+#include "publish/PublishDialog.h"
+
 namespace PublishTest {
 
 LoopbackServer::LoopbackServer(bool tls, QObject* parent) : QTcpServer(parent), m_tls(tls) {}
@@ -202,6 +207,21 @@ QMap<QByteArray, QPair<QByteArray, QByteArray>> SplitMultipart(const QByteArray&
         pos = next + 2;
     }
     return parts;
+}
+
+void SetFakePublishContext(std::shared_ptr<Nemro::Publish::PublisherSettings> settings)
+{
+    Nemro::Publish::PublishContext ctx;
+    ctx.settings = std::move(settings);
+    ctx.makeLoginView = [](QWidget* parent) { return new FakeLoginView(parent); };
+    ctx.persistentCookies = false;
+    Nemro::Publish::SetPublishContext(ctx);
+}
+
+void ClearPublishContext()
+{
+    Nemro::Publish::SetPublishContext(Nemro::Publish::PublishContext());
+    Nemro::Document::FileFormat::SetFileOptionsStore(nullptr);
 }
 
 }  // namespace PublishTest

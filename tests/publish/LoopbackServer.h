@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include <QMap>
 #include <QNetworkAccessManager>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include "publish/LoginView.h"
+#include "publish/PublisherSettings.h"
 #include "publish/SecretStore.h"
 
 namespace PublishTest {
@@ -119,5 +121,11 @@ bool AnyFileHolds(const QString& root, const QByteArray& text);
 
 // Splits a multipart/form-data body: part name to (headers, content).
 QMap<QByteArray, QPair<QByteArray, QByteArray>> SplitMultipart(const QByteArray& contentType, const QByteArray& body);
+
+// The publish context the publisher tests start from: `settings`, the fake log-in view, and no
+// cookies kept on disk.
+void SetFakePublishContext(std::shared_ptr<Nemro::Publish::PublisherSettings> settings);
+// What a publisher test leaves behind: the default publish context and no file options store.
+void ClearPublishContext();
 
 }  // namespace PublishTest

@@ -130,16 +130,11 @@ protected:
             s->setValue(QStringLiteral("Endpoints/Google+/") + k, server->baseUrl());
         s->setValue("Endpoints/Google+/client_id", "123456789012-test.apps.example.com");
         settings->PutSettingValue("Endpoints/Google+", "client_secret", "g-secret");
-        PublishContext ctx;
-        ctx.settings = settings;
-        ctx.makeLoginView = [](QWidget* parent) { return new FakeLoginView(parent); };
-        ctx.persistentCookies = false;
-        SetPublishContext(ctx);
+        SetFakePublishContext(settings);
     }
     void TearDown() override
     {
-        SetPublishContext(PublishContext());
-        Nemro::Document::FileFormat::SetFileOptionsStore(nullptr);
+        ClearPublishContext();
     }
     std::unique_ptr<PicasaPublisher> open()
     {

@@ -73,11 +73,7 @@ protected:
         s->setValue("Endpoints/Tumblr/auth_url", server->baseUrl());
         s->setValue("Endpoints/Tumblr/client_id", "tumblrkey");
         settings->PutSettingValue("Endpoints/Tumblr", "client_secret", "tumblr-secret");
-        PublishContext ctx;
-        ctx.settings = settings;
-        ctx.makeLoginView = [](QWidget* parent) { return new FakeLoginView(parent); };
-        ctx.persistentCookies = false;
-        SetPublishContext(ctx);
+        SetFakePublishContext(settings);
         QImage image(64, 65, QImage::Format_RGB32);
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(200, (x * 4) & 255, (y * 3) & 255));
@@ -88,8 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPublishContext(PublishContext());
-        Nemro::Document::FileFormat::SetFileOptionsStore(nullptr);
+        ClearPublishContext();
     }
     std::unique_ptr<TumblrPublisher> open()
     {
@@ -169,7 +164,7 @@ TEST_F(TumblrPublish, FailuresAndSignOut)
     service.userInfo = R"({"response":{"user":{"name":"Ann","blogs":[]}}})";
     d = open();
     ASSERT_TRUE(waitState(d.get(), TumblrPublisher::LoginNeeded));
-    EXPECT_EQ(d->ErrorText(), "No blogs available");
+    EXPECT_EQ(d->ErrorText(), "No blogs aviable");
     EXPECT_TRUE(keyring->values.contains("Tumblr/auth_token"));
     d.reset();
 

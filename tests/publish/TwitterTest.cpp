@@ -79,8 +79,7 @@ protected:
     }
     void TearDown() override
     {
-        SetPublishContext(PublishContext());
-        Nemro::Document::FileFormat::SetFileOptionsStore(nullptr);
+        ClearPublishContext();
     }
 
     void useServer(bool tls, const QSslCertificate& cert, const QSslKey* key = nullptr)
