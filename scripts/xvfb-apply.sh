@@ -60,17 +60,6 @@ answer_close_question() {
   echo "The close question did not take the answer" >&2
   return 1
 }
-# Presses Apply until the host has finished (a lost key is sent again).
-apply_until_done() {
-  for _ in $(seq 1 10); do
-    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-    xdotool key --window "$WINDOW" ctrl+s
-    for _ in $(seq 1 30); do
-      kill -0 "$HOST_PID" 2>/dev/null || return 0
-      sleep 0.1
-    done
-  done
-}
 case "$ACTION" in
   quit) xdotool key --window "$WINDOW" ctrl+q ;;
   brush|dodge|smudge)

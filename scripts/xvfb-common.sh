@@ -57,6 +57,18 @@ focus_editor() {
   eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
 }
 
+# apply_until_done: presses Apply (Ctrl+S) until the host has finished, at most ten times (a key
+# lost while the window was busy is sent again).
+apply_until_done() {
+  for _ in $(seq 1 10); do
+    xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+    xdotool key --window "$WINDOW" ctrl+s
+    for _ in $(seq 1 30); do
+      kill -0 "$HOST_PID" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
+}
 # fail_road MESSAGE: ends a driver whose step failed with status 2: the message on standard
 # error, the editor quit (Ctrl+Q) when its window is there, the host waited for.
 fail_road() {

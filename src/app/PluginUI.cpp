@@ -35,24 +35,30 @@
 #include "publish/PublisherFactory.h"
 #include "settings/AppVars.h"
 #include "shell/NemroApplication.h"
+#include "style/Palette.h"
 #include "style/StyleIcons.h"
 #include "style/StyleManager.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QBrush>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QThread>
@@ -168,7 +174,7 @@ QString hostTitle(PI::FilterRecord* record)
 void decorateForm(Ui_PluginUIClass& ui)
 {
     ui.boxNavigator->setText(QCoreApplication::translate("Nemro::DataView::Navigator", "Navigator"));
-    ui.boxToolParams->setText(QCoreApplication::translate("PluginUIClass", "Tool params"));
+    ui.boxToolParams->setText(QStringLiteral("Tool params"));
     ui.boxColorTabs->setText(QCoreApplication::translate("PluginUIClass", "Color Tabs"));
     ui.boxLayerTabs->setText(QCoreApplication::translate("PluginUIClass", "Layer Tabs"));
     ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
@@ -278,7 +284,8 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     // Top-bar buttons: the ones of features this editor does not offer are hidden.
     for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
         b->hide();
-    for (auto [b, icon] : {std::pair{ui.btnShare, "topbar/share"}, {ui.btnGuides, "topbar/rulers"},
+    for (auto [b, icon] : {std::pair{ui.btnFileLoad, "topbar/open"}, {ui.btnFileSave, "topbar/save"},
+                           {ui.btnPrint, "topbar/print"}, {ui.btnShare, "topbar/share"}, {ui.btnNewImage, "topbar/newdoc"}, {ui.btnGuides, "topbar/rulers"},
                            {ui.btnUndo, "topbar/undo"}, {ui.btnRedo, "topbar/redo"}, {ui.btnOK, "topbar/ok"},
                            {ui.btnHelp, "topbar/help"}, {ui.btnInfo, "topbar/info"}, {ui.btnOption, "topbar/settings"}})
         Nemro::GUI::setStyleIcon(b, icon, "None");
@@ -553,17 +560,30 @@ void PluginUI::setLang(const QString& language)
 
 void PluginUI::OnStyleChanged()
 {
-    using namespace Nemro::GUI;
+    using Nemro::Style::Skin;
+    const QPalette base = QApplication::style() ? QApplication::style()->standardPalette() : QApplication::palette();
     for (QFrame* line : {ui.line_8, ui.lineMiddle, ui.lineHistory}) {
-        QPalette p = line->palette();
-        p.setColor(QPalette::WindowText, QColor(112, 112, 112));
+        QPalette p = base;
+        p.setColor(QPalette::WindowText, Skin::getColor(Skin::SepartingLines, QColor(112, 112, 112)));
         line->setPalette(p);
     }
     for (QTextEdit* hints : {ui.PLtextInfo, ui.PLtextInfo_2}) {
-        QPalette p = hints->palette();
-        p.setColor(QPalette::Base, QColor(136, 136, 136));
-        p.setColor(QPalette::Text, QColor(255, 255, 255));
+        QPalette p = base;
+        p.setColor(QPalette::Base, Skin::getColor(Skin::HintBackground, QColor(136, 136, 136)));
+        p.setColor(QPalette::Text, Skin::getColor(Skin::HintText, QColor(255, 255, 255)));
         hints->setPalette(p);
+    }
+    const QBrush topBar(Skin::getColor(Skin::TopBarBackground, base.color(QPalette::Window)));
+    ui.topRollup->setBackgroundBrushes(topBar, topBar);
+    {
+        QPalette p = base;
+        p.setColor(QPalette::Dark, base.color(QPalette::Midlight));
+        p.setColor(QPalette::Light, base.color(QPalette::Window));
+        ui.topLine->setPalette(p);
+    }
+    if (currentTool) {
+        if (QWidget* panel = currentTool->MakePropertyUI())
+            panel->setFixedHeight(panel->sizeHint().height());
     }
     double scale = 0;
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))

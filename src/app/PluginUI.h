@@ -148,7 +148,7 @@ public slots:
     void OnToolPaletteTriggered(QAction* action);
     void OnCreateCropEditor(QRect rect);
     void OnCreateTextLayerEditor(QRect rect, unsigned layer);
-    void OnFreeTransform(Nemro::Document::XFormUtils::sXFromLParam mode);
+    void OnCreateTransformEditor(const Nemro::Document::XFormUtils::sXFromLParam& mode);
     // Hot-key commands (PluginUICommands.cpp).
     void hotStdBrush();
     void hotStdPen();

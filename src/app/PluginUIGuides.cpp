@@ -3,6 +3,7 @@
 #include "app/PluginUI.h"
 
 #include "dataview/ImageWindow.h"
+#include "document/UserCommands.h"
 #include "gui/RulersDlg.h"
 #include "shell/NemroApplication.h"
 
@@ -160,74 +161,55 @@ void PluginUI::OnMenuGuides_aboutToShow()
 
 void PluginUI::OnActionRulers_triggered(bool checked)
 {
-    if (DV::Assistant* a = assistant()) {
-        rulersEnabled = checked;
-        a->SetRulersEnabled(checked);
-    }
+    if (!assistant())
+        return;
+    rulersEnabled = checked;
+    Doc::UserCommands::SetRulersEnabled(&workSpace, checked);
 }
 
 void PluginUI::OnActionGrid_triggered(bool checked)
 {
-    if (DV::Assistant* a = assistant()) {
-        gridEnabled = checked;
-        a->SetGridEnabled(checked);
-    }
+    if (!assistant())
+        return;
+    gridEnabled = checked;
+    Doc::UserCommands::SetGridEnabled(&workSpace, checked);
 }
 
 void PluginUI::OnActionGuidelines_triggered(bool checked)
 {
-    if (DV::Assistant* a = assistant()) {
-        guidelinesEnabled = checked;
-        a->SetGuidelinesEnabled(checked);
-    }
+    if (!assistant())
+        return;
+    guidelinesEnabled = checked;
+    Doc::UserCommands::SetGuidelinesEnabled(&workSpace, checked);
 }
 
 void PluginUI::OnActionLockGuidelines_triggered(bool checked)
 {
-    if (DV::Assistant* a = assistant())
-        a->SetGuidelinesLocked(checked);
+    if (assistant())
+        Doc::UserCommands::SetGuidelinesLocked(&workSpace, checked);
 }
 
 void PluginUI::OnActionClearGuidelines_triggered()
 {
-    if (workSpace.InTransaction() || !workSpace.Document())
+    if (workSpace.InTransaction())
         return;
-    DV::Assistant* a = assistant();
-    const Doc::shared_ptr<Doc::MetaDataSection>& stored = workSpace.Document()->MetaData_GetSection("/NEMRO");
-    const bool inDocument =
-        stored && (stored->IsExistValue("GuidelinesHorz") || stored->IsExistValue("GuidelinesVert"));
-    if (!inDocument && !(a && !a->GetGuidelines().empty()))
-        return;
-    workSpace.BeginTransaction(trUi("Clear Guidelines"), QString(), Doc::BM_Command);
-    if (inDocument) {
-        Doc::shared_ptr<Doc::MetaDataSection>& section = workSpace.MetaData_rwGetSection("/NEMRO");
-        if (section) {
-            section.ExclusiveData();
-            section->DeleteValue("GuidelinesHorz");
-            section->DeleteValue("GuidelinesVert");
-        }
-    }
-    workSpace.SendWorkSpaceChanges(Doc::WorkSpaceChangeFlags(Doc::WSC_Guides));
-    workSpace.Commit();
-    if (a)
-        a->SetGuidelines({});
+    Doc::UserCommands::ClearGuidelines(&workSpace);
 }
 
 void PluginUI::OnActionSnap_triggered(bool checked)
 {
-    if (DV::Assistant* a = assistant()) {
-        snapEnabled = checked;
-        a->SetSnapEnabled(checked);
-    }
+    if (!assistant())
+        return;
+    snapEnabled = checked;
+    Doc::UserCommands::SetSnapEnabled(&workSpace, checked);
 }
 
 void PluginUI::setSnapBit(DV::eSnapMode bit, bool on)
 {
-    DV::Assistant* a = assistant();
-    if (!a)
+    if (!assistant())
         return;
     snapMode.setFlag(bit, on);
-    a->SetSnapMode(snapMode);
+    Doc::UserCommands::SetSnapMode(&workSpace, snapMode);
 }
 
 void PluginUI::OnActionSnapToGrid_triggered(bool checked)

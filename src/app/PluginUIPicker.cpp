@@ -85,6 +85,11 @@ void PluginUI::installImagePicker()
             return false;
         return pixelUnder(Nemro::Document::Tool::ActivePyramid(ws), viewport, globalPos, out);
     };
+    // While the colour dialog is open the eye dropper, not the tool's cursor, shows over the image.
+    Nemro::GUI::ColorDialog::toolCursorSwitch() = [view](bool visible) {
+        if (view)
+            view->SetToolCursorVisible(visible, false);
+    };
     s_pickWorkSpace = &workSpace;
     if (Nemro::GUI::ColorWidget::myColorDialogFunc != &openKitColorDialog) {
         s_previousWellDialog = Nemro::GUI::ColorWidget::myColorDialogFunc;
@@ -95,6 +100,7 @@ void PluginUI::installImagePicker()
 void PluginUI::removeImagePicker()
 {
     Nemro::GUI::ColorDialog::imagePicker() = nullptr;
+    Nemro::GUI::ColorDialog::toolCursorSwitch() = nullptr;
     s_pickWorkSpace = nullptr;
     if (Nemro::GUI::ColorWidget::myColorDialogFunc == &openKitColorDialog && s_previousWellDialog)
         Nemro::GUI::ColorWidget::myColorDialogFunc = s_previousWellDialog;

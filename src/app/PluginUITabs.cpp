@@ -292,7 +292,7 @@ void PluginUI::OnCreateTextLayerEditor(QRect rect, unsigned layer)
                                layer));
 }
 
-void PluginUI::OnFreeTransform(Nemro::Document::XFormUtils::sXFromLParam mode)
+void PluginUI::OnCreateTransformEditor(const Nemro::Document::XFormUtils::sXFromLParam& mode)
 {
     if (workSpace.InTransaction() || workSpace.History().ActiveGroupId() != 0)
         return;

@@ -264,7 +264,7 @@ void PluginUI::addTools()
     if (toolTable) {
         auto* move = new Doc::Tool::MoveTool(true);
         ids.move = placeTool(move, stdPalette, true, false);
-        connect(move, &Doc::Tool::MoveTool::FreeTransform, this, &PluginUI::OnFreeTransform);
+        connect(move, &Doc::Tool::MoveTool::FreeTransform, this, &PluginUI::OnCreateTransformEditor);
     }
     if (toolTable) {
         auto* text = new Doc::Tool::TextTool;

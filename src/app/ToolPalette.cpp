@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSpacerItem>
 #include <QStatusTipEvent>
@@ -92,6 +93,36 @@ QAction* firstAction(const QToolButton* button)
     const QList<QAction*> actions = button->actions();
     return actions.isEmpty() ? nullptr : actions.front();
 }
+
+// A press held on a menu button opens the menu; dragging onto an entry and releasing there picks
+// it. A menu acts on a release only after it has taken a move with the button held, and it
+// drops the first move after the pointer enters it (the move a window system sends with the
+// enter). On X a pointer that reaches an entry in one step and is released there gives the menu
+// just that one move, so the release left the menu open with nothing picked. The filter gives
+// the menu a move at the release's place, with the button still held, just before the release:
+// the menu then follows its own rules (the entry under the pointer, and no pick for a release
+// that has barely left the press).
+class DragReleasePick : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonRelease)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        auto* release = static_cast<QMouseEvent*>(event);
+        if (!menu || release->button() != Qt::LeftButton || !menu->rect().contains(release->pos()))
+            return false;
+        QAction* action = menu->actionAt(release->pos());
+        if (!action || action->isSeparator() || !action->isEnabled() || action->menu())
+            return false;
+        QMouseEvent move(QEvent::MouseMove, release->localPos(), release->windowPos(), release->screenPos(),
+                         Qt::NoButton, release->buttons() | Qt::LeftButton, release->modifiers());
+        QCoreApplication::sendEvent(menu, &move);
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -242,6 +273,13 @@ QAction* ToolPalette::paletteAction(int id) const
     return p ? p->action : nullptr;
 }
 
+QObject* ToolPalette::dragReleasePick()
+{
+    if (!m_dragReleasePick)
+        m_dragReleasePick = new DragReleasePick(this);
+    return m_dragReleasePick;
+}
+
 int ToolPalette::AddPalette(const QIcon& icon, const char* name, const char* hint)
 {
     s_paletteDef def;
@@ -258,6 +296,7 @@ int ToolPalette::AddPalette(const QIcon& icon, const char* name, const char* hin
     m_palettes.append(def);
     if (first) {
         m_switchMenu = new QMenu(this);
+        m_switchMenu->installEventFilter(dragReleasePick());
         m_switchAction = new QAction(this);
         m_switchAction->setMenu(m_switchMenu);
         m_switchAction->setVisible(false);
@@ -287,6 +326,7 @@ int ToolPalette::AddMenu(int paletteId, bool shared)
     def.id = m_menus.isEmpty() ? 1 : m_menus.back().id + 1;
     def.shared = shared;
     def.menu = new QMenu(this);
+    def.menu->installEventFilter(dragReleasePick());
     def.button = new QAction(this);
     def.button->setCheckable(true);
     def.button->setMenu(def.menu);

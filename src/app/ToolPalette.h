@@ -153,6 +153,9 @@ private:
     int currentArea() const;
     void placePopup(int area);
     void buildPopup(int area);
+    // The filter on the palette's menus that lets a drag from a held press pick the entry it is
+    // released on.
+    QObject* dragReleasePick();
 
     QAction* m_popupAction = nullptr;
     QAction* m_switchAction = nullptr;
@@ -163,6 +166,7 @@ private:
     QPointer<QToolButton> m_popupButton;
     int m_popupArea = 0;
     PopupUiEvent* m_popupFilter = nullptr;
+    QObject* m_dragReleasePick = nullptr;
     int m_shownPalette = 0;
     QList<s_paletteDef> m_palettes;
     QList<s_menuDef> m_menus;

@@ -1,5 +1,6 @@
 // The editor's document gets its colour profile from the host's ICC bytes when Start opens the
-// window: the host's own profile, the mode's default, or none for RGB without one.
+// window: the host's own profile or the mode's default; an RGB image without one has none, and
+// its document gets "*sRGB" when it is loaded.
 
 #include "LocalHost.h"
 #include "app/FilterEntry.h"
@@ -119,9 +120,12 @@ TEST(HostDocumentProfile, StartGivesTheDocumentTheHostsProfileOrTheModesDefault)
         EXPECT_EQ(probe.planeProfile.get(), probe.hostProfile.get());
         const std::string expected = c.expected;
         if (expected.empty()) {
-            // No profile stands for the space's default.
+            // The host's image has no profile, which stands for the space's default; the
+            // document loaded from it gets that default by name.
             EXPECT_FALSE(probe.hostProfile);
-            EXPECT_FALSE(probe.documentProfile);
+            const auto* registry = Nemro::CMM::ManagerCMM_Profile();
+            ASSERT_TRUE(registry);
+            EXPECT_EQ(probe.documentProfile.get(), registry->Get(QStringLiteral("*sRGB")).get());
         } else if (expected[0] == '*') {
             const auto* registry = Nemro::CMM::ManagerCMM_Profile();
             ASSERT_TRUE(registry);

@@ -115,8 +115,10 @@ TEST(PluginUIGuides, ClearingGuidelinesIsOneUndoableStep)
     f.entry("Clear Guidelines")->trigger();
     EXPECT_TRUE(f.window->form().mainView->GetAssistant()->GetGuidelines().empty());
     EXPECT_FALSE(ws.Document()->MetaData_GetSection("/NEMRO")->IsExistValue("GuidelinesHorz"));
+    ASSERT_TRUE(ws.CanUndo());
     ws.Undo();
     EXPECT_TRUE(ws.Document()->MetaData_GetSection("/NEMRO")->IsExistValue("GuidelinesHorz"));
+    EXPECT_EQ(f.window->form().mainView->GetAssistant()->GetGuidelines().size(), 2u);
     // Nothing while a transaction is open.
     ws.Redo();
     ws.BeginTransaction(QStringLiteral("Open"), QString(), Doc::BM_Command);

@@ -3,12 +3,15 @@
 #include "ToolWindow.h"
 #include "publish/PublishDialog.h"
 #include "publish/TwitterPublisher.h"
+#include "support/MessageCatcher.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+
+#include <thread>
 
 using namespace Nemro::AppTest;
 
@@ -87,4 +90,25 @@ TEST(PluginUIShare, TheShareMenuRunsThePublishDialogOfTheChosenService)
     EXPECT_TRUE(state.contains("Publish.conf")) << state.toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     Nemro::Publish::SetPublishContext(Nemro::Publish::PublishContext());
+}
+
+// The image a publisher receives is the composite as shown, taken on the window's thread only.
+TEST(PluginUIShare, ThePublishedImageIsTheCompositeAndOnlyTheWindowsThreadTakesIt)
+{
+    ToolWindow f;
+    f.open();
+    Nemro::DataStorage::DataPyramid pyramid;
+    ASSERT_TRUE(f.window->PublishPrepareDP(pyramid));
+    ASSERT_GT(pyramid.levelCount(), 0);
+    EXPECT_EQ(pyramid.baseLevel().width(), 8);
+    EXPECT_EQ(pyramid.baseLevel().size().height, 8);
+
+    Nemro::TestSupport::MessageCatcher catcher;
+    Nemro::DataStorage::DataPyramid foreign;
+    bool taken = true;
+    std::thread other([&] { taken = f.window->PublishPrepareDP(foreign); });
+    other.join();
+    EXPECT_FALSE(taken);
+    EXPECT_EQ(foreign.levelCount(), 0);
+    EXPECT_EQ(catcher.criticals(), QStringList{QStringLiteral("Attempt call publish from other thread\n")});
 }

@@ -3,8 +3,14 @@
 // application's identity.
 
 #include "AppTestSupport.h"
+#include "LocalHost.h"
+#include "app/PluginUI.h"
+#include "gui/Rollup.h"
 #include "app/ViewServices.h"
 #include "datastorage/foundation/Settings.h"
+#include "document/layers/RasterLayer.h"
+#include "document/panels/HistoryComponent.h"
+#include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
 #include "gpu/GLCommon.h"
 #include "settings/AppVars.h"
@@ -15,8 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QStyleFactory>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QWidget>
 
 using Nemro::Style::StyleManager;
@@ -140,3 +150,85 @@ TEST(StyleWiring, TheViewNamesTheIdentitysSupportAddress)
 }
 
 } // namespace
+
+namespace {
+
+// A change of the interface scale shows the history panel's thumbnail afresh: the document's
+// latest composite thumbnail, also when no thumbnail notice came with it.
+TEST(StyleWiring, ANewScaleShowsTheHistoryThumbnailAfresh)
+{
+    using namespace Nemro::Document;
+    Nemro::AppTest::ApplicationFixture f;
+    Nemro::Document::shared_ptr<DocumentData> d(new DocumentData);
+    d->SetSize({40, 20});
+    d->SetChannelSet(Nemro::DataStorage::ChannelSet::standardChannels(Nemro::DataStorage::ColorSpaceRGB, true));
+    d->SetChannelType(Nemro::DataStorage::ChannelType(Nemro::DataStorage::TypeUInt8));
+    Nemro::Document::shared_ptr<Layer> layer(new RasterLayer);
+    d->internalAddLayer(layer, 0, 0, InsertAbove);
+    WorkSpace ws;
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    ws.SetDocuments(s, "photo", true);
+    auto thumbnail = [&](QRgb colour, const char* tag) {
+        QImage image(40, 20, QImage::Format_ARGB32);
+        image.fill(colour);
+        image.setText(QStringLiteral("Thumbnail"), QString::fromLatin1(tag));
+        ws.Document()->Root()->UpdateThumbnail(image, false, QString::fromLatin1(tag));
+    };
+    thumbnail(qRgb(255, 0, 0), "t1");
+
+    Nemro::GUI::HistoryComponent panel;
+    panel.resize(300, 400);
+    panel.show();
+    panel.ConnectToWS(&ws);
+    QApplication::processEvents();
+    auto* label = panel.findChild<QLabel*>(QStringLiteral("imgThumbnail"));
+    ASSERT_TRUE(label && label->pixmap());
+    auto centre = [&] {
+        const QImage shown = label->pixmap()->toImage();
+        return shown.pixel(shown.width() / 2, shown.height() / 2) & 0xFFFFFFu;
+    };
+    EXPECT_EQ(centre(), 0xFF0000u);
+    thumbnail(qRgb(0, 0, 255), "t2");
+    EXPECT_EQ(centre(), 0xFF0000u) << "nothing told the panel yet";
+    f.app->setStyleScale(1.25);
+    QApplication::processEvents();
+    EXPECT_EQ(centre(), 0x0000FFu);
+}
+
+}  // namespace
+
+// The main window takes the colours of its hint views, separators and top bar from the style in
+// force: the dark style's hint and top-bar colours differ from the main style's and from the
+// built-in fallbacks.
+TEST(StyleWiring, TheMainWindowTakesItsColoursFromTheStyleInForce)
+{
+    Nemro::AppTest::ApplicationFixture f;
+    Nemro::AppTest::LocalHost host;
+    std::int16_t result = 1;
+    host.setUp(Nemro::Platform::plugInModeRGBColor, 16, 16, 3, false, 1);
+
+    struct Expected {
+        const char* style;
+        QColor hintBase, hintText, lines, topBar;
+    };
+    const Expected cases[] = {
+        {"DarkStyle", QColor(102, 102, 102), QColor(201, 201, 201), QColor(112, 112, 112), QColor(54, 58, 64)},
+        {"NemroStyle", QColor(136, 136, 136), QColor(255, 255, 255), QColor(112, 112, 112), QColor(106, 106, 106)},
+    };
+    for (const Expected& c : cases) {
+        // The window applies the stored style when it is made.
+        f.app->settings()->setValue(QStringLiteral("Style"), QString::fromLatin1(c.style));
+        PluginUI window(nullptr, &host.record, &result);
+        const auto& ui = window.form();
+        for (QTextEdit* hints : {ui.PLtextInfo, ui.PLtextInfo_2}) {
+            EXPECT_EQ(hints->palette().color(QPalette::Base), c.hintBase) << c.style;
+            EXPECT_EQ(hints->palette().color(QPalette::Text), c.hintText) << c.style;
+        }
+        EXPECT_EQ(ui.lineMiddle->palette().color(QPalette::WindowText), c.lines) << c.style;
+        EXPECT_EQ(ui.topRollup->rollupButton()->palette().color(QPalette::Window), c.topBar) << c.style;
+        const QPalette standard = QApplication::style()->standardPalette();
+        EXPECT_EQ(ui.topLine->palette().color(QPalette::Dark), standard.color(QPalette::Midlight)) << c.style;
+        EXPECT_EQ(ui.topLine->palette().color(QPalette::Light), standard.color(QPalette::Window)) << c.style;
+    }
+}

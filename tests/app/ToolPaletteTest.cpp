@@ -14,8 +14,11 @@
 #include <QFrame>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 #include <QToolButton>
 
 using Nemro::AppTest::ApplicationFixture;
@@ -258,6 +261,73 @@ TEST(ToolPalette, ClickingAToolOrAPaletteReachesTheWindowsSignal)
     EXPECT_EQ(triggered.takeFirst().at(0).value<QAction*>(), p.palette->popupAction());
 }
 
+// A press held on a menu button opens the menu; the pointer goes onto an entry and is released
+// there. On X a pointer that reaches the entry in one step gives the menu an enter, one move and
+// the release (the menu drops the first move after an enter); the entry is picked all the same,
+// once, and the menu closes. A release that has not left the press keeps the menu open.
+TEST(ToolPalette, ReleasingADragFromAHeldPressOnAnEntryPicksIt)
+{
+    struct Case {
+        const char* name;
+        int moves;        // moves with the button held after the enter
+        bool onEntry;     // released on entry B, else where the menu opened
+        int triggered;    // how often entry B is triggered
+    };
+    const Case cases[] = {
+        {"one step onto the entry", 1, true, 1},
+        {"a drag of several moves", 4, true, 1},
+        {"released without moving", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Palettes p;
+        QAction* menuAction = p.palette->getMenuAction(p.menu);
+        QMenu* menu = menuAction->menu();
+        QToolButton* button = p.button(menuAction);
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(button, nullptr);
+        QAction* entry = p.palette->getToolAction(p.b);
+        QSignalSpy picked(entry, &QAction::triggered);
+        QSignalSpy reported(p.palette, &QToolBar::actionTriggered);
+        bool opened = false, stayedOpen = false;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (opened || QApplication::activePopupWidget() != menu)
+                return;
+            opened = true;
+            const QPoint target = menu->actionGeometry(entry).center();
+            const QPoint start = menu->mapFromGlobal(button->mapToGlobal(button->rect().center()));
+            const QPoint at = c.onEntry ? target : start;
+            QEnterEvent enter(at, at, menu->mapToGlobal(at));
+            QApplication::sendEvent(menu, &enter);
+            for (int i = 1; i <= c.moves; ++i) {
+                const QPoint step = start + (target - start) * i / c.moves;
+                QMouseEvent move(QEvent::MouseMove, step, menu->mapToGlobal(step), Qt::NoButton, Qt::LeftButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(menu, &move);
+            }
+            QMouseEvent release(QEvent::MouseButtonRelease, at, menu->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(menu, &release);
+            QApplication::processEvents();
+            stayedOpen = menu->isVisible();
+            menu->close();
+        });
+        poll.start();
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        for (int i = 0; i < 300 && !opened; ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(opened) << "the held press opened no menu";
+        EXPECT_EQ(picked.count(), c.triggered);
+        EXPECT_EQ(stayedOpen, c.triggered == 0);
+        // The window learns of the choice through the palette's signal.
+        ASSERT_EQ(reported.count(), c.triggered);
+        if (c.triggered)
+            EXPECT_EQ(reported.takeFirst().at(0).value<QAction*>(), entry);
+    }
+}
+
 TEST(ToolPalette, PopupSizeAndPlaceFollowTheDockArea)
 {
     struct Case {
@@ -393,4 +463,49 @@ TEST(ToolPalette, OrientationSetsThePopupArrow)
     EXPECT_NE(right, left);
     EXPECT_TRUE(shown == right) << "left arrow expected";
     EXPECT_FALSE(shown == left);
+}
+
+namespace {
+
+// A catalogue that knows every text of every context: it gives the text with a mark in front.
+class MarkEveryText : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* text, const char*, int) const override
+    {
+        return QStringLiteral("T:") + QLatin1String(text);
+    }
+};
+
+} // namespace
+
+TEST(ToolPalette, RetranslateGivesPalettesToolsAndMenuButtonsTheirNewTexts)
+{
+    Palettes p;
+    p.palette->SetActivePalette(p.art);
+    MarkEveryText catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    p.palette->Retranslate();
+    QCoreApplication::removeTranslator(&catalogue);
+
+    QAction* std_ = p.palette->paletteAction(p.std_);
+    QAction* art = p.palette->paletteAction(p.art);
+    EXPECT_EQ(std_->text(), QStringLiteral("T:Standard Tools"));
+    EXPECT_EQ(std_->statusTip(), QStringLiteral("T:Tool set for raster layer"));
+    EXPECT_EQ(art->text(), QStringLiteral("T:Artistic Tools"));
+    // The switch shows the shown palette's new texts.
+    EXPECT_EQ(p.palette->switchAction()->text(), art->text());
+    EXPECT_EQ(p.palette->switchAction()->statusTip(), QStringLiteral("T:Tool set for artistic layer"));
+    EXPECT_EQ(p.palette->popupAction()->statusTip(), QStringLiteral("T:Popup tool palette"));
+    // Each tool action takes the tool's name and description as they read now; the menu button
+    // follows its default entry.
+    for (int index : {p.a, p.b, p.c, p.d, p.a2, p.b2}) {
+        const auto& tool = p.palette->getRTool(index);
+        ASSERT_TRUE(tool);
+        EXPECT_TRUE(p.palette->getToolAction(index)->text().startsWith(QStringLiteral("T:")))
+            << p.palette->getToolAction(index)->text().toStdString();
+    }
+    QAction* button = p.palette->getMenuAction(p.menu);
+    EXPECT_EQ(button->text(), p.palette->getToolAction(p.palette->getActiveTool(p.menu))->text());
+    EXPECT_EQ(button->statusTip(), p.palette->getToolAction(p.palette->getActiveTool(p.menu))->statusTip());
 }

@@ -168,6 +168,60 @@ TEST_F(ApplicationObject, MissingTranslationFallsBackToEnglish)
     EXPECT_EQ(diameter(), german);
 }
 
+// What the English user reads on the history and channels panels: the English catalogue's
+// display texts of their source texts and keys.
+TEST_F(ApplicationObject, EnglishTextsOfTheHistoryAndChannelsPanels)
+{
+    storeLanguage(QStringLiteral("en"));
+    ShellTest::TestApplication app;
+    struct Case {
+        const char* context;
+        const char* source;
+        const char* english;
+    };
+    const Case cases[] = {
+        {"HistoryComponent", "Create New Document", "New Document From Current State"},
+        {"HistoryComponent", "Create Checkpoint", "Create Checkpoint"},
+        {"HistoryComponent", "Delete states", "Delete States"},
+        {"HistoryComponent", "Collapse Group", "Collapse Group"},
+        {"HistoryComponent", "New Document", "New Document"},
+        {"HistoryComponent", "Create Snapshot", "Create Checkpoint"},
+        {"HistoryComponent", "Delete", "Delete"},
+        {"HistoryComponent", "Collapse", "Collapse Group"},
+        {"UndoRedo", "End %1", "Exit %1"},
+        {"ColorSpaces", "Gray", "Grayscale"},
+        {"ColorSpaces", "RGB", "RGB"},
+        {"ColorSpaces", "Lab", "Lab"},
+        {"ColorSpaces", "CMYK", "CMYK"},
+        {"ChannelsComponent", "Draw Direct", "Grayscale"},
+        {"ChannelsComponent", "Draw Direct 3 Map", "Trimap"},
+        {"ChannelsComponent", "Draw Mask", "Highlighted in Red"},
+        {"ChannelsComponent", "Draw Inverted Mask", "Inverted Red"},
+        {"ChannelsComponent", "Draw On Back", "Black Background"},
+        {"ChannelsComponent", "Draw On White", "White Background"},
+        {"ChannelsComponent", "Channel Visiblility", "Channel Visibility"},
+        {"ChannelsComponent", "Channel Draw Mode", "Alpha Channel's View Mode"},
+        {"ChannelsComponent", "Channel Thumbnail", "Channel Thumbnail"},
+        {"ChannelsComponent", "Channel Name", "Channel Name"},
+        {"ChannelsComponent", "Clear Alpha", "Clear Alpha Channel"},
+        {"ChannelsComponent", "Deselect", "Deselect"},
+        {"ChannelsComponent", "Inverse Selection", "Invert Selection"},
+        {"ChannelsComponent", "Remove Mask", "Remove Mask"},
+        {"ChannelsComponent", "Apply Mask", "Apply Mask"},
+        {"ChannelsComponent", "Include Mask to Selection", "Add Mask to Selection"},
+        {"ChannelsComponent", "Exclude Mask form Selection", "Subtract Mask from Selection"},
+        {"ChannelsComponent", "Intersect Mask with Selection", "Intersect Mask with Selection"},
+        {"ChannelsComponent", "Reveal Selection to Layer Mask", "Reveal Selection"},
+        {"ChannelsComponent", "Hide Selection to Layer Mask", "Hide Selection"},
+        {"ChannelsComponent", "Include Alpha to Selection", "Add Alpha Channel to Selection"},
+        {"ChannelsComponent", "Exclude Alpha form Selection", "Subtract Alpha Channel from Selection"},
+        {"ChannelsComponent", "Intersect Alpha with Selection", "Intersect Alpha Channel with Selection"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QCoreApplication::translate(c.context, c.source), QString::fromUtf8(c.english))
+            << c.context << " / " << c.source;
+}
+
 TEST_F(ApplicationObject, StartUpState)
 {
     ShellTest::TestApplication app;

@@ -8,19 +8,16 @@
 
 #include "HostImage.h"
 #include "PluginTestSupport.h"
+#include "WindowRoad.h"
 
 #include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
 
 using namespace PluginTest;
 using Nemro::HostApp::ColorModel;
@@ -59,18 +56,9 @@ TEST(SelectionRoad, ADraggedRectangleClearedWithDeleteComesBackTransparent)
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
 
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" +
-        box.file("config").toStdString() + "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH
-        "' bash '" XVFB_EXEC "' bash '" + driverScript() + "' '" QUORVANE_HOST_PATH "' '"
-        QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("window.png").toStdString() + "' > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream f(log);
-    const std::string output((std::istreambuf_iterator<char>(f)), {});
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, driverScript(), in, out, WindowRoad::quoted(box.file("window.png")), 0);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
     ASSERT_NE(output.find("result = 0"), std::string::npos) << output;
 
     HostImage result;
@@ -122,33 +110,15 @@ TEST(SelectionRoad, TheOutlineShowsAndLockedTransparencyKeepsWindowAndOutputAlik
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
     const unsigned colour[3] = {40, 90, 160};
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = false;
-    input.width = 400;
-    input.height = 300;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
-    for (int y = 0; y < input.height; ++y)
-        for (int x = 0; x < input.width; ++x)
-            for (int p = 0; p < 3; ++p)
-                input.setSample(x, y, p, colour[p]);
+    const HostImage input = WindowRoad::plainImage(400, 300, false, colour[0], colour[1], colour[2]);
     const QString in = box.file("in.png");
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
     ASSERT_TRUE(QDir().mkpath(box.file("shots")));
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
-        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 240 bash '" XVFB_EXEC "' bash '" SELECT_OUTLINE_DRIVER
-        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("shots").toStdString() + "' 40 90 160 > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream f(log);
-    const std::string output((std::istreambuf_iterator<char>(f)), {});
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, SELECT_OUTLINE_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 40 90 160", 240);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
     ASSERT_NE(output.find("outline shown"), std::string::npos) << output;
     EXPECT_NE(output.find("message answered: Clear"), std::string::npos) << output;
     EXPECT_NE(output.find("result = 0"), std::string::npos) << output;

@@ -5,6 +5,7 @@
 
 #include "HostImage.h"
 #include "PluginTestSupport.h"
+#include "WindowRoad.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "document/layers/TextLayer.h"
 #include "support/FontFaces.h"
@@ -18,10 +19,8 @@
 #include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <regex>
 #include <string>
-#include <sys/wait.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The in-process reference render lays out text through fontconfig, which keeps its pattern
@@ -33,7 +32,6 @@ extern "C" const char* __lsan_default_suppressions()
 #endif
 
 using namespace PluginTest;
-using Nemro::HostApp::ColorModel;
 using Nemro::HostApp::HostImage;
 
 namespace {
@@ -50,37 +48,16 @@ TEST(TextRoad, TypedTextComesBackInsideItsBounds)
 {
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = true;
-    input.width = 400;
-    input.height = 300;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
     // A light, even background: the black text shows on it.
-    for (int y = 0; y < input.height; ++y)
-        for (int x = 0; x < input.width; ++x) {
-            for (int p = 0; p < 3; ++p)
-                input.setSample(x, y, p, 230);
-            input.setSample(x, y, 3, 255);
-        }
+    const HostImage input = WindowRoad::plainImage(400, 300, true, 230, 230, 230);
     const QString in = box.file("in.png");
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
 
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" +
-        box.file("config").toStdString() + "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH
-        "' bash '" XVFB_EXEC "' bash '" + driverScript() + "' '" QUORVANE_HOST_PATH "' '"
-        QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("window.png").toStdString() + "' > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream f(log);
-    const std::string output((std::istreambuf_iterator<char>(f)), {});
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, driverScript(), in, out, WindowRoad::quoted(box.file("window.png")), 0);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
     ASSERT_NE(output.find("result = 0"), std::string::npos) << output;
 
     HostImage result;
@@ -199,35 +176,23 @@ TEST(TextRoad, SizeAndColourSetInThePanelGiveTheInProcessRender)
     ASSERT_TRUE(Nemro::TestSupport::HaveFaces({Nemro::TestSupport::DejaVuSans}));
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = true;
-    input.width = 200;
-    input.height = 150;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
-    for (int y = 0; y < input.height; ++y)
-        for (int x = 0; x < input.width; ++x) {
-            for (int p = 0; p < 3; ++p) input.setSample(x, y, p, 230);
-            input.setSample(x, y, 3, 255);
-        }
+    const HostImage input = WindowRoad::plainImage(200, 150, true, 230, 230, 230);
     const QString in = box.file("in.png");
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
     ASSERT_TRUE(QDir().mkpath(box.file("shots")));
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
-        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 240 bash '" XVFB_EXEC "' bash '" TEXT_FORMAT_DRIVER
-        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("shots").toStdString() + "' 230 230 230 200 10,40 20 c81e3c > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream f(log);
-    const std::string output((std::istreambuf_iterator<char>(f)), {});
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TEXT_FORMAT_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 230 230 230 200 10,40 20 c81e3c", 240);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
     EXPECT_NE(output.find("colour set"), std::string::npos) << output;
+    // The selection's highlight shows in the view (the driver waits for it) and not in the
+    // navigator's picture of the image.
+    std::smatch hl;
+    ASSERT_TRUE(std::regex_search(output, hl, std::regex("view highlight \\d+ \\d+ (\\d+) (\\d+)"))) << output;
+    EXPECT_GT(std::stoi(hl[1]), 40) << output;
+    EXPECT_GT(std::stoi(hl[2]), 8) << output;
+    EXPECT_NE(output.find("navigator without the highlight"), std::string::npos) << output;
     ASSERT_NE(output.find("result = 0"), std::string::npos) << output;
     HostImage result;
     ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
@@ -280,34 +245,15 @@ TEST(TextRoad, EscapeTwiceCancelsAndLeavesTheImage)
 {
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
-    HostImage input;
-    input.model = ColorModel::RGB;
-    input.bits = 8;
-    input.alpha = true;
-    input.width = 200;
-    input.height = 150;
-    input.data.assign(static_cast<std::size_t>(input.rowBytes() * input.height), 0);
-    for (int y = 0; y < input.height; ++y)
-        for (int x = 0; x < input.width; ++x) {
-            for (int p = 0; p < 3; ++p) input.setSample(x, y, p, 230);
-            input.setSample(x, y, 3, 255);
-        }
+    const HostImage input = WindowRoad::plainImage(200, 150, true, 230, 230, 230);
     const QString in = box.file("in.png");
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
     ASSERT_TRUE(QDir().mkpath(box.file("shots")));
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
-        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 240 bash '" XVFB_EXEC "' bash '" TEXT_FORMAT_DRIVER
-        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("shots").toStdString() + "' 230 230 230 200 10,40 cancel - > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream f(log);
-    const std::string output((std::istreambuf_iterator<char>(f)), {});
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TEXT_FORMAT_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 230 230 230 200 10,40 cancel -", 240);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
     EXPECT_NE(output.find("typing undone"), std::string::npos) << output;
     EXPECT_NE(output.find("editor cancelled"), std::string::npos) << output;
     ASSERT_NE(output.find("result = 0"), std::string::npos) << output;

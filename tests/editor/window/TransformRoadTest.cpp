@@ -8,6 +8,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "document/layers/RasterLayer.h"
 #include "PluginTestSupport.h"
+#include "WindowRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 using namespace PluginTest;
@@ -29,33 +27,16 @@ TEST(TransformRoad, ACancelledCornerDragLeavesTheImageAsItWas)
 {
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
-    HostImage image;
-    image.model = ColorModel::RGB;
-    image.bits = 8;
-    image.alpha = true;
-    image.width = 200;
-    image.height = 150;
-    image.data.assign(static_cast<std::size_t>(image.rowBytes() * image.height), 0);
     const unsigned colour[4] = {30, 160, 210, 255};
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            for (int p = 0; p < 4; ++p) image.setSample(x, y, p, colour[p]);
+    const HostImage image = WindowRoad::plainImage(200, 150, true, colour[0], colour[1], colour[2]);
     const QString in = box.file("in.png");
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
     ASSERT_TRUE(QDir().mkpath(box.file("shots")));
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
-        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 180 bash '" XVFB_EXEC "' bash '" TRANSFORM_DRIVER
-        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("shots").toStdString() + "' 30 160 210 > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream f(log);
-    const std::string output{std::istreambuf_iterator<char>(f), {}};
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TRANSFORM_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 30 160 210", 180);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
     EXPECT_NE(output.find("image shrunk"), std::string::npos) << output;
     EXPECT_NE(output.find("image back"), std::string::npos) << output;
     EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
@@ -81,33 +62,16 @@ TEST(TransformRoad, AConfirmedCornerDragGivesTheInProcessTransform)
 {
     const auto semaphoresBefore = semaphoreSets();
     Sandbox box;
-    HostImage image;
-    image.model = ColorModel::RGB;
-    image.bits = 8;
-    image.alpha = true;
-    image.width = 200;
-    image.height = 150;
-    image.data.assign(static_cast<std::size_t>(image.rowBytes() * image.height), 0);
     const unsigned colour[4] = {30, 160, 210, 255};
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            for (int p = 0; p < 4; ++p) image.setSample(x, y, p, colour[p]);
+    const HostImage image = WindowRoad::plainImage(200, 150, true, colour[0], colour[1], colour[2]);
     const QString in = box.file("in.png");
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
     ASSERT_TRUE(QDir().mkpath(box.file("shots")));
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
-        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 180 bash '" XVFB_EXEC "' bash '" TRANSFORM_DRIVER
-        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("shots").toStdString() + "' 30 160 210 ok > '" + log + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream f(log);
-    const std::string output{std::istreambuf_iterator<char>(f), {}};
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TRANSFORM_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 30 160 210 ok", 180);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
     EXPECT_NE(output.find("transform kept"), std::string::npos) << output;
     EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
 
@@ -207,28 +171,14 @@ float dragAngle(int px, int py, int rx, int ry)
     return float(std::round(double(a) * 100.0) / 100.0);
 }
 
-struct RotateRun {
-    int status = -1;
-    std::string output;
-};
-
-RotateRun runRotate(Sandbox& box, const QString& in, const QString& out, const char* press, const char* release,
+WindowRoad::DriverRun runRotate(Sandbox& box, const QString& in, const QString& out, const char* press, const char* release,
                     const char* end)
 {
     EXPECT_TRUE(QDir().mkpath(box.file("shots")));
-    const std::string log = box.file("road.log").toStdString();
-    const std::string command =
-        "env -u QT_QPA_PLATFORM -u NEMRO_NO_DIALOGS -u NEMRO_RPC_LOG XDG_DATA_HOME='" + box.data().toStdString() +
-        "' XDG_RUNTIME_DIR='" + box.runtime().toStdString() + "' XDG_CONFIG_HOME='" + box.file("config").toStdString() +
-        "' QUORVANE_EDITOR='" QUORVANE_EDITOR_PATH "' timeout 240 bash '" XVFB_EXEC "' bash '" ROTATE_DRIVER
-        "' '" QUORVANE_HOST_PATH "' '" QUORVANE_PLUGIN_PATH "' '" + in.toStdString() + "' '" + out.toStdString() + "' '" +
-        box.file("shots").toStdString() + "' 30 160 210 200 150 " + press + " " + release + " " + end + " > '" + log +
-        "' 2>&1";
-    RotateRun run;
-    run.status = std::system(command.c_str());
-    std::ifstream f(log);
-    run.output.assign(std::istreambuf_iterator<char>(f), {});
-    return run;
+    return WindowRoad::runDriver(box, ROTATE_DRIVER, in, out,
+                                 WindowRoad::quoted(box.file("shots")) + " 30 160 210 200 150 " + press + " " + release +
+                                     " " + end,
+                                 240);
 }
 
 } // namespace TransformRoadLocal
@@ -251,8 +201,8 @@ TEST(TransformRoad, ATurnDraggedOutsideTheCornerGivesTheInProcessTurn)
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
-    const RotateRun run = runRotate(box, in, out, "108,83", "73,115", "ok");
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    const WindowRoad::DriverRun run = runRotate(box, in, out, "108,83", "73,115", "ok");
+    ASSERT_TRUE(run.succeeded()) << run.output;
     EXPECT_NE(run.output.find("turn kept"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("result = 0"), std::string::npos) << run.output;
 
@@ -332,8 +282,8 @@ TEST(TransformRoad, ACancelledTurnLeavesTheImageAsItWas)
     const QString out = box.file("out.png");
     std::string error;
     ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
-    const RotateRun run = runRotate(box, in, out, "108,83", "73,115", "cancel");
-    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    const WindowRoad::DriverRun run = runRotate(box, in, out, "108,83", "73,115", "cancel");
+    ASSERT_TRUE(run.succeeded()) << run.output;
     EXPECT_NE(run.output.find("turn undone"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("editor cancelled"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("result = 0"), std::string::npos) << run.output;

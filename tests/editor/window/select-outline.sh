@@ -12,13 +12,11 @@
 #   bash select-outline.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8"
-FIND="$(dirname "$0")/find-block.py"
-source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
-start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
+HERE="$(dirname "$0")"
+source "$HERE/../../../scripts/xvfb-common.sh"
+source "$HERE/road-shots.sh"
 fail() { fail_road "$1"; }
-[ -z "$WINDOW" ] && fail "The editor window did not appear"
-xdotool windowsize --sync "$WINDOW" 1200 1000
-shot() { import -window "$WINDOW" "$DIR/$1.png" && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
+start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 # Whether the block of the image differs between two screenshots (PPM) in white and black
 # pixels only: the selection's ants, and nothing of the tool's pointer (which goes when the pointer
 # leaves the view).
@@ -77,19 +75,7 @@ drag() {
   sleep 0.5
 }
 sleep 1 # the first frames
-# The view settles (the window's layout and the image's zoom) before the first screenshot: the
-# image's block must be the same in two screenshots in a row.
-BLOCK="" SETTLED=""
-for _ in $(seq 60); do
-  shot start || fail "No screenshot taken"
-  NOW=$(python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 100 60 900)
-  if [ -n "$NOW" ] && [ "$NOW" = "$BLOCK" ]; then SETTLED=1; break; fi
-  BLOCK="$NOW"
-  sleep 0.5
-done
-[ -n "$SETTLED" ] || fail "The image is not shown, or its place keeps changing"
-read -r IX IY IW IH <<<"$BLOCK"
-echo "image block $IX $IY $IW $IH"
+wait_image_block
 xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool key --window "$WINDOW" alt+c
 sleep 0.3
@@ -120,12 +106,5 @@ xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool key --window "$WINDOW" alt+c
 sleep 1
 shot moved || fail "No screenshot taken"
-for _ in $(seq 1 10); do
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --window "$WINDOW" ctrl+s
-  for _ in $(seq 1 30); do
-    kill -0 "$HOST_PID" 2>/dev/null || break 2
-    sleep 0.1
-  done
-done
+apply_until_done
 wait "$HOST_PID"

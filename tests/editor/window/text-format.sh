@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs quorvane-host with the plug-in on a display without a person (Xvfb) and writes a formatted
 # text as a user would: chooses the text tool (T), clicks on the image (the text editor opens),
-# types "Quorvane 123", selects it all (Ctrl+A), types a size into the panel's size field (a
+# types "Quorvane 123", selects it all (Ctrl+A: the view shows the highlight, the navigator not),
+# types a size into the panel's size field (a
 # click, Ctrl+A, the digits, Tab), clicks the panel's colour well, types the colour into
 # the colour dialog's "Web Colors #" field and presses its OK, presses the panel's OK and then
 # Apply (Ctrl+S), confirming the merge of the layers. Each step waits for what the window shows
@@ -20,7 +21,6 @@ HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8" W="$9" AT="
 HERE="$(dirname "$0")"
 source "$HERE/../../../scripts/xvfb-common.sh"
 source "$HERE/road-shots.sh"
-start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 # A failed step: the message, the editor asked to quit (Ctrl+Q), and the host ended when it has
 # not within ten seconds (an open editor or dialog can keep the window from quitting).
 fail() {
@@ -34,9 +34,10 @@ fail() {
   wait "$HOST_PID"
   exit 2
 }
-[ -z "$WINDOW" ] && fail "The editor window did not appear"
-xdotool windowsize --sync "$WINDOW" 1200 1000
+start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 PANEL="930 300 260 200"
+# The navigator's picture of the image (at the top of the right column).
+NAV="940 104 236 164"
 LAST=""
 steady() {
   local now
@@ -63,6 +64,7 @@ echo "editor open"
 xdotool type --delay 40 "Quorvane 123"
 shot_until typed not same_region typed start $IMAGE || fail "The typed text is not shown"
 settle typed $IMAGE || fail "The typed text does not settle"
+settle typed $NAV || fail "The navigator does not settle"
 echo "text typed"
 if [ "$SIZE" = cancel ]; then
   xdotool key --window "$WINDOW" Escape
@@ -80,6 +82,18 @@ fi
 xdotool key --window "$WINDOW" ctrl+a
 shot_until selected not same_region selected typed $IMAGE || fail "Ctrl+A did not select the text"
 settle selected $IMAGE
+# The view shows the highlight over the text (more than the caret, which a selection hides).
+read -r HX HY HW HH < <(python3 "$HERE/shot-check.py" changed "$DIR/typed.ppm" "$DIR/selected.ppm" $IMAGE) &&
+  echo "view highlight $HX $HY $HW $HH"
+# The highlight is the view's alone: the navigator shows the image as it was before the
+# selection (it takes its picture a while after a change).
+sleep 2
+settle navigator $NAV || fail "The navigator does not settle"
+if same_region navigator typed $NAV; then
+  echo "navigator without the highlight"
+else
+  echo "the navigator shows the highlight"
+fi
 # The size field at the right of the panel's first row.
 xdotool mousemove --window "$WINDOW" 1150 342 click 1
 xdotool key --window "$WINDOW" ctrl+a

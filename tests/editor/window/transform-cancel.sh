@@ -11,43 +11,14 @@
 #   bash transform-cancel.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B [END]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8" END="${9:-cancel}"
-FIND="$(dirname "$0")/find-block.py"
-source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
-start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
+HERE="$(dirname "$0")"
+FIND="$HERE/find-block.py"
+source "$HERE/../../../scripts/xvfb-common.sh"
+source "$HERE/road-shots.sh"
 fail() { fail_road "$1"; }
-[ -z "$WINDOW" ] && fail "The editor window did not appear"
-xdotool windowsize --sync "$WINDOW" 1200 1000
-shot() { import -window "$WINDOW" "$DIR/$1.png" && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
-not() { ! "$@"; }
-shot_until() {
-  local name="$1" tries
-  shift
-  for tries in $(seq 120); do
-    shot "$name" && "$@" && return 0
-    sleep 0.5
-  done
-  return 1
-}
+start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 # Whether the pixel X Y of the shot NAME has the image's colour.
-image_at() {
-  python3 - "$DIR/$1.ppm" "$2" "$3" "$R" "$G" "$B" <<'PY'
-import sys
-path, x, y, r, g, b = sys.argv[1], *map(int, sys.argv[2:])
-data = open(path, 'rb').read()
-fields, pos = [], 0
-while len(fields) < 4:
-    while data[pos:pos + 1].isspace():
-        pos += 1
-    start = pos
-    while not data[pos:pos + 1].isspace():
-        pos += 1
-    fields.append(data[start:pos])
-pos += 1
-w = int(fields[1])
-i = pos + (y * w + x) * 3
-sys.exit(0 if tuple(data[i:i + 3]) == (r, g, b) else 1)
-PY
-}
+image_at() { colour_at "$1" "$2" "$3" "$R" "$G" "$B"; }
 sleep 1 # the first frames
 shot_until start python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null || fail "The image is not shown"
 read -r IX IY IW IH < <(python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900)

@@ -18,7 +18,6 @@ PRESS="${11}" RELEASE="${12}" END="${13}"
 HERE="$(dirname "$0")"
 source "$HERE/../../../scripts/xvfb-common.sh"
 source "$HERE/road-shots.sh"
-start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 # A failed step: the message, the editor asked to quit (Ctrl+Q), and the host ended when it has
 # not within ten seconds (an open editor or dialog can keep the window from quitting).
 fail() {
@@ -32,8 +31,7 @@ fail() {
   wait "$HOST_PID"
   exit 2
 }
-[ -z "$WINDOW" ] && fail "The editor window did not appear"
-xdotool windowsize --sync "$WINDOW" 1200 1000
+start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 # The panel column's upper part: the current tool's or editor's panel.
 PANEL="930 300 260 170"
 block() { python3 "$HERE/find-block.py" "$DIR/$1.ppm" "$R" "$G" "$B" 40 20 900; }
