@@ -1625,7 +1625,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Inkompatibler Farbraum</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>Der Vorgabename „%1“ ist reserviert</translation>
     </message>
     <message>
@@ -2544,6 +2544,30 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>Es wurde kein 3D-Grafikbeschleuniger gefunden.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Die Grafikkarte &lt;%1&gt; bietet nicht die erforderlichen Fähigkeiten:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Zu kleine Texturgröße: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Zu wenige Mischstufen: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Nicht unterstütztes Texturformat: %1
 </translation>
     </message>
 </context>

@@ -1064,7 +1064,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <name>ChannelsComponent</name>
     <message>
         <source>Clear Alpha</source>
-        <translation>Clear Alpha</translation>
+        <translation>Clear Alpha Channel</translation>
     </message>
     <message>
         <source>Deselect</source>
@@ -1072,7 +1072,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Inverse Selection</source>
-        <translation>Inverse Selection</translation>
+        <translation>Invert Selection</translation>
     </message>
     <message>
         <source>Remove Mask</source>
@@ -1084,11 +1084,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Include Mask to Selection</source>
-        <translation>Include Mask to Selection</translation>
+        <translation>Add Mask to Selection</translation>
     </message>
     <message>
         <source>Exclude Mask form Selection</source>
-        <translation>Exclude Mask from Selection</translation>
+        <translation>Subtract Mask from Selection</translation>
     </message>
     <message>
         <source>Intersect Mask with Selection</source>
@@ -1096,23 +1096,23 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Reveal Selection to Layer Mask</source>
-        <translation>Reveal Selection to Layer Mask</translation>
+        <translation>Reveal Selection</translation>
     </message>
     <message>
         <source>Hide Selection to Layer Mask</source>
-        <translation>Hide Selection to Layer Mask</translation>
+        <translation>Hide Selection</translation>
     </message>
     <message>
         <source>Include Alpha to Selection</source>
-        <translation>Include Alpha to Selection</translation>
+        <translation>Add Alpha Channel to Selection</translation>
     </message>
     <message>
         <source>Exclude Alpha form Selection</source>
-        <translation>Exclude Alpha from Selection</translation>
+        <translation>Subtract Alpha Channel from Selection</translation>
     </message>
     <message>
         <source>Intersect Alpha with Selection</source>
-        <translation>Intersect Alpha with Selection</translation>
+        <translation>Intersect Alpha Channel with Selection</translation>
     </message>
     <message>
         <source>HINT_DrawDirect</source>
@@ -1140,27 +1140,27 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Draw Direct</source>
-        <translation>Draw Direct</translation>
+        <translation>Grayscale</translation>
     </message>
     <message>
         <source>Draw Direct 3 Map</source>
-        <translation>Draw Direct 3 Map</translation>
+        <translation>Trimap</translation>
     </message>
     <message>
         <source>Draw Mask</source>
-        <translation>Draw Mask</translation>
+        <translation>Highlighted in Red</translation>
     </message>
     <message>
         <source>Draw Inverted Mask</source>
-        <translation>Draw Inverted Mask</translation>
+        <translation>Inverted Red</translation>
     </message>
     <message>
         <source>Draw On Back</source>
-        <translation>Draw On Back</translation>
+        <translation>Black Background</translation>
     </message>
     <message>
         <source>Draw On White</source>
-        <translation>Draw On White</translation>
+        <translation>White Background</translation>
     </message>
     <message>
         <source>Channel Visiblility</source>
@@ -1172,7 +1172,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Channel Draw Mode</source>
-        <translation>Channel Draw Mode</translation>
+        <translation>Alpha Channel's View Mode</translation>
     </message>
     <message>
         <source>HINT_ChannelDrawMode</source>
@@ -1265,7 +1265,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <name>ColorSpaces</name>
     <message>
         <source>Gray</source>
-        <translation>Gray</translation>
+        <translation>Grayscale</translation>
     </message>
     <message>
         <source>RGB</source>
@@ -1625,7 +1625,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Incompatible Color Space</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>Preset name &quot;%1&quot; reserved</translation>
     </message>
     <message>
@@ -2083,7 +2083,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Create New Document</source>
-        <translation>Create New Document</translation>
+        <translation>New Document From Current State</translation>
     </message>
     <message>
         <source>Create Checkpoint</source>
@@ -2091,7 +2091,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Delete states</source>
-        <translation>Delete states</translation>
+        <translation>Delete States</translation>
     </message>
     <message>
         <source>Collapse Group</source>
@@ -2127,7 +2127,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Create Snapshot</source>
-        <translation>Create Snapshot</translation>
+        <translation>Create Checkpoint</translation>
     </message>
     <message>
         <source>Delete</source>
@@ -2135,7 +2135,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Collapse</source>
-        <translation>Collapse</translation>
+        <translation>Collapse Group</translation>
     </message>
 </context>
 <context>
@@ -2544,6 +2544,30 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>No graphic 3d accelerator has been found.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Videocard &lt;%1&gt; not supported required caps:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Too small texture size: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Not enough blend stages: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Not supported texture format: %1
 </translation>
     </message>
 </context>
@@ -2981,6 +3005,17 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Default</source>
         <translation>Default</translation>
+    </message>
+</context>
+<context>
+    <name>SatinUIClass</name>
+    <message>
+        <source>Angle</source>
+        <translation>Rotation</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the color square to open the Select Color dialog box.</translation>
     </message>
 </context>
 <context>
@@ -3467,7 +3502,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>End %1</source>
-        <translation>End %1</translation>
+        <translation>Exit %1</translation>
     </message>
     <message>
         <source>Paste</source>

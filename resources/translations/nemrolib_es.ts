@@ -1625,7 +1625,7 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Espacio de color incompatible</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>El nombre de ajuste preestablecido «%1» está reservado</translation>
     </message>
     <message>
@@ -2544,6 +2544,30 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>No se ha encontrado ningún acelerador gráfico 3D.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La tarjeta gráfica &lt;%1&gt; no admite las funciones necesarias:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Tamaño de textura demasiado pequeño: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> No hay suficientes etapas de mezcla: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato de textura no compatible: %1
 </translation>
     </message>
 </context>

@@ -1625,7 +1625,7 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Espace colorimétrique incompatible</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>Le nom de paramètre prédéfini « %1 » est réservé</translation>
     </message>
     <message>
@@ -2544,6 +2544,30 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>Aucun accélérateur graphique 3D n&apos;a été trouvé.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La carte graphique &lt;%1&gt; ne prend pas en charge les fonctions requises :
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Taille de texture trop petite : %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Pas assez d’étages de mélange : %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Format de texture non pris en charge : %1
 </translation>
     </message>
 </context>

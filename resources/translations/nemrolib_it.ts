@@ -1625,7 +1625,7 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Spazio colore non compatibile</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>Il nome del predefinito «%1» è riservato</translation>
     </message>
     <message>
@@ -2544,6 +2544,30 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>Nessun acceleratore grafico 3D trovato.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>La scheda video &lt;%1&gt; non supporta le funzionalità richieste:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Dimensione della texture troppo piccola: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Stadi di fusione insufficienti: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato di texture non supportato: %1
 </translation>
     </message>
 </context>

@@ -1625,7 +1625,7 @@
         <translation>互換性のないカラースペース</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>プリセット名「%1」は予約されています</translation>
     </message>
     <message>
@@ -2544,6 +2544,30 @@
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>3D グラフィックアクセラレータが見つかりません。
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>ビデオカード &lt;%1&gt; は必要な機能に対応していません:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> テクスチャサイズが小さすぎます: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> ブレンドステージが足りません: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> 対応していないテクスチャ形式: %1
 </translation>
     </message>
 </context>

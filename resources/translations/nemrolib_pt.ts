@@ -1625,7 +1625,7 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Espaço de cor incompatível</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>O nome de predefinição &quot;%1&quot; é reservado</translation>
     </message>
     <message>
@@ -2544,6 +2544,30 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>Nenhum acelerador gráfico 3D foi encontrado.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>A placa de vídeo &lt;%1&gt; não suporta os recursos necessários:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Tamanho de textura muito pequeno: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Estágios de mesclagem insuficientes: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Formato de textura não suportado: %1
 </translation>
     </message>
 </context>

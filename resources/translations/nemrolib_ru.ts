@@ -1625,7 +1625,7 @@
         <translation>Несовместимое цветовое пространство</translation>
     </message>
     <message>
-        <source>Preset name &quot;%1&quot; reserved</source>
+        <source>Preset name &quot;%1&quot; reservied</source>
         <translation>Имя набора «%1» зарезервировано</translation>
     </message>
     <message>
@@ -2544,6 +2544,30 @@
         <source>No graphic 3d accelerator has been found.
 </source>
         <translation>Графический 3D-ускоритель не найден.
+</translation>
+    </message>
+    <message>
+        <source>Videocard &lt;%1&gt; not supported required caps:
+</source>
+        <translation>Видеокарта &lt;%1&gt; не поддерживает необходимые возможности:
+</translation>
+    </message>
+    <message>
+        <source> Too small texture size: %1x%1
+</source>
+        <translation> Слишком малый размер текстуры: %1x%1
+</translation>
+    </message>
+    <message>
+        <source> Not enough blend stages: %1
+</source>
+        <translation> Недостаточно стадий смешивания: %1
+</translation>
+    </message>
+    <message>
+        <source> Not supported texture format: %1
+</source>
+        <translation> Неподдерживаемый формат текстуры: %1
 </translation>
     </message>
 </context>
