@@ -12,7 +12,7 @@
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
-#include "document/fileformat/camera/CameraSensor.h"
+#include "camera/CameraSensor.h"
 
 #ifdef NEMRO_HAVE_LIBRAW
 #include <libraw/libraw.h>

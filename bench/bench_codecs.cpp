@@ -13,12 +13,12 @@
 #include <jpeglib.h>
 #include <tiffio.h>
 
-#include "document/fileformat/TiffFileStruct.h"
-#include "document/fileformat/codecs/PackBitsCodec.h"
-#include "document/fileformat/codecs/PathOptions.h"
-#include "document/fileformat/codecs/TiffJpegCodec.h"
-#include "document/fileformat/codecs/TiffLZWCodec.h"
-#include "document/fileformat/codecs/ZipCodecs.h"
+#include "formats/TiffFileStruct.h"
+#include "formats/codecs/PackBitsCodec.h"
+#include "formats/codecs/PathOptions.h"
+#include "formats/codecs/TiffJpegCodec.h"
+#include "formats/codecs/TiffLZWCodec.h"
+#include "formats/codecs/ZipCodecs.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace C = FF::Codecs;
@@ -295,8 +295,8 @@ BENCHMARK(BM_LibjpegDecode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // A 24 Mpx (6000 x 4000) 14-bit Bayer mosaic in 256 x 256 lossless JPEG tiles (two components
 // of 128 columns, predictor 1, as cameras write them) inside a DNG file: our tile codec over
 // every tile beside LibRaw unpacking the same file.
-#include "../tests/document/codecs/RawTestSupport.h"
-#include "document/fileformat/codecs/LosslessJpegCodecs.h"
+#include "../tests/formats/codecs/RawTestSupport.h"
+#include "formats/codecs/LosslessJpegCodecs.h"
 #ifdef NEMRO_HAVE_LIBRAW
 #include <libraw/libraw.h>
 #endif

@@ -20,8 +20,8 @@
 #include "RawLoadBench.h"
 #include "RawTestSupport.h"
 #include "datastorage/pixels/PlaneTransfer.h"
-#include "document/fileformat/dng/DngFileStruct.h"
-#include "document/fileformat/dng/FileFormatDng.h"
+#include "formats/dng/DngFileStruct.h"
+#include "formats/dng/FileFormatDng.h"
 
 #include <QImage>
 

@@ -33,11 +33,11 @@ extern "C" {
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/PlaneRescale.h"
-#include "document/fileformat/FileFormatJpeg.h"
-#include "document/fileformat/FileFormatPNG.h"
-#include "document/fileformat/FileFormatTiff.h"
-#include "document/fileformat/FileSaveOptions.h"
-#include "document/fileformat/PathOptions.h"
+#include "formats/FileFormatJpeg.h"
+#include "formats/FileFormatPNG.h"
+#include "formats/FileFormatTiff.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/PathOptions.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;

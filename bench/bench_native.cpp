@@ -13,8 +13,8 @@
 #include <zlib.h>
 
 #include "datastorage/pixels/DataChannel.h"
-#include "document/fileformat/FileSaveOptions.h"
-#include "document/fileformat/native/FileFormatNemro.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/native/FileFormatNemro.h"
 #include "document/layers/RasterLayer.h"
 
 namespace FF = Nemro::Document::FileFormat;

@@ -37,9 +37,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "document/fileformat/FileSaveOptions.h"
-#include "document/fileformat/psd/PathOptions.h"
-#include "document/fileformat/psd/FileFormatPSD.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/psd/PathOptions.h"
+#include "formats/psd/FileFormatPSD.h"
 
 namespace FF = Nemro::Document::FileFormat;
 

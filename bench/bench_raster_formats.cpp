@@ -20,11 +20,11 @@ extern "C" {
 
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
-#include "document/fileformat/FileFormatJpeg.h"
-#include "document/fileformat/FileFormatPNG.h"
-#include "document/fileformat/FileSaveOptions.h"
-#include "document/fileformat/PathOptions.h"
-#include "document/fileformat/codecs/PathOptions.h"
+#include "formats/FileFormatJpeg.h"
+#include "formats/FileFormatPNG.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/PathOptions.h"
+#include "formats/codecs/PathOptions.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;

@@ -13,12 +13,12 @@
 #include <cmath>
 #include <string>
 
-#include "document/fileformat/ProgressHelper.h"
+#include "formats/base/ProgressHelper.h"
 
 #include "PefWriter.h"
 #include "PhotoBenchData.h"
 #include "RawLoadBench.h"
-#include "document/fileformat/raw/FileFormatPef.h"
+#include "formats/raw/FileFormatPef.h"
 
 #ifdef NEMRO_HAVE_LIBRAW
 #include <libraw/libraw.h>

@@ -10,7 +10,7 @@
 
 #include "Rw2Writer.h"
 #include "RawLoadBench.h"
-#include "document/fileformat/raw/FileFormatRw2.h"
+#include "formats/raw/FileFormatRw2.h"
 
 #ifdef NEMRO_HAVE_LIBRAW
 #include <libraw/libraw.h>

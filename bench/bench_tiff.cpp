@@ -21,9 +21,9 @@
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
-#include "document/fileformat/PathOptions.h"
-#include "document/fileformat/FileFormatTiff.h"
-#include "document/fileformat/FileSaveOptions.h"
+#include "formats/PathOptions.h"
+#include "formats/FileFormatTiff.h"
+#include "formats/FileSaveOptions.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;

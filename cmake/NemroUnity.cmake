@@ -51,12 +51,12 @@ set(_nemro_unity_alone
   src/datastorage/pyramid/ScaleData.cpp
   src/document/adjustments/Adjustments.cpp
   src/document/adjustments/HueSaturationRowsAVX2.cpp
-  src/document/fileformat/JpegYccRowsAVX2.cpp
-  src/document/fileformat/JpegYccRowsSSE2.cpp
-  src/document/fileformat/codecs/TiffCCITTCodecs.cpp
-  src/document/fileformat/codecs/TiffLZWCodec.cpp
-  src/document/fileformat/native/FileFormatNemro.cpp
-  src/document/fileformat/native/NemroFileStruct.cpp
+  src/formats/JpegYccRowsAVX2.cpp
+  src/formats/JpegYccRowsSSE2.cpp
+  src/formats/codecs/TiffCCITTCodecs.cpp
+  src/formats/codecs/TiffLZWCodec.cpp
+  src/formats/native/FileFormatNemro.cpp
+  src/formats/native/NemroFileStruct.cpp
   src/document/filters/CropTransform.cpp
   src/document/layers/ReliefRowsAVX2.cpp
   src/document/layers/ReliefRowsSSE2.cpp
@@ -72,11 +72,11 @@ set(_nemro_unity_alone
   tests/datastorage/blend/NormalBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendGoldenTest.cpp
   tests/datastorage/blend/SeparableBlendReferenceTest.cpp
-  tests/document/codecs/LosslessJpegTest.cpp
-  tests/document/codecs/PsdPngTest.cpp
-  tests/document/codecs/RgbeTest.cpp
-  tests/document/fileformat/SaveOptionsTest.cpp
-  tests/document/fileformat/TiffWritingTest.cpp
+  tests/formats/codecs/LosslessJpegTest.cpp
+  tests/formats/codecs/PsdPngTest.cpp
+  tests/formats/codecs/RgbeTest.cpp
+  tests/formats/fileformat/SaveOptionsTest.cpp
+  tests/formats/fileformat/TiffWritingTest.cpp
   tests/document/xform/TextTest.cpp
   tests/editor/window/TextRoadTest.cpp
 )

@@ -15,7 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/fileformat/FileFormatBase.h"
+#include "formats/FileFormatBase.h"
 
 namespace FuzzFormat {
 

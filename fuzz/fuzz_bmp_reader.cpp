@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzFormat.h"
-#include "document/fileformat/FileFormatBMP.h"
+#include "formats/FileFormatBMP.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

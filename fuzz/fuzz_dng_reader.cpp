@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "FuzzFormat.h"
-#include "document/fileformat/dng/FileFormatDng.h"
+#include "formats/dng/FileFormatDng.h"
 
 namespace FF = Nemro::Document::FileFormat;
 

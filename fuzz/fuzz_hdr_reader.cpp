@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzFormat.h"
-#include "document/fileformat/FileFormatHDR.h"
+#include "formats/FileFormatHDR.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "FuzzFormat.h"
-#include "document/fileformat/FileFormatJpeg.h"
+#include "formats/FileFormatJpeg.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -8,7 +8,7 @@
 
 #include "FuzzFormat.h"
 #include "FuzzGuiApplication.h"
-#include "document/fileformat/native/FileFormatNemro.h"
+#include "formats/native/FileFormatNemro.h"
 
 namespace FF = Nemro::Document::FileFormat;
 

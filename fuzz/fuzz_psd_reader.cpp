@@ -8,7 +8,7 @@
 
 #include "FuzzFormat.h"
 #include "FuzzGuiApplication.h"
-#include "document/fileformat/psd/FileFormatPSD.h"
+#include "formats/psd/FileFormatPSD.h"
 
 namespace FF = Nemro::Document::FileFormat;
 

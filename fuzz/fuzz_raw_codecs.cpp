@@ -13,14 +13,14 @@
 #include <memory>
 #include <vector>
 
-#include "document/fileformat/BaseReadWrite.h"
-#include "document/fileformat/FileFormatError.h"
-#include "document/fileformat/codecs/CameraRawCodecs.h"
-#include "document/fileformat/codecs/CanonRawCodecs.h"
-#include "document/fileformat/codecs/DngCodecs.h"
-#include "document/fileformat/codecs/LosslessJpegCodecs.h"
-#include "document/fileformat/codecs/MakerRawCodecs.h"
-#include "document/fileformat/codecs/RawPackedCodecs.h"
+#include "formats/BaseReadWrite.h"
+#include "formats/base/FileFormatError.h"
+#include "formats/codecs/CameraRawCodecs.h"
+#include "formats/codecs/CanonRawCodecs.h"
+#include "formats/codecs/DngCodecs.h"
+#include "formats/codecs/LosslessJpegCodecs.h"
+#include "formats/codecs/MakerRawCodecs.h"
+#include "formats/codecs/RawPackedCodecs.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace C = FF::Codecs;

@@ -10,16 +10,16 @@
 #include "FuzzFormat.h"
 
 // PEF include
-#include "document/fileformat/raw/FileFormatPef.h"
+#include "formats/raw/FileFormatPef.h"
 
 // RAF include
-#include "document/fileformat/raw/FileFormatRaf.h"
+#include "formats/raw/FileFormatRaf.h"
 
 // RW2 include
-#include "document/fileformat/raw/FileFormatRw2.h"
+#include "formats/raw/FileFormatRw2.h"
 
 // SRW include
-#include "document/fileformat/raw/FileFormatSrw.h"
+#include "formats/raw/FileFormatSrw.h"
 
 namespace FF = Nemro::Document::FileFormat;
 

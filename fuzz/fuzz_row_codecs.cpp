@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "document/fileformat/FileFormatError.h"
-#include "document/fileformat/TiffFileStruct.h"
-#include "document/fileformat/codecs/BmpCodecs.h"
-#include "document/fileformat/codecs/NativeCodecs.h"
-#include "document/fileformat/codecs/PackBitsCodec.h"
-#include "document/fileformat/codecs/PathOptions.h"
-#include "document/fileformat/codecs/RgbeCodecs.h"
-#include "document/fileformat/codecs/TiffCCITTCodecs.h"
-#include "document/fileformat/codecs/TiffJpegCodec.h"
-#include "document/fileformat/codecs/TiffLZWCodec.h"
-#include "document/fileformat/codecs/TiffRareCodecs.h"
-#include "document/fileformat/codecs/TiffYCbCrCodecs.h"
-#include "document/fileformat/codecs/ZipCodecs.h"
+#include "formats/base/FileFormatError.h"
+#include "formats/TiffFileStruct.h"
+#include "formats/codecs/BmpCodecs.h"
+#include "formats/codecs/NativeCodecs.h"
+#include "formats/codecs/PackBitsCodec.h"
+#include "formats/codecs/PathOptions.h"
+#include "formats/codecs/RgbeCodecs.h"
+#include "formats/codecs/TiffCCITTCodecs.h"
+#include "formats/codecs/TiffJpegCodec.h"
+#include "formats/codecs/TiffLZWCodec.h"
+#include "formats/codecs/TiffRareCodecs.h"
+#include "formats/codecs/TiffYCbCrCodecs.h"
+#include "formats/codecs/ZipCodecs.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace C = FF::Codecs;

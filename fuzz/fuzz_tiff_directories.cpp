@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/fileformat/DataNode.h"
-#include "document/fileformat/TagsFileStruct.h"
+#include "formats/base/DataNode.h"
+#include "formats/TagsFileStruct.h"
 
 namespace FF = Nemro::Document::FileFormat;
 

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "document/fileformat/DataNode.h"
-#include "document/fileformat/FileFormatError.h"
-#include "document/fileformat/TiffFileStruct.h"
+#include "formats/base/DataNode.h"
+#include "formats/base/FileFormatError.h"
+#include "formats/TiffFileStruct.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;

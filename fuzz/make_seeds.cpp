@@ -44,7 +44,7 @@
 #include "HostImage.h"
 
 // The lossless JPEG encoder of the raw codec tests writes the lossless JPEG seeds.
-#include "../tests/document/codecs/RawTestSupport.h"
+#include "../tests/formats/codecs/RawTestSupport.h"
 
 using namespace Nemro::RPC;
 

@@ -47,7 +47,7 @@ TSAN_TESTS=(
   "test_document_brushes:BrushThreads.*"
   "test_datastorage_heal:ParallelSolves.SharedProgressCountsEverySolveAndEndsFull:ParallelSolves.StopEndsEverySolveEarly"
   "test_document_heal:Heal.ChannelsSolvedAtOnceGiveTheBitsOfOneAfterTheOther"
-  "test_document_camera:XTransDemosaic.BandsAndThreadsGiveTheSamePixels:ParallelSteps.*:BayerDemosaic.*"
+  "test_camera:XTransDemosaic.BandsAndThreadsGiveTheSamePixels:ParallelSteps.*:BayerDemosaic.*"
 )
 # The files that hold those tests (and what they need), for the programs that run only some of
 # theirs: build-tsan/ compiles these programs from them alone (NEMRO_TEST_SOURCES) instead of
@@ -59,7 +59,7 @@ declare -A TSAN_SOURCES=(
   [test_document_brushes]="BrushThreadTest.cpp"
   [test_datastorage_heal]="ParallelSolvesTest.cpp,HealReference.cpp"
   [test_document_heal]="HealingStrokeTest.cpp"
-  [test_document_camera]="XTransDemosaicTest.cpp,ParallelStepsTest.cpp,BayerDemosaicTest.cpp"
+  [test_camera]="XTransDemosaicTest.cpp,ParallelStepsTest.cpp,BayerDemosaicTest.cpp"
 )
 
 for sanitizer in $SANITIZERS; do

@@ -16,7 +16,7 @@
 # Needs: JOBS, GEN (generator arguments), run from the source root. NEMRO_UNITY=ON (set by
 # .ci/run) compiles each target in batches (cmake/NemroUnity.cmake): a cold build costs far less.
 SAN_BUILD_DIR=build-asan
-SAN_UNOPTIMISED='^test_(RPC|app|document|dataview|editor|gpu|gui|hostile|plugin|settings|shell|style);^nemro_(gui|style|app|document_panels|datastorage_blend)$'
+SAN_UNOPTIMISED='^test_(RPC|app|camera|document|formats|dataview|editor|gpu|gui|hostile|plugin|settings|shell|style);^nemro_(gui|style|app|document_panels|datastorage_blend)$'
 
 sanitizer_build() {
   if [ ! -f "$SAN_BUILD_DIR/CMakeCache.txt" ]; then

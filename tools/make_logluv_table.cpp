@@ -2,7 +2,7 @@
 // band of v: where the band's u cells start, how many cells it has, how many cells lie in the
 // bands before it) as C++ rows, derived from libtiff's own LogLuv decoding:
 //
-//   make_logluv_table > src/document/fileformat/codecs/LogLuvTable.inc
+//   make_logluv_table > src/formats/codecs/LogLuvTable.inc
 //
 // libtiff does not export its uv decoder, so the tool writes every 14-bit chromaticity code as a
 // raw LogLuv 24-bit pixel into a one-row TIFF, reads the row back as XYZ and turns each pixel

@@ -28,10 +28,10 @@
 
 #include "cmm/TagIO.h"
 #include "cmm/Profile.h"
-#include "document/fileformat/FileFormatManager.h"
-#include "document/fileformat/FileSaveOptions.h"
-#include "document/fileformat/dng/FileFormatDng.h"
-#include "document/fileformat/raw/RawFormats.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/dng/FileFormatDng.h"
+#include "formats/raw/RawFormats.h"
 
 namespace FF = Nemro::Document::FileFormat;
 namespace DS = Nemro::DataStorage;

@@ -7,7 +7,7 @@
 #include <QFileInfo>
 
 #include "datastorage/pyramid/PlaneRescale.h"
-#include "document/fileformat/FileSaveOptions.h"
+#include "formats/FileSaveOptions.h"
 
 namespace Nemro::Publish {
 

@@ -13,7 +13,7 @@
 
 #include "datastorage/foundation/Progress.h"
 #include "datastorage/pyramid/DataPyramid.h"
-#include "document/fileformat/FileFormatManager.h"
+#include "formats/FileFormatManager.h"
 #include "document/layers/MetaData.h"
 
 namespace Nemro::Publish {

@@ -21,7 +21,7 @@
 #include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
-#include "document/fileformat/FileSaveOptions.h"
+#include "formats/FileSaveOptions.h"
 #include "publish/JsonItem.h"
 #include "publish/OAuth1.h"
 #include "publish/PermaNetworkCookieJar.h"

@@ -16,7 +16,7 @@
 
 #include "LoopbackServer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
-#include "document/fileformat/FileSaveOptions.h"
+#include "formats/FileSaveOptions.h"
 #include "publish/DropboxPublisher.h"
 #include "publish/PublisherFactory.h"
 

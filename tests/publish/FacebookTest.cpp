@@ -17,7 +17,7 @@
 
 #include "LoopbackServer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
-#include "document/fileformat/FileSaveOptions.h"
+#include "formats/FileSaveOptions.h"
 #include "gui/StyledButtons.h"
 #include "publish/FacebookPublisher.h"
 #include "publish/PublisherFactory.h"

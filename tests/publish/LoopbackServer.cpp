@@ -13,7 +13,7 @@
 
 #include <utility>
 
-#include "document/fileformat/FileSaveOptions.h"
+#include "formats/FileSaveOptions.h"
 #include "publish/PublishDialog.h"
 
 namespace PublishTest {

@@ -18,7 +18,7 @@
 
 #include "LoopbackServer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
-#include "document/fileformat/FileSaveOptions.h"
+#include "formats/FileSaveOptions.h"
 #include "gui/StyledButtons.h"
 #include "publish/PicasaPublisher.h"
 #include "publish/PublisherFactory.h"

@@ -16,7 +16,7 @@
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
-#include "document/fileformat/FileFormatError.h"
+#include "formats/base/FileFormatError.h"
 #include "document/layers/MetaData.h"
 
 #include "support/PixelPlaneMetaType.h"

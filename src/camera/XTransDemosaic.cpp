@@ -1,0 +1,353 @@
+// The 6 x 6 (X-Trans) demosaic: per pixel a horizontal and a vertical estimate built from green
+// estimates at red and blue sites and colour differences at green sites, and the estimate whose
+// local gradient is smaller. Rows above and below the image repeat image rows a multiple of six
+// rows away (the pattern phase kept). The image runs in bands of rows, each through the seven
+// stages over its rows and the halo the stages reach (seven raw rows, five rows of differences),
+// so the working memory grows with the width and the band, not the height, and the bands run on
+// the worker pool.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/Channels.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "formats/base/FileFormatError.h"
+#include "formats/base/ProgressHelper.h"
+#include "camera/CameraSensor.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace XTransDemosaicLocal {
+
+using namespace DataStorage;
+
+// Raw rows a band reads above and below its own rows, and rows of each later stage.
+constexpr int kHaloAbove = 12, kHaloBelow = 8;
+
+// The working rows of a band of image rows [y0, y1) and its halo (image rows y0 - 12 to y1 + 8).
+struct Grid {
+    int W, H, top, rows;
+    std::vector<float> raw, hd, vd, hr, vr, hg, vg;
+    unsigned char pat[36];
+
+    Grid(int w, int h, const QByteArray& p) : W(w), H(h), top(kHaloAbove), rows(0)
+    {
+        for (int i = 0; i < 36; ++i) {
+            const unsigned char v = i < p.size() ? static_cast<unsigned char>(p[i]) : 0;
+            pat[i] = v > 2 ? 2 : v;
+        }
+    }
+    // Makes the rows of band [y0, y1) all zero (margins and unwritten entries included).
+    void startBand(int y0, int y1)
+    {
+        top = kHaloAbove - y0;
+        rows = (y1 - y0) + kHaloAbove + kHaloBelow;
+        const size_t n = size_t(rows) * size_t(W + 4) * 3;
+        for (std::vector<float>* a : {&raw, &hd, &vd, &hr, &vr}) a->assign(n, 0.0f);
+        hg.assign(size_t(rows) * size_t(W + 4), 0.0f);
+        vg.assign(size_t(rows) * size_t(W + 4), 0.0f);
+    }
+    int code(int x, int y) const { return pat[((y % 6 + 6) % 6) * 6 + (x % 6 + 6) % 6]; }
+    size_t at(int x, int y) const { return size_t(y + top) * size_t(W + 4) + size_t(x + 2); }
+    float* R(std::vector<float>& a, int x, int y) { return &a[at(x, y) * 3]; }
+    float G(int x, int y) { return raw[at(x, y) * 3 + 1]; }
+    float rawc(int x, int y, int k) { return raw[at(x, y) * 3 + size_t(k)]; }
+    bool green(int x, int y) const { return code(x, y) == 1; }
+
+    void margins(std::vector<float>& a, int y, int width, bool gOnly)
+    {
+        const int from[4][2] = {{-2, 4}, {-1, 5}, {W, W - 6}, {W + 1, W - 5}};
+        for (auto& f : from) {
+            if (width == 1) {
+                a[at(f[0], y)] = a[at(f[1], y)];
+            } else if (gOnly) {
+                a[at(f[0], y) * 3 + 1] = a[at(f[1], y) * 3 + 1];
+            } else {
+                for (int k = 0; k < 3; ++k) a[at(f[0], y) * 3 + size_t(k)] = a[at(f[1], y) * 3 + size_t(k)];
+            }
+        }
+    }
+
+    void stage1(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            if (green(x, r)) continue;
+            const float v = rawc(x, r, code(x, r));
+            if (green(x - 1, r) && green(x + 1, r)) R(hd, x, r)[1] = v - (G(x - 1, r) + G(x + 1, r)) * 0.5f;
+            if (green(x, r - 1) && green(x, r + 1)) R(vd, x, r)[1] = v - (G(x, r - 1) + G(x, r + 1)) * 0.5f;
+        }
+        margins(hd, r, 3, true);
+        margins(vd, r, 3, true);
+    }
+    void stage2(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            if (green(x, r)) continue;
+            const float v = rawc(x, r, code(x, r));
+            const bool l = green(x - 1, r), rr = green(x + 1, r), u = green(x, r - 1), d = green(x, r + 1);
+            if (l && !rr) R(hd, x, r)[1] = v - (2 * G(x - 1, r) + G(x + 2, r)) / 3.0f;
+            if (!l && rr) R(hd, x, r)[1] = v - (G(x - 2, r) + 2 * G(x + 1, r)) / 3.0f;
+            if (u && !d) R(vd, x, r)[1] = v - (2 * G(x, r - 1) + G(x, r + 2)) / 3.0f;
+            if (!u && d) R(vd, x, r)[1] = v - (G(x, r - 2) + 2 * G(x, r + 1)) / 3.0f;
+        }
+        margins(hd, r, 3, true);
+        margins(vd, r, 3, true);
+    }
+    void stage3(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            if (!green(x, r) || code(x - 1, r) != code(x + 1, r)) continue;
+            const int ch = code(x - 1, r), cv = code(x, r - 1);
+            const float g = G(x, r);
+            R(hd, x, r)[ch] = g - (rawc(x - 1, r, ch) + rawc(x + 1, r, ch)) * 0.5f;
+            R(vd, x, r)[ch] = -(R(vd, x + 1, r)[1] + R(vd, x - 1, r)[1]) * 0.5f;
+            R(hd, x, r)[cv] = -(R(hd, x, r - 1)[1] + R(hd, x, r + 1)[1]) * 0.5f;
+            R(vd, x, r)[cv] = g - (rawc(x, r - 1, cv) + rawc(x, r + 1, cv)) * 0.5f;
+        }
+        margins(hd, r, 3, false);
+        margins(vd, r, 3, false);
+    }
+    void stage4(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            if (!green(x, r) || code(x - 1, r) == code(x + 1, r)) continue;
+            const bool L = green(x - 1, r), Rt = green(x + 1, r), U = green(x, r - 1), D = green(x, r + 1);
+            int sx, sy;
+            if (!L && !U) {
+                sx = -1;
+                sy = -1;
+            } else if (!Rt && !U) {
+                sx = 1;
+                sy = -1;
+            } else if (!L && !D) {
+                sx = -1;
+                sy = 1;
+            } else {
+                sx = 1;
+                sy = 1;
+            }
+            const int ch = code(x + sx, r), cv = code(x, r + sy);
+            for (std::vector<float>* d : {&hd, &vd}) {
+                auto g = [&](int px, int py) { return R(*d, px, py)[1]; };
+                const float vch = -(((g(x, r - 2 * sy) * 0.5f + g(x - 2 * sx, r - sy)) * 0.5f + g(x - sx, r + sy)) * 0.5f +
+                                    g(x + sx, r)) /
+                                  1.875f;
+                const float vcv = -(((g(x - 2 * sx, r) * 0.5f + g(x - sx, r - 2 * sy)) * 0.5f + g(x + sx, r - sy)) * 0.5f +
+                                    g(x, r + sy)) /
+                                  1.875f;
+                R(*d, x, r)[ch] = vch;
+                R(*d, x, r)[cv] = vcv;
+            }
+        }
+        margins(hd, r, 3, false);
+        margins(vd, r, 3, false);
+    }
+    void stage5(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            const int c = code(x, r);
+            float* h = R(hr, x, r);
+            float* v = R(vr, x, r);
+            if (c == 1) {
+                const float g = G(x, r);
+                auto pos = [](float f) { return f < 0 ? 0.0f : f; };
+                h[0] = pos(g - R(hd, x, r)[0]);
+                h[1] = g;
+                h[2] = pos(g - R(hd, x, r)[2]);
+                v[0] = pos(g - R(vd, x, r)[0]);
+                v[1] = g;
+                v[2] = pos(g - R(vd, x, r)[2]);
+                continue;
+            }
+            const int o = 2 - c;
+            auto dh = [&](int px, int py) { return R(hd, px, py)[o] - R(hd, px, py)[c]; };
+            auto dv = [&](int px, int py) { return R(vd, px, py)[o] - R(vd, px, py)[c]; };
+            R(hd, x, r)[c] = 0;
+            R(vd, x, r)[c] = 0;
+            float nh, nv;
+            if (code(x - 1, r) == code(x + 1, r))
+                nh = (dh(x + 1, r) + dh(x - 1, r)) * 0.5f;
+            else if (green(x - 1, r))
+                nh = ((dh(x + 1, r - 1) + dh(x + 1, r + 1)) * 0.5f + dh(x - 1, r)) * 0.5f;
+            else
+                nh = (dh(x + 1, r) + (dh(x - 1, r - 1) + dh(x - 1, r + 1)) * 0.5f) * 0.5f;
+            if (code(x, r - 1) == code(x, r + 1))
+                nv = (dv(x, r - 1) + dv(x, r + 1)) * 0.5f;
+            else if (!green(x, r - 1))
+                nv = ((dv(x - 1, r - 1) + dv(x + 1, r - 1)) * 0.5f + dv(x, r + 1)) * 0.5f;
+            else
+                nv = (dv(x, r - 1) + (dv(x - 1, r + 1) + dv(x + 1, r + 1)) * 0.5f) * 0.5f;
+            R(hd, x, r)[o] = nh;
+            R(vd, x, r)[o] = nv;
+            const float s = rawc(x, r, c);
+            h[c] = s;
+            h[1] = s - R(hd, x, r)[1];
+            h[o] = s - nh;
+            v[c] = s;
+            v[1] = s - R(vd, x, r)[1];
+            v[o] = s - nv;
+        }
+    }
+    void stage6(int r)
+    {
+        for (int x = 0; x < W; ++x) {
+            float sh = 0, sv = 0;
+            for (int k = 0; k < 3; ++k) {
+                sh += std::fabs(R(hr, x + 1, r)[k] - R(hr, x - 1, r)[k]);
+                sv += std::fabs(R(vr, x, r + 1)[k] - R(vr, x, r - 1)[k]);
+            }
+            hg[at(x, r)] = sh;
+            vg[at(x, r)] = sv;
+        }
+        margins(hg, r, 1, false);
+        margins(vg, r, 1, false);
+    }
+    void stage7(int r, float* out)
+    {
+        for (int x = 0; x < W; ++x) {
+            float sh = 0, sv = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    sh += hg[at(x + dx, r + dy)];
+                    sv += vg[at(x + dx, r + dy)];
+                }
+            const float* src = (sh <= sv || !(sh > sv)) ? R(hr, x, r) : R(vr, x, r);
+            std::copy(src, src + 3, out + size_t(x) * 3);
+        }
+    }
+};
+
+void smallPlane(PixelPlane& plane, const Grid& g, std::vector<float>& out)
+{
+    const int W = plane.width(), H = plane.height();
+    std::vector<float> in(size_t(W) * size_t(H) * 3);
+    getData(plane, Detail::RectT<int>(0, 0, W, H), in.data(), unsigned(W) * 12u,
+            PixelFormat(ChannelSet{Red, Green, Blue}, -3));
+    out = in;
+    const int reach = std::max(W, H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int own = g.code(x, y);
+            for (int k = 0; k < 3; ++k) {
+                if (k == own) continue;
+                float value = in[(size_t(y) * size_t(W) + size_t(x)) * 3 + size_t(own)];
+                for (int r = 1; r <= reach; ++r) {
+                    double sum = 0;
+                    int n = 0;
+                    for (int yy = std::max(0, y - r); yy <= std::min(H - 1, y + r); ++yy)
+                        for (int xx = std::max(0, x - r); xx <= std::min(W - 1, x + r); ++xx)
+                            if (g.code(xx, yy) == k) {
+                                sum += in[(size_t(yy) * size_t(W) + size_t(xx)) * 3 + size_t(k)];
+                                ++n;
+                            }
+                    if (n) {
+                        value = float(sum / n);
+                        break;
+                    }
+                }
+                out[(size_t(y) * size_t(W) + size_t(x)) * 3 + size_t(k)] = value;
+            }
+        }
+}
+
+}  // namespace XTransDemosaicLocal
+
+void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteArray& pattern,
+                                   DataStorage::ProgressData* progress, const DemosaicOptions& options)
+{
+    using namespace XTransDemosaicLocal;
+    const int W = plane.width(), H = plane.height();
+    if (W <= 0 || H <= 0) return;
+    const PixelFormat format(ChannelSet{Red, Green, Blue}, -3);
+    ProgressHelper helper(progress);
+    helper.setEstimate(H);
+    if (W < 6 || H < 6) {
+        Grid g(1, 1, pattern);
+        std::vector<float> out;
+        smallPlane(plane, g, out);
+        for (int y = 0; y < H; ++y) helper.NextStep();
+        setData(plane, Detail::RectT<int>(0, 0, W, H), out.data(), unsigned(W) * 12u, format);
+        return;
+    }
+    const int bandRows = std::max(16, options.bandRows);
+    const int64_t bands = (int64_t(H) + bandRows - 1) / bandRows;
+    // Bands read the untouched mosaic around them, so the developed rows go into a copy of the
+    // plane that replaces it once every band is done (a stop before then leaves the plane as it
+    // was).
+    DataStorage::PixelPlane result(plane);
+    for (DataStorage::Channel id : ChannelSet{Red, Green, Blue}) result.channelReadWrite(id);
+    const bool direct = bandRows % 64 == 0;
+    std::vector<std::vector<float>> finished(direct ? 0 : size_t(bands));
+    std::atomic<bool> stopped{false};
+    std::mutex gridsMutex;
+    std::vector<std::unique_ptr<Grid>> idle;
+    auto body = [&](int64_t b) {
+        if (stopped.load(std::memory_order_relaxed)) return;
+        if (progress && progress->isStopped()) {
+            stopped = true;
+            return;
+        }
+        const int y0 = int(b * bandRows), y1 = std::min(H, y0 + bandRows);
+        std::unique_ptr<Grid> grid;
+        {
+            std::lock_guard<std::mutex> lock(gridsMutex);
+            if (!idle.empty()) {
+                grid = std::move(idle.back());
+                idle.pop_back();
+            }
+        }
+        if (!grid) grid = std::make_unique<Grid>(W, H, pattern);
+        Grid& g = *grid;
+        g.startBand(y0, y1);
+        // Own-colour samples only; rows outside the image repeat the row 6k rows away inside it.
+        std::vector<float> row(size_t(W) * 3);
+        for (int y = y0 - kHaloAbove; y < y1 + kHaloBelow; ++y) {
+            int from = y;
+            while (from < 0) from += 6;
+            while (from >= H) from -= 6;
+            getData(plane, Detail::RectT<int>(0, from, W, from + 1), row.data(), unsigned(W) * 12u, format);
+            for (int x = 0; x < W; ++x) {
+                const int c = g.code(x, y);
+                g.R(g.raw, x, y)[c] = row[size_t(x) * 3 + size_t(c)];
+            }
+            g.margins(g.raw, y, 3, false);
+        }
+        for (int r = y0 - 5; r < y1 + 5; ++r) g.stage1(r);
+        for (int r = y0 - 5; r < y1 + 5; ++r) g.stage2(r);
+        for (int r = y0 - 3; r < y1 + 3; ++r) g.stage3(r);
+        for (int r = y0 - 3; r < y1 + 3; ++r) g.stage4(r);
+        for (int r = y0 - 2; r < y1 + 2; ++r) g.stage5(r);
+        for (int r = y0 - 1; r < y1 + 1; ++r) g.stage6(r);
+        std::vector<float> out(size_t(y1 - y0) * size_t(W) * 3);
+        for (int r = y0; r < y1; ++r) g.stage7(r, &out[size_t(r - y0) * size_t(W) * 3]);
+        {
+            std::lock_guard<std::mutex> lock(gridsMutex);
+            idle.push_back(std::move(grid));
+        }
+        // Bands of whole tile rows write their own tiles at once; others keep their rows until
+        // every band is done, since neighbouring bands share tiles.
+        if (direct)
+            setData(result, Detail::RectT<int>(0, y0, W, y1), out.data(), unsigned(W) * 12u, format);
+        else
+            finished[size_t(b)] = std::move(out);
+    };
+    if (options.parallel)
+        DataStorage::WorkerPool::instance().forEach(bands, body);
+    else
+        for (int64_t b = 0; b < bands; ++b) body(b);
+    if (stopped) throw FileFormatError(FormatText("Canceled by user"));
+    for (int64_t b = 0; b < int64_t(finished.size()); ++b) {
+        const int y0 = int(b * bandRows), y1 = std::min(H, y0 + bandRows);
+        setData(result, Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(), unsigned(W) * 12u, format);
+        std::vector<float>().swap(finished[size_t(b)]);
+    }
+    for (int y = 0; y < H; ++y) helper.NextStep();
+    plane.swap(result);
+}
+
+}  // namespace Nemro::Document::FileFormat

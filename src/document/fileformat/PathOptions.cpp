@@ -1,7 +1,0 @@
-#include "document/fileformat/PathOptions.h"
-
-namespace Nemro::Document::FileFormat {
-
-constinit DataStorage::PathOptionsWord<FormatPathOptions> formatPathOptions;
-
-}  // namespace Nemro::Document::FileFormat

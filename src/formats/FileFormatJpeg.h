@@ -1,0 +1,44 @@
+// The JPEG format of the registry: baseline JPEG files read (any libjpeg can decode: gray, RGB,
+// CMYK and Adobe-inverted CMYK, progressive, every subsampling) with EXIF, XMP, IPTC, comments
+// and the ICC profile, and written with JFIF, Adobe, EXIF with a thumbnail, XMP, IPTC and ICC.
+#pragma once
+
+#include "formats/FileFormatBase.h"
+
+namespace Nemro::Document::FileFormat {
+
+class FileFormatJpeg : public FileFormatBase {
+public:
+    FileFormatJpeg() = default;
+    ~FileFormatJpeg() override;
+
+    QByteArray GetExtension() const override;
+    QString GetFilter() const override;
+    bool CanLoadFile(QIODevice* device) const override;
+    BaseCaps GetBaseCaps() const override;
+    uint32_t GetMaxSaveSide() const override;
+    int GetFormatId() const override;
+    DS::ColorSpace TrueColorSpace(DS::ColorSpace space) const override;
+    DS::ChannelType TrueChannelType(DS::ChannelType type) const override;
+    DS::ChannelSet TrueChannelSet(const DS::ChannelSet& set) const override;
+
+    bool LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::ProfilePtr& profile, shared_ptr<MetaData>& metadata,
+                   QImage* thumbnail, DS::ProgressData* progress) const override;
+    bool LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const override;
+    bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const override;
+    QList<Detail::SizeT<int>> GetThumbnailSizes(QIODevice* device) const override;
+    bool LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const override;
+
+    SaveOptionsPtr CreateNativeSaveOptions(DS::ColorSpace space, DS::ChannelType type, const Detail::SizeT<int>& size,
+                                           BaseCaps caps, LostFeatures lost) const override;
+    SaveOptionsPtr CreateSaveOptions(DS::ColorSpace space, DS::ChannelType type, const Detail::SizeT<int>& size,
+                                     BaseCaps caps, LostFeatures lost) const override;
+    bool Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const override;
+
+    // The reduction (8, 4, 2 or 1) whose reduced longer side still reaches `target`.
+    static unsigned ScaleFor(unsigned width, unsigned height, unsigned target);
+};
+
+FileFormatBase* CreateFileFormatJpeg();
+
+}  // namespace Nemro::Document::FileFormat

@@ -1,0 +1,175 @@
+// Reading of any stream laid out like a TIFF file: the header, the chain of image directories
+// and every directory they point to (sub-directories, EXIF with Interoperability, GPS, the
+// program's private directory, the Kodak private directories), each entry turned into a named
+// value node of the metadata tree, and the XMP packet.
+//
+// The tree built under the root: "TMP" with "IFD0", "IFD1", ... (attribute "IFD", the offset),
+// inside them "SubIFD<n>", "NEMRO", "JPEGInterchangeFormatArray"; beside "TMP" the containers
+// "EXIF" (with "Interoperability"), "GPS", "XMP" and "IPTC". Each entry's node carries "Id",
+// "Type", "Length" and, for values stored outside the entry, "Offset".
+//
+// The directory readers never throw: each catches what goes wrong, restores the stream position,
+// keeps what it added and answers false; the message of the last error is kept (LastError).
+// Nesting deeper than kMaxDirectoryDepth directories counts as damage ("Damaged file!"), and a
+// count whose values would run past the end of the stream is refused before anything is read.
+#pragma once
+
+#include <list>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "formats/BaseReadWrite.h"
+#include "formats/base/DataNode.h"
+#include "formats/TagTables.h"
+
+namespace Nemro::Document::FileFormat {
+
+using VisitedOffsets = std::set<uint32_t>;
+
+class TagsFileStruct : public BaseReadWrite {
+public:
+    static constexpr int kMaxDirectoryDepth = 16;
+
+    TagsFileStruct(QIODevice* device, unsigned short byteOrder) : BaseReadWrite(device, byteOrder) {}
+
+    // Seeks to 0, reads the byte-order mark and takes it as the stream's byte order.
+    unsigned short ReadFormat();
+
+    // The whole structure from its header; false only when the header cannot be read.
+    virtual bool ReadMetaData(PContainerNode root);
+    virtual void ReadMakerNote(PContainerNode root, unsigned offset, unsigned length, VisitedOffsets* visited);
+    virtual void SetMakerNoteDescription(PDataNode node);
+    virtual void ReadDNGPrivateData(PContainerNode directory, unsigned offset);
+    // Names an entry of an image, EXIF, Interoperability or Kodak directory and converts the
+    // values of the text, date-time and user-comment tags.
+    virtual void SetDescription(PDataNode node);
+
+    // A chain of directories from `offset` (plus `base`) into `parent`'s container `name`.
+    bool ReadIFD(PContainerNode root, PContainerNode parent, unsigned offset, const QByteArray& name,
+                 VisitedOffsets& visited, unsigned base);
+    bool ReadEXIF(PContainerNode root, unsigned offset, VisitedOffsets& visited);
+    bool ReadGPS(PContainerNode root, unsigned offset, VisitedOffsets& visited);
+    bool ReadNemroIFD(PContainerNode directory, unsigned offset, VisitedOffsets& visited);
+    bool ParseXMP(PContainerNode root, const QByteArray& packet);
+    bool ParseIPTC(PContainerNode root, const QByteArray& block);
+
+    // ---- IPTC-IIM ------------------------------------------------------------------------
+    //
+    // Datasets of records 1 and 2 become the value nodes of "IPTC" ("Id" = record x 65536 +
+    // dataset, one value per occurrence); text is UTF-8 when dataset 1:90 designates it, else
+    // ISO-8859-1. Dates are dates, times are times of day (a time with a zone other than +0000
+    // keeps its text, zone included). Throws "Read error!" for a dataset cut off by the block's
+    // end and "Damaged file!" for an extended length field of 0 or more than 4 octets.
+    static bool ParseIPTCBlock(PContainerNode container, const QByteArray& block);
+    static void SetIPTCDescription(PDataNode node);
+    // The block of the document's section "IPTC"; empty when there is nothing to write. Values
+    // of 32768 octets or more take the extended length form; text that ISO-8859-1 cannot hold
+    // makes the whole block UTF-8 (with its 1:90 designation).
+    static QByteArray WriteIPTC(const shared_ptr<MetaData>& metadata);
+
+    // Reads the 12-byte entry at the stream position into the node; throws FileFormatError.
+    void GetTiffTag(PDataNode node, int base);
+
+    void SetGPSDescription(PDataNode node);
+    void SetNemroDescription(PDataNode node);
+
+    // ---- writing -----------------------------------------------------------------------
+    //
+    // A container is written as one directory block: the entry count, the entries in ascending
+    // tag order, the next-directory word, then the data area with the values that do not fit
+    // an entry, the thumbnail's JPEG stream and the blocks of the sub-directories ("EXIF",
+    // "GPS", "Interoperability", "SubIFD<n>"), each starting on an even offset. Offsets count
+    // from position 0 of the stream written to; `relocations` receives the position of every
+    // offset word so that a caller can move the block.
+
+    // An entry node (name, "Id", "Type", "Length", values) from a value node by the table row
+    // of its name; false when no row has the name or the row's type mask is not written.
+    // ASCII values end with their zero byte; text that Latin-1 cannot hold is written as UTF-8.
+    static bool ValueToTag(const PDataNode& source, PDataNode target, const TAG* table, unsigned rows);
+    // Appends one 12-byte entry to `directory` (its values to `data` when they do not fit);
+    // returns the directory position of the offset word, 0 when the values stand in the entry.
+    static unsigned WriteTag(PDataNode entry, BaseReadWrite& directory, BaseReadWrite& data);
+    // Appends the pointer entry of a written sub-directory and the block itself.
+    static unsigned WriteIfdTag(const QByteArray& name, BaseReadWrite& sub, const std::vector<unsigned>& subRelocations,
+                                BaseReadWrite& directory, BaseReadWrite& data, std::vector<unsigned>& dataRelocations);
+    // Writes the container at the end of `out`; the number of entries written (0: nothing).
+    static unsigned SaveTiffIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsigned>& relocations,
+                                unsigned& nextLink);
+    // The same, also telling where the strip or tile offsets and byte counts stand in `out`.
+    static unsigned SaveTiffIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsigned>& relocations,
+                                unsigned& nextLink, unsigned& offsetsPosition, unsigned& countsPosition);
+
+    // The APP1 payload of a JPEG Exif marker ("Exif", two zero bytes, a big-endian TIFF structure
+    // of the first image directory and, when given, the second one with its thumbnail). When the
+    // whole would not fit a marker segment the thumbnail directory goes first, then the GPS and
+    // EXIF directories; what was left out is named in `dropped`. Empty when even the bare first
+    // directory does not fit or holds nothing.
+    // The names of the value nodes of a directory tree (and of its EXIF, GPS and
+    // Interoperability sub-directories) that no tag table holds: the directory writer leaves
+    // them out.
+    static QStringList UnwritableValues(const PContainerNode& ifd);
+    static QByteArray MakeExifBlock(const PContainerNode& ifd0, const PContainerNode& ifd1, QStringList* dropped);
+
+    // ---- the images of the file ----------------------------------------------------------
+
+    struct ImageData_t {
+        uint32_t pageNumber = 0;
+        QByteArray path;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint32_t compression = 0;
+        // 1 reduced copy, 2 page or full-size image, 4 mask, 8 no size; 0 while undecided.
+        uint32_t subfileType = 0;
+        uint32_t offset = 0;
+    };
+    // The images a tree read from this stream describes, the main image first: pages and
+    // full-size images by page number and size, then reduced copies, then images without size.
+    std::list<ImageData_t> GetImageDataList(PContainerNode root);
+    std::list<QByteArray> GetListOfImages(PContainerNode root, unsigned mask);
+    std::list<std::pair<int32_t, int32_t>> GetSizesOfImages(PContainerNode root, unsigned mask);
+    // Width and height from the frame header of the JPEG stream at `offset`; throws
+    // FileFormatError when there is none.
+    std::pair<uint32_t, uint32_t> ReadJpegSize(unsigned long long offset);
+
+    // The message of the last error a directory reader caught; empty when none.
+    const QString& LastError() const { return m_lastError; }
+
+private:
+    class Depth;
+    void caught(const QString& message) { m_lastError = message; }
+
+    int m_depth = 0;
+    QString m_lastError;
+    // While a GPS directory is read: a rational of 0/0 (a value the device did not know) is
+    // kept as NaN, which the writer stores as 0/0 again.
+    bool m_keepUndefined = false;
+};
+
+// A value as numerator and denominator of a TIFF RATIONAL or SRATIONAL: within a millionth of
+// the value relative to its size; values beyond the 32-bit range saturate, NaN gives 0/1.
+struct Rational {
+    int32_t numerator;
+    int32_t denominator;
+};
+Rational FloatToRational(double value);
+
+// The order of the image list: a goes before b. A strict weak ordering: images by kind (pages
+// and full-size images, reduced copies, images without size, anything else), pages by page
+// number, then the larger area (64-bit) first.
+struct Greater {
+    bool operator()(const TagsFileStruct::ImageData_t& a, const TagsFileStruct::ImageData_t& b) const;
+};
+
+// record x 65536 + dataset of an IPTC name (exact bytes); false for other names and for
+// "CodeCharacterSet", which is written by its own step.
+bool GetIPTCId(const MetaDataSection::Entry& entry, unsigned int& id);
+
+// The name of a tag without a name of its own: "Unknown (" + the text of "Id" + ")".
+QByteArray UnknownTagName(const PDataNode& node);
+
+}  // namespace Nemro::Document::FileFormat

@@ -1,0 +1,580 @@
+// The TIFF strip and tile loaders: one template over the packed sample reader of the directory's
+// bit depth and sample format. Every strip or tile is opened by one seek and one codec reset and
+// read through the codec (a strip row by row, a tile at once); its samples are rebuilt (the
+// differencing predictors undone, signed samples moved into the unsigned range), converted to the
+// plane's sample type and written a row or a tile at a time into the image plane, reduced by the
+// image's scale, and into the preview plane, reduced by the preview factor (the top-left pixel of
+// every block, no averaging). Separate sample planes are written channel by channel; palette
+// indexes are looked up in the colour map (clamped to its last entry). Float samples are kept as
+// they are (out of 0..1 too); colour premultiplied by an associated alpha is divided out.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "formats/base/FileFormatError.h"
+#include "formats/LoadArray.h"
+#include "formats/PathOptions.h"
+#include "formats/base/ProgressHelper.h"
+#include "formats/TiffFileStruct.h"
+#include "formats/codecs/TiffCodec.h"
+
+namespace Nemro::Document::FileFormat {
+
+namespace DS = Nemro::DataStorage;
+
+namespace TiffLoadingLocal {
+
+template <typename L>
+struct Element {
+    using type = unsigned char;
+};
+template <> struct Element<LoadArray16> { using type = unsigned short; };
+template <> struct Element<LoadArray24> { using type = uint24; };
+template <> struct Element<LoadArray32> { using type = unsigned int; };
+template <> struct Element<LoadArray64> { using type = unsigned long long; };
+template <> struct Element<LoadArrayFloat16> { using type = float16; };
+template <> struct Element<LoadArrayFloat24> { using type = float24; };
+template <> struct Element<LoadArrayFloat> { using type = float; };
+template <> struct Element<LoadArrayDbl> { using type = double; };
+
+template <typename L>
+constexpr bool isFloat = std::is_same_v<L, LoadArrayFloat16> || std::is_same_v<L, LoadArrayFloat24> ||
+                         std::is_same_v<L, LoadArrayFloat> || std::is_same_v<L, LoadArrayDbl>;
+
+template <typename L>
+using Raw = std::conditional_t<std::is_same_v<L, LoadArray64>, unsigned long long, unsigned int>;
+
+template <typename T>
+constexpr T maxOf()
+{
+    if constexpr (std::is_same_v<T, float>) return 1.0f;
+    else return std::numeric_limits<T>::max();
+}
+
+[[noreturn]] void readError() { throw FileFormatError(FormatText("Read error!")); }
+
+// Samples the plane stores bit for bit as the reader gives them: 8 and 16-bit integers, 32-bit
+// floats.
+template <typename L, typename T>
+constexpr bool storedAsRead = (std::is_same_v<L, LoadArray8> && std::is_same_v<T, unsigned char>) ||
+                              (std::is_same_v<L, LoadArray16> && std::is_same_v<T, unsigned short>) ||
+                              (std::is_same_v<L, LoadArrayFloat> && std::is_same_v<T, float>);
+
+// Floating-point predictor (TIFF Technote 3): the row's bytes are differenced with the stride of
+// the samples per pixel, and stored as byte planes, most significant byte first.
+void undoFloatPredictor(unsigned char* row, unsigned char* scratch, std::size_t samples, unsigned stride,
+                        unsigned bytesPerSample)
+{
+    const std::size_t n = samples * bytesPerSample;
+    for (std::size_t i = stride; i < n; ++i) row[i] = static_cast<unsigned char>(row[i] + row[i - stride]);
+    std::memcpy(scratch, row, n);
+    for (std::size_t s = 0; s < samples; ++s)
+        for (unsigned b = 0; b < bytesPerSample; ++b)
+            row[s * bytesPerSample + b] = scratch[(bytesPerSample - 1 - b) * samples + s];
+}
+
+// Horizontal differencing on whole elements (the bit patterns of floating-point samples too).
+template <typename U>
+void undoIntegerPredictor(unsigned char* row, std::size_t samples, unsigned stride)
+{
+    for (std::size_t i = stride; i < samples; ++i) {
+        U a, b;
+        std::memcpy(&a, row + i * sizeof(U), sizeof(U));
+        std::memcpy(&b, row + (i - stride) * sizeof(U), sizeof(U));
+        a = static_cast<U>(a + b);
+        std::memcpy(row + i * sizeof(U), &a, sizeof(U));
+    }
+}
+
+// A floating-point sample as the file holds it (the float planes hold any value); half and
+// 24-bit NaN become 0, doubles beyond the float range the infinity of their sign.
+template <typename L>
+float floatSample(const L& view, unsigned i)
+{
+    if constexpr (std::is_same_v<L, LoadArrayFloat16> || std::is_same_v<L, LoadArrayFloat24>) {
+        const float v = view[i];
+        return std::isnan(v) ? 0.0f : v;
+    } else if constexpr (std::is_same_v<L, LoadArrayDbl>) {
+        const double v = view[i];
+        constexpr double top = std::numeric_limits<float>::max();
+        if (v > top) return std::numeric_limits<float>::infinity();
+        if (v < -top) return -std::numeric_limits<float>::infinity();
+        return static_cast<float>(v);
+    } else {
+        return view[i];
+    }
+}
+
+// The colour-map index of a floating-point sample: truncated toward zero to a signed 32-bit
+// integer, of which the low 16 bits are taken (-1.0 gives 65535); NaN and values outside the
+// 32-bit range give the smallest such integer, so index 0. Never a conversion out of range.
+inline std::size_t floatIndex(double v)
+{
+    const std::int32_t i = v > -2147483649.0 && v < 2147483648.0 ? static_cast<std::int32_t>(v)
+                                                                  : std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::uint16_t>(static_cast<std::uint32_t>(i));
+}
+
+// Associated (premultiplied) colour divided by its alpha, in bands of rows: `format` lists the
+// colour channels, then Alpha. Integer results are rounded and held to the sample range; colour
+// under zero alpha becomes 0.
+template <typename T>
+void unassociate(DS::PixelPlane& plane, const DS::PixelFormat& format, unsigned colours)
+{
+    const unsigned w = unsigned(plane.width()), h = unsigned(plane.height()), n = colours + 1;
+    if (w == 0 || h == 0) return;
+    constexpr unsigned kRows = 64;
+    std::vector<T> band(std::size_t(w) * kRows * n);
+    for (unsigned y = 0; y < h; y += kRows) {
+        const unsigned rows = std::min(kRows, h - y);
+        const Detail::RectT<int> rect(0, int(y), int(w), int(y + rows));
+        DS::getData(plane, rect, band.data(), unsigned(std::size_t(w) * n * sizeof(T)), format);
+        for (std::size_t p = 0; p < std::size_t(w) * rows; ++p) {
+            T* px = &band[p * n];
+            const T a = px[colours];
+            for (unsigned c = 0; c < colours; ++c) {
+                if constexpr (std::is_same_v<T, float>) {
+                    px[c] = a > 0.0f ? px[c] / a : 0.0f;
+                } else {
+                    const unsigned long long top = std::numeric_limits<T>::max();
+                    px[c] = a == 0 ? T(0)
+                                   : static_cast<T>(std::min<unsigned long long>(
+                                         top, (static_cast<unsigned long long>(px[c]) * top + a / 2) / a));
+                }
+            }
+        }
+        DS::setData(plane, rect, band.data(), unsigned(std::size_t(w) * n * sizeof(T)), format);
+    }
+}
+
+}  // namespace TiffLoadingLocal
+
+template <typename Loader>
+void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS::PixelPlane* preview,
+                                unsigned int previewLimit, unsigned int scale, DS::ProgressData* progress)
+{
+    using E = typename TiffLoadingLocal::Element<Loader>::type;
+    using T = std::conditional_t<Loader::kChannelType == -1, unsigned char,
+                                 std::conditional_t<Loader::kChannelType == -2, unsigned short, float>>;
+    constexpr DS::ChannelType type = Loader::kChannelType;
+    const TiffDirectoryFields& d = m_directory;
+    const unsigned W = d.width, H = d.height, S = d.samplesPerPixel, N = d.bitsPerSample;
+    const bool palette = d.photometric == 3;
+    const bool hasAlpha = !d.extraSamples.empty();
+    const bool separate = d.planarConfiguration == 2;
+    const bool lab = space == DS::ColorSpaceLab;
+    const bool minIsWhite = d.photometric == 0;
+    const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader>;
+    if (scale == 0) scale = 1;
+    if (palette && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
+    if (TiffLoadingLocal::isFloat<Loader> && d.predictor == 2 && sizeof(E) == 3) throw FileFormatError(FormatText("Damaged file!"));
+    if (!TiffLoadingLocal::isFloat<Loader> && d.predictor == 3) throw FileFormatError(FormatText("Damaged file!"));
+
+    const DS::ChannelSet channels = DS::ChannelSet::standardChannels(space, true);
+    const int colourCount = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceCMYK ? 4 : 3;
+    const unsigned n = unsigned(colourCount) + (hasAlpha ? 1 : 0);
+    // The plane's bytes, Alpha included, against the memory limit before anything is made.
+    const unsigned long long bytes =
+        (unsigned long long)((W + scale - 1) / scale) * ((H + scale - 1) / scale) * (colourCount + 1) * sizeof(T);
+    if (W > 0x7FFFFFFFu || H > 0x7FFFFFFFu || bytes > m_memoryLimit) throw FileFormatError(FormatText("Image too large"));
+
+    const unsigned f = preview ? PreviewFactor(W, H, previewLimit) : 1;
+    {
+        DS::PixelPlane fresh(channels, type, Detail::SizeT<int>(int((W + scale - 1) / scale), int((H + scale - 1) / scale)));
+        image.swap(fresh);
+    }
+    if (preview) {
+        DS::PixelPlane fresh(channels, type, Detail::SizeT<int>(int((W + f - 1) / f), int((H + f - 1) / f)));
+        preview->swap(fresh);
+    }
+    // The channel ids in the order the file's samples fill them.
+    std::vector<DS::Channel> ids;
+    for (DS::Channel c : channels)
+        if (c != DS::Alpha) ids.push_back(c);
+    if (hasAlpha) ids.push_back(DS::Alpha);
+
+    currentChunk = 0;
+    ProgressHelper helper(progress);
+
+    const bool tiled = d.tiled;
+    const unsigned bw = tiled ? d.tileWidth : W;  // block width and rows of one unit
+    const unsigned rps = d.rowsPerStrip == 0 || d.rowsPerStrip > H ? H : d.rowsPerStrip;
+    const unsigned k = separate ? 1 : S;  // samples per pixel in a unit
+    const std::size_t rowBytes = std::size_t((std::uint64_t(bw) * k * N + 7) / 8);
+    const unsigned unitRows = tiled ? d.tileLength * d.tileDepth : 1;
+    // Strip rows are gathered into bands of 64 rows (the height of the planes' tiles) before
+    // they are handed to the planes.
+    constexpr unsigned kBand = 64;
+    const unsigned blockRows = tiled ? d.tileLength : kBand;
+    // The decoded chunk and the band count against the memory limit as the plane does: a few
+    // bytes can declare rows of thousands of samples a pixel that no plane ever holds.
+    const unsigned maxM = palette ? n : (separate ? 1 : n);
+    const unsigned long long working = (unsigned long long)rowBytes * unitRows +
+                                       (unsigned long long)bw * blockRows * maxM * sizeof(T);
+    if (working > m_memoryLimit) throw FileFormatError(FormatText("Image too large"));
+    std::vector<unsigned char> unit(rowBytes * unitRows + LoadArraySpareBytes + 8, 0);
+    std::vector<unsigned char> scratch(d.predictor == 3 ? rowBytes + 8 : 0);
+    std::vector<T> block(std::size_t(bw) * blockRows * maxM, T(0));
+    std::vector<T> reduced;
+
+    const unsigned tilesAcross = tiled ? (W + d.tileWidth - 1) / d.tileWidth : 1;
+    const unsigned tilesDown = tiled ? (H + d.tileLength - 1) / d.tileLength : (H + rps - 1) / rps;
+    const unsigned chunksPerPlane = tilesAcross * tilesDown;
+
+    // The passes: which file plane they read and which channels they write.
+    struct Pass {
+        unsigned plane;               // sample plane of separate data (0 for contiguous)
+        std::vector<DS::Channel> out; // channels written
+        bool index;                   // palette index (the colours) rather than a sample
+        unsigned firstSample;         // sample of the pixel the pass reads
+    };
+    std::vector<Pass> passes;
+    if (palette) {
+        const std::vector<DS::Channel> rgb = {DS::Red, DS::Green, DS::Blue};
+        if (!separate) {
+            passes.push_back({0, ids, true, 0});
+        } else {
+            passes.push_back({0, rgb, true, 0});
+            if (hasAlpha) passes.push_back({1, {DS::Alpha}, false, 0});
+        }
+    } else if (!separate) {
+        passes.push_back({0, ids, false, 0});
+    } else {
+        for (unsigned c = 0; c < n; ++c) passes.push_back({c, {ids[c]}, false, 0});
+    }
+    const std::uint64_t estimate = (tiled ? std::uint64_t(chunksPerPlane) : H) * passes.size();
+    helper.setEstimate(int(std::min<std::uint64_t>(estimate, 0x7FFFFFFF)));
+
+    const unsigned long long mask = N >= 64 ? ~0ull : (1ull << N) - 1;
+    const unsigned long long signBit = 1ull << (N - 1);
+
+    // The block's pixels (bw x rows, m channels) at image position (bx, by) into a plane reduced
+    // by `factor`: its pixels on multiples of the factor.
+    auto deliver = [&](DS::PixelPlane& plane, unsigned factor, const DS::PixelFormat& format, unsigned m, unsigned bx,
+                    unsigned by, unsigned rows) {
+        if (factor == 1) {
+            DS::setData(plane, Detail::RectT<int>(int(bx), int(by), int(bx + bw), int(by + rows)), block.data(),
+                        unsigned(bw * m * sizeof(T)), format);
+            return;
+        }
+        const unsigned x0 = (bx + factor - 1) / factor * factor, y0 = (by + factor - 1) / factor * factor;
+        if (x0 >= bx + bw || y0 >= by + rows) return;
+        const unsigned cols = (bx + bw - x0 + factor - 1) / factor, lines = (by + rows - y0 + factor - 1) / factor;
+        reduced.resize(std::size_t(cols) * lines * m);
+        for (unsigned j = 0; j < lines; ++j)
+            for (unsigned i = 0; i < cols; ++i)
+                std::memcpy(&reduced[(std::size_t(j) * cols + i) * m],
+                            &block[(std::size_t(y0 + j * factor - by) * bw + (x0 + i * factor - bx)) * m], m * sizeof(T));
+        DS::setData(plane,
+                    Detail::RectT<int>(int(x0 / factor), int(y0 / factor), int(x0 / factor + cols), int(y0 / factor + lines)),
+                    reduced.data(), unsigned(cols * m * sizeof(T)), format);
+    };
+
+    auto openUnit = [&]() {
+        if (currentChunk >= d.chunkOffsets.size()) TiffLoadingLocal::readError();
+        const std::size_t chunk = currentChunk++;
+        if (!Seek(d.chunkOffsets[chunk])) TiffLoadingLocal::readError();
+        GetCodec()->Reset();
+        if (chunk < d.chunkByteCounts.size()) GetCodec()->SetChunkSize(d.chunkByteCounts[chunk]);
+    };
+    auto readInto = [&](unsigned char* at, std::size_t byteCount) {
+        int got;
+        std::size_t want;
+        if (d.predictor == 3 || sizeof(E) == 1) {
+            want = byteCount;
+            got = ReadDecoded(at, unsigned(want));
+        } else {
+            want = byteCount / sizeof(E);
+            got = ReadDecoded(reinterpret_cast<E*>(at), unsigned(want));
+        }
+        if (got < 0 || std::size_t(got) != want) TiffLoadingLocal::readError();
+    };
+
+    // One decoded row of samples (bw pixels, k samples each) into row `r` of the block.
+    auto convertRow = [&](const Pass& pass, unsigned char* row, unsigned r, unsigned m) {
+        if constexpr (TiffLoadingLocal::isFloat<Loader>) {
+            const std::size_t samples = std::size_t(bw) * k;
+            if (d.predictor == 3) TiffLoadingLocal::undoFloatPredictor(row, scratch.data(), samples, k, unsigned(sizeof(E)));
+            else if (d.predictor == 2) {
+                if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 8) TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
+            }
+        }
+        // Whole 8, 16, 32 and 64-bit integers are summed in place, as the floats' bit patterns.
+        constexpr bool whole = !TiffLoadingLocal::isFloat<Loader> && Loader::kBits % 8 == 0 && sizeof(E) != 3;
+        if constexpr (whole) {
+            if (d.predictor == 2) {
+                const std::size_t samples = std::size_t(bw) * k;
+                if constexpr (sizeof(E) == 1) TiffLoadingLocal::undoIntegerPredictor<std::uint8_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
+                else TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
+            }
+        }
+        const Loader view(row);
+        T* out = &block[std::size_t(r) * bw * m];
+        const bool predict = !TiffLoadingLocal::isFloat<Loader> && !whole && d.predictor == 2;
+        std::vector<TiffLoadingLocal::Raw<Loader>> pixelSums;
+        if (predict) pixelSums.assign(k, 0);
+        auto rawAt = [&](unsigned x, unsigned s) -> TiffLoadingLocal::Raw<Loader> {
+            TiffLoadingLocal::Raw<Loader> v = static_cast<TiffLoadingLocal::Raw<Loader>>(view[unsigned(std::size_t(x) * k + s)]);
+            if (predict) {
+                v = static_cast<TiffLoadingLocal::Raw<Loader>>((pixelSums[s] + v) & mask);
+                pixelSums[s] = v;
+            }
+            return v;
+        };
+        auto sampleValue = [&](unsigned x, unsigned s) -> T {
+            if constexpr (TiffLoadingLocal::isFloat<Loader>) {
+                return TiffLoadingLocal::floatSample(view, unsigned(std::size_t(x) * k + s));
+            } else {
+                TiffLoadingLocal::Raw<Loader> v = rawAt(x, s);
+                if (signedSamples) v = static_cast<TiffLoadingLocal::Raw<Loader>>(v ^ signBit);
+                return static_cast<T>(Loader::Scale(v));
+            }
+        };
+        if (pass.index) {
+            const std::size_t last = d.colorMap.size() - 1;
+            for (unsigned x = 0; x < bw; ++x) {
+                std::size_t index;
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) index = TiffLoadingLocal::floatIndex(double(view[unsigned(std::size_t(x) * k)]));
+                else index = std::size_t(rawAt(x, 0));
+                const RGBstruct<unsigned short>& e = d.colorMap[std::min(index, last)];
+                T* p = out + std::size_t(x) * m;
+                if constexpr (std::is_same_v<T, unsigned char>) {
+                    p[0] = static_cast<T>(e.R >> 8), p[1] = static_cast<T>(e.G >> 8), p[2] = static_cast<T>(e.B >> 8);
+                } else if constexpr (std::is_same_v<T, unsigned short>) {
+                    p[0] = e.R, p[1] = e.G, p[2] = e.B;
+                } else {
+                    p[0] = e.R / 65535.0f, p[1] = e.G / 65535.0f, p[2] = e.B / 65535.0f;
+                }
+                if (m == 4 && !separate) p[3] = sampleValue(x, 1);
+            }
+            return;
+        }
+        if (!predict && !signedSamples && !lab && !minIsWhite) {
+            // Whole bytes and words the plane stores as they are: the row is the block's row.
+            if constexpr ((std::is_same_v<Loader, LoadArray8> || std::is_same_v<Loader, LoadArray16>) &&
+                          std::is_same_v<T, typename Loader::ValueType>) {
+                if (separate || m == k) {
+                    std::memcpy(out, row, std::size_t(bw) * (separate ? 1 : m) * sizeof(T));
+                    return;
+                }
+            }
+            // The plain case: every sample scaled by the reader (floats as they are), nothing
+            // rebuilt.
+            auto plain = [&](unsigned i, unsigned c) -> T {
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) return TiffLoadingLocal::floatSample(view, i);
+                else return view.Value(i, c);
+            };
+            if (separate) {
+                for (unsigned x = 0; x < bw; ++x) out[x] = plain(x, 0);
+            } else {
+                for (unsigned x = 0; x < bw; ++x)
+                    for (unsigned c = 0; c < m; ++c) out[std::size_t(x) * m + c] = plain(unsigned(std::size_t(x) * k + c), c);
+            }
+            return;
+        }
+        for (unsigned x = 0; x < bw; ++x) {
+            T* p = out + std::size_t(x) * m;
+            for (unsigned c = 0; c < m; ++c) {
+                const unsigned s = separate ? 0 : c;
+                const unsigned channel = separate ? pass.plane : c;
+                T v = sampleValue(x, s);
+                if (lab && (channel == 1 || channel == 2)) {
+                    if constexpr (std::is_same_v<T, unsigned char>) v = static_cast<T>(v ^ 0x80);
+                    else if constexpr (std::is_same_v<T, unsigned short>) v = static_cast<T>(v ^ 0x8000);
+                    else v = std::clamp((float(view[unsigned(std::size_t(x) * k + s)]) + 128.0f) / 255.0f, 0.0f, 1.0f);
+                } else if (lab && channel == 0) {
+                    if constexpr (std::is_same_v<T, float>) v = std::clamp(float(view[unsigned(std::size_t(x) * k + s)]) / 100.0f, 0.0f, 1.0f);
+                }
+                if (minIsWhite && channel == 0) v = static_cast<T>(TiffLoadingLocal::maxOf<T>() - v);
+                p[c] = v;
+            }
+        }
+    };
+
+    // Uncompressed strips whose samples the plane stores as the file holds them (whole bytes,
+    // words or floats, nothing rebuilt): the codec's rows are the block's rows, read in place
+    // (the pass-through codec of uncompressed data reads a run of rows as it reads each row).
+    const bool inPlace = TiffLoadingLocal::storedAsRead<Loader, T> && !tiled && d.compression == 1 &&
+                         formatPathOptions().inPlaceTiffStrips && d.predictor != 2 && d.predictor != 3 &&
+                         !signedSamples && !lab && !minIsWhite && GetCodec() &&
+                         typeid(*GetCodec()) == typeid(Codecs::TiffCodec);
+    auto readsInPlace = [&](const Pass& pass, unsigned m) {
+        return inPlace && !pass.index && (separate || m == k) && rowBytes == std::size_t(bw) * (separate ? 1 : m) * sizeof(T);
+    };
+    for (const Pass& pass : passes) {
+        const unsigned m = unsigned(pass.out.size());
+        std::vector<DS::Channel> list = pass.out;
+        list.push_back(DS::Channel(-1));
+        const DS::PixelFormat format(list.data(), type);
+        const bool toPreview = preview != nullptr;
+        // The offsets of this pass's plane: separate data keeps its planes one after another.
+        currentChunk = pass.plane * chunksPerPlane;
+        if (std::uint64_t(currentChunk) + chunksPerPlane > d.chunkOffsets.size()) TiffLoadingLocal::readError();
+        if (tiled) {
+            for (unsigned ty = 0; ty < tilesDown; ++ty)
+                for (unsigned tx = 0; tx < tilesAcross; ++tx) {
+                    openUnit();
+                    readInto(unit.data(), rowBytes * unitRows);
+                    for (unsigned r = 0; r < blockRows; ++r) convertRow(pass, unit.data() + rowBytes * r, r, m);
+                    const unsigned bx = tx * d.tileWidth, by = ty * d.tileLength;
+                    deliver(image, scale, format, m, bx, by, blockRows);
+                    if (toPreview) deliver(*preview, f, format, m, bx, by, blockRows);
+                    helper.NextStep();
+                }
+        } else if (readsInPlace(pass, m)) {
+            // The stored rows are the block's rows: each run of rows of one strip within one band
+            // is read straight into the block in one call.
+            const unsigned most = unsigned(std::max<std::size_t>(1, (std::size_t(INT_MAX) / 8) / std::max<std::size_t>(rowBytes, 1)));
+            for (unsigned y = 0; y < H;) {
+                if (y % rps == 0) openUnit();
+                const unsigned count = std::min({rps - y % rps, kBand - y % kBand, H - y, most});
+                readInto(reinterpret_cast<unsigned char*>(&block[std::size_t(y % kBand) * bw * m]), rowBytes * count);
+                y += count;
+                if (y % kBand == 0 || y == H) {
+                    const unsigned top = (y - 1) - (y - 1) % kBand, rows = y - top;
+                    deliver(image, scale, format, m, 0, top, rows);
+                    if (toPreview) deliver(*preview, f, format, m, 0, top, rows);
+                }
+                for (unsigned r = 0; r < count; ++r) helper.NextStep();
+            }
+        } else {
+            for (unsigned y = 0; y < H; ++y) {
+                if (y % rps == 0) openUnit();
+                readInto(unit.data(), rowBytes);
+                convertRow(pass, unit.data(), y % kBand, m);
+                if (y % kBand == kBand - 1 || y == H - 1) {
+                    const unsigned top = y - y % kBand, rows = y - top + 1;
+                    deliver(image, scale, format, m, 0, top, rows);
+                    if (toPreview) deliver(*preview, f, format, m, 0, top, rows);
+                }
+                helper.NextStep();
+            }
+        }
+    }
+    // Associated alpha (ExtraSamples 1): the file's colour is premultiplied, the planes' is not.
+    if (hasAlpha && d.extraSamples[0] == 1 && !palette && !lab && !minIsWhite) {
+        std::vector<DS::Channel> list = ids;
+        list.push_back(DS::Channel(-1));
+        const DS::PixelFormat all(list.data(), type);
+        TiffLoadingLocal::unassociate<T>(image, all, unsigned(colourCount));
+        if (preview) TiffLoadingLocal::unassociate<T>(*preview, all, unsigned(colourCount));
+    }
+    if (!hasAlpha) {
+        const T opaque = TiffLoadingLocal::maxOf<T>();
+        image.channelWriteOnly(DS::Alpha)->fillRect(Detail::RectT<int>(0, 0, image.width(), image.height()), &opaque);
+        if (preview)
+            preview->channelWriteOnly(DS::Alpha)->fillRect(Detail::RectT<int>(0, 0, preview->width(), preview->height()), &opaque);
+    }
+}
+
+namespace TiffLoadingLocal {
+
+// The plane turned upright from a TIFF/EXIF orientation (2 to 8); other values leave it.
+void rotate(DS::PixelPlane& plane, unsigned orientation)
+{
+    if (orientation < 2 || orientation > 8 || plane.width() <= 0 || plane.height() <= 0) return;
+    const int w = plane.width(), h = plane.height();
+    const bool transposed = orientation >= 5;
+    const int ow = transposed ? h : w, oh = transposed ? w : h;
+    const DS::PixelFormat format = plane.pixelFormat(3);
+    const std::size_t px = std::size_t(format.pixelSize());
+    std::vector<unsigned char> all(std::size_t(w) * h * px);
+    DS::getData(plane, Detail::RectT<int>(0, 0, w, h), all.data(), unsigned(std::size_t(w) * px), format);
+    DS::PixelPlane out(plane.channelSet(3), plane.colorChannelType(), Detail::SizeT<int>(ow, oh), plane.profile());
+    std::vector<unsigned char> row(std::size_t(ow) * px);
+    for (int oy = 0; oy < oh; ++oy) {
+        for (int ox = 0; ox < ow; ++ox) {
+            int x = ox, y = oy;
+            switch (orientation) {
+            case 2: x = w - 1 - ox; y = oy; break;
+            case 3: x = w - 1 - ox; y = h - 1 - oy; break;
+            case 4: x = ox; y = h - 1 - oy; break;
+            case 5: x = oy; y = ox; break;
+            case 6: x = oy; y = h - 1 - ox; break;
+            case 7: x = w - 1 - oy; y = h - 1 - ox; break;
+            case 8: x = w - 1 - oy; y = ox; break;
+            }
+            std::memcpy(&row[std::size_t(ox) * px], &all[(std::size_t(y) * w + x) * px], px);
+        }
+        DS::setData(out, Detail::RectT<int>(0, oy, ow, oy + 1), row.data(), unsigned(row.size()), format);
+    }
+    plane.swap(out);
+}
+
+}  // namespace TiffLoadingLocal
+
+void TiffFileStruct::readPixels(DS::PixelPlane& image, DS::PixelPlane* preview, unsigned int previewLimit,
+                                unsigned int scale, DS::ProgressData* progress)
+{
+    SetCodec();
+    const TiffDirectoryFields& d = m_directory;
+    const DS::ColorSpace space = DirectoryColorSpace();
+    if (space == DS::ColorSpaceNone) throw FileFormatError(FormatText("Unsupported color space!"));
+    const bool fp = d.sampleFormat == 3;
+    auto run = [&](auto tag) {
+        using L = decltype(tag);
+        Processing<L>(space, image, preview, previewLimit, scale, progress);
+    };
+    switch (d.bitsPerSample) {
+    case 1: run(LoadArray1pixel(nullptr)); break;
+    case 2: run(LoadArray2pixel(nullptr)); break;
+    case 3: run(LoadArray3pixel(nullptr)); break;
+    case 4: run(LoadArray4pixel(nullptr)); break;
+    case 5: run(LoadArray5pixel(nullptr)); break;
+    case 6: run(LoadArray6pixel(nullptr)); break;
+    case 7: run(LoadArray7pixel(nullptr)); break;
+    case 8: run(LoadArray8(nullptr)); break;
+    case 9: run(LoadArray9pixel(nullptr)); break;
+    case 10: run(LoadArray10pixel(nullptr)); break;
+    case 11: run(LoadArray11pixel(nullptr)); break;
+    case 12: run(LoadArray12pixel(nullptr)); break;
+    case 13: run(LoadArray13pixel(nullptr)); break;
+    case 14: run(LoadArray14pixel(nullptr)); break;
+    case 15: run(LoadArray15pixel(nullptr)); break;
+    case 16:
+        if (fp) run(LoadArrayFloat16(nullptr));
+        else run(LoadArray16(nullptr));
+        break;
+    case 24:
+        if (fp) run(LoadArrayFloat24(nullptr));
+        else run(LoadArray24(nullptr));
+        break;
+    case 32:
+        if (fp) run(LoadArrayFloat(nullptr));
+        else run(LoadArray32(nullptr));
+        break;
+    case 64:
+        if (fp) run(LoadArrayDbl(nullptr));
+        else run(LoadArray64(nullptr));
+        break;
+    default: throw FileFormatError(FormatText("Unsupported bit depth!"));
+    }
+    TiffLoadingLocal::rotate(image, d.orientation);
+    if (preview) TiffLoadingLocal::rotate(*preview, d.orientation);
+}
+
+void TiffFileStruct::ReadImage(DS::PixelPlane& image, DS::PixelPlane& preview, unsigned int previewLimit,
+                               DS::ProgressData* progress)
+{
+    readPixels(image, &preview, previewLimit, 1, progress);
+}
+
+void TiffFileStruct::ReadScaledImage(DS::PixelPlane& image, unsigned int scale, DS::ProgressData* progress)
+{
+    readPixels(image, nullptr, 0, scale, progress);
+}
+
+}  // namespace Nemro::Document::FileFormat

@@ -1,0 +1,152 @@
+// The metadata tree through which readers and writers exchange TIFF directories, EXIF, GPS,
+// IPTC, XMP, maker notes and the document's own sections: containers with attributes, value
+// nodes and child containers; value nodes with attributes and a list of values.
+//
+// PDataNode and PContainerNode are shared handles: copies share the node. A lookup that finds
+// nothing yields a new empty node that belongs to no tree (never a null handle). Names compare
+// byte by byte, with case; AddNode keeps one value node and one child container per name.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <QByteArray>
+#include <QHash>
+#include <QMap>
+#include <QVariant>
+
+#include "document/layers/MetaData.h"
+
+namespace Nemro::Document::FileFormat {
+
+using NodeAttributes = QMap<QByteArray, QVariant>;
+
+struct DataNode {
+    NodeAttributes attributes;
+    QByteArray name;
+    std::vector<QVariant> values;
+};
+
+class PDataNode {
+public:
+    // A new node without name or values.
+    PDataNode();
+    explicit PDataNode(const QByteArray& name);
+    PDataNode(const QByteArray& name, const QVariant& value);
+
+    const QByteArray& Name() const { return d->name; }
+    void SetName(const QByteArray& name) { d->name = name; }
+    const NodeAttributes& Attributes() const { return d->attributes; }
+    const std::vector<QVariant>& Values() const { return d->values; }
+    int Count() const { return int(d->values.size()); }
+
+    void SetAttribute(const QByteArray& key, const QVariant& value);
+    QVariant GetAttribute(const QByteArray& key) const;
+    void SetValue(const QVariant& value);
+    void AddValue(const QVariant& value);
+    // Value i; invalid outside 0..count-1.
+    QVariant GetValue(int i) const;
+    // Byte i of the first value read as a byte array; 0 outside it.
+    unsigned char GetUCharValue(int i) const;
+    // The same byte as a signed character (for SBYTE values).
+    signed char GetCharValue(int i) const;
+
+    // Whether both handles share one node.
+    bool SameNode(const PDataNode& other) const { return d == other.d; }
+
+private:
+    std::shared_ptr<DataNode> d;
+};
+
+struct ContainerNode;
+
+class PContainerNode {
+public:
+    PContainerNode();
+    explicit PContainerNode(const QByteArray& name);
+
+    const QByteArray& Name() const;
+    void SetName(const QByteArray& name);
+    const NodeAttributes& Attributes() const;
+    const std::vector<PDataNode>& DataNodes() const;
+    const std::vector<PContainerNode>& SubContainers() const;
+    int DataNodeCount() const { return int(DataNodes().size()); }
+    int SubContainerCount() const { return int(SubContainers().size()); }
+    // True when the container holds an attribute, a value node or a child container.
+    bool HoldsAnything() const;
+
+    void SetAttribute(const QByteArray& key, const QVariant& value);
+    QVariant GetAttribute(const QByteArray& key) const;
+
+    // Removes the first child of the same name, then appends the child.
+    void AddNode(const PContainerNode& child);
+    void AddNode(const PDataNode& node);
+    // Appends without looking for a child of the same name, in constant time: for readers that
+    // know the name is new (large trees from outside data would cost time quadratic in their
+    // size through AddNode).
+    void AppendNewNode(const PContainerNode& child);
+    void AppendNewNode(const PDataNode& node);
+
+    PContainerNode GetSubContainer(const QByteArray& name) const;
+    PContainerNode GetSubContainer(int i) const;
+    // The container at a '/'-separated path below this one (leading and doubled slashes are
+    // dropped before each component); a new empty container when a component is missing.
+    PContainerNode FindContainer(const QByteArray& path) const;
+    PDataNode GetDataNode(const QByteArray& name) const;
+    PDataNode GetDataNode(const QByteArray& attribute, const QVariant& value) const;
+    PDataNode GetDataNode(int i) const;
+
+    bool SameNode(const PContainerNode& other) const { return d == other.d; }
+
+    // The nodes that this thread's AddNode and name lookups have compared by name so far: for
+    // measuring their cost.
+    static std::uint64_t NodesCompared();
+
+private:
+    friend class DataNodeAdder;
+    std::shared_ptr<ContainerNode> d;
+};
+
+// Adds value nodes to one container as AddNode does, each in constant time: the names the
+// container holds are indexed once, when the adder is made, and a node whose name is there
+// already takes that node's place (where AddNode would move it to the end). While the adder
+// is in use, the container's value nodes change only through it.
+class DataNodeAdder {
+public:
+    explicit DataNodeAdder(PContainerNode container);
+    void Add(const PDataNode& node);
+
+private:
+    PContainerNode m_container;
+    QHash<QByteArray, std::size_t> m_index;
+};
+
+struct ContainerNode {
+    NodeAttributes attributes;
+    QByteArray name;
+    std::vector<PDataNode> dataNodes;
+    std::vector<PContainerNode> subContainers;
+};
+
+// The tree into the root section "/" of the document metadata (made exclusive first; a null
+// handle gets a new metadata object).
+void NodeContainerToMetaData(shared_ptr<MetaData>& metadata, PContainerNode container);
+// The tree into one section: child containers become sub-sections, value nodes values (one
+// value as itself, none as an invalid value, several as one list). Attributes stay behind.
+void NodeContainerToMetaDataSection(MetaDataSection& section, PContainerNode container);
+// The content of a section added to a container (lists become the values of one node).
+void MetaDataSectionToNodeContainer(PContainerNode container, const shared_ptr<MetaDataSection>& section);
+
+// parent's sub-container `name`, added empty when it has none.
+inline PContainerNode ChildContainer(PContainerNode parent, const QByteArray& name)
+{
+    PContainerNode child = parent.GetSubContainer(name);
+    if (!child.HoldsAnything()) {
+        child = PContainerNode(name);
+        parent.AddNode(child);
+    }
+    return child;
+}
+
+}  // namespace Nemro::Document::FileFormat

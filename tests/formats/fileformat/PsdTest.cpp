@@ -1,0 +1,1708 @@
+// The PSD and PSB reader against files built byte by byte from the published file format
+// description (every compression, 8/16/32-bit, Gray, RGB, CMYK, Lab, Indexed, Bitmap, PSB
+// lengths, layer records with masks, groups, blend modes and descriptors) and against layered
+// files written by ImageMagick; damaged and truncated files are refused without a crash.
+#include <cmath>
+#include <cstring>
+#include <array>
+#include <functional>
+#include <map>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "datastorage/pixels/DataChannel.h"
+#include "formats/base/FileFormatError.h"
+#include "formats/psd/FileFormatPSD.h"
+#include "formats/psd/PsdEngineData.h"
+#include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdShapes.h"
+#include "formats/psd/PsdText.h"
+#include "formats/psd/PsdLayerVisitor.h"
+#include "document/adjustments/Adjustments.h"
+#include "document/layers/TextLayer.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/LayerCombiner.h"
+#include "document/layers/RasterLayer.h"
+#include "document/layers/ShapesLayer.h"
+
+#include "GimpBatch.h"
+#include "support/FontFaces.h"
+
+namespace PsdTestLocal {
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+using Nemro::Detail::RectT;
+using Nemro::Detail::SizeT;
+
+// ---- a byte builder after the published layout ---------------------------------------------
+
+struct Bytes {
+    QByteArray d;
+    Bytes& u8(unsigned v) { d.append(char(v & 0xFF)); return *this; }
+    Bytes& u16(unsigned v) { return u8(v >> 8).u8(v); }
+    Bytes& u32(uint32_t v) { return u16(v >> 16).u16(v); }
+    Bytes& u64(uint64_t v) { return u32(uint32_t(v >> 32)).u32(uint32_t(v)); }
+    Bytes& len(uint64_t v, bool wide) { return wide ? u64(v) : u32(uint32_t(v)); }
+    Bytes& raw(const QByteArray& b) { d.append(b); return *this; }
+    Bytes& key(const char* k) { d.append(k, 4); return *this; }
+    Bytes& f64(double v) { uint64_t u; std::memcpy(&u, &v, 8); return u64(u); }
+    Bytes& f32(float v) { uint32_t u; std::memcpy(&u, &v, 4); return u32(u); }
+    Bytes& unicode(const QString& s)
+    {
+        u32(uint32_t(s.size() + 1));
+        for (QChar c : s) u16(c.unicode());
+        return u16(0);
+    }
+    Bytes& id(const QByteArray& s)
+    {
+        if (s.size() == 4) return u32(0).raw(s);
+        return u32(uint32_t(s.size())).raw(s);
+    }
+    int size() const { return d.size(); }
+};
+
+// Samples of one channel: width x height values of `bytes` bytes each, big-endian, from f(x, y).
+using SampleFn = std::function<double(int x, int y)>;
+
+QByteArray samples(int w, int h, int bytes, const SampleFn& f)
+{
+    Bytes b;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double v = f(x, y);
+            if (bytes == 1) b.u8(unsigned(v));
+            else if (bytes == 2) b.u16(unsigned(v));
+            else b.f32(float(v));
+        }
+    return b.d;
+}
+
+QByteArray packBitsRow(const QByteArray& row)
+{
+    // Literal runs of at most 128 bytes, repeats of 3 or more as runs.
+    QByteArray out;
+    int i = 0;
+    while (i < row.size()) {
+        int run = 1;
+        while (i + run < row.size() && run < 128 && row[i + run] == row[i]) ++run;
+        if (run >= 3) {
+            out.append(char(1 - run));
+            out.append(row[i]);
+            i += run;
+            continue;
+        }
+        int lit = 0;
+        while (i + lit < row.size() && lit < 128) {
+            int r = 1;
+            while (i + lit + r < row.size() && r < 3 && row[i + lit + r] == row[i + lit]) ++r;
+            if (r >= 3) break;
+            ++lit;
+        }
+        out.append(char(lit - 1));
+        out.append(row.mid(i, lit));
+        i += lit;
+    }
+    return out;
+}
+
+QByteArray zlibBytes(const QByteArray& in)
+{
+    uLongf size = compressBound(uLong(in.size()));
+    QByteArray out(int(size), '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(in.constData()), uLong(in.size()));
+    out.resize(int(size));
+    return out;
+}
+
+// Delta prediction of the format: per row, bytes (8-bit) or words (16-bit) minus their left
+// neighbour; 32-bit rows as four byte planes delta-coded as one sequence.
+QByteArray predict(const QByteArray& data, int w, int h, int bytes)
+{
+    QByteArray out = data;
+    const int rowBytes = w * bytes;
+    for (int y = 0; y < h; ++y) {
+        unsigned char* r = reinterpret_cast<unsigned char*>(out.data()) + y * rowBytes;
+        if (bytes == 1) {
+            for (int x = w - 1; x > 0; --x) r[x] = uint8_t(r[x] - r[x - 1]);
+        } else if (bytes == 2) {
+            for (int x = w - 1; x > 0; --x) {
+                const unsigned a = (r[2 * x] << 8) | r[2 * x + 1], b = (r[2 * x - 2] << 8) | r[2 * x - 1];
+                const unsigned d = (a - b) & 0xFFFF;
+                r[2 * x] = uint8_t(d >> 8);
+                r[2 * x + 1] = uint8_t(d);
+            }
+        } else {
+            QByteArray planes(rowBytes, '\0');
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 4; ++k) planes[k * w + x] = char(r[4 * x + k]);
+            for (int i = rowBytes - 1; i > 0; --i) planes[i] = char(uint8_t(planes[i]) - uint8_t(planes[i - 1]));
+            std::memcpy(r, planes.constData(), size_t(rowBytes));
+        }
+    }
+    return out;
+}
+
+// One layer channel's data with its compression word.
+QByteArray encodeChannel(const QByteArray& plane, int w, int h, int bytes, int compression, bool wide)
+{
+    Bytes b;
+    if (compression == 0) return b.u16(0).raw(plane).d;
+    if (compression >= 2) return b.u16(unsigned(compression)).raw(zlibBytes(compression == 3 ? predict(plane, w, h, bytes) : plane)).d;
+    b.u16(1);
+    std::vector<QByteArray> rows;
+    for (int y = 0; y < h; ++y) rows.push_back(packBitsRow(plane.mid(y * w * bytes, w * bytes)));
+    for (const QByteArray& r : rows) wide ? b.u32(uint32_t(r.size())) : b.u16(unsigned(r.size()));
+    for (const QByteArray& r : rows) b.raw(r);
+    return b.d;
+}
+
+QByteArray encodeMerged(const std::vector<QByteArray>& planes, int w, int h, int bytesPerRow, int compression,
+                        bool wide)
+{
+    Bytes b;
+    b.u16(unsigned(compression));
+    if (compression == 1) {
+        std::vector<QByteArray> rows;
+        for (const QByteArray& p : planes)
+            for (int y = 0; y < h; ++y) rows.push_back(packBitsRow(p.mid(y * bytesPerRow, bytesPerRow)));
+        for (const QByteArray& r : rows) wide ? b.u32(uint32_t(r.size())) : b.u16(unsigned(r.size()));
+        for (const QByteArray& r : rows) b.raw(r);
+        return b.d;
+    }
+    if (compression == 0) {
+        for (const QByteArray& p : planes) b.raw(p);
+        return b.d;
+    }
+    QByteArray all;
+    for (const QByteArray& p : planes) all += compression == 3 ? predict(p, w, h, bytesPerRow / w) : p;
+    b.raw(zlibBytes(all));
+    return b.d;
+}
+
+struct Channel {
+    int16_t id;
+    QByteArray data;  // compression word included
+};
+
+struct Layer {
+    RectT<int> rect;  // left, top, right, bottom
+    QString name = QStringLiteral("Layer");
+    QByteArray blend = "norm";
+    unsigned opacity = 255;
+    unsigned flags = 0;
+    std::vector<Channel> channels;
+    QByteArray mask;    // layer mask data without its length
+    QByteArray blocks;  // additional layer information blocks
+};
+
+struct File {
+    int version = 1;
+    int channels = 3;
+    int width = 4, height = 4;
+    int depth = 8;
+    int mode = 3;
+    QByteArray colorModeData;
+    QByteArray resources;
+    std::vector<Layer> layers;
+    QByteArray merged;  // image data section
+    bool layersInLr16 = false;
+};
+
+Bytes& resource(Bytes& b, unsigned id, const QByteArray& data)
+{
+    b.key("8BIM").u16(id).u16(0).u32(uint32_t(data.size())).raw(data);
+    if (data.size() & 1) b.u8(0);
+    return b;
+}
+
+QByteArray block(const char* key, const QByteArray& data)
+{
+    Bytes b;
+    b.key("8BIM").key(key).u32(uint32_t(data.size())).raw(data);
+    return b.d;
+}
+
+QByteArray sectionBlock(unsigned type, const char* blend = nullptr)
+{
+    Bytes b;
+    b.u32(type);
+    if (blend) b.key("8BIM").key(blend);
+    return block("lsct", b.d);
+}
+
+QByteArray layerInfo(const File& f)
+{
+    const bool wide = f.version == 2;
+    Bytes records;
+    records.u16(unsigned(f.layers.size()));
+    Bytes data;
+    for (const Layer& l : f.layers) {
+        records.u32(uint32_t(l.rect.top)).u32(uint32_t(l.rect.left)).u32(uint32_t(l.rect.bottom)).u32(uint32_t(l.rect.right));
+        records.u16(unsigned(l.channels.size()));
+        for (const Channel& c : l.channels) {
+            records.u16(uint16_t(c.id)).len(uint64_t(c.data.size()), wide);
+            data.raw(c.data);
+        }
+        records.key("8BIM").raw(l.blend.leftJustified(4, ' ', true)).u8(l.opacity).u8(0).u8(l.flags).u8(0);
+        Bytes extra;
+        extra.u32(uint32_t(l.mask.size())).raw(l.mask);
+        extra.u32(0);
+        const QByteArray name = l.name.toLatin1();
+        extra.u8(unsigned(name.size())).raw(name);
+        while ((extra.size() - 4 - l.mask.size() - 4) % 4 != 0) extra.u8(0);
+        extra.raw(l.blocks);
+        records.u32(uint32_t(extra.size())).raw(extra.d);
+    }
+    Bytes info;
+    QByteArray body = records.d + data.d;
+    if (body.size() % 2) body.append('\0');
+    info.len(uint64_t(body.size()), wide).raw(body);
+    return info.d;
+}
+
+QByteArray build(const File& f)
+{
+    const bool wide = f.version == 2;
+    Bytes b;
+    b.key("8BPS").u16(unsigned(f.version)).u32(0).u16(0).u16(unsigned(f.channels)).u32(uint32_t(f.height));
+    b.u32(uint32_t(f.width)).u16(unsigned(f.depth)).u16(unsigned(f.mode));
+    b.u32(uint32_t(f.colorModeData.size())).raw(f.colorModeData);
+    b.u32(uint32_t(f.resources.size())).raw(f.resources);
+    Bytes lmi;
+    if (!f.layers.empty()) {
+        if (f.layersInLr16) {
+            lmi.len(0, wide).u32(0);
+            const QByteArray info = layerInfo(f).mid(wide ? 8 : 4);
+            Bytes blk;
+            blk.key("8BIM").key("Lr16").len(uint64_t(info.size()), wide).raw(info);
+            lmi.raw(blk.d);
+        } else {
+            lmi.raw(layerInfo(f)).u32(0);
+        }
+    }
+    b.len(uint64_t(lmi.size()), wide).raw(lmi.d);
+    b.raw(f.merged);
+    return b.d;
+}
+
+// ---- loading ------------------------------------------------------------------------------------
+
+struct Loaded {
+    bool ok = false;
+    QString error;
+    DS::PixelPlane plane;
+    Doc::snapshots_t snapshots;
+};
+
+Loaded loadPlane(const QByteArray& bytes, int version = 1)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    std::unique_ptr<FF::FileFormatPSD> format(version == 2 ? new FF::FileFormatPSB : new FF::FileFormatPSD);
+    Loaded out;
+    DS::ProfilePtr profile;
+    Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+    out.ok = format->LoadPlane(&buffer, out.plane, profile, metadata, nullptr, nullptr);
+    out.error = format->LastError();
+    return out;
+}
+
+Loaded loadData(const QByteArray& bytes, uint32_t flags = 0, DS::ProgressData* progress = nullptr)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    FF::FileFormatPSD format;
+    format.SetOptionFlags(flags);
+    Loaded out;
+    out.ok = format.LoadData(&buffer, out.snapshots, progress);
+    out.error = format.LastError();
+    return out;
+}
+
+double sampleAt(const DS::PixelPlane& plane, DS::Channel id, int x, int y)
+{
+    const DS::DataChannel* c = plane.channelReadOnly(id);
+    if (!c) return -1;
+    unsigned char buf[8] = {};
+    DS::getData(*c, RectT<int>(x, y, x + 1, y + 1), buf, 8);
+    switch (c->type()) {
+    case DS::TypeUInt16: { uint16_t v; std::memcpy(&v, buf, 2); return v; }
+    case DS::TypeFloat: { float v; std::memcpy(&v, buf, 4); return v; }
+    default: return buf[0];
+    }
+}
+
+double sampleAt(const DS::DataChannel& c, int x, int y)
+{
+    unsigned char buf[8] = {};
+    DS::getData(c, RectT<int>(x, y, x + 1, y + 1), buf, 8);
+    return buf[0];
+}
+
+// The children of a group, top first.
+std::vector<Doc::shared_ptr<Doc::Layer>> children(const Doc::LayerGroup& g)
+{
+    return g.GetChildren();
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- merged images: every colour mode, depth and compression -----------------------------------
+
+struct FlatCase {
+    int mode;
+    int depth;
+    int colours;
+    std::vector<DS::Channel> ids;
+};
+
+double pattern(int c, int x, int y, int depth)
+{
+    const int v = (x * 37 + y * 11 + c * 53) % 251;
+    if (depth == 16) return v * 257 + c;
+    if (depth == 32) return v / 250.0;
+    return v;
+}
+
+TEST(PsdMerged, EveryModeDepthAndCompressionLoadsExactly)
+{
+    const FlatCase cases[] = {{1, 8, 1, {DS::Gray}},
+                              {3, 8, 3, {DS::Red, DS::Green, DS::Blue}},
+                              {4, 8, 4, {DS::Cyan, DS::Magenta, DS::Yellow, DS::Black}},
+                              {9, 8, 3, {DS::L, DS::A, DS::B}},
+                              {1, 16, 1, {DS::Gray}},
+                              {3, 16, 3, {DS::Red, DS::Green, DS::Blue}},
+                              {4, 16, 4, {DS::Cyan, DS::Magenta, DS::Yellow, DS::Black}},
+                              {3, 32, 3, {DS::Red, DS::Green, DS::Blue}},
+                              {1, 32, 1, {DS::Gray}}};
+    for (const FlatCase& fc : cases)
+        for (int compression : {0, 1, 2, 3})
+            for (int version : {1, 2})
+                for (int side : {1, 63, 64, 65}) {
+                    if (fc.depth == 32 && compression == 1) continue;
+                    const int w = side, h = side == 63 ? 2 : side;
+                    const int bytes = fc.depth / 8;
+                    std::vector<QByteArray> planes;
+                    for (int c = 0; c < fc.colours; ++c)
+                        planes.push_back(samples(w, h, bytes, [&](int x, int y) { return pattern(c, x, y, fc.depth); }));
+                    File f;
+                    f.version = version;
+                    f.mode = fc.mode;
+                    f.depth = fc.depth;
+                    f.channels = fc.colours;
+                    f.width = w;
+                    f.height = h;
+                    f.merged = encodeMerged(planes, w, h, w * bytes, compression, version == 2);
+                    const Loaded l = loadPlane(build(f), version);
+                    SCOPED_TRACE(QStringLiteral("mode %1 depth %2 compression %3 version %4 side %5")
+                                     .arg(fc.mode).arg(fc.depth).arg(compression).arg(version).arg(side)
+                                     .toStdString());
+                    ASSERT_TRUE(l.ok) << l.error.toStdString();
+                    ASSERT_EQ(l.plane.width(), w);
+                    ASSERT_EQ(l.plane.height(), h);
+                    for (int c = 0; c < fc.colours; ++c)
+                        for (int y : {0, h - 1})
+                            for (int x : {0, w / 2, w - 1}) {
+                                double expect = pattern(c, x, y, fc.depth);
+                                if (fc.mode == 4) expect = (fc.depth == 16 ? 65535 : 255) - expect;
+                                if (fc.depth == 32)
+                                    EXPECT_FLOAT_EQ(float(sampleAt(l.plane, fc.ids[c], x, y)), float(expect));
+                                else
+                                    EXPECT_EQ(sampleAt(l.plane, fc.ids[c], x, y), expect);
+                            }
+                    const double opaque = fc.depth == 16 ? 65535 : fc.depth == 32 ? 1.0 : 255;
+                    EXPECT_EQ(sampleAt(l.plane, DS::Alpha, w - 1, h - 1), opaque);
+                }
+}
+
+TEST(PsdMerged, IndexedBitmapAndTransparency)
+{
+    // Indexed with a palette and transparency index 5.
+    File f;
+    f.mode = 2;
+    f.channels = 1;
+    f.width = 10;
+    f.height = 3;
+    Bytes palette;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) palette.u8(unsigned((i * (c + 1)) & 0xFF));
+    f.colorModeData = palette.d;
+    Bytes res;
+    resource(res, 1047, Bytes().u16(5).d);
+    f.resources = res.d;
+    f.merged = encodeMerged({samples(10, 3, 1, [](int x, int) { return x; })}, 10, 3, 10, 1, false);
+    Loaded l = loadPlane(build(f));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(sampleAt(l.plane, DS::Green, 7, 1), 14);
+    EXPECT_EQ(sampleAt(l.plane, DS::Blue, 7, 1), 21);
+    EXPECT_EQ(sampleAt(l.plane, DS::Alpha, 5, 0), 0);
+    EXPECT_EQ(sampleAt(l.plane, DS::Alpha, 4, 0), 255);
+
+    // Without a 768-byte palette the file is refused.
+    f.colorModeData = palette.d.left(300);
+    l = loadPlane(build(f));
+    EXPECT_FALSE(l.ok);
+    // An indexed image of depth 16 is refused too.
+    f.colorModeData = palette.d;
+    f.depth = 16;
+    l = loadPlane(build(f));
+    EXPECT_FALSE(l.ok);
+
+    // Bitmap: rows of whole bytes, a set bit is black.
+    File b;
+    b.mode = 0;
+    b.depth = 1;
+    b.channels = 1;
+    b.width = 10;
+    b.height = 2;
+    b.merged = Bytes().u16(0).u8(0x80).u8(0x40).u8(0x00).u8(0x80).d;
+    l = loadPlane(build(b));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(sampleAt(l.plane, DS::Gray, 0, 0), 0);
+    EXPECT_EQ(sampleAt(l.plane, DS::Gray, 1, 0), 255);
+    EXPECT_EQ(sampleAt(l.plane, DS::Gray, 9, 0), 0);
+    EXPECT_EQ(sampleAt(l.plane, DS::Gray, 8, 1), 0);
+    EXPECT_EQ(sampleAt(l.plane, DS::Gray, 9, 1), 255);
+}
+
+TEST(PsdMerged, AlphaIdentifierZeroGivesTransparency)
+{
+    for (uint32_t identifier : {0u, 5u}) {
+        File f;
+        f.channels = 4;
+        f.width = 2;
+        f.height = 1;
+        Bytes res;
+        resource(res, 1053, Bytes().u32(identifier).d);
+        f.resources = res.d;
+        std::vector<QByteArray> planes(4, samples(2, 1, 1, [](int x, int) { return 10 + x; }));
+        f.merged = encodeMerged(planes, 2, 1, 2, 0, false);
+        const Loaded l = loadPlane(build(f));
+        ASSERT_TRUE(l.ok);
+        EXPECT_EQ(sampleAt(l.plane, DS::Alpha, 1, 0), identifier == 0 ? 11 : 255);
+    }
+}
+
+// ---- header and resources -----------------------------------------------------------------------
+
+TEST(PsdHeader, SizesAndChannelsAreValidatedBeforeAllocation)
+{
+    struct Case { int version, width, height, channels; bool ok; };
+    const Case cases[] = {{1, 0, 4, 3, false},      {1, 4, 0, 3, false},     {1, 30001, 1, 3, false},
+                          {1, 30000, 1, 3, false},  {2, 300001, 1, 3, false}, {1, 4, 4, 0, false},
+                          {1, 4, 4, 57, false},     {1, 4, 4, 3, true},      {2, 4, 4, 3, true}};
+    for (const Case& c : cases) {
+        File f;
+        f.version = c.version;
+        f.width = c.width;
+        f.height = c.height;
+        f.channels = c.channels;
+        std::vector<QByteArray> planes(3, samples(4, 4, 1, [](int, int) { return 7; }));
+        f.merged = encodeMerged(planes, 4, 4, 4, 0, false);
+        // 30000 wide is allowed but there are no pixels for it: refused as damaged, not allocated.
+        const Loaded l = loadPlane(build(f), c.version);
+        EXPECT_EQ(l.ok, c.ok) << c.width << "x" << c.height << " channels " << c.channels;
+    }
+}
+
+TEST(PsdHeader, BadSignatureModeAndDepth)
+{
+    File f;
+    f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(16, '\1')), 4, 4, 4, 0, false);
+    QByteArray bytes = build(f);
+    bytes[0] = 'X';
+    EXPECT_EQ(loadPlane(bytes).error, QStringLiteral("Bad File Format"));
+    f.mode = 7;
+    EXPECT_EQ(loadPlane(build(f)).error, QStringLiteral("Unsupported color space!"));
+    f.mode = 9;
+    f.depth = 24;
+    EXPECT_EQ(loadPlane(build(f)).error, QStringLiteral("Unsupported bit depth!"));
+}
+
+TEST(PsdResources, ResolutionGuidesShortThumbnailAndBounds)
+{
+    File f;
+    f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(16, '\1')), 4, 4, 4, 0, false);
+    Bytes res;
+    resource(res, 1005, Bytes().u32(300u << 16).u16(1).u16(1).u32(300u << 16).u16(1).u16(1).d);
+    resource(res, 1036, QByteArray(10, '\x7f'));  // shorter than its own header: skipped
+    resource(res, 1032, Bytes().u32(1).u32(0).u32(0).u32(2).u32(320).u8(1).u32(656).u8(1).d);
+    resource(res, 1024, QByteArray(3, '\0'));  // odd size: one pad byte follows
+    f.resources = res.d;
+    QByteArray bytes = build(f);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PsdFileStruct psd(&buffer, 1);
+    psd.ReadFileHeader();
+    psd.ReadColorModeData(26);
+    FF::PContainerNode root;
+    psd.ReadImageResources(psd.colorModeDataEnd, root);
+    EXPECT_DOUBLE_EQ(psd.xResolution, 300.0);
+    EXPECT_EQ(psd.resolutionUnit, 2);
+    EXPECT_TRUE(psd.thumbnailData.isEmpty());
+    EXPECT_EQ(root.FindContainer("NEMRO").GetDataNode("GuidelinesHorz").GetValue(0).toString(),
+              QStringLiteral("10;20.5;"));
+
+    // A resource that claims more bytes than its section holds.
+    Bytes bad;
+    bad.key("8BIM").u16(1039).u16(0).u32(1000).raw(QByteArray(8, '\0'));
+    f.resources = bad.d;
+    EXPECT_FALSE(loadPlane(build(f)).ok);
+}
+
+// ---- layers ---------------------------------------------------------------------------------------
+
+// An RGB layer record with alpha whose channels hold f(c, x, y).
+Layer rgbLayer(RectT<int> rect, const QString& name, int compression, int depth = 8,
+               std::function<double(int, int, int)> f = nullptr, bool wide = false)
+{
+    Layer l;
+    l.rect = rect;
+    l.name = name;
+    const int w = rect.width(), h = rect.height(), bytes = depth / 8;
+    if (!f) f = [&](int c, int x, int y) { return pattern(c + 1, x, y, depth); };
+    for (int c : {-1, 0, 1, 2})
+        l.channels.push_back(
+            {int16_t(c), encodeChannel(samples(w, h, bytes, [&](int x, int y) { return f(c, x, y); }), w, h, bytes,
+                                       compression, wide)});
+    QByteArray luni = Bytes().unicode(name).d.mid(0);
+    // 'luni' holds the count without the terminating zero in files; a count with it is read too.
+    l.blocks += block("luni", luni);
+    return l;
+}
+
+File layered(std::vector<Layer> layers, int width = 8, int height = 6)
+{
+    File f;
+    f.width = width;
+    f.height = height;
+    f.layers = std::move(layers);
+    f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(width * height, '\x40')), width, height, width, 0,
+                            false);
+    return f;
+}
+
+const Doc::LayerGroup& rootOf(const Loaded& l) { return *l.snapshots.records.at(0).document->Root(); }
+
+TEST(PsdLayers, RecordsBecomeTheLayerTree)
+{
+    for (int compression : {0, 1, 2, 3})
+        for (int version : {1, 2}) {
+            const bool wide = version == 2;
+            Layer bottom = rgbLayer(RectT<int>(-2, 1, 5, 4), QStringLiteral("Bottom"), compression, 8, nullptr, wide);
+            bottom.blend = "mul ";
+            bottom.opacity = 128;
+            Layer divider;
+            divider.rect = RectT<int>();
+            divider.name = QStringLiteral("</Layer group>");
+            divider.blocks = sectionBlock(3);
+            for (int c : {-1, 0, 1, 2}) divider.channels.push_back({int16_t(c), Bytes().u16(0).d});
+            Layer child = rgbLayer(RectT<int>(1, 1, 3, 3), QStringLiteral("Child"), compression, 8, nullptr, wide);
+            child.flags = 0x02;  // hidden
+            Layer folder = divider;
+            folder.name = QStringLiteral("Group");
+            folder.blocks = sectionBlock(1, "pass") + block("luni", Bytes().unicode(QStringLiteral("Group")).d);
+            folder.opacity = 204;
+            Layer top = rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("Top \u00e9"), compression, 8, nullptr, wide);
+            top.blend = "scrn";
+            File f = layered({bottom, divider, child, folder, top});
+            f.version = version;
+            const Loaded l = loadData(build(f));
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            const auto kids = children(rootOf(l));
+            ASSERT_EQ(kids.size(), 3u);
+            EXPECT_EQ(kids[0]->Name(), QStringLiteral("Top \u00e9"));
+            EXPECT_EQ(kids[0]->Combiner()->Mode(), Doc::LayerCombiner::Screen);
+            EXPECT_EQ(kids[1]->Name(), QStringLiteral("Group"));
+            EXPECT_EQ(kids[1]->Type(), Doc::LayerTypeGroup);
+            EXPECT_EQ(kids[1]->Combiner()->Mode(), Doc::LayerCombiner::PassThrough);
+            EXPECT_NEAR(kids[1]->Combiner()->OpacityCoeff(), 204 / 255.0, 1e-6);
+            const auto inner = children(*kids[1].dynamicCast<Doc::LayerGroup>());
+            ASSERT_EQ(inner.size(), 1u);
+            EXPECT_EQ(inner[0]->Name(), QStringLiteral("Child"));
+            EXPECT_FALSE(inner[0]->IsCommonVisible());
+            const auto b = kids[2].dynamicCast<Doc::RasterLayer>();
+            ASSERT_TRUE(b);
+            EXPECT_EQ(b->Name(), QStringLiteral("Bottom"));
+            EXPECT_EQ(b->Offset().x, -2);
+            EXPECT_EQ(b->Offset().y, 1);
+            EXPECT_EQ(b->Combiner()->Mode(), Doc::LayerCombiner::Multiply);
+            EXPECT_NEAR(b->Combiner()->OpacityCoeff(), 128 / 255.0, 1e-6);
+            const DS::PixelPlane& p = *b->Plane();
+            EXPECT_EQ(p.width(), 7);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(sampleAt(p, DS::Channel(DS::Red + c), 6, 2), pattern(c + 1, 6, 2, 8));
+            EXPECT_EQ(sampleAt(p, DS::Alpha, 3, 1), pattern(0, 3, 1, 8));
+        }
+}
+
+TEST(PsdLayers, SixteenBitRecordsInLr16AndBackground)
+{
+    Layer bg;
+    bg.name.clear();
+    bg.rect = RectT<int>(0, 0, 3, 2);
+    for (int c : {0, 1, 2})
+        bg.channels.push_back({int16_t(c), encodeChannel(samples(3, 2, 2, [&](int x, int y) { return 1000 * c + x + y; }),
+                                                         3, 2, 2, 3, false)});
+    File f = layered({bg}, 3, 2);
+    f.depth = 16;
+    f.layersInLr16 = true;
+    f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(12, '\0')), 3, 2, 6, 0, false);
+    const Loaded l = loadData(build(f));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto kids = children(rootOf(l));
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(kids[0]->Name(), QCoreApplication::translate("Document", "Background"));
+    EXPECT_EQ(int(kids[0]->Locks()), 5);
+    const auto r = kids[0].dynamicCast<Doc::RasterLayer>();
+    EXPECT_EQ(sampleAt(*r->Plane(), DS::Blue, 2, 1), 2003);
+    EXPECT_EQ(sampleAt(*r->Plane(), DS::Alpha, 2, 1), 65535);
+}
+
+QByteArray maskData(RectT<int> r, unsigned colour, unsigned flags, int length)
+{
+    Bytes b;
+    b.u32(uint32_t(r.top)).u32(uint32_t(r.left)).u32(uint32_t(r.bottom)).u32(uint32_t(r.right)).u8(colour).u8(flags);
+    if (length == 36) b.u8(0).u8(0).u32(uint32_t(r.top)).u32(uint32_t(r.left)).u32(uint32_t(r.bottom)).u32(uint32_t(r.right));
+    while (b.size() < length) b.u8(0);
+    return b.d.left(length);
+}
+
+TEST(PsdLayers, MasksOfEveryLengthAndPlace)
+{
+    struct Case { int length; RectT<int> rect; bool hasMask; };
+    const Case cases[] = {{20, RectT<int>(1, 1, 4, 3), true},
+                          {36, RectT<int>(1, 1, 4, 3), true},
+                          {20, RectT<int>(-3, -2, 2, 2), true},
+                          {24, RectT<int>(1, 1, 4, 3), true},
+                          {38, RectT<int>(1, 1, 4, 3), true},
+                          {18, RectT<int>(1, 1, 4, 3), true},
+                          {10, RectT<int>(1, 1, 4, 3), false}};
+    for (const Case& c : cases) {
+        Layer l = rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("Masked"), 1);
+        l.mask = maskData(c.rect, 255, 0, c.length);
+        const int w = c.rect.width(), h = c.rect.height();
+        l.channels.push_back({-2, encodeChannel(samples(w, h, 1, [](int x, int y) { return 10 * x + y; }), w, h, 1, 1, false)});
+        const Loaded loaded = loadData(build(layered({l})));
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        const auto layer = children(rootOf(loaded)).at(0);
+        EXPECT_EQ(layer->HasMask(), c.hasMask) << c.length;
+        if (!c.hasMask) continue;
+        const DS::DataChannel& m = *layer->Mask();
+        const auto off = layer->MaskOffset();
+        EXPECT_EQ(off.x, std::min(c.rect.left, 0));
+        EXPECT_EQ(off.y, std::min(c.rect.top, 0));
+        // The mask covers the whole document: its right and bottom edges reach the document's.
+        EXPECT_GE(off.x + m.width(), 8);
+        EXPECT_GE(off.y + m.height(), 6);
+        // Inside the rectangle the file's samples, outside the default colour.
+        EXPECT_EQ(sampleAt(m, c.rect.left + 1 - off.x, c.rect.top + 1 - off.y), 11);
+        EXPECT_EQ(sampleAt(m, 7 - off.x, 5 - off.y), 255);
+        EXPECT_TRUE(layer->BlendChannels().contains(DS::Mask));
+    }
+}
+
+TEST(PsdLayers, DamagedChannelDataFailsTheLoad)
+{
+    // Raw data that ends early.
+    Layer l = rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("Short"), 0);
+    l.channels[1].data.chop(5);
+    Loaded loaded = loadData(build(layered({l})));
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, QStringLiteral("Read error!"));
+    // Run-length data cut inside a row.
+    l = rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("Short"), 1);
+    l.channels[2].data.chop(3);
+    loaded = loadData(build(layered({l})));
+    EXPECT_FALSE(loaded.ok);
+}
+
+TEST(PsdLayers, CancellationPropagates)
+{
+    DS::ProgressData progress;
+    progress.setStop(true);
+    const Loaded loaded = loadData(build(layered({rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("A"), 1)})), 0,
+                                   &progress);
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, QStringLiteral("Canceled by user"));
+    EXPECT_TRUE(loaded.snapshots.records.empty());
+}
+
+TEST(PsdLayers, GroupsAtTheEdges)
+{
+    Layer divider;
+    divider.blocks = sectionBlock(3);
+    Layer folder;
+    folder.blocks = sectionBlock(1);
+    // A folder record without its divider is damage.
+    Loaded l = loadData(build(layered({folder})));
+    EXPECT_FALSE(l.ok);
+    EXPECT_EQ(l.error, QStringLiteral("Damaged file!"));
+    // A divider left open keeps what was read into it.
+    l = loadData(build(layered({divider, rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("Inside"), 0)})));
+    ASSERT_TRUE(l.ok);
+    const auto kids = children(rootOf(l));
+    ASSERT_EQ(kids.size(), 1u);
+    ASSERT_EQ(children(*kids[0].dynamicCast<Doc::LayerGroup>()).size(), 1u);
+    // Deep nesting is capped, and the records inside are all kept.
+    std::vector<Layer> deep;
+    for (int i = 0; i < 300; ++i) deep.push_back(divider);
+    deep.push_back(rgbLayer(RectT<int>(0, 0, 1, 1), QStringLiteral("Deep"), 0));
+    for (int i = 0; i < 300; ++i) deep.push_back(folder);
+    l = loadData(build(layered(deep)));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    int depth = 0;
+    const Doc::LayerGroup* g = &rootOf(l);
+    while (g->GetChildren().size() == 1 && g->GetChildren()[0]->Type() == Doc::LayerTypeGroup) {
+        g = static_cast<const Doc::LayerGroup*>(g->GetChildren()[0].get());
+        ++depth;
+    }
+    EXPECT_LE(depth, FF::PsdFileStruct::MaxGroupDepth);
+    ASSERT_EQ(g->GetChildren().size(), 1u);
+    EXPECT_EQ(g->GetChildren()[0]->Name(), QStringLiteral("Deep"));
+}
+
+TEST(PsdLayers, InvertAdjustmentWithAndWithoutShapes)
+{
+    for (uint32_t flags : {0u, FF::FileFormatPSD::editableTextAndShapes}) {
+        Layer l;
+        l.rect = RectT<int>();
+        for (int c : {-1, 0, 1, 2}) l.channels.push_back({int16_t(c), Bytes().u16(0).d});
+        l.blocks = block("nvrt", QByteArray()) + block("lnsr", Bytes().key("cont").d);
+        const Loaded loaded = loadData(build(layered({l})), flags);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        const auto kids = children(rootOf(loaded));
+        ASSERT_EQ(kids.size(), 1u);
+        EXPECT_EQ(kids[0]->Type(), Doc::LayerTypeAdjustment) << flags;
+    }
+}
+
+TEST(PsdLayers, ActiveLayerFromSelectionIds)
+{
+    Layer a = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("A"), 0);
+    a.blocks += block("lyid", Bytes().u32(7).d);
+    Layer b = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("B"), 0);
+    b.blocks += block("lyid", Bytes().u32(9).d);
+    File f = layered({a, b});
+    Bytes res;
+    resource(res, 1069, Bytes().u16(1).u32(7).d);
+    f.resources = res.d;
+    const Loaded l = loadData(build(f));
+    ASSERT_TRUE(l.ok);
+    const auto& active = l.snapshots.records[0].ActiveLayers().layers;
+    ASSERT_EQ(active.size(), 1u);
+    EXPECT_EQ(l.snapshots.records[0].document->GetLayer(active[0])->Name(), QStringLiteral("A"));
+}
+
+// ---- descriptors and shapes ----------------------------------------------------------------------
+
+QByteArray solidColourDescriptor(const QByteArray& beforeColour)
+{
+    Bytes d;
+    d.u32(16).unicode(QString()).id("null").u32(2);
+    d.raw(beforeColour);
+    d.id("Clr ").key("Objc").unicode(QString()).id("RGBC").u32(3);
+    d.id("Rd  ").key("doub").f64(255).id("Grn ").key("doub").f64(128).id("Bl  ").key("doub").f64(0);
+    return d.d;
+}
+
+TEST(PsdDescriptors, StandardTypesAreSkippedByLength)
+{
+    // A reference item before the colour is read over, not mistaken for the colour.
+    Bytes ref;
+    ref.id("Rfrn").key("obj ").u32(2).key("Enmr").unicode(QString()).id("Lyr ").id("Ordn").id("Trgt");
+    ref.key("indx").u32(3);
+    Layer l;
+    l.rect = RectT<int>();
+    for (int c : {-1, 0, 1, 2}) l.channels.push_back({int16_t(c), Bytes().u16(0).d});
+    l.blocks = block("lnsr", Bytes().key("cont").d) + block("SoCo", solidColourDescriptor(ref.d));
+    const Loaded loaded = loadData(build(layered({l})), FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    const auto shapes = children(rootOf(loaded)).at(0).dynamicCast<Doc::ShapesLayer>();
+    ASSERT_TRUE(shapes);
+    const DS::ColorExchange& c = shapes->DataHolder()->params.fillColor;
+    EXPECT_FLOAT_EQ(c.components[0], 1.0f);
+    EXPECT_FLOAT_EQ(c.components[1], 128 / 255.0f);
+
+    // An item of a type without a known length ends that block only; the next block is read.
+    Bytes unknown;
+    unknown.id("Wht?").key("XXXX").u32(0);
+    l.blocks = block("SoCo", solidColourDescriptor(unknown.d)) + block("lnsr", Bytes().key("cont").d);
+    const Loaded second = loadData(build(layered({l})), FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(second.ok) << second.error.toStdString();
+    EXPECT_EQ(children(rootOf(second)).at(0)->Type(), Doc::LayerTypeShapes);
+}
+
+TEST(PsdDescriptors, NestingAndCountsAreBounded)
+{
+    Bytes d;
+    d.u32(16);
+    for (int i = 0; i < 200; ++i) d.unicode(QString()).id("null").u32(1).id("Nest").key("Objc");
+    d.unicode(QString()).id("null").u32(0);
+    Bytes huge;
+    huge.u32(16).unicode(QString()).id("null").u32(0x7FFFFFFF);
+    for (const QByteArray& descriptor : {d.d, huge.d}) {
+        Layer l = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("D"), 0);
+        l.blocks += block("vstk", descriptor);
+        const Loaded loaded = loadData(build(layered({l})));
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(children(rootOf(loaded)).size(), 1u);
+    }
+}
+
+TEST(PsdDescriptors, GradientWithoutRangeHasFinitePositions)
+{
+    Bytes g;
+    g.u32(16).unicode(QString()).id("null").u32(1).id("Grad").key("Objc").unicode(QString()).id("Grdn").u32(1);
+    g.id("Clrs").key("VlLs").u32(2);
+    for (int at : {0, 0}) {
+        g.key("Objc").unicode(QString()).id("Clrt").u32(1).id("Lctn").key("long").u32(uint32_t(at));
+    }
+    QByteArray bytes = g.d;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PsdFileStruct psd(&buffer, 1);
+    psd.ReadLong();
+    FF::PContainerNode gradient;
+    psd.ReadDescriptor(gradient, uint64_t(bytes.size()));
+    Doc::ShapesLayer::sDataHolder holder;
+    FF::GetGradient(holder, gradient);
+    EXPECT_EQ(holder.params.fillMode, 2);
+    ASSERT_GE(holder.params.gradient.points.size(), 2u);
+    for (const auto& p : holder.params.gradient.points) EXPECT_TRUE(std::isfinite(p.position));
+    EXPECT_FLOAT_EQ(holder.params.gradient.points.back().position, 1.0f);
+}
+
+TEST(PsdEngineData, TreeNestingAndEscapes)
+{
+    QByteArray text = "\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text (";
+    text += QByteArray("\xFE\xFF", 2);
+    text += QByteArray("\x00" "A" "\x00\\)" "\\\x00" "B", 8);
+    text += ")\n\t\t>>\n\t\t/Run [ 1 2.5 true ]\n\t>>\n>>";
+    FF::PContainerNode parent;
+    FF::EPSParser(text).GetTree("EngineData", parent);
+    const FF::PContainerNode editor = parent.FindContainer("EngineData/EngineDict/Editor");
+    EXPECT_EQ(editor.GetDataNode("Text").GetValue(0).toString(), QStringLiteral("A)B"));
+    const FF::PDataNode run = parent.FindContainer("EngineData/EngineDict").GetDataNode("Run");
+    ASSERT_EQ(run.Count(), 3);
+    EXPECT_EQ(run.GetValue(0).toInt(), 1);
+    EXPECT_FLOAT_EQ(run.GetValue(1).toFloat(), 2.5f);
+
+    QByteArray deep;
+    for (int i = 0; i < 10000; ++i) deep += "<< /K ";
+    FF::PContainerNode none;
+    EXPECT_THROW(FF::EPSParser(deep).GetTree("EngineData", none), FF::FileFormatError);
+    EXPECT_FALSE(none.HoldsAnything());
+}
+
+// ---- damaged files ----------------------------------------------------------------------------------
+
+TEST(PsdDamage, EveryTruncationIsRefusedWithoutCrash)
+{
+    Layer a = rgbLayer(RectT<int>(-1, 0, 5, 3), QStringLiteral("A"), 1);
+    a.mask = maskData(RectT<int>(0, 0, 2, 2), 0, 0, 20);
+    a.channels.push_back({-2, encodeChannel(QByteArray(4, '\x80'), 2, 2, 1, 1, false)});
+    a.blocks += block("SoCo", solidColourDescriptor(QByteArray()));
+    Layer divider;
+    divider.blocks = sectionBlock(3);
+    Layer folder;
+    folder.blocks = sectionBlock(1, "norm");
+    const QByteArray full = build(layered({a, divider, rgbLayer(RectT<int>(0, 0, 3, 3), QStringLiteral("B"), 3), folder}));
+    ASSERT_TRUE(loadData(full).ok);
+    for (int n = 0; n < full.size(); ++n) {
+        const QByteArray cut = full.left(n);
+        loadData(cut, FF::FileFormatPSD::editableTextAndShapes);
+        loadPlane(cut);
+        QByteArray flipped = full;
+        flipped[n] = char(flipped[n] ^ 0xA5);
+        loadData(flipped, FF::FileFormatPSD::editableTextAndShapes);
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- files written by ImageMagick ------------------------------------------------------------------
+
+QByteArray tool(const QString& program, const QStringList& args, int* rc = nullptr)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(20000)) {
+        if (rc) *rc = -1;
+        return QByteArray();
+    }
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    if (rc) *rc = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+int modeOf(const QString& compose)
+{
+    static const std::map<QString, int> modes = {{"Over", 2},      {"Multiply", 11}, {"Screen", 21},
+                                                 {"Darken", 10},   {"Lighten", 20},  {"Overlay", 30},
+                                                 {"Difference", 40}, {"ColorBurn", 12}, {"ColorDodge", 22}};
+    const auto it = modes.find(compose);
+    return it == modes.end() ? -1 : it->second;
+}
+
+TEST(PsdImageMagick, LayeredFilesLoadAsTheToolReportsThem)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    struct Variant {
+        const char* space;
+        const char* depth;
+        const char* compress;
+        const char* raw;
+        std::vector<DS::Channel> ids;
+    };
+    const Variant variants[] = {
+        {"sRGB", "8", "RLE", "rgba", {DS::Red, DS::Green, DS::Blue, DS::Alpha}},
+        {"sRGB", "16", "Zip", "rgba", {DS::Red, DS::Green, DS::Blue, DS::Alpha}},
+        {"sRGB", "8", "None", "rgba", {DS::Red, DS::Green, DS::Blue, DS::Alpha}},
+        {"Gray", "8", "RLE", "graya", {DS::Gray, DS::Alpha}},
+        {"CMYK", "8", "RLE", "cmyka", {DS::Cyan, DS::Magenta, DS::Yellow, DS::Black, DS::Alpha}},
+        {"CMYK", "16", "RLE", "cmyka", {DS::Cyan, DS::Magenta, DS::Yellow, DS::Black, DS::Alpha}},
+    };
+    for (const Variant& v : variants) {
+        const QString path = dir.filePath(QStringLiteral("im_%1_%2_%3.psd").arg(v.space, v.depth, v.compress));
+        tool("convert", {"-size", "70x66", "xc:rgb(10,20,30)",
+                         "(", "-size", "65x64", "gradient:red-blue", "-set", "label", "Gradient", "-set", "compose",
+                         "Multiply", "-repage", "+3+2", ")",
+                         "(", "-size", "63x5", "xc:rgba(0,255,0,0.5)", "-set", "label", "Half green", "-repage",
+                         "-2+9", ")",
+                         "(", "-size", "1x1", "xc:white", "-set", "label", "Dot", "-repage", "+69+65", ")",
+                         "-colorspace", v.space, "-depth", v.depth, "-compress", v.compress, path},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Loaded l = loadData(file.readAll());
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const auto kids = children(rootOf(l));
+        const QStringList facts = QString::fromUtf8(tool("identify", {"-format", "%w %h %X %Y %[compose]|%[label]\n", path}))
+                                      .split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(kids.size() + 1, size_t(facts.size()));
+        for (int i = 1; i < facts.size(); ++i) {
+            const auto layer = kids[kids.size() - size_t(i)].dynamicCast<Doc::RasterLayer>();
+            ASSERT_TRUE(layer);
+            const QStringList parts = facts[i].section('|', 0, 0).split(' ');
+            const QString label = facts[i].section('|', 1);
+            const int w = parts[0].toInt(), h = parts[1].toInt();
+            EXPECT_EQ(layer->Name(), label);
+            EXPECT_EQ(layer->Offset().x, parts[2].toInt()) << label.toStdString();
+            EXPECT_EQ(layer->Offset().y, parts[3].toInt()) << label.toStdString();
+            EXPECT_EQ(int(layer->Combiner()->Mode()), modeOf(parts[4])) << label.toStdString();
+            const DS::PixelPlane& p = *layer->Plane();
+            ASSERT_EQ(p.width(), w);
+            ASSERT_EQ(p.height(), h);
+            const QByteArray pixels =
+                tool("convert", {QStringLiteral("%1[%2]").arg(path).arg(i), "-depth", v.depth, QString::fromLatin1(v.raw) + ":-"});
+            const int bytes = QByteArray(v.depth) == "16" ? 2 : 1;
+            const int n = int(v.ids.size());
+            ASSERT_EQ(pixels.size(), w * h * n * bytes);
+            int mismatches = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < n; ++c) {
+                        const int at = ((y * w + x) * n + c) * bytes;
+                        const unsigned char* q = reinterpret_cast<const unsigned char*>(pixels.constData()) + at;
+                        // ImageMagick's raw samples are in the machine's order for 16 bits.
+                        double expect = bytes == 1 ? q[0] : double(q[0] | (q[1] << 8));
+                        if (bytes == 2 && QSysInfo::ByteOrder == QSysInfo::BigEndian) expect = (q[0] << 8) | q[1];
+                        if (sampleAt(p, v.ids[c], x, y) != expect) ++mismatches;
+                    }
+            EXPECT_EQ(mismatches, 0) << label.toStdString();
+        }
+        // The merged image is what the tool reads as the first image.
+        const Loaded flat = loadPlane(QFile(path).open(QIODevice::ReadOnly) ? [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }() : QByteArray());
+        ASSERT_TRUE(flat.ok);
+        EXPECT_EQ(flat.plane.width(), 70);
+        EXPECT_EQ(flat.plane.height(), 66);
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ImageMagick's layered files whose layer data has an odd length: the layer information claims a
+// filler byte it does not hold, so the global mask length that follows stands one byte before
+// where the length puts it (psd-tools warns and reads on). Made from PNG files of several sizes
+// placed at offsets, the layers load as the tool reports them.
+TEST(PsdImageMagick, LayerInformationOneByteLongLoads)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.png"), b = dir.filePath("b.png"), c = dir.filePath("c.png"), d = dir.filePath("d.png");
+    tool("convert", {"-size", "41x31", "plasma:", a}, &rc);
+    tool("convert", {"-size", "13x7", "gradient:red-blue", b}, &rc);
+    tool("convert", {"-size", "9x5", "plasma:", "-alpha", "set", "-channel", "A", "-evaluate", "set", "60%", "+channel", c}, &rc);
+    tool("convert", {"-size", "5x3", "gradient:yellow-green", d}, &rc);
+    ASSERT_EQ(rc, 0);
+    for (const char* compress : {"Zip", "RLE", "None"}) {
+        const QString path = dir.filePath(QStringLiteral("layers_%1.psd").arg(compress));
+        tool("convert", {a, "-page", "+3+4", b, "-page", "+20+10", c, "-page", "+30+20", d, "-depth", "8", "-compress",
+                         compress, path},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        SCOPED_TRACE(path.toStdString());
+        const Loaded l = loadData(bytes);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const auto kids = children(rootOf(l));
+        const QStringList facts =
+            QString::fromUtf8(tool("identify", {"-format", "%w %h %X %Y\n", path})).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(kids.size() + 1, size_t(facts.size()));
+        for (int i = 1; i < facts.size(); ++i) {
+            const auto layer = kids[kids.size() - size_t(i)].dynamicCast<Doc::RasterLayer>();
+            ASSERT_TRUE(layer);
+            const QStringList parts = facts[i].split(' ');
+            EXPECT_EQ(layer->Plane()->width(), parts[0].toInt());
+            EXPECT_EQ(layer->Plane()->height(), parts[1].toInt());
+            EXPECT_EQ(layer->Offset().x, parts[2].toInt());
+            EXPECT_EQ(layer->Offset().y, parts[3].toInt());
+            const QByteArray pixels = tool("convert", {QStringLiteral("%1[%2]").arg(path).arg(i), "-depth", "8", "rgba:-"});
+            const int w = parts[0].toInt(), h = parts[1].toInt();
+            ASSERT_EQ(pixels.size(), w * h * 4);
+            const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+            int mismatches = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int k = 0; k < 4; ++k)
+                        if (sampleAt(*layer->Plane(), ids[k], x, y) != uint8_t(pixels[(y * w + x) * 4 + k])) ++mismatches;
+            EXPECT_EQ(mismatches, 0) << i;
+        }
+        const Loaded flat = loadPlane(bytes);
+        ASSERT_TRUE(flat.ok) << flat.error.toStdString();
+        EXPECT_EQ(flat.plane.width(), 41);
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- text layers ---------------------------------------------------------------------------------------
+
+QByteArray psString(const QString& s)
+{
+    QByteArray out("(\xFE\xFF", 3);
+    for (QChar c : s) {
+        for (unsigned char b : {uchar(c.unicode() >> 8), uchar(c.unicode() & 0xFF)}) {
+            if (b == '(' || b == ')' || b == '\\') out.append('\\');
+            out.append(char(b));
+        }
+    }
+    return out + ")";
+}
+
+QByteArray engineData(const QString& text, const QByteArray& paragraphLengths, const QByteArray& styleLengths,
+                      const QByteArray& styleExtra = QByteArray())
+{
+    QByteArray e = "\n\n<<\n/EngineDict\n<<\n/Editor\n<<\n/Text " + psString(text) + "\n>>\n";
+    e += "/ParagraphRun\n<<\n/RunArray [\n";
+    for (int i = 0; i < paragraphLengths.count(' ') + 1; ++i)
+        e += "<<\n/ParagraphSheet\n<<\n/Properties\n<<\n/Justification 0\n>>\n>>\n>>\n";
+    e += "]\n/RunLengthArray [ " + paragraphLengths + " ]\n>>\n";
+    e += "/StyleRun\n<<\n/RunArray [\n";
+    for (int i = 0; i < styleLengths.count(' ') + 1; ++i)
+        e += "<<\n/StyleSheet\n<<\n/StyleSheetData\n<<\n" + styleExtra + "/Font 0\n/FontSize 24.0\n/FillColor\n<<\n/Type 1\n/Values [ 1.0 1.0 0.0 0.0 ]\n>>\n>>\n>>\n>>\n";
+    e += "]\n/RunLengthArray [ " + styleLengths + " ]\n>>\n";
+    e += "/AntiAlias 1\n/Rendered\n<<\n/Shapes\n<<\n/Children [\n<<\n/Cookie\n<<\n/Photoshop\n<<\n/PointBase [ 0.0 0.0 ]\n>>\n>>\n>>\n]\n>>\n>>\n>>\n";
+    e += "/ResourceDict\n<<\n/FontSet [\n<<\n/Name " + psString(QStringLiteral("DejaVuSans")) + "\n>>\n]\n>>\n>>";
+    return e;
+}
+
+QByteArray typeTool(const std::array<double, 6>& m, const QByteArray& engine)
+{
+    Bytes b;
+    b.u16(1);
+    for (double v : m) b.f64(v);
+    b.u16(50).u32(16).unicode(QString()).id("TxLr").u32(3);
+    b.id("Txt ").key("TEXT").unicode(QStringLiteral("Hello"));
+    b.id("Ornt").key("enum").id("Ornt").id("Hrzn");
+    b.id("EngineData").key("tdta").u32(uint32_t(engine.size())).raw(engine);
+    b.u16(1).u32(16).unicode(QString()).id("warp").u32(1).id("warpStyle").key("enum").id("warpStyle").id("warpNone");
+    b.f32(0).f32(0).f32(0).f32(0);
+    return block("TySh", b.d);
+}
+
+TEST(PsdText, TypeToolDataBecomesATextLayer)
+{
+    struct Case {
+        std::array<double, 6> transform;
+        QByteArray paragraphs, styles;
+        QString text;
+        bool text_layer;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 1, 20, 40}, "6", "6", QStringLiteral("Hello\r"), true},
+        // Paragraphs reaching beyond the style runs keep the last run's format.
+        {{1, 0, 0, 1, 20, 40}, "4 8", "2", QStringLiteral("Hel\rlo you\r"), true},
+        // A degenerate transform is loaded from the layer's pixels.
+        {{0, 0, 0, 0, 20, 40}, "6", "6", QStringLiteral("Hello\r"), false},
+        {{1, 0, 0, 1e-12, 20, 40}, "6", "6", QStringLiteral("Hello\r"), false},
+    };
+    for (const Case& c : cases) {
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool(c.transform, engineData(c.text, c.paragraphs, c.styles));
+        const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        const auto layer = children(rootOf(loaded)).at(0);
+        ASSERT_EQ(layer->Type() == Doc::LayerTypeText, c.text_layer) << c.paragraphs.constData();
+        if (!c.text_layer) continue;
+        const auto text = layer.dynamicCast<Doc::TextLayer>();
+        const QString plain = text->DataHolder()->document->toPlainText();
+        QString expect = c.text;
+        expect.chop(1);
+        expect.replace(QChar(0x0D), QChar(0x2029));
+        EXPECT_EQ(plain, QString(expect).replace(QChar(0x2029), QChar('\n')));
+        const QTextCharFormat f = text->DataHolder()->document->begin().begin().fragment().charFormat();
+        EXPECT_EQ(f.foreground().color(), QColor(255, 0, 0));
+        EXPECT_NEAR(f.font().pointSizeF(), 24.0, 1e-6);
+        EXPECT_EQ(text->Offset().x, 20);
+        EXPECT_LT(text->Offset().y, 40);
+        EXPECT_FLOAT_EQ(text->DataHolder()->angle, 0.0f);
+    }
+
+    // Without the editable flag the record is a raster layer.
+    Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+    l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    const Loaded raster = loadData(build(layered({l}, 100, 80)));
+    ASSERT_TRUE(raster.ok);
+    EXPECT_EQ(children(rootOf(raster)).at(0)->Type(), Doc::LayerTypeRaster);
+}
+
+TEST(PsdText, TransformsDecomposeIntoRotationScaleAndShear)
+{
+    // Rotation x shear x scale of the text's axes, as the text layer composes them.
+    struct Case { double angle, sx, sy, shear; };
+    const Case cases[] = {{30, 2.0, 0.5, 0}, {-20, 1.5, 1.5, 0.25}, {0, -1, 1, 0}, {90, 1, 1, 0}, {10, 0.75, -2, 0.5}};
+    for (const Case& c : cases) {
+        const double a = c.angle * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+        const std::array<double, 6> m = {c.sx * cs, c.sx * sn, c.sy * (c.shear * cs - sn), c.sy * (c.shear * sn + cs), 40, 50};
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool(m, engineData(QStringLiteral("Hi\r"), "3", "3"));
+        const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok);
+        const auto layer = children(rootOf(loaded)).at(0);
+        ASSERT_EQ(layer->Type(), Doc::LayerTypeText) << c.angle;
+        const auto& h = *layer.dynamicCast<Doc::TextLayer>()->DataHolder();
+        EXPECT_NEAR(h.angle, c.angle, 1e-4) << c.angle;
+        EXPECT_NEAR(h.scale.x, c.sx, 1e-9) << c.angle;
+        EXPECT_NEAR(h.scale.y, c.sy, 1e-9) << c.angle;
+        EXPECT_NEAR(h.shear.x, c.shear, 1e-9) << c.angle;
+        EXPECT_EQ(h.shear.y, 0.0);
+    }
+}
+
+TEST(PsdText, FakedBoldAndItalicRenderInTheirStyle)
+{
+    Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+    l.blocks += typeTool({1, 0, 0, 1, 20, 40},
+                         engineData(QStringLiteral("Hi\r"), "3", "3", "/FauxBold true\n/FauxItalic true\n"));
+    const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(loaded.ok);
+    const auto layer = children(rootOf(loaded)).at(0);
+    ASSERT_EQ(layer->Type(), Doc::LayerTypeText);
+    const QFont font = layer.dynamicCast<Doc::TextLayer>()->DataHolder()->document->begin().begin().fragment().charFormat().font();
+    ASSERT_TRUE(Nemro::TestSupport::HaveFaces({Nemro::TestSupport::DejaVuSans, Nemro::TestSupport::DejaVuSansBoldOblique}));
+    EXPECT_EQ(QFontInfo(font).family().toStdString(), "DejaVu Sans");
+    // The face drawn is the bold oblique one, not the regular face the name gave.
+    EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Bold Oblique");
+}
+
+TEST(PsdText, ResolutionZeroFallsBackToPixels)
+{
+    Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+    l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    File f = layered({l}, 100, 80);
+    Bytes res;
+    resource(res, 1005, Bytes().u32(0).u16(1).u16(1).u32(0).u16(1).u16(1).d);
+    f.resources = res.d;
+    const Loaded loaded = loadData(build(f), FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(loaded.ok);
+    EXPECT_EQ(children(rootOf(loaded)).at(0)->Type(), Doc::LayerTypeRaster);
+}
+
+TEST(PsdText, FamiliesFromPostScriptNames)
+{
+    struct Case { const char* name; const char* family; int weight; bool italic; };
+    const Case cases[] = {{"ArialMT", "Arial", 50, false},
+                          {"TimesNewRomanPSMT", "Times New Roman", 50, false},
+                          {"MyriadPro-Regular", "Myriad Pro", 50, false},
+                          {"Arial-BoldItalicMT", "Arial", 75, true}};
+    for (const Case& c : cases) {
+        int weight = 0;
+        bool italic = false;
+        EXPECT_EQ(FF::FamilyFromPostScriptName(QString::fromLatin1(c.name), weight, italic), QString::fromLatin1(c.family));
+        EXPECT_EQ(weight, c.weight);
+        EXPECT_EQ(italic, c.italic);
+    }
+    // An installed face is found by its PostScript name, and named back by it.
+    ASSERT_TRUE(Nemro::TestSupport::HaveFaces({Nemro::TestSupport::DejaVuSans}));
+    EXPECT_EQ(FF::GetPostScriptName(QFont(QStringLiteral("DejaVu Sans"))), QStringLiteral("DejaVuSans"));
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- the layer visitor -------------------------------------------------------------------------------
+
+TEST(PsdVisitor, RecordsBottomUpWithGroupsAndLostFeatures)
+{
+    Doc::shared_ptr<Doc::DocumentData> document(new Doc::DocumentData);
+    document.ExclusiveData();
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+    document->SetChannelSet(rgba);
+    document->SetChannelType(DS::TypeUInt8);
+    document->SetSize(SizeT<int>(8, 6));
+    auto raster = [&](const QString& name, uint8_t alpha) {
+        DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane(rgba, DS::TypeUInt8, SizeT<int>(8, 6)));
+        plane.exclusiveData()->channelWriteOnly(DS::Alpha)->fillRect(RectT<int>(0, 0, 8, 6), &alpha);
+        auto* r = new Doc::RasterLayer;
+        r->SetName(name);
+        r->SetPlane(plane);
+        r->SetBlendChannels(rgba);
+        r->SetCombiner(Doc::shared_ptr<Doc::LayerCombiner>(new Doc::LayerCombiner(Doc::LayerCombiner::Multiply, 0.5f)));
+        return Doc::shared_ptr<Doc::Layer>(r);
+    };
+    Doc::shared_ptr<Doc::Layer> bottom = raster(QStringLiteral("Bottom"), 255);
+    const unsigned bottomId = document->internalAddLayer(bottom, 0, 0, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+    group->SetName(QStringLiteral("Group"));
+    const unsigned groupId = document->internalAddLayer(group, 0, 0, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> inner = raster(QStringLiteral("Inner"), 128);
+    document->internalAddLayer(inner, groupId, 0, Doc::InsertAbove);
+    auto* posterize = new Doc::AdjustLayer;
+    posterize->SetAdjustment(Doc::shared_ptr<Doc::Adjustment>(new Doc::Adjustment_Posterize));
+    Doc::shared_ptr<Doc::Layer> adjust(posterize);
+    const unsigned adjustId = document->internalAddLayer(adjust, 0, 0, Doc::InsertAbove);
+    Doc::shared_ptr<Doc::Layer> emptyShapes(new Doc::ShapesLayer);
+    const unsigned shapesId = document->internalAddLayer(emptyShapes, 0, 0, Doc::InsertAbove);
+
+    Doc::ActiveLayers active;
+    active.layers = {bottomId, adjustId, shapesId};
+    FF::PsdLayerVisitor visitor(rgba, RectT<int>(0, 0, 8, 6), active, DS::TypeUInt8, DS::ProfilePtr(), false, false);
+    document->Root()->Accept(&visitor);
+
+    ASSERT_EQ(visitor.records.size(), 4u);
+    const auto& r = visitor.records;
+    EXPECT_EQ(r[0].name, QStringLiteral("Bottom"));
+    EXPECT_EQ(r[0].nameSource, FF::PsdKey("bgnd"));
+    EXPECT_EQ(r[0].id, 1u);
+    EXPECT_EQ(r[0].blendMode, int(Doc::LayerCombiner::Multiply));
+    EXPECT_EQ(r[1].sectionType, 3u);
+    EXPECT_EQ(r[2].name, QStringLiteral("Inner"));
+    EXPECT_EQ(r[2].nameSource, FF::PsdKey("layr"));
+    EXPECT_EQ(r[2].channels.front().psdId, -1);
+    EXPECT_EQ(r[3].sectionType, 2u);
+    EXPECT_EQ(r[3].name, QStringLiteral("Group"));
+    EXPECT_EQ(r[3].blendMode, 1);
+    // The Posterize adjustment has no PSD record: the save is told so.
+    EXPECT_TRUE(visitor.lost.testFlag(FF::LostNemroSpecific));
+    // Only records that exist are selected: the empty shapes layer leaves no id behind.
+    EXPECT_EQ(visitor.activeRecords, std::set<uint32_t>({1u}));
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+TEST(PsdDamage, DocumentSizeMustBeBackedByTheFile)
+{
+    // A header of 30000 x 30000 with a layer and a document-sized mask but a few bytes of merged
+    // image: refused before any document-sized raster is made.
+    Layer l = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("Tiny"), 0);
+    l.mask = maskData(RectT<int>(), 255, 0, 20);
+    l.channels.push_back({-2, Bytes().u16(0).d});
+    File f = layered({l}, 8, 6);
+    f.width = 30000;
+    f.height = 30000;
+    const Loaded loaded = loadData(build(f));
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, QStringLiteral("Read error!"));
+}
+
+TEST(PsdLayers, FarMasksAreCutAtOneDocumentBeyondTheEdges)
+{
+    Layer l = rgbLayer(RectT<int>(0, 0, 8, 6), QStringLiteral("Far"), 1);
+    l.mask = maskData(RectT<int>(-1000, -1000, -996, -997), 0, 0, 20);
+    l.channels.push_back({-2, encodeChannel(QByteArray(12, '\x10'), 4, 3, 1, 1, false)});
+    const Loaded loaded = loadData(build(layered({l})));
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    const auto layer = children(rootOf(loaded)).at(0);
+    ASSERT_TRUE(layer->HasMask());
+    EXPECT_EQ(layer->MaskOffset().x, -8);
+    EXPECT_EQ(layer->MaskOffset().y, -6);
+    EXPECT_LE(layer->Mask()->width(), 24);
+    EXPECT_EQ(sampleAt(*layer->Mask(), 10, 8), 0);
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// With PSD_FUZZ_SEEDS=<folder> the files built here are written there as seeds of the PSD fuzz
+// target (fuzz/corpus/fuzz_psd_reader/ holds them beside ImageMagick's files).
+TEST(PsdSeeds, WrittenWhenAsked)
+{
+    const QString folder = qEnvironmentVariable("PSD_FUZZ_SEEDS");
+    if (folder.isEmpty()) GTEST_SKIP() << "PSD_FUZZ_SEEDS is not set";
+    auto save = [&](const char* name, const QByteArray& bytes) {
+        QFile f(folder + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    Layer text = rgbLayer(RectT<int>(2, 2, 10, 8), QStringLiteral("Text"), 1);
+    text.blocks += typeTool({1, 0, 0, 1, 2, 6}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    Layer fill;
+    for (int c : {-1, 0, 1, 2}) fill.channels.push_back({int16_t(c), Bytes().u16(0).d});
+    fill.blocks = block("lnsr", Bytes().key("cont").d) + block("SoCo", solidColourDescriptor(QByteArray()));
+    Layer divider;
+    divider.blocks = sectionBlock(3);
+    Layer folderRecord;
+    folderRecord.blocks = sectionBlock(1, "pass");
+    Layer masked = rgbLayer(RectT<int>(-1, 0, 5, 3), QStringLiteral("Masked"), 3);
+    masked.mask = maskData(RectT<int>(0, 0, 2, 2), 255, 0, 36);
+    masked.channels.push_back({-2, encodeChannel(QByteArray(4, '\x80'), 2, 2, 1, 1, false)});
+    save("built-layers-text-fill-group.psd", build(layered({masked, divider, fill, text, folderRecord}, 12, 10)));
+    // Mask data longer than its rectangle, default colour and flags (mask parameters follow).
+    Layer longMask = rgbLayer(RectT<int>(0, 0, 4, 3), QStringLiteral("Long mask"), 2);
+    longMask.mask = maskData(RectT<int>(1, 1, 3, 3), 0, 0x10, 24);
+    longMask.channels.push_back({-2, encodeChannel(QByteArray(4, '\x40'), 2, 2, 1, 1, false)});
+    save("built-long-mask.psd", build(layered({longMask}, 4, 3)));
+    File psb = layered({rgbLayer(RectT<int>(0, 0, 4, 4), QStringLiteral("Wide"), 1, 8, nullptr, true)}, 6, 6);
+    psb.version = 2;
+    save("built-layers.psb", build(psb));
+    File lr16 = layered({}, 3, 2);
+    Layer bg;
+    bg.rect = RectT<int>(0, 0, 3, 2);
+    for (int c : {0, 1, 2}) bg.channels.push_back({int16_t(c), encodeChannel(QByteArray(12, '\x11'), 3, 2, 2, 3, false)});
+    lr16.layers = {bg};
+    lr16.depth = 16;
+    lr16.layersInLr16 = true;
+    lr16.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(12, '\0')), 3, 2, 6, 0, false);
+    save("built-lr16.psd", build(lr16));
+    // A merged image with transparency (matted with white) beside layer data that is damaged: the
+    // merged plane is read alone, the document load stops at the layers.
+    Layer damaged = rgbLayer(RectT<int>(0, 0, 3, 2), QStringLiteral("Damaged"), 1);
+    damaged.channels[1].data.chop(2);
+    File matted = layered({damaged}, 3, 2);
+    matted.channels = 4;
+    Bytes ids;
+    resource(ids, 1053, Bytes().u32(0).d);
+    matted.resources = ids.d;
+    matted.merged = encodeMerged({QByteArray("\xff\x80\x10\xf0\x00\x7f", 6), QByteArray(6, '\x40'), QByteArray(6, '\xc0'),
+                                  QByteArray("\x00\x01\x80\xff\x0b\xfe", 6)},
+                                 3, 2, 3, 1, false);
+    save("built-matted-damaged-layers.psd", build(matted));
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ---- files written by GIMP ---------------------------------------------------------------------------
+
+// A PNG of w x h pixels whose samples follow `seed`; alpha from 1 to 255 when `alpha`.
+void writePattern(const QString& path, int w, int h, int seed, bool alpha)
+{
+    QImage image(w, h, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgba((x * 7 + y * 13 + seed * 101) % 256, (x * 11 + y * 3 + seed * 37) % 256,
+                                       (x * 5 + y * 17 + seed * 59) % 256, alpha ? 1 + (x * 3 + y * 5 + seed) % 255 : 255));
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+// GIMP builds one layered image from generated PNG files: a background, a group (Screen, 80 %)
+// holding a Multiply layer at half opacity reaching beyond the left edge and a Difference layer
+// with a mask, a hidden Darken layer at 30 % and a one-pixel Overlay layer in the far corner. It
+// saves the image as PSD in four variants and reports each as it saved it (tree, modes, opacity,
+// offsets, every layer and mask as PNG); our reader must load every file to the same. GIMP's
+// groups report the bounds of their contents, ours have no offset of their own: only the
+// layers' offsets are compared.
+TEST(PsdGimp, LayeredFilesLoadAsGimpReportsThem)
+{
+    if (GimpBatch::program().isEmpty()) GTEST_SKIP() << "GIMP (gimp-console-2.10, Debian's gimp) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writePattern(dir.filePath("bg.png"), 70, 66, 1, false);
+    writePattern(dir.filePath("a.png"), 40, 30, 2, true);
+    writePattern(dir.filePath("b.png"), 65, 64, 3, true);
+    writePattern(dir.filePath("c.png"), 1, 1, 4, true);
+    const QString script = QStringLiteral(R"scm(
+(define bg (q-load-png "bg.png"))
+(define a (q-load-png "a.png"))
+(define b (q-load-png "b.png"))
+(define c (q-load-png "c.png"))
+(define (q-build)
+  (let* ((img (car (gimp-image-new 70 66 RGB)))
+         (grp (car (gimp-layer-group-new img))))
+    (q-add img 0 bg "Background" 0 0 LAYER-MODE-NORMAL 100)
+    (gimp-image-insert-layer img grp 0 0)
+    (gimp-item-set-name grp "Gruppe \u00e9")
+    (gimp-layer-set-mode grp LAYER-MODE-SCREEN)
+    (gimp-layer-set-opacity grp 80)
+    (q-add img grp a "Multiply" -3 10 LAYER-MODE-MULTIPLY 50)
+    (let ((m (q-add img grp b "Masked" 3 2 LAYER-MODE-DIFFERENCE 100)))
+      (gimp-layer-add-mask m (car (gimp-layer-create-mask m ADD-MASK-COPY))))
+    (gimp-item-set-visible (q-add img 0 a "Hidden" 5 5 LAYER-MODE-DARKEN-ONLY 30) 0)
+    (q-add img 0 c "Dot" 69 65 LAYER-MODE-OVERLAY 100)
+    img))
+(define (q-save img name compression)
+  (q-report img (string-append name "_"))
+  (file-psd-save RUN-NONINTERACTIVE img (car (gimp-image-get-active-drawable img))
+                 (string-append name ".psd") (string-append name ".psd") compression 0))
+(q-save (q-build) "rgb8" 1)
+(let ((img (q-build))) (gimp-image-convert-grayscale img) (q-save img "gray8" 1))
+(let ((img (q-build))) (gimp-image-convert-precision img PRECISION-U16-GAMMA) (q-save img "rgb16" 0))
+(let ((img (q-build))) (gimp-image-convert-grayscale img) (gimp-image-convert-precision img PRECISION-U16-GAMMA)
+  (q-save img "gray16" 1))
+)scm");
+    const GimpBatch::Run run = GimpBatch::run(dir.path(), script);
+    ASSERT_TRUE(run.ok) << run.log.toStdString();
+    struct Variant {
+        const char* name;
+        DS::ChannelType type;
+        DS::ColorSpace space;
+    };
+    for (const Variant& v : {Variant{"rgb8", DS::TypeUInt8, DS::ColorSpaceRGB}, Variant{"gray8", DS::TypeUInt8, DS::ColorSpaceGray},
+                             Variant{"rgb16", DS::TypeUInt16, DS::ColorSpaceRGB},
+                             Variant{"gray16", DS::TypeUInt16, DS::ColorSpaceGray}}) {
+        SCOPED_TRACE(v.name);
+        QFile file(dir.filePath(QString::fromLatin1(v.name) + ".psd"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Loaded l = loadData(file.readAll());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const auto& document = *l.snapshots.records.at(0).document;
+        EXPECT_EQ(document.SampleType(), v.type);
+        EXPECT_EQ(document.ChannelSet().colorSpace(), v.space);
+        EXPECT_EQ(document.Size(), SizeT<int>(70, 66));
+        GimpBatch::expectSameAsGimp(*document.Root(), dir.path(), QString::fromLatin1(v.name) + "_");
+    }
+}
+
+}  // namespace PsdTestLocal
+namespace PsdTestLocal {
+
+// ---- resolution -----------------------------------------------------------------------------------
+
+double stdValue(const Doc::shared_ptr<Doc::MetaData>& m, const char* name)
+{
+    const auto& section = m->GetSection("STD");
+    return section ? section->GetValue(name).toDouble() : -1;
+}
+
+// The resolution resource holds pixels per inch whatever its unit words say; they only name the
+// unit the resolution is shown in. A centimetre unit gives the metadata's resolution per
+// centimetre with unit 3, the same density.
+TEST(PsdResources, ResolutionIsPerInchWhateverTheUnit)
+{
+    struct Case {
+        unsigned hUnit, vUnit;
+        double x, y;  // pixels per inch in the file
+        double expectX, expectY;
+        unsigned unit;
+    } cases[] = {{1, 1, 96, 96, 96, 96, 2},
+                 {2, 2, 96, 96, 96 / 2.54, 96 / 2.54, 3},
+                 {2, 1, 300, 150, 300 / 2.54, 150 / 2.54, 3},
+                 {1, 2, 300, 150, 300, 150, 2}};
+    for (const Case& c : cases) {
+        File f;
+        f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(16, '\1')), 4, 4, 4, 0, false);
+        Bytes res;
+        resource(res, 1005,
+                 Bytes().u32(uint32_t(c.x * 65536)).u16(c.hUnit).u16(1).u32(uint32_t(c.y * 65536)).u16(c.vUnit).u16(1).d);
+        f.resources = res.d;
+        QByteArray bytes = build(f);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::FileFormatPSD format;
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr));
+        SCOPED_TRACE(std::to_string(c.hUnit) + "/" + std::to_string(c.vUnit));
+        EXPECT_NEAR(stdValue(metadata, "XResolution"), c.expectX, 1e-9);
+        EXPECT_NEAR(stdValue(metadata, "YResolution"), c.expectY, 1e-9);
+        EXPECT_EQ(stdValue(metadata, "ResolutionUnit"), c.unit);
+    }
+}
+
+#ifndef QUORVANE_FILE
+#define QUORVANE_FILE ""
+#endif
+
+// A 96 dpi file shown in centimetres, made by ImageMagick, converted by quorvane-file to TIFF and
+// JPEG: the density ImageMagick reads from both is 96 pixels per inch.
+TEST(PsdImageMagick, CentimetreResolutionConvertsAsTheSameDensity)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    if (quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) GTEST_SKIP() << "quorvane-file is not built";
+    QTemporaryDir dir;
+    for (const char* units : {"PixelsPerCentimeter", "PixelsPerInch"}) {
+        const QString psd = dir.filePath(QStringLiteral("%1.psd").arg(units));
+        const QString density = QByteArray(units) == "PixelsPerInch" ? QStringLiteral("96") : QStringLiteral("37.7952756");
+        tool("convert", {"-size", "5x3", "xc:rgb(200,10,30)", "-units", units, "-density", density, psd}, &rc);
+        ASSERT_EQ(rc, 0);
+        for (const char* extension : {"tif", "jpg"}) {
+            const QString out = dir.filePath(QStringLiteral("%1.%2").arg(units, extension));
+            tool(quorvaneFile, {"convert", psd, out}, &rc);
+            ASSERT_EQ(rc, 0) << units << " " << extension;
+            const QStringList facts =
+                QString::fromUtf8(tool("identify", {"-format", "%x %U\n", out + "[0]"})).trimmed().split(' ');
+            ASSERT_EQ(facts.size(), 2) << units << " " << extension;
+            const double perInch = facts[1] == QStringLiteral("PixelsPerCentimeter") ? facts[0].toDouble() * 2.54
+                                                                                      : facts[0].toDouble();
+            EXPECT_NEAR(perInch, 96.0, 0.05) << units << " " << extension << " " << facts.join(' ').toStdString();
+        }
+    }
+}
+
+// ---- the merged image alone ------------------------------------------------------------------------
+
+// The merged image of a layered file is read without its layers: a file whose layer data is
+// damaged still gives its merged image (the document load still refuses it).
+TEST(PsdMerged, ReadWithoutDecodingTheLayers)
+{
+    for (int depth : {8, 16}) {
+        for (int damage : {0, 1, 2}) {
+            Layer l = rgbLayer(RectT<int>(1, 1, 7, 5), QStringLiteral("Damaged"), 1, depth);
+            if (damage == 0) l.channels[1].data[1] = char(9);  // a compression the format does not have
+            if (damage == 1) l.channels[2].data.chop(3);       // rows cut short
+            if (damage == 2) l.channels[0].data = QByteArray(2, '\0') + QByteArray(2, '\x7f');  // raw rows missing
+            File f = layered({l}, 8, 6);
+            f.depth = depth;
+            f.layersInLr16 = depth == 16;
+            const int bytes = depth / 8;
+            std::vector<QByteArray> planes;
+            for (int c = 0; c < 3; ++c)
+                planes.push_back(samples(8, 6, bytes, [&](int x, int y) { return pattern(c + 7, x, y, depth); }));
+            f.merged = encodeMerged(planes, 8, 6, 8 * bytes, 1, false);
+            const QByteArray file = build(f);
+            SCOPED_TRACE(std::to_string(depth) + " bits, damage " + std::to_string(damage));
+            EXPECT_FALSE(loadData(file).ok);
+            const Loaded flat = loadPlane(file);
+            ASSERT_TRUE(flat.ok) << flat.error.toStdString();
+            int bad = 0;
+            const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+            for (int c = 0; c < 3; ++c)
+                for (int y = 0; y < 6; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        if (sampleAt(flat.plane, ids[c], x, y) != pattern(c + 7, x, y, depth)) ++bad;
+            EXPECT_EQ(bad, 0);
+        }
+    }
+}
+
+// ---- layer ids --------------------------------------------------------------------------------------
+
+// The layers of a file are numbered one after the other in file order from the document's
+// largest id on, groups included (no search for a free id below it).
+TEST(PsdLayers, IdsFollowEachOtherInFileOrder)
+{
+    std::vector<Layer> layers;
+    Layer open;
+    open.rect = RectT<int>(0, 0, 0, 0);
+    open.blocks = sectionBlock(3);
+    Layer close;
+    close.rect = RectT<int>(0, 0, 0, 0);
+    close.name = QStringLiteral("Group");
+    close.blocks = sectionBlock(1, "norm");
+    const int count = 2000;
+    std::vector<QString> order;  // names in the order the ids must be given
+    for (int i = 0; i < count; ++i) {
+        if (i % 500 == 100) {
+            layers.push_back(open);
+            order.push_back(QStringLiteral("Group"));
+        }
+        layers.push_back(rgbLayer(RectT<int>(i % 3, 0, i % 3 + 1, 1), QStringLiteral("L%1").arg(i), 0));
+        order.push_back(QStringLiteral("L%1").arg(i));
+        if (i % 500 == 300) layers.push_back(close);
+    }
+    QByteArray bytes = build(layered(layers, 3, 1));
+    for (unsigned before : {0u, 5u}) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        FF::PContainerNode root;
+        psd.ReadFileHeader();
+        psd.ReadColorModeData(26);
+        psd.ReadImageResources(psd.colorModeDataEnd, root);
+        psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
+        Doc::DocumentData document;
+        document.SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        document.SetChannelType(DS::TypeUInt8);
+        document.SetSize(SizeT<int>(3, 1));
+        if (before) {
+            // A document that already holds a layer of id 5 (ids 1 to 4 free).
+            Doc::shared_ptr<Doc::Layer> existing(new Doc::RasterLayer);
+            existing->SetId(before);
+            document.internalAddLayer(existing, 0, 0, Doc::InsertAbove);
+        }
+        Doc::ActiveLayers active;
+        psd.GetLayers(document, active);
+        // Every layer by id, depth first.
+        std::map<unsigned, QString> names;
+        std::function<void(const Doc::LayerGroup&)> walk = [&](const Doc::LayerGroup& g) {
+            for (const auto& child : g.GetChildren()) {
+                names[child->Id()] = child->Type() == Doc::LayerTypeGroup ? QStringLiteral("Group") : child->Name();
+                if (child->Type() == Doc::LayerTypeGroup) walk(static_cast<const Doc::LayerGroup&>(*child));
+            }
+        };
+        walk(*document.Root());
+        ASSERT_EQ(names.size(), order.size() + (before ? 1 : 0));
+        for (size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(names[unsigned(before + 1 + i)], order[i]) << "id " << before + 1 + i;
+        // The groups hold their layers: the first group the layers 100 to 300.
+        const auto top = children(*document.Root());
+        size_t groups = 0;
+        for (const auto& child : top)
+            if (child->Type() == Doc::LayerTypeGroup) {
+                ++groups;
+                EXPECT_EQ(children(static_cast<const Doc::LayerGroup&>(*child)).size(), 201u);
+            }
+        EXPECT_EQ(groups, 4u);
+    }
+}
+
+}  // namespace PsdTestLocal

@@ -1,0 +1,688 @@
+// TIFF files between us and other programs: what we write reads in libtiff, ImageMagick and
+// exiftool as we meant it (straight alpha, CMYK JPEG, entries of no values, RowsPerStrip), and
+// what libtiff reads we read as libtiff decodes it (premultiplied alpha, float samples out of
+// 0..1, old-style JPEG strips that carry their scan headers, old-style LZW that goes on after
+// its table is full). Fixtures are made here by libtiff, cjpeg or byte by byte.
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+
+#include "datastorage/pixels/PixelFormat.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "formats/FileFormatTiff.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/TiffFileStruct.h"
+#include "document/layers/MetaData.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+
+namespace {
+
+QByteArray runTool(const QString& program, const QStringList& args, int* exitCode = nullptr, const QByteArray& input = {})
+{
+    QProcess p;
+    p.start(program, args);
+    if (!input.isEmpty()) p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return p.readAllStandardOutput();
+}
+
+struct Saved {
+    QString error;
+    QStringList warnings;
+};
+
+Saved save(const QString& path, const DS::PixelPlane& plane, unsigned compression, unsigned division,
+           const Doc::shared_ptr<Doc::MetaData>& metadata = {}, unsigned rowsPerStrip = 16)
+{
+    FF::FileFormatTiff format;
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    auto* made = new FF::FileSaveOptionsTiff(&format, plane.channelSet(1).colorSpace(), plane.colorChannelType(),
+                                             Nemro::Detail::SizeT<int>(plane.width(), plane.height()),
+                                             FF::BaseCaps(FF::CapAlpha | FF::CapProfile | FF::CapExif), FF::LostFeatures(), false);
+    const FF::SaveOptionsPtr held(made);
+    // The options start from the stored ones (which other saves change); this save sets its
+    // own compression, and only what the save does with it counts.
+    made->warnings.clear();
+    made->metadata = metadata;
+    made->SetUsedExif(true);
+    made->SetUsedAlpha(true);
+    made->plane = plane;
+    made->device = &file;
+    made->compression = uint16_t(compression);
+    made->division = division;
+    made->planar = 1;
+    made->byteOrder = 0x4949;
+    made->rowsPerStrip = rowsPerStrip;
+    const bool ok = format.Save(held, nullptr);
+    file.close();
+    return {ok ? QString() : format.LastError(), made->warnings};
+}
+
+struct Loaded {
+    bool ok = false;
+    QString error;
+    DS::PixelPlane plane;
+};
+
+Loaded load(const QString& path)
+{
+    QFile file(path);
+    FF::FileFormatTiff format;
+    Loaded out;
+    DS::ProfilePtr profile;
+    Doc::shared_ptr<Doc::MetaData> none;
+    out.ok = format.LoadPlane(&file, out.plane, profile, none, nullptr, nullptr);
+    out.error = format.LastError();
+    return out;
+}
+
+// Every channel of the plane (colours, then Alpha), pixel by pixel, as doubles.
+std::vector<double> samples(const DS::PixelPlane& plane)
+{
+    const DS::PixelFormat format = plane.pixelFormat(3);
+    const std::size_t n = std::size_t(plane.width()) * plane.height() * format.count();
+    std::vector<double> out(n);
+    const unsigned stride = unsigned(plane.width() * format.pixelSize());
+    const Nemro::Detail::RectT<int> all(0, 0, plane.width(), plane.height());
+    auto take = [&](auto* tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        std::vector<T> b(n);
+        DS::getData(plane, all, b.data(), stride, format);
+        for (std::size_t i = 0; i < n; ++i) out[i] = double(b[i]);
+    };
+    if (plane.colorChannelType() == DS::TypeUInt8) take(static_cast<unsigned char*>(nullptr));
+    else if (plane.colorChannelType() == DS::TypeUInt16) take(static_cast<unsigned short*>(nullptr));
+    else take(static_cast<float*>(nullptr));
+    return out;
+}
+
+template <typename T>
+void fill(DS::PixelPlane& plane, const std::vector<T>& values)
+{
+    const DS::PixelFormat format = plane.pixelFormat(3);
+    DS::setData(plane, {0, 0, plane.width(), plane.height()}, values.data(), unsigned(plane.width() * format.pixelSize()),
+                format);
+}
+
+// libtiff's messages while `body` runs.
+std::string libtiffMessages;
+void collect(const char* module, const char* fmt, va_list ap)
+{
+    char text[1024];
+    std::vsnprintf(text, sizeof text, fmt, ap);
+    libtiffMessages += std::string(module ? module : "") + ": " + text + "\n";
+}
+template <typename Body>
+std::string withLibtiffMessages(Body&& body)
+{
+    libtiffMessages.clear();
+    const TIFFErrorHandler error = TIFFSetErrorHandler(collect), warning = TIFFSetWarningHandler(collect);
+    body();
+    TIFFSetErrorHandler(error);
+    TIFFSetWarningHandler(warning);
+    return libtiffMessages;
+}
+
+}  // namespace
+
+// A straight-alpha image is written with unassociated alpha: ImageMagick reads its colours as
+// the plane holds them, under every alpha (premultiplied alpha would have it divide them).
+TEST(TiffInterop, StraightAlphaIsWrittenUnassociated)
+{
+    QTemporaryDir dir;
+    for (int w : {1, 65}) {
+        const int h = 3;
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, {w, h});
+        std::vector<unsigned char> v(std::size_t(w) * h * 4);
+        std::mt19937 rng(w);
+        for (std::size_t p = 0; p < v.size() / 4; ++p) {
+            for (int c = 0; c < 3; ++c) v[p * 4 + c] = static_cast<unsigned char>(rng());
+            v[p * 4 + 3] = static_cast<unsigned char>(w == 1 ? 8 : 1 + p % 255);
+        }
+        fill(plane, v);
+        const QString path = dir.filePath(QString("a%1.tif").arg(w));
+        ASSERT_EQ(save(path, plane, 8, 1).error.toStdString(), "");
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(t);
+        uint16_t count = 0;
+        uint16_t* kinds = nullptr;
+        ASSERT_EQ(TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &count, &kinds), 1);
+        ASSERT_EQ(count, 1);
+        EXPECT_EQ(kinds[0], EXTRASAMPLE_UNASSALPHA);
+        TIFFClose(t);
+        int code = -1;
+        const QByteArray rgba = runTool("convert", {path + "[0]", "-depth", "8", "rgba:-"}, &code);
+        ASSERT_EQ(code, 0);
+        ASSERT_EQ(std::size_t(rgba.size()), v.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            ASSERT_NEAR(double(static_cast<unsigned char>(rgba[int(i)])), double(v[i]), 1) << "sample " << i;
+        // And we read it back unchanged.
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        for (std::size_t i = 0; i < v.size(); ++i) ASSERT_EQ(got[i], double(v[i])) << i;
+    }
+}
+
+// A file whose alpha is associated holds premultiplied colour: the plane gets it divided out,
+// as ImageMagick reads it (8 and 16 bits), or back to the straight floats.
+TEST(TiffInterop, AssociatedAlphaIsDividedOut)
+{
+    QTemporaryDir dir;
+    struct Case {
+        unsigned bits;
+        bool fp;
+        int w, h;
+    };
+    for (const Case c : {Case{8, false, 1, 1}, Case{8, false, 65, 2}, Case{16, false, 63, 2}, Case{32, true, 65, 1}}) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.w) + " wide");
+        const double top = c.fp ? 1.0 : double((1u << c.bits) - 1);
+        const std::size_t pixels = std::size_t(c.w) * c.h;
+        std::vector<double> straight(pixels * 4), stored(pixels * 4);
+        std::mt19937 rng(c.bits + c.w);
+        for (std::size_t p = 0; p < pixels; ++p) {
+            const double a = c.fp ? double(1 + p % 97) / 97.0 : std::floor(top * double(1 + p % 97) / 97.0);
+            straight[p * 4 + 3] = stored[p * 4 + 3] = a;
+            for (int k = 0; k < 3; ++k) {
+                const double s = c.fp ? double(rng() % 1000) / 999.0 : double(rng() % (unsigned(top) + 1));
+                straight[p * 4 + k] = s;
+                stored[p * 4 + k] = c.fp ? double(float(s) * float(a)) : std::round(s * a / top);
+            }
+        }
+        const QString path = dir.filePath(QString("p%1-%2.tif").arg(c.bits).arg(c.w));
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+        ASSERT_TRUE(t);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, c.w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, c.h);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 4);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, c.fp ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, c.h);
+        uint16_t extra[1] = {EXTRASAMPLE_ASSOCALPHA};
+        TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
+        for (int y = 0; y < c.h; ++y) {
+            std::vector<unsigned char> row(std::size_t(c.w) * 4 * c.bits / 8);
+            for (std::size_t i = 0; i < std::size_t(c.w) * 4; ++i) {
+                const double v = stored[std::size_t(y) * c.w * 4 + i];
+                if (c.fp) {
+                    const float f = float(v);
+                    std::memcpy(&row[i * 4], &f, 4);
+                } else if (c.bits == 16) {
+                    const uint16_t s = uint16_t(v);
+                    std::memcpy(&row[i * 2], &s, 2);
+                } else {
+                    row[i] = static_cast<unsigned char>(v);
+                }
+            }
+            ASSERT_EQ(TIFFWriteScanline(t, row.data(), uint32_t(y), 0), 1);
+        }
+        TIFFClose(t);
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        ASSERT_EQ(got.size(), straight.size());
+        if (c.fp) {
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_NEAR(got[i], straight[i], 1e-5) << i;
+            continue;
+        }
+        int code = -1;
+        const QByteArray ref = runTool("convert", {path, "-depth", QString::number(c.bits), "rgba:-"}, &code);
+        ASSERT_EQ(code, 0);
+        ASSERT_EQ(std::size_t(ref.size()), got.size() * c.bits / 8);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            double r;
+            if (c.bits == 16) {
+                uint16_t s;
+                std::memcpy(&s, ref.constData() + 2 * i, 2);
+                r = s;
+            } else {
+                r = static_cast<unsigned char>(ref[int(i)]);
+            }
+            ASSERT_NEAR(got[i], r, 1) << "sample " << i;
+        }
+    }
+}
+
+// CMYK written with JPEG compression decodes in libtiff (1x1 sampling, the inks as they are)
+// with the plane's samples, and ImageMagick converts it.
+TEST(TiffInterop, CmykJpegReadsInLibtiffAndImageMagick)
+{
+    QTemporaryDir dir;
+    for (auto [w, h] : {std::pair{1, 1}, std::pair{65, 37}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceCMYK, false), DS::TypeUInt8, {w, h});
+        std::vector<unsigned char> v(std::size_t(w) * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 4; ++c)
+                    v[(std::size_t(y) * w + x) * 4 + c] = static_cast<unsigned char>(20 + (x * 2 + y * 3 + c * 50) % 200);
+        fill(plane, v);
+        const QString path = dir.filePath(QString("cmyk%1.tif").arg(w));
+        ASSERT_EQ(save(path, plane, 7, 1).error.toStdString(), "");
+        std::vector<unsigned char> decoded;
+        const std::string messages = withLibtiffMessages([&] {
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            uint16_t compression = 0;
+            TIFFGetField(t, TIFFTAG_COMPRESSION, &compression);
+            EXPECT_EQ(compression, COMPRESSION_JPEG);
+            const tmsize_t stripSize = TIFFStripSize(t);
+            for (tstrip_t s = 0; s < TIFFNumberOfStrips(t); ++s) {
+                std::vector<unsigned char> strip(static_cast<std::size_t>(stripSize), 0);
+                const tmsize_t got = TIFFReadEncodedStrip(t, s, strip.data(), stripSize);
+                ASSERT_GT(got, 0) << "strip " << s;
+                decoded.insert(decoded.end(), strip.begin(), strip.begin() + got);
+            }
+            TIFFClose(t);
+        });
+        EXPECT_EQ(messages, "");
+        ASSERT_EQ(decoded.size(), std::size_t(w) * h * 4);
+        for (std::size_t p = 0; p < std::size_t(w) * h; ++p)
+            for (int c = 0; c < 4; ++c)
+                ASSERT_NEAR(double(decoded[p * 4 + c]), double(v[p * 4 + c]), 8) << "pixel " << p << " ink " << c;
+        int code = -1;
+        runTool("convert", {path + "[0]", dir.filePath("cmyk.png")}, &code);
+        EXPECT_EQ(code, 0);
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        for (std::size_t p = 0; p < std::size_t(w) * h; ++p)
+            for (int c = 0; c < 4; ++c) ASSERT_NEAR(got[p * 5 + c], double(v[p * 4 + c]), 8) << "pixel " << p << " ink " << c;
+    }
+}
+
+// An EXIF entry of no values is left out (libtiff refuses a count of 0); RowsPerStrip is in
+// the directory of a one-strip image too, where exiftool looks for it; JPEG asked of an image
+// the JPEG coder cannot hold says what was written instead.
+TEST(TiffInterop, EmptyEntriesRowsPerStripAndJpegFallback)
+{
+    QTemporaryDir dir;
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), DS::TypeUInt8, {5, 3});
+    fill(plane, std::vector<unsigned char>(5 * 3 * 4, 100));
+    Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+    metadata->rwGetSection("EXIF")->SetValue("UserComment", QByteArray());
+    const QString path = dir.filePath("plain.tif");
+    const Saved saved = save(path, plane, 1, 0, metadata);
+    ASSERT_EQ(saved.error.toStdString(), "");
+    EXPECT_TRUE(saved.warnings.isEmpty());
+    const std::string messages = withLibtiffMessages([&] {
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+        ASSERT_TRUE(t);
+        toff_t exif = 0;
+        ASSERT_EQ(TIFFGetField(t, TIFFTAG_EXIFIFD, &exif), 1);
+        ASSERT_EQ(TIFFReadEXIFDirectory(t, exif), 1);
+        TIFFClose(t);
+    });
+    EXPECT_EQ(messages, "");
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-IFD0:RowsPerStrip", "-UserComment", "-ExifVersion", path}).trimmed(),
+              QByteArray("3\n0230"));
+
+    DS::PixelPlane deep(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt16, {5, 3});
+    fill(deep, std::vector<unsigned short>(5 * 3 * 4, 1000));
+    const Saved fallback = save(dir.filePath("deep.tif"), deep, 7, 1);
+    ASSERT_EQ(fallback.error.toStdString(), "");
+    ASSERT_EQ(fallback.warnings.size(), 1);
+    EXPECT_TRUE(fallback.warnings[0].contains("Deflate")) << fallback.warnings[0].toStdString();
+}
+
+// Float samples are kept as the file holds them, out of 0..1 too.
+TEST(TiffInterop, FloatSamplesAreNotClamped)
+{
+    QTemporaryDir dir;
+    const float values[] = {74.0f, 255.0f, 128.5f, -3.25f, 0.5f, 1e30f, -1e-8f, std::numeric_limits<float>::infinity(), 1.0f};
+    for (unsigned bits : {32u, 64u}) {
+        const QString path = dir.filePath(QString("f%1.tif").arg(bits));
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+        ASSERT_TRUE(t);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, 9);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+        std::vector<unsigned char> row(9 * bits / 8);
+        for (int i = 0; i < 9; ++i) {
+            if (bits == 32) std::memcpy(&row[std::size_t(i) * 4], &values[i], 4);
+            else {
+                const double d = values[i];
+                std::memcpy(&row[std::size_t(i) * 8], &d, 8);
+            }
+        }
+        ASSERT_EQ(TIFFWriteScanline(t, row.data(), 0, 0), 1);
+        TIFFClose(t);
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(got[std::size_t(i) * 2], double(values[i])) << bits << " bits, sample " << i;
+        if (bits == 64) {
+            // Doubles beyond the float range become infinities, never an undefined conversion.
+            const double huge[3] = {1e300, -1e300, 3.5e38};
+            const QString far = dir.filePath("far.tif");
+            TIFF* u = TIFFOpen(far.toLocal8Bit().constData(), "w");
+            ASSERT_TRUE(u);
+            TIFFSetField(u, TIFFTAG_IMAGEWIDTH, 3);
+            TIFFSetField(u, TIFFTAG_IMAGELENGTH, 1);
+            TIFFSetField(u, TIFFTAG_BITSPERSAMPLE, 64);
+            TIFFSetField(u, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(u, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+            TIFFSetField(u, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            TIFFSetField(u, TIFFTAG_ROWSPERSTRIP, 1);
+            ASSERT_EQ(TIFFWriteScanline(u, const_cast<double*>(huge), 0, 0), 1);
+            TIFFClose(u);
+            const Loaded farBack = load(far);
+            ASSERT_TRUE(farBack.ok) << farBack.error.toStdString();
+            const std::vector<double> f = samples(farBack.plane);
+            EXPECT_EQ(f[0], std::numeric_limits<double>::infinity());
+            EXPECT_EQ(f[2], -std::numeric_limits<double>::infinity());
+            EXPECT_EQ(f[4], std::numeric_limits<double>::infinity());
+        }
+    }
+}
+
+namespace {
+
+// A smooth colour image as binary PPM.
+QByteArray ppm(int w, int h)
+{
+    QByteArray b = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            b.append(char(255 - x * 200 / std::max(w - 1, 1)));
+            b.append(char(40 + y * 150 / std::max(h - 1, 1)));
+            b.append(char((x + y) * 255 / std::max(w + h - 2, 1)));
+        }
+    return b;
+}
+
+uint16_t be16(const QByteArray& b, int at) { return uint16_t((uint8_t(b[at]) << 8) | uint8_t(b[at + 1])); }
+
+// A classic little-endian TIFF of one directory: SHORT or LONG entries, values after the data.
+QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>> tags)
+{
+    QByteArray out("II\x2a\x00\x00\x00\x00\x00", 8);
+    out.append(data);
+    if (out.size() & 1) out.append('\0');
+    const uint32_t ifd = uint32_t(out.size());
+    auto put = [](QByteArray& b, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    for (int i = 0; i < 4; ++i) out[4 + i] = char((ifd >> (8 * i)) & 0xFF);
+    QByteArray entries, extra;
+    const uint32_t extraAt = ifd + 2 + 12 * uint32_t(tags.size()) + 4;
+    for (const auto& [tag, typed] : tags) {
+        const auto& [type, values] = typed;
+        const int size = type == 3 ? 2 : 4;
+        QByteArray raw;
+        for (uint32_t v : values) put(raw, v, size);
+        put(entries, tag, 2);
+        put(entries, type, 2);
+        put(entries, uint32_t(values.size()), 4);
+        if (raw.size() <= 4) {
+            entries.append(raw.leftJustified(4, '\0'));
+        } else {
+            put(entries, extraAt + uint32_t(extra.size()), 4);
+            extra.append(raw);
+        }
+    }
+    put(out, uint32_t(tags.size()), 2);
+    out.append(entries);
+    put(out, 0, 4);
+    return out + extra;
+}
+
+// An old-style JPEG TIFF (TIFF 6.0 section 22) of a cjpeg stream whose restart intervals are
+// the strips: JPEGInterchangeFormat points to the stream's tables and frame; strip 0 begins
+// with the scan header, or (`wholeFirst`) with the stream itself, and each other strip is the
+// entropy-coded data after a restart marker.
+QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStrip, bool wholeFirst)
+{
+    int at = 2, sos = -1, scan = -1;
+    while (at + 4 <= jpeg.size()) {
+        const uint16_t marker = be16(jpeg, at), length = be16(jpeg, at + 2);
+        if (marker == 0xFFDA) {
+            sos = at;
+            scan = at + 2 + length;
+            break;
+        }
+        at += 2 + length;
+    }
+    EXPECT_GT(scan, 0);
+    std::vector<QByteArray> strips;
+    int start = wholeFirst ? 0 : sos;
+    for (int k = scan; k + 1 < jpeg.size(); ++k)
+        if (uint8_t(jpeg[k]) == 0xFF && uint8_t(jpeg[k + 1]) >= 0xD0 && uint8_t(jpeg[k + 1]) <= 0xD7) {
+            strips.push_back(jpeg.mid(start, k - start));
+            start = k + 2;
+        }
+    strips.push_back(jpeg.mid(start));
+    const QByteArray header = jpeg.left(sos);
+    QByteArray data = wholeFirst ? QByteArray() : header;
+    std::vector<uint32_t> offsets, counts;
+    for (const QByteArray& s : strips) {
+        offsets.push_back(8 + uint32_t(data.size()));
+        counts.push_back(uint32_t(s.size()));
+        data.append(s);
+    }
+    return tiffOf(data, {{256, {3, {uint32_t(w)}}},
+                         {257, {3, {uint32_t(h)}}},
+                         {258, {3, {8, 8, 8}}},
+                         {259, {3, {6}}},
+                         {262, {3, {6}}},
+                         {273, {4, offsets}},
+                         {277, {3, {3}}},
+                         {278, {3, {uint32_t(rowsPerStrip)}}},
+                         {279, {4, counts}},
+                         {284, {3, {1}}},
+                         {512, {3, {1}}},
+                         {513, {4, {8}}},
+                         {514, {4, {uint32_t(wholeFirst ? jpeg.size() : header.size())}}},
+                         {530, {3, {2, 1}}}});
+}
+
+}  // namespace
+
+// Old-style JPEG strips: the first begins with its own scan header (or the whole stream), the
+// others with entropy-coded data. Every row decodes as libtiff decodes it.
+TEST(TiffInterop, OldStyleJpegStripsWithTheirHeadersDecodeAsLibtiffDoes)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int w, h;
+        bool wholeFirst;
+    };
+    std::vector<double> scanFirst;
+    for (const Case c : {Case{32, 48, false}, Case{65, 40, false}, Case{32, 48, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + (c.wholeFirst ? " whole first" : ""));
+        int code = -1;
+        // 2x1 sampling: MCUs of 16 by 8 pixels; a restart every three MCU rows, 24 rows a strip.
+        const QByteArray jpeg = runTool("cjpeg", {"-sample", "2x1", "-restart", "3", "-quality", "90"}, &code, ppm(c.w, c.h));
+        ASSERT_EQ(code, 0);
+        const QString path = dir.filePath(QString("oj%1-%2.tif").arg(c.w).arg(c.wholeFirst));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(oldStyleJpegTiff(jpeg, c.w, c.h, 24, c.wholeFirst));
+        f.close();
+        std::vector<uint32_t> reference(std::size_t(c.w) * c.h);
+        withLibtiffMessages([&] {
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            ASSERT_EQ(TIFFReadRGBAImageOriented(t, uint32_t(c.w), uint32_t(c.h), reference.data(), ORIENTATION_TOPLEFT, 0), 1);
+            TIFFClose(t);
+        });
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        if (c.wholeFirst) {
+            // libtiff misreads the strips after a first one that holds the whole stream; the
+            // entropy-coded data are those of the first 32x48 case, and so must be the pixels.
+            EXPECT_EQ(got, scanFirst);
+            continue;
+        }
+        if (c.w == 32) scanFirst = got;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const uint32_t r = reference[std::size_t(y) * c.w + x];
+                const double want[3] = {double(TIFFGetR(r)), double(TIFFGetG(r)), double(TIFFGetB(r))};
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_NEAR(got[(std::size_t(y) * c.w + x) * 4 + k], want[k], 3) << x << "," << y << " channel " << k;
+            }
+    }
+}
+
+namespace {
+
+// Old-style LZW as the old encoders wrote it: codes least significant bit first, the code
+// width growing one code late (when the decoder's next entry would not fit), no Clear when the
+// table is full: the encoder goes on with the strings it has.
+QByteArray oldStyleLzw(const std::vector<unsigned char>& bytes, unsigned* codesAfterFull)
+{
+    std::vector<unsigned> codes = {256};
+    std::map<std::string, unsigned> table;
+    for (unsigned i = 0; i < 256; ++i) table[std::string(1, char(i))] = i;
+    unsigned next = 258;
+    std::string w;
+    *codesAfterFull = 0;
+    for (unsigned char b : bytes) {
+        std::string wc = w + char(b);
+        if (table.count(wc)) {
+            w = wc;
+            continue;
+        }
+        codes.push_back(table[w]);
+        if (next >= 4096) ++*codesAfterFull;
+        if (next < 4096) table[wc] = next++;
+        w = std::string(1, char(b));
+    }
+    codes.push_back(table[w]);
+    codes.push_back(257);
+    QByteArray out;
+    unsigned width = 9, decoderNext = 258;
+    unsigned long long buffer = 0;
+    unsigned count = 0;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        buffer |= static_cast<unsigned long long>(codes[i]) << count;
+        count += width;
+        while (count >= 8) {
+            out.append(char(buffer & 0xFF));
+            buffer >>= 8;
+            count -= 8;
+        }
+        // The decoder defines an entry for every code after the first one after Clear.
+        if (i >= 2 && codes[i] != 257) {
+            ++decoderNext;
+            if (decoderNext > (1u << width) - 1 && width < 12) ++width;
+        }
+    }
+    if (count) out.append(char(buffer & 0xFF));
+    return out;
+}
+
+}  // namespace
+
+// Old-style LZW strips that go on after their table is full read as libtiff reads them.
+TEST(TiffInterop, OldStyleLzwPastAFullTableReadsAsLibtiffReadsIt)
+{
+    QTemporaryDir dir;
+    for (auto [w, h] : {std::pair{64, 80}, std::pair{65, 75}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        std::mt19937 rng(w);
+        std::vector<unsigned char> pixels(std::size_t(w) * h);
+        for (auto& p : pixels) p = static_cast<unsigned char>(rng() % 128);
+        unsigned after = 0;
+        const QByteArray strip = oldStyleLzw(pixels, &after);
+        // Past the full table, and within what libtiff's table takes.
+        ASSERT_GT(after, 100u);
+        ASSERT_LT(after, 1000u);
+        const QString path = dir.filePath(QString("lzw%1.tif").arg(w));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tiffOf(strip, {{256, {3, {uint32_t(w)}}},
+                               {257, {3, {uint32_t(h)}}},
+                               {258, {3, {8}}},
+                               {259, {3, {5}}},
+                               {262, {3, {1}}},
+                               {273, {4, {8}}},
+                               {277, {3, {1}}},
+                               {278, {3, {uint32_t(h)}}},
+                               {279, {4, {uint32_t(strip.size())}}}}));
+        f.close();
+        std::vector<unsigned char> reference(pixels.size());
+        const std::string messages = withLibtiffMessages([&] {
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            ASSERT_EQ(TIFFReadEncodedStrip(t, 0, reference.data(), tmsize_t(reference.size())), tmsize_t(reference.size()));
+            TIFFClose(t);
+        });
+        EXPECT_EQ(messages.find("rror"), std::string::npos) << messages;
+        ASSERT_EQ(reference, pixels);
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        for (std::size_t i = 0; i < pixels.size(); ++i) ASSERT_EQ(got[i * 2], double(pixels[i])) << i;
+    }
+}
+
+// A GPS directory of 65535 entries is read with a few name comparisons an entry (a search of
+// every entry before it would make about 2 * 10^9): all of them reach the document's metadata.
+TEST(TiffInterop, HugeDirectoriesAreReadInTimeLinearInTheirEntries)
+{
+    const uint32_t n = 65535;
+    const uint32_t gps = 8 + 2 + 12 * 8 + 4, pixel = gps + 2 + 12 * n + 4;
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto entry = [&](uint32_t tag, uint32_t type, uint32_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    };
+    put(8, 2);
+    for (auto [tag, type, value] : std::vector<std::array<uint32_t, 3>>{
+             {256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {262, 3, 1}, {273, 4, pixel}, {278, 3, 1}, {279, 4, 1}, {34853, 4, gps}})
+        entry(tag, type, value);
+    put(0, 4);
+    put(n, 2);
+    for (uint32_t i = 0; i < n; ++i) entry(i, 3, i & 0xFFFF);
+    put(0, 4);
+    b.append(char(0x80));
+    QBuffer buffer;
+    buffer.setData(b);
+    FF::FileFormatTiff format;
+    DS::PixelPlane plane;
+    DS::ProfilePtr profile;
+    Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+    const std::uint64_t nodes = FF::PContainerNode::NodesCompared(), entries = Doc::MetaDataSection::EntriesCompared();
+    ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr)) << format.LastError().toStdString();
+    EXPECT_LT(FF::PContainerNode::NodesCompared() - nodes, 4ull * n);
+    EXPECT_LT(Doc::MetaDataSection::EntriesCompared() - entries, 4ull * n);
+    const auto& section = metadata->GetSection("GPS");
+    ASSERT_TRUE(section);
+    EXPECT_EQ(section->Entries().size(), std::size_t(n));
+}
