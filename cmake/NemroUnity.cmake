@@ -22,7 +22,7 @@ endif()
 
 # The lossless JPEG codec test includes LibRaw's header, whose type names (decode, ...) meet the
 # helper names of its neighbours.
-# The native format's two files take their short local helper names (fail, quietly, findTag)
+# The native format's files take their short local helper names (fail, quietly, findTag)
 # through using-directives, as the other formats' files do with theirs.
 # The src/RPC and tests/RPC files below belong to targets that are not batched at all (further
 # down); their lines keep them alone should those targets ever be batched.
@@ -57,6 +57,13 @@ set(_nemro_unity_alone
   src/formats/codecs/TiffLZWCodec.cpp
   src/formats/native/FileFormatNemro.cpp
   src/formats/native/NemroFileStruct.cpp
+  src/formats/native/NemroFileStructEffects.cpp
+  src/formats/native/NemroFileStructLayers.cpp
+  src/formats/native/NemroFileStructMetaData.cpp
+  src/formats/native/NemroFileStructShapes.cpp
+  src/formats/native/NemroFileStructSnapshots.cpp
+  src/formats/native/NemroFileStructText.cpp
+  src/formats/native/NemroFileStructTiles.cpp
   src/document/filters/CropTransform.cpp
   src/document/layers/ReliefRowsAVX2.cpp
   src/document/layers/ReliefRowsSSE2.cpp

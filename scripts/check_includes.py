@@ -33,7 +33,9 @@ INTERNAL_HEADERS = ("PathOptions.h",
                     "AffineWeightedRows.h", "AffineScaledRowsEight.h", "AffineSteppedRows.h",
                     "AffineBicubicKernels.h", "AffineBlocks.h",
                     # the plane frame's state and its stepped and per-pixel rows
-                    "AffinePlaneParts.h", "AffinePlaneStepped.h", "AffinePlaneEdges.h")
+                    "AffinePlaneParts.h", "AffinePlaneStepped.h", "AffinePlaneEdges.h",
+                    # the native format's helpers shared by its reader and writer files
+                    "NemroFileStructLocal.h")
 QT_FOLDERS = ("/usr/include/x86_64-linux-gnu/qt5", "/usr/include/aarch64-linux-gnu/qt5", "/usr/include/qt5")
 
 
