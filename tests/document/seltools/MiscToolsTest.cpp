@@ -12,6 +12,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <cmath>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "document/tools/misc/CropTextTools.h"
 #include "document/tools/misc/EyeDropTool.h"
 #include "document/tools/brush/TwinPropertyUI.h"
+#include "gui/GeneralSlider.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
 
@@ -560,6 +562,68 @@ TEST(EyeDropper, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettings)
     EXPECT_TRUE(ring->isChecked());
 }
 
+// The main window may let its tools go while a panel is still delivering the event that led
+// there: the panels must outlive that delivery and go when the event loop next runs. Each case
+// drags a slider of one panel and destroys the tool from a slot of the value it reports.
+TEST(EyeDropper, AToolGoneWhileItsPanelDeliversAnEventLeavesThePanelUntilTheEventLoopRuns)
+{
+    struct Case {
+        const char* name;
+        bool topBar;  // the top-bar entry (holding the full panel) or the full panel alone
+    };
+    for (const Case c : {Case{"top bar", true}, Case{"full panel", false}}) {
+        SCOPED_TRACE(c.name);
+        SmartPtr<EyeDropTool> tool(new EyeDropTool);
+        QPointer<QWidget> full = tool->MakePropertyUI();
+        QPointer<QWidget> top = c.topBar ? tool->MakeShortPropertyUI() : nullptr;
+        QWidget* shown = c.topBar ? top.data() : full.data();
+        shown->resize(400, shown->sizeHint().height());
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QPointer<QSlider> track;
+        QPointer<QObject> reporter;
+        if (c.topBar) {
+            Nemro::GUI::PopupSlider* size = nullptr;
+            for (auto* w : top->findChildren<Nemro::GUI::PopupSlider*>(QStringLiteral("SampleSize")))
+                if (!full->isAncestorOf(w)) size = w;
+            ASSERT_NE(size, nullptr);
+            // The arrow opens the popup with the slider.
+            QTest::mouseClick(size, Qt::LeftButton, Qt::NoModifier, QPoint(size->width() - 4, size->height() / 2));
+            track = size->findChild<Nemro::GUI::GeneralSlider*>();
+            ASSERT_TRUE(track && track->isVisible());
+            reporter = size;
+        } else {
+            auto* row = full->findChild<NemroParam*>(QStringLiteral("SampleSize"));
+            track = row->sliderBox();
+            reporter = row;
+        }
+        bool armed = false, destroyed = false, aliveInSlot = false;
+        QPointer<QWidget> outer = shown;
+        auto destroyTool = [&] {
+            if (!armed || destroyed) return;
+            destroyed = true;
+            tool.reset();
+            aliveInSlot = outer && track;
+        };
+        if (c.topBar)
+            QObject::connect(static_cast<Nemro::GUI::PopupSlider*>(reporter.data()), &Nemro::GUI::PopupSlider::valueChanged,
+                             destroyTool);
+        else
+            QObject::connect(static_cast<NemroParam*>(reporter.data()), qOverload<int>(&NemroParam::valueChanged),
+                             destroyTool);
+        const int y = track->height() / 2;
+        QTest::mousePress(track, Qt::LeftButton, Qt::NoModifier, QPoint(4, y));
+        armed = true;
+        QTest::mouseRelease(track, Qt::LeftButton, Qt::NoModifier, QPoint(track->width() - 4, y));
+        ASSERT_TRUE(destroyed);
+        EXPECT_TRUE(aliveInSlot) << "the panel went while it delivered the release";
+        EXPECT_TRUE(outer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(outer);
+        EXPECT_FALSE(full);
+    }
+}
+
 TEST(EyeDropper, ItsCursorPointsWithTheTipOfTheDropper)
 {
     // The tip of the drawn dropper is the pixel farthest from the middle of the drawing; every
@@ -613,5 +677,28 @@ TEST(CropTool, CropAndTextTopBarEntriesAreTheToolButtonOnly)
         EXPECT_EQ(entry->toolButton()->property("nemroIcon").toString(), tool->IconName());
         EXPECT_EQ(entry->menu(), nullptr);
         EXPECT_TRUE(top->findChildren<QCheckBox*>().isEmpty());
+    }
+}
+
+TEST(CropTool, CropAndTextEntriesOutliveAClickThatEndsTheirTool)
+{
+    for (const bool crop : {true, false}) {
+        SCOPED_TRACE(crop ? "crop" : "text");
+        SmartPtr<Doc::WorkSpaceTool> tool(crop ? static_cast<Doc::WorkSpaceTool*>(new CropTool) : new TextTool);
+        QPointer<QWidget> top = tool->MakeShortPropertyUI();
+        top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top.data()));
+        QPointer<QToolButton> button = top->findChild<QToolButton*>(QStringLiteral("btnTool"));
+        ASSERT_TRUE(button);
+        bool aliveInSlot = false;
+        QObject::connect(button.data(), &QToolButton::clicked, [&] {
+            tool.reset();
+            aliveInSlot = top && button;
+        });
+        QTest::mouseClick(button.data(), Qt::LeftButton);
+        EXPECT_FALSE(tool);
+        EXPECT_TRUE(aliveInSlot) << "the entry went while it delivered the click";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(top);
     }
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -369,4 +370,35 @@ TEST(ViewTools, TopBarEntriesAreTheToolButtonWithTheZoomControlsBesideIt)
     TSettings<QSettings> settings(&store);
     zoom->SaveParameters(settings);
     EXPECT_TRUE(store.value("ZoomInverse").toBool());
+}
+
+// The main window may let its tools go while a top-bar entry is still delivering the click that
+// led there: the entry must outlive that delivery and go when the event loop next runs.
+TEST(ViewTools, AToolGoneWhileItsTopBarEntryDeliversAClickLeavesTheEntryUntilTheEventLoopRuns)
+{
+    struct Case {
+        const char* name;
+        bool zoom;
+        const char* button;
+    };
+    const Case cases[] = {{"hand", false, "btnTool"}, {"zoom", true, "btnTool"}, {"zoom fit", true, "btnFitToView"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmartPtr<WorkSpaceTool> tool(c.zoom ? static_cast<WorkSpaceTool*>(new ZoomTool) : new HandTool);
+        QPointer<QWidget> top = tool->MakeShortPropertyUI();
+        top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top.data()));
+        QPointer<QAbstractButton> button = top->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
+        ASSERT_TRUE(button);
+        bool aliveInSlot = false;
+        QObject::connect(button.data(), &QAbstractButton::clicked, [&] {
+            tool.reset();
+            aliveInSlot = top && button;
+        });
+        QTest::mouseClick(button.data(), Qt::LeftButton);
+        EXPECT_FALSE(tool);
+        EXPECT_TRUE(aliveInSlot) << "the entry went while it delivered the click";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(top);
+    }
 }

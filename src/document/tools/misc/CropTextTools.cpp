@@ -29,7 +29,9 @@ RectDragTool::RectDragTool()
 
 RectDragTool::~RectDragTool()
 {
-    if (m_shortUI && !m_shortUI->parentWidget()) delete m_shortUI;
+    // The entry may be delivering the event that ended the tool: it goes when the event loop
+    // next runs.
+    if (m_shortUI && !m_shortUI->parentWidget()) m_shortUI->deleteLater();
 }
 
 QWidget* RectDragTool::MakeShortPropertyUI() const

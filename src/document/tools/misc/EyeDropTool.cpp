@@ -91,9 +91,10 @@ EyeDropTool::EyeDropTool() : m_cursor(DS::LoadResourceCursor("EyeDrop_32x32.png"
 
 EyeDropTool::~EyeDropTool()
 {
-    // The top-bar entry holds the full panel in its menu while no window has taken it.
-    if (m_shortPanel && !m_shortPanel->parentWidget()) delete m_shortPanel;
-    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
+    // The top-bar entry holds the full panel in its menu while no window has taken it. A panel
+    // may be delivering the event that ended the tool: it goes when the event loop next runs.
+    if (m_shortPanel && !m_shortPanel->parentWidget()) m_shortPanel->deleteLater();
+    if (m_fullPanel && !m_fullPanel->parentWidget()) m_fullPanel->deleteLater();
 }
 
 SmartPtr<WorkSpaceTool> EyeDropTool::Clone() const

@@ -19,7 +19,9 @@ HandTool::HandTool()
 
 HandTool::~HandTool()
 {
-    if (shortUI && !shortUI->parent()) delete shortUI;
+    // The entry may be delivering the event that ended the tool: it goes when the event loop
+    // next runs.
+    if (shortUI && !shortUI->parent()) shortUI->deleteLater();
 }
 
 SmartPtr<WorkSpaceTool> HandTool::Clone() const { return SmartPtr<WorkSpaceTool>(new HandTool); }

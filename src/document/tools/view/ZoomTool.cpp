@@ -49,8 +49,10 @@ ZoomTool::ZoomTool()
 ZoomTool::~ZoomTool()
 {
     if (rectViewport) rectViewport->Disconnect(&zoomRect);
-    if (shortUI && !shortUI->parent()) delete shortUI;
-    if (panel && !panel->parent()) delete panel;
+    // The entry may be delivering the event that ended the tool (a click on its buttons): it
+    // goes when the event loop next runs.
+    if (shortUI && !shortUI->parent()) shortUI->deleteLater();
+    if (panel && !panel->parent()) panel->deleteLater();
 }
 
 SmartPtr<WorkSpaceTool> ZoomTool::Clone() const { return SmartPtr<WorkSpaceTool>(new ZoomTool); }
