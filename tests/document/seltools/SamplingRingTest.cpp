@@ -2,6 +2,8 @@
 // the zones of the drawn ring, and picks from the frozen ring.
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QTimer>
 #include <cmath>
 
 #include "ToolWindow.h"
@@ -130,4 +132,70 @@ TEST(SamplingRing, TheDrawnRingShowsEachZoneAndAFrozenRingIsPickedFrom)
     EXPECT_NEAR(l2, l, 0.01);
     f.key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
     EXPECT_FALSE(tool->RingFrozen());
+}
+
+// A size chosen in the menu shows once the pointer moves (the ring keeps its colours and only
+// follows the pointer), the ring option swaps the cursor at once, and with the pointer outside
+// the view the ring goes away.
+TEST(SamplingRing, ASizeFromTheMenuWaitsForThePointerAndTheRingOptionSwitchesAtOnce)
+{
+    QImage img(80, 80, QImage::Format_ARGB32);
+    img.fill(qRgba(0, 0, 255, 255));
+    img.setPixel(40, 40, qRgba(255, 0, 0, 255));
+    ToolWindow f(img, 4.0);
+    std::vector<DS::ColorExchange> picks;
+    auto tool = ringTool(f, picks);
+    // A right click opens the menu at the pointer; the entry is chosen with the keyboard.
+    auto choose = [&](const char* id) {
+        QMenu* menu = tool->SampleMenu();
+        bool chosen = false;
+        QTimer pick;
+        QObject::connect(&pick, &QTimer::timeout, [&] {
+            if (chosen || !menu->isVisible()) return;
+            for (QAction* a : menu->actions())
+                if (a->data().toString() == QLatin1String(id)) menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+            chosen = true;
+        });
+        pick.start(10);
+        const QPoint p = f.vp()->mapFromGlobal(QCursor::pos());
+        const QPoint click = f.vp()->rect().contains(p) ? p : f.view(10.5, 10.5);
+        f.press(click, Qt::NoModifier, Qt::RightButton);
+        f.release(click, Qt::NoModifier, Qt::RightButton);
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return chosen && !menu->isVisible(); }));
+    };
+    const QPoint at = f.view(40.5, 40.5);
+    QCursor::setPos(f.vp()->mapToGlobal(at));
+    f.move(at, Qt::NoModifier, Qt::NoButton);
+    ASSERT_TRUE(tool->Ring().IsVisibleFlag());
+    ASSERT_NEAR(tool->RingColor().components[0], 1.0, 1e-6);  // the one red pixel
+
+    // The pointer went one view pixel on without an event reaching the tool.
+    const QPoint nudged(at.x() + 1, at.y());
+    QCursor::setPos(f.vp()->mapToGlobal(nudged));
+    choose("s5");
+    EXPECT_EQ(tool->SampleSize(), 5);
+    EXPECT_NEAR(tool->RingColor().components[0], 1.0, 1e-6) << "the ring was rebuilt before the pointer moved";
+    EXPECT_EQ(tool->Ring().Transform().dx(), nudged.x());
+    EXPECT_EQ(tool->Ring().Transform().dy(), nudged.y());
+    // Moving to another image pixel shows the 5 x 5 mean.
+    f.move(f.view(41.5, 40.5), Qt::NoModifier, Qt::NoButton);
+    EXPECT_NEAR(tool->RingColor().components[0], 1.0 / 25, 1e-3);
+
+    // The ring option: the eyedropper cursor at once, then the ring again.
+    choose("sRi");
+    EXPECT_FALSE(tool->RingShown());
+    EXPECT_FALSE(tool->Ring().IsVisibleFlag());
+    EXPECT_EQ(f.vp()->cursor().shape(), Qt::BitmapCursor);
+    choose("sRi");
+    EXPECT_TRUE(tool->RingShown());
+    EXPECT_TRUE(tool->Ring().IsVisibleFlag());
+    EXPECT_EQ(f.vp()->cursor().shape(), Qt::BlankCursor);
+
+    // With the pointer outside the view a choice takes the ring away.
+    QCursor::setPos(f.vp()->mapToGlobal(QPoint(-30, -30)));
+    choose("s3");
+    EXPECT_EQ(tool->SampleSize(), 3);
+    EXPECT_FALSE(tool->Ring().IsVisibleFlag());
+    EXPECT_EQ(f.vp()->cursor().shape(), Qt::ArrowCursor);
 }

@@ -731,6 +731,7 @@ void EyeDropTool::setAroundSize(const QString& id)
         const char* id;
         int size;
     } sizes[] = {{"s1", 1}, {"s3", 3}, {"s5", 5}, {"s11", 11}, {"s31", 31}, {"s51", 51}};
+    const bool ringBefore = m_ringShown;
     bool known = false;
     for (const auto& s : sizes)
         if (id == QLatin1String(s.id)) {
@@ -745,7 +746,16 @@ void EyeDropTool::setAroundSize(const QString& id)
     if (!known) return;
     applyToPanels();
     CopyParamsToShort();
-    UpdateCursor(DataView::CursorRefresh);
+    // A new size shows once the pointer moves; switching the ring swaps the cursor at once.
+    GPU::FastViewport* vp = ImageWindowActiveViewport();
+    if (!vp) return;
+    const QPoint c = vp->mapFromGlobal(QCursor::pos());
+    if (vp->rect().contains(c)) {
+        m_ring.SetTransform(DAffineTransform::translation(c.x(), c.y()));
+        if (m_ringShown != ringBefore) UpdateCursor(DataView::CursorRefresh);
+    } else {
+        UpdateCursor(DataView::CursorHide);
+    }
 }
 
 void EyeDropTool::applyToPanels() const
