@@ -539,6 +539,10 @@ TEST(EyeDropper, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettings)
     ASSERT_TRUE(size && ring);
     EXPECT_EQ(size->minimum(), 1);
     EXPECT_EQ(size->maximum(), 51);
+    // One item of the widest value sizes the box; the box shows the size.
+    EXPECT_EQ(size->count(), 1);
+    EXPECT_EQ(size->itemText(0), QStringLiteral("51"));
+    EXPECT_EQ(size->lineEdit()->text(), QStringLiteral("1"));
     // A typed size, kept within the row's range.
     for (const auto& [text, expected] : std::vector<std::pair<QString, int>>{{"5", 5}, {"31", 31}, {"7", 7}}) {
         size->lineEdit()->selectAll();

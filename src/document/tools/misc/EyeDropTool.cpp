@@ -812,9 +812,9 @@ QWidget* EyeDropTool::MakeShortPropertyUI() const
     m_shortSlider->setObjectName(QStringLiteral("SampleSize"));
     m_shortSlider->setStatusTip(m_sizeRow->statusTip());
     m_shortSlider->setRange(m_sizeRow->spinBox()->minimum(), m_sizeRow->spinBox()->maximum());
+    // Its one item, of the widest value, makes the box wide enough for every value.
+    m_shortSlider->setItemText(0, QString::number(m_shortSlider->maximum()));
     m_shortSlider->setValue(m_sizeRow->intValue());
-    // An item of the widest value makes the box wide enough for every value.
-    m_shortSlider->insertItem(0, QString::number(m_shortSlider->maximum()));
     m_shortSlider->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     layout->addWidget(m_shortSlider);
     auto* sep = new QFrame(w);
