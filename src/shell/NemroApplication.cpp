@@ -59,6 +59,9 @@ NemroApplication::NemroApplication()
 
 NemroApplication::~NemroApplication()
 {
+    // No event loop runs after this: what the closed windows handed to it (the tools' panels go
+    // through deleteLater) is deleted now, while the application they belong to still stands.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     removeTranslator(&m_productTranslator);
     removeTranslator(&m_libraryTranslator);
     removeTranslator(&m_toolkitTranslator);

@@ -153,3 +153,31 @@ TEST(FilterEntry, StartRunsTheWindowUntilApplyOrClose)
         EXPECT_TRUE(host.image == original);
     }
 }
+
+TEST(FilterEntry, WhatTheClosedWindowLeavesToTheEventLoopGoesBeforeTheApplication)
+{
+    // An object that the window's teardown hands to the event loop, as a tool hands its panels:
+    // no loop runs after Start's, so the application deletes it as it goes, instead of leaking it.
+    struct Leftover : UserAction {
+        bool gone = false;
+        void shown(QWidget* window) override
+        {
+            auto* leftover = new QObject;
+            QObject::connect(leftover, &QObject::destroyed, [this] { gone = true; });
+            QObject::connect(window, &QObject::destroyed, leftover, [leftover] { leftover->deleteLater(); });
+            UserAction::shown(window);
+        }
+    };
+    Store store;
+    LocalHost host;
+    host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    host.record.inRect = PI::Rect{0, 0, 1, 1};
+    Leftover user;
+    Nemro::App::setStartWindowHook(&user);
+    std::int16_t result = 7;
+    slave_ENTRYPOINT(3, &host.record, nullptr, &result);
+    Nemro::App::setStartWindowHook(nullptr);
+    EXPECT_EQ(user.shownCount, 1);
+    EXPECT_TRUE(user.gone);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+}
