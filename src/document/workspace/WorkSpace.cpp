@@ -16,6 +16,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/layers/MetaData.h"
 #include "document/layers/ShapesLayer.h"
+#include "document/layers/VariantDataHolder.h"
 #include "document/workspace/WorkSpaceTool.h"
 #include <QMetaType>
 #include <QTimer>
@@ -100,6 +101,7 @@ WorkSpace::WorkSpace(std::unique_ptr<RenderGraph> renderGraph)
         qRegisterMetaType<DataStorage::ChannelSet>("Nemro::DataStorage::ChannelSet");
         qRegisterMetaType<MetaData>("Nemro::Document::MetaData");
         qRegisterMetaType<MetaDataSection>("Nemro::Document::MetaDataSection");
+        qRegisterMetaType<VariantDataHolder::ptr_t>("Nemro::Document::VariantDataHolder::ptr_t");
         qRegisterMetaType<LayerGroup>("Nemro::Document::LayerGroup");
         qRegisterMetaType<AdjustLayer>("Nemro::Document::AdjustLayer");
         qRegisterMetaType<RasterLayer>("Nemro::Document::RasterLayer");

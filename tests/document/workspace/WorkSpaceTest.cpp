@@ -11,6 +11,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/RasterLayer.h"
+#include "document/layers/VariantDataHolder.h"
 #include "document/workspace/WorkSpace.h"
 
 namespace WorkSpaceTestLocal {
@@ -201,10 +202,33 @@ TEST(WorkSpace, RegistersTheDocumentTypesByName)
     WorkSpace ws;
     for (const char* name :
          {"Nemro::IPoint", "Nemro::DataStorage::ChannelSet", "Nemro::Document::MetaData",
-          "Nemro::Document::MetaDataSection", "Nemro::Document::LayerGroup", "Nemro::Document::AdjustLayer",
-          "Nemro::Document::RasterLayer", "Nemro::Document::ShapesLayer", "Nemro::Document::DocumentData",
-          "Nemro::Document::DocumentData::ptr_t", "Nemro::Document::LayerCombiner"})
+          "Nemro::Document::MetaDataSection", "Nemro::Document::VariantDataHolder::ptr_t",
+          "Nemro::Document::LayerGroup", "Nemro::Document::AdjustLayer", "Nemro::Document::RasterLayer",
+          "Nemro::Document::ShapesLayer", "Nemro::Document::DocumentData", "Nemro::Document::DocumentData::ptr_t",
+          "Nemro::Document::LayerCombiner"})
         EXPECT_NE(QMetaType::type(name), int(QMetaType::UnknownType)) << name;
+}
+
+TEST(WorkSpace, AVariantOfAHolderRecordCarriesTheRegisteredHandleType)
+{
+    // A record of its own class travels in a variant as the base's handle, under the name the
+    // workspace registered; a write through a shared handle copies the record of its own class.
+    struct Record : VariantDataHolder {
+        int value = 0;
+        VariantDataHolder* Clone() const override { return new Record(*this); }
+    };
+    WorkSpace ws;
+    auto* record = new Record;
+    record->value = 7;
+    const QVariant v = QVariant::fromValue(VariantDataHolder::ptr_t(record));
+    EXPECT_EQ(v.userType(), QMetaType::type("Nemro::Document::VariantDataHolder::ptr_t"));
+    VariantDataHolder::ptr_t held = v.value<VariantDataHolder::ptr_t>();
+    ASSERT_EQ(held.data(), record);
+    auto* written = static_cast<Record*>(held.exclusiveData());
+    ASSERT_NE(written, record);  // the variant still holds the record
+    written->value = 9;
+    EXPECT_EQ(record->value, 7);
+    EXPECT_EQ(static_cast<const Record*>(v.value<VariantDataHolder::ptr_t>().data())->value, 7);
 }
 
 TEST(WorkSpace, TheViewFollowsTheWorkingChannelsOnceTheUpdatedTreeIsValidated)
