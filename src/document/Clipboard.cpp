@@ -83,6 +83,15 @@ const RasterLayer* singleRaster(const DocumentData* d, const ActiveLayers& a)
 
 DataStorage::ChannelSet colourChannelsOf(const DocumentData* d) { return d->ChannelSet().filter(FilterColor); }
 
+// The payload on the program's clipboard, when it is one of ours, no longer names `ws`.
+void forgetClipboardOwner(const WorkSpace* ws)
+{
+    TMacPasteboard* clipboard = ProgramClipboard();
+    if (!clipboard) return;
+    auto* payload = qobject_cast<ClipboardMimeData*>(clipboard->mimeData(TMacPasteboard::Clipboard));
+    if (payload && payload->workspace.data() == ws) payload->workspace.clear();
+}
+
 }  // namespace
 
 DataStorage::ChannelSet WorkingChannelsOf(const WorkSpace* ws)
@@ -100,7 +109,12 @@ TMacPasteboard* ProgramClipboard()
 
 DataCursor::DataCursor(const WorkSpace* ws, const shared_ptr<DocumentData>& doc, unsigned sel,
                        const DataStorage::ChannelSet& ch, const ActiveLayers& active)
-    : workspace(const_cast<WorkSpace*>(ws)), document(doc), selection(sel), channels(ch), layers(active)
+    : workspace(const_cast<WorkSpace*>(ws)),
+      graphFactory(ws ? ws->GraphFactory() : WorkSpace::RenderGraphFactory()),
+      document(doc),
+      selection(sel),
+      channels(ch),
+      layers(active)
 {
 }
 
@@ -186,10 +200,8 @@ bool DataCursor::Calculate(PixelPlane& out) const
             source->SetProfile(d->Profile());
             source->SetSize(size);
         }
-        const WorkSpace* origin = workspace.data();
-        const WorkSpace::RenderGraphFactory factory = origin ? origin->GraphFactory() : nullptr;
-        WorkSpace temp(factory ? factory(false) : nullptr);
-        temp.SetRenderGraphFactory(factory);
+        WorkSpace temp(graphFactory ? graphFactory(false) : nullptr);
+        temp.SetRenderGraphFactory(graphFactory);
         temp.SetGenerateThumbnail(false);
         snapshots_t s;
         s.records.push_back({source, QString()});
@@ -218,6 +230,10 @@ ClipboardMimeData::ClipboardMimeData(const WorkSpace* ws, const shared_ptr<Docum
                                      const DataStorage::ChannelSet& ch, const ActiveLayers& active)
     : DataCursor(ws, doc, sel, ch, active)
 {
+    // From the first payload on, a workspace that lets its document go has the clipboard's
+    // payload forget it.
+    static const bool installed = (WorkSpace::SetClipboardOwnerRelease(&forgetClipboardOwner), true);
+    (void)installed;
 }
 
 QStringList ClipboardMimeData::formats() const

@@ -23,9 +23,13 @@ public:
     // layers keeps the reduced document it composites for later calls.
     bool Calculate(DataStorage::PixelPlane& out) const;
 
-    // The workspace the payload was made from; it outlives neither the workspace (a guarded
-    // reference, null once the workspace is destroyed) nor a load of other documents.
+    // The workspace the payload was made from; the workspace clears it in the clipboard's
+    // payload when it is destroyed or loads other documents (and it is a guarded reference,
+    // null once the workspace is gone). Nothing the payload computes depends on it.
     QPointer<WorkSpace> workspace;
+    // What makes the render graph of the workspace that composites several layers: the
+    // workspace's, taken when the payload is made.
+    WorkSpace::RenderGraphFactory graphFactory;
     mutable shared_ptr<DocumentData> document;
     unsigned selection;
     DataStorage::ChannelSet channels;

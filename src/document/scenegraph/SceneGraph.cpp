@@ -165,11 +165,25 @@ cSceneGraph::~cSceneGraph()
     // The waits below process events: a validation queued to the graph must not run on it while
     // it goes (it would wait for the render job being stopped), so the queued calls are dropped
     // first and the graph's own job ends before the thumbnail thread's.
-    disconnect(this, nullptr, this, nullptr);
-    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    dropQueuedValidations();
     StopJobContext();
     mThumbnails.reset();
     mNodes.clear();
+}
+
+void cSceneGraph::dropQueuedValidations()
+{
+    disconnect(this, nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+}
+
+void cSceneGraph::StopJobs()
+{
+    // The graph stays whole meanwhile: a render job's last report may still arrive and be
+    // announced, but no validation queued to the graph starts another job.
+    dropQueuedValidations();
+    if (mThumbnails) mThumbnails->StopJobContext();
+    StopJobContext();
 }
 
 void cSceneGraph::Clear()
@@ -447,6 +461,8 @@ void cSceneGraph::WaitThumbnailJobs()
 {
     if (mThumbnails) mThumbnails->WaitEndProcessing(true);
 }
+
+bool cSceneGraph::ThumbnailJobInProcessing() const { return mThumbnails && mThumbnails->JobInProcessing(); }
 
 bool cSceneGraph::ThumbnailSource(int32_t type, unsigned id, PixelPlane& out) const
 {

@@ -127,6 +127,7 @@ public:
     void FillThumbnailJob(const std::shared_ptr<ThumbnailJob>& job) override;
     void EnableThumbnailJobs(bool on) override;
     void WaitThumbnailJobs() override;
+    void StopJobs() override;
     // The list (the top-level list or a group's children) holding the node of `id`, and its index.
     bool FindLayerNode(unsigned id, NodeList*& list, int& index);
 
@@ -145,6 +146,8 @@ public:
     bool AsyncJob() const { return mAsyncJob; }
     bool RenderJobRunning() const override { return mAsyncJob && JobInProcessing(); }
     int PendingValidations() const { return mPendingValidations; }
+    // Whether the thumbnail renderer has a job handed to it that it has not finished.
+    bool ThumbnailJobInProcessing() const;
     // The backdrop the render job keeps (see below): the first top-level node not in it (0 when
     // there is none) and the bytes of the samples over its area (tiles shared with the
     // composite counted too).
@@ -204,6 +207,8 @@ private:
     SizeT<int> BaseSize() const;
     DataStorage::ChannelSet DocumentChannels() const;
     bool JobRunning() const;
+    // No validation queued to the graph runs any more, and none is queued again.
+    void dropQueuedValidations();
     void sendSignal(int code, const void* data);
     int stopFlags() const { return mStopFlags.load(std::memory_order_acquire); }
     void orStopFlags(int f) { mStopFlags.fetch_or(f, std::memory_order_acq_rel); }

@@ -180,6 +180,11 @@ public:
     // Returns once the thumbnail renderer has finished the job it is running (processing events
     // meanwhile, user input excluded), so the snapshots that job reads may be dropped.
     virtual void WaitThumbnailJobs() {}
+    // Ends the work threads of the thumbnail renderer and then of the graph, each once the job it
+    // runs has returned (processing events meanwhile, user input excluded); nothing is rendered
+    // or reported afterwards. The owner calls it before the graph goes, while everything the
+    // jobs' reports reach is alive.
+    virtual void StopJobs() {}
 
 private:
     std::vector<ThumbnailRequest> m_thumbnailRequests;

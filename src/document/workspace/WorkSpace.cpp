@@ -2,6 +2,8 @@
 #include "document/workspace/GuideToolWS.h"
 
 #include <QCoreApplication>
+#include <QThread>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -123,11 +125,35 @@ WorkSpace::~WorkSpace()
     // Leave no adapter of ours in a window and no tool pointing back at a freed workspace.
     SetFilter(nullptr);
     SetTool(nullptr);
-    // The render graph's jobs end now, while every member their reports reach is alive (the
-    // waits for them process events, and a thumbnail job may report meanwhile); nothing of a
-    // workspace that is going reaches its listeners, which may have gone before it.
+    // The work threads end now, the thumbnail renderer's first, while the graph and every member
+    // their reports reach are alive (the waits for them process events, and a job may report
+    // meanwhile); nothing of a workspace that is going reaches its listeners, which may have
+    // gone before it.
     blockSignals(true);
+    if (m_graph) m_graph->StopJobs();
+    // The clipboard keeps its payload, which no longer names this workspace.
+    releaseClipboardOwner();
     m_graph.reset();
+}
+
+namespace {
+
+std::atomic<WorkSpace::ClipboardOwnerRelease> g_clipboardOwnerRelease{nullptr};
+
+}  // namespace
+
+void WorkSpace::SetClipboardOwnerRelease(ClipboardOwnerRelease release)
+{
+    g_clipboardOwnerRelease.store(release, std::memory_order_release);
+}
+
+void WorkSpace::releaseClipboardOwner() const
+{
+    // The program's clipboard belongs to the application's thread; a workspace of another thread
+    // never made its payload.
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return;
+    if (ClipboardOwnerRelease release = g_clipboardOwnerRelease.load(std::memory_order_acquire)) release(this);
 }
 
 void WorkSpace::checkTransaction() const
@@ -184,7 +210,10 @@ int WorkSpace::viewChanges(const DocumentData* from, const DocumentData* to) con
 
 void WorkSpace::dropDocument()
 {
+    releaseClipboardOwner();
     if (m_graph) {
+        // A thumbnail job of the document that goes ends before its snapshots do.
+        if (m_graph->GenerateThumbnail()) m_graph->EnableThumbnailJobs(false);
         m_graph->Clear();
         m_graph->ThumbnailRequests().clear();
     }

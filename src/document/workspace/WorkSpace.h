@@ -84,10 +84,17 @@ public:
     // process's registry.
     void SetProfileRegistry(const CMM::cManagerCMM_Profile* registry) { m_profiles = registry; }
 
-    // Loading.
+    // Loading. A document loaded already is dropped first (see ClipboardOwnerRelease).
     void SetDocuments(const snapshots_t& snapshots, const QString& name, bool unchanged);
     bool IsChangedStatus() const { return m_document.get() != m_unchanged; }
     const QString& Name() const { return m_name; }
+
+    // What the program's clipboard does when a workspace lets its document go (the workspace is
+    // destroyed or loads other documents): the payload it holds forgets that workspace as its
+    // owner. Installed by the clipboard code (once its first payload is made); the workspace runs
+    // it itself, on the application's thread only.
+    using ClipboardOwnerRelease = void (*)(const WorkSpace* workspace);
+    static void SetClipboardOwnerRelease(ClipboardOwnerRelease release);
 
     // Reading.
     const shared_ptr<DocumentData>& Document() const { return m_document; }
@@ -320,6 +327,7 @@ private:
     void takeAnnotations(const shared_ptr<DocumentData>& document);
     int viewChanges(const DocumentData* from, const DocumentData* to) const;
     void dropDocument();
+    void releaseClipboardOwner() const;
     // The working channels or the selection pyramid changed: the outline follows now, or after
     // the render graph's next validation.
     void selectionPyramidChanged(int changes, bool valid);

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -321,8 +323,10 @@ TEST(Thumbnails, DocumentsDroppedWhileTheirThumbnailsRenderLeaveOnlyTheShownOnes
         snapshots_t s;
         s.records.push_back({d, QString()});
         d = shared_ptr<DocumentData>();
-        ready.clear();
         ws.SetDocuments(s, "doc", true);
+        // The job of the document that went, which the load waited for, has reported meanwhile
+        // (its layer has the same id): only what follows belongs to the shown document.
+        ready.clear();
         s = snapshots_t();
         ws.BeginTransaction("touch", QString(), BM_Command);
         ws.rwGetLayer(ws.rwDocument(), shownLayer, -1);
@@ -397,6 +401,75 @@ TEST(Thumbnails, AWorkspaceGoingAwayPassesNoLateThumbnailsOn)
         gone = true;
     }
     EXPECT_EQ(late, 0);
+}
+
+// A thumbnail job handed out and not finished (its report waits for the interface thread) when
+// the workspace lets its document go: loading other documents returns with the renderer idle,
+// and a workspace that goes takes in the report of the job its renderer runs before its graph
+// goes.
+TEST(Thumbnails, AWorkspaceEndsItsRunningThumbnailJobBeforeItsDocumentOrGraphGoes)
+{
+    app();
+    struct WatchedGraph : cSceneGraph {
+        std::function<void()> goes;
+        ~WatchedGraph() override
+        {
+            if (goes) goes();
+        }
+    };
+    // True when the job had ended as the workspace let its document go.
+    auto ended = [](bool destroy) {
+        auto* graph = new WatchedGraph;
+        auto ws = std::make_unique<WorkSpace>(std::unique_ptr<RenderGraph>(graph));
+        int ready = 0;
+        QObject::connect(ws.get(), &WorkSpace::ThumbnailReady, [&](int, int) { ++ready; });
+        shared_ptr<DocumentData> d = makeDoc(SizeT<int>(300, 200));
+        shared_ptr<Layer> a = flatLayer(RectT<int>(0, 0, 300, 200), 90, 40, 10);
+        const unsigned id = d->internalAddLayer(a, 0, 0, InsertAbove);
+        a = shared_ptr<Layer>();
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        d = shared_ptr<DocumentData>();
+        ws->SetDocuments(s, "doc", true);
+        s = snapshots_t();
+        // The renderer at work once.
+        QElapsedTimer t;
+        t.start();
+        while (ready == 0 && t.elapsed() < 20000) {
+            ws->BeginTransaction("touch", QString(), BM_Command);
+            ws->rwGetLayer(ws->rwDocument(), id, -1);
+            ws->Commit();
+            graph->Validate(false);
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        EXPECT_GT(ready, 0);
+        // One job, of the document thumbnail, handed out; nothing processes events from here.
+        ws->BeginTransaction("touch", QString(), BM_Command);
+        ws->rwGetParentGroup(ws->rwDocument(), id, 0);
+        ws->Commit();
+        graph->Validate(false);
+        const LayerGroup* root = ws->Document()->Root().get();
+        EXPECT_TRUE(root->GetThumbnailTag(false).isEmpty());
+        EXPECT_TRUE(graph->ThumbnailJobInProcessing());
+        if (!destroy) {
+            snapshots_t next;
+            next.records.push_back({makeDoc(SizeT<int>(50, 40)), QString()});
+            ws->SetDocuments(next, "other", true);
+            return !graph->ThumbnailJobInProcessing();
+        }
+        // The job renders meanwhile, then waits with its report.
+        QThread::msleep(300);
+        bool reported = false;
+        graph->goes = [&] { reported = !root->GetThumbnailTag(false).isEmpty(); };
+        ws.reset();
+        return reported;
+    };
+    EXPECT_TRUE(ended(false)) << "loading another document";
+    // The renderer may not have reached the job within the sleep: a job not begun is dropped.
+    bool destroyed = false;
+    for (int round = 0; round < 3 && !destroyed; ++round) destroyed = ended(true);
+    EXPECT_TRUE(destroyed) << "the workspace goes";
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 
 #include <functional>
+#include <memory>
 
 #include "cmm/ColorTransfer.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -16,6 +17,7 @@
 #include "document/UserCommands.h"
 #include "document/layers/EditRefusals.h"
 #include "document/layers/RasterLayer.h"
+#include "document/scenegraph/SceneGraph.h"
 #include "shell/TMacPasteboard.h"
 #include "support/DenseChannel.h"
 
@@ -427,6 +429,77 @@ TEST(ClipboardPayload, OutlivesItsWorkspace)
     const QImage image = qvariant_cast<QImage>(data->imageData());
     EXPECT_EQ(image.size(), QSize(100, 100));
     delete data;
+}
+
+// A workspace that loads other documents or goes leaves the clipboard its payload: the payload
+// names the workspace no longer (already when the workspace's render graph goes) and still
+// composites the several layers it copied as that workspace did.
+TEST(ClipboardPayload, StaysOnTheClipboardWithoutItsOwnerWhenTheWorkspaceLetsItsDocumentGo)
+{
+    struct WatchedGraph : Nemro::Document::Detail::cSceneGraph {
+        std::function<void()> goes;
+        ~WatchedGraph() override
+        {
+            if (goes) goes();
+        }
+    };
+    const auto factory = [](bool thumbnails) {
+        auto graph = std::make_unique<Nemro::Document::Detail::cSceneGraph>();
+        graph->SetGenerateThumbnail(thumbnails);
+        return std::unique_ptr<RenderGraph>(std::move(graph));
+    };
+    // A 64 x 32 document of two opaque layers side by side: red on the left half, blue on the right.
+    const auto twoLayers = [](ActiveLayers& both) {
+        shared_ptr<DocumentData> d(new DocumentData);
+        const SizeT<int> size(64, 32);
+        d->SetSize(size);
+        d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
+        const uint8_t colours[2][3] = {{200, 10, 20}, {5, 15, 220}};
+        for (int i = 0; i < 2; ++i) {
+            auto* r = new RasterLayer;
+            Layer::PlanePtr plane(new DS::PixelPlane(d->ChannelSet(), DS::TypeUInt8, size));
+            DS::PixelPlane* p = plane.exclusiveData();
+            int k = 0;
+            for (DS::Channel c : d->ChannelSet().filter(DS::FilterColor))
+                p->channelReadWrite(c)->fillRect(RectT<int>(0, 0, 64, 32), &colours[i][k++]);
+            const uint8_t full = 255;
+            p->channelReadWrite(DS::Alpha)->fillRect(RectT<int>(32 * i, 0, 32 * i + 32, 32), &full);
+            r->SetPlane(plane);
+            r->SetBlendChannels(d->ChannelSet());
+            shared_ptr<Layer> l(r);
+            both.layers.push_back(d->internalAddLayer(l, 0, 0, InsertAbove));
+        }
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        return s;
+    };
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "the workspace goes" : "the workspace loads another document");
+        auto* graph = new WatchedGraph;
+        auto ws = std::make_unique<WorkSpace>(std::unique_ptr<RenderGraph>(graph));
+        ws->SetRenderGraphFactory(factory);
+        ActiveLayers both;
+        ws->SetDocuments(twoLayers(both), "doc", true);
+        auto* payload = new ClipboardMimeData(ws.get(), ws->Document(), 0,
+                                              DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), both);
+        ProgramClipboard()->setMimeData(payload, TMacPasteboard::Clipboard);
+        if (destroy) {
+            const WorkSpace* ownerAsTheGraphWent = ws.get();
+            graph->goes = [&] { ownerAsTheGraphWent = payload->workspace.data(); };
+            ws.reset();
+            EXPECT_EQ(ownerAsTheGraphWent, nullptr);
+        } else {
+            ActiveLayers unused;
+            ws->SetDocuments(twoLayers(unused), "other", true);
+        }
+        ASSERT_EQ(ProgramClipboard()->mimeData(TMacPasteboard::Clipboard), payload);
+        EXPECT_EQ(payload->workspace.data(), nullptr);
+        const QImage image = qvariant_cast<QImage>(payload->imageData()).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(64, 32));
+        EXPECT_EQ(image.pixel(10, 10), qRgba(200, 10, 20, 255));
+        EXPECT_EQ(image.pixel(50, 20), qRgba(5, 15, 220, 255));
+    }
+    ProgramClipboard()->setMimeData(new QMimeData, TMacPasteboard::Clipboard);
 }
 
 namespace {
