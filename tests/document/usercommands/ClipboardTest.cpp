@@ -575,6 +575,34 @@ TEST(ClipboardPayload, AlphaOnlyAndMaskCopies)
     EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), 15, 15), 255);
 }
 
+// A feathered selection limits a copy once, whichever channels are copied: the copy's Alpha at
+// the feathered edge is the selection's value there (the colour copy's opaque Alpha times the
+// selection, or, for a copy of the alpha or the mask alone, the selection itself). Applying the
+// selection a second time to a copy that had no Alpha would give 16, 64 and 145 for the edge
+// values 64, 128 and 192.
+TEST(ClipboardPayload, AFeatheredSelectionLimitsEveryCopyOnce)
+{
+    Doc doc;  // opaque over (10, 20, 60, 70)
+    giveMask(doc, RectT<int>(0, 0, 100, 100));
+    doc.ws.BeginTransaction("sel", QString(), BM_Command);
+    Selection* s = nullptr;
+    DS::DataChannel* raster = doc.ws.CreateSelectionRaster(s, true, false);
+    const uint8_t edge[4] = {64, 128, 192, 255};
+    for (int i = 0; i < 4; ++i) raster->fillRect(RectT<int>(20 + i, 30, i == 3 ? 40 : 21 + i, 60), &edge[i]);
+    doc.ws.InvalidateSelection(s->Id(), RectT<int>(0, 0, 100, 100), true);
+    doc.ws.Commit();
+    for (const DS::ChannelSet& channels : {kRgb, DS::ChannelSet{DS::Alpha}, DS::ChannelSet{DS::Mask}}) {
+        SCOPED_TRACE(channels.count() == 1 ? int(channels.front()) : 0);
+        DataCursor copy(&doc.ws, doc.ws.Document(), doc.ws.ActiveSelection(), channels, doc.ws.GetActiveLayers());
+        DS::PixelPlane out;
+        ASSERT_TRUE(copy.Calculate(out));
+        ASSERT_EQ(out.size(), (SizeT<int>(20, 30)));  // cropped to (20, 30, 40, 60)
+        ASSERT_TRUE(out.hasChannel(DS::Alpha));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), i, 15), edge[i]) << "column " << i;
+        EXPECT_EQ(at8(*out.channelReadOnly(DS::Alpha), 19, 29), 255);
+    }
+}
+
 TEST(ClipboardPayload, TheDragPayloadOffersItsOwnFormatAndPastesLayersOrPixels)
 {
     Doc doc;
