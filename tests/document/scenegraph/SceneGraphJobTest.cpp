@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -1033,6 +1034,113 @@ TEST(Groups, LayerWithoutCombinerCompositesAsNormal)
     const auto red = Nemro::TestSupport::DenseChannel::fromChannel(*g.Composite().level(0).plane.channelReadOnly(Red));
     EXPECT_EQ(red.value<uint8_t>(10, 10), 200);
     EXPECT_EQ(red.value<uint8_t>(2, 2), 10);
+}
+
+// An effect whose render, once armed, holds its node's step until the job's stop word is set
+// and then returns at once, as every step of a render must.
+class StallingEffect : public LayerEffect {
+public:
+    static inline std::atomic<int> calls{0};
+    static inline std::atomic<int> stallAt{0};  // the call that stalls; 0: none
+    static inline std::atomic<bool> stalled{false};
+    int Type() const override { return 1; }
+    ePriority Priority() const override { return Above; }
+    Scriptable* Clone() const override { return new StallingEffect(*this); }
+    void Apply(const ChannelsDirty&, const DataChannel&, float, PixelPlane&, RectT<int>&,
+               const std::atomic<int>& stop, Scriptable::tBufferMgr<PixelPlane>&) const override
+    {
+        if (++calls != stallAt) return;
+        stalled = true;
+        QElapsedTimer t;
+        t.start();
+        while (stop.load() == 0 && t.elapsed() < 20000) QThread::msleep(1);
+    }
+};
+
+// A stop set while a node renders ends the pass where it is: its area stays dirty in the job's
+// level and no signal tells of it. Stopped for good (the job context disabled), the job sends
+// nothing, counts no request and nothing is announced; cut short by a request during the
+// background pass, it ends with its final signal after the passes it finished, and a new
+// validation follows instead of an announcement that the graph is valid.
+TEST(AsyncJob, AStopDuringARenderLeavesTheUnfinishedPassDirtyAndUnannounced)
+{
+    app();
+    for (const bool disable : {true, false}) {
+        SCOPED_TRACE(disable ? "job context disabled" : "a request during the background pass");
+        const SizeT<int> size(1024, 1024);
+        shared_ptr<DocumentData> d = makeDoc(size);
+        shared_ptr<Layer> l = flatLayer(RectT<int>(0, 0, 1024, 1024), 30, 60, 90);
+        l->AddEffect(shared_ptr<LayerEffect>(new StallingEffect), 0);
+        const unsigned id = d->internalAddLayer(l, 0, 0, InsertAbove);
+        cSceneGraph g;
+        validate(g, d);
+        FakeViewport vp;
+        // The whole image in view: one pass; a corner of it: the visible part, then the rest.
+        vp.view = disable ? RectT<double>(0, 0, 1024, 1024) : RectT<double>(0, 0, 200, 200);
+        g.SetImageViewport(&vp);
+        int validated = 0, deferred = 0;
+        bool cornerClean = false, restDirty = false;
+        QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData*) { ++validated; });
+        QObject::connect(&g, &cSceneGraph::DeferredValidate, [&] {
+            if (deferred++) return;
+            const tRegion<int> dirt = g.Composite().level(0).dirty.TotalDirty();
+            cornerClean = !dirt.intersects(RectT<int>(0, 0, 192, 192));
+            restDirty = dirt.intersects(RectT<int>(960, 960, 1024, 1024));
+        });
+        const ChannelSet rgba = ChannelSet::standardChannels(ColorSpaceRGB, true);
+        const RectT<int> all(0, 0, 1024, 1024);
+        g.InvalidateLayer(id, rgba, &all);
+        QCoreApplication::removePostedEvents(&g, QEvent::MetaCall);
+        StallingEffect::stalled = false;
+        StallingEffect::stallAt = StallingEffect::calls + (disable ? 1 : 2);
+        g.Validate(true);
+        ASSERT_TRUE(g.AsyncJob());
+        validated = deferred = 0;
+        QElapsedTimer t;
+        t.start();
+        while (!StallingEffect::stalled && t.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(StallingEffect::stalled);
+        if (disable) {
+            const tRegion<int> before = g.Composite().level(0).dirty.TotalDirty();
+            g.SetEnableJobContext(false);
+            for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+            EXPECT_FALSE(g.JobInProcessing());
+            EXPECT_EQ(g.Composite().level(0).dirty.TotalDirty().area(), before.area());
+            EXPECT_TRUE(g.Composite().level(0).dirty.TotalDirty().intersects(RectT<int>(960, 960, 1024, 1024)));
+            EXPECT_EQ(g.PendingValidations(), 0);
+            EXPECT_EQ(validated, 0);
+            EXPECT_EQ(deferred, 0);
+            EXPECT_FALSE(g.IsValid());
+        } else {
+            const RectT<int> corner(0, 0, 10, 10);
+            g.InvalidateLayer(id, rgba, &corner);  // the background pass stops at once
+            EXPECT_EQ(g.PendingValidations(), 1);
+            t.restart();
+            while (deferred == 0 && validated == 0 && t.elapsed() < 20000) {
+                QCoreApplication::processEvents();
+                QThread::msleep(1);
+            }
+            EXPECT_EQ(validated, 0);
+            ASSERT_EQ(deferred, 1);
+            EXPECT_TRUE(cornerClean);  // the finished pass
+            EXPECT_TRUE(restDirty);    // the stopped one
+        }
+        // The next validation renders everything and announces it.
+        StallingEffect::stallAt = 0;
+        if (disable) g.Validate(true);
+        t.restart();
+        while (!g.IsValid() && t.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        ASSERT_TRUE(g.IsValid());
+        EXPECT_EQ(validated, 1);
+        EXPECT_TRUE(g.Composite().level(0).dirty.isEmpty());
+        g.StopJobContext();
+    }
 }
 
 // The job keeps the snapshot it renders alive: the workspace may drop it meanwhile, and the
