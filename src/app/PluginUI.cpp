@@ -211,6 +211,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
 {
     if (resultWord)
         *resultWord = -128;
+    // Merging some of the layers and copying several composite them in a workspace of their own,
+    // which needs a render graph like the window's.
+    workSpace.SetRenderGraphFactory([](bool) { return Nemro::App::makeEditorRenderGraph(); });
 
     // Style.
     if (qobject_cast<NemroApplication*>(QCoreApplication::instance())) {

@@ -4,6 +4,8 @@
 
 #include "ToolWindow.h"
 #include "document/Clipboard.h"
+#include "document/UserCommands.h"
+#include "document/layers/RasterLayer.h"
 #include "gui/ParamRows.h"
 #include "shell/NemroApplication.h"
 #include "shell/TMacPasteboard.h"
@@ -19,6 +21,7 @@
 #include <string_view>
 
 using namespace Nemro::AppTest;
+namespace DS = Nemro::DataStorage;
 
 namespace {
 
@@ -31,6 +34,26 @@ struct CommandWindow : ToolWindow {
     RecordingTool* toolC() { return static_cast<RecordingTool*>(palette()->getRTool(g_placed.c).get()); }
     void chooseC() { QTest::mouseClick(button(palette()->getToolAction(g_placed.c)), Qt::LeftButton); }
 };
+
+// The largest red sample among the pixels of `plane` whose alpha is not 0 (-1 when there is none).
+double redUnderAlpha(const DS::PixelPlane& plane)
+{
+    const DS::DataChannel* red = plane.channelReadOnly(DS::Red);
+    const DS::DataChannel* alpha = plane.channelReadOnly(DS::Alpha);
+    if (!red || !alpha)
+        return -1;
+    double best = -1;
+    for (int y = 0; y < plane.size().height; ++y)
+        for (int x = 0; x < plane.size().width; ++x) {
+            auto at = [&](const DS::DataChannel* c) {
+                DS::DataChannel::TileReadOnly tile(c, (y / 64) * c->tilesAcross() + x / 64);
+                return double(tile.dataT<std::uint8_t>()[(x & 63) + 64 * (y & 63)]);
+            };
+            if (at(alpha) > 0)
+                best = std::max(best, at(red));
+        }
+    return best;
+}
 
 const s_actionDef* record(const char* name)
 {
@@ -257,4 +280,35 @@ TEST(PluginUICommands, TheTablesRecordsInOrderWithUniqueNames)
         EXPECT_FALSE(names.contains(QByteArray(d.name))) << d.name;
         names.insert(QByteArray(d.name));
     }
+}
+
+TEST(PluginUICommands, MergingSomeOfTheLayersKeepsTheirPixels)
+{
+    // Two pasted red layers over the host's image, merged without the bottom one: the window's
+    // workspace renders the chosen layers in a workspace of their own.
+    CommandWindow f;
+    f.open();
+    TMacPasteboard* clipboard = NemroClipboard();
+    ASSERT_NE(clipboard, nullptr);
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    for (int i = 0; i < 2; ++i) {
+        auto* image = new QMimeData;
+        image->setImageData(picture);
+        clipboard->setMimeData(image, TMacPasteboard::Clipboard);
+        f.key(Qt::Key_V, Qt::ControlModifier);
+    }
+    clipboard->setMimeData(nullptr, TMacPasteboard::Clipboard);
+    Nemro::Document::WorkSpace& ws = f.window->WorkSpace();
+    const auto children = ws.Document()->Root()->GetChildren();
+    ASSERT_EQ(children.size(), 3u);
+    Nemro::Document::ActiveLayers pasted;
+    pasted.layers = {children[0]->Id(), children[1]->Id()};
+    for (unsigned id : pasted.layers)
+        ASSERT_GT(redUnderAlpha(ws.Document()->GetLayer(id)->RasterPlane()), 250);
+    Nemro::Document::UserCommands::MergeLayer(&ws, pasted, Nemro::Document::UserCommands::MergeLayers);
+    QApplication::processEvents();
+    const auto after = ws.Document()->Root()->GetChildren();
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_GT(redUnderAlpha(after[0]->RasterPlane()), 250);
 }
