@@ -60,12 +60,14 @@ AbstractBrushTool::~AbstractBrushTool()
 {
     m_autoTimer.stop();
     disconnect(&m_autoTimer, nullptr, this, nullptr);
+    disconnect(twinPanels.get(), nullptr, this, nullptr);
+    if (auto* app = QCoreApplication::instance()) disconnect(app, nullptr, this, nullptr);
+    // The tool owns its panels while no window holds them. A panel may be delivering the event
+    // that ended the tool (a click in the top bar, a slider release): it goes when the event loop
+    // next runs. The top-bar widget holds the full panel in its menu and the short panel.
+    if (topBarWidget && !topBarWidget->parent()) topBarWidget->deleteLater();
+    if (propertyPanel && !propertyPanel->parent()) propertyPanel->deleteLater();
     StopJobContext();
-    // The tool owns its panels while no window holds them. Deleted at once: a tool goes with its
-    // window, often after the last event loop, where a deferred deletion would never run.
-    if (m_progressBar && !m_progressBar->parent()) delete m_progressBar;
-    if (topBarWidget && !topBarWidget->parent()) delete topBarWidget;
-    if (propertyPanel && !propertyPanel->parent()) delete propertyPanel;
 }
 
 void AbstractBrushTool::copyParamsTo(AbstractBrushTool* other) const

@@ -361,8 +361,9 @@ TwinPropertyUI::TwinPropertyUI() = default;
 
 TwinPropertyUI::~TwinPropertyUI()
 {
-    // A short panel nobody took over goes with its twin.
-    if (m_shortPanel && !m_shortPanel->parent()) delete m_shortPanel.data();
+    // A short panel nobody took over goes with its twin, when the event loop next runs: it may be
+    // delivering the event that ended the twin's tool.
+    if (m_shortPanel && !m_shortPanel->parent()) m_shortPanel->deleteLater();
     if (m_contextPanel && !m_contextPanel->parent()) m_contextPanel->deleteLater();
     if (m_popupFilter && !m_popupFilter->parent()) m_popupFilter->deleteLater();
 }

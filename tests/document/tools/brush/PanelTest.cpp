@@ -15,11 +15,14 @@
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <QPointer>
+#include <algorithm>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/brush/ColorBrushTools.h"
@@ -503,6 +506,70 @@ struct KindsPanel {
         gamma->setDoubleValue(1.5);
     }
 };
+
+// The main window may let a tool go while one of its panels still delivers the event that led
+// there: the panel must outlive that delivery and go when the event loop next runs. Each case
+// clicks a check box of one panel and destroys the tool from a slot of that click.
+TEST(BrushPanel, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheEventLoopRuns)
+{
+    struct Case {
+        const char* name;
+        bool topBar;  // the box of the top-bar entry (which holds the full panel) or of the full panel alone
+    };
+    for (const Case c : {Case{"top bar", true}, Case{"full panel", false}}) {
+        SCOPED_TRACE(c.name);
+        SmartPtr<EraseBrushTool> tool(new EraseBrushTool);
+        QPointer<QWidget> full = tool->MakePropertyUI();
+        QPointer<QWidget> top = c.topBar ? tool->MakeShortPropertyUI() : nullptr;
+        QWidget* shown = c.topBar ? top.data() : full.data();
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QPointer<QCheckBox> box;
+        for (QCheckBox* b : shown->findChildren<QCheckBox*>("Sampling"))
+            if (b->isVisible() && (!c.topBar || !full->isAncestorOf(b))) box = b;
+        ASSERT_TRUE(box);
+        QPointer<QWidget> outer = shown;
+        bool aliveInSlot = false;
+        QObject::connect(box.data(), &QCheckBox::clicked, [&] {
+            tool.reset();
+            aliveInSlot = outer && box;
+        });
+        // Near the left edge: a check box reacts only around its indicator and its text.
+        QTest::mouseClick(box.data(), Qt::LeftButton, Qt::NoModifier, QPoint(std::min(6, box->width() / 2), box->height() / 2));
+        EXPECT_FALSE(tool);
+        EXPECT_TRUE(aliveInSlot) << "the panel went while it delivered the click";
+        EXPECT_TRUE(outer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(outer);
+        EXPECT_FALSE(full);
+    }
+}
+
+// A short panel that no top-bar entry took over goes with its twin, after the click that ended it.
+TEST(TwinPanels, AShortPanelOfItsOwnOutlivesAClickThatEndsItsTwin)
+{
+    QCheckBox source(QStringLiteral("Lock"));
+    source.setObjectName("Lock");
+    source.show();  // a source hidden in its panel hides its copy
+    auto twin = std::make_unique<TwinPropertyUI>();
+    QPointer<QWidget> shortPanel = twin->MakeShortUI({&source});
+    ASSERT_TRUE(shortPanel && !shortPanel->parent());
+    shortPanel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(shortPanel.data()));
+    QPointer<QCheckBox> box = shortPanel->findChild<QCheckBox*>("Lock");
+    ASSERT_TRUE(box);
+    bool aliveInSlot = false;
+    QObject::connect(box.data(), &QCheckBox::clicked, [&] {
+        twin.reset();
+        aliveInSlot = shortPanel && box;
+    });
+    QTest::mouseClick(box.data(), Qt::LeftButton);
+    EXPECT_FALSE(twin);
+    EXPECT_TRUE(aliveInSlot) << "the short panel went while it delivered the click";
+    EXPECT_TRUE(source.isChecked());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shortPanel);
+}
 
 TEST(TwinPanels, EveryKindOfControlIsCopiedAndCarriesItsValue)
 {
