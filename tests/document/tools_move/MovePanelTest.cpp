@@ -4,6 +4,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPointer>
+#include <algorithm>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
@@ -206,4 +208,44 @@ TEST(MovePanel, TopBarShortPanelAndFullPanelStayInStepBothWays)
     EXPECT_FALSE(shortBounds->isChecked());
     EXPECT_TRUE(shortAuto->isChecked());
     EXPECT_EQ(shortGroup->currentText(), QStringLiteral("Layer"));
+}
+
+// The main window may let the tool go while one of its panels still delivers the event that led
+// there: the panel must outlive that delivery and go when the event loop next runs. Each case
+// clicks a check box of one panel and destroys the tool from a slot of that click.
+TEST(MovePanel, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheEventLoopRuns)
+{
+    struct Case {
+        const char* name;
+        bool topBar;  // the box of the top-bar entry (which holds the full panel) or of the full panel alone
+        const char* box;
+    };
+    for (const Case c : {Case{"top bar", true, "chShowBounds"}, Case{"top bar auto select", true, "ui_chAutoSelect"},
+                         Case{"full panel", false, "chShowBounds"}}) {
+        SCOPED_TRACE(c.name);
+        SmartPtr<MoveTool> tool(new MoveTool(true));
+        QPointer<QWidget> full = tool->MakePropertyUI();
+        QPointer<QWidget> top = c.topBar ? tool->MakeShortPropertyUI() : nullptr;
+        QWidget* shown = c.topBar ? top.data() : full.data();
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QPointer<QCheckBox> box;
+        for (QCheckBox* b : shown->findChildren<QCheckBox*>(QLatin1String(c.box)))
+            if (b->isVisible() && (!c.topBar || !full->isAncestorOf(b))) box = b;
+        ASSERT_TRUE(box);
+        QPointer<QWidget> outer = shown;
+        bool aliveInSlot = false;
+        QObject::connect(box.data(), &QCheckBox::clicked, [&] {
+            tool.reset();
+            aliveInSlot = outer && box;
+        });
+        // Near the left edge: a check box reacts only around its indicator and its text.
+        QTest::mouseClick(box.data(), Qt::LeftButton, Qt::NoModifier, QPoint(std::min(6, box->width() / 2), box->height() / 2));
+        EXPECT_FALSE(tool);
+        EXPECT_TRUE(aliveInSlot) << "the panel went while it delivered the click";
+        EXPECT_TRUE(outer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(outer);
+        EXPECT_FALSE(full);
+    }
 }

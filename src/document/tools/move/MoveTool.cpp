@@ -110,10 +110,13 @@ MoveTool::~MoveTool()
 {
     stopTimers();
     disconnect(m_twin.get(), nullptr, this, nullptr);
-    if (m_popup && !m_popup->parent()) delete m_popup;
-    // The top-bar entry holds the full panel in its menu while no window has taken it.
-    if (m_topBar && !m_topBar->parent()) delete m_topBar;
-    if (m_panel && !m_panel->parent()) delete m_panel;
+    // The top-bar entry holds the full panel in its menu while no window has taken it. A panel
+    // may be delivering the event that ended the tool (a click on one of its boxes): the panels
+    // and the popup's event object go when the event loop next runs.
+    if (m_popup && !m_popup->parent()) m_popup->deleteLater();
+    if (m_popupEvent && !m_popupEvent->parent()) m_popupEvent->deleteLater();
+    if (m_topBar && !m_topBar->parent()) m_topBar->deleteLater();
+    if (m_panel && !m_panel->parent()) m_panel->deleteLater();
 }
 
 SmartPtr<WorkSpaceTool> MoveTool::Clone() const

@@ -260,7 +260,7 @@ private:
     mutable std::vector<QToolButton*> m_alignButtons;
     mutable std::vector<QWidget*> m_panelWidgets;
     mutable QPointer<QWidget> m_popup;
-    mutable QObject* m_popupEvent = nullptr;
+    mutable QPointer<QObject> m_popupEvent;
     std::vector<std::pair<QWidget*, QWidget*>> m_popupCopies;
     std::vector<int> m_popupValues;
     // The top-bar entry (the short panel beside the tool button) and the twin that keeps the
