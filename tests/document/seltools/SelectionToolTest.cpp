@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QSpinBox>
 #include <QLineEdit>
+#include <QPointer>
+#include <algorithm>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -519,4 +521,45 @@ TEST(SelectionTools, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettin
     EXPECT_TRUE(antialias->isChecked());
     EXPECT_EQ(feather->value(), 9);
     EXPECT_TRUE(exclude->isChecked());
+}
+
+// The main window may let a tool go while one of its panels still delivers the event that led
+// there: the panel must outlive that delivery and go when the event loop next runs. Each case
+// clicks a button of one panel (a create mode or an option) and destroys the tool from a slot of
+// that click.
+TEST(SelectionTools, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheEventLoopRuns)
+{
+    struct Case {
+        const char* name;
+        bool topBar;  // the button of the top-bar entry (which holds the full panel) or of the full panel alone
+        const char* button;
+    };
+    for (const Case c : {Case{"top bar mode", true, "bnCreate2"}, Case{"top bar option", true, "ui_chAntialias"},
+                         Case{"full panel mode", false, "bnCreate2"}, Case{"full panel option", false, "ui_chAntialias"}}) {
+        SCOPED_TRACE(c.name);
+        SmartPtr<EllipseSelectionTool> tool(new EllipseSelectionTool);
+        QPointer<QWidget> full = tool->MakePropertyUI();
+        QPointer<QWidget> top = c.topBar ? tool->MakeShortPropertyUI() : nullptr;
+        QWidget* shown = c.topBar ? top.data() : full.data();
+        shown->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+        QPointer<QAbstractButton> button;
+        for (QAbstractButton* b : shown->findChildren<QAbstractButton*>(QLatin1String(c.button)))
+            if (b->isVisible() && (!c.topBar || !full->isAncestorOf(b))) button = b;
+        ASSERT_TRUE(button);
+        QPointer<QWidget> outer = shown;
+        bool aliveInSlot = false;
+        QObject::connect(button.data(), &QAbstractButton::clicked, [&] {
+            tool.reset();
+            aliveInSlot = outer && button;
+        });
+        // Near the left edge: a check box reacts only around its indicator and its text.
+        QTest::mouseClick(button.data(), Qt::LeftButton, Qt::NoModifier, QPoint(std::min(6, button->width() / 2), button->height() / 2));
+        EXPECT_FALSE(tool);
+        EXPECT_TRUE(aliveInSlot) << "the panel went while it delivered the click";
+        EXPECT_TRUE(outer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(outer);
+        EXPECT_FALSE(full);
+    }
 }

@@ -56,10 +56,13 @@ AbstractSelectionTool::AbstractSelectionTool()
 AbstractSelectionTool::~AbstractSelectionTool()
 {
     disconnect(&m_twin, nullptr, this, nullptr);
-    if (m_contextPopup) delete m_contextPopup.data();
-    // The top-bar entry holds the full panel in its menu while no window has taken it.
-    if (m_shortPanel && !m_shortPanel->parentWidget()) delete m_shortPanel;
-    if (m_fullPanel && !m_fullPanel->parentWidget()) delete m_fullPanel;
+    if (qApp) disconnect(qApp, nullptr, this, nullptr);
+    // The top-bar entry holds the full panel in its menu while no window has taken it. A panel
+    // may be delivering the event that ended the tool (a click on a mode button): it goes when
+    // the event loop next runs. The context popup belongs to the image window; the twin lets a
+    // popup without one go.
+    if (m_shortPanel && !m_shortPanel->parentWidget()) m_shortPanel->deleteLater();
+    if (m_fullPanel && !m_fullPanel->parentWidget()) m_fullPanel->deleteLater();
 }
 
 void AbstractSelectionTool::CopyParamsTo(AbstractSelectionTool* other) const
@@ -285,7 +288,6 @@ QWidget* AbstractSelectionTool::MakeContextUI() const
         line->setFrameShadow(QFrame::Sunken);
         layout->insertWidget(1, line);
     }
-    m_contextPopup = popup;
     return popup;
 }
 

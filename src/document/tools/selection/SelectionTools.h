@@ -110,7 +110,6 @@ protected:
     mutable QPointer<QWidget> m_shortPanel;
     mutable std::vector<QWidget*> m_shortSources;
     mutable std::vector<QPointer<QWidget>> m_contextSources;
-    mutable QPointer<QWidget> m_contextPopup;
     mutable QToolButton* m_modeButtons[4] = {};
     mutable QToolButton* m_shortModeButtons[4] = {};
     mutable QPointer<QToolButton> m_popupModeButtons[4];
