@@ -29,6 +29,7 @@
 #include "gui/GeneralSlider.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
+#include "support/PanelTeardown.h"
 
 using namespace SelToolsTest;
 using namespace Nemro::Document::Tool;
@@ -692,17 +693,8 @@ TEST(CropTool, CropAndTextEntriesOutliveAClickThatEndsTheirTool)
         QPointer<QWidget> top = tool->MakeShortPropertyUI();
         top->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top.data()));
-        QPointer<QToolButton> button = top->findChild<QToolButton*>(QStringLiteral("btnTool"));
-        ASSERT_TRUE(button);
-        bool aliveInSlot = false;
-        QObject::connect(button.data(), &QToolButton::clicked, [&] {
-            tool.reset();
-            aliveInSlot = top && button;
-        });
-        QTest::mouseClick(button.data(), Qt::LeftButton);
+        Nemro::TestSupport::expectPanelOutlivesAClickThatEndsItsOwner(
+            top, top->findChild<QToolButton*>(QStringLiteral("btnTool")), [&] { tool.reset(); });
         EXPECT_FALSE(tool);
-        EXPECT_TRUE(aliveInSlot) << "the entry went while it delivered the click";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(top);
     }
 }

@@ -22,6 +22,7 @@
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
 #include "datastorage/foundation/Settings.h"
+#include "support/PanelTeardown.h"
 
 static void initTranslations() { Q_INIT_RESOURCE(translations); }
 
@@ -543,23 +544,9 @@ TEST(SelectionTools, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheE
         QWidget* shown = c.topBar ? top.data() : full.data();
         shown->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-        QPointer<QAbstractButton> button;
-        for (QAbstractButton* b : shown->findChildren<QAbstractButton*>(QLatin1String(c.button)))
-            if (b->isVisible() && (!c.topBar || !full->isAncestorOf(b))) button = b;
-        ASSERT_TRUE(button);
-        QPointer<QWidget> outer = shown;
-        bool aliveInSlot = false;
-        QObject::connect(button.data(), &QAbstractButton::clicked, [&] {
-            tool.reset();
-            aliveInSlot = outer && button;
-        });
-        // Near the left edge: a check box reacts only around its indicator and its text.
-        QTest::mouseClick(button.data(), Qt::LeftButton, Qt::NoModifier, QPoint(std::min(6, button->width() / 2), button->height() / 2));
+        Nemro::TestSupport::expectPanelOutlivesAClickThatEndsItsOwner(
+            shown, Nemro::TestSupport::visibleButton(shown, full, c.button), [&] { tool.reset(); }, true);
         EXPECT_FALSE(tool);
-        EXPECT_TRUE(aliveInSlot) << "the panel went while it delivered the click";
-        EXPECT_TRUE(outer);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(outer);
         EXPECT_FALSE(full);
     }
 }

@@ -17,6 +17,7 @@
 #include "support/ContextCatalogue.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/tools/move/MoveTool.h"
+#include "support/PanelTeardown.h"
 
 using namespace ToolTest;
 using Nemro::Document::Tool::MoveTool;
@@ -229,23 +230,9 @@ TEST(MovePanel, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheEventL
         QWidget* shown = c.topBar ? top.data() : full.data();
         shown->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-        QPointer<QCheckBox> box;
-        for (QCheckBox* b : shown->findChildren<QCheckBox*>(QLatin1String(c.box)))
-            if (b->isVisible() && (!c.topBar || !full->isAncestorOf(b))) box = b;
-        ASSERT_TRUE(box);
-        QPointer<QWidget> outer = shown;
-        bool aliveInSlot = false;
-        QObject::connect(box.data(), &QCheckBox::clicked, [&] {
-            tool.reset();
-            aliveInSlot = outer && box;
-        });
-        // Near the left edge: a check box reacts only around its indicator and its text.
-        QTest::mouseClick(box.data(), Qt::LeftButton, Qt::NoModifier, QPoint(std::min(6, box->width() / 2), box->height() / 2));
+        Nemro::TestSupport::expectPanelOutlivesAClickThatEndsItsOwner(
+            shown, Nemro::TestSupport::visibleButton(shown, full, c.box), [&] { tool.reset(); }, true);
         EXPECT_FALSE(tool);
-        EXPECT_TRUE(aliveInSlot) << "the panel went while it delivered the click";
-        EXPECT_TRUE(outer);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(outer);
         EXPECT_FALSE(full);
     }
 }

@@ -24,6 +24,7 @@
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
 #include "gpu/ImageScale.h"
+#include "support/PanelTeardown.h"
 
 using namespace Nemro;
 using namespace Nemro::Document;
@@ -388,17 +389,8 @@ TEST(ViewTools, AToolGoneWhileItsTopBarEntryDeliversAClickLeavesTheEntryUntilThe
         QPointer<QWidget> top = tool->MakeShortPropertyUI();
         top->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top.data()));
-        QPointer<QAbstractButton> button = top->findChild<QAbstractButton*>(QString::fromLatin1(c.button));
-        ASSERT_TRUE(button);
-        bool aliveInSlot = false;
-        QObject::connect(button.data(), &QAbstractButton::clicked, [&] {
-            tool.reset();
-            aliveInSlot = top && button;
-        });
-        QTest::mouseClick(button.data(), Qt::LeftButton);
+        Nemro::TestSupport::expectPanelOutlivesAClickThatEndsItsOwner(
+            top, top->findChild<QAbstractButton*>(QString::fromLatin1(c.button)), [&] { tool.reset(); });
         EXPECT_FALSE(tool);
-        EXPECT_TRUE(aliveInSlot) << "the entry went while it delivered the click";
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(top);
     }
 }

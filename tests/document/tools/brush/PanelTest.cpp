@@ -29,6 +29,7 @@
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
+#include "support/PanelTeardown.h"
 
 #include <QTranslator>
 
@@ -524,23 +525,9 @@ TEST(BrushPanel, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheEvent
         QWidget* shown = c.topBar ? top.data() : full.data();
         shown->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
-        QPointer<QCheckBox> box;
-        for (QCheckBox* b : shown->findChildren<QCheckBox*>("Sampling"))
-            if (b->isVisible() && (!c.topBar || !full->isAncestorOf(b))) box = b;
-        ASSERT_TRUE(box);
-        QPointer<QWidget> outer = shown;
-        bool aliveInSlot = false;
-        QObject::connect(box.data(), &QCheckBox::clicked, [&] {
-            tool.reset();
-            aliveInSlot = outer && box;
-        });
-        // Near the left edge: a check box reacts only around its indicator and its text.
-        QTest::mouseClick(box.data(), Qt::LeftButton, Qt::NoModifier, QPoint(std::min(6, box->width() / 2), box->height() / 2));
+        Nemro::TestSupport::expectPanelOutlivesAClickThatEndsItsOwner(
+            shown, Nemro::TestSupport::visibleButton(shown, full, "Sampling"), [&] { tool.reset(); }, true);
         EXPECT_FALSE(tool);
-        EXPECT_TRUE(aliveInSlot) << "the panel went while it delivered the click";
-        EXPECT_TRUE(outer);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(outer);
         EXPECT_FALSE(full);
     }
 }
@@ -556,19 +543,10 @@ TEST(TwinPanels, AShortPanelOfItsOwnOutlivesAClickThatEndsItsTwin)
     ASSERT_TRUE(shortPanel && !shortPanel->parent());
     shortPanel->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(shortPanel.data()));
-    QPointer<QCheckBox> box = shortPanel->findChild<QCheckBox*>("Lock");
-    ASSERT_TRUE(box);
-    bool aliveInSlot = false;
-    QObject::connect(box.data(), &QCheckBox::clicked, [&] {
-        twin.reset();
-        aliveInSlot = shortPanel && box;
-    });
-    QTest::mouseClick(box.data(), Qt::LeftButton);
+    Nemro::TestSupport::expectPanelOutlivesAClickThatEndsItsOwner(
+        shortPanel, shortPanel->findChild<QCheckBox*>("Lock"), [&] { twin.reset(); });
     EXPECT_FALSE(twin);
-    EXPECT_TRUE(aliveInSlot) << "the short panel went while it delivered the click";
     EXPECT_TRUE(source.isChecked());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(shortPanel);
 }
 
 TEST(TwinPanels, EveryKindOfControlIsCopiedAndCarriesItsValue)
