@@ -23,6 +23,13 @@ inline int roundHalfAway(double v)
     return int(v < 0 ? v - 0.5 : v + 0.5);
 }
 
+// A whole coordinate held within the same limit (NaN is 0): floor and ceiling of a box's edges.
+inline int heldCoordinate(double v)
+{
+    if (v != v) return 0;
+    return int(std::clamp(v, -double(kRoundedCoordinateLimit), double(kRoundedCoordinateLimit)));
+}
+
 inline Detail::RectT<int> roundedRect(const Detail::RectT<double>& r)
 {
     return Detail::RectT<int>(roundHalfAway(r.left), roundHalfAway(r.top), roundHalfAway(r.right),

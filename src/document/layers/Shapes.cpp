@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "datastorage/foundation/Region.h"
+#include "document/layers/RasterLayerSupport.h"
 
 namespace Nemro {
 
@@ -395,7 +396,9 @@ const QPainterPath& Shapes::GetQPath(BufferMgr& buffers) const
 RectT<int> Shapes::BoundsBox(BufferMgr& buffers) const
 {
     auto outward = [](const RectT<double>& r) {
-        return RectT<int>(int(std::floor(r.left)), int(std::floor(r.top)), int(std::ceil(r.right)), int(std::ceil(r.bottom)));
+        using RasterSupport::heldCoordinate;
+        return RectT<int>(heldCoordinate(std::floor(r.left)), heldCoordinate(std::floor(r.top)),
+                          heldCoordinate(std::ceil(r.right)), heldCoordinate(std::ceil(r.bottom)));
     };
     Detail::tRegion<int> region;
     bool first = true;

@@ -1,5 +1,6 @@
 #include "document/layers/ShapesLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cmm/ColorTransfer.h"
@@ -10,6 +11,12 @@
 namespace Nemro::Document {
 
 using namespace Nemro::DataStorage;
+
+namespace {
+// Wider than the widest plane a shapes layer renders into.
+constexpr int kMaxPenWidthForBounds = 1 << 20;
+}  // namespace
+
 using Detail::PointT;
 using Detail::RectT;
 using Detail::SizeT;
@@ -64,8 +71,11 @@ ShapesLayer::sDataHolder::sDataHolder(const sDataHolder& other)
 int ShapesLayer::sDataHolder::ExtraBounds() const
 {
     if (params.penMode == 0 || params.penWidth < 2) return 0;
-    if (params.joinStyle != int(Qt::MiterJoin)) return params.penWidth / 2;
-    return int(2.0 * params.penWidth);
+    // A pen wider than any plane (a width read from a file) is held there, which keeps the
+    // margin and the box around it representable.
+    const int width = std::min(params.penWidth, kMaxPenWidthForBounds);
+    if (params.joinStyle != int(Qt::MiterJoin)) return width / 2;
+    return 2 * width;
 }
 
 // ---- layer -------------------------------------------------------------------------------------

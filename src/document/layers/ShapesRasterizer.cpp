@@ -26,6 +26,7 @@ using Detail::tRegion;
 namespace {
 
 using RasterSupport::roundHalfAway;
+using RasterSupport::heldCoordinate;
 using RasterSupport::roundedRect;
 using RasterSupport::roundUp64;
 
@@ -241,8 +242,9 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
                 painter.setTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32));
                 // The clip is the tile's whole pre-image (rounded outwards): it spares drawing what
                 // the tile cannot show, and never cuts the antialiased edge pixels the tile shows.
-                const int cl = int(std::floor(pre.left)) - 1, ct = int(std::floor(pre.top)) - 1;
-                painter.setClipRect(QRect(cl, ct, int(std::ceil(pre.right)) + 1 - cl, int(std::ceil(pre.bottom)) + 1 - ct));
+                const int cl = heldCoordinate(std::floor(pre.left)) - 1, ct = heldCoordinate(std::floor(pre.top)) - 1;
+                painter.setClipRect(QRect(cl, ct, heldCoordinate(std::ceil(pre.right)) + 1 - cl,
+                                          heldCoordinate(std::ceil(pre.bottom)) + 1 - ct));
             }
             PrivateText::clear4(S.bits(), 0, 0, T.width(), T.height(), int(S.bytesPerLine()));
             painter.drawPath(path);

@@ -1,5 +1,6 @@
 // Shapes layers and their rasteriser, compared with the toolkit's painter drawing the same paths.
 #include <cmath>
+#include <limits>
 
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -201,6 +202,43 @@ TEST(ShapesRasteriser, ShapesScaledBeyondAnyPlaneRenderNothing)
         d->shapes.exclusiveData()->scale = {factor, factor};
         d->UpdateRasterPlane(tRegion<int>(), ISize(100, 100), PointT<int>(0, 0), mgr, nullptr);
         EXPECT_EQ(d->rasterPlane.size(), before) << factor;
+    }
+}
+
+// Points and pen widths read from a file can lie beyond any integer: the box is held at the
+// rounding limit (NaN at 0), stays representable with the pen's margin, and nothing is rendered.
+TEST(ShapesRasteriser, PointsAndPenWidthsBeyondAnyIntegerRenderNothing)
+{
+    const int limit = RasterSupport::kRoundedCoordinateLimit;
+    for (const double far : {3.24835e30, 1e300, std::numeric_limits<double>::infinity(), std::nan("")}) {
+        const bool nan = far != far;
+        for (const int penWidth : {0, 8, std::numeric_limits<int>::max()}) {
+            BufferMgr mgr;
+            Holder::sParamsFill params;
+            params.fillColor = QColor(30, 160, 90);
+            params.penMode = penWidth ? 1 : 0;
+            params.penWidth = penWidth;
+            SharedPtr<Holder> h = ellipseHolder(30, 30, params);
+            Holder* d = h.exclusiveData();
+            d->UpdateRasterPlane(tRegion<int>(), ISize(100, 100), PointT<int>(0, 0), mgr, nullptr);
+            const ISize before = d->rasterPlane.size();
+            SharedPtr<Shape_Elements> path(new Shape_Elements);
+            path.exclusiveData()->moveTo(-far, 0);
+            path.exclusiveData()->lineTo(far, 10);
+            path.exclusiveData()->lineTo(0, 10);
+            d->shapes.exclusiveData()->rwPaths().push_back(path);
+            const Detail::RectT<int> box = d->shapes->BoundsBox(mgr);
+            if (!nan) {
+                EXPECT_EQ(box.right, limit) << far;
+            }
+            EXPECT_GE(box.left, -limit) << far;
+            EXPECT_LE(box.right, limit) << far;
+            EXPECT_LE(int64_t(box.width()) + 2 * d->ExtraBounds(), std::numeric_limits<int>::max()) << far;
+            d->UpdateRasterPlane(tRegion<int>(), ISize(100, 100), PointT<int>(0, 0), mgr, nullptr);
+            if (!nan) {
+                EXPECT_EQ(d->rasterPlane.size(), before) << far << " pen " << penWidth;
+            }
+        }
     }
 }
 
