@@ -184,7 +184,7 @@ Q_SIGNALS:
 
 public Q_SLOTS:
     void Validate() { Validate(true); }
-    void ViewportZoomed(double zoom);
+    void ViewportZoomed(double zoom) override;
     void ViewportPanned();
     virtual void SignalFromWorkThread(int code, const void* data);
 

@@ -114,8 +114,10 @@ public:
     // The viewport whose zoom and visible area steer the asynchronous render (null: none; every
     // validation then renders level 0 on the calling thread). Not owned.
     virtual void SetImageViewport(RenderViewport* viewport) { (void)viewport; }
-    // The viewport's zoom or visible area changed.
+    // The viewport's visible area moved or changed size.
     virtual void ViewportChanged() {}
+    // The viewport's zoom changed to `zoom` (1: one image pixel to one view pixel).
+    virtual void ViewportZoomed(double zoom) { (void)zoom; }
     // Marks an area of a layer (document coordinates) or all of it (null area) to be rendered
     // again, for the given channels, and asks for a validation.
     virtual void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels,

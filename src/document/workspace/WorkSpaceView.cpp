@@ -374,9 +374,9 @@ void WorkSpace::ImageWindowEffectSchemeChanged(int what)
     }
 }
 
-void WorkSpace::ImageWindowZoomed(double)
+void WorkSpace::ImageWindowZoomed(double zoom)
 {
-    if (m_graph) m_graph->ViewportChanged();
+    if (m_graph) m_graph->ViewportZoomed(zoom);
 }
 
 void WorkSpace::ImageWindowMoved(Nemro::DPoint)
