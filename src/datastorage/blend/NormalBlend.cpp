@@ -269,7 +269,9 @@ private:
 
     // Source-over in G. A transparent source (a = 0) and the union alpha 0 keep the backdrop
     // colour, converted straight from its own type to the result's, as the shortcut's copy of
-    // a transparent source tile does.
+    // a transparent source tile does; a source over a transparent backdrop (ab = 0) is the
+    // source colour converted straight to the result's type, as the shortcut's copy of the
+    // source over a transparent backdrop tile is.
     static sample_t<R> over(sample_t<X> cb, sample_t<X> ab, sample_t<S> cs, const OverFactor& f)
     {
         if constexpr (G == TypeUInt16) {
@@ -288,9 +290,11 @@ private:
             const double qd = std::min(double(num) * 65535.0 / double(ar + uint32_t(ar == 0)), 65535.0);
             const sample_t<R> blended = conv<-2, R>(uint16_t(int32_t(qd)));
             const sample_t<R> kept = conv<X, R>(cb);
-            return ((a == 0) | (ar == 0)) ? kept : blended;
+            const sample_t<R> source = conv<S, R>(cs);
+            return ((a == 0) | (ar == 0)) ? kept : (AB == 0 ? source : blended);
         } else {
             if (isZero<G>(f.a)) return conv<X, R>(cb);
+            if (isZero<X>(ab)) return conv<S, R>(cs);
             const float a = f.a;
             const float fab = conv<X, -3>(ab);
             const float ar = (fab + a) - fmulz(fab, a);

@@ -96,10 +96,11 @@ NEMRO_BLEND_AVX2 __m256i over16(__m256i cb, __m256i ab, __m256i cs, __m256i a)
     const __m256i klo = overHalf(_mm256_add_epi32(t1lo, t2lo), arlo);
     const __m256i khi = overHalf(_mm256_add_epi32(t1hi, t2hi), arhi);
     const __m256i k = _mm256_permute4x64_epi64(_mm256_packus_epi32(klo, khi), 0xD8);
-    // A transparent source or a union alpha of 0 keeps the backdrop colour.
+    // A transparent source or a union alpha of 0 keeps the backdrop colour; over a transparent
+    // backdrop the source colour is taken as it is.
     const __m256i zero = _mm256_setzero_si256();
     const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(ar, zero));
-    return _mm256_blendv_epi8(k, cb, keep);
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(k, cs, _mm256_cmpeq_epi16(ab, zero)), cb, keep);
 }
 
 // conv<-2, -1>: floor((v + 127) / 257), 16-bit lanes: v + 127 saturated (every v above 65408
@@ -124,6 +125,7 @@ NEMRO_BLEND_AVX2 __m256i lerp16(__m256i cb, __m256i cs, __m256i t)
 // colour channels of a pixel.
 struct OverTerms {
     __m256i a, ab, AB, ar, na, keep;
+    __m256i abZero;  // a transparent backdrop: the source colour as it is
     __m256i ar257Lo, ar257Hi;  // 257 ar in 32-bit lanes
     __m256i c0Lo, c0Hi;        // -130 ar in 32-bit lanes
     __m256 rcpLo, rcpHi;       // 255 times the approximate reciprocal of ar
@@ -159,6 +161,7 @@ NEMRO_BLEND_AVX2 OverTerms overTerms(__m256i ab, __m256i a)
     t.na = _mm256_xor_si256(a, _mm256_set1_epi16(-1));
     const __m256i zero = _mm256_setzero_si256();
     t.keep = _mm256_or_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(t.ar, zero));
+    t.abZero = _mm256_cmpeq_epi16(ab, zero);
     t.ab = ab;
     const __m256i arLo = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(t.ar));
     const __m256i arHi = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(t.ar, 1));
@@ -201,7 +204,7 @@ NEMRO_BLEND_AVX2 __m256i overWith(const OverTerms& t, __m256i cb, __m256i cs)
     const __m256i kLo = overHalfFromBelow(numLo, t.rcpLo, t.ar257Lo, t.c0Lo);
     const __m256i kHi = overHalfFromBelow(numHi, t.rcpHi, t.ar257Hi, t.c0Hi);
     const __m256i k = _mm256_permute4x64_epi64(_mm256_packus_epi32(kLo, kHi), 0xD8);
-    return _mm256_blendv_epi8(k, cb, t.keep);
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(k, cs, t.abZero), cb, t.keep);
 }
 
 }  // namespace
@@ -526,10 +529,10 @@ constexpr int kRun = 256;
 // The terms of 32 pixels: pixels 0-7 and 16-23 in the low half, 8-15 and 24-31 in the high one
 // (the order of unpacklo / unpackhi on bytes, which packus undoes); keep marks the bytes whose
 // result is their backdrop colour: a transparent source (a = 0; the union alpha ar >= a is 0
-// only there too).
+// only there too); take those whose result is the source colour: a transparent backdrop.
 struct Step {
     Terms lo, hi;
-    __m256i keep;
+    __m256i keep, take;
 };
 
 // A run in two steps: the terms of every pixel (and the union) first, then each colour channel
@@ -566,6 +569,7 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
             const __m256i arLo = terms<Narrow>(step.lo, _mm256_unpacklo_epi8(abv, zero), aLo);
             const __m256i arHi = terms<Narrow>(step.hi, _mm256_unpackhi_epi8(abv, zero), aHi);
             step.keep = _mm256_packs_epi16(_mm256_cmpeq_epi16(aLo, zero), _mm256_cmpeq_epi16(aHi, zero));
+            step.take = _mm256_cmpeq_epi8(abv, zero);
             if (j.unite)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(j.unite + base + i),
                                     _mm256_packus_epi16(to8(arLo), to8(arHi)));
@@ -597,8 +601,9 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
                     const Step& step = run[i / 32];
                     const __m256i lo = narrowQuotient<Direct>(step.lo, num[i / 32][0]);
                     const __m256i hi = narrowQuotient<Direct>(step.hi, num[i / 32][1]);
+                    const __m256i k = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), load32(cs + i), step.take);
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
-                                        _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), load32(cb + i), step.keep));
+                                        _mm256_blendv_epi8(k, load32(cb + i), step.keep));
                 }
                 continue;
             }
@@ -609,8 +614,8 @@ __attribute__((target("avx2,fma"))) void rows(const OverChannels& j, int n)
                     over<Narrow, Direct>(step.lo, _mm256_unpacklo_epi8(b, zero), _mm256_unpacklo_epi8(s, zero));
                 const __m256i hi =
                     over<Narrow, Direct>(step.hi, _mm256_unpackhi_epi8(b, zero), _mm256_unpackhi_epi8(s, zero));
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i),
-                                    _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), b, step.keep));
+                const __m256i k = _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), s, step.take);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(r + i), _mm256_blendv_epi8(k, b, step.keep));
             }
         }
     }

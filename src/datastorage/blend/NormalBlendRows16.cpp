@@ -75,10 +75,11 @@ NEMRO_BLEND16_AVX2 __m256i over16(__m256i cb, __m256i ab, __m256i cs, __m256i a)
     const __m256i t1 = mul16(mul16(ab, cb), _mm256_xor_si256(a, _mm256_set1_epi16(-1)));
     const __m256i num = _mm256_adds_epu16(t1, mul16(cs, a));
     const __m256i k = quotient16(num, ar);
-    // A transparent source or a union alpha of 0 keeps the backdrop colour.
+    // A transparent source or a union alpha of 0 keeps the backdrop colour; over a transparent
+    // backdrop the source colour is taken as it is.
     const __m256i zero = _mm256_setzero_si256();
     const __m256i keep = _mm256_or_si256(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(ar, zero));
-    return _mm256_blendv_epi8(k, cb, keep);
+    return _mm256_blendv_epi8(_mm256_blendv_epi8(k, cs, _mm256_cmpeq_epi16(ab, zero)), cb, keep);
 }
 
 // A short row of 1 to 15 samples in registers, without a trip through memory (a padded copy

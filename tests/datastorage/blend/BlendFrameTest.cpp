@@ -284,6 +284,74 @@ TEST(NormalBlend, TransparentSourcePixelsKeepTheBackdropExactly)
         }
 }
 
+// A source over a fully transparent backdrop pixel gives the source colour exactly (converted to
+// the result's type), whether the backdrop alpha is one value for the tile (the shortcut copies
+// the source) or one pixel among others (the block process), so the result does not depend on
+// where the tiles fall. Faint source alphas are where a rounded source-over loses the colour.
+TEST(NormalBlend, TransparentBackdropPixelsTakeTheSourceExactly)
+{
+    const int codes[] = {-1, -2, -3};
+    std::mt19937 rng(7);
+    for (int r : codes)
+        for (int x : codes)
+            for (int s : codes)
+                for (int a : codes)
+                    for (int width : {1, 63, 64, 65, 150}) {
+                        const SizeT<int> size(width, 70);
+                        DataChannel cb(size, x), ab(size, x), cs(size, s), as(size, a);
+                        fillAll(ab, 0);
+                        // One covered backdrop pixel makes every tile of its row a computed block.
+                        for (int tx = 0; tx < width; tx += 64) setSample(ab, tx, 3, maxOf(x) / 2);
+                        for (int y = 0; y < 70; ++y)
+                            for (int xx = 0; xx < width; ++xx) {
+                                const auto any = [&](int t) {
+                                    return t == -3 ? double(rng() % 1000) / 999.0 : double(rng() % (int(maxOf(t)) + 1));
+                                };
+                                setSample(cb, xx, y, any(x));
+                                setSample(cs, xx, y, any(s));
+                                // Faint alphas (1, 2, 3 steps) and any other, never 0.
+                                const int k = int(rng() % 4);
+                                setSample(as, xx, y,
+                                          a == -3 ? (k < 3 ? (k + 1) * 1e-4 : (1 + rng() % 999) / 999.0)
+                                                  : (k < 3 ? k + 1 : 1 + rng() % int(maxOf(a))));
+                            }
+                        for (float opacity : {1.0f, 0.5f}) {
+                            SCOPED_TRACE(std::to_string(r) + " " + std::to_string(x) + " " + std::to_string(s) + " " +
+                                         std::to_string(a) + " width " + std::to_string(width) + " opacity " +
+                                         std::to_string(opacity));
+                            DataProcessingPtr op = GetDataProcessing_blend(r, x, x, s, a);
+                            op->setOpacity(opacity);
+                            DataChannel out(size, r), alone(size, r);
+                            DataProcessingResult res;
+                            res.channel = &out;
+                            res.region = tRegion<int>(out.bounds());
+                            DataProcessing(*op, res, {&cb, {0, 0}}, {&ab, {0, 0}}, {&cs, {0, 0}}, {&as, {0, 0}},
+                                           nullptr);
+                            // The source alone, as the shortcut's copy gives it.
+                            DataProcessingPtr copy = GetDataProcessing_blend(r, s, s, s, a);
+                            DataChannel none(size, s);
+                            fillAll(none, 0);
+                            DataProcessingResult cres;
+                            cres.channel = &alone;
+                            cres.region = tRegion<int>(alone.bounds());
+                            DataProcessing(*copy, cres, {&cs, {0, 0}}, {&none, {0, 0}}, {&cs, {0, 0}}, {&as, {0, 0}},
+                                           nullptr);
+                            int bad = 0;
+                            for (int y = 0; y < 70 && bad < 3; ++y)
+                                for (int xx = 0; xx < width && bad < 3; ++xx) {
+                                    if (y == 3 && xx % 64 == 0) continue;
+                                    if (sample(out, xx, y) != sample(alone, xx, y) && !(r == -3 &&
+                                        bitsOf(floatSample(out, xx, y)) == bitsOf(floatSample(alone, xx, y)))) {
+                                        ++bad;
+                                        ADD_FAILURE() << "at " << xx << "," << y << ": (" << sample(cb, xx, y) << ", 0, "
+                                                      << sample(cs, xx, y) << ", " << sample(as, xx, y) << ") gives "
+                                                      << sample(out, xx, y) << ", the source " << sample(alone, xx, y);
+                                    }
+                                }
+                        }
+                    }
+}
+
 TEST(BlendFamilies, EachWrittenFamilyHasItsFactory)
 {
     EXPECT_EQ(blendFactory(BlendFamily::Normal), &GetDataProcessing_blend);
@@ -313,7 +381,8 @@ namespace Nemro::BlendTest {
 namespace {
 
 // The 16-bit source-over against its integer formula, written out plainly, over many random
-// samples and every union alpha: the kernel's quotient must be the truncated integer one.
+// samples and every union alpha: the kernel's quotient must be the truncated integer one (a
+// transparent source keeps the backdrop colour, a transparent backdrop gives the source colour).
 TEST(NormalBlend, SixteenBitSourceOverIsTheIntegerFormula)
 {
     auto mul16 = [](uint32_t x, uint32_t y) { return (x * y + 32767u) / 65535u; };
@@ -327,7 +396,7 @@ TEST(NormalBlend, SixteenBitSourceOverIsTheIntegerFormula)
         op->process(&got, &cb, &ab, &cs, &as, SizeT<int>(1, 1), 0);
         const uint32_t a = as, ar = (a + ab - mul16(a, ab)) & 0xFFFFu;
         uint32_t want = cb;
-        if (a != 0 && ar != 0) want = (mul16(mul16(ab, cb), 65535u - a) + mul16(cs, a)) * 65535u / ar;
+        if (a != 0 && ar != 0) want = ab == 0 ? cs : (mul16(mul16(ab, cb), 65535u - a) + mul16(cs, a)) * 65535u / ar;
         ASSERT_EQ(got, want) << cb << " " << ab << " " << cs << " " << as;
     }
 }

@@ -2,6 +2,11 @@
 // real four-argument driver: the case follows from which argument tiles hold one value (the
 // backdrop alpha one opaque value for the opaque-backdrop cases, the source alpha one value
 // for the uniform-alpha cases) and from the opacity. Float results are compared bit for bit.
+//
+// A source over a transparent backdrop pixel gives the source colour exactly, converted straight
+// to the result's type as the shortcut's copy of a transparent backdrop tile gives it (rounding
+// through the source-over would give 64249, 0.9803769 and 0.98039216 here), so that results do
+// not depend on where the tiles fall.
 #include <cstdlib>
 #include <string>
 
@@ -68,7 +73,7 @@ const Golden kGolden[] = {
     {-2, -1, -1, -1, 0.5f, 4, 10, 255, 250, 128, "17990"},
     {-2, -1, -1, -1, 0.5f, 5, 10, 255, 250, 128, "17990"},
     {-2, -1, -1, -1, 0.5f, 0, 10, 0, 250, 0, "2570"},
-    {-2, -1, -1, -1, 0.5f, 0, 10, 0, 250, 128, "64249"},
+    {-2, -1, -1, -1, 0.5f, 0, 10, 0, 250, 128, "64250"},
     {-2, -1, -1, -1, 1.0f, 2, 10, 0, 250, 255, "64250"},
     {-2, -1, -1, -2, 1.0f, 3, 10, 255, 250, 32768, "33410"},
     {-2, -1, -1, -2, 0.5f, 4, 10, 255, 250, 32768, "17990"},
@@ -101,8 +106,8 @@ const Golden kGolden[] = {
     {-3, -1, -1, -1, 0.5f, 4, 10, 255, 250, 128, "0.27450982"},
     {-3, -1, -1, -1, 0.5f, 5, 10, 255, 250, 128, "0.27450982"},
     {-3, -1, -1, -1, 0.5f, 0, 10, 0, 250, 0, "0.039215688"},
-    {-3, -1, -1, -1, 0.5f, 0, 10, 0, 250, 128, "0.9803769"},
-    {-3, -1, -1, -1, 1.0f, 2, 10, 0, 250, 255, "0.98039216"},
+    {-3, -1, -1, -1, 0.5f, 0, 10, 0, 250, 128, "0.98039222"},
+    {-3, -1, -1, -1, 1.0f, 2, 10, 0, 250, 255, "0.98039222"},
     {-3, -1, -1, -1, k100, 0, 40, 128, 220, 100, "0.3444724"},
     {-3, -1, -1, -1, k100, 1, 40, 128, 220, 100, "0.3435874"},
     {-3, -1, -1, -2, 1.0f, 3, 10, 255, 250, 32768, "0.50980395"},

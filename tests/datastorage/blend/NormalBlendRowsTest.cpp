@@ -199,11 +199,13 @@ uint32_t mul8(uint32_t x, uint32_t y)
     return (t + (t >> 8)) >> 8;
 }
 
-// The source-over in 16 bits with the opacity-scaled source alpha a, to 8 bits.
+// The source-over in 16 bits with the opacity-scaled source alpha a, to 8 bits; a transparent
+// source keeps the backdrop colour, a transparent backdrop gives the source colour.
 uint8_t over(uint32_t cb, uint32_t ab, uint32_t cs, uint32_t a)
 {
     const uint32_t AB = ab * 257, ar = (a + AB - mul16(a, AB)) & 0xFFFFu;
     if (a == 0 || ar == 0) return uint8_t(cb);
+    if (ab == 0) return uint8_t(cs);
     const uint64_t num = mul16(mul16(AB, cb * 257), 65535 - a) + mul16(cs * 257, a);
     const uint64_t q = std::min<uint64_t>(num * 65535 / ar, 65535);
     return uint8_t((q + 127) / 257);

@@ -32,12 +32,13 @@ uint32_t mul16(uint32_t x, uint32_t y)
 
 // The straight-alpha source-over of one 8-bit sample in 16 bits with the opacity-scaled source
 // alpha a: the truncated quotient num 65535 / ar, converted to 8 bits; a transparent source or
-// union keeps the backdrop colour.
+// union keeps the backdrop colour, a transparent backdrop gives the source colour.
 uint8_t over(uint32_t cb, uint32_t ab, uint32_t cs, uint32_t a)
 {
     const uint32_t AB = ab * 257u;
     const uint32_t ar = (a + AB - mul16(a, AB)) & 0xFFFFu;
     if (a == 0 || ar == 0) return uint8_t(cb);
+    if (ab == 0) return uint8_t(cs);
     const uint64_t num = mul16(mul16(AB, cb * 257u), 65535u - a) + mul16(cs * 257u, a);
     const uint64_t q = std::min<uint64_t>(num * 65535u / ar, 65535u);
     return uint8_t((q + 127u) / 257u);
