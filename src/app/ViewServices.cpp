@@ -1,9 +1,11 @@
 #include "app/ViewServices.h"
 
+#include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
 #include "gpu/GLCommon.h"
 #include "settings/AppVars.h"
 #include "style/Palette.h"
+#include "style/StyleManager.h"
 
 namespace Nemro::App {
 
@@ -14,9 +16,16 @@ QColor viewSkinColor(int id, const QColor& fallback)
     return Style::Skin::getColor(static_cast<Style::Skin::ColorId>(id), fallback);
 }
 
+double viewStyleScale()
+{
+    const double scale = Style::StyleManager::StyleScale();
+    return scale != 0.0 ? scale : Style::StyleManager::NativeScale();
+}
+
 void installViewServices()
 {
     GPU::SetSkinColorProvider(&viewSkinColor);
+    DataView::SetStyleScaleProvider(&viewStyleScale);
     GPU::SetSupportAddress(AppVars::supportAddress());
 }
 

@@ -7,6 +7,8 @@
 #include "app/PluginUI.h"
 #include "gui/Rollup.h"
 #include "app/ViewServices.h"
+#include "dataview/Assistant.h"
+#include "dataview/ImageWindow.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/layers/RasterLayer.h"
 #include "document/panels/HistoryComponent.h"
@@ -147,6 +149,26 @@ TEST(StyleWiring, TheViewNamesTheIdentitysSupportAddress)
     QString user, log;
     EXPECT_FALSE(Nemro::GPU::EvaluateDrawCaps(none, false, 0x2018681u, user, log));
     EXPECT_TRUE(user.contains(Nemro::AppVars::supportAddress())) << user.toStdString();
+}
+
+TEST(StyleWiring, TheImageWindowsRulersFollowTheInterfaceScale)
+{
+    Nemro::AppTest::ApplicationFixture f;
+    Nemro::DataView::SetStyleScaleProvider(nullptr);
+    Nemro::App::installViewServices();
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 2.0);
+    EXPECT_EQ(Nemro::DataView::StyleScale(), 2.0);
+
+    // The rulers' thickness is 13 scaled pixels, cut to whole pixels.
+    Nemro::DataView::ImageWindow window;
+    EXPECT_EQ(window.GetAssistant()->RulerSize(), 26);
+    StyleManager::applyScale(1.5);
+    EXPECT_EQ(window.GetAssistant()->RulerSize(), 19);
+
+    // Under a foreign style the scale is 1.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    EXPECT_EQ(window.GetAssistant()->RulerSize(), 13);
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
 }
 
 } // namespace
