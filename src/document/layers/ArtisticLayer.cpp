@@ -272,16 +272,34 @@ bool ArtisticLayer::sDataHolder::UpdateInternal(const sDataHolder* src, const Si
     // Keep the sources alive meanwhile (the source may be this holder).
     const PixelPlane::shared_ptr_t srcPaint = src->paint;
     const DataChannel::shared_ptr_t srcHeight = src->height, srcAux = src->auxiliary;
-    if (srcPaint && srcPaint->width() > 0) {
+    const bool hasPaint = srcPaint && srcPaint->width() > 0 && srcPaint->height() > 0;
+    auto usable = [](const DataChannel::shared_ptr_t& c) { return c && c->width() > 0 && c->height() > 0; };
+    const int rasters = int(hasPaint) + int(usable(srcHeight)) + int(usable(srcAux));
+    // Each raster takes an equal share of the progress; a stop keeps the rasters not yet done.
+    auto startShare = [&] {
+        if (progress) progress->setSubRange(1.0 / rasters);
+    };
+    auto stopped = [&] { return progress && progress->isStopped(); };
+    if (hasPaint) {
+        startShare();
         PixelPlane::shared_ptr_t fresh(new PixelPlane(srcPaint->pixelFormat(FilterAll), size, srcPaint->profile()));
-        if (!PlacementOps::ResamplePlane(*srcPaint, *fresh.exclusiveData(), target, map, k, progress)) return false;
+        {
+            ProgressDataIsolation share(progress);
+            if (!PlacementOps::ResamplePlane(*srcPaint, *fresh.exclusiveData(), target, map, k, progress)) return false;
+        }
+        if (stopped()) return false;
         paint = fresh;
     }
     for (auto pair : {std::make_pair(&srcHeight, &height), std::make_pair(&srcAux, &auxiliary)}) {
         const DataChannel::shared_ptr_t& s = *pair.first;
-        if (!s || s->width() <= 0) continue;
+        if (!usable(s)) continue;
+        startShare();
         DataChannel::shared_ptr_t fresh(new DataChannel(size, s->type()));
-        if (!ResampleChannel(*s, *fresh.exclusiveData(), target, map, k, progress)) return false;
+        {
+            ProgressDataIsolation share(progress);
+            if (!ResampleChannel(*s, *fresh.exclusiveData(), target, map, k, progress)) return false;
+        }
+        if (stopped()) return false;
         *pair.second = fresh;
     }
     return true;

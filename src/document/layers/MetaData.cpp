@@ -109,18 +109,19 @@ MetaDataSection::MetaDataSection(const MetaDataSection& other)
 {
 }
 
-const shared_ptr<MetaDataSection>* MetaDataSection::find(const char* path) const
+const shared_ptr<MetaDataSection>* MetaDataSection::find(const char* path, bool* invalid) const
 {
     const char* slash = std::strchr(path, '/');
     const int len = slash ? int(slash - path) : int(std::strlen(path));
     if (len == 0) {
         reportInvalidSection(path);
+        if (invalid) *invalid = true;
         return nullptr;
     }
     for (const auto& sub : m_subsections) {
         if (!sub || !sameName(sub->m_name, path, len)) continue;
         if (!slash) return &sub;
-        return sub->find(slash + 1);
+        return sub->find(slash + 1, invalid);
     }
     return nullptr;
 }
@@ -164,12 +165,13 @@ shared_ptr<MetaDataSection>* MetaDataSection::rwFind(const char* path, bool crea
     return (*hit)->rwFind(slash + 1, create);
 }
 
-bool MetaDataSection::remove(const char* path)
+bool MetaDataSection::remove(const char* path, bool* invalid)
 {
     const char* slash = std::strchr(path, '/');
     const int len = slash ? int(slash - path) : int(std::strlen(path));
     if (len == 0) {
         reportInvalidSection(path);
+        if (invalid) *invalid = true;
         return false;
     }
     for (auto it = m_subsections.begin(); it != m_subsections.end(); ++it) {
@@ -180,9 +182,9 @@ bool MetaDataSection::remove(const char* path)
         }
         // Only detach what lies on the path of an existing target.
         const shared_ptr<MetaDataSection>& constSub = *it;
-        if (!constSub->find(slash + 1)) return false;
+        if (!constSub->find(slash + 1, invalid)) return false;
         it->ExclusiveData();
-        return (*it)->remove(slash + 1);
+        return (*it)->remove(slash + 1, invalid);
     }
     return false;
 }
@@ -220,7 +222,10 @@ bool MetaDataSection::DeleteSection(const char* path)
         reportInvalidSubsection(path);
         return false;
     }
-    return remove(t.constData());
+    bool invalid = false;
+    const bool removed = remove(t.constData(), &invalid);
+    if (invalid) reportInvalidSubsection(path);
+    return removed;
 }
 
 int MetaDataSection::entryIndex(const char* name) const

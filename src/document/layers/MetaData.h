@@ -62,9 +62,10 @@ public:
 private:
     friend class MetaData;
     // The walk over a trimmed path.
-    const shared_ptr<MetaDataSection>* find(const char* trimmed) const;
+    // `invalid` (when given) is set when the walk meets an empty component.
+    const shared_ptr<MetaDataSection>* find(const char* trimmed, bool* invalid = nullptr) const;
     shared_ptr<MetaDataSection>* rwFind(const char* trimmed, bool create);
-    bool remove(const char* trimmed);
+    bool remove(const char* trimmed, bool* invalid);
     int entryIndex(const char* name) const;
     bool findValue(const char* name, std::vector<QString>& paths, bool all) const;
 

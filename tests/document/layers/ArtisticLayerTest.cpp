@@ -186,4 +186,41 @@ TEST(ArtisticLayer, MovesShareThePaintAndTransformsRenderAgain)
     EXPECT_EQ(sample(final.RasterPlane(), Red, 40, 10), 105) << "rendered anew with the light";
 }
 
+// Records the overall fraction after every step.
+class FractionLog : public ProgressData {
+public:
+    void done() override
+    {
+        ProgressData::done();
+        fractions.push_back(fraction());
+    }
+    void done(int64_t count) override
+    {
+        ProgressData::done(count);
+        fractions.push_back(fraction());
+    }
+    std::vector<double> fractions;
+};
+
+TEST(ArtisticLayer, ResamplingTheRastersSharesOneProgress)
+{
+    // Height and auxiliary each take half of the progress, one after the other.
+    const ISize size(200, 130);
+    SharedPtr<Holder> src = holderOf(size);
+    addPaint(*src.exclusiveData(), IRect(0, 0, 100, 100), 80);
+    src.exclusiveData()->paint.reset();
+    SharedPtr<Holder> dst = holderOf(size);
+    tAffineTransform<double> map;
+    FractionLog progress;
+    ASSERT_TRUE(dst.exclusiveData()->UpdateInternal(src.data(), size, IRect(0, 0, 200, 130), map, 2, &progress));
+    ASSERT_FALSE(progress.fractions.empty());
+    for (size_t i = 1; i < progress.fractions.size(); ++i)
+        ASSERT_GE(progress.fractions[i] + 1e-12, progress.fractions[i - 1]) << "the fraction went back at step " << i;
+    EXPECT_GT(progress.fractions.front(), 0.0);
+    EXPECT_LE(progress.fractions.front(), 0.5 + 1e-9);
+    EXPECT_NEAR(progress.fractions.back(), 1.0, 1e-9);
+    EXPECT_TRUE(dst->height && dst->auxiliary);
+    EXPECT_FALSE(dst->paint);
+}
+
 }  // namespace ArtisticLayerTestLocal

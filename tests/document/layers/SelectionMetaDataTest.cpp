@@ -123,6 +123,13 @@ TEST(MetaData, InvalidPathsReportAndChangeNothing)
         EXPECT_TRUE(catcher.criticals().contains("Invalid subsection path: 'STD//EXIF'\n"));
         EXPECT_FALSE(md.IsExistSection("/STD/EXIF"));
     }
+    {
+        TestSupport::MessageCatcher catcher;
+        EXPECT_FALSE(md.DeleteSection("STD//EXIF"));
+        EXPECT_TRUE(catcher.criticals().contains("Invalid section path '/EXIF'\n"));
+        EXPECT_TRUE(catcher.criticals().contains("Invalid subsection path: 'STD//EXIF'\n"));
+        EXPECT_TRUE(md.IsExistSection("/STD"));
+    }
     EXPECT_FALSE(md.DeleteSection("/"));
     EXPECT_EQ(md.GetSection("").get(), md.Root().get());
     EXPECT_TRUE(md.IsExistSection(" / "));

@@ -65,6 +65,31 @@ TEST(ShapeHandles, SelectionBounds)
     EXPECT_EQ(SlectionBoundsBox(&loneSel, &shapes, true, mgr), RectT<double>());
 }
 
+TEST(ShapeHandles, PointBoundsOfAPathOutsideTheCombinedBounds)
+{
+    // A subtracted path beside the added one lies outside the bounds of the combined shapes;
+    // the box of its selected points is still the box of its own segments.
+    BufferMgr mgr;
+    Shapes shapes;
+    auto rect = [](double l, double t, double r, double b) {
+        Shapes::PathPtr p(new Shape_Elements);
+        Shape_Elements* e = p.exclusiveData();
+        e->moveTo(l, t);
+        e->lineTo(r, t);
+        e->lineTo(r, b);
+        e->lineTo(l, b);
+        e->lineTo(l, t);
+        return p;
+    };
+    shapes.rwPaths().push_back(rect(0, 0, 100, 100));
+    Shapes::PathPtr cut = rect(110, 10, 120, 50);
+    cut.exclusiveData()->SetCreateMode(Shape_Elements::CreateSubtract);
+    shapes.rwPaths().push_back(cut);
+    ASSERT_EQ(shapes.BoundsBox(mgr), RectT<int>(0, 0, 100, 100));
+    const ShapeSelection sel{{1, {0, 1, 2, 3, 4}}};
+    EXPECT_EQ(SlectionBoundsBox(&sel, &shapes, true, mgr), RectT<double>(110, 10, 120, 50));
+}
+
 TEST(ShapeHandles, OutlinesHandlesAndTheirRebuilds)
 {
     Shapes shapes;
