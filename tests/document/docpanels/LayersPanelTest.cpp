@@ -1181,6 +1181,26 @@ TEST(LayersPanel, TheEditTargetFrameMarksEveryLayerWithLockablePixels)
     }
 }
 
+// Active layers go into document order: from the top, a group before the layers inside it;
+// ids that are not in the document are dropped.
+TEST(LayersPanel, ActiveLayersAreSortedInDocumentOrderAsATable)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    struct Case {
+        std::vector<unsigned> in, out;
+    };
+    const Case cases[] = {
+        {{3, 1}, {1, 3}},       {{5, 2, 1}, {1, 2, 5}}, {{3, 4}, {4, 3}},
+        {{5, 4}, {4, 5}},       {{9, 3, 1}, {1, 3}},    {{1, 2, 3, 4, 5}, {1, 2, 4, 5, 3}},
+    };
+    for (const Case& c : cases) {
+        ActiveLayers set = act(c.in);
+        Nemro::GUI::MakeSortedLayers(ws.Document()->Root().get(), set);
+        EXPECT_EQ(set.layers, c.out);
+    }
+}
+
 }  // namespace LayersPanelTestLocal
 
 #include "LayersPanelTest.moc"
