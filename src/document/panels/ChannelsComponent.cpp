@@ -152,10 +152,24 @@ ChannelsComponent::ChannelsComponent(QWidget* parent) : DocumentPanel(parent)
         if (qApp->metaObject()->indexOfSignal("styleChanged()") >= 0)
             connect(qApp, SIGNAL(styleChanged()), this, SLOT(ChangeStyle()));
     }
+    using Slot = void (ChannelsComponent::*)();
+    static const Slot actionSlots[13] = {&ChannelsComponent::OnActionChannels_ClearAlpha_triggered,
+                                   &ChannelsComponent::OnActionChannels_Deselect_triggered,
+                                   &ChannelsComponent::OnActionChannels_InverseSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_RemoveMask_triggered,
+                                   &ChannelsComponent::OnActionChannels_ApplyMask_triggered,
+                                   &ChannelsComponent::OnActionChannels_IncludeMaskToSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_ExcludeMaskFromSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_IntersectMaskWithSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_MaskRevealSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_MaskHideSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_IncludeAlphaToSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_ExcludeAlphaFromSelection_triggered,
+                                   &ChannelsComponent::OnActionChannels_IntersectAlphaWithSelection_triggered};
     for (int i = 0; i < 13; ++i) {
         m_actions[size_t(i)] = new QAction(this);
         m_actions[size_t(i)]->setProperty("channelsAction", i);
-        connect(m_actions[size_t(i)], &QAction::triggered, this, &ChannelsComponent::OnActionTriggered);
+        connect(m_actions[size_t(i)], &QAction::triggered, this, actionSlots[i]);
     }
     RetranslateActions();
     QMetaObject::connectSlotsByName(this);
@@ -566,16 +580,29 @@ void ChannelsComponent::BuildRowMenu(QMenu* menu, int c)
     }
 }
 
-void ChannelsComponent::OnActionTriggered()
+void ChannelsComponent::OnActionChannels_ClearAlpha_triggered() { RunAction(0); }
+void ChannelsComponent::OnActionChannels_Deselect_triggered() { RunAction(1); }
+void ChannelsComponent::OnActionChannels_InverseSelection_triggered() { RunAction(2); }
+void ChannelsComponent::OnActionChannels_RemoveMask_triggered() { RunAction(3); }
+void ChannelsComponent::OnActionChannels_ApplyMask_triggered() { RunAction(4); }
+void ChannelsComponent::OnActionChannels_IncludeMaskToSelection_triggered() { RunAction(5); }
+void ChannelsComponent::OnActionChannels_ExcludeMaskFromSelection_triggered() { RunAction(6); }
+void ChannelsComponent::OnActionChannels_IntersectMaskWithSelection_triggered() { RunAction(7); }
+void ChannelsComponent::OnActionChannels_MaskRevealSelection_triggered() { RunAction(8); }
+void ChannelsComponent::OnActionChannels_MaskHideSelection_triggered() { RunAction(9); }
+void ChannelsComponent::OnActionChannels_IncludeAlphaToSelection_triggered() { RunAction(10); }
+void ChannelsComponent::OnActionChannels_ExcludeAlphaFromSelection_triggered() { RunAction(11); }
+void ChannelsComponent::OnActionChannels_IntersectAlphaWithSelection_triggered() { RunAction(12); }
+
+void ChannelsComponent::RunAction(int index)
 {
-    auto* a = qobject_cast<QAction*>(sender());
-    if (!a || !m_workspace) return;
+    if (!m_workspace) return;
     using UC = UserCommands;
     const int saved = m_ownChange;
     m_ownChange = 0;
     Document::WorkSpace* ws = m_workspace;
     const auto active = ws->GetActiveLayers();
-    switch (a->property("channelsAction").toInt()) {
+    switch (index) {
     case 0: UC::ClearChannels(ws, ChannelSet{DataStorage::Alpha}, true, QStringLiteral("Clear Alpha{TC}ChannelsComponent")); break;
     case 1: UC::Deselect(ws); break;
     case 2: UC::SelectInverse(ws); break;

@@ -163,7 +163,19 @@ private Q_SLOTS:
     void on_listChannels_itemSelectionChanged();
     void on_listChannels_itemClicked(QListWidgetItem* item);
     void on_listChannels_SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
-    void OnActionTriggered();
+    void OnActionChannels_ClearAlpha_triggered();
+    void OnActionChannels_Deselect_triggered();
+    void OnActionChannels_InverseSelection_triggered();
+    void OnActionChannels_RemoveMask_triggered();
+    void OnActionChannels_ApplyMask_triggered();
+    void OnActionChannels_IncludeMaskToSelection_triggered();
+    void OnActionChannels_ExcludeMaskFromSelection_triggered();
+    void OnActionChannels_IntersectMaskWithSelection_triggered();
+    void OnActionChannels_MaskRevealSelection_triggered();
+    void OnActionChannels_MaskHideSelection_triggered();
+    void OnActionChannels_IncludeAlphaToSelection_triggered();
+    void OnActionChannels_ExcludeAlphaFromSelection_triggered();
+    void OnActionChannels_IntersectAlphaWithSelection_triggered();
     void OnDrawExtraModeChanged(QAction* action);
 
 private:
@@ -175,6 +187,8 @@ private:
     void FillChannels();
     void SelectChannels(const DataStorage::ChannelSet& set, bool scroll);
     void ToggleEye(int rowId);
+    // Runs the command of action `index` (the order of the row menus' actions).
+    void RunAction(int index);
     void clearRows();
     QString rowText(int rowId) const;
     const Document::Layer* thumbnailLayer() const;

@@ -938,7 +938,7 @@ void HistoryComponent::on_bnEndGroup_clicked()
 void HistoryComponent::on_bnNewDocument_clicked()
 {
     if (!m_workspace || m_workspace->History().InTransaction()) return;
-    if (m_workspace->History().ActiveGroupId() <= 0) emit CreateNewDocument(m_workspace->Document().get());
+    if (m_workspace->History().ActiveGroupId() <= 0) emit CreateNewDocument(m_workspace->Document());
 }
 
 void HistoryComponent::on_bnCreateSnapshot_clicked()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "document/panels/DocumentPanel.h"
+#include "document/workspace/DocumentData.h"
 
 #include <QIcon>
 #include <QItemDelegate>
@@ -19,7 +20,6 @@ class QLabel;
 class QToolButton;
 
 namespace Nemro::Document {
-class DocumentData;
 class UndoRedo;
 class WorkSpace;
 }
@@ -125,7 +125,7 @@ public Q_SLOTS:
     void ActionFlipState();
 
 Q_SIGNALS:
-    void CreateNewDocument(const Nemro::Document::DocumentData* document);
+    void CreateNewDocument(Nemro::Document::DocumentData::ptr_t document);
 
 private Q_SLOTS:
     void Retranslate();

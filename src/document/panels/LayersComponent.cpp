@@ -150,6 +150,22 @@ LayersComponent::LayerDataHolder* holderOf(const QTreeWidgetItem* item)
 
 }  // namespace
 
+void MakeSortedLayers(const Document::LayerGroup* root, Document::ActiveLayers& set)
+{
+    std::vector<unsigned> sorted;
+    std::function<void(const Document::LayerGroup*, int)> walk = [&](const Document::LayerGroup* g, int depth) {
+        if (!g || depth > kMaxLayerDepth) return;
+        for (const auto& c : g->GetChildren()) {
+            if (sorted.size() == set.layers.size()) return;
+            if (!c) continue;
+            if (std::find(set.layers.begin(), set.layers.end(), c->Id()) != set.layers.end()) sorted.push_back(c->Id());
+            if (c->Type() == Document::LayerTypeGroup) walk(static_cast<const Document::LayerGroup*>(c.get()), depth + 1);
+        }
+    };
+    walk(root, 0);
+    set.layers = std::move(sorted);
+}
+
 void LayersIcons::Load()
 {
     static const char* const prefixes[7] = {
@@ -343,11 +359,45 @@ void LayersComponent::buildForm()
 
 void LayersComponent::createActions()
 {
+    using Slot = void (LayersComponent::*)();
+    static const Slot actionSlots[32] = {
+        &LayersComponent::OnActionLayerBlendingOptions_triggered,
+        &LayersComponent::OnActionLayerEffectOptions_triggered,
+        &LayersComponent::OnActionLayerEffectDelete_triggered,
+        &LayersComponent::OnActionLayerProperty_triggered,
+        &LayersComponent::OnActionLayerDuplicate_triggered,
+        &LayersComponent::OnActionLayerDelete_triggered,
+        &LayersComponent::OnActionLayerMaskRevealAll_triggered,
+        &LayersComponent::OnActionLayerMaskHideAll_triggered,
+        &LayersComponent::OnActionLayerMaskRevealSelection_triggered,
+        &LayersComponent::OnActionLayerMaskHideSelection_triggered,
+        &LayersComponent::OnActionLayerMaskEnableToggle_triggered,
+        &LayersComponent::OnActionLayerMaskDelete_triggered,
+        &LayersComponent::OnActionLayerMaskApply_triggered,
+        &LayersComponent::OnActionLayerMaskLinkToggle_triggered,
+        &LayersComponent::OnActionRasterizeLayer_triggered,
+        &LayersComponent::OnActionGroupLayers_triggered,
+        &LayersComponent::OnActionUngroupLayers_triggered,
+        &LayersComponent::OnActionHideLayers_triggered,
+        &LayersComponent::OnActionMergeLayers_triggered,
+        &LayersComponent::OnActionMergeGroup_triggered,
+        &LayersComponent::OnActionMergeVisibleLayers_triggered,
+        &LayersComponent::OnActionMergeAllLayers_triggered,
+        &LayersComponent::OnActionArrangeLayers_BringToFront_triggered,
+        &LayersComponent::OnActionArrangeLayers_BringForward_triggered,
+        &LayersComponent::OnActionArrangeLayers_SendBackward_triggered,
+        &LayersComponent::OnActionArrangeLayers_SendToBack_triggered,
+        &LayersComponent::OnActionAddMaskToSelection_triggered,
+        &LayersComponent::OnActionSubstractMaskFromSelection_triggered,
+        &LayersComponent::OnActionIntersectMaskWithSelection_triggered,
+        &LayersComponent::OnActionAddAlphaToSelection_triggered,
+        &LayersComponent::OnActionSubstractAlphaFromSelection_triggered,
+        &LayersComponent::OnActionIntersectAlphaWithSelection_triggered};
     for (int i = 0; i < 32; ++i) {
         auto* a = new QAction(this);
         a->setData(i);
         a->setProperty("layersAction", i);
-        connect(a, &QAction::triggered, this, &LayersComponent::OnActionTriggered);
+        connect(a, &QAction::triggered, this, actionSlots[i]);
         m_actions.push_back(a);
     }
     RetranslateActions();
@@ -371,15 +421,8 @@ void LayersComponent::Retranslate()
     m_bnCreateGroup->setToolTip(tr("New Group"));
     m_bnCreateLayer->setToolTip(tr("New Layer"));
     m_bnDelete->setToolTip(tr("Delete states"));
-    if (m_newLayerMenu)
-        for (QAction* a : m_newLayerMenu->actions()) {
-            const QString tag = a->property("translateTag").toString();
-            if (!tag.isEmpty()) a->setText(tr(tag.toLatin1().constData()));
-        }
-    if (m_adjustmentMenu) {
-        m_adjustmentMenu->setTitle(tr("Adjustment Layer"));
-        Document::Adjustment::Retranslate(m_adjustmentMenu);
-    }
+    if (m_adjustmentMenu) Document::Adjustment::Retranslate(m_adjustmentMenu);
+    RetranslateMenu(m_newLayerMenu);
     if (!m_actions.empty()) RetranslateActions();
     if (m_workspace && m_workspace->Document()) {
         // Folder and effect rows follow the language; layer rows keep their names.
@@ -400,6 +443,20 @@ void LayersComponent::Retranslate()
         }
     }
     if (m_cbBlender) Document::LayerCombiner::Retranslate(m_cbBlender);
+}
+
+void LayersComponent::RetranslateMenu(QMenu* menu)
+{
+    if (!menu) return;
+    for (QAction* a : menu->actions()) {
+        const QString tag = a->property("translateTag").toString();
+        if (tag.isEmpty()) continue;
+        const QString text = QCoreApplication::translate("LayersComponent", tag.toLatin1().constData());
+        if (QMenu* sub = a->menu())
+            sub->setTitle(text);
+        else
+            a->setText(text);
+    }
 }
 
 void LayersComponent::ChangeStyle()
@@ -1182,21 +1239,7 @@ void LayersComponent::on_treeLayers_itemSelectionChanged()
             set.layers.assign(1, effectsLayer);
             std::sort(set.effects.begin(), set.effects.end());
         } else if (set.layers.size() >= 2) {
-            // Document order: a walk of the layer tree from the top.
-            std::vector<unsigned> sorted;
-            std::vector<const Document::LayerGroup*> stack{m_workspace->Document()->Root().get()};
-            std::function<void(const Document::LayerGroup*, int)> walk = [&](const Document::LayerGroup* g, int depth) {
-                if (depth > kMaxLayerDepth) return;
-                for (const auto& c : g->GetChildren()) {
-                    if (!c || sorted.size() == set.layers.size()) continue;
-                    if (std::find(set.layers.begin(), set.layers.end(), c->Id()) != set.layers.end())
-                        sorted.push_back(c->Id());
-                    if (c->Type() == Document::LayerTypeGroup)
-                        walk(static_cast<const Document::LayerGroup*>(c.get()), depth + 1);
-                }
-            };
-            walk(m_workspace->Document()->Root().get(), 0);
-            set.layers = sorted;
+            MakeSortedLayers(m_workspace->Document()->Root().get(), set);
         }
         if (set != m_active) {
             m_active = set;
@@ -1484,11 +1527,38 @@ void LayersComponent::BuildContextMenu(QMenu* menu, QTreeWidgetItem* row, int co
     }
 }
 
-void LayersComponent::OnActionTriggered()
-{
-    auto* a = qobject_cast<QAction*>(sender());
-    if (a) runCommand(a->property("layersAction").toInt());
-}
+void LayersComponent::OnActionLayerBlendingOptions_triggered() { runCommand(0); }
+void LayersComponent::OnActionLayerEffectOptions_triggered() { runCommand(1); }
+void LayersComponent::OnActionLayerEffectDelete_triggered() { runCommand(2); }
+void LayersComponent::OnActionLayerProperty_triggered() { runCommand(3); }
+void LayersComponent::OnActionLayerDuplicate_triggered() { runCommand(4); }
+void LayersComponent::OnActionLayerDelete_triggered() { runCommand(5); }
+void LayersComponent::OnActionLayerMaskRevealAll_triggered() { runCommand(6); }
+void LayersComponent::OnActionLayerMaskHideAll_triggered() { runCommand(7); }
+void LayersComponent::OnActionLayerMaskRevealSelection_triggered() { runCommand(8); }
+void LayersComponent::OnActionLayerMaskHideSelection_triggered() { runCommand(9); }
+void LayersComponent::OnActionLayerMaskEnableToggle_triggered() { runCommand(10); }
+void LayersComponent::OnActionLayerMaskDelete_triggered() { runCommand(11); }
+void LayersComponent::OnActionLayerMaskApply_triggered() { runCommand(12); }
+void LayersComponent::OnActionLayerMaskLinkToggle_triggered() { runCommand(13); }
+void LayersComponent::OnActionRasterizeLayer_triggered() { runCommand(14); }
+void LayersComponent::OnActionGroupLayers_triggered() { runCommand(15); }
+void LayersComponent::OnActionUngroupLayers_triggered() { runCommand(16); }
+void LayersComponent::OnActionHideLayers_triggered() { runCommand(17); }
+void LayersComponent::OnActionMergeLayers_triggered() { runCommand(18); }
+void LayersComponent::OnActionMergeGroup_triggered() { runCommand(19); }
+void LayersComponent::OnActionMergeVisibleLayers_triggered() { runCommand(20); }
+void LayersComponent::OnActionMergeAllLayers_triggered() { runCommand(21); }
+void LayersComponent::OnActionArrangeLayers_BringToFront_triggered() { runCommand(22); }
+void LayersComponent::OnActionArrangeLayers_BringForward_triggered() { runCommand(23); }
+void LayersComponent::OnActionArrangeLayers_SendBackward_triggered() { runCommand(24); }
+void LayersComponent::OnActionArrangeLayers_SendToBack_triggered() { runCommand(25); }
+void LayersComponent::OnActionAddMaskToSelection_triggered() { runCommand(26); }
+void LayersComponent::OnActionSubstractMaskFromSelection_triggered() { runCommand(27); }
+void LayersComponent::OnActionIntersectMaskWithSelection_triggered() { runCommand(28); }
+void LayersComponent::OnActionAddAlphaToSelection_triggered() { runCommand(29); }
+void LayersComponent::OnActionSubstractAlphaFromSelection_triggered() { runCommand(30); }
+void LayersComponent::OnActionIntersectAlphaWithSelection_triggered() { runCommand(31); }
 
 void LayersComponent::runCommand(int action)
 {

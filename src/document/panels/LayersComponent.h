@@ -25,6 +25,7 @@ class QTreeWidgetItem;
 
 namespace Nemro::Document {
 class Layer;
+class LayerGroup;
 class AdjustLayer;
 class WorkSpace;
 }
@@ -52,6 +53,9 @@ int LayerLocksToIconItem(int locks);
 int LockWordOfIconItem(int item);
 extern const char* const layersTooltipLockText[5];
 extern const char* const layersStatustipLockText[5];
+// Puts the layer ids of `set` into document order: a walk of `root` from the top, each group
+// before its children; ids found nowhere in the tree are dropped.
+void MakeSortedLayers(const Document::LayerGroup* root, Document::ActiveLayers& set);
 
 class LayersComponent : public DocumentPanel {
     Q_OBJECT
@@ -178,7 +182,38 @@ private Q_SLOTS:
     void OnOpacityChanged(int value);
     void OnOpacityBeginPopup();
     void OnOpacityEndPopup(bool accepted);
-    void OnActionTriggered();
+    void OnActionLayerBlendingOptions_triggered();
+    void OnActionLayerEffectOptions_triggered();
+    void OnActionLayerEffectDelete_triggered();
+    void OnActionLayerProperty_triggered();
+    void OnActionLayerDuplicate_triggered();
+    void OnActionLayerDelete_triggered();
+    void OnActionLayerMaskRevealAll_triggered();
+    void OnActionLayerMaskHideAll_triggered();
+    void OnActionLayerMaskRevealSelection_triggered();
+    void OnActionLayerMaskHideSelection_triggered();
+    void OnActionLayerMaskEnableToggle_triggered();
+    void OnActionLayerMaskDelete_triggered();
+    void OnActionLayerMaskApply_triggered();
+    void OnActionLayerMaskLinkToggle_triggered();
+    void OnActionRasterizeLayer_triggered();
+    void OnActionGroupLayers_triggered();
+    void OnActionUngroupLayers_triggered();
+    void OnActionHideLayers_triggered();
+    void OnActionMergeLayers_triggered();
+    void OnActionMergeGroup_triggered();
+    void OnActionMergeVisibleLayers_triggered();
+    void OnActionMergeAllLayers_triggered();
+    void OnActionArrangeLayers_BringToFront_triggered();
+    void OnActionArrangeLayers_BringForward_triggered();
+    void OnActionArrangeLayers_SendBackward_triggered();
+    void OnActionArrangeLayers_SendToBack_triggered();
+    void OnActionAddMaskToSelection_triggered();
+    void OnActionSubstractMaskFromSelection_triggered();
+    void OnActionIntersectMaskWithSelection_triggered();
+    void OnActionAddAlphaToSelection_triggered();
+    void OnActionSubstractAlphaFromSelection_triggered();
+    void OnActionIntersectAlphaWithSelection_triggered();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -196,6 +231,9 @@ private:
     void buildForm();
     void createActions();
     void RetranslateActions();
+    // Sets the texts of a menu's entries (and its sub-menus' titles) that keep their source text
+    // in "translateTag"; other entries are left alone.
+    void RetranslateMenu(QMenu* menu);
     void ReleaseWorkspace() override;
     void Rebuild() override;
     void ClearHidden() override;

@@ -79,7 +79,7 @@ void LayersDelegate::doLayout(const QModelIndex& index, const QStyleOptionViewIt
     int needH = eye.height();
     const QVariant decoVar = index.data(Qt::DecorationRole);
     const bool hasThumb = decoVar.userType() == QMetaType::QIcon && !qvariant_cast<QIcon>(decoVar).isNull();
-    const int frame = (hasMask || (layerRow && (h->capabilities & 1))) ? 1 : 0;
+    const int frame = (hasMask || (layerRow && (h->capabilities & Document::CapabilityFlag2))) ? 1 : 0;
     QSize thumb, thumbDrawn;
     int thumbW = 0;
     if (hasThumb) {
@@ -239,7 +239,8 @@ void LayersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setPen(old);
     };
     const bool layerRow = h->nodeType == LayersComponent::NodeLayer;
-    if (selected && one && target == 0 && layerRow && (h->capabilities & 1) && !h->subItemRects[4].isEmpty())
+    if (selected && one && target == 0 && layerRow && (h->capabilities & Document::CapabilityFlag2) &&
+        !h->subItemRects[4].isEmpty())
         activeFrame(h->subItemRects[4]);
     draw(icons[1], 1, modeOf(1, enabled && one && !fullyLocked, true), (h->layerState & 2u) ? QIcon::On : QIcon::Off);
     draw(h->maskThumbnail, 5, modeOf(5, enabled, false), QIcon::Off);

@@ -131,14 +131,20 @@ void SelectionsComponent::ClearHidden()
 void SelectionsComponent::Rebuild()
 {
     ++m_listUpdateDepth;
+    m_activeSelectionId = 0;
     m_list->clear();
     --m_listUpdateDepth;
     m_ownCommandDepth = 0;
     if (m_workspace && m_workspace->Document()) {
         FillList();
         OnWorkSpaceBusyChanged();
+        m_bnDelete->setEnabled(m_activeSelectionId != 0);
+        return;
     }
-    m_bnDelete->setEnabled(m_activeSelectionId != 0);
+    m_pendingItem = nullptr;
+    m_pendingPart = kPartNone;
+    m_pendingButton = Qt::NoButton;
+    m_bnDelete->setEnabled(false);
 }
 
 QString SelectionsComponent::MakeThumbnail(QIcon& icon, unsigned id, const QString& oldKey)

@@ -468,3 +468,31 @@ TEST(HistoryPanel, ACheckpointIsRenamedInPlace)
 }
 
 }  // namespace HistoryPanelTestLocal
+
+namespace HistoryPanelTestLocal {
+
+TEST(HistoryPanel, TheNewDocumentRequestHoldsTheSnapshotItAsksFor)
+{
+    DocumentData::ptr_t asked;
+    {
+        WorkSpace ws;
+        loadFiveLayers(ws, {40, 24});
+        UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+        Panel p(ws);
+        QObject::connect(&p.panel, &HistoryComponent::CreateNewDocument,
+                         [&](DocumentData::ptr_t document) { asked = std::move(document); });
+        QToolButton* button = p.panel.GetUiButton(HistoryComponent::NewDocument);
+        ASSERT_TRUE(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(asked.get(), ws.Document().get());
+        // Later edits and the end of the workspace leave the requested snapshot to its receiver.
+        UserCommands::CreateRasterLayer(&ws, act({1}), InsertAbove);
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->Size().width, 40);
+    EXPECT_EQ(asked->Size().height, 24);
+    EXPECT_EQ(asked->Root()->GetChildren().size(), 4u);
+}
+
+}  // namespace HistoryPanelTestLocal

@@ -1145,6 +1145,62 @@ TEST(LayersPanel, TheEditTargetFrameTakesTheSkinsColours)
     }
 }
 
+// The edit-target frame goes round the thumbnail of every layer whose image pixels can be
+// locked (its pixels are an edit target), not only round raster layers; groups have none.
+TEST(LayersPanel, TheEditTargetFrameMarksEveryLayerWithLockablePixels)
+{
+    const QColor inner = Nemro::Style::Skin::getColor(Nemro::Style::Skin::Layers2, QColor(Qt::white));
+    const QColor outer = Nemro::Style::Skin::getColor(Nemro::Style::Skin::Layers3, QColor(Qt::black));
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    const unsigned shapes = UserCommands::CreateShapesLayer(&ws, act({1}), InsertAbove);
+    ASSERT_NE(shapes, 0u);
+    struct Case {
+        unsigned id;
+        bool framed;
+    };
+    for (const Case c : {Case{shapes, true}, Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.id);
+        ws.SetActiveLayers(act({c.id}));
+        Panel p(ws);
+        LayersTree* tree = p.tree();
+        QTreeWidgetItem* row = p.panel.FindTreeItem(c.id, LayersComponent::NodeLayer, -666, tree->invisibleRootItem());
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->isSelected());
+        const QImage shown = tree->viewport()->grab().toImage();
+        const auto* h = LayersComponent::Holder(row);
+        ASSERT_TRUE(h && h->layoutValid);
+        const QRect thumb = h->subItemRects[4];
+        ASSERT_FALSE(thumb.isEmpty());
+        const int y = thumb.center().y();
+        const bool framed = QColor(shown.pixel(thumb.left() - 1, y)) == inner &&
+                            QColor(shown.pixel(thumb.left() - 2, y)) == outer &&
+                            QColor(shown.pixel(thumb.right() + 1, y)) == inner &&
+                            QColor(shown.pixel(thumb.right() + 2, y)) == outer;
+        EXPECT_EQ(framed, c.framed);
+    }
+}
+
+// Active layers go into document order: from the top, a group before the layers inside it;
+// ids that are not in the document are dropped.
+TEST(LayersPanel, ActiveLayersAreSortedInDocumentOrderAsATable)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    struct Case {
+        std::vector<unsigned> in, out;
+    };
+    const Case cases[] = {
+        {{3, 1}, {1, 3}},       {{5, 2, 1}, {1, 2, 5}}, {{3, 4}, {4, 3}},
+        {{5, 4}, {4, 5}},       {{9, 3, 1}, {1, 3}},    {{1, 2, 3, 4, 5}, {1, 2, 4, 5, 3}},
+    };
+    for (const Case& c : cases) {
+        ActiveLayers set = act(c.in);
+        Nemro::GUI::MakeSortedLayers(ws.Document()->Root().get(), set);
+        EXPECT_EQ(set.layers, c.out);
+    }
+}
+
 }  // namespace LayersPanelTestLocal
 
 #include "LayersPanelTest.moc"

@@ -120,4 +120,21 @@ TEST(SelectionsPanel, HoverEndsBelowTheLastRowAndOnLeaving)
     EXPECT_TRUE(list->toolTip().isEmpty()) << "hover kept after leaving";
 }
 
+// A workspace that holds no document any more leaves the panel nothing to delete, whatever
+// selection was active before.
+TEST(SelectionsPanel, ARebuildWithoutADocumentForgetsTheActiveSelection)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    UserCommands::SelectAll(&ws);
+    ASSERT_TRUE(p.deleteButton()->isEnabled());
+    ws.SetDocuments(snapshots_t(), QString(), true);
+    ASSERT_FALSE(ws.Document());
+    p.panel.SetIconSize(48);
+    EXPECT_EQ(p.panel.List()->count(), 0);
+    EXPECT_EQ(p.panel.ActiveSelectionId(), 0u);
+    EXPECT_FALSE(p.deleteButton()->isEnabled());
+}
+
 }  // namespace SelectionsPanelTestLocal
