@@ -50,4 +50,13 @@ bool machineLooksBusy();
 void setStageCopyHook(void (*hook)());
 } // namespace streamTesting
 
+namespace channelTesting {
+// The moments of the plug-in's semaphore making at which a test may stop the process (as a
+// kill there would): after the first set is made, and after both, before their ids are
+// published.
+enum class SemaphoreStage { FirstMade, BothMade };
+// Called at each of them on the thread that makes the sets; null for none.
+void setSemaphoreStageHook(void (*hook)(SemaphoreStage));
+} // namespace channelTesting
+
 }  // namespace Nemro::RPC

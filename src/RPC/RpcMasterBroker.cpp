@@ -1,6 +1,7 @@
 #include "RPC/RpcMasterBroker.h"
 
 #include "RPC/MappedFile.h"
+#include "RPC/PathOptions.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcProcess.h"
 #include "RPC/RpcSemaphore.h"
@@ -90,12 +91,26 @@ void RpcMasterBroker::setChildRunningProbe(ChildRunningProbe probe)
 
 namespace {
 
+using channelTesting::SemaphoreStage;
+std::atomic<void (*)(SemaphoreStage)> g_semaphoreHook{nullptr};
+
+void semaphoreHook(SemaphoreStage stage)
+{
+    if (void (*hook)(SemaphoreStage) = g_semaphoreHook.load(std::memory_order_relaxed))
+        hook(stage);
+}
+
 // Makes both semaphore sets and publishes their ids in the pad. The caller holds the lock.
 void createSemaphoresLocked(MasterState& s)
 {
     // Built in locals: when the second set fails, the first is removed as it is destroyed.
-    auto masterSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
-    auto slaveSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create);
+    // Each set is made under a key that is in the pad before the set exists: a host killed
+    // before the ids are published leaves its editor the keys to remove the sets by.
+    std::uint32_t* keys = s.pad->semaphore_keys();
+    auto masterSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create, keys);
+    semaphoreHook(SemaphoreStage::FirstMade);
+    auto slaveSemaphore = std::make_unique<RpcSemaphore>(0, RpcSemaphore::Create, keys + 2);
+    semaphoreHook(SemaphoreStage::BothMade);
     s.pad->publish_semaphores(masterSemaphore->id(), slaveSemaphore->id());
     s.masterSemaphore = std::move(masterSemaphore);
     s.slaveSemaphore = std::move(slaveSemaphore);
@@ -399,6 +414,11 @@ void RpcMasterBroker::stop_master() noexcept
 RpcMsgPad* RpcMasterBroker::pad()
 {
     return state().pad;
+}
+
+void channelTesting::setSemaphoreStageHook(void (*hook)(SemaphoreStage))
+{
+    g_semaphoreHook.store(hook, std::memory_order_relaxed);
 }
 
 } // namespace Nemro::RPC

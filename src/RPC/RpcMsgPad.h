@@ -53,6 +53,13 @@ struct RpcMsgPad {
     void publish_semaphores(std::int32_t master, std::int32_t slave);
     // Editor side: true once publish_semaphores has run (the plug-in's id is no longer 0).
     bool semaphores_published() const;
+    // Until the sets are published (and the first message is written), the first words of the
+    // payload hold the keys under which the plug-in makes them (RpcSemaphore's keyed create
+    // form): two for the plug-in's set, two for the editor's. An editor whose host is gone
+    // before it published the ids removes the sets made under them.
+    static constexpr int SemaphoreKeyWords = 4;
+    std::uint32_t* semaphore_keys() { return reinterpret_cast<std::uint32_t*>(payload()); }
+    const std::uint32_t* semaphore_keys() const { return reinterpret_cast<const std::uint32_t*>(payload()); }
 
     // The payload area that follows the pad.
     unsigned char* payload() { return reinterpret_cast<unsigned char*>(this + 1); }

@@ -2,10 +2,13 @@
 
 #include "RPC/RpcLog.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <stdexcept>
 #include <sys/ipc.h>
+#include <sys/random.h>
 #include <sys/sem.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -31,6 +34,41 @@ int createSet()
 void removeSet(int id) noexcept
 {
     ::semctl(id, 0, IPC_RMID);
+}
+
+void storeKey(std::uint32_t& word, std::uint32_t key)
+{
+    std::atomic_ref<std::uint32_t>(word).store(key, std::memory_order_seq_cst);
+}
+
+// A random key that is neither IPC_PRIVATE nor the failure value.
+std::uint32_t randomKey()
+{
+    for (;;) {
+        std::uint32_t key = 0;
+        if (::getrandom(&key, sizeof key, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof key))
+            key = static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() *
+                                             2654435761u) ^ static_cast<std::uint32_t>(::getpid());
+        if (key != 0 && key != 0xFFFFFFFFu)
+            return key;
+    }
+}
+
+// Makes a set under a fresh key that is in slot before the set exists. -1 when the system
+// refuses; slot is 0 again then.
+int createKeyedSet(std::uint32_t& slot)
+{
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const std::uint32_t key = randomKey();
+        storeKey(slot, key);
+        const int id = ::semget(static_cast<key_t>(key), 1, IPC_CREAT | IPC_EXCL | 0600);
+        if (id >= 0)
+            return id;
+        if (errno != EEXIST)
+            break;
+    }
+    storeKey(slot, 0);
+    return -1;
 }
 
 } // namespace
@@ -62,6 +100,66 @@ RpcSemaphore::RpcSemaphore(std::int32_t id_or_name, std::int32_t mode) : id_(id_
     } else {
         throw std::runtime_error("RpcSemaphore mode error");
     }
+}
+
+RpcSemaphore::RpcSemaphore(std::int32_t id_or_name, std::int32_t mode, std::uint32_t keys[2])
+    : id_(id_or_name), mode_(mode)
+{
+    if (mode != Create)
+        throw std::runtime_error("RpcSemaphore mode error");
+    NEMRO_RPC_ASSERT(id_or_name == 0, Source, Function, "id_or_name == 0");
+    int id = createKeyedSet(keys[0]);
+    if (id == 0) {
+        // Id 0 means "no semaphore" to the opening side: take another set under the second
+        // key, then give this one back; both keys stay readable until then.
+        const int second = createKeyedSet(keys[1]);
+        removeSet(0);
+        if (second > 0)
+            storeKey(keys[0], keys[1]);
+        else
+            storeKey(keys[0], 0);
+        storeKey(keys[1], 0);
+        id = second;
+    }
+    if (id <= 0)
+        throw std::runtime_error("RpcSemaphore: semget/create failed");
+    unsigned short zero[1] = {0};
+    semun arg{};
+    arg.array = zero;
+    if (::semctl(id, 0, SETALL, arg) != 0) {
+        removeSet(id);
+        storeKey(keys[0], 0);
+        throw std::runtime_error("RpcSemaphore: SETALL failed");
+    }
+    id_ = id;
+}
+
+bool RpcSemaphore::removeUnused(std::uint32_t key) noexcept
+{
+    if (key == 0 || key == 0xFFFFFFFFu)
+        return false;
+    const int id = ::semget(static_cast<key_t>(key), 0, 0);
+    if (id < 0)
+        return false;
+    semid_ds info{};
+    semun arg{};
+    arg.buf = &info;
+    if (::semctl(id, 0, IPC_STAT, arg) != 0 || info.sem_perm.uid != ::geteuid() ||
+        info.sem_nsems != 1 || info.sem_otime != 0)
+        return false;
+    return ::semctl(id, 0, IPC_RMID) == 0;
+}
+
+bool RpcSemaphore::exists() const noexcept
+{
+    if (id_ < 0)
+        return false;
+    semid_ds info{};
+    semun arg{};
+    arg.buf = &info;
+    if (::semctl(id_, 0, IPC_STAT, arg) == 0)
+        return true;
+    return errno != EINVAL && errno != EIDRM;
 }
 
 RpcSemaphore::~RpcSemaphore()

@@ -15,6 +15,12 @@ public:
     enum Mode : std::int32_t { Create = 0, Open = 1 };
 
     RpcSemaphore(std::int32_t id_or_name, std::int32_t mode);
+    // Create mode under a key of its own instead of a private set, for a maker that may be
+    // killed before it can tell anyone the set's id: the fresh random key is stored into
+    // keys[0] before the set exists (keys[1] holds the key of a stand-in while a set of id 0
+    // is exchanged), so that whoever can read the keys finds, and may remove, every set made
+    // (removeUnused). The words are written by atomic stores; they may lie in shared memory.
+    RpcSemaphore(std::int32_t id_or_name, std::int32_t mode, std::uint32_t keys[2]);
     ~RpcSemaphore();
     RpcSemaphore(const RpcSemaphore&) = delete;
     RpcSemaphore& operator=(const RpcSemaphore&) = delete;
@@ -34,6 +40,12 @@ public:
     // once the plug-in's host process is gone and can no longer remove it. Only a set that
     // belongs to this user is removed. True when it was removed.
     bool removeOrphan() noexcept;
+    // Removes the set made under key by a maker that is gone before it gave the set's id to
+    // anyone: only a set of this user, of one semaphore, that nobody has ever operated on.
+    // True when it was removed.
+    static bool removeUnused(std::uint32_t key) noexcept;
+    // False once the set has been removed from the system.
+    bool exists() const noexcept;
 
     std::int32_t id() const { return id_; }
     std::int32_t mode() const { return mode_; }

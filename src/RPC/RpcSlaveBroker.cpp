@@ -7,6 +7,7 @@
 #include "RPC/RpcStream.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,6 +63,49 @@ void removeOrphanedChannel() noexcept
             mapped.st_dev == named.st_dev && mapped.st_ino == named.st_ino &&
             ::unlink(s.path.c_str()) == 0)
             writeDebugLog("### Slave: removed the host's shared file\n");
+    }
+}
+
+// The sets that a host made under the keys in the pad but never published.
+void removeUnpublishedSets(const RpcMsgPad& pad) noexcept
+{
+    const std::uint32_t* keys = pad.semaphore_keys();
+    for (int i = 0; i < RpcMsgPad::SemaphoreKeyWords; ++i) {
+        const std::uint32_t key = std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(keys[i])).load(std::memory_order_acquire);
+        if (RpcSemaphore::removeUnused(key))
+            writeDebugLog("### Slave: removed an unpublished semaphore set of the host\n");
+    }
+}
+
+// After M2S_Stop the plug-in removes its semaphore sets at once. Until it has, a host that is
+// killed would leave them to nobody: this side stays until they are gone, or removes them
+// itself when the host is gone first. A host that is alive but does not remove them within
+// StopRemovalWaitMs is left to do so later.
+constexpr int StopRemovalWaitMs = 2000;
+
+void awaitRemovalAfterStop() noexcept
+{
+    SlaveState& s = state();
+    if (!s.pad || s.pad->get_msg_id() != M2S_Stop || Nemro::Glue::host_id == 0)
+        return;
+    const auto gone = [&] {
+        return (!s.masterSemaphore || !s.masterSemaphore->exists()) &&
+               (!s.slaveSemaphore || !s.slaveSemaphore->exists());
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(StopRemovalWaitMs);
+    std::chrono::microseconds pause{100};
+    while (!gone()) {
+        if (!Nemro::Glue::hostIsRunning()) {
+            writeDebugLog("### Slave: host is not running anymore\n");
+            removeOrphanedChannel();
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            writeDebugLog("### Slave: the host keeps its channel after M2S_Stop\n");
+            return;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
 }
 
@@ -152,8 +196,9 @@ bool RpcSlaveBroker::initBroker(const char* name)
             if (!processIsRunningSlave(static_cast<std::uint64_t>(host))) {
                 if (pad->semaphores_published())
                     break; // published just before the host ended: removed below like any orphan
-                // Nothing was published, so there is nothing of the host's to remove but a
-                // named file.
+                // Nothing was published, but the host may have been killed while it made the
+                // sets: whatever it made under the keys in the pad goes, and a named file.
+                removeUnpublishedSets(*pad);
                 s.path = name;
                 s.file = std::move(file);
                 hostGone();
@@ -191,6 +236,8 @@ void RpcSlaveBroker::doneBroker() noexcept
     // host is gone is removed as this side lets go of it.
     if (s.pad && Nemro::Glue::host_id != 0 && !Nemro::Glue::hostIsRunning())
         removeOrphanedChannel();
+    else
+        awaitRemovalAfterStop();
     s.masterSemaphore.reset();
     s.slaveSemaphore.reset();
     s.pad = nullptr;

@@ -23,7 +23,8 @@ public:
     // Closes the semaphores (they stay: they belong to the plug-in) and unmaps the file. When
     // the plug-in's host process is gone, nobody else can remove them: the semaphore sets and
     // a named shared file are then removed here (as also when a wait or send finds the host
-    // gone).
+    // gone). After M2S_Stop it waits (a little while at most) until the plug-in has removed
+    // its sets, and removes them itself when the host is gone first.
     static void doneBroker() noexcept;
 
     // Sends one message (code 257..319, payload of at most RpcMsgPad::MaxDataSize bytes) and

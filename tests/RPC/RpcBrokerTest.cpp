@@ -23,6 +23,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/sem.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -265,6 +266,8 @@ TEST_F(Brokers, PingPong)
     // The stop code is written without touching the size of the last message.
     EXPECT_EQ(pad->get_msg_id(), static_cast<std::uint32_t>(M2S_Stop));
     EXPECT_EQ(pad->get_data_size(), 24u);
+    // As the plug-in does, the channel goes right after the stop code.
+    RpcMasterBroker::doneBroker();
     EXPECT_EQ(child.wait(), 0) << child.error();
 }
 
@@ -1255,6 +1258,128 @@ TEST_F(Brokers, EditorOfAHostGoneBeforeItsSemaphoresEnds)
     RpcMasterBroker::createSemaphores();
     masterSem = pad->master_semaphore_;
     slaveSem = pad->slave_semaphore_;
+}
+
+namespace {
+
+// The new semaphore sets whose last change was made by process pid.
+std::vector<int> setsChangedBy(pid_t pid)
+{
+    std::vector<int> ids;
+    std::ifstream in("/proc/sysvipc/sem");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        long key = 0, id = 0;
+        if ((fields >> key >> id) && ::semctl(static_cast<int>(id), 0, GETPID) == pid)
+            ids.push_back(static_cast<int>(id));
+    }
+    return ids;
+}
+
+// Removes the sets a failed test left and says how many there were.
+std::size_t removeAll(const std::vector<int>& ids)
+{
+    for (int id : ids)
+        ::semctl(id, 0, IPC_RMID);
+    return ids.size();
+}
+
+channelTesting::SemaphoreStage g_killAt = channelTesting::SemaphoreStage::FirstMade;
+
+// Ends the process at once, as a kill would, at the chosen moment of the semaphore making.
+void killAtStage(channelTesting::SemaphoreStage stage)
+{
+    if (stage == g_killAt)
+        std::_Exit(0);
+}
+
+} // namespace
+
+class HostKilledWhileMakingSemaphores : public Brokers,
+                                        public ::testing::WithParamInterface<channelTesting::SemaphoreStage> {};
+
+// The host is killed after it made one or both semaphore sets but before it published their
+// ids: its editor, which alone is left to do it, removes them (and the named file).
+TEST_P(HostKilledWhileMakingSemaphores, EditorRemovesTheSets)
+{
+    RpcMasterBroker::doneBroker();
+    const std::string name = dir.path() + "/nemro-killed";
+    g_killAt = GetParam();
+    RpcTest::ForkedChild host;
+    host.start([name] {
+        channelTesting::setSemaphoreStageHook(&killAtStage);
+        RpcMasterBroker::initBroker(name, RpcMasterBroker::Semaphores::Later);
+        RpcMasterBroker::createSemaphores();
+        return 60; // not reached
+    });
+    const pid_t hostPid = host.pid();
+    ASSERT_EQ(host.wait(), 0) << host.error();
+    const std::size_t made = GetParam() == channelTesting::SemaphoreStage::FirstMade ? 1 : 2;
+    ASSERT_EQ(setsChangedBy(hostPid).size(), made);
+    ASSERT_TRUE(exists(name));
+
+    RpcTest::ForkedChild editor;
+    editor.start([name] {
+        RpcSlaveBroker::initBroker(name.c_str());
+        return 60;
+    });
+    EXPECT_EQ(editor.wait(), 1) << editor.error();
+    EXPECT_EQ(removeAll(setsChangedBy(hostPid)), 0u) << "semaphore sets left behind";
+    EXPECT_FALSE(exists(name));
+    ::unlink(name.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, HostKilledWhileMakingSemaphores,
+                         ::testing::Values(channelTesting::SemaphoreStage::FirstMade,
+                                           channelTesting::SemaphoreStage::BothMade));
+
+// The host is killed after it wrote M2S_Stop and before it removed its semaphore sets, while
+// its editor is closing its side: the editor stays until the sets are gone, and as the host
+// is gone first, removes them itself.
+TEST_F(Brokers, EditorStaysUntilAStoppedChannelIsRemoved)
+{
+    RpcMasterBroker::doneBroker();
+    const std::string name = dir.path() + "/nemro-stopped";
+    int closing[2];
+    ASSERT_EQ(::pipe(closing), 0);
+    RpcTest::ForkedChild host;
+    host.start([name, closing] {
+        RpcMasterBroker::initBroker(name);
+        RpcMasterBroker::setChildRunningProbe(nullptr);
+        RpcTest::ForkedChild editor;
+        editor.start([name, closing] {
+            CHILD_CHECK(RpcSlaveBroker::initBroker(name.c_str()));
+            CHILD_CHECK(slaveHandshake());
+            CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+            CHILD_CHECK(::write(closing[1], "c", 1) == 1);
+            RpcSlaveBroker::doneBroker();
+            return 0;
+        });
+        const RpcMsgPad* pad = RpcMasterBroker::pad();
+        RpcTest::ForkedChild::report(std::to_string(pad->master_semaphore_) + " " +
+                                     std::to_string(pad->slave_semaphore_));
+        CHILD_CHECK(RpcMasterBroker::connectToChild());
+        RpcMasterBroker::disconnectFromChild();
+        // Killed once the editor closes its side, before doneBroker.
+        char c = 0;
+        CHILD_CHECK(::read(closing[0], &c, 1) == 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::_Exit(0);
+    });
+    EXPECT_EQ(host.wait(), 0) << host.error();
+    ::close(closing[0]);
+    ::close(closing[1]);
+    std::istringstream ids(host.error());
+    int master = 0, slave = 0;
+    ASSERT_TRUE(ids >> master >> slave) << host.error();
+    const bool removed = RpcTest::waitUntilGone(master) && RpcTest::waitUntilGone(slave);
+    EXPECT_TRUE(removed) << "semaphore sets left behind";
+    if (!removed)
+        removeAll({master, slave});
+    EXPECT_TRUE(RpcTest::waitUntil([&] { return !exists(name); }));
+    ::unlink(name.c_str());
 }
 
 TEST(BrokerSemaphores, NeedAChannel)

@@ -193,6 +193,23 @@ bool waitForWaiter(int id, int timeoutMs)
     }
 }
 
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (done())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+bool waitUntilGone(int id, int timeoutMs)
+{
+    return waitUntil([id] { return !semaphoreSetExists(id); }, timeoutMs);
+}
+
 pid_t makeZombie()
 {
     const pid_t pid = ::fork();

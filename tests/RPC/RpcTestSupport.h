@@ -70,6 +70,11 @@ private:
 // waiters is above zero), at most timeoutMs; false when none was within that time.
 bool waitForWaiter(int id, int timeoutMs = 30000);
 
+// Waits until the semaphore set with this id is gone, at most timeoutMs; false when it stays.
+bool waitUntilGone(int id, int timeoutMs = 10000);
+// Waits until done() is true, at most timeoutMs; false when it did not become true.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
 // The pid of a process that has ended but was not reaped (a zombie child of this process).
 pid_t makeZombie();
 

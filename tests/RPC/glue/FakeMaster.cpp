@@ -138,7 +138,11 @@ bool FakeMaster::runAbout(Msg_AboutReturn* reply)
 
 void FakeMaster::stop()
 {
+    // As the plug-in ends a run: the stop code, then the channel goes at once, before the
+    // editor has ended (an editor told to stop waits until the channel is gone).
     RpcMasterBroker::disconnectFromChild();
+    RpcMasterBroker::doneBroker();
+    open_ = false;
 }
 
 int FakeMaster::finish()

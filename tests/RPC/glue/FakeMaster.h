@@ -49,7 +49,7 @@ public:
     bool runSelector(std::uint32_t code, const Nemro::RPC::Msg_FilterRecord& snapshot,
                      Nemro::RPC::Msg_FilterRecordChanges* changes = nullptr);
     bool runAbout(Nemro::RPC::Msg_AboutReturn* reply = nullptr);
-    // Writes M2S_Stop and wakes the editor.
+    // Writes M2S_Stop, wakes the editor and removes the channel, as the plug-in does.
     void stop();
     // Waits for the editor and returns its exit status.
     int finish();
