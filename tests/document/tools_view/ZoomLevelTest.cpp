@@ -16,6 +16,7 @@ using namespace Nemro::Document;
 using Nemro::Detail::RectT;
 namespace DS = Nemro::DataStorage;
 
+namespace ZoomLevelTestLocal {
 namespace {
 
 template <typename Done>
@@ -40,7 +41,7 @@ struct ZoomedWindow {
     {
         window.resize(200, 150);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         shared_ptr<DocumentData> d(new DocumentData);
         d->SetSize({1024, 1024});
         d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
@@ -98,3 +99,5 @@ TEST(ZoomLevel, ZoomingOutKeepsTheFinerLevelShown)
     EXPECT_TRUE(f.settled());
     EXPECT_EQ(f.shownBase(), 0);
 }
+
+}  // namespace ZoomLevelTestLocal
