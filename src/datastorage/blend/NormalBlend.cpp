@@ -271,8 +271,9 @@ private:
     // colour, converted straight from its own type to the result's, as the shortcut's copy of
     // a transparent source tile does; a source over a transparent backdrop (ab = 0) is the
     // source colour converted straight to the result's type, as the shortcut's copy of the
-    // source over a transparent backdrop tile is.
-    static sample_t<R> over(sample_t<X> cb, sample_t<X> ab, sample_t<S> cs, const OverFactor& f)
+    // source over a transparent backdrop tile is. Always inlined: as a call the plain 16-bit
+    // loop runs at half the speed.
+    [[gnu::always_inline]] static sample_t<R> over(sample_t<X> cb, sample_t<X> ab, sample_t<S> cs, const OverFactor& f)
     {
         if constexpr (G == TypeUInt16) {
             // Branch-free, so that the block loops vectorise: both outcomes are computed and
