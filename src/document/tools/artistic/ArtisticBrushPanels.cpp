@@ -175,6 +175,8 @@ void c_MixingBrushTool::Retranslate()
 
 void c_MixingBrushTool::SaveParameters(ISettings& settings) const
 {
+    // Without a panel the values were never restored: nothing is stored over the user's.
+    if (!propertyPanel || !m_diameterRow) return;
     settings.setValue("Diameter", params.diameter);
     if (m_mode == MixingArtSpray) {
         settings.setValue("DropDensity", dropDensity);
@@ -319,6 +321,8 @@ void c_TrackBrushTool::Retranslate()
 
 void c_TrackBrushTool::SaveParameters(ISettings& settings) const
 {
+    // Without a panel the values were never restored: nothing is stored over the user's.
+    if (!propertyPanel || !m_diameterRow) return;
     // The rows hold whole percentages.
     settings.setValue("Diameter", params.diameter);
     settings.setValue("Pressure", percent(fill));

@@ -236,6 +236,25 @@ TEST(ArtisticPanel, DefaultsButtonGivesEachFamilysDefaults)
     }
 }
 
+TEST(ArtisticPanel, AToolWithoutAPanelStoresNothing)
+{
+    // A tool whose settings were never restored holds its construction values (a strength of 0,
+    // a drop size of 12): saving them would overwrite the user's stored values.
+    QTemporaryDir dir;
+    QSettings store(dir.filePath("tools.ini"), QSettings::IniFormat);
+    TSettings<QSettings> settings(&store);
+    for (const char* name : {"spray", "eraser", "chalk", "oil", "roller", "felt", "pen"}) {
+        SCOPED_TRACE(name);
+        store.clear();
+        SmartPtr<ArtisticBrushTool> tool(makeTool(name));
+        tool->SaveParameters(settings);
+        EXPECT_TRUE(store.allKeys().isEmpty());
+        tool->MakePropertyUI();
+        tool->SaveParameters(settings);
+        EXPECT_FALSE(store.allKeys().isEmpty());
+    }
+}
+
 TEST(ArtisticPanel, SettingsRoundTripThroughThePanelAndHostileValuesAreClamped)
 {
     QTemporaryDir dir;

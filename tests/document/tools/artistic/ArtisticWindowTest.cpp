@@ -221,6 +221,7 @@ TEST(ArtisticWindow, ParametersRoundTripThroughTheSettingsAndStrayValuesAreClamp
     }
     {
         ArtPenTool pen;
+        pen.MakePropertyUI();
         pen.params.diameter = 20, pen.fill = 0.3f, pen.tilt = -0.25f, pen.grain = 0.5f;
         pen.SaveParameters(settings);
         EXPECT_EQ(store.childKeys().size(), 4);
@@ -233,10 +234,12 @@ TEST(ArtisticWindow, ParametersRoundTripThroughTheSettingsAndStrayValuesAreClamp
         EXPECT_EQ(other.mixing, 0.0f);
         store.clear();
         ArtFeltTool felt;
+        felt.MakePropertyUI();
         felt.SaveParameters(settings);
         EXPECT_EQ(store.childKeys().size(), 2);
         store.clear();
         OilBrushTool oil;
+        oil.MakePropertyUI();
         oil.mixing = 0.0f;
         oil.SaveParameters(settings);
         EXPECT_EQ(store.childKeys().size(), 4);
