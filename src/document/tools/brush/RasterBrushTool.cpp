@@ -1,5 +1,7 @@
 #include "document/tools/brush/RasterBrushTool.h"
 
+#include <QMetaClassInfo>
+
 #include "document/brushes/RasterBrushTarget.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
 
@@ -24,7 +26,14 @@ void RasterBrushTool::setTarget(std::unique_ptr<RasterBrushTarget> target)
 
 bool RasterBrushTool::strokeInTransaction() const { return m_target->inTransaction(); }
 
-void RasterBrushTool::updateHistoryTexts() { m_target->setHistoryTexts(Name(), IconName()); }
+void RasterBrushTool::updateHistoryTexts()
+{
+    // The history entry is named by the tool's untranslated name: the history translates it when
+    // it shows it, so the entry follows a later change of language.
+    const QMetaObject* mo = metaObject();
+    const int at = mo->indexOfClassInfo("ToolName");
+    m_target->setHistoryTexts(at >= 0 ? QString::fromUtf8(mo->classInfo(at).value()) : Name(), IconName());
+}
 
 void RasterBrushTool::clearData() { m_target->clearData(); }
 

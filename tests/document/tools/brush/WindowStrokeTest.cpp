@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTabletEvent>
 #include <QTest>
+#include <QTranslator>
 
 #include "FakeBrushDocument.h"
 #include "support/ToolWindow.h"
@@ -20,6 +21,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "document/tools/brush/ColorBrushTools.h"
+#include "document/workspace/UndoRedoTree.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
 #include "gui/ParamRows.h"
@@ -187,6 +189,36 @@ TEST(BrushWindow, ShiftClickDrawsALineFromTheDocumentsLastPoint)
     EXPECT_NE(mid, sampleAt(*rig.original.channelReadOnly(Green), 50, 40));
     rig.ws.Undo();
     EXPECT_EQ(sampleAt(*rig.layer().channelReadOnly(Green), 50, 40), sampleAt(*rig.original.channelReadOnly(Green), 50, 40));
+}
+
+// A catalogue that knows one history name.
+class HistoryCatalogue : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        if (QByteArray(context) == "UndoRedo" && QByteArray(source) == "Color Brush") return QStringLiteral("Farbpinsel");
+        return QString();
+    }
+};
+
+TEST(BrushWindow, AStrokesHistoryStepKeepsTheToolsNameUntranslatedAndShowsItInTheCurrentLanguage)
+{
+    HistoryCatalogue german;
+    QCoreApplication::installTranslator(&german);
+    WindowRig rig(new ColorBrushTool, TypeUInt8);
+    ASSERT_EQ(rig.tool->Name(), QStringLiteral("Farbpinsel"));
+    rig.mouse(QEvent::MouseButtonPress, rig.at(20, 20));
+    rig.mouse(QEvent::MouseButtonRelease, rig.at(20, 20));
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    const Doc::UndoRedo* group = rig.ws.History().ActiveGroup();
+    ASSERT_TRUE(group);
+    ASSERT_FALSE(group->entries.empty());
+    const QString stored = group->entries.back().name;
+    EXPECT_EQ(stored, QStringLiteral("Color Brush"));
+    EXPECT_EQ(Doc::UndoRedo::DisplayText(stored), QStringLiteral("Farbpinsel"));
+    // Back in English the same step reads in English.
+    QCoreApplication::removeTranslator(&german);
+    EXPECT_EQ(Doc::UndoRedo::DisplayText(stored), QStringLiteral("Color Brush"));
 }
 
 TEST(BrushWindow, FramesWaitForTheDabOfAPressOrMoveButNotForAHoveringCursor)
