@@ -53,7 +53,8 @@ QByteArray encodeColorCopy(const QColor& colour) {
 }
 
 std::optional<QColor> decodeColorCopy(const QByteArray& payload) {
-    if (payload.size() != kColorBytes)
+    // The colour is the payload's first 16 bytes; whatever follows them is not read.
+    if (payload.size() < kColorBytes)
         return std::nullopt;
     if (get<int32_t>(payload, 0) != int32_t(QColor::Rgb))
         return std::nullopt;

@@ -22,8 +22,8 @@ std::optional<int> decodeSwatchIndex(const QByteArray& payload);
 
 // The payload of an RGB colour (any other spec is converted to RGB first).
 QByteArray encodeColorCopy(const QColor& colour);
-// The colour of a colour-copy payload; nothing unless it has exactly 16 bytes, names the RGB
-// spec and carries zero padding.
+// The colour of a colour-copy payload, read from its first 16 bytes; nothing when it is shorter,
+// or when those bytes do not name the RGB spec or carry nonzero padding.
 std::optional<QColor> decodeColorCopy(const QByteArray& payload);
 
 }  // namespace Nemro::GUI

@@ -331,7 +331,7 @@ TEST(ColorComponent, ColourCopyDropsAreReadFieldByFieldAndOnlyWhenWellFormed) {
     QByteArray junkPadding = good;
     junkPadding[15] = 1;
     const Case cases[] = {
-        {"short", good.left(15), false}, {"long", longer, false},          {"empty", QByteArray(), false},
+        {"short", good.left(15), false}, {"longer, first 16 bytes read", longer, true}, {"empty", QByteArray(), false},
         {"hsv spec", hsv, false},        {"junk padding", junkPadding, false}, {"well formed", good, true},
     };
     for (const Case& c : cases) {
@@ -362,6 +362,11 @@ TEST(ColorPayloads, RoundTripsAndRefusesWrongSizes) {
     EXPECT_EQ(decodeColorCopy(encodeColorCopy(QColor::fromHsv(120, 255, 255)))->rgb(), qRgb(0, 255, 0));
     for (int v : {0, 1, -1, 142, INT32_MAX, INT32_MIN})
         EXPECT_EQ(decodeSwatchIndex(encodeSwatchIndex(v)), v);
+    // A colour payload with bytes after the colour gives the colour of its first 16 bytes.
+    const std::optional<QColor> head = decodeColorCopy(encodeColorCopy(QColor(9, 8, 7)) + QByteArray("tail"));
+    ASSERT_TRUE(head.has_value());
+    EXPECT_EQ(head->rgb(), qRgb(9, 8, 7));
+    EXPECT_FALSE(decodeColorCopy(encodeColorCopy(QColor(9, 8, 7)).left(15)).has_value());
     EXPECT_FALSE(decodeSwatchIndex(QByteArray(3, '\0')).has_value());
     EXPECT_FALSE(decodeSwatchIndex(QByteArray(5, '\0')).has_value());
     EXPECT_FALSE(decodeSwatchIndex(QByteArray()).has_value());
