@@ -1637,6 +1637,13 @@ void WorkSpace::InvalidateLayerEffects(unsigned id, int index, const DataStorage
     if (m_graph && !channels.isEmpty()) m_graph->InvalidateLayerEffects(id, index, channels);
 }
 
+void WorkSpace::InvalidateSelection(unsigned id, bool bounds)
+{
+    if (bounds && m_document)
+        if (const shared_ptr<Selection>& s = m_document->GetSelection(id, false)) s->SetDirtyOpacityBounds();
+    if (m_graph) m_graph->InvalidateSelection(id, static_cast<const Detail::RectT<int>*>(nullptr));
+}
+
 void WorkSpace::InvalidateSelection(unsigned id, const Detail::RectT<int>& area, bool bounds)
 {
     InvalidateSelection(id, Detail::tRegion<int>(area), bounds);

@@ -217,6 +217,8 @@ public:
                          bool bounds);
     void InvalidateLayerEffects(unsigned id, int index);
     void InvalidateLayerEffects(unsigned id, int index, const DataStorage::ChannelSet& channels);
+    // The whole selection is drawn again; with `bounds` its opacity bounds are looked at again.
+    void InvalidateSelection(unsigned id, bool bounds);
     void InvalidateSelection(unsigned id, const Detail::RectT<int>& area, bool bounds);
     void InvalidateSelection(unsigned id, const Detail::tRegion<int>& area, bool bounds);
 
@@ -297,6 +299,10 @@ public:
     // composite, or the extra pyramid while a single channel is edited; the selection pyramid.
     const DataStorage::DataPyramid* SG_ActivePyramid() const;
     const DataStorage::DataPyramid* SG_SelectionPyramid() const;
+    // A temporary raster shown in place of layer `id` while a tool or editor works on it, and its
+    // removal (the render graph draws the covered layer again).
+    void PlaceVirtualLayer(unsigned id, const RasterLayer* layer);
+    void ClearVirtualLayer(const RasterLayer* layer);
     void DPI_ToImageWindow();
     void GuidesToImageWindow();
     // The bounds of the visible layers but the excluded ones become the bound window's snap

@@ -332,6 +332,16 @@ const DS::DataPyramid* WorkSpace::SG_SelectionPyramid() const
     return m_graph->SelectionPyramid();
 }
 
+void WorkSpace::PlaceVirtualLayer(unsigned id, const RasterLayer* layer)
+{
+    if (m_graph) m_graph->PlaceVirtualLayer(id, layer);
+}
+
+void WorkSpace::ClearVirtualLayer(const RasterLayer* layer)
+{
+    if (m_graph) m_graph->ClearVirtualLayer(layer);
+}
+
 void WorkSpace::SetNavigator(DataView::Navigator* navigator)
 {
     if (navigator == m_navigator) return;
@@ -451,9 +461,9 @@ void WorkSpace::SnapLayersToImageWindow(const std::vector<unsigned>& excluded)
             continue;
         }
         if (!l->IsCommonVisible() || isExcluded) continue;
-        Detail::RectT<int> b = l->OpacityBounds();
-        if (l->HasMask()) b &= l->MaskOpacityBounds();
-        b = b.translated(l->Offset());
+        // Both bounds are in their own raster's coordinates: each is placed at its own offset.
+        Detail::RectT<int> b = l->OpacityBounds().translated(l->Offset());
+        if (l->HasMask()) b &= l->MaskOpacityBounds().translated(l->MaskOffset());
         if (!b.isEmpty()) rects.emplace_back(b.left, b.top, b.right, b.bottom);
     }
     if (doc && rects.size() == 1 && rects.front().left == 0 && rects.front().top == 0 &&

@@ -899,7 +899,7 @@ void FreeTransform::cutOut()
         }
         floatingLayer->SetBlendChannels(blend);
     }
-    if (workSpace->Graph()) workSpace->Graph()->PlaceVirtualLayer(cutLayer->Id(), floatingLayer);
+    workSpace->PlaceVirtualLayer(cutLayer->Id(), floatingLayer);
     floatingCopy = shared_ptr<Layer>(static_cast<Layer*>(floatingLayer->Clone()));
     st.layerId = floatingLayer->Id();
     st.layer = floatingCopy.get();
@@ -1004,7 +1004,7 @@ void FreeTransform::Cleanup(bool commit)
             workSpace->InvalidateLayer(cutLayer->Id(), ChannelSet{int(Mask)}, U, false);
         }
     }
-    if (workSpace && workSpace->Graph()) workSpace->Graph()->ClearVirtualLayer(floatingLayer);
+    if (workSpace) workSpace->ClearVirtualLayer(floatingLayer);
     floatingLayer = nullptr;
     m_floatingOwner = shared_ptr<RasterLayer>();
     selectionCopy = shared_ptr<Selection>();

@@ -79,6 +79,16 @@ struct RecordingGraph : RenderGraph {
     }
     std::vector<std::pair<unsigned, int>> invalidatedEffects;
     const Selection* activeSelection = nullptr;
+    // Selection redraws: the id and whether the whole selection (no area) was asked for.
+    void InvalidateSelection(unsigned id, const Nemro::Detail::RectT<int>* area) override
+    {
+        invalidatedSelections.push_back({id, area == nullptr});
+    }
+    std::vector<std::pair<unsigned, bool>> invalidatedSelections;
+    void PlaceVirtualLayer(unsigned id, const RasterLayer* layer) override { placedVirtual.push_back({id, layer}); }
+    void ClearVirtualLayer(const RasterLayer* layer) override { clearedVirtual.push_back(layer); }
+    std::vector<std::pair<unsigned, const RasterLayer*>> placedVirtual;
+    std::vector<const RasterLayer*> clearedVirtual;
 };
 
 struct Fixture {
@@ -600,6 +610,52 @@ TEST(WorkSpace, EndingAGroupDuringATransactionRollsItBack)
     EXPECT_EQ(f.ws.Document(), inner);
     EXPECT_EQ(f.ws.History().ActiveGroupId(), 0);
     EXPECT_EQ(f.ws.History().ActiveGroup()->entries.back().name, "Run");
+}
+
+TEST(WorkSpace, RedrawingAWholeSelectionRecomputesItsBoundsWhenAsked)
+{
+    auto* graph = new RecordingGraph;
+    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetSize({64, 64});
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    ws.SetDocuments(s, "doc", true);
+    Selection::RasterPtr raster(new DS::DataChannel(Nemro::Detail::SizeT<int>(64, 64), DS::TypeUInt8));
+    const uint8_t on = 255;
+    raster.exclusiveData()->fillRect(Nemro::Detail::RectT<int>(8, 4, 20, 30), &on);
+    shared_ptr<Selection> sel(new Selection);
+    sel->SetRaster(raster);
+    ws.BeginTransaction("Add", QString(), BM_Command);
+    const unsigned id = ws.AddSelection(sel, true, 0, InsertAbove);
+    ws.Commit();
+    const shared_ptr<Selection>& stored = ws.Document()->GetSelection(id);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->OpacityBounds(), (Nemro::Detail::RectT<int>(8, 4, 20, 30)));
+
+    // A stale cache stays until the redraw says the bounds changed.
+    stored->SetOpacityBounds(Nemro::Detail::RectT<int>(0, 0, 1, 1), true);
+    graph->invalidatedSelections.clear();
+    ws.InvalidateSelection(id, false);
+    EXPECT_EQ(stored->OpacityBounds(), (Nemro::Detail::RectT<int>(0, 0, 1, 1)));
+    ws.InvalidateSelection(id, true);
+    EXPECT_EQ(stored->OpacityBounds(), (Nemro::Detail::RectT<int>(8, 4, 20, 30)));
+    const std::vector<std::pair<unsigned, bool>> expected{{id, true}, {id, true}};
+    EXPECT_EQ(graph->invalidatedSelections, expected);
+}
+
+TEST(WorkSpace, VirtualLayersAreHandedToTheRenderGraph)
+{
+    Fixture f;
+    RasterLayer piece;
+    f.ws.PlaceVirtualLayer(1, &piece);
+    f.ws.ClearVirtualLayer(&piece);
+    const std::vector<std::pair<unsigned, const RasterLayer*>> placed{{1, &piece}};
+    EXPECT_EQ(f.graph->placedVirtual, placed);
+    EXPECT_EQ(f.graph->clearedVirtual, std::vector<const RasterLayer*>{&piece});
+    WorkSpace bare;  // without a render graph nothing happens
+    bare.PlaceVirtualLayer(1, &piece);
+    bare.ClearVirtualLayer(&piece);
 }
 
 }  // namespace WorkSpaceTestLocal

@@ -8,6 +8,8 @@
 
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
+#include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/MetaData.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -188,4 +190,39 @@ TEST(ViewData, LoadingADocumentReplacesTheWindowsGuidesWithItsOwn)
     EXPECT_EQ(b.guides(), (G{{H, 30}}));
     load("");
     EXPECT_TRUE(b.guides().empty()) << "a document without guides leaves none of the last one's";
+}
+
+TEST(ViewData, SnapTargetsPlaceTheLayerAndItsMaskEachAtItsOwnOffset)
+{
+    namespace DS = Nemro::DataStorage;
+    using Nemro::Detail::PointT;
+    using Nemro::Detail::RectT;
+    using Nemro::Detail::SizeT;
+    Bound b("", "");
+    // A layer moved 64 pixels to the left (its plane reaches outside the document) and an
+    // unlinked mask that stayed at the document's origin and shows only its left half.
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetSize({128, 128});
+    auto* raster = new RasterLayer;
+    Layer::PlanePtr plane(new DS::PixelPlane(DS::ChannelSet{DS::Red, DS::Green, DS::Blue, DS::Alpha}, DS::TypeUInt8,
+                                             SizeT<int>(192, 128)));
+    const uint8_t opaque = 255;
+    plane.exclusiveData()->channelReadWrite(DS::Alpha)->fillRect(RectT<int>(0, 0, 192, 128), &opaque);
+    raster->SetPlane(plane);
+    raster->SetOffset(PointT<int>(-64, 0));
+    Layer::MaskPtr mask(new DS::DataChannel(SizeT<int>(128, 128), DS::TypeUInt8));
+    mask.exclusiveData()->fillRect(RectT<int>(0, 0, 64, 128), &opaque);
+    raster->SetMask(mask);
+    raster->SetMaskOffset(PointT<int>(0, 0));
+    shared_ptr<Layer> layer(raster);
+    d->internalAddLayer(layer, 0, 0, InsertAbove);
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    b.ws.SetDocuments(s, "moved", true);
+    const shared_ptr<Layer>& loaded = b.ws.Document()->GetLayer(layer->Id());
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->Offset(), (PointT<int>(-64, 0)));
+    ASSERT_EQ(loaded->MaskOffset(), (PointT<int>(0, 0)));
+    const std::vector<RectT<double>> expected{RectT<double>(0, 0, 64, 128)};
+    EXPECT_EQ(b.assistant().GetSnapLayers(), expected);
 }

@@ -227,7 +227,7 @@ void MoveTool::sStateCUT::Init(Document::WorkSpace* ws, const Selection*& select
         }
     }
     if (!piece) return;
-    if (ws->Graph()) ws->Graph()->PlaceVirtualLayer(state.id, piece.get());
+    ws->PlaceVirtualLayer(state.id, piece.get());
     placed = true;
     state.id = piece->Id();
     state.layer = piece.get();

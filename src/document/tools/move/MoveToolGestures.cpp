@@ -42,7 +42,7 @@ void MoveTool::stopTimers()
 void MoveTool::clearVirtualLayer()
 {
     if (m_cut && m_cut->placed) {
-        if (Document::WorkSpace* ws = rwWorkSpace(); ws && ws->Graph()) ws->Graph()->ClearVirtualLayer(m_cut->piece.get());
+        if (Document::WorkSpace* ws = rwWorkSpace()) ws->ClearVirtualLayer(m_cut->piece.get());
         m_cut->placed = false;
         m_cut->working = nullptr;
     }
