@@ -259,6 +259,41 @@ TEST(SelectionCommands, SelectAllInverseAndDeselect)
     EXPECT_EQ(at8(*all->Raster(), 99, 99), 255);
 }
 
+// A new layer mask: the selection's values (inverted on request) when there is a selection to
+// take, which is then dropped; otherwise all shown, or all hidden when inverted.
+TEST(SelectionCommands, NewLayerMaskFromTheSelectionOrFilled)
+{
+    struct Case {
+        bool select, fromSelection, invert;
+        uint8_t inside, outside;
+        bool selectionStays;
+    };
+    const Case cases[] = {
+        {true, true, false, 200, 0, false},   {true, true, true, 55, 255, false},
+        {true, false, false, 255, 255, true}, {true, false, true, 0, 0, true},
+        {false, true, false, 255, 255, false}, {false, true, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Doc doc;
+        if (c.select) doc.select(RectT<int>(20, 30, 64, 65), 200);
+        const size_t before = doc.steps();
+        UserCommands::CreateLayerMask(&doc.ws, doc.ws.GetActiveLayers(), c.fromSelection, c.invert, false);
+        const std::string which = std::to_string(c.select) + std::to_string(c.fromSelection) + std::to_string(c.invert);
+        EXPECT_EQ(doc.steps(), before + 1) << which;
+        EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, "New Layer Mask") << which;
+        const shared_ptr<Layer>& l = doc.ws.Document()->GetLayer(1);
+        ASSERT_TRUE(l->HasMask()) << which;
+        EXPECT_TRUE(l->IsMaskLinked()) << which;
+        const DS::DataChannel& m = *l->Mask();
+        EXPECT_EQ(m.size(), SizeT<int>(100, 100)) << which;
+        EXPECT_EQ(at8(m, 20, 30), c.inside) << which;
+        EXPECT_EQ(at8(m, 63, 64), c.inside) << which;
+        EXPECT_EQ(at8(m, 64, 30), c.outside) << which;
+        EXPECT_EQ(at8(m, 5, 90), c.outside) << which;
+        EXPECT_EQ(doc.ws.ActiveSelection() != 0, c.select && c.selectionStays) << which;
+    }
+}
+
 TEST(SelectionCommands, ClipboardFlagsTable)
 {
     Doc doc;
