@@ -294,6 +294,42 @@ TEST(SelectionCommands, NewLayerMaskFromTheSelectionOrFilled)
     }
 }
 
+// A selection whose raster covers part of the document: the inverse covers the document, is
+// inverted where the old raster lay and stays unselected outside it.
+TEST(SelectionCommands, InverseOfAPartialRasterLeavesTheRestUnselected)
+{
+    Doc doc;
+    doc.ws.BeginTransaction("sel", QString(), BM_Command);
+    Selection* s = nullptr;
+    ASSERT_TRUE(doc.ws.CreateSelectionRaster(s, true, false));
+    const unsigned id = s->Id();
+    Selection::RasterPtr part(new DS::DataChannel(SizeT<int>(30, 20), DS::TypeUInt8));
+    const uint8_t some = 100;
+    part.exclusiveData()->fillRect(RectT<int>(0, 0, 10, 20), &some);
+    {
+        shared_ptr<Selection>& w = doc.ws.rwGetSelection(doc.ws.rwDocument(), id, 0);
+        ASSERT_TRUE(w);
+        w->SetRaster(part);
+        w->SetOffset(PointT<int>(40, 50));
+    }
+    doc.ws.Commit();
+    ASSERT_EQ(doc.ws.Document()->GetSelection(id)->Offset(), PointT<int>(40, 50));
+
+    UserCommands::SelectInverse(&doc.ws);
+    const auto& inverse = doc.ws.Document()->GetSelection(id);
+    ASSERT_TRUE(inverse);
+    EXPECT_EQ(inverse->Offset(), PointT<int>(0, 0));
+    ASSERT_EQ(inverse->Raster()->size(), SizeT<int>(100, 100));
+    const DS::DataChannel& r = *inverse->Raster();
+    EXPECT_EQ(at8(r, 40, 50), 155);
+    EXPECT_EQ(at8(r, 49, 69), 155);
+    EXPECT_EQ(at8(r, 50, 50), 255);
+    EXPECT_EQ(at8(r, 69, 69), 255);
+    EXPECT_EQ(at8(r, 70, 60), 0);
+    EXPECT_EQ(at8(r, 45, 70), 0);
+    EXPECT_EQ(at8(r, 5, 5), 0);
+}
+
 TEST(SelectionCommands, ClipboardFlagsTable)
 {
     Doc doc;
