@@ -18,7 +18,8 @@ struct ModeChoice {
     bool inverted;  // the operation is told that the samples are stored inverted
 };
 
-// The blend family of a mode code; false for Pass Through and Dissolve (no family).
+// The blend family of a mode code; false for Dissolve (no family). Codes without a family of
+// their own, Pass Through among them, blend as Normal.
 bool chooseFamily(int mode, bool cmyk, ModeChoice& out)
 {
     out.inverted = false;
@@ -40,7 +41,6 @@ bool chooseFamily(int mode, bool cmyk, ModeChoice& out)
     case LayerCombiner::Exclusion: out.family = BlendFamily::Exclusion; return true;
     case LayerCombiner::Subtract: out.family = BlendFamily::Subtract; return true;
     case LayerCombiner::Divide: out.family = BlendFamily::Divide; return true;
-    case LayerCombiner::PassThrough:
     case LayerCombiner::Dissolve: return false;
     default: out.family = BlendFamily::Normal; return true;
     }
@@ -88,7 +88,7 @@ bool ApplyCombinerFunction(PixelPlane& destination, const Detail::tRegion<int>& 
                            const Detail::PointT<int>& sourceOffset, const Detail::PointT<int>& alphaOffset,
                            float opacity, LayerCombiner::eMode mode, bool blendAlpha, int seed)
 {
-    if (!sourceAlpha || mode == LayerCombiner::PassThrough) return false;
+    if (!sourceAlpha) return false;
     const float k = std::clamp(opacity, 0.0f, 1.0f);
     const DataChannel& coverage = *sourceAlpha;
 

@@ -20,8 +20,9 @@
 
 namespace Nemro::Document::Helpers {
 
-// False (nothing changed) without a source alpha, for Pass Through and for a mode whose blend
-// family is not part of the program.
+// False (nothing changed) without a source alpha and for a mode whose blend family is not part
+// of the program. Codes without a blend of their own (Pass Through, unknown codes) blend as
+// Normal.
 bool ApplyCombinerFunction(DataStorage::PixelPlane& destination, const Detail::tRegion<int>& region,
                            const DataStorage::PixelPlane& source, const DataStorage::ChannelSet& channels,
                            const DataStorage::DataChannel* sourceAlpha, const Detail::PointT<int>& sourceOffset,

@@ -85,6 +85,57 @@ TEST(AdjustmentLayers, EveryKindIsCreatedAndNamedTheReservedOneIsNot)
     }
 }
 
+// With a selection the new adjustment layer is limited by a linked mask made from it (the mask
+// joins the blend channels) and the selection stays as it was; the history names the kind for
+// the history display to translate.
+TEST(AdjustmentLayers, ASelectionBecomesTheLinkedMaskOfTheNewLayer)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const size_t before = doc.steps();
+    const unsigned plain = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 5, InsertAbove);
+    ASSERT_NE(plain, 0u);
+    EXPECT_EQ(doc.steps(), before + 1);
+    EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name,
+              QStringLiteral("New Layer \"%1\"{TT1}Invert{TC1}Adjustments{/TT1}"));
+    EXPECT_FALSE(doc.layer(plain)->HasMask());
+    EXPECT_FALSE(doc.layer(plain)->BlendChannels().contains(DS::Mask));
+
+    doc.ws.BeginTransaction("sel", QString(), BM_Command);
+    Selection* s = nullptr;
+    DS::DataChannel* raster = doc.ws.CreateSelectionRaster(s, true, false);
+    ASSERT_TRUE(raster);
+    const uint8_t some = 180;
+    raster->fillRect(Nemro::Detail::RectT<int>(10, 5, 65, 40), &some);
+    doc.ws.InvalidateSelection(s->Id(), Nemro::Detail::RectT<int>(0, 0, 80, 60), true);
+    doc.ws.Commit();
+    const unsigned selection = doc.ws.ActiveSelection();
+    ASSERT_NE(selection, 0u);
+    const auto selected = doc.ws.Document()->GetSelection(selection);
+
+    const unsigned id = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 6, InsertAbove);
+    ASSERT_NE(id, 0u);
+    const AdjustLayer* l = doc.layer(id);
+    ASSERT_TRUE(l->HasMask());
+    EXPECT_TRUE(l->IsMaskLinked());
+    EXPECT_TRUE(l->BlendChannels().contains(DS::Mask));
+    EXPECT_TRUE(l->BlendChannels().contains(DS::Red));
+    const DS::DataChannel& m = *l->Mask();
+    EXPECT_EQ(m.size(), SizeT<int>(80, 60));
+    auto at = [&](int x, int y) {
+        uint8_t v = 0;
+        DS::getData(m, Nemro::Detail::RectT<int>(x, y, x + 1, y + 1), &v, 1);
+        return v;
+    };
+    EXPECT_EQ(at(10, 5), 180);
+    EXPECT_EQ(at(64, 39), 180);
+    EXPECT_EQ(at(65, 39), 0);
+    EXPECT_EQ(at(9, 20), 0);
+    EXPECT_EQ(doc.ws.ActiveSelection(), selection);
+    EXPECT_EQ(doc.ws.Document()->GetSelection(selection).get(), selected.get()) << "the selection is not changed";
+}
+
 // A brightness/contrast panel on a fresh layer; the rows report through their spin boxes.
 struct BcFixture {
     Doc doc;

@@ -124,6 +124,29 @@ TEST(CombinerFunctionPlane, EmptyRegionAndFullCopy)
     EXPECT_EQ(At8(*dst.channelReadOnly(Alpha), 65, 5), 255);
 }
 
+// Codes without a blend of their own (Pass Through and codes no mode has) lay the source on
+// as Normal does, bit for bit.
+TEST(CombinerFunctionPlane, CodesWithoutABlendOfTheirOwnBlendAsNormal)
+{
+    TestSupport::Random rng(11);
+    const PixelPlane backdrop = randomPlane(rng, ISize(65, 66), TypeUInt8, true);
+    const PixelPlane src = randomPlane(rng, ISize(65, 66), TypeUInt8, true);
+    const DataChannel& cover = *src.channelReadOnly(Alpha);
+    const ChannelSet colours = ChannelSet::standardChannels(ColorSpaceRGB, false);
+    const tRegion<int> region(IRect(1, 2, 65, 66));
+    PixelPlane normal(backdrop);
+    ASSERT_TRUE(Helpers::ApplyCombinerFunction(normal, region, src, colours, &cover, {0, 0}, {0, 0}, 0.6f,
+                                               LayerCombiner::Normal, true, 0));
+    ASSERT_FALSE(TestSupport::samePixels(normal, TestSupport::DensePlane::fromPlane(backdrop)));
+    for (int code : {int(LayerCombiner::PassThrough), 0, 99}) {
+        PixelPlane other(backdrop);
+        EXPECT_TRUE(Helpers::ApplyCombinerFunction(other, region, src, colours, &cover, {0, 0}, {0, 0}, 0.6f,
+                                                   LayerCombiner::eMode(code), true, 0))
+            << code;
+        EXPECT_TRUE(TestSupport::samePixels(other, TestSupport::DensePlane::fromPlane(normal))) << code;
+    }
+}
+
 TEST(CombinerFunctionPlane, DestinationWithoutAlphaIsOpaque)
 {
     TestSupport::Random rng(5);

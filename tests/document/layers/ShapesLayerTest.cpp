@@ -388,9 +388,12 @@ TEST(CombinerFunction, NormalModeCopiesUnderFullCoverage)
     // Outside the coverage nothing becomes visible: the pixel stays fully transparent (its
     // colour under zero alpha is the blend family's choice).
     EXPECT_EQ(At8(*dst.channelReadOnly(Alpha), 40, 5), 0);
-    // Pass Through composites nothing.
-    EXPECT_FALSE(Helpers::ApplyCombinerFunction(dst, tRegion<int>(IRect(0, 0, 64, 64)), src, dst.channelSet(FilterAll), &cover,
-                                                PointT<int>(0, 0), PointT<int>(0, 0), 1.0f, LayerCombiner::PassThrough, true, 0));
+    // Pass Through has no blend of its own over a plane: it lays the source on as Normal.
+    EXPECT_TRUE(Helpers::ApplyCombinerFunction(dst, tRegion<int>(IRect(0, 0, 64, 64)), src, dst.channelSet(FilterAll), &cover,
+                                               PointT<int>(0, 0), PointT<int>(0, 0), 1.0f, LayerCombiner::PassThrough, true, 0));
+    EXPECT_EQ(At8(*dst.channelReadOnly(Red), 5, 5), 250);
+    EXPECT_EQ(At8(*dst.channelReadOnly(Alpha), 5, 5), 255);
+    EXPECT_EQ(At8(*dst.channelReadOnly(Alpha), 40, 5), 0);
 }
 
 }  // namespace ShapesLayerTestLocal

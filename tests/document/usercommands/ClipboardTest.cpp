@@ -259,6 +259,77 @@ TEST(SelectionCommands, SelectAllInverseAndDeselect)
     EXPECT_EQ(at8(*all->Raster(), 99, 99), 255);
 }
 
+// A new layer mask: the selection's values (inverted on request) when there is a selection to
+// take, which is then dropped; otherwise all shown, or all hidden when inverted.
+TEST(SelectionCommands, NewLayerMaskFromTheSelectionOrFilled)
+{
+    struct Case {
+        bool select, fromSelection, invert;
+        uint8_t inside, outside;
+        bool selectionStays;
+    };
+    const Case cases[] = {
+        {true, true, false, 200, 0, false},   {true, true, true, 55, 255, false},
+        {true, false, false, 255, 255, true}, {true, false, true, 0, 0, true},
+        {false, true, false, 255, 255, false}, {false, true, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        Doc doc;
+        if (c.select) doc.select(RectT<int>(20, 30, 64, 65), 200);
+        const size_t before = doc.steps();
+        UserCommands::CreateLayerMask(&doc.ws, doc.ws.GetActiveLayers(), c.fromSelection, c.invert, false);
+        const std::string which = std::to_string(c.select) + std::to_string(c.fromSelection) + std::to_string(c.invert);
+        EXPECT_EQ(doc.steps(), before + 1) << which;
+        EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, "New Layer Mask") << which;
+        const shared_ptr<Layer>& l = doc.ws.Document()->GetLayer(1);
+        ASSERT_TRUE(l->HasMask()) << which;
+        EXPECT_TRUE(l->IsMaskLinked()) << which;
+        const DS::DataChannel& m = *l->Mask();
+        EXPECT_EQ(m.size(), SizeT<int>(100, 100)) << which;
+        EXPECT_EQ(at8(m, 20, 30), c.inside) << which;
+        EXPECT_EQ(at8(m, 63, 64), c.inside) << which;
+        EXPECT_EQ(at8(m, 64, 30), c.outside) << which;
+        EXPECT_EQ(at8(m, 5, 90), c.outside) << which;
+        EXPECT_EQ(doc.ws.ActiveSelection() != 0, c.select && c.selectionStays) << which;
+    }
+}
+
+// A selection whose raster covers part of the document: the inverse covers the document, is
+// inverted where the old raster lay and stays unselected outside it.
+TEST(SelectionCommands, InverseOfAPartialRasterLeavesTheRestUnselected)
+{
+    Doc doc;
+    doc.ws.BeginTransaction("sel", QString(), BM_Command);
+    Selection* s = nullptr;
+    ASSERT_TRUE(doc.ws.CreateSelectionRaster(s, true, false));
+    const unsigned id = s->Id();
+    Selection::RasterPtr part(new DS::DataChannel(SizeT<int>(30, 20), DS::TypeUInt8));
+    const uint8_t some = 100;
+    part.exclusiveData()->fillRect(RectT<int>(0, 0, 10, 20), &some);
+    {
+        shared_ptr<Selection>& w = doc.ws.rwGetSelection(doc.ws.rwDocument(), id, 0);
+        ASSERT_TRUE(w);
+        w->SetRaster(part);
+        w->SetOffset(PointT<int>(40, 50));
+    }
+    doc.ws.Commit();
+    ASSERT_EQ(doc.ws.Document()->GetSelection(id)->Offset(), PointT<int>(40, 50));
+
+    UserCommands::SelectInverse(&doc.ws);
+    const auto& inverse = doc.ws.Document()->GetSelection(id);
+    ASSERT_TRUE(inverse);
+    EXPECT_EQ(inverse->Offset(), PointT<int>(0, 0));
+    ASSERT_EQ(inverse->Raster()->size(), SizeT<int>(100, 100));
+    const DS::DataChannel& r = *inverse->Raster();
+    EXPECT_EQ(at8(r, 40, 50), 155);
+    EXPECT_EQ(at8(r, 49, 69), 155);
+    EXPECT_EQ(at8(r, 50, 50), 255);
+    EXPECT_EQ(at8(r, 69, 69), 255);
+    EXPECT_EQ(at8(r, 70, 60), 0);
+    EXPECT_EQ(at8(r, 45, 70), 0);
+    EXPECT_EQ(at8(r, 5, 5), 0);
+}
+
 TEST(SelectionCommands, ClipboardFlagsTable)
 {
     Doc doc;

@@ -123,6 +123,50 @@ private:
     bool m_requested = false;
 };
 
+// Counts fills, evaluations and reports; a fill with data tries to fill again from inside, and
+// an evaluation waits while `hold` is set (at most 10 s).
+class CountingJob : public QObject, public WorkJobContext {
+    Q_OBJECT
+public:
+    CountingJob() { connectAndStart(); }
+    ~CountingJob() override { StopJobContext(); }
+    void connectAndStart() { InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), true, QThread::LowPriority); }
+
+    int fills = 0;
+    int reports = 0;
+    std::atomic<int> evaluations{0};
+    std::atomic<bool> hold{false};
+    std::atomic<bool> inEvaluation{false};
+
+public Q_SLOTS:
+    void SignalFromWorkThread(int, const void*) { ++reports; }
+
+protected:
+    void DoFillJobData(const void* data) override
+    {
+        ++fills;
+        m_requested = true;
+        if (data) FillJobData(nullptr);
+    }
+    bool PrepareJobData() override
+    {
+        const bool run = m_requested;
+        m_requested = false;
+        return run;
+    }
+    void EvalJob() override
+    {
+        ++evaluations;
+        inEvaluation = true;
+        for (int i = 0; hold && i < 5000; ++i) QThread::msleep(2);
+        inEvaluation = false;
+        SendSignalToGUI(1, nullptr);
+    }
+
+private:
+    bool m_requested = false;
+};
+
 shared_ptr<DocumentData> docWithLayer()
 {
     shared_ptr<DocumentData> d(new DocumentData);
@@ -203,6 +247,45 @@ TEST(WorkJob, DisablingWaitsForTheRunningJobAndStopEndsTheThread)
     EXPECT_EQ(job.evaluations, 1);
     job.StopJobContext();
     EXPECT_FALSE(job.JobInProcessing() && job.IsEnabledJobContext());
+}
+
+// A fill from inside a fill is ignored; fills during an evaluation lead to one more evaluation,
+// not one each; a second start connects nothing twice; a stopped context starts again.
+TEST(WorkJob, FillsDuringAnEvaluationGiveOneMoreAndAStoppedContextStartsAgain)
+{
+    app();
+    CountingJob job;
+    job.connectAndStart();
+    int reentrant = 1;
+    job.FillJobData(&reentrant);
+    EXPECT_EQ(job.fills, 1);
+    job.WaitEndProcessing(true);
+    EXPECT_EQ(job.evaluations, 1);
+    EXPECT_EQ(job.reports, 1) << "the report is delivered once";
+
+    job.hold = true;
+    job.FillJobData(nullptr);
+    for (int i = 0; !job.inEvaluation && i < 5000; ++i) QThread::msleep(2);
+    ASSERT_TRUE(job.inEvaluation);
+    for (int i = 0; i < 3; ++i) job.FillJobData(nullptr);
+    job.hold = false;
+    job.WaitEndProcessing(true);
+    EXPECT_FALSE(job.JobInProcessing());
+    EXPECT_EQ(job.evaluations, 3);
+    EXPECT_EQ(job.reports, 3);
+
+    job.StopJobContext();
+    job.FillJobData(nullptr);
+    QThread::msleep(30);
+    EXPECT_EQ(job.evaluations, 3) << "a stopped context evaluates nothing";
+    job.connectAndStart();
+    EXPECT_TRUE(job.IsEnabledJobContext());
+    job.WaitEndProcessing(true);
+    EXPECT_EQ(job.evaluations, 4) << "the request left pending is evaluated once the thread runs again";
+    job.FillJobData(nullptr);
+    job.WaitEndProcessing(true);
+    EXPECT_EQ(job.evaluations, 5);
+    EXPECT_EQ(job.reports, 5);
 }
 
 TEST(WorkJob, AContextWithoutThreadIgnoresRequests)
