@@ -530,6 +530,11 @@ bool ColorDialog::eventFilter(QObject* watched, QEvent* event) {
             return onMousePress(w, static_cast<QMouseEvent*>(event));
         return false;
     case QEvent::HoverEnter:
+        if (isModal())
+            return false;
+        removeOverrideCursor();
+        // Only the dialog, the navigator and the colour wells see the pointer come in.
+        return isInDialog(watched) && !qobject_cast<IColorExchanger*>(watched);
     case QEvent::HoverLeave:
     case QEvent::HoverMove:
         if (isModal() || (event->type() == QEvent::HoverLeave && !isVisible()))
@@ -540,11 +545,11 @@ bool ColorDialog::eventFilter(QObject* watched, QEvent* event) {
         }
         if (qobject_cast<IColorExchanger*>(watched))
             return false;
-        if (event->type() == QEvent::HoverEnter)
-            removeOverrideCursor();
-        else if (auto* w = qobject_cast<QWidget*>(watched))
+        // Elsewhere the pointer only picks: the eye dropper shows over the image, and the
+        // widgets under it take no hover of their own.
+        if (auto* w = qobject_cast<QWidget*>(watched))
             pickCursorOver(w, w->mapToGlobal(static_cast<QHoverEvent*>(event)->pos()));
-        return event->type() == QEvent::HoverEnter;
+        return true;
     default: return false;
     }
 }

@@ -81,7 +81,10 @@ void DrawGradient(QPainter& painter, const QWidget* widget, const GradientData& 
         QRgb px = c.rgb();
         convertForDisplay(&px, 1, widget);
         colours[size_t(i)] = px;
-        alphas[size_t(i)] = std::clamp(int(pts[size_t(i)].opacity * 0.01 * 255), 0, 255);
+        // The stop's opacity as the toolkit colour's alpha, as a colour value carries it.
+        QColor withAlpha(Qt::black);
+        withAlpha.setAlphaF(std::clamp(pts[size_t(i)].opacity * 0.01, 0.0, 1.0));
+        alphas[size_t(i)] = withAlpha.alpha();
     }
     const double s = gradient.smoothness * 0.01;
     const bool allColour = gradient.AllPointsColorEnabled();

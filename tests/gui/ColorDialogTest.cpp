@@ -271,6 +271,59 @@ TEST_F(ColorDialogs, TheEyeDropperCursorShowsOverTheImage) {
     ColorDialog::imagePicker() = previous;
 }
 
+// A widget that counts the hover events that reach it.
+class HoverProbe : public QWidget {
+public:
+    using QWidget::QWidget;
+    int hovers = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::HoverEnter || e->type() == QEvent::HoverMove || e->type() == QEvent::HoverLeave)
+            ++hovers;
+        return QWidget::event(e);
+    }
+};
+
+// While the dialog picks, hovering elsewhere in the program only drives the eye dropper: the
+// widgets there get no hover events, the colour wells do, and entering a well puts the eye
+// dropper away.
+TEST_F(ColorDialogs, HoverOutsideIsHeldBackExceptOverColourWells) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* image = new HoverProbe(&window);
+    image->setGeometry(10, 10, 100, 80);
+    auto* well = new ColorWidget(&window);
+    well->setGeometry(150, 10, 30, 30);
+    window.show();
+    const ColorDialog::ImagePicker previous = ColorDialog::imagePicker();
+    ColorDialog::imagePicker() = [&](QWidget* w, const QPoint&, ColorExchange& out) {
+        if (w != image)
+            return false;
+        out = ColorExchange(QColor(1, 2, 3));
+        return true;
+    };
+    Receiver receiver;
+    ColorDialog* dialog = ColorDialog::ShowColorDialog(ColorExchange(QColor(Qt::white)), &receiver, "");
+    auto hover = [](QWidget* w, QEvent::Type type) {
+        QHoverEvent e(type, QPointF(5, 5), QPointF(4, 4));
+        return QApplication::sendEvent(w, &e);
+    };
+    for (QEvent::Type type : {QEvent::HoverEnter, QEvent::HoverMove, QEvent::HoverLeave})
+        hover(image, type);
+    EXPECT_EQ(image->hovers, 0);
+    hover(image, QEvent::HoverMove);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);  // the eye dropper over the image
+    hover(well, QEvent::HoverEnter);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    dialog->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const int before = image->hovers;
+    hover(image, QEvent::HoverMove);
+    EXPECT_EQ(image->hovers, before + 1);  // the dialog gone, hovering works again
+    ColorDialog::imagePicker() = previous;
+}
+
 // While an open dialog picks colours, the tool's cursor is hidden in the image window; it comes
 // back when the dialog closes, once for each time it was hidden.
 TEST_F(ColorDialogs, TheToolCursorHidesWhileTheDialogIsOpen) {

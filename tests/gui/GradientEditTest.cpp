@@ -247,3 +247,24 @@ TEST_F(GradientEditor, DisabledEditorPaints) {
 }
 
 }  // namespace
+
+// A stop's opacity becomes the alpha of a toolkit colour set from opacity / 100 (so 50 % is 128,
+// not a truncated 127); over a white checker square the strip shows black at exactly that alpha.
+TEST_F(GradientEditor, StopOpacityIsTheToolkitColoursAlpha) {
+    for (int opacity : {1, 50, 99}) {
+        GradientData g;
+        g.smoothness = 0;
+        g.points = {stop(0, Qt::black, opacity), stop(1, Qt::black, opacity)};
+        const QImage img = render(g, 40);
+        QColor expected(Qt::black);
+        expected.setAlphaF(opacity * 0.01);
+        QImage ref(1, 1, QImage::Format_ARGB32);
+        ref.fill(Qt::white);
+        {
+            QPainter p(&ref);
+            p.fillRect(0, 0, 1, 1, expected);
+        }
+        // Column 5 of row 2 lies on a white square of the 8 x 8 checkerboard.
+        EXPECT_EQ(qRed(img.pixel(5, 2)), qRed(ref.pixel(0, 0))) << "opacity " << opacity;
+    }
+}
