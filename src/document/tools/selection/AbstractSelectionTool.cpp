@@ -352,7 +352,7 @@ void AbstractSelectionTool::HideExistSelection()
     GPU::FastViewport* vp = ImageWindowMasterViewport();
     if (!ws || !vp || !ws->Document() || !ws->Graph()) return;
     if (!ws->Document()->GetSelection(ws->ActiveSelection(), true)) return;
-    const DS::DataPyramid* pyramid = ws->Graph()->SelectionPyramid();
+    const DS::DataPyramid* pyramid = ws->SG_SelectionPyramid();
     if (!pyramid) return;
     if (m_hiddenPyramid) {
         m_hiddenPyramid = pyramid;
@@ -481,6 +481,8 @@ void AbstractSelectionTool::EndMoveSelection(const PointT<int>& delta, bool merg
     if (ws && ws->Document() && ws->ActiveSelection() && (delta.x != 0 || delta.y != 0)) {
         ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Move Selection")), QString(), merge ? BM_CommandMerge : BM_Command);
         ws->TranslateSelection(ws->ActiveSelection(), delta);
+        // The moved outline is drawn from the brought-up-to-date pyramid when it shows again.
+        ws->SG_SelectionPyramid();
         ws->Commit();
     }
     ShowExistSelection();
