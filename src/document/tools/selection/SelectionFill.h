@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datastorage/foundation/Geometry.h"
+#include "document/tools/selection/LinearAllocator.h"
 
 namespace Nemro::DataStorage {
 class DataChannel;
@@ -26,6 +27,10 @@ enum eSelectionCombine : int { CombineNew = 0, CombineInclude = 1, CombineExclud
 // Whole pixels of a rectangle in image coordinates: left and top truncated toward zero, right
 // and bottom truncated after adding 0.5.
 RectT<int> SelectionPixelRect(const RectT<double>& r);
+
+// The breadth-first queue of the polygon fill's outside flood; its nodes come from a process-wide
+// pool that keeps its blocks for later fills.
+using FloodQueue = xf_tPooledQueue<PointT<int>>;
 
 // Each returns the rectangle of the mask it wrote (empty when nothing was written or the fill
 // was stopped).
