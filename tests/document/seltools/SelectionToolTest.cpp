@@ -552,6 +552,30 @@ TEST(SelectionTools, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettin
     EXPECT_TRUE(exclude->isChecked());
 }
 
+TEST(SelectionTools, TheTopBarHoldsOneRowOfModeButtons)
+{
+    ToolWindow f(gradientImage(80, 60));
+    auto tool = makeTool<RectangleSelectionTool>(f);
+    QWidget* top = tool->MakeShortPropertyUI();
+    QWidget* full = tool->MakePropertyUI();
+    auto copiesOf = [&](int mode) {
+        std::vector<QToolButton*> out;
+        for (QToolButton* b : top->findChildren<QToolButton*>(QStringLiteral("bnCreate%1").arg(mode)))
+            if (!full->isAncestorOf(b)) out.push_back(b);
+        return out;
+    };
+    for (int mode = 0; mode < 4; ++mode) ASSERT_EQ(copiesOf(mode).size(), 1u) << mode;
+    QTest::mouseClick(copiesOf(3).front(), Qt::LeftButton);
+    EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Intersect);
+    for (int mode = 0; mode < 4; ++mode) {
+        EXPECT_EQ(copiesOf(mode).front()->isChecked(), mode == 3) << mode;
+        EXPECT_EQ(full->findChild<QToolButton*>(QStringLiteral("bnCreate%1").arg(mode))->isChecked(), mode == 3);
+    }
+    // A mode chosen in the full panel reaches the top bar.
+    QTest::mouseClick(full->findChild<QToolButton*>(QStringLiteral("bnCreate1")), Qt::LeftButton);
+    for (int mode = 0; mode < 4; ++mode) EXPECT_EQ(copiesOf(mode).front()->isChecked(), mode == 1) << mode;
+}
+
 // The main window may let a tool go while one of its panels still delivers the event that led
 // there: the panel must outlive that delivery and go when the event loop next runs. Each case
 // clicks a button of one panel (a create mode or an option) and destroys the tool from a slot of

@@ -1,7 +1,8 @@
 // Rasterising the shapes of the selection tools into an 8-bit mask of the document's size, the
 // feather blur of what was written, and combining such a mask with an existing selection
-// raster. Everything here runs on any thread; the progress record's stop flag ends a fill at its
-// next tile or segment without reporting a changed rectangle.
+// raster. Everything here runs on any thread (polygon fills one at a time: they share the pool of
+// the flood queue); the progress record's stop flag ends a fill at its next tile or segment
+// without reporting a changed rectangle.
 #pragma once
 
 #include <cstdint>
