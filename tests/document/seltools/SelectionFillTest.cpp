@@ -214,6 +214,37 @@ TEST(SelectionFill, AStoppedFillReportsNothing)
     EXPECT_TRUE(FillSelectionPolylines(mask, {{1, 1}, {150, 3}, {90, 190}, {1, 1}}, true, edge, &progress).isEmpty());
 }
 
+TEST(SelectionFill, TheFloodQueueTakesItsNodesFromAPoolThatKeepsItsBlocks)
+{
+    using Pool = FloodQueue::Pool;
+    auto& pool = Pool::m_MemMgr;
+    EXPECT_EQ(pool.elementsPerBlock, 10240u);
+    // A ring whose outside holds far more pixels than one block of nodes.
+    const std::vector<PointT<double>> ring = {{3, 3}, {400, 3}, {400, 300}, {3, 300}, {3, 3}};
+    DS::DataChannel mask = channel(420, 320);
+    std::vector<uint8_t> edge;
+    ASSERT_FALSE(FillSelectionPolylines(mask, ring, false, edge, nullptr).isEmpty());
+    const size_t blocks = pool.blockCount;
+    EXPECT_GE(blocks, 1u);
+    // Every node went back to the free list.
+    EXPECT_EQ(pool.freeCount, pool.blockCount * pool.elementsPerBlock);
+    // A second fill reuses the blocks.
+    DS::DataChannel again = channel(420, 320);
+    ASSERT_FALSE(FillSelectionPolylines(again, ring, false, edge, nullptr).isEmpty());
+    EXPECT_EQ(pool.blockCount, blocks);
+    EXPECT_EQ(pool.freeCount, pool.blockCount * pool.elementsPerBlock);
+    EXPECT_EQ(pixels(again), pixels(mask));
+
+    // First in, first out, across a block boundary.
+    FloodQueue q;
+    for (int i = 0; i < 25000; ++i) q.push_back(PointT<int>(i, -i));
+    for (int i = 0; i < 25000; ++i) {
+        const PointT<int> p = q.take_front();
+        ASSERT_EQ(p, PointT<int>(i, -i));
+    }
+    EXPECT_TRUE(q.empty());
+}
+
 TEST(SelectionFill, AHugePolygonFarOutsideTheImageIsRefused)
 {
     DS::DataChannel mask = channel(10, 10);

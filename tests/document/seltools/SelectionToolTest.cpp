@@ -326,6 +326,34 @@ TEST(SelectionTools, ArrowKeysMoveTheSelectionAndMergeIntoOneStep)
     EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(22, 10, 42, 30));
 }
 
+TEST(SelectionTools, AMovedSelectionShowsAgainFromAnUpToDateScene)
+{
+    ToolWindow f(gradientImage(60, 60), 1.0);
+    auto tool = makeTool<RectangleSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    f.drag(f.view(10, 10), f.view(30, 30));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return f.ws->Graph()->IsValid(); }));
+    // The outline comes back at the commit of the move, before the event loop runs again: the
+    // scene behind it already holds the moved selection.
+    f.key(QEvent::KeyPress, Qt::Key_Down);
+    f.key(QEvent::KeyRelease, Qt::Key_Down);
+    EXPECT_EQ(lastName(f), QStringLiteral("Move Selection"));
+    EXPECT_TRUE(f.ws->Graph()->IsValid());
+    EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(10, 11, 30, 31));
+
+    // The same when a new shape is committed from the tool's job.
+    std::vector<bool> validAtCommit;
+    QObject::connect(f.ws.get(), &Doc::WorkSpace::WorkSpaceChanges, [&](int flags) {
+        if (flags & Doc::WSC_History) validAtCommit.push_back(f.ws->Graph()->IsValid());
+    });
+    f.drag(f.view(40, 40), f.view(55, 50));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    EXPECT_EQ(lastName(f), QStringLiteral("Rectangle Selection"));
+    EXPECT_EQ(validAtCommit, std::vector<bool>{true});
+}
+
 TEST(SelectionTools, TheRightButtonOpensTheContextPopupWhoseTwinsChangeTheTool)
 {
     ToolWindow f(gradientImage(80, 60));
@@ -522,6 +550,30 @@ TEST(SelectionTools, TopBarShortPanelChangesReachTheToolItsFullPanelAndItsSettin
     EXPECT_TRUE(antialias->isChecked());
     EXPECT_EQ(feather->value(), 9);
     EXPECT_TRUE(exclude->isChecked());
+}
+
+TEST(SelectionTools, TheTopBarHoldsOneRowOfModeButtons)
+{
+    ToolWindow f(gradientImage(80, 60));
+    auto tool = makeTool<RectangleSelectionTool>(f);
+    QWidget* top = tool->MakeShortPropertyUI();
+    QWidget* full = tool->MakePropertyUI();
+    auto copiesOf = [&](int mode) {
+        std::vector<QToolButton*> out;
+        for (QToolButton* b : top->findChildren<QToolButton*>(QStringLiteral("bnCreate%1").arg(mode)))
+            if (!full->isAncestorOf(b)) out.push_back(b);
+        return out;
+    };
+    for (int mode = 0; mode < 4; ++mode) ASSERT_EQ(copiesOf(mode).size(), 1u) << mode;
+    QTest::mouseClick(copiesOf(3).front(), Qt::LeftButton);
+    EXPECT_EQ(tool->ChosenCreateMode(), AbstractSelectionTool::Intersect);
+    for (int mode = 0; mode < 4; ++mode) {
+        EXPECT_EQ(copiesOf(mode).front()->isChecked(), mode == 3) << mode;
+        EXPECT_EQ(full->findChild<QToolButton*>(QStringLiteral("bnCreate%1").arg(mode))->isChecked(), mode == 3);
+    }
+    // A mode chosen in the full panel reaches the top bar.
+    QTest::mouseClick(full->findChild<QToolButton*>(QStringLiteral("bnCreate1")), Qt::LeftButton);
+    for (int mode = 0; mode < 4; ++mode) EXPECT_EQ(copiesOf(mode).front()->isChecked(), mode == 1) << mode;
 }
 
 // The main window may let a tool go while one of its panels still delivers the event that led

@@ -254,3 +254,25 @@ TEST(MoveGesture, DragBeyondTheViewScrollsUntilTheEdgeAndTheLayerFollows)
     EXPECT_NEAR(left, a.x - 100.5, 1.0);
     EXPECT_GT(left, 300);
 }
+
+TEST(MoveGesture, SnappingToLayersLeavesOutEverythingThatMoves)
+{
+    // A group (1) with two children, and a layer beside it. Moving the group must not offer its
+    // own children's bounds as snap targets, only the layer that stays.
+    const RectT<int> c2(10, 10, 30, 30), c3(40, 40, 60, 60), other(70, 5, 90, 25);
+    Fixture f({100, 100}, {{0, true}, {1, false, c2, c2, 2}, {1, false, c3, c3, 3}, {0, false, other, other, 4}});
+    auto tool = moveTool();
+    f.setTool(tool);
+    ASSERT_EQ(tool->Target(), MoveTool::TargetLayers);
+    DataView::Assistant* a = f.window().GetAssistantRW();
+    a->SetSnapEnabled(true);
+    a->SetSnapMode(DataView::SnapModes(0x20));
+    a->SetSnapLayers({});
+    const QPoint from = f.viewOf(20.25, 20.25);
+    f.press(from);
+    f.move(from + QPoint(3, 0));
+    ASSERT_TRUE(f.ws().InTransaction());
+    const std::vector<RectT<double>> expected = {RectT<double>(70, 5, 90, 25)};
+    EXPECT_EQ(a->GetSnapLayers(), expected);
+    f.release(from + QPoint(3, 0));
+}

@@ -367,4 +367,25 @@ TEST(MoveCut, CuttingFromTheMaskLeavesAZeroHoleAndMovesTheMaskPiece)
     EXPECT_TRUE(isOffsetCopy(*before, *after, {0, 0}, RectT<int>(0, 0, 100, 100)));
 }
 
+TEST(MoveAlign, TopBarCopiesOfTheButtonsFollowTheFullPanel)
+{
+    Fixture f({100, 100}, {{0, false, RectT<int>(0, 0, 10, 10), {}, 1}, {0, false, RectT<int>(0, 0, 10, 10), {}, 2}});
+    auto tool = makeTool(false, false, false);
+    QWidget* topBar = tool->MakeShortPropertyUI();
+    f.setTool(tool);
+    QToolButton* full = tool->MakePropertyUI()->findChild<QToolButton*>(QStringLiteral("bnAlignTop"));
+    QToolButton* copy = nullptr;
+    for (QToolButton* b : topBar->findChildren<QToolButton*>(QStringLiteral("bnAlignTop")))
+        if (b != full) copy = b;
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->isEnabledTo(copy->parentWidget()));
+    ActiveLayers two;
+    two.layers = {1, 2};
+    f.ws().SetActiveLayers(two);
+    ASSERT_TRUE(full->isEnabled());
+    EXPECT_TRUE(copy->isEnabledTo(copy->parentWidget()));
+    f.ws().SetSingleActiveLayer(1);
+    EXPECT_FALSE(copy->isEnabledTo(copy->parentWidget()));
+}
+
 }  // namespace MoveSelectTestLocal

@@ -62,28 +62,9 @@ void MoveTool::beginMoveGesture(int busyMode)
     ws->BeginTransaction(QString::fromLatin1(QT_TRANSLATE_NOOP("UndoRedo", "Move Tool")), IconName(), busyMode);
     // The bounds of the other visible layers become snap targets when the view snaps to layers.
     DataView::ImageWindow* w = ImageWindow();
-    if (DataView::Assistant* a = w ? w->GetAssistantRW() : nullptr;
-        a && a->SnapEnabled() && (int(a->GetSnapMode()) & 0x20) && busyMode == BM_Command) {
-        std::vector<RectT<double>> rects;
-        const DocumentData* doc = ws->Document().get();
-        std::vector<const Layer*> stack;
-        if (doc && doc->Root()) stack.push_back(doc->Root().get());
-        while (!stack.empty()) {
-            const Layer* l = stack.back();
-            stack.pop_back();
-            if (const auto* g = dynamic_cast<const LayerGroup*>(l)) {
-                if (g->Id() != 0 && !g->IsCommonVisible()) continue;
-                for (const shared_ptr<Layer>& c : g->GetChildren())
-                    if (c) stack.push_back(c.get());
-                continue;
-            }
-            const auto& ids = m_movable.layers;
-            if (!l->IsCommonVisible() || std::find(ids.begin(), ids.end(), l->Id()) != ids.end()) continue;
-            const RectT<int> b = l->OpacityBounds().translated(l->Offset());
-            if (!b.isEmpty()) rects.emplace_back(b.left, b.top, b.right, b.bottom);
-        }
-        a->SetSnapLayers(rects);
-    }
+    if (const DataView::Assistant* a = w ? w->GetAssistant() : nullptr;
+        a && a->SnapEnabled() && (int(a->GetSnapMode()) & 0x20) && busyMode == BM_Command)
+        ws->SnapLayersToImageWindow(m_movable.layers);
     m_appliedOnce = false;
     m_pressPrepared = false;
     m_lastApplied = m_state;

@@ -6,6 +6,7 @@
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/move/MoveTool.h"
 #include "document/tools/move/MoveToolVisitors.h"
 #include "document/workspace/WorkSpace.h"
@@ -110,6 +111,7 @@ void MoveTool::TestEnabledAlign()
     const bool on = m_movable.layers.size() >= 2 && m_target == TargetLayers;
     if (m_alignButtons.front()->isEnabled() == on) return;
     for (QToolButton* b : m_alignButtons) b->setEnabled(on);
+    m_twin->CopyParamsToShort();
 }
 
 void MoveTool::OnAlign()

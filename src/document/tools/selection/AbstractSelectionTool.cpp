@@ -188,12 +188,16 @@ QWidget* AbstractSelectionTool::MakeShortPropertyUI() const
     if (m_shortPanel) return m_shortPanel;
     MakePropertyUI();
     auto* self = const_cast<AbstractSelectionTool*>(this);
-    // The twin mirrors the listed option rows; the mode buttons' twins are made here and put in
-    // front of them.
-    const QList<QWidget*> list(m_shortSources.begin(), m_shortSources.end());
-    QWidget* w = m_twin.MakeShortUI(list);
-    auto* row = qobject_cast<QBoxLayout*>(w->layout());
+    // The twin mirrors the listed widgets into the row; the mode buttons' twins are the tool's
+    // own (one exclusive group), placed first and handed to it so that it keeps them in step
+    // without making copies of its own.
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setObjectName(QStringLiteral("paramsLayout"));
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
     auto* group = new QButtonGroup(w);
+    TwinPropertyUI::ControlMap own;
     for (int i = 0; i < 4; ++i) {
         auto* b = new QToolButton(w);
         b->setObjectName(QStringLiteral("bnCreate%1").arg(i));
@@ -208,9 +212,13 @@ QWidget* AbstractSelectionTool::MakeShortPropertyUI() const
             if (self->m_modeButtons[i]) self->m_modeButtons[i]->setChecked(true);
             self->PropertyUpdated();
         });
-        if (row) row->insertWidget(i, b);
+        row->addWidget(b);
+        own.insert(m_modeButtons[i], b);
         m_shortModeButtons[i] = b;
     }
+    const QList<QWidget*> list(m_shortSources.begin(), m_shortSources.end());
+    m_twin.MakeShortUI(list, w, own);
+    row->addStretch(1);
     m_shortPanel = new CombinedTopUIWidget(m_fullPanel, w, IconName());
     return m_shortPanel;
 }
@@ -352,7 +360,7 @@ void AbstractSelectionTool::HideExistSelection()
     GPU::FastViewport* vp = ImageWindowMasterViewport();
     if (!ws || !vp || !ws->Document() || !ws->Graph()) return;
     if (!ws->Document()->GetSelection(ws->ActiveSelection(), true)) return;
-    const DS::DataPyramid* pyramid = ws->Graph()->SelectionPyramid();
+    const DS::DataPyramid* pyramid = ws->SG_SelectionPyramid();
     if (!pyramid) return;
     if (m_hiddenPyramid) {
         m_hiddenPyramid = pyramid;
@@ -481,6 +489,8 @@ void AbstractSelectionTool::EndMoveSelection(const PointT<int>& delta, bool merg
     if (ws && ws->Document() && ws->ActiveSelection() && (delta.x != 0 || delta.y != 0)) {
         ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Move Selection")), QString(), merge ? BM_CommandMerge : BM_Command);
         ws->TranslateSelection(ws->ActiveSelection(), delta);
+        // The moved outline is drawn from the brought-up-to-date pyramid when it shows again.
+        ws->SG_SelectionPyramid();
         ws->Commit();
     }
     ShowExistSelection();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "datastorage/engine/DataProcessing.h"
 #include "datastorage/engine/PixelOperations.h"
@@ -235,20 +234,20 @@ RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<Point
     }
     if (stopped(progress)) return {};
 
-    // Outside: a 4-connected flood from the margin's corner.
+    // Outside: a 4-connected flood from the margin's corner, wave by wave, in buffer coordinates.
     {
-        std::deque<int64_t> queue;
+        const int H = int(bh);
+        FloodQueue queue;
         edge[0] = 0;
-        queue.push_back(0);
-        const int64_t total = bw * bh;
+        queue.push_back(PointT<int>(0, 0));
         while (!queue.empty()) {
-            const int64_t i = queue.front();
-            queue.pop_front();
-            const int64_t x = i % bw;
-            const int64_t nb[4] = {i - bw, x > 0 ? i - 1 : -1, x + 1 < bw ? i + 1 : -1, i + bw};
-            for (int64_t n : nb) {
-                if (n < 0 || n >= total || edge[size_t(n)] != 1) continue;
-                edge[size_t(n)] = 0;
+            const PointT<int> c = queue.take_front();
+            const PointT<int> nb[4] = {{c.x, c.y - 1}, {c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y + 1}};
+            for (const PointT<int>& n : nb) {
+                if (n.x < 0 || n.y < 0 || n.x >= W || n.y >= H) continue;
+                uint8_t& v = edge[size_t(int64_t(n.y) * W + n.x)];
+                if (v != 1) continue;
+                v = 0;
                 queue.push_back(n);
             }
         }

@@ -1,13 +1,15 @@
 // Rasterising the shapes of the selection tools into an 8-bit mask of the document's size, the
 // feather blur of what was written, and combining such a mask with an existing selection
-// raster. Everything here runs on any thread; the progress record's stop flag ends a fill at its
-// next tile or segment without reporting a changed rectangle.
+// raster. Everything here runs on any thread (polygon fills one at a time: they share the pool of
+// the flood queue); the progress record's stop flag ends a fill at its next tile or segment
+// without reporting a changed rectangle.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "datastorage/foundation/Geometry.h"
+#include "document/tools/selection/LinearAllocator.h"
 
 namespace Nemro::DataStorage {
 class DataChannel;
@@ -26,6 +28,10 @@ enum eSelectionCombine : int { CombineNew = 0, CombineInclude = 1, CombineExclud
 // Whole pixels of a rectangle in image coordinates: left and top truncated toward zero, right
 // and bottom truncated after adding 0.5.
 RectT<int> SelectionPixelRect(const RectT<double>& r);
+
+// The breadth-first queue of the polygon fill's outside flood; its nodes come from a process-wide
+// pool that keeps its blocks for later fills.
+using FloodQueue = xf_tPooledQueue<PointT<int>>;
 
 // Each returns the rectangle of the mask it wrote (empty when nothing was written or the fill
 // was stopped).

@@ -1142,6 +1142,7 @@ void ShapeSelectionTool::TransactionCommit()
         target->SetDirtyOpacityBounds();
         ws->InvalidateSelection(target->Id(), RectT<int>(ws->Document()->Size()), true);
     }
+    ws->SG_SelectionPyramid();
     ws->Commit();
     finish();
 }
