@@ -11,6 +11,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
 #include "gpu/FastViewport.h"
@@ -584,6 +585,14 @@ void PluginUI::OnStyleChanged()
         p.setColor(QPalette::Light, base.color(QPalette::Window));
         ui.topLine->setPalette(p);
     }
+    // The rulers take their colours from the style; units and the other schemes stay.
+    if (Nemro::DataView::Assistant* a = ui.mainView ? ui.mainView->GetAssistantRW() : nullptr) {
+        Nemro::DataView::RulersScheme rulers = a->SchemeRulers();
+        rulers.bg_color = Skin::getColor(Skin::RulersBackground, QColor(255, 255, 255));
+        rulers.mark_color = Skin::getColor(Skin::RulersMarks, QColor(0, 0, 0));
+        rulers.mouse_color = Skin::getColor(Skin::RulersMouseMark, QColor(136, 136, 136));
+        a->SetSchemeRulers(rulers);
+    }
     if (currentTool) {
         if (QWidget* panel = currentTool->MakePropertyUI())
             panel->setFixedHeight(panel->sizeHint().height());
@@ -624,6 +633,16 @@ void PluginUI::showEvent(QShowEvent* event)
     m_shown = true;
     QTimer::singleShot(0, this, &PluginUI::zoomInit);
     QTimer::singleShot(0, this, &PluginUI::initSetTabTool);
+}
+
+bool PluginUI::event(QEvent* event)
+{
+    if (event->type() == QEvent::StyleChange) {
+        if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance()))
+            app->emitStyleChanged();
+        return event->isAccepted();
+    }
+    return QMainWindow::event(event);
 }
 
 void PluginUI::contextMenuEvent(QContextMenuEvent* event)
