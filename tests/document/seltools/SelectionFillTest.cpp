@@ -1,6 +1,8 @@
 // The shape fills of the selection tools against QPainter's rasteriser and geometry at the same
 // coordinates, the feather against the landed blur and the normal distribution's profile, and
 // the combination of a new shape with an existing selection.
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -212,6 +214,30 @@ TEST(SelectionFill, AStoppedFillReportsNothing)
     std::vector<uint8_t> edge;
     EXPECT_TRUE(FillSelectionEllipse(mask, {0, 0, 200, 200}, true, &progress).isEmpty());
     EXPECT_TRUE(FillSelectionPolylines(mask, {{1, 1}, {150, 3}, {90, 190}, {1, 1}}, true, edge, &progress).isEmpty());
+}
+
+// Polygon fills on several threads at once (each thread's flood queue draws on its own pool)
+// give the mask of a fill alone.
+TEST(SelectionFill, PolygonFillsOnSeveralThreadsAtOnceGiveTheMaskOfOneAlone)
+{
+    const std::vector<PointT<double>> ring = {{3, 3}, {400, 3}, {400, 300}, {3, 300}, {3, 3}};
+    DS::DataChannel alone = channel(420, 320);
+    std::vector<uint8_t> edge;
+    ASSERT_FALSE(FillSelectionPolylines(alone, ring, false, edge, nullptr).isEmpty());
+    const auto expected = pixels(alone);
+    std::vector<std::thread> threads;
+    std::atomic<int> equal{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int round = 0; round < 3; ++round) {
+                DS::DataChannel mask = channel(420, 320);
+                std::vector<uint8_t> scratch;
+                FillSelectionPolylines(mask, ring, false, scratch, nullptr);
+                if (pixels(mask) == expected) ++equal;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(equal.load(), 12);
 }
 
 TEST(SelectionFill, TheFloodQueueTakesItsNodesFromAPoolThatKeepsItsBlocks)

@@ -1,9 +1,10 @@
-// A process-wide free-list pool per element type, and the first-in first-out queue of the
-// polygon fill built on it. The pool hands out single elements from blocks of 10,240; a block is
-// one allocation holding a link to the next block followed by its elements, all threaded onto the
+// A free-list pool per element type and thread, and the first-in first-out queue of the polygon
+// fill built on it. The pool hands out single elements from blocks of 10,240; a block is one
+// allocation holding a link to the next block followed by its elements, all threaded onto the
 // free list when the block is made. Freed elements go back to the free list, blocks stay for later
-// users and are released at program exit. The pool is not locked: one thread at a time uses a
-// given element type (the fills of the one connected selection tool run one after another).
+// users and are released when the thread ends (the main thread's at program exit). Each thread has
+// a pool of its own, so fills on several threads at once need no lock; an element goes back to
+// the pool of the thread that took it.
 #pragma once
 
 #include <algorithm>
@@ -27,7 +28,7 @@ public:
         constexpr sMemMgr() = default;
         sMemMgr(const sMemMgr&) = delete;
         sMemMgr& operator=(const sMemMgr&) = delete;
-        // The exit handler: walks the block list and releases every block.
+        // At the thread's end: walks the block list and releases every block.
         ~sMemMgr()
         {
             while (blocks) {
@@ -76,7 +77,7 @@ public:
         }
     };
 
-    static inline sMemMgr m_MemMgr;
+    static inline thread_local sMemMgr m_MemMgr;
 
     // One element's storage (not constructed).
     static T* allocate() { return static_cast<T*>(m_MemMgr.take()); }

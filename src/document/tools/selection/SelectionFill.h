@@ -29,8 +29,8 @@ enum eSelectionCombine : int { CombineNew = 0, CombineInclude = 1, CombineExclud
 // and bottom truncated after adding 0.5.
 RectT<int> SelectionPixelRect(const RectT<double>& r);
 
-// The breadth-first queue of the polygon fill's outside flood; its nodes come from a process-wide
-// pool that keeps its blocks for later fills.
+// The breadth-first queue of the polygon fill's outside flood; its nodes come from the thread's
+// pool, which keeps its blocks for later fills.
 using FloodQueue = xf_tPooledQueue<PointT<int>>;
 
 // Each returns the rectangle of the mask it wrote (empty when nothing was written or the fill
