@@ -11,7 +11,6 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/qtbridge/QImageBridge.h"
-#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
 #include "gpu/FastViewport.h"
@@ -584,14 +583,6 @@ void PluginUI::OnStyleChanged()
         p.setColor(QPalette::Dark, base.color(QPalette::Midlight));
         p.setColor(QPalette::Light, base.color(QPalette::Window));
         ui.topLine->setPalette(p);
-    }
-    // The rulers take their colours from the style; units and the other schemes stay.
-    if (Nemro::DataView::Assistant* a = ui.mainView ? ui.mainView->GetAssistantRW() : nullptr) {
-        Nemro::DataView::RulersScheme rulers = a->SchemeRulers();
-        rulers.bg_color = Skin::getColor(Skin::RulersBackground, QColor(255, 255, 255));
-        rulers.mark_color = Skin::getColor(Skin::RulersMarks, QColor(0, 0, 0));
-        rulers.mouse_color = Skin::getColor(Skin::RulersMouseMark, QColor(136, 136, 136));
-        a->SetSchemeRulers(rulers);
     }
     if (currentTool) {
         if (QWidget* panel = currentTool->MakePropertyUI())

@@ -232,13 +232,11 @@ TEST(StyleWiring, TheMainWindowTakesItsColoursFromTheStyleInForce)
 
     struct Expected {
         const char* style;
-        QColor hintBase, hintText, lines, topBar, rulersBack, rulersMarks, rulersMouse;
+        QColor hintBase, hintText, lines, topBar;
     };
     const Expected cases[] = {
-        {"DarkStyle", QColor(102, 102, 102), QColor(201, 201, 201), QColor(112, 112, 112), QColor(54, 58, 64),
-         QColor(176, 176, 176), QColor(0, 0, 0), QColor(136, 136, 136)},
-        {"NemroStyle", QColor(136, 136, 136), QColor(255, 255, 255), QColor(112, 112, 112), QColor(106, 106, 106),
-         QColor(255, 255, 255), QColor(0, 0, 0), QColor(136, 136, 136)},
+        {"DarkStyle", QColor(102, 102, 102), QColor(201, 201, 201), QColor(112, 112, 112), QColor(54, 58, 64)},
+        {"NemroStyle", QColor(136, 136, 136), QColor(255, 255, 255), QColor(112, 112, 112), QColor(106, 106, 106)},
     };
     for (const Expected& c : cases) {
         // The window applies the stored style when it is made.
@@ -254,10 +252,6 @@ TEST(StyleWiring, TheMainWindowTakesItsColoursFromTheStyleInForce)
         const QPalette standard = QApplication::style()->standardPalette();
         EXPECT_EQ(ui.topLine->palette().color(QPalette::Dark), standard.color(QPalette::Midlight)) << c.style;
         EXPECT_EQ(ui.topLine->palette().color(QPalette::Light), standard.color(QPalette::Window)) << c.style;
-        const Nemro::DataView::RulersScheme& rulers = ui.mainView->GetAssistantRW()->SchemeRulers();
-        EXPECT_EQ(rulers.bg_color, c.rulersBack) << c.style;
-        EXPECT_EQ(rulers.mark_color, c.rulersMarks) << c.style;
-        EXPECT_EQ(rulers.mouse_color, c.rulersMouse) << c.style;
     }
 }
 
