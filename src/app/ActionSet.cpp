@@ -357,11 +357,9 @@ void QuorvaneActionSet::translateMenu()
 
 void QuorvaneActionSet::showAbout()
 {
-    if (QCoreApplication::instance() && m_owner)
-        QCoreApplication::instance()->removeEventFilter(m_owner);
-    showAboutBox(m_owner);
-    if (QCoreApplication::instance() && m_owner)
-        QCoreApplication::instance()->installEventFilter(m_owner);
+    // The common About: nothing while a sheet is in front, else the box with the owner out of
+    // the application's event filters.
+    ActionSet::showAbout();
 }
 
 void showAboutBox(QWidget* parent)

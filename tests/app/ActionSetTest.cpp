@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -128,4 +129,31 @@ TEST(ActionSet, TranslationLeavesTheQuitTextAndFollowsTheButtonsLook)
     EXPECT_EQ(f.set.actionApply->toolTip(), QStringLiteral("Apply the edits"));
     button.click();
     EXPECT_EQ(spy.count(), 1);
+}
+
+TEST(ActionSet, ASheetInFrontBlocksAboutAndPreferences)
+{
+    Set f;
+    QSignalSpy preferences(f.set.actionPreferences, &QAction::triggered);
+    QWidget sheet(nullptr, Qt::Sheet);
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_EQ(QApplication::activeWindow(), &sheet);
+
+    // Without a screen the About box writes the name and version to standard error.
+    testing::internal::CaptureStderr();
+    f.set.actionAbout->trigger();
+    const std::string aboutWithSheet = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(aboutWithSheet.find("Quorvane"), std::string::npos) << aboutWithSheet;
+    f.set.preferencesEntry()->trigger();
+    EXPECT_EQ(preferences.count(), 0);
+
+    sheet.hide();
+    QApplication::setActiveWindow(&f.window);
+    testing::internal::CaptureStderr();
+    f.set.actionAbout->trigger();
+    const std::string about = testing::internal::GetCapturedStderr();
+    EXPECT_NE(about.find("Quorvane"), std::string::npos);
+    f.set.preferencesEntry()->trigger();
+    EXPECT_EQ(preferences.count(), 1);
 }
