@@ -17,8 +17,9 @@ namespace Nemro::GUI {
 using Nemro::DataStorage::ColorExchange;
 
 double interfaceScale() {
-    // 1.0 under a foreign style.
-    return Nemro::Style::StyleManager::StyleScale();
+    // 1.0 under a foreign style; a style scale of 0 means the screen's own scale.
+    const double scale = Nemro::Style::StyleManager::StyleScale();
+    return scale == 0.0 ? Nemro::Style::StyleManager::NativeScale() : scale;
 }
 
 sBorderDef sBorderDef::normalised() const {

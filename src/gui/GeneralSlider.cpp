@@ -70,10 +70,9 @@ void GeneralSlider::ConvertColors() {
     std::vector<QRgb> px(m_colors.size());
     for (size_t i = 0; i < px.size(); ++i)
         px[i] = m_colors[i].rgb();
-    std::vector<QRgb> before = px;
-    convertForDisplay(px.data(), int(px.size()), this);
-    // Without a conversion (the display is the default RGB profile) the colours stay as given.
-    if (px == before)
+    // Without a conversion (the display is the default RGB profile) the colours stay as given;
+    // after one every colour is the opaque result, also where the values came out the same.
+    if (!convertForDisplay(px.data(), int(px.size()), this))
         return;
     for (size_t i = 0; i < px.size(); ++i)
         m_colors[i].setRgb(px[i]);
@@ -114,9 +113,10 @@ int GeneralSlider::valueAt(const QPoint& p) const {
     return int(double(minimum()) + double(product) / double(span));
 }
 
+// Presses and releases of other buttons change nothing and go no further (not to the parent).
 void GeneralSlider::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        event->ignore();
+        event->accept();
         return;
     }
     m_pressed = true;
@@ -145,7 +145,7 @@ void GeneralSlider::mouseMoveEvent(QMouseEvent* event) {
 
 void GeneralSlider::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
-        event->ignore();
+        event->accept();
         return;
     }
     setValue(valueAt(event->pos()));

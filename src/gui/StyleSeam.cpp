@@ -71,13 +71,13 @@ void setFakeDisabledSeam(QWidget* widget, int mode) { Nemro::Style::StyleManager
 
 void forceUpdateWidget(QWidget* widget) { Nemro::Style::ForceUpdateWidget(widget); }
 
-void convertForDisplay(QRgb* pixels, int count, const QWidget* widget) {
+bool convertForDisplay(QRgb* pixels, int count, const QWidget* widget) {
     if (!pixels || count <= 0)
-        return;
+        return false;
     using namespace Nemro::DataStorage;
     CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
     if (!registry)
-        return;
+        return false;
     const ProfilePtr display = registry->Get(registry->ProfileName(widget ? widget->screen() : nullptr));
     const PixelFormat argb = PixelFormat::qrgbaFormat();
     const auto intent = CMM::icRenderingIntent(unsigned(-1));
@@ -89,6 +89,7 @@ void convertForDisplay(QRgb* pixels, int count, const QWidget* widget) {
         processing->Process(pixels, pixels, count);
     for (int i = 0; i < count; ++i)
         pixels[i] |= 0xFF000000u;
+    return bool(processing);
 }
 
 QColor displayColor(const QColor& colour, const QWidget* widget) {

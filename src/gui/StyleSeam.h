@@ -53,8 +53,8 @@ void forceUpdateWidget(QWidget* widget);
 
 // Converts opaque 32-bit RGB pixels (taken in the default RGB profile) in place for the display
 // profile of the screen that shows `widget`; nothing changes when both profiles are the same.
-// Alpha of the results is 255.
-void convertForDisplay(QRgb* pixels, int count, const QWidget* widget);
+// Alpha of the results is 255. Answers whether a conversion took place.
+bool convertForDisplay(QRgb* pixels, int count, const QWidget* widget);
 // One colour as it must appear on the widget's screen: opaque.
 QColor displayColor(const QColor& colour, const QWidget* widget);
 // The grey a disabled colour widget shows: (5 blue + 16 green + 11 red) / 32, alpha kept.

@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
+#include <lcms2.h>
 
 #include "GuiTestSupport.h"
+#include "cmm/ManagerCMM_Profile.h"
 #include "gui/GeneralSlider.h"
 #include "gui/PopupDialog.h"
 #include "gui/PopupSlider.h"
+#include "platform/DisplayProfile.h"
 
 using namespace Nemro::GUI;
 
@@ -181,6 +186,75 @@ TEST_F(Popups, GeneralSliderBrushes) {
     slider.setColors(three, 1);
     EXPECT_EQ(slider.backgroundBrush().gradient()->stops().size(), 2);
     slider.grab();
+}
+
+// The screen's profile is an RGB display of gamma 1.8 with the sRGB primaries (made by lcms2)
+// for the scope; the displays are read again on entry and exit.
+class Gamma18Display {
+public:
+    Gamma18Display() {
+        cmsCIExyY white;
+        cmsWhitePointFromTemp(&white, 6504);
+        const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
+        cmsToneCurve* curves[3] = {curve, curve, curve};
+        cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+        cmsFreeToneCurve(curve);
+        m_path = m_dir.filePath(QStringLiteral("gamma18.icc"));
+        cmsSaveProfileToFile(h, QFile::encodeName(m_path).constData());
+        cmsCloseProfile(h);
+        Nemro::Platform::SetDisplayProfileSource(
+            std::make_shared<Nemro::Platform::cFileDisplayProfiles>(QStringList{m_path}));
+        Nemro::CMM::ManagerCMM_Profile()->NotifyDisplayChanged();
+    }
+    ~Gamma18Display() {
+        Nemro::Platform::SetDisplayProfileSource(
+            std::make_shared<Nemro::Platform::cFileDisplayProfiles>(QStringList()));
+        Nemro::CMM::ManagerCMM_Profile()->NotifyDisplayChanged();
+    }
+    Gamma18Display(const Gamma18Display&) = delete;
+    Gamma18Display& operator=(const Gamma18Display&) = delete;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+TEST_F(Popups, GeneralSliderColoursComeOutOpaqueWhenConverted) {
+    const Gamma18Display display;
+    GeneralSlider slider;
+    slider.resize(120, 20);
+    // Black and white stay what they are on that display; the conversion still takes place.
+    slider.set2Colors(QColor(0, 0, 0, 100), QColor(255, 255, 255, 50));
+    ASSERT_EQ(slider.colors().size(), 2u);
+    EXPECT_EQ(slider.colors()[0].rgba(), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(slider.colors()[1].rgba(), qRgba(255, 255, 255, 255));
+    // A mid grey takes a lower code value on the flatter tone curve, and comes out opaque as well.
+    const QColor grey[] = {QColor(128, 128, 128, 10)};
+    slider.setColors(grey, 1);
+    ASSERT_EQ(slider.colors().size(), 1u);
+    EXPECT_EQ(slider.colors()[0].alpha(), 255);
+    EXPECT_LT(slider.colors()[0].red(), 120);
+}
+
+// Only the left button moves a gradient slider; other presses stop there.
+TEST_F(Popups, GeneralSliderKeepsOtherButtonsFromItsParent) {
+    struct Parent : QWidget {
+        int presses = 0, releases = 0;
+        void mousePressEvent(QMouseEvent*) override { ++presses; }
+        void mouseReleaseEvent(QMouseEvent*) override { ++releases; }
+    } parent;
+    parent.resize(200, 40);
+    auto* slider = new GeneralSlider(&parent);
+    slider->setGeometry(10, 10, 120, 20);
+    parent.show();
+    slider->setValue(7);
+    QTest::mousePress(slider, Qt::RightButton, Qt::NoModifier, QPoint(60, 10));
+    QTest::mouseRelease(slider, Qt::RightButton, Qt::NoModifier, QPoint(60, 10));
+    EXPECT_EQ(parent.presses, 0);
+    EXPECT_EQ(parent.releases, 0);
+    EXPECT_EQ(slider->value(), 7);
+    EXPECT_FALSE(slider->isPressed());
 }
 
 // ---- popup sliders ----

@@ -99,6 +99,19 @@ TEST_F(StyleSeam, TheProgramsStyleAnswersColoursIconsAndScale) {
     EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 17);  // 16.5 rounds up
 }
 
+// A style scale of 0 stands for the screen's own scale.
+TEST_F(StyleSeam, AZeroStyleScaleTakesTheNativeScale) {
+    applyNemroStyle(1.0);
+    auto* style = qobject_cast<Nemro::Style::NemroStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    StyleManager::resetNativeScaleForTesting(192.0);
+    style->setInterfaceScale(0.0);
+    EXPECT_EQ(Nemro::GUI::interfaceScale(), 2.0);
+    EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 22);
+    StyleManager::resetNativeScaleForTesting(0.0);
+    style->setInterfaceScale(1.0);
+}
+
 TEST_F(StyleSeam, AForeignStyleLeavesTheKitsDefaults) {
     applyForeignStyle();
     EXPECT_FALSE(Nemro::GUI::usingNemroStyle());
