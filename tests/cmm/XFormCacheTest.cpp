@@ -263,6 +263,25 @@ TEST_F(XFormCache, ProfileChangedRebuildsOrDropsTheEntriesOfTheOldProfile)
     EXPECT_TRUE(c->routine);
 }
 
+// A name that held no profile gets one: the replaced profile is null, which every entry without
+// a proofing profile "uses". Such entries stay exactly as they are (no proofing profile is
+// slipped into them) and the null slot is reported.
+TEST_F(XFormCache, ANameThatHeldNoProfileLeavesEntriesWithoutProofingAlone)
+{
+    const cXForm::ptr_t held =
+        Cache().Get(Named("*sRGB"), 0x60019, Named("*Lab"), 0x4001A, nullptr, kDefaultIntent, kDefaultIntent, kNoPrecalc);
+    ASSERT_TRUE(held);
+    ManagerCMM_Profile()->Register("*TestWasEmpty", nullptr);
+    XFormChanges changes(Cache());
+    MessageCapture capture;
+    ManagerCMM_Profile()->Register("*TestWasEmpty", Named("*LabD65"));
+    EXPECT_TRUE(changes.list.empty());
+    EXPECT_TRUE(capture.contains("fnXForm_Profiles: proofing profile is null\n")) << capture.messages().join("|").toStdString();
+    EXPECT_EQ(Cache().Get(Named("*sRGB"), 0x60019, Named("*Lab"), 0x4001A, nullptr, kDefaultIntent, kDefaultIntent, kNoPrecalc).get(),
+              held.get());
+    EXPECT_FALSE(held->previewLUT.IsValid());
+}
+
 // Several threads ask for one transform and convert rows at once: one shared transform, the
 // same pixels as on the main thread.
 TEST_F(XFormCache, ThreadsShareOneTransformAndConvertAtOnce)
