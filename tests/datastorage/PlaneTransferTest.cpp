@@ -228,6 +228,38 @@ namespace {
 
 // A channel owned by the caller (count 0, no handle) is copied from without being released
 // through a handle: the copy must leave the caller's object alive and intact.
+// A source smaller than the rectangle asked for writes only the part it has: the rest of a
+// destination channel keeps its pixels, whether or not another plane shares that channel.
+TEST(PlaneCopy, SmallerSourceLeavesTheRestOfASharedChannel)
+{
+    const uint8_t old = 9, fresh = 3;
+    PixelPlane small(ChannelSet{Gray}, TypeUInt8, ISize(50, 50));
+    small.channelReadWrite(Gray)->fillRect(IRect(0, 0, 50, 50), &fresh);
+    const IRect whole(0, 0, 100, 100);
+    for (int form = 0; form < 4; ++form) {
+        SCOPED_TRACE(form);
+        PixelPlane dst(ChannelSet{Gray}, TypeUInt8, ISize(100, 100));
+        dst.channelReadWrite(Gray)->fillRect(whole, &old);
+        const PixelPlane sharer(dst);
+        const DataChannel& source = *small.channelReadOnly(Gray);
+        switch (form) {
+        case 0: copy(dst, small, ChannelSet{Gray}, whole, IPoint(0, 0)); break;
+        case 1: copy(dst, small, ChannelSet{Gray}, tRegion<int>(whole), IPoint(0, 0)); break;
+        case 2: copy(dst, source, Gray, whole, IPoint(0, 0)); break;
+        default: copy(dst, source, Gray, tRegion<int>(whole), IPoint(0, 0)); break;
+        }
+        uint8_t v = 0;
+        EXPECT_TRUE(dst.channelReadOnly(Gray)->isMonotone(IRect(0, 0, 50, 50), &v));
+        EXPECT_EQ(v, fresh);
+        tRegion<int> rest(whole);
+        rest.Exclude(IRect(0, 0, 50, 50));
+        EXPECT_TRUE(dst.channelReadOnly(Gray)->isMonotone(rest, &v));
+        EXPECT_EQ(v, old);
+        EXPECT_TRUE(sharer.channelReadOnly(Gray)->isMonotone(&v));
+        EXPECT_EQ(v, old);
+    }
+}
+
 TEST(PlaneCopy, FromCallerOwnedChannelLeavesItAlive)
 {
     DataChannel source(ISize(100, 70), TypeUInt8);

@@ -50,10 +50,14 @@ void TransferDetail::copyRect(PixelPlane& dst, Channel id, const DataChannel& sr
 {
     // Hold the source while the destination slot may be replaced (source and destination may
     // be one plane).
+    // Only the part the source has is written: a rectangle reaching beyond the source must not
+    // count as covering the whole plane, or a shared channel would lose the pixels outside it.
+    const RectT<int> written = dstRect & src.bounds().translated(shift);
+    if (written.isEmpty()) return;
     const DataChannel::ptr_t keep = keepAlive(&src);
-    DataChannel* d = dst.channelWriteOnly(dstRect, id);
+    DataChannel* d = dst.channelWriteOnly(written, id);
     if (!d) return;
-    d->copy(src, dstRect.translated(-shift.x, -shift.y), dstRect.topLeft());
+    d->copy(src, written.translated(-shift.x, -shift.y), written.topLeft());
 }
 
 void TransferDetail::entryValue(unsigned char* out, const void* pixel, const PixelFormat& format, int i, int type)
