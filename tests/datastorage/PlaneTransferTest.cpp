@@ -226,8 +226,6 @@ TEST(PlaneInterleaved, RoundTripAndMissingChannels)
 
 namespace {
 
-// A channel owned by the caller (count 0, no handle) is copied from without being released
-// through a handle: the copy must leave the caller's object alive and intact.
 // A source smaller than the rectangle asked for writes only the part it has: the rest of a
 // destination channel keeps its pixels, whether or not another plane shares that channel.
 TEST(PlaneCopy, SmallerSourceLeavesTheRestOfASharedChannel)
@@ -260,6 +258,8 @@ TEST(PlaneCopy, SmallerSourceLeavesTheRestOfASharedChannel)
     }
 }
 
+// A channel owned by the caller (count 0, no handle) is copied from without being released
+// through a handle: the copy must leave the caller's object alive and intact.
 TEST(PlaneCopy, FromCallerOwnedChannelLeavesItAlive)
 {
     DataChannel source(ISize(100, 70), TypeUInt8);
