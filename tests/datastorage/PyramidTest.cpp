@@ -438,4 +438,28 @@ TEST(PyramidPlanes, PlaneFromLevelSharesTheValidatedChannels)
     EXPECT_EQ(empty.size(), ISize(0, 0));
 }
 
+// A source smaller than the rectangle asked for writes only the part it has into the base level:
+// the rest keeps its pixels, and the plane the level shares its channel with is left alone.
+TEST(PyramidCopy, SmallerSourceLeavesTheRestOfTheBaseLevel)
+{
+    const uint8_t old = 9, fresh = 3;
+    PixelPlane plane(ChannelSet{Gray}, TypeUInt8, ISize(100, 100));
+    plane.channelReadWrite(Gray)->fillRect(IRect(0, 0, 100, 100), &old);
+    DataPyramid pyramid(plane);
+    PixelPlane small(ChannelSet{Gray}, TypeUInt8, ISize(50, 50));
+    small.channelReadWrite(Gray)->fillRect(IRect(0, 0, 50, 50), &fresh);
+    copy(pyramid, small, ChannelSet{Gray}, IRect(0, 0, 100, 100), IPoint(0, 0));
+    const DataChannel* base = pyramid.baseLevel().channelReadOnly(IRect(0, 0, 100, 100), Gray);
+    ASSERT_NE(base, nullptr);
+    uint8_t v = 0;
+    EXPECT_TRUE(base->isMonotone(IRect(0, 0, 50, 50), &v));
+    EXPECT_EQ(v, fresh);
+    tRegion<int> rest(IRect(0, 0, 100, 100));
+    rest.Exclude(IRect(0, 0, 50, 50));
+    EXPECT_TRUE(base->isMonotone(rest, &v));
+    EXPECT_EQ(v, old);
+    EXPECT_TRUE(plane.channelReadOnly(Gray)->isMonotone(&v));
+    EXPECT_EQ(v, old);
+}
+
 }  // namespace PyramidTestLocal
