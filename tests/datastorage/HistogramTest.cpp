@@ -415,6 +415,28 @@ TEST(HistogramCount, EmptySetsRecountsCopiesAndRemoval)
     EXPECT_EQ(counted.stats.size(), 1u);
 }
 
+TEST(HistogramCount, CombinedOfMixedTypesTakesTheNarrowest)
+{
+    // Without colour channels the combined histogram takes the narrowest of the counted types
+    // and sums the histograms of that bin count: here the 8-bit Alpha, not the 16-bit Mask.
+    PixelPlane plane(ChannelSet{Alpha}, TypeUInt8, ISize(3, 1));
+    plane.addChannel(Mask, TypeUInt16);
+    const uint8_t a[3] = {10, 10, 255};
+    const uint16_t m[3] = {65535, 0, 32768};
+    setData(*plane.channelReadWrite(Alpha), plane.bounds(), a, 3);
+    setData(*plane.channelReadWrite(Mask), plane.bounds(), m, 6);
+    HistogramData h;
+    h.Init(ChannelSet{Alpha, Mask, 23}, false);
+    h.Validate(plane, nullptr);
+    const Statistic* combined = find(h, 23);
+    ASSERT_NE(combined, nullptr);
+    ASSERT_EQ(combined->bins.size(), 256u);
+    EXPECT_EQ(combined->bins, find(h, Alpha)->bins);
+    EXPECT_EQ(combined->bins[10], 2);
+    EXPECT_EQ(combined->bins[255], 1);
+    EXPECT_EQ(find(h, Mask)->bins.size(), 2048u);
+}
+
 // Stops the work after a number of steps.
 class StoppingProgress : public ProgressData {
 public:

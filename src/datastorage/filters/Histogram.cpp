@@ -591,7 +591,8 @@ void HistogramData::ValidateT(const T& raster, ProgressData* progress)
             type = 0;
             for (Channel id : simple) {
                 const int t = raster.channelType(id);
-                if (isStandardType(t) && (type == 0 || t < type)) type = t;
+                // The narrowest of the counted types: 8-bit before 16-bit before float.
+                if (isStandardType(t) && (type == 0 || t > type)) type = t;
             }
             if (type == 0) type = TypeUInt8;
         }
