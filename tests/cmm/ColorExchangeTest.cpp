@@ -58,6 +58,24 @@ TEST(ColorExchange, FromLabAndQColor)
     EXPECT_EQ(q.components[3], 1.0f);
 }
 
+TEST(ColorExchange, FromEngineLabTriple)
+{
+    const ColorExchange lab(CMM::sCIELab(50.0f, 0.0f, 0.0f));
+    EXPECT_EQ(lab.colorSpace, ColorSpaceLab);
+    EXPECT_EQ(lab.extra, ChannelNone);
+    EXPECT_FALSE(lab.profile);
+    EXPECT_FLOAT_EQ(lab.components[0], 0.5f);
+    EXPECT_NEAR(lab.components[1], 0.5000076f, 1e-7);
+    EXPECT_NEAR(lab.components[2], 0.5000076f, 1e-7);
+    EXPECT_EQ(lab.components[3], 1.0f);
+    // (a + 128) / (65535 / 256) for the extremes of a and b.
+    const ColorExchange ends = CMM::sCIELab(100.0f, -128.0f, 127.0f);
+    EXPECT_EQ(ends.components[0], 1.0f);
+    EXPECT_EQ(ends.components[1], 0.0f);
+    EXPECT_FLOAT_EQ(ends.components[2], 255.0f / 255.99609375f);
+    EXPECT_TRUE(ends.IsEqual(ColorExchange::fromLab(100.0f, -128.0f, 127.0f)));
+}
+
 TEST(ColorExchange, FromPixels)
 {
     const unsigned char rg[2] = {255, 0};

@@ -4,12 +4,18 @@
 // installed colour engine values are copied by channel id.
 #pragma once
 
+#include <type_traits>
+
 #include <QColor>
 #include <QMetaType>
 
 #include "datastorage/pixels/Channels.h"
 #include "datastorage/foundation/ForeignHandles.h"
 #include "datastorage/pixels/PixelFormat.h"
+
+namespace Nemro::CMM {
+struct sCIELab;
+}  // namespace Nemro::CMM
 
 namespace Nemro::DataStorage {
 
@@ -28,6 +34,12 @@ public:
     ColorExchange(const ColorExchange& other);
     // A Lab value (L 0..100, a and b about -128..127).
     static ColorExchange fromLab(float L, float a, float b);
+    // The same from the colour engine's Lab triple. A template only so that this header needs
+    // no more than the triple's name: it is instantiated where the triple is a complete type.
+    template <typename Lab, std::enable_if_t<std::is_same_v<Lab, CMM::sCIELab>, int> = 0>
+    ColorExchange(const Lab& lab) : ColorExchange(fromLab(lab.L, lab.a, lab.b))
+    {
+    }
     // The toolkit colour's red, green, blue and alpha, taken as values in the default RGB profile.
     ColorExchange(const QColor& colour);
     // One pixel of `format` in `profile`. A colour format takes its colour space from its
