@@ -36,6 +36,15 @@ void removeSet(int id) noexcept
     ::semctl(id, 0, IPC_RMID);
 }
 
+// Sets the set's one semaphore to 0; false when the system refuses.
+bool zeroSet(int id) noexcept
+{
+    unsigned short zero[1] = {0};
+    semun arg{};
+    arg.array = zero;
+    return ::semctl(id, 0, SETALL, arg) == 0;
+}
+
 void storeKey(std::uint32_t& word, std::uint32_t key)
 {
     std::atomic_ref<std::uint32_t>(word).store(key, std::memory_order_seq_cst);
@@ -87,10 +96,7 @@ RpcSemaphore::RpcSemaphore(std::int32_t id_or_name, std::int32_t mode) : id_(id_
         }
         if (id <= 0)
             throw std::runtime_error("RpcSemaphore: semget/create failed");
-        unsigned short zero[1] = {0};
-        semun arg{};
-        arg.array = zero;
-        if (::semctl(id, 0, SETALL, arg) != 0) {
+        if (!zeroSet(id)) {
             removeSet(id);
             throw std::runtime_error("RpcSemaphore: SETALL failed");
         }
@@ -123,10 +129,7 @@ RpcSemaphore::RpcSemaphore(std::int32_t id_or_name, std::int32_t mode, std::uint
     }
     if (id <= 0)
         throw std::runtime_error("RpcSemaphore: semget/create failed");
-    unsigned short zero[1] = {0};
-    semun arg{};
-    arg.array = zero;
-    if (::semctl(id, 0, SETALL, arg) != 0) {
+    if (!zeroSet(id)) {
         removeSet(id);
         storeKey(keys[0], 0);
         throw std::runtime_error("RpcSemaphore: SETALL failed");
