@@ -11,6 +11,7 @@
 #include "dataview/ImageWindow.h"
 #include "datastorage/foundation/Settings.h"
 #include "document/layers/RasterLayer.h"
+#include "gui/RulersDlg.h"
 #include "document/panels/HistoryComponent.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
@@ -252,6 +253,32 @@ TEST(StyleWiring, TheMainWindowTakesItsColoursFromTheStyleInForce)
         const QPalette standard = QApplication::style()->standardPalette();
         EXPECT_EQ(ui.topLine->palette().color(QPalette::Dark), standard.color(QPalette::Midlight)) << c.style;
         EXPECT_EQ(ui.topLine->palette().color(QPalette::Light), standard.color(QPalette::Window)) << c.style;
+    }
+}
+
+// The rulers' colours are the user's, chosen in the rulers dialog and stored: the window shows
+// them under every style, the dark one included, rather than the style's own ruler colours.
+TEST(StyleWiring, TheRulersKeepTheColoursChosenInTheRulersDialog)
+{
+    Nemro::AppTest::ApplicationFixture f;
+    Nemro::AppTest::LocalHost host;
+    std::int16_t result = 1;
+    host.setUp(Nemro::Platform::plugInModeRGBColor, 16, 16, 3, false, 1);
+    Nemro::DataView::RulersScheme rulers;
+    Nemro::DataView::GridScheme grid;
+    Nemro::DataView::GuidelinesScheme guides;
+    defaultRulersScheme(rulers, grid, guides);
+    rulers.bg_color = QColor(10, 20, 30);
+    rulers.mark_color = QColor(200, 210, 220);
+    rulers.mouse_color = QColor(40, 50, 60);
+    saveRulersScheme(rulers, grid, guides, f.app->settings());
+    for (const char* style : {"DarkStyle", "NemroStyle"}) {
+        f.app->settings()->setValue(QStringLiteral("Style"), QString::fromLatin1(style));
+        PluginUI window(nullptr, &host.record, &result);
+        const Nemro::DataView::RulersScheme& shown = window.form().mainView->GetAssistantRW()->SchemeRulers();
+        EXPECT_EQ(shown.bg_color, rulers.bg_color) << style;
+        EXPECT_EQ(shown.mark_color, rulers.mark_color) << style;
+        EXPECT_EQ(shown.mouse_color, rulers.mouse_color) << style;
     }
 }
 
