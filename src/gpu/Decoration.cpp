@@ -695,6 +695,9 @@ void Decoration::CalcLocalBounds()
 RectT<double> Decoration::ScreenBounds()
 {
     if (m_flags & BoundsStale) {
+        // The one stale flag stands for the local bounds too: a geometry update that no
+        // EndUpdate has closed yet must not leave them behind once the flag is cleared here.
+        m_local = UnionOfShapeBounds(m_shapes);
         m_flags &= ~unsigned(BoundsStale);
         m_screen = ScreenBoxOf(m_local, m_transform);
     }

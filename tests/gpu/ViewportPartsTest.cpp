@@ -304,6 +304,31 @@ TEST(Decorations, RepaintAndVisibility)
     EXPECT_TRUE(repaints[0]);  // never drawn yet: a full repaint
 }
 
+// The bounds follow the shapes' geometry whenever they are asked for: after a geometry update
+// that no EndUpdate closed (the crop editor resizes its frame so and then moves it), and after
+// a query made between BeginUpdate and EndUpdate.
+TEST(Decorations, BoundsFollowGeometryUpdates)
+{
+    Decoration deco;
+    deco.BeginConstruct(2, 1.0f, true, 4);
+    deco.DrawArea(0, 0, -1, -1, false, true, -1);
+    deco.EndConstruct();
+    EXPECT_TRUE(deco.ScreenBounds().isEmpty());
+
+    deco.UpdateArea(-1, 0, 0, 99, 49, false);
+    deco.SetTransform(DAffineTransform::translation(10, 20));
+    EXPECT_EQ(deco.ScreenBounds(), RectT<double>(10, 20, 110, 70));
+    EXPECT_EQ(deco.HitTest(PointT<double>(109, 45), 1), std::vector<int>{-1});
+
+    deco.BeginUpdate();
+    deco.UpdateArea(-1, 0, 0, 199, 49, false);
+    (void)deco.HitTest(PointT<double>(50, 45), 1);
+    deco.EndUpdate();
+    EXPECT_EQ(deco.LocalBounds(), RectT<double>(0, 0, 200, 50));
+    EXPECT_EQ(deco.ScreenBounds(), RectT<double>(10, 20, 210, 70));
+    EXPECT_EQ(deco.HitTest(PointT<double>(209, 45), 1), std::vector<int>{-1});
+}
+
 // A CMYK image without a profile, shown with no display profile, is converted through the
 // default profiles rather than read as if it had red, green and blue channels.
 TEST(TextureCacheEntries, CmykWithoutProfilesUsesTheDefaults)
