@@ -59,7 +59,7 @@ void runStart(PI::FilterRecord* record, std::int16_t* result)
         QStyle* style = Nemro::Style::StyleManager::createStyle(QStringLiteral("NemroStyle"));
         Nemro::Style::StyleManager::applyStyle(style);
     }
-    *result = -128;
+    *result = filterResultCancelled;
     std::unique_ptr<PluginUI> window;
     try {
         if (!QApplication::instance())
@@ -69,14 +69,16 @@ void runStart(PI::FilterRecord* record, std::int16_t* result)
         if (g_windowHook)
             g_windowHook->shown(window.get());
         QApplication::exec();
+    } catch (const NemroException&) {
+        *result = filterResultCancelled;
     } catch (const char* text) {
         qCritical("Exception: %s\n", text);
-        *result = -128;
+        *result = filterResultCancelled;
     } catch (const std::exception& e) {
         qCritical("Exception: %s\n", e.what());
-        *result = -128;
+        *result = filterResultCancelled;
     } catch (...) {
-        *result = -128;
+        *result = filterResultCancelled;
     }
     window.reset();
     Nemro::Host::destroyQApp();
@@ -100,25 +102,25 @@ void slave_ENTRYPOINT(std::int16_t selector, void* recordPointer, std::intptr_t*
             Nemro::Host::makeQAppValid();
             showAboutBox();
             Nemro::Host::destroyQApp();
-            *result = 0;
+            *result = filterResultSuccess;
         } catch (const char* text) {
             qCritical("Exception: %s\n", text);
             Nemro::Host::destroyQApp();
-            *result = -30100;
+            *result = filterResultInternalError;
         } catch (...) {
             Nemro::Host::destroyQApp();
-            *result = -30100;
+            *result = filterResultInternalError;
         }
         break;
     case 1: // Parameters
-        *result = 0;
+        *result = filterResultSuccess;
         break;
     case 2: // Prepare
         if (record) {
             record->maxSpace = 20971520;
             record->bufferSpace = 0;
         }
-        *result = 0;
+        *result = filterResultSuccess;
         break;
     case 3: // Start
         runStart(record, result);
@@ -130,7 +132,7 @@ void slave_ENTRYPOINT(std::int16_t selector, void* recordPointer, std::intptr_t*
         break;
     default:
         qCritical("EP: selector = %d\n", int(selector));
-        *result = -30100;
+        *result = filterResultInternalError;
         break;
     }
     Nemro::Host::setFilterRecord(nullptr);

@@ -12,6 +12,23 @@ namespace Nemro::Platform {
 struct FilterRecord;
 }
 
+// The result codes the entry point writes to the host's result word: Start stays at cancelled
+// until the main window reports success, and About failures and unknown selectors give internal
+// error.
+enum FilterResult : std::int16_t {
+    filterResultSuccess = 0,
+    filterResultCancelled = -128,
+    filterResultInternalError = -30100,
+};
+
+// The program's own exception, which the main window may throw while it edits. Start catches it
+// like any other exception and returns filterResultCancelled.
+class NemroException {
+public:
+    NemroException() = default;
+    virtual ~NemroException() = default;
+};
+
 // The entry point's signature as the channel's message loop calls it (record is a
 // Nemro::Platform::FilterRecord).
 void slave_ENTRYPOINT(std::int16_t selector, void* record, std::intptr_t* data, std::int16_t* result);

@@ -181,3 +181,51 @@ TEST(FilterEntry, WhatTheClosedWindowLeavesToTheEventLoopGoesBeforeTheApplicatio
     EXPECT_TRUE(user.gone);
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
 }
+
+namespace {
+void aboutThrows()
+{
+    throw NemroException();
+}
+} // namespace
+
+// The program's exception ends About with an internal error and Start as cancelled, even after
+// the window had written the image back and reported success; the application goes either way.
+TEST(FilterEntry, TheProgramsExceptionEndsAboutAndStart)
+{
+    Store store;
+    Nemro::App::setAboutBoxHook(&aboutThrows);
+    PI::FilterRecord record{};
+    std::int16_t result = 7;
+    slave_ENTRYPOINT(0, &record, nullptr, &result);
+    Nemro::App::setAboutBoxHook(nullptr);
+    EXPECT_EQ(result, filterResultInternalError);
+    EXPECT_EQ(result, -30100);
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+
+    struct ThrowAfterApply : Nemro::App::WindowHook {
+        std::int16_t* result = nullptr;
+        std::int16_t seen = 7;
+        void shown(QWidget* window) override
+        {
+            static_cast<PluginUI*>(window)->form().btnOK->click();
+            seen = *result;
+            throw NemroException();
+        }
+    };
+    LocalHost host;
+    host.setUp(PI::plugInModeRGBColor, 65, 64, 3, false, 1);
+    host.record.inRect = PI::Rect{0, 0, 1, 1};
+    ThrowAfterApply user;
+    result = 7;
+    user.result = &result;
+    Nemro::App::setStartWindowHook(&user);
+    slave_ENTRYPOINT(3, &host.record, nullptr, &result);
+    Nemro::App::setStartWindowHook(nullptr);
+    EXPECT_EQ(user.seen, filterResultSuccess);
+    EXPECT_EQ(result, filterResultCancelled);
+    EXPECT_EQ(result, -128);
+    EXPECT_TRUE(rectsCleared(host.record));
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    EXPECT_EQ(Nemro::Host::filterRecord(), nullptr);
+}

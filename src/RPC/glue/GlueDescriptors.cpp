@@ -42,17 +42,17 @@ PI::OSErr descriptorLow16(std::int32_t v)
 const ParameterTree& currentEntry(PI::PIReadDescriptor d, const char* function)
 {
     NEMRO_RPC_ASSERT(d == readToken(), kDescriptorsSource, function, "d == PIReadDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(session().readParameters, kDescriptorsSource, function, "session().readParameters");
-    NEMRO_RPC_ASSERT(session().readPosition, kDescriptorsSource, function, "session().readPosition");
-    NEMRO_RPC_ASSERT(*session().readPosition != session().readParameters->end(), kDescriptorsSource, function,
-                     "session().readPosition != end");
-    return (*session().readPosition)->second;
+    NEMRO_RPC_ASSERT(session().r_parameters, kDescriptorsSource, function, "r_parameters");
+    NEMRO_RPC_ASSERT(session().r_parameters_iterator, kDescriptorsSource, function, "r_parameters_iterator");
+    NEMRO_RPC_ASSERT(*session().r_parameters_iterator != session().r_parameters->end(), kDescriptorsSource, function,
+                     "r_parameters_iterator != end");
+    return (*session().r_parameters_iterator)->second;
 }
 
 void checkWrite(PI::PIWriteDescriptor d, const char* function)
 {
     NEMRO_RPC_ASSERT(d == writeToken(), kDescriptorsSource, function, "d == PIWriteDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(session().writtenParameters, kDescriptorsSource, function, "session().writtenParameters");
+    NEMRO_RPC_ASSERT(session().w_parameters, kDescriptorsSource, function, "w_parameters");
 }
 
 [[noreturn]] void descriptorEntryMissing(const char* name, int line)
@@ -67,11 +67,11 @@ PI::PIReadDescriptor glueOpenReadDescriptor(PI::PIDescriptorHandle d, PI::Descri
 {
     NEMRO_RPC_ASSERT(d == SPD_ReadedList, kDescriptorsSource, "glueOpenReadDescriptor",
                      "d == PIDescriptorHandle( SPD_ReadedList )");
-    if (!session().readParameters)
-        session().readParameters = std::make_unique<ParameterTree>();
-    if (session().readParameters->empty())
-        read_parameters_from_host(*session().readParameters);
-    session().readPosition.reset();
+    if (!session().r_parameters)
+        session().r_parameters = std::make_unique<ParameterTree>();
+    if (session().r_parameters->empty())
+        read_parameters_from_host(*session().r_parameters);
+    session().r_parameters_iterator.reset();
     return readToken();
 }
 
@@ -79,7 +79,7 @@ PI::OSErr glueCloseReadDescriptor(PI::PIReadDescriptor d)
 {
     NEMRO_RPC_ASSERT(d == readToken(), kDescriptorsSource, "glueCloseReadDescriptor",
                      "d == PIReadDescriptor( SPD_Token )");
-    session().readPosition.reset();
+    session().r_parameters_iterator.reset();
     return PI::noErr;
 }
 
@@ -87,14 +87,14 @@ PI::Boolean glueGetKey(PI::PIReadDescriptor d, PI::DescriptorKeyID* key, PI::Des
                        PI::int32* flags)
 {
     NEMRO_RPC_ASSERT(d == readToken(), kDescriptorsSource, "glueGetKey", "d == PIReadDescriptor( SPD_Token )");
-    NEMRO_RPC_ASSERT(session().readParameters, kDescriptorsSource, "glueGetKey", "session().readParameters");
-    if (!session().readPosition)
-        session().readPosition = std::make_unique<ParameterTree::const_iterator>(session().readParameters->begin());
-    else if (*session().readPosition != session().readParameters->end())
-        ++*session().readPosition;
-    if (*session().readPosition == session().readParameters->end())
+    NEMRO_RPC_ASSERT(session().r_parameters, kDescriptorsSource, "glueGetKey", "r_parameters");
+    if (!session().r_parameters_iterator)
+        session().r_parameters_iterator = std::make_unique<ParameterTree::const_iterator>(session().r_parameters->begin());
+    else if (*session().r_parameters_iterator != session().r_parameters->end())
+        ++*session().r_parameters_iterator;
+    if (*session().r_parameters_iterator == session().r_parameters->end())
         return 0;
-    const ParameterTree& entry = (*session().readPosition)->second;
+    const ParameterTree& entry = (*session().r_parameters_iterator)->second;
     const std::uint32_t k = code_from_string(entry.get<std::string>("n", ""));
     const std::uint32_t t = code_from_string(entry.get<std::string>("t", ""));
     const std::int32_t f = entry.get<std::int32_t>("f", 0);
@@ -138,9 +138,9 @@ PI::OSErr glueGetText(PI::PIReadDescriptor d, PI::Handle* value)
     const std::string v = currentEntry(d, "glueGetText").get<std::string>("v");
     if (value)
         *value = CurrentTextToken;
-    if (!session().currentText)
-        session().currentText = std::make_unique<std::string>();
-    *session().currentText = v;
+    if (!session().cur_text)
+        session().cur_text = std::make_unique<std::string>();
+    *session().cur_text = v;
     return PI::noErr;
 }
 
@@ -224,7 +224,7 @@ PI::OSErr glueGetPinnedUnitFloat(PI::PIReadDescriptor, const double*, const doub
 
 PI::PIWriteDescriptor glueOpenWriteDescriptor()
 {
-    session().writtenParameters = std::make_unique<ParameterTree>();
+    session().w_parameters = std::make_unique<ParameterTree>();
     return writeToken();
 }
 
@@ -785,14 +785,14 @@ bool writeParameterText(const ParameterTree& tree, std::string& text, std::strin
 
 std::string* currentText()
 {
-    return session().currentText.get();
+    return session().cur_text.get();
 }
 
 void resizeCurrentText(std::size_t size)
 {
-    if (!session().currentText)
-        session().currentText = std::make_unique<std::string>();
-    session().currentText->resize(size);
+    if (!session().cur_text)
+        session().cur_text = std::make_unique<std::string>();
+    session().cur_text->resize(size);
 }
 
 bool read_parameters_from_host(ParameterTree& tree)
@@ -851,7 +851,7 @@ bool write_parameters_to_host(const ParameterTree& tree)
     const std::uint64_t token = loadReply<16>().get<std::uint64_t>(8);
     PI::FilterRecord* record = emulatedRecord();
     if (record && record->descriptorParameters) {
-        session().descriptorParametersHandle = token;
+        session().descriptor_parameters_handle = token;
         record->descriptorParameters->descriptor = SPD_WrittenList;
     }
     return true;
@@ -859,19 +859,19 @@ bool write_parameters_to_host(const ParameterTree& tree)
 
 void doneParameters()
 {
-    session().readPosition.reset();
-    session().readParameters.reset();
-    session().writtenParameters.reset();
-    session().currentText.reset();
+    session().r_parameters_iterator.reset();
+    session().r_parameters.reset();
+    session().w_parameters.reset();
+    session().cur_text.reset();
 }
 
 void glue_add_prm(std::uint32_t key, std::uint32_t type, ParameterTree& entry)
 {
-    NEMRO_RPC_ASSERT(session().writtenParameters, kDescriptorsSource, "glue_add_prm", "session().writtenParameters");
+    NEMRO_RPC_ASSERT(session().w_parameters, kDescriptorsSource, "glue_add_prm", "w_parameters");
     entry.put("n", code_as_string(key));
     entry.put("t", code_as_string(type));
     entry.put("f", 0);
-    session().writtenParameters->push_back(ParameterTree::value_type("z", entry));
+    session().w_parameters->push_back(ParameterTree::value_type("z", entry));
 }
 
 void fillDescriptorProcs(FilterRecordBlock& b)

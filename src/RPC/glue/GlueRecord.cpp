@@ -427,7 +427,7 @@ void initFilterRecord(const Nemro::RPC::Msg_FilterRecord& m)
     s.record.sSPBasic = m.hasSPBasic == 1 ? &block.basicSuite : nullptr;
 
     if (s.record.descriptorParameters) {
-        s.descriptorParametersHandle = m.descriptor;
+        s.descriptor_parameters_handle = m.descriptor;
         s.descriptorParameters.descriptor = m.descriptor != 0 ? SPD_ReadedList : nullptr;
         s.descriptorParameters.readDescriptorProcs = &block.readDescriptorProcs;
         s.descriptorParameters.writeDescriptorProcs = &block.writeDescriptorProcs;
@@ -435,17 +435,17 @@ void initFilterRecord(const Nemro::RPC::Msg_FilterRecord& m)
                       static_cast<void*>(s.descriptorParameters.descriptor),
                       s.descriptorParameters.playInfo, s.descriptorParameters.recordInfo);
     } else {
-        s.descriptorParametersHandle = 0;
+        s.descriptor_parameters_handle = 0;
     }
 }
 
 void initFilterRecordChanges(Nemro::RPC::Msg_FilterRecordChanges& message)
 {
     EditorSession& s = session();
-    Nemro::RPC::encodeFilterRecordChanges(s.record, s.descriptorParametersHandle, message);
+    Nemro::RPC::encodeFilterRecordChanges(s.record, s.descriptor_parameters_handle, message);
     if (s.record.descriptorParameters)
         writeDebugLog("glue FR changes descriptor = %p playInfo = %d recordInfo = %d\n",
-                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.descriptorParametersHandle)),
+                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(s.descriptor_parameters_handle)),
                       s.record.descriptorParameters->playInfo, s.record.descriptorParameters->recordInfo);
 }
 

@@ -81,8 +81,8 @@ void glueProcessSelector(std::int16_t selector)
         if (!syncRectsSave(true))
             showErrorToUser("syncRectSave failed");
         if (selector == PI::filterSelectorStart) {
-            if (session().writtenParameters)
-                write_parameters_to_host(*session().writtenParameters);
+            if (session().w_parameters)
+                write_parameters_to_host(*session().w_parameters);
             doneParameters();
         }
     }

@@ -74,7 +74,7 @@ struct EditorSession {
     // The data and result words of the running selector, and the host descriptor token.
     std::int64_t filterData = 0;
     std::int16_t filterResult = 0;
-    std::uint64_t descriptorParametersHandle = 0;
+    std::uint64_t descriptor_parameters_handle = 0;
     HeldBlocks blocks;
 
     // Handles the filter has locked, newest first.
@@ -82,10 +82,10 @@ struct EditorSession {
 
     // The parameter tree read from the host, its read position, the tree the filter writes and
     // the current text of the text reader.
-    std::unique_ptr<ParameterTree> readParameters;
-    std::unique_ptr<ParameterTree::const_iterator> readPosition;
-    std::unique_ptr<ParameterTree> writtenParameters;
-    std::unique_ptr<std::string> currentText;
+    std::unique_ptr<ParameterTree> r_parameters;
+    std::unique_ptr<ParameterTree::const_iterator> r_parameters_iterator;
+    std::unique_ptr<ParameterTree> w_parameters;
+    std::unique_ptr<std::string> cur_text;
 
     // The record of the running filter call, as the host-exchange functions see it.
     PI::FilterRecord* hostRecord = nullptr;
