@@ -2,6 +2,7 @@
 
 #include "document/heal/HealingBrushStroke.h"
 #include "document/layers/MetaData.h"
+#include "document/workspace/MetaParameters.h"
 #include "document/workspace/WorkSpace.h"
 
 namespace Nemro::Document::Tool {
@@ -11,27 +12,9 @@ using namespace Nemro::DataStorage;
 const char* const kHealingRecordSection = "/TMP/TOOL_HealingBrush";
 const char* const kHealingRecordValue = "LastMaskFMG";
 
-namespace {
-
-int recordType()
-{
-    static const int id =
-        qRegisterMetaType<HealingBrushDataHolder::ptr_t>("Nemro::Document::Tool::HealingBrushDataHolder::ptr_t");
-    return id;
-}
-
-}  // namespace
-
 HealingBrushDataHolder::ptr_t healingRecordOf(const QVariant& value)
 {
-    if (value.userType() != recordType()) return {};
-    return value.value<HealingBrushDataHolder::ptr_t>();
-}
-
-QVariant healingRecordVariant(const HealingBrushDataHolder& record)
-{
-    recordType();
-    return QVariant::fromValue(HealingBrushDataHolder::ptr_t(std::make_shared<HealingBrushDataHolder>(record)));
+    return HealingBrushDataHolder::ptr_t(Variant2VHolderPtr<HealingBrushDataHolder>(value));
 }
 
 HealingBrushDataHolder::ptr_t readHealingRecord(const DocumentData* document)
@@ -42,10 +25,9 @@ HealingBrushDataHolder::ptr_t readHealingRecord(const DocumentData* document)
     return healingRecordOf(section->GetValue(kHealingRecordValue));
 }
 
-void storeHealingRecord(WorkSpace& workspace, const HealingBrushDataHolder& record)
+HealingBrushDataHolder* rwHealingRecord(WorkSpace& workspace)
 {
-    shared_ptr<MetaDataSection>& section = workspace.MetaData_rwGetSection(kHealingRecordSection);
-    if (section) section->SetValue(kHealingRecordValue, healingRecordVariant(record));
+    return rwMetaParameters<HealingBrushDataHolder>(workspace.rwDocument(), kHealingRecordSection, kHealingRecordValue);
 }
 
 void addStrokeToRecord(HealingBrushDataHolder& record, const DataChannel& track, const RectT<int>& bounds,

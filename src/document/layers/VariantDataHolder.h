@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QVariant>
 
 #include "datastorage/foundation/RefCounted.h"
 
@@ -30,3 +31,24 @@ public:
 }  // namespace Nemro::Document
 
 Q_DECLARE_METATYPE(Nemro::Document::VariantDataHolder::ptr_t)
+
+namespace Nemro::Document {
+
+// The handle inside a variant of the holder handle type; a shared empty handle for a variant of
+// any other type.
+inline const VariantDataHolder::ptr_t& Variant2VHolderPtr(const QVariant& value)
+{
+    static const VariantDataHolder::ptr_t empty;
+    if (value.userType() != qMetaTypeId<VariantDataHolder::ptr_t>()) return empty;
+    return *static_cast<const VariantDataHolder::ptr_t*>(value.constData());
+}
+
+// The record of class T inside such a variant; null for any other variant or a record of
+// another class.
+template <typename T>
+const T* Variant2VHolderPtr(const QVariant& value)
+{
+    return dynamic_cast<const T*>(Variant2VHolderPtr(value).data());
+}
+
+}  // namespace Nemro::Document

@@ -679,10 +679,8 @@ void c_HealingBrushTool::recordStroke()
     HealingBrushStroke* s = healStroke();
     Document::WorkSpace* ws = rwWorkSpace();
     if (m_mode != HealingHeal || m_group < 1 || !ws || !ws->InTransaction() || !s->inTransaction()) return;
-    const HealingBrushDataHolder::ptr_t stored = readHealingRecord(ws->Document().get());
-    HealingBrushDataHolder record = stored ? *stored : HealingBrushDataHolder();
-    addStrokeToRecord(record, s->maskTrack, s->strokeBounds, s->targetPlane().size(), s->strokeSource.restore);
-    storeHealingRecord(*ws, record);
+    HealingBrushDataHolder* record = rwHealingRecord(*ws);
+    if (record) addStrokeToRecord(*record, s->maskTrack, s->strokeBounds, s->targetPlane().size(), s->strokeSource.restore);
 }
 
 HistoryBrushTool::HistoryBrushTool() : c_HealingBrushTool(HealingHistory) { iconName = IconName(); }

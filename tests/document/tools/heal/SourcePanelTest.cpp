@@ -410,6 +410,33 @@ TEST(HealingArtisticCloning, SwitchingOffWithNothingPaintedDropsTheGroup)
     EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
 }
 
+TEST(HealingArtisticCloning, EachStrokeChangesTheRecordOfItsOwnStepOnly)
+{
+    Messages messages;
+    ArtisticRig rig;
+    clickBox(rig.pause());
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    rig.stroke({rig.at(90, 60), rig.at(110, 62)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.record(); }));
+    // Kept in the document's metadata as the counted holder handle.
+    const QVariant value =
+        rig.ws.Document()->MetaData_GetSection(kHealingRecordSection)->GetValue(kHealingRecordValue);
+    EXPECT_EQ(value.userType(), QMetaType::type("Nemro::Document::VariantDataHolder::ptr_t"));
+    const RectT<int> first = rig.record()->painted.BoundsBox();
+    rig.stroke({rig.at(100, 90), rig.at(104, 95)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.record() && rig.record()->painted.BoundsBox().bottom > 90; }));
+    ASSERT_NE(rig.record()->painted.BoundsBox(), first);
+    // The second stroke wrote its own copy: undoing it brings back the first stroke's record.
+    rig.ws.Undo();
+    ASSERT_TRUE(rig.record());
+    EXPECT_EQ(rig.record()->painted.BoundsBox(), first);
+    uint8_t fixed = 0;
+    tRegion<int> outside(rig.record()->mask.bounds());
+    outside.Exclude(first);
+    EXPECT_TRUE(rig.record()->mask.isMonotone(outside, &fixed));
+    EXPECT_EQ(fixed, 1);
+}
+
 TEST(HealingArtisticCloning, SwitchingOffHealsTheCollectedArea)
 {
     Messages messages;
@@ -558,14 +585,19 @@ TEST(HealingRecord, StrokesMarkAndRestoresUnmarkAtEverySize)
         EXPECT_FALSE(recordHasWork(&record)) << side;
         EXPECT_FALSE(record.painted.isEmpty());
     }
-    // The record travels in a variant of its own type only.
+    // The record travels in a variant of the counted holder handle; other variants, and holders
+    // of other classes, carry none.
     EXPECT_FALSE(healingRecordOf(QVariant(5)));
     EXPECT_FALSE(healingRecordOf(QVariant()));
-    HealingBrushDataHolder r;
-    r.painted.Include(RectT<int>(1, 2, 3, 4));
-    const auto back = healingRecordOf(healingRecordVariant(r));
+    auto* r = new HealingBrushDataHolder;
+    r->painted.Include(RectT<int>(1, 2, 3, 4));
+    const auto back = healingRecordOf(QVariant::fromValue(Document::VariantDataHolder::ptr_t(r)));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->painted.BoundsBox(), RectT<int>(1, 2, 3, 4));
+    struct Other : Document::VariantDataHolder {
+        Document::VariantDataHolder* Clone() const override { return new Other(*this); }
+    };
+    EXPECT_FALSE(healingRecordOf(QVariant::fromValue(Document::VariantDataHolder::ptr_t(new Other))));
 }
 
 // ---------------------------------------------------------------------------------------------
