@@ -90,7 +90,7 @@ public:
     void Validate(bool async) override;
     void SetActiveLayer(unsigned id, bool mask) override;
     int SetActiveLayerFlags(unsigned id, bool mask) override;
-    void SetWorkingChannels(const DataStorage::ChannelSet& channels) override;
+    bool SetWorkingChannels(const DataStorage::ChannelSet& channels) override;
     DataStorage::ChannelSet WorkingChannels() const override { return mWorkingChannels; }
     int SetActiveSelection(const Selection* selection) override;
     void UpdateSelectionPtr(unsigned id, const Selection* selection, bool replaced,

@@ -72,8 +72,8 @@ public:
     virtual bool IsValid() const = 0;
     virtual void Validate(bool wait) = 0;
     virtual void SetActiveLayer(unsigned id, bool mask) = 0;
-    // Refuses an empty set (keeps its working channels).
-    virtual void SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
+    // Refuses an empty set (keeps its working channels). True when the working channels changed.
+    virtual bool SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
     virtual DataStorage::ChannelSet WorkingChannels() const = 0;
     // The active stored selection (null: none); returns further change flags.
     virtual int SetActiveSelection(const Selection* selection) = 0;
