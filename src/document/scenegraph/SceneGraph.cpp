@@ -810,10 +810,12 @@ bool cSceneGraph::internalSetWorkingChannels(const ChannelSet& requested)
     return changed;
 }
 
-void cSceneGraph::SetWorkingChannels(const ChannelSet& channels)
+bool cSceneGraph::SetWorkingChannels(const ChannelSet& channels)
 {
-    if (channels.filter(kDocFilter) == mWorkingChannels) return;
-    if (internalSetWorkingChannels(channels)) RequestValidation();
+    if (channels.filter(kDocFilter) == mWorkingChannels) return false;
+    if (!internalSetWorkingChannels(channels)) return false;
+    RequestValidation();
+    return true;
 }
 
 bool cSceneGraph::SetDrawExtraMode(eDrawExtraMode& stored, eDrawExtraMode mode, bool showing)

@@ -90,7 +90,7 @@ public:
     void Validate(bool async) override;
     void SetActiveLayer(unsigned id, bool mask) override;
     int SetActiveLayerFlags(unsigned id, bool mask) override;
-    void SetWorkingChannels(const DataStorage::ChannelSet& channels) override;
+    bool SetWorkingChannels(const DataStorage::ChannelSet& channels) override;
     DataStorage::ChannelSet WorkingChannels() const override { return mWorkingChannels; }
     int SetActiveSelection(const Selection* selection) override;
     void UpdateSelectionPtr(unsigned id, const Selection* selection, bool replaced,
@@ -102,6 +102,7 @@ public:
     // The overlay of working modes 2 and 3: one 8-bit channel (id Alpha) at document size.
     const DataStorage::DataPyramid* ExtraPyramid() const override { return &mExtraPyramid; }
     void SetImageViewport(RenderViewport* viewport) override { mImageViewport = viewport; }
+    void SetNavigatorViewport(GPU::FastViewport* viewport) override { mNavigatorViewport = viewport; }
     void ViewportChanged() override { ViewportPanned(); }
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const RectT<int>* area) override;
     void InvalidateLayer(unsigned id, const DataStorage::ChannelSet& channels, const tRegion<int>& area) override;
@@ -237,7 +238,7 @@ private:
     DataStorage::DataPyramid mImagePyramid;
     DataStorage::DataPyramid mNavigatorPyramid;
     RenderViewport* mImageViewport = nullptr;
-    RenderViewport* mNavigatorViewport = nullptr;
+    GPU::FastViewport* mNavigatorViewport = nullptr;
     unsigned mActiveSelectionId = 0;
     QPointer<const Selection> mActiveSelection;
     tRegion<int> mSelectionDirty;

@@ -16,6 +16,10 @@ namespace Nemro::DataStorage {
 class DataPyramid;
 }
 
+namespace Nemro::GPU {
+class FastViewport;
+}
+
 namespace Nemro::Document {
 
 class RasterLayer;
@@ -72,8 +76,8 @@ public:
     virtual bool IsValid() const = 0;
     virtual void Validate(bool wait) = 0;
     virtual void SetActiveLayer(unsigned id, bool mask) = 0;
-    // Refuses an empty set (keeps its working channels).
-    virtual void SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
+    // Refuses an empty set (keeps its working channels). True when the working channels changed.
+    virtual bool SetWorkingChannels(const DataStorage::ChannelSet& channels) = 0;
     virtual DataStorage::ChannelSet WorkingChannels() const = 0;
     // The active stored selection (null: none); returns further change flags.
     virtual int SetActiveSelection(const Selection* selection) = 0;
@@ -114,6 +118,8 @@ public:
     // The viewport whose zoom and visible area steer the asynchronous render (null: none; every
     // validation then renders level 0 on the calling thread). Not owned.
     virtual void SetImageViewport(RenderViewport* viewport) { (void)viewport; }
+    // The navigator's viewport, which shows the composite as well (null: none). Not owned.
+    virtual void SetNavigatorViewport(GPU::FastViewport* viewport) { (void)viewport; }
     // The viewport's visible area moved or changed size.
     virtual void ViewportChanged() {}
     // The viewport's zoom changed to `zoom` (1: one image pixel to one view pixel).

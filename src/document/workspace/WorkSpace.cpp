@@ -1290,8 +1290,8 @@ void WorkSpace::SetLayerMaskLinked(unsigned id, bool linked)
     SendWorkSpaceChanges(id == singleActive() ? WSC_LayerProperties : WSC_LayerList);
 }
 
-// Gives a copied layer (already private) a new id and name, validates it against the working
-// snapshot, and copies the contents of a group the same way.
+// Gives a copied layer (already private) a new id and name and validates it against the working
+// snapshot.
 void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters,
                             const Detail::PointT<int>& offset, BufferMgr& buffers)
 {
@@ -1313,15 +1313,24 @@ void WorkSpace::prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned
         m_graph->GenLayersThumbnail(m_document, copy->Id(), copy->Type() == LayerTypeGroup ? -4 : -1);
         if (copy->HasMask()) m_graph->GenLayersThumbnail(m_document, copy->Id(), -2);
     }
-    auto* group = dynamic_cast<LayerGroup*>(copy.get());
+}
+
+// The contents of a copied group (the group itself already has its new id and name): every
+// child becomes a private copy prepared like the group, in list order, and a child group is
+// handled the same way. `source` is the document the group was copied from.
+void WorkSpace::DeepDuplicator(LayerGroup* group, const shared_ptr<DocumentData>& source, bool sameDocument,
+                               unsigned& nextId, int* nameCounters, const Detail::PointT<int>& offset)
+{
     if (!group) return;
+    BufferMgr buffers;
     // Take every child out first, so that new ids never meet old ones during the lookups.
     LayerGroup::Children children = group->GetChildren();
     for (const auto& c : children) group->UnlinkChild(c->Id());
     unsigned reference = 0;
     for (auto child : children) {
         child.ExclusiveData();
-        prepareCopy(child, sameDocument, nextId, counters, offset, buffers);
+        prepareCopy(child, sameDocument, nextId, nameCounters, offset, buffers);
+        DeepDuplicator(dynamic_cast<LayerGroup*>(child.get()), source, sameDocument, nextId, nameCounters, offset);
         group->AddChild(child, reference, reference ? InsertBelow : InsertAbove);
         reference = child->Id();
     }
@@ -1362,6 +1371,7 @@ void WorkSpace::Duplicate(const shared_ptr<DocumentData>& source, const Document
         shared_ptr<Layer> copy = original;
         copy.ExclusiveData();  // the source's tree holds the original: this makes a copy
         prepareCopy(copy, sameDocument, nextId, counters, offset, buffers);
+        DeepDuplicator(dynamic_cast<LayerGroup*>(copy.get()), from, sameDocument, nextId, counters, offset);
         shared_ptr<LayerGroup>& parent = rwTargetGroup(parentId);
         if (!parent) {
             qCritical("ParentId(%d) isn't LayerGroup\n", int(parentId));

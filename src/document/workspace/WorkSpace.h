@@ -343,6 +343,8 @@ private:
     void activateAfterRemoval(unsigned next);
     void prepareCopy(shared_ptr<Layer>& copy, bool sameDocument, unsigned& nextId, int* counters,
                      const Detail::PointT<int>& offset, BufferMgr& buffers);
+    void DeepDuplicator(LayerGroup* group, const shared_ptr<DocumentData>& source, bool sameDocument,
+                        unsigned& nextId, int* nameCounters, const Detail::PointT<int>& offset);
 
     shared_ptr<DocumentData> m_document;
     const DocumentData* m_unchanged = nullptr;

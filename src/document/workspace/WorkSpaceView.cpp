@@ -351,12 +351,14 @@ void WorkSpace::SetNavigator(DataView::Navigator* navigator)
             if (composite) viewport->Disconnect(composite);
             disconnect(viewport, nullptr, this, nullptr);
         }
+        if (m_graph) m_graph->SetNavigatorViewport(nullptr);
         if (m_imageWindow) m_imageWindow->SetNavigator(nullptr);
     }
     m_navigator = navigator;
     if (!navigator) return;
     GPU::FastViewport* viewport = navigator->Viewport();
     if (m_graph) {
+        m_graph->SetNavigatorViewport(viewport);
         m_graph->Validate(false);
         connectComposite(viewport, m_graph->ImagePyramid());
     }

@@ -77,9 +77,11 @@ public:
     bool IsValid() const override { return true; }
     void Validate(bool) override {}
     void SetActiveLayer(unsigned, bool) override {}
-    void SetWorkingChannels(const DataStorage::ChannelSet& channels) override
+    bool SetWorkingChannels(const DataStorage::ChannelSet& channels) override
     {
-        if (!channels.isEmpty()) m_working = channels;
+        if (channels.isEmpty() || channels == m_working) return false;
+        m_working = channels;
+        return true;
     }
     DataStorage::ChannelSet WorkingChannels() const override { return m_working; }
     int SetActiveSelection(const Document::Selection*) override { return 0; }

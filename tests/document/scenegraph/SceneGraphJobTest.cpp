@@ -717,6 +717,32 @@ TEST(WorkingChannels, RefusedRequestsChangeNothing)
     EXPECT_EQ(f.g.DrawExtraMode(), DrawDirect);
 }
 
+TEST(WorkingChannels, TheAnswerTellsWhetherTheWorkingChannelsChanged)
+{
+    OverlayFixture f;
+    Nemro::Document::RenderGraph& graph = f.g;
+    const ChannelSet document = ChannelSet::standardChannels(ColorSpaceRGB, true);
+    struct Case {
+        ChannelSet request;
+        bool changed;
+        ChannelSet after;
+    } const cases[] = {
+        {ChannelSet{int(Alpha), int(Mask)}, false, document},  // refused: two extra channels
+        {ChannelSet{int(Cyan)}, false, document},              // refused: another colour space
+        {ChannelSet{int(Red), int(Alpha)}, true, ChannelSet{int(Red), int(Alpha)}},
+        {ChannelSet{int(Red), int(Alpha)}, false, ChannelSet{int(Red), int(Alpha)}},  // already in force
+        {ChannelSet{int(Mask)}, true, document},   // no mask: falls back to the document channels
+        {ChannelSet{int(Mask)}, false, document},  // falls back to what is already in force
+        {ChannelSet{int(Alpha)}, true, ChannelSet{int(Alpha)}},
+        {document, true, document},
+    };
+    ASSERT_EQ(f.g.WorkingChannels(), document);
+    for (const Case& c : cases) {
+        EXPECT_EQ(graph.SetWorkingChannels(c.request), c.changed);
+        EXPECT_EQ(f.g.WorkingChannels(), c.after);
+    }
+}
+
 TEST(WorkingChannels, AlphaOfTheActiveLayerIsShownInTheExtraPyramid)
 {
     OverlayFixture f;

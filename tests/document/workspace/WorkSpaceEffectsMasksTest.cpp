@@ -35,9 +35,11 @@ struct MaskGraph : RenderGraph {
     bool IsValid() const override { return true; }
     void Validate(bool) override {}
     void SetActiveLayer(unsigned, bool) override {}
-    void SetWorkingChannels(const DS::ChannelSet& c) override
+    bool SetWorkingChannels(const DS::ChannelSet& c) override
     {
-        if (c.count() > 0) working = c;
+        if (c.count() == 0 || c == working) return false;
+        working = c;
+        return true;
     }
     DS::ChannelSet WorkingChannels() const override { return working; }
     int SetActiveSelection(const Selection*) override { return 0; }

@@ -83,9 +83,11 @@ struct CompositingGraph : RenderGraph {
     }
     const DS::DataPyramid* ImagePyramid() const override { return pyramid.get(); }
     void SetActiveLayer(unsigned, bool) override {}
-    void SetWorkingChannels(const DS::ChannelSet& c) override
+    bool SetWorkingChannels(const DS::ChannelSet& c) override
     {
-        if (c.count() > 0) working = c;
+        if (c.count() == 0 || c == working) return false;
+        working = c;
+        return true;
     }
     DS::ChannelSet WorkingChannels() const override { return working; }
     int SetActiveSelection(const Selection*) override { return 0; }

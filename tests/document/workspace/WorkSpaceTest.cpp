@@ -61,9 +61,11 @@ struct RecordingGraph : RenderGraph {
     void WaitThumbnailJobs() override { calls.push_back("wait thumbnails"); }
     std::vector<std::string> calls;
     void SetActiveLayer(unsigned id, bool mask) override { activeLayerCalls.push_back({id, mask}); }
-    void SetWorkingChannels(const DS::ChannelSet& c) override
+    bool SetWorkingChannels(const DS::ChannelSet& c) override
     {
-        if (c.count() > 0) working = c;
+        if (c.count() == 0 || c == working) return false;
+        working = c;
+        return true;
     }
     DS::ChannelSet WorkingChannels() const override { return working; }
     int SetActiveSelection(const Selection* s) override

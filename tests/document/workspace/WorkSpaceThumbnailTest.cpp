@@ -50,7 +50,7 @@ struct ThumbGraph : RenderGraph {
     bool IsInitialised() const override { return false; }  // every source comes from the objects
     void Validate(bool) override {}
     void SetActiveLayer(unsigned, bool) override {}
-    void SetWorkingChannels(const DS::ChannelSet&) override {}
+    bool SetWorkingChannels(const DS::ChannelSet&) override { return false; }
     DS::ChannelSet WorkingChannels() const override { return DS::ChannelSet{DS::Red, DS::Green, DS::Blue}; }
     int SetActiveSelection(const Selection*) override { return 0; }
     void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}

@@ -8,10 +8,12 @@
 
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
+#include "dataview/Navigator.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/MetaData.h"
 #include "document/layers/RasterLayer.h"
+#include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
 
 using namespace Nemro;
@@ -77,6 +79,27 @@ struct Bound {
         for (const DataView::Guideline& g : assistant().GetGuidelines()) out.push_back({int(g.orientation), g.position});
         return out;
     }
+};
+
+// A graph that renders nothing and records every navigator viewport handed to it.
+struct NavigatorGraph : RenderGraph {
+    std::vector<GPU::FastViewport*> navigatorViewports;
+    int BuildTree(const shared_ptr<DocumentData>&, unsigned, const ActiveLayers&, int) override { return 0; }
+    void UpdateLayersPtr(unsigned, const Layer*, bool, const shared_ptr<DocumentData>&, int) override {}
+    void ResetDocument() override {}
+    void GenLayersThumbnail(const shared_ptr<DocumentData>&, unsigned, int) override {}
+    void UpdateInitLayerPtr() override {}
+    void Clear() override {}
+    bool IsValid() const override { return true; }
+    void Validate(bool) override {}
+    void SetActiveLayer(unsigned, bool) override {}
+    bool SetWorkingChannels(const DataStorage::ChannelSet&) override { return false; }
+    DataStorage::ChannelSet WorkingChannels() const override { return DataStorage::ChannelSet(); }
+    int SetActiveSelection(const Selection*) override { return 0; }
+    void UpdateSelectionPtr(unsigned, const Selection*, bool, const shared_ptr<DocumentData>&, int) override {}
+    void GenOthersThumbnail(int, const shared_ptr<DocumentData>&, unsigned) override {}
+    void InvalidateLayerEffects(unsigned, int, const DataStorage::ChannelSet&) override {}
+    void SetNavigatorViewport(GPU::FastViewport* viewport) override { navigatorViewports.push_back(viewport); }
 };
 
 using G = std::vector<std::pair<int, double>>;
@@ -225,4 +248,21 @@ TEST(ViewData, SnapTargetsPlaceTheLayerAndItsMaskEachAtItsOwnOffset)
     ASSERT_EQ(loaded->MaskOffset(), (PointT<int>(0, 0)));
     const std::vector<RectT<double>> expected{RectT<double>(0, 0, 64, 128)};
     EXPECT_EQ(b.assistant().GetSnapLayers(), expected);
+}
+
+TEST(ViewData, TheBoundNavigatorsViewportIsTheRenderGraphsNavigatorViewport)
+{
+    auto* graph = new NavigatorGraph;
+    WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+    DataView::Navigator first, second;
+    ASSERT_TRUE(first.Viewport() && second.Viewport());
+    using VPs = std::vector<GPU::FastViewport*>;
+    ws.SetNavigator(&first);
+    EXPECT_EQ(graph->navigatorViewports, VPs({first.Viewport()}));
+    ws.SetNavigator(&first);  // already bound: nothing happens
+    EXPECT_EQ(graph->navigatorViewports, VPs({first.Viewport()}));
+    ws.SetNavigator(&second);  // the old one is let go before the new one is handed over
+    EXPECT_EQ(graph->navigatorViewports, VPs({first.Viewport(), nullptr, second.Viewport()}));
+    ws.SetNavigator(nullptr);
+    EXPECT_EQ(graph->navigatorViewports, VPs({first.Viewport(), nullptr, second.Viewport(), nullptr}));
 }

@@ -27,7 +27,7 @@ struct AreaGraph : Doc::RenderGraph {
     bool IsValid() const override { return true; }
     void Validate(bool) override {}
     void SetActiveLayer(unsigned, bool) override {}
-    void SetWorkingChannels(const ChannelSet&) override {}
+    bool SetWorkingChannels(const ChannelSet&) override { return false; }
     ChannelSet WorkingChannels() const override { return ChannelSet{Red, Green, Blue, Alpha}; }
     int SetActiveSelection(const Doc::Selection*) override { return 0; }
     void UpdateSelectionPtr(unsigned, const Doc::Selection*, bool, const Doc::shared_ptr<Doc::DocumentData>&, int) override {}
