@@ -4,6 +4,7 @@
 #include "RPC/glue/GlueMachine.h"
 #include "RPC/glue/HostExchange.h"
 #include "app/ActionSet.h"
+#include "app/MouseReleaseGrabber.h"
 #include "app/PluginUI.h"
 #include "cmm/HostProfile.h"
 #include "document/CombinerUI.h"
@@ -68,6 +69,8 @@ void runStart(PI::FilterRecord* record, std::int16_t* result)
         window->show();
         if (g_windowHook)
             g_windowHook->shown(window.get());
+        // A release callback armed before the loop belongs to no interaction of this window.
+        reset_mouse_release();
         QApplication::exec();
     } catch (const NemroException&) {
         *result = filterResultCancelled;

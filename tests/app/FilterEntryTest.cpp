@@ -3,12 +3,14 @@
 
 #include "LocalHost.h"
 #include "app/FilterEntry.h"
+#include "app/MouseReleaseGrabber.h"
 #include "app/PluginUI.h"
 #include "shell/NemroApplication.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -228,4 +230,60 @@ TEST(FilterEntry, TheProgramsExceptionEndsAboutAndStart)
     EXPECT_TRUE(rectsCleared(host.record));
     EXPECT_EQ(QCoreApplication::instance(), nullptr);
     EXPECT_EQ(Nemro::Host::filterRecord(), nullptr);
+}
+
+namespace {
+int g_staleReleaseCalls = 0;
+void staleRelease(void*)
+{
+    ++g_staleReleaseCalls;
+}
+} // namespace
+
+TEST(FilterEntry, StartsItsEventLoopWithTheReleaseCatchDisarmed)
+{
+    // A catch armed before Start's event loop runs must not take the first left release of the
+    // loop away from the window that is pressed.
+    struct ArmBeforeLoop : UserAction {
+        int delivered = 0;
+        void shown(QWidget* window) override
+        {
+            ++shownCount;
+            catch_mouse_release(&staleRelease, nullptr);
+            struct Probe : QObject {
+                int* count;
+                explicit Probe(int* c) : count(c) {}
+                bool eventFilter(QObject*, QEvent* e) override
+                {
+                    if (e->type() == QEvent::MouseButtonRelease)
+                        ++*count;
+                    return false;
+                }
+            };
+            auto* probe = new Probe(&delivered);
+            probe->setParent(window);
+            window->installEventFilter(probe);
+            auto* ui = static_cast<PluginUI*>(window);
+            QTimer::singleShot(0, ui, [ui] {
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(ui, &release);
+                ui->close();
+            });
+        }
+    };
+    Store store;
+    LocalHost host;
+    host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    host.record.inRect = PI::Rect{0, 0, 1, 1};
+    ArmBeforeLoop user;
+    g_staleReleaseCalls = 0;
+    Nemro::App::setStartWindowHook(&user);
+    std::int16_t result = 7;
+    slave_ENTRYPOINT(3, &host.record, nullptr, &result);
+    Nemro::App::setStartWindowHook(nullptr);
+    reset_mouse_release();
+    ASSERT_EQ(user.shownCount, 1);
+    EXPECT_EQ(g_staleReleaseCalls, 0);
+    EXPECT_EQ(user.delivered, 1);
 }
