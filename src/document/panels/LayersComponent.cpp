@@ -396,7 +396,6 @@ void LayersComponent::createActions()
     for (int i = 0; i < 32; ++i) {
         auto* a = new QAction(this);
         a->setData(i);
-        a->setProperty("layersAction", i);
         connect(a, &QAction::triggered, this, actionSlots[i]);
         m_actions.push_back(a);
     }
