@@ -21,9 +21,7 @@ T* rwMetaParameters(shared_ptr<DocumentData>& document, const char* section, con
     shared_ptr<MetaDataSection>& s = document->MetaData_rwGetSection(section);
     if (!s) return nullptr;
     s.ExclusiveData();
-    const int type = qMetaTypeId<VariantDataHolder::ptr_t>();
-    if (QVariant* value = s->rwGetValue(name); value && value->userType() == type &&
-                                               Variant2VHolderPtr<T>(*value)) {
+    if (QVariant* value = s->rwGetValue(name); value && Variant2VHolderPtr<T>(*value)) {
         // data() detaches the variant from the copies that other states share, so the handle
         // below is this section's own and a shared record is copied before the write.
         auto* handle = static_cast<VariantDataHolder::ptr_t*>(value->data());
