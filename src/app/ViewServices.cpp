@@ -2,10 +2,10 @@
 
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
+#include "gui/ColorPalette.h"
 #include "gpu/GLCommon.h"
 #include "settings/AppVars.h"
 #include "style/Palette.h"
-#include "style/StyleManager.h"
 
 namespace Nemro::App {
 
@@ -18,8 +18,7 @@ QColor viewSkinColor(int id, const QColor& fallback)
 
 double viewStyleScale()
 {
-    const double scale = Style::StyleManager::StyleScale();
-    return scale != 0.0 ? scale : Style::StyleManager::NativeScale();
+    return GUI::interfaceScale();
 }
 
 void installViewServices()
