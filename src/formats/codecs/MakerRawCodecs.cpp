@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "formats/BaseReadWrite.h"
+#include "formats/codecs/PathOptions.h"
 #include "formats/base/FileFormatError.h"
 
 namespace Nemro::Document::FileFormat::Codecs {
@@ -22,7 +23,7 @@ inline std::uint16_t at(const std::vector<std::uint16_t>& v, long long i)
 // ---- Panasonic ----------------------------------------------------------------------------
 
 PanasonicCodec::PanasonicCodec(BaseReadWrite* stream, unsigned flags)
-    : BaseCodec(stream), loadFlags(std::min(flags, 16384u))
+    : BaseCodec(stream), plainBits(codecPathOptions().plainPanasonicBits), loadFlags(std::min(flags, 16384u))
 {
 }
 
@@ -52,12 +53,10 @@ unsigned PanasonicCodec::GetBits(unsigned n)
     return ((unsigned(block[byte + 1]) << 8 | block[byte]) >> (bitPosition & 7)) & ((1u << n) - 1u);
 }
 
-int PanasonicCodec::DecodeRow(unsigned short* row, int n)
+int PanasonicCodec::decodeChecked(unsigned short* row, int x, int end)
 {
-    if (n <= 0) return n;
-    int x = 0;
     try {
-        for (; x < n; ++x) {
+        for (; x < end; ++x) {
             const int i = x % 14;
             if (i == 0) pred[0] = pred[1] = nonzero[0] = nonzero[1] = 0;
             if (i % 3 == 2) shift = 4u >> (3 - GetBits(2));
@@ -76,6 +75,68 @@ int PanasonicCodec::DecodeRow(unsigned short* row, int n)
             row[x] = static_cast<unsigned short>(pred[x & 1]);
         }
     } catch (const FileFormatError&) {
+    }
+    return x;
+}
+
+void PanasonicCodec::decodeGroup(unsigned short* out)
+{
+    // GetBits without its checks: the block is complete, and the position stays above 0 (no new
+    // block) through the group, every byte read lying in the block or on its zero byte past it.
+    std::uint32_t pos = bitPosition;
+    const unsigned char* const b = block;
+    auto bits = [&pos, b](unsigned n) {
+        pos -= n;
+        const unsigned byte = (pos >> 3) ^ 0x3FF0;
+        return ((unsigned(b[byte + 1]) << 8 | b[byte]) >> (pos & 7)) & ((1u << n) - 1u);
+    };
+    std::uint32_t pr[2] = {0, 0}, nz[2] = {0, 0};
+    std::uint32_t sh = shift;
+    for (int i = 0; i < 14; ++i) {
+        if (i % 3 == 2) sh = 4u >> (3 - bits(2));
+        const int p = i & 1;
+        if (nz[p]) {
+            const unsigned j = bits(8);
+            if (j) {
+                pr[p] -= 0x80u << sh;
+                if (std::int32_t(pr[p]) < 0 || sh == 4) pr[p] &= ~(~0u << sh);
+                pr[p] += j << sh;
+            }
+        } else {
+            nz[p] = bits(8);
+            if (nz[p] || i > 11) pr[p] = (nz[p] << 4) | bits(4);
+        }
+        out[i] = static_cast<unsigned short>(pr[p]);
+    }
+    bitPosition = pos;
+    shift = sh;
+    pred[0] = pr[0];
+    pred[1] = pr[1];
+    nonzero[0] = nz[0];
+    nonzero[1] = nz[1];
+}
+
+int PanasonicCodec::DecodeRowBitwise(unsigned short* row, int n)
+{
+    if (n <= 0) return n;
+    return decodeChecked(row, 0, n);
+}
+
+int PanasonicCodec::DecodeRow(unsigned short* row, int n)
+{
+    if (n <= 0) return n;
+    if (plainBits) return decodeChecked(row, 0, n);
+    int x = 0;
+    while (x < n) {
+        if (n - x >= 14 && groupFits()) {
+            decodeGroup(row + x);
+            x += 14;
+            continue;
+        }
+        const int end = std::min(n, x + 14);
+        const int got = decodeChecked(row, x, end);
+        if (got < end) return got;
+        x = end;
     }
     return x;
 }

@@ -18,14 +18,30 @@ namespace Nemro::Document::FileFormat::Codecs {
 // Groups of 14 samples of 8-bit deltas from 16 KiB blocks read back to front; `loadFlags`
 // (8200 or 0) bytes of each block come first in the file. A code that would come from past the
 // end of the data ends the row there.
+//
+// A whole group whose codes all lie in a complete block (the bit position above the longest
+// group, 176 bits) is decoded straight from the block; every other sample goes through GetBits,
+// as DecodeRowBitwise takes all of them.
 class PanasonicCodec : public BaseCodec {
 public:
     PanasonicCodec(BaseReadWrite* stream, unsigned loadFlags);
     unsigned GetBits(unsigned n);
     using BaseCodec::DecodeRow;
     int DecodeRow(unsigned short* row, int n) override;
+    // The same rows, every code through GetBits.
+    int DecodeRowBitwise(unsigned short* row, int n);
 
 private:
+    // Samples [x, end) of a row through GetBits (x % 14 is the place in the group); returns
+    // where the data ended (end when they did not).
+    int decodeChecked(unsigned short* row, int x, int end);
+    // A whole group of 14 from the block, when groupFits().
+    void decodeGroup(unsigned short* out);
+    bool groupFits() const { return bitPosition > kLongestGroup && firstPart + secondPart == 16384; }
+
+    // The most bits one group of 14 reads: 2 shift bits four times, 12 bits per sample.
+    static constexpr std::uint32_t kLongestGroup = 4 * 2 + 14 * 12;
+    bool plainBits = false;
     // One byte more than a block: a code at the very end of a block reads a zero there.
     unsigned char block[16385] = {};
     std::uint32_t bitPosition = 0;

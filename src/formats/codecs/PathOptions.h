@@ -26,6 +26,10 @@ struct alignas(8) CodecPathOptions {
     // TIFF JPEG: grey and YCbCr band rows four pixels at a time in SSE2 (the path of processors
     // without AVX2) instead of eight in AVX2.
     bool plainJpegRows : 1 = false;
+    // Panasonic compressed rows: every code through GetBits, which checks for a new block and
+    // for the end of the data at each call (instead of whole groups of 14 decoded from the
+    // block with no checks when the block is complete and holds the group's longest codes).
+    bool plainPanasonicBits : 1 = false;
 };
 
 // The options in force: codecPathOptions() reads them; codecPathOptions.set and

@@ -14,6 +14,7 @@
 #include "formats/codecs/CameraRawCodecs.h"
 #include "formats/codecs/CanonRawCodecs.h"
 #include "formats/codecs/MakerRawCodecs.h"
+#include "formats/codecs/PathOptions.h"
 
 using namespace CodecTest;
 namespace C = FF::Codecs;
@@ -425,6 +426,57 @@ TEST(MakerRaw, PanasonicBlocksAndUnpackedWords)
     unsigned short w[6] = {};
     ASSERT_EQ(unpacked.DecodeRow(w, 6), 5);
     EXPECT_EQ(std::vector<unsigned short>(w, w + 5), (std::vector<unsigned short>{0x100, 0x200, 0x200, 0x400, 0x300}));
+}
+
+// The group decoder beside the code-by-code reader it replaced: the same samples, the same
+// rows ended early, on data whose groups take whole 128-bit runs (every first code nonzero) or
+// fewer bits (zero first codes, whose groups leave the 16-byte grid and run over block ends
+// without a new block), both splits, complete and short last blocks, rows of 1 to 6006.
+TEST(MakerRaw, PanasonicGroupsMatchTheCodeByCodeReader)
+{
+    struct Case {
+        unsigned split;
+        size_t bytes;
+        unsigned zeroInEight;  // of every eight bytes, on average, this many are 0
+        bool shifted = false;  // no zero byte but the first code: every later group off the grid
+    };
+    // Twenty blocks: rows off the 14-sample grid start groups at every place near a block's end.
+    const Case cases[] = {{8200, 20 * 16384, 0}, {8200, 2 * 16384 + 9000, 2}, {0, 20 * 16384 + 777, 0},
+                          {0, 3 * 16384, 3},     {8200, 16384 + 8200, 1},     {8200, 100, 0},
+                          {0, 16384 - 1, 5},     {8200, 8 * 16384, 0, true},  {0, 8 * 16384 + 5000, 0, true}};
+    std::mt19937 rng(11);
+    int endedRows = 0;
+    for (const Case& c : cases) {
+        std::vector<unsigned char> data(c.bytes);
+        for (auto& b : data)
+            b = (rng() % 8) < c.zeroInEight ? 0 : static_cast<unsigned char>(c.shifted ? 1 + rng() % 255 : rng());
+        // The block's byte 15 holds the first code; the file holds the block from the split on.
+        if (c.shifted) data[c.split ? 16384 - c.split + 15 : 15] = 0;
+        for (int width : {1, 13, 14, 15, 63, 64, 65, 6006}) {
+            SCOPED_TRACE(testing::Message() << "split " << c.split << " bytes " << c.bytes << " zeros "
+                                            << c.zeroInEight << " width " << width);
+            Stream fast(data), plain(data);
+            C::PanasonicCodec groups(&fast.s, c.split);
+            C::codecPathOptions.change([](C::CodecPathOptions& o) { o.plainPanasonicBits = true; });
+            C::PanasonicCodec codes(&plain.s, c.split);
+            C::codecPathOptions.set({});
+            std::vector<unsigned short> a(static_cast<size_t>(width)), b(static_cast<size_t>(width));
+            // Rows past the first short one too: the reader goes on from where the data ended.
+            // (Codes that leave the 16-byte grid may circle inside a block for good: the row
+            // count bounds those.)
+            int shortRows = 0;
+            for (int r = 0; r < 20000 && shortRows < 3; ++r) {
+                std::fill(a.begin(), a.end(), 0xFFFF);
+                std::fill(b.begin(), b.end(), 0xFFFF);
+                const int got = groups.DecodeRow(a.data(), width);
+                ASSERT_EQ(got, codes.DecodeRow(b.data(), width)) << "row " << r;
+                ASSERT_EQ(a, b) << "row " << r;
+                if (got < width) ++shortRows;
+            }
+            endedRows += shortRows;
+        }
+    }
+    EXPECT_GT(endedRows, 30);
 }
 
 // Pentax and Samsung rows: differences from two columns left, the first two columns from the
