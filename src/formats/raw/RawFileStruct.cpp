@@ -11,10 +11,13 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/FormatSlots.h"
+#include "formats/raw/PathOptions.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/base/SampleTypes.h"
 
 namespace Nemro::Document::FileFormat {
+
+constinit DataStorage::PathOptionsWord<RawPathOptions> rawPathOptions;
 
 const int kRawDefaultMatrix[9] = {19627, -6108, -3414, -9788, 19161, 335, 287, -1407, 13492};
 
@@ -193,29 +196,50 @@ void RawFileStruct::ReadMosaicImage(DataStorage::PixelPlane& plane, DataStorage:
     BufferedReads ahead(*this);
     ProgressHelper helper(progress);
     helper.setEstimate(int(imageHeight));
+    // Rows go to the plane in bands of whole tile rows (one row a band on the reference path).
+    const uint32_t band = rawPathOptions().bandedMosaic ? 64u : 1u;
     std::vector<unsigned short> row(ImageWidth);
-    std::vector<RGBstruct<unsigned short>> out(imageWidth);
+    std::vector<RGBstruct<unsigned short>> out(size_t(imageWidth) * std::min(band, imageHeight));
     const DataStorage::PixelFormat format(DataStorage::ChannelSet::standardChannels(DataStorage::ColorSpaceRGB, false),
                                           -2);
+    const unsigned stride = unsigned(size_t(imageWidth) * sizeof(RGBstruct<unsigned short>));
+    // Rows [bandTop, filled) are in `out`, waiting for the plane.
+    uint32_t bandTop = 0, filled = 0;
+    auto flush = [&] {
+        if (filled > bandTop)
+            DataStorage::setData(plane, Detail::RectT<int>(0, int(bandTop), int(imageWidth), int(filled)), out.data(),
+                                 stride, format);
+        bandTop = filled;
+    };
     for (uint32_t i = 0; i < MarginTop; ++i)
         if (!ReadRawRow(row.data(), resetCodec)) return;
     uint32_t* histogram[3] = {RawHistograms[0].data(), RawHistograms[1].data(), RawHistograms[2].data()};
-    for (uint32_t y = 0; y < imageHeight; ++y) {
-        if (!ReadRawRow(row.data(), resetCodec)) break;
-        const unsigned short* samples = row.data() + MarginLeft;
-        for (uint32_t x = 0; x < imageWidth; ++x) {
-            const unsigned c = std::min<unsigned>(layout(x, y, 0), 2u);
-            const unsigned short s = samples[x];
-            ++histogram[c][s];
-            RGBstruct<unsigned short>& p = out[x];
-            p.R = c == 0 ? s : 0;
-            p.G = c == 1 ? s : 0;
-            p.B = c == 2 ? s : 0;
+    try {
+        for (uint32_t y = 0; y < imageHeight; ++y) {
+            if (!ReadRawRow(row.data(), resetCodec)) break;
+            const unsigned short* samples = row.data() + MarginLeft;
+            RGBstruct<unsigned short>* o = out.data() + size_t(y - bandTop) * imageWidth;
+            // The pattern's colour depends on the column's parity only.
+            const unsigned colour[2] = {std::min<unsigned>(layout(0, y, 0), 2u), std::min<unsigned>(layout(1, y, 0), 2u)};
+            for (uint32_t x = 0; x < imageWidth; ++x) {
+                const unsigned c = colour[x & 1u];
+                const unsigned short s = samples[x];
+                ++histogram[c][s];
+                RGBstruct<unsigned short>& p = o[x];
+                p.R = c == 0 ? s : 0;
+                p.G = c == 1 ? s : 0;
+                p.B = c == 2 ? s : 0;
+            }
+            filled = y + 1;
+            if (filled - bandTop == band) flush();
+            helper.NextStep();
         }
-        DataStorage::setData(plane, Detail::RectT<int>(0, int(y), int(imageWidth), int(y) + 1), out.data(),
-                             unsigned(out.size() * sizeof(RGBstruct<unsigned short>)), format);
-        helper.NextStep();
+    } catch (...) {
+        // A stop: the rows read so far are in the plane, as without bands.
+        flush();
+        throw;
     }
+    flush();
     FinishStatistics();
 }
 

@@ -20,6 +20,7 @@
 #include "formats/dng/DngTestUtil.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/raw/FileFormatRw2.h"
+#include "formats/raw/PathOptions.h"
 #include "formats/raw/Rw2FileStruct.h"
 
 namespace Rw2TestLocal {
@@ -461,6 +462,58 @@ TEST(Rw2Raw, MarginsAndPatternsPutEachSampleInItsColour)
         }
         EXPECT_EQ(f.rw2->BlackLevel.size(), 3u);
         EXPECT_EQ(f.rw2->AutoNeutral.size(), 3u);
+    }
+}
+
+// The mosaic reader's bands of 64 rows beside the row-by-row path: the same plane (every channel,
+// alpha included), histograms and black levels, at sizes about the tile's and with data that end
+// inside a band.
+TEST(Rw2Raw, BandedMosaicMatchesRowByRow)
+{
+    struct Case {
+        uint32_t width, height;
+        Storage storage;
+        uint32_t top = 0, left = 0;
+        size_t strips = 0;  // strips of 16 rows kept (0: all)
+    };
+    const Case cases[] = {{1, 1, Storage::Unpacked},          {63, 63, Storage::Unpacked},
+                          {64, 64, Storage::Unpacked},        {65, 65, Storage::Unpacked, 1, 1},
+                          {130, 129, Storage::Unpacked, 3, 2}, {64, 200, Storage::Unpacked, 0, 0, 7},
+                          {65, 130, Storage::Unpacked, 2, 0, 5}, {140, 200, Storage::Compressed},
+                          {65, 64, Storage::Compressed},       {15, 190, Storage::Compressed, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " strips " << c.strips);
+        Options o;
+        o.width = c.width;
+        o.height = c.height;
+        o.storage = c.storage;
+        if (c.storage == Storage::Compressed) o.compressionParam = 4;
+        if (c.top) o.top = c.top;
+        if (c.left) o.left = c.left;
+        if (c.strips) o.rowsPerStrip = 16;
+        const QByteArray bytes = Rw2Writer::Write(o, Scene(c.width, c.height, c.width + c.height));
+        struct Read {
+            std::vector<double> values;
+            std::vector<std::vector<unsigned>> histograms;
+            std::vector<unsigned short> black;
+        } read[2];
+        for (int banded = 0; banded < 2; ++banded) {
+            FF::rawPathOptions.change([&](FF::RawPathOptions& p) { p.bandedMosaic = banded == 1; });
+            Opened f(bytes);
+            ASSERT_TRUE(f.read);
+            if (c.strips) f.rw2->stripOffsets.resize(c.strips);
+            f.rw2->SetCodec();
+            DS::PixelPlane plane;
+            f.rw2->ReadImage(plane, nullptr);
+            FF::rawPathOptions.set({});
+            std::vector<int> ids;
+            for (DS::Channel id : plane.channelSet(DS::FilterAll)) ids.push_back(int(id));
+            ASSERT_EQ(ids.size(), 4u);
+            read[banded] = {DngTestUtil::planeValues(plane, ids), f.rw2->RawHistograms, f.rw2->BlackLevel};
+        }
+        EXPECT_EQ(DngTestUtil::firstDifference(read[0].values, read[1].values), -1);
+        EXPECT_TRUE(read[0].histograms == read[1].histograms);
+        EXPECT_EQ(read[0].black, read[1].black);
     }
 }
 
