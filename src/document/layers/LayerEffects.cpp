@@ -1515,9 +1515,8 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
                     map(first + size_t(y) * 64, 64, row);
                     convertMemory(tile + size_t(y) * 64 * outSize, row, outType, TypeFloat, 64);
                 }
-                bool same = true;
-                for (int i = outSize; i < 64 * 64 * outSize && same; i += outSize) same = std::memcmp(tile, tile + i, size_t(outSize)) == 0;
-                if (same) {
+                // Every sample equals the next one: the tile's bytes equal themselves one sample on.
+                if (std::memcmp(tile, tile + outSize, size_t((64 * 64 - 1) * outSize)) == 0) {
                     out.tileFill(n, tile);
                     continue;
                 }
