@@ -166,6 +166,34 @@ float Harden(float a, float s, float t)
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// to[i] = Harden(v[i], s, t) (of 1 - v[i] when `inner`), eight at a time: the same operations
+// in the same order, so the same bits (a number, -0.0 and a value that is not a number alike).
+__attribute__((target("avx2"))) void HardenRowAVX2(const float* v, int n, float* to, bool inner, float s, float t)
+{
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), tt = _mm256_set1_ps(t);
+    const __m256 d = _mm256_set1_ps(1.0f - s);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 a = _mm256_loadu_ps(v + i);
+        if (inner) a = _mm256_sub_ps(one, a);
+        __m256 r;
+        if (s == 0.0f) {
+            r = a;
+        } else if (s == 1.0f) {
+            r = _mm256_blendv_ps(one, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+        } else {
+            __m256 q = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(a, tt), d), tt);
+            q = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
+            q = _mm256_blendv_ps(q, one, _mm256_cmp_ps(q, one, _CMP_GT_OQ));
+            r = _mm256_blendv_ps(q, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+        }
+        _mm256_storeu_ps(to + i, r);
+    }
+    for (; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], s, t);
+}
+#endif
+
 }  // namespace
 
 void OuterChoke_PP(DataChannel& channel, const RectT<int>& rect, float s, float t)
@@ -1344,11 +1372,17 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
     const int dy = box.top + d.y;
     const bool harden = inner || hardness != 0.0f;
     const int outType = out.type(), outSize = out.elementSize();
-    auto map = [harden, inner, hardness](const float* v, int n, float* to) {
+    auto map = [harden, inner, hardness, avx2](const float* v, int n, float* to) {
         if (!harden) {
             std::memcpy(to, v, size_t(n) * sizeof(float));
             return;
         }
+#if defined(__x86_64__) || defined(__i386__)
+        if (avx2) {
+            HardenRowAVX2(v, n, to, inner, hardness, 0.01f);
+            return;
+        }
+#endif
         for (int i = 0; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], hardness, 0.01f);
     };
     // The output's tiles over A's box whose results are known without the blur: where every
@@ -1481,9 +1515,8 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
                     map(first + size_t(y) * 64, 64, row);
                     convertMemory(tile + size_t(y) * 64 * outSize, row, outType, TypeFloat, 64);
                 }
-                bool same = true;
-                for (int i = outSize; i < 64 * 64 * outSize && same; i += outSize) same = std::memcmp(tile, tile + i, size_t(outSize)) == 0;
-                if (same) {
+                // Every sample equals the next one: the tile's bytes equal themselves one sample on.
+                if (std::memcmp(tile, tile + outSize, size_t((64 * 64 - 1) * outSize)) == 0) {
                     out.tileFill(n, tile);
                     continue;
                 }

@@ -700,6 +700,42 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
         }
 }
 
+// Output tiles whose results are one value but for their last row or their last column (a
+// full block starting just past the tile, reached by the blur's nearest rows or columns only):
+// the direct path's single-value check of a whole tile must see those samples, so it gives the
+// bits of the plane's path, for every coverage kind and output sample type.
+TEST(CoverageEffects, TilesOfOneValueButAnEdgeKeepTheirEdge)
+{
+    using namespace LayerEffectsTestLocal;
+    PathGuard guard;
+    const SizeT<int> size(192, 192);
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (bool rowsBelow : {true, false})
+            for (int blurSize : {1, 2, 3}) {
+                DataChannel alpha(size, t);
+                const float full = 1.0f;
+                const uint8_t full8 = 255;
+                const uint16_t full16 = 65535;
+                const void* one = t == TypeUInt8 ? static_cast<const void*>(&full8) : t == TypeUInt16 ? static_cast<const void*>(&full16) : &full;
+                alpha.fillRect(rowsBelow ? RectT<int>(0, 64, 192, 192) : RectT<int>(64, 0, 192, 192), one);
+                for (const Kind& k : CoverageKinds())
+                    for (int hardness : {0, 60}) {
+                        SCOPED_TRACE(testing::Message() << k.name << " type " << t << (rowsBelow ? " rows" : " columns")
+                                                        << " size " << blurSize << " hardness " << hardness);
+                        const shared_ptr<LayerEffect> e = k.make(0, 0, hardness, blurSize);
+                        std::vector<uint8_t> want;
+                        for (bool direct : {false, true}) {
+                            layerPathOptions.change([direct](LayerPathOptions& op) { op.coverageBlurDirect = direct; });
+                            PixelPlane out = MakeOutput(t, size);
+                            BufferMgr buffers;
+                            RenderFull(*e, alpha, out, buffers);
+                            if (want.empty()) want = RawPlane(out);
+                            else ASSERT_EQ(RawPlane(out), want);
+                        }
+                    }
+            }
+}
+
 TEST(CoverageEffects, SampleTypesAgreeWithinQuantisation)
 {
     const SizeT<int> size(130, 97);
