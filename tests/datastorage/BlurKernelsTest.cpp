@@ -9,11 +9,14 @@
 #include "BlurReference.h"
 #include "datastorage/filters/BlurKernels.h"
 #include "datastorage/filters/BlurPasses.h"
+#include "datastorage/filters/PathOptions.h"
 #include "support/Random.h"
 
 namespace BlurKernelsTestLocal {
 
 using namespace Nemro::DataStorage::ns_cltBlur;
+using Nemro::DataStorage::FilterPathOptions;
+using Nemro::DataStorage::filterPathOptions;
 using Nemro::TestSupport::Random;
 
 namespace {
@@ -166,6 +169,51 @@ TEST(BlurTileKernels, VectorKernelsGiveTheScalarBits)
             }
         }
     }
+}
+
+// The 4- and 8-lane kernels with a block's rows found by one step (away from the strip's ends)
+// against the table of every row's offsets: blocks at both ends, in the middle and of one row,
+// strips shorter than the window, radii 1 to 80, spare columns, both output forms.
+TEST(BlurTileKernels, InteriorRowOffsetsGiveTheTablesBits)
+{
+    std::vector<TB_Kernel> kernels;
+    if (Check_SSEAvailable()) kernels.push_back(TB_Kernel::SSE);
+    if (Check_AVX2Available()) kernels.push_back(TB_Kernel::AVX2);
+    if (kernels.empty()) GTEST_SKIP() << "no 4- or 8-lane kernel on this processor";
+    Random rng(17);
+    const auto run = [&](bool interior, TB_Kernel k, const Strip& base, const TB_AlgData& alg, int length, int width,
+                         int stride, bool transpose, int rows) {
+        filterPathOptions.change([&](FilterPathOptions& o) { o.interiorRowOffsets = interior; });
+        Strip s(length, rows * stride);
+        std::memcpy(s.in.data(), base.in.data(), base.in.size() * sizeof(float));
+        std::memcpy(s.acc.data(), base.acc.data(), 64 * sizeof(float));
+        std::memset(s.out.data(), 0, s.out.size() * sizeof(float));
+        for (int tile = 0; 64 * tile < length; ++tile)
+            TB_RunKernel(k, s.in.data(), s.out.data(), s.acc.data(), alg, tile, length, width, 64, stride, transpose);
+        std::vector<float> o(s.out.data(), s.out.data() + s.out.size());
+        o.insert(o.end(), s.acc.data(), s.acc.data() + 64);
+        return o;
+    };
+    for (float sigma : {0.0f, 1.0f, 2.0f, 3.0f, 5.0f, 13.0f, 30.0f, 80.0f}) {
+        const TB_AlgData alg(sigma, 3);
+        for (int length : {1, 2, 63, 64, 65, 130, 257, 1000})
+            for (int width : {5, 64})
+                for (bool transpose : {false, true}) {
+                    const int stride = transpose ? ((length - 1) / 4) * 4 + 4 : 64;
+                    const int rows = transpose ? 64 : length + 4;
+                    Strip base(length, rows * stride);
+                    fillRandom(rng, base.in.data(), base.in.size(), false);
+                    fillRandom(rng, base.acc.data(), 64, false);
+                    for (TB_Kernel k : kernels) {
+                        SCOPED_TRACE(::testing::Message() << "kernel " << int(k) << " sigma " << sigma << " length "
+                                                          << length << " width " << width << " transpose " << transpose);
+                        const std::vector<float> want = run(false, k, base, alg, length, width, stride, transpose, rows);
+                        const std::vector<float> got = run(true, k, base, alg, length, width, stride, transpose, rows);
+                        ASSERT_EQ(0, std::memcmp(want.data(), got.data(), want.size() * sizeof(float)));
+                    }
+                }
+    }
+    filterPathOptions.set({});
 }
 
 TEST(BlurTileKernels, SpareColumnsAndRowsOfTheVectorKernels)

@@ -112,11 +112,11 @@ void checkStore(double maximum)
 }
 
 // Runs f with each conversion form this processor offers: the 16-lane one goes with the 16-lane
-// pass kernel, the 4-lane one with any other kernel.
+// pass kernel, the 8-lane one with the 8-lane kernel, the 4-lane one with the others.
 template <typename F>
 void forEachConversionForm(F&& f)
 {
-    for (TB_Kernel k : {TB_Kernel::Scalar, TB_Kernel::AVX512}) {
+    for (TB_Kernel k : {TB_Kernel::Scalar, TB_Kernel::AVX2, TB_Kernel::AVX512}) {
         if (!TB_ForceKernel(k)) continue;
         SCOPED_TRACE(::testing::Message() << "kernel " << int(k));
         f();

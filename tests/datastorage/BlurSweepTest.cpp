@@ -405,6 +405,33 @@ void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, 
     for (const PathSwitch& p : kSweepPaths) p.set(true);
 }
 
+// The pass kernels with a block's rows found by one step against the table of every row's
+// offsets, through whole blurs of every depth: channels, partial rectangles, RGBA and
+// alpha-weighted RGB planes, in place, wide flat areas; sides around the tile size and large
+// odd ones; radius 1 to 13 and beyond the sweep's limit; on 1 and 4 threads.
+TEST_F(BlurSweep, InteriorRowOffsetsGiveTheTablesBits)
+{
+    uint64_t seed = 15000;
+    const auto expectSame = [&](int type, const Case& c, int threads) {
+        filterPathOptions.change([](FilterPathOptions& o) { o.interiorRowOffsets = false; });
+        const std::vector<unsigned char> want = blurAt(type, c, ++seed);
+        filterPathOptions.change([](FilterPathOptions& o) { o.interiorRowOffsets = true; });
+        EXPECT_TRUE(blurAt(type, c, seed) == want) << label(type, c, threads, true);
+    };
+    for (int threads : {1, 4}) {
+        setWorkThreadCount(threads);
+        for (int type : {1, 2, 4})
+            for (int w : {1, 63, 64, 65, 129})
+                for (int h : {1, 63, 64, 65, 129})
+                    for (float sigma : {1.0f, 2.0f, 5.0f, 20.0f})
+                        for (int mode : {0, 2, 3, 4}) expectSame(type, Case{w, h, sigma, sigma, mode}, threads);
+        const Case cases[] = {{1030, 1031, 1.0f, 1.0f, 2}, {1030, 1029, 2.0f, 2.0f, 3}, {1031, 1030, 1.0f, 2.0f, 1},
+                              {1030, 577, 1.5f, 20.0f, 0}, {1030, 1030, 3.0f, 5.0f, 5}, {1029, 1030, 13.0f, 0.5f, 4}};
+        for (int type : {1, 2, 4})
+            for (const Case& c : cases) expectSame(type, c, threads);
+    }
+}
+
 TEST_F(BlurSweep, PathsAroundTheByteSweepGiveTheEarlierBits)
 {
     if (!TB_SweepApplies(TB_AlgData(1.0f, 3), TB_BestKernel())) GTEST_SKIP() << "no sweep with this processor's kernel";

@@ -118,13 +118,15 @@ void vectorTile(ColumnsKernel columns, TransposedKernel transposed, const float*
     if (i0 >= length) return;
     const int i1 = std::min(i0 + 64, length);
     const int last = length - 1;
+    // A block away from the strip's ends finds its rows by one step instead of a table.
+    const bool lazy = filterPathOptions().interiorRowOffsets;
     if (!transpose) {
-        columns(in, out, acc, rowOffsets(alg, i0, i1, last, inStride), i0, i1, width, outStride, 0, alg.outerBoxWeight,
-                alg.innerBoxWeight);
+        columns(in, out, acc, rowOffsets(alg, i0, i1, last, inStride, lazy), i0, i1, width, outStride, 0,
+                alg.outerBoxWeight, alg.innerBoxWeight);
         return;
     }
-    transposed(in, out, acc, rowOffsets(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride), i0, i1, width, outStride,
-               alg.outerBoxWeight, alg.innerBoxWeight);
+    transposed(in, out, acc, rowOffsets(alg, i0, i0 + roundUpTo4(i1 - i0), last, inStride, lazy), i0, i1, width,
+               outStride, alg.outerBoxWeight, alg.innerBoxWeight);
 }
 
 }  // namespace

@@ -249,6 +249,64 @@ __attribute__((target("avx512f"))) int loadAVX512(const T* in, float* out, int n
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+
+// The conversions eight samples a step where the 8-lane pass kernel runs (forcing the 4-lane
+// or the scalar kernel takes the 4-lane conversions, which the tests compare): the same
+// operations lane by lane as the 4-lane ones (the 8-lane minimum and maximum return their second
+// operand for NaN as well), then the limited integers narrowed by the saturating packs (exact
+// for 0..255 and 0..65535) and put back in order across the two 128-bit halves. Each returns how
+// many leading samples it converted.
+template <typename T>
+__attribute__((target("avx2"))) int storeLimitedAVX2(const float* in, T* out, int n)
+{
+    int i = 0;
+    const __m256 zero = _mm256_setzero_ps();
+    if constexpr (kIsFloat<T>) {
+        const __m256 one = _mm256_set1_ps(1.0f);
+        for (; i + 8 <= n; i += 8)
+            _mm256_storeu_ps(out + i, _mm256_min_ps(one, _mm256_max_ps(zero, _mm256_loadu_ps(in + i))));
+    } else {
+        const __m256 maximum = _mm256_set1_ps(std::is_same_v<T, unsigned char> ? 255.0f : 65535.0f);
+        const __m256 half = _mm256_set1_ps(0.5f);
+        // (A macro rather than a lambda, which would not take the function's instruction set.)
+#define NEMRO_ROUNDED_LIMITED(p) \
+    _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(_mm256_max_ps(_mm256_loadu_ps(p), zero), maximum), half))
+        if constexpr (std::is_same_v<T, unsigned char>) {
+            // The packs work within each half: dword k of the result holds samples 4 k .. 4 k + 3
+            // of a, b, c, d in the order a b c d | a b c d; the permutation puts them in order.
+            const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+            for (; i + 32 <= n; i += 32) {
+                const __m256i a = NEMRO_ROUNDED_LIMITED(in + i), b = NEMRO_ROUNDED_LIMITED(in + i + 8);
+                const __m256i c = NEMRO_ROUNDED_LIMITED(in + i + 16), d = NEMRO_ROUNDED_LIMITED(in + i + 24);
+                const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permutevar8x32_epi32(bytes, order));
+            }
+        } else {
+            for (; i + 16 <= n; i += 16) {
+                const __m256i words =
+                    _mm256_packus_epi32(NEMRO_ROUNDED_LIMITED(in + i), NEMRO_ROUNDED_LIMITED(in + i + 8));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(words, 0xd8));
+            }
+        }
+#undef NEMRO_ROUNDED_LIMITED
+    }
+    return i;
+}
+
+template <typename T>
+__attribute__((target("avx2"))) int loadAVX2(const T* in, float* out, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i v;
+        if constexpr (std::is_same_v<T, unsigned char>)
+            v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i)));
+        else
+            v = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
+        _mm256_storeu_ps(out + i, _mm256_cvtepi32_ps(v));
+    }
+    return i;
+}
 #endif
 
 }  // namespace
@@ -258,7 +316,13 @@ void TB_StoreSamples(const float* in, T* out, int n, bool clamp)
 {
     int i = 0;
 #ifdef NEMRO_BLUR_AVX512
-    if (clamp && n >= 16 && useAVX512()) i = storeLimitedAVX512<T>(in, out, n);
+    if (clamp && n >= 8) {
+        const TB_Kernel kernel = TB_BestKernel();
+        if (kernel == TB_Kernel::AVX512 && n >= 16)
+            i = storeLimitedAVX512<T>(in, out, n);
+        else if (kernel == TB_Kernel::AVX2)
+            i = storeLimitedAVX2<T>(in, out, n);
+    }
 #endif
     if constexpr (kIsFloat<T>) {
         if (!clamp) {
@@ -310,7 +374,13 @@ void TB_LoadSamples(const T* in, float* out, int n)
 {
     int i = 0;
 #ifdef NEMRO_BLUR_AVX512
-    if (n >= 16 && useAVX512()) i = loadAVX512<T>(in, out, n);
+    if (n >= 8) {
+        const TB_Kernel kernel = TB_BestKernel();
+        if (kernel == TB_Kernel::AVX512 && n >= 16)
+            i = loadAVX512<T>(in, out, n);
+        else if (kernel == TB_Kernel::AVX2)
+            i = loadAVX2<T>(in, out, n);
+    }
 #endif
 #ifdef NEMRO_BLUR_SSE2
     const __m128i zero = _mm_setzero_si128();

@@ -63,6 +63,10 @@ struct alignas(8) FilterPathOptions {
     // tile's sweep, or at the end of the strip loop) instead of at once (true in production; the
     // same bits and the same tiles; tests and benchmarks compare).
     bool lateTileRelease : 1 = true;
+    // Whether the 4- and 8-lane pass kernels find the rows of a block that lies away from the
+    // strip's ends by one step per row instead of filling a table of every row's offsets (true in
+    // production; the same rows, so the same bits; tests and benchmarks compare).
+    bool interiorRowOffsets : 1 = true;
     // Whether one-value tiles are recognised and skipped (true in production); tests and
     // benchmarks switch it off to compare with the full computation.
     bool uniformTileSkipping : 1 = true;
