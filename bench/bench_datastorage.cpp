@@ -168,8 +168,9 @@ BENCHMARK(BM_CopyAligned)->Unit(benchmark::kMillisecond);
 // current copy, the direct rows one destination tile after the other instead of in runs of tiles
 // (`TileByTile`), the AVX-512 rows with the tile opens and checks before the direct ones
 // (`TileOpens`), or the rows joined through a band buffer on the caller that they replaced
-// (`BandRows`), in the same run.
-enum class CopyForm { Current, TileByTile, TileOpens, BandRows };
+// (`BandRows`), in the same run; on processors with AVX2 but without the AVX-512 rows, the band
+// rows with the rest of the current copy, as they were before the AVX2 rows (`NoAvx2Rows`).
+enum class CopyForm { Current, TileByTile, TileOpens, BandRows, NoAvx2Rows };
 
 void copyUnaligned(benchmark::State& state, CopyForm form)
 {
@@ -178,8 +179,9 @@ void copyUnaligned(benchmark::State& state, CopyForm form)
     DataChannel dst(ISize(side, side), type);
     pixelPathOptions.change([&](PixelPathOptions& o) {
         o.fastUnalignedCopies = form != CopyForm::BandRows;
-        o.directUnalignedTiles = form == CopyForm::Current || form == CopyForm::TileByTile;
-        o.unalignedTileRuns = form == CopyForm::Current;
+        o.directUnalignedTiles = form == CopyForm::Current || form == CopyForm::TileByTile || form == CopyForm::NoAvx2Rows;
+        o.unalignedTileRuns = form == CopyForm::Current || form == CopyForm::NoAvx2Rows;
+        o.avx2UnalignedRows = form != CopyForm::NoAvx2Rows;
     });
     const int before = workThreadCount();
     setWorkThreadCount(threads);
@@ -190,6 +192,7 @@ void copyUnaligned(benchmark::State& state, CopyForm form)
         o.fastUnalignedCopies = true;
         o.directUnalignedTiles = true;
         o.unalignedTileRuns = true;
+        o.avx2UnalignedRows = true;
     });
     state.SetBytesProcessed(state.iterations() * channelBytes(type, side));
 }
@@ -251,6 +254,11 @@ BENCHMARK(BM_OursEarlierTileByTileCopyUnaligned)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 void BM_OursEarlierCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::BandRows); }
+void BM_OursEarlierNoAvx2RowsCopyUnaligned(benchmark::State& state) { copyUnaligned(state, CopyForm::NoAvx2Rows); }
+BENCHMARK(BM_OursEarlierNoAvx2RowsCopyUnaligned)
+    ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CopyUnaligned)
     ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {1}})
     ->ArgsProduct({{-1, -2, -3}, {1024, 2048, 4096, kSide}, {4}})

@@ -1,6 +1,7 @@
-// Channel copies off the tile grid: the AVX-512 rows straight from the source tiles, the masked
-// rows of partly written tiles and the split over the worker pool give the bits and the tile
-// single-value states of the rows joined through a band buffer on the caller.
+// Channel copies off the tile grid: the AVX-512 rows straight from the source tiles (and the AVX2
+// rows where the processor has no AVX-512), the masked rows of partly written tiles and the split
+// over the worker pool give the bits and the tile single-value states of the rows joined through
+// a band buffer on the caller.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,6 +256,57 @@ TEST(UnalignedCopy, TileRunsOfLargeCopiesGiveTheBitsAndStatesOfOneTileAfterTheOt
         for (const IPoint& at : offsets) {
             for (const Destination kind : kinds)
                 expectRunsAsOneTileAfterTheOther(kind, other, src, at, "type " + std::to_string(c.type));
+        }
+    }
+}
+
+// Where the processor has AVX2 but not the AVX-512 rows: the 32-byte rows straight from the
+// source tiles (and the 32-byte rows of partly written tiles) against the rows joined through a
+// band buffer, everything else alike. Every sample size; sizes around the tile size and larger
+// ones (copies of 16 MiB or more: in runs of tiles, wide samples written around the caches);
+// shifts that put the row boundary at every kind of place in a 32-byte register (inside its
+// lower lane, on the lane boundary, inside its upper lane, on a register boundary) and negative
+// ones; sources with flat tiles and tiles that only begin and end flat; destinations shared,
+// private, fresh and partly written; one thread and several. (Elsewhere both sides take the same
+// rows.)
+TEST(UnalignedCopy, Avx2RowsGiveTheBitsAndStatesOfTheBandRows)
+{
+    const struct {
+        int type;
+        ISize size;
+    } cases[] = {{-1, ISize(1, 1)},        {-1, ISize(63, 66)}, {-1, ISize(64, 64)},     {-1, ISize(65, 68)},
+                 {-1, ISize(1000, 1003)},  {-2, ISize(1, 1)},   {-2, ISize(65, 68)},     {-2, ISize(129, 129)},
+                 {-3, ISize(63, 66)},      {-3, ISize(65, 68)}, {-3, ISize(300, 200)},   {-4, ISize(2, 2)},
+                 {-4, ISize(65, 68)},      {-4, ISize(200, 131)}, {-1, ISize(4100, 4100)}, {-2, ISize(2900, 2900)},
+                 {-3, ISize(2100, 2100)},  {-4, ISize(1500, 1500)}};
+    const IPoint offsets[] = {IPoint(1, 0),  IPoint(0, 1),   IPoint(1, 1),   IPoint(8, 1),   IPoint(15, 63),
+                              IPoint(16, 2), IPoint(17, 0),  IPoint(31, 1),  IPoint(32, 1),  IPoint(33, 63),
+                              IPoint(63, 63), IPoint(-1, -1), IPoint(65, 130)};
+    const Destination kinds[] = {Destination::Shared, Destination::Private, Destination::Fresh, Destination::Partly};
+    Random rng(8484);
+    for (const auto& c : cases) {
+        const bool large = int64_t(c.size.width) * c.size.height * channelTypeSize(c.type) >= (int64_t(16) << 20);
+        const DataChannel src = endsFlatSource(rng, c.type, c.size);
+        const DataChannel other = sourceChannel(rng, c.type, ISize(c.size.width + 1, c.size.height));
+        for (const IPoint& at : offsets) {
+            if (large && at != IPoint(1, 1) && at != IPoint(17, 0) && at != IPoint(33, 63)) continue;
+            for (const Destination kind : kinds) {
+                if (large && kind == Destination::Private) continue;
+                pixelPathOptions.change([&](PixelPathOptions& o) { o.avx2UnalignedRows = false; });
+                const Result band = copiedInto(kind, other, src, at, true, 1);
+                pixelPathOptions.change([&](PixelPathOptions& o) { o.avx2UnalignedRows = true; });
+                for (const int threads : {1, 4}) {
+                    const Result rows = copiedInto(kind, other, src, at, true, threads);
+                    const std::string where = "type " + std::to_string(c.type) + " size " +
+                                              std::to_string(c.size.width) + "x" + std::to_string(c.size.height) +
+                                              " at " + std::to_string(at.x) + "," + std::to_string(at.y) +
+                                              " destination " + std::to_string(int(kind)) + " threads " +
+                                              std::to_string(threads);
+                    EXPECT_TRUE(rows.samples == band.samples) << where;
+                    EXPECT_EQ(rows.states, band.states) << where;
+                    EXPECT_EQ(rows.flat, band.flat) << where;
+                }
+            }
         }
     }
 }

@@ -746,6 +746,126 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void joinTileBytes(unsign
     }
 }
 
+// joinTile with AVX2 (processors without the AVX-512 rows): each output row straight from the
+// source rows in 32-byte registers, no band buffer. The registers that lie inside the left or
+// the right source row are loaded from it; the one that straddles both (when the shift is not a
+// multiple of 32 bytes) is joined from the left row's last 32 bytes and the right row's first 32
+// by a lane swap and two byte shuffles (the 16-byte lanes of AVX2 shuffle on their own). The
+// rows from the upper source tiles, then those from the lower. The same bytes; written around the
+// caches as joinTileWide writes them when `Streaming`.
+//
+// The straddling register is bytes rem..rem + 31 of (l, h), l and h the 32 bytes either side of
+// the row boundary. With m = (upper lane of l, lower lane of h), each lane is bytes s.. of the
+// lanes (lo, hi) of l, m (rem < 16: `UpperPair` false) or of m, h (rem >= 16), s = rem % 16: one
+// shuffle takes lo's bytes (the others zero), the other hi's.
+template <int ES, bool Streaming, bool UpperPair>
+__attribute__((target("avx2"))) void joinRowsAvx2(unsigned char* dst, const unsigned char* const src[4], int shiftX,
+                                                  int shiftY, __m256i idxLo, __m256i idxHi)
+{
+    constexpr int rowBytes = kSide * ES, regs = rowBytes / 32;
+    const int b = shiftX * ES, q = b / 32, rem = b % 32;
+    // Registers 0..fromLeft - 1 from the left row, the straddling one (if any), the rest from
+    // the right row.
+    const int fromLeft = rem ? regs - 1 - q : regs - q;
+    const int upperRows = kSide - shiftY;
+    for (int part = 0; part < 2; ++part) {
+        const int rows = part ? shiftY : upperRows;
+        const unsigned char* left = part ? src[2] : src[0] + size_t(shiftY) * rowBytes;
+        const unsigned char* right = shiftX ? (part ? src[3] : src[1] + size_t(shiftY) * rowBytes) : left;
+        unsigned char* out = dst + (part ? size_t(upperRows) * rowBytes : 0);
+        const int outRow0 = part ? upperRows : 0;
+        for (int r = 0; r < rows; ++r) {
+            const unsigned char* lrow = left + size_t(r) * rowBytes + b;
+            const unsigned char* hrow = right + size_t(r) * rowBytes;
+            unsigned char* orow = out + size_t(r) * rowBytes;
+            const bool around = Streaming && outRow0 + r != 0 && outRow0 + r != kSide - 1;
+            const auto put = [&](int j, __m256i v) __attribute__((target("avx2"))) {
+                if (around)
+                    _mm256_stream_si256(reinterpret_cast<__m256i*>(orow + j * 32), v);
+                else
+                    _mm256_store_si256(reinterpret_cast<__m256i*>(orow + j * 32), v);
+            };
+            int j = 0;
+            for (; j < fromLeft; ++j) put(j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lrow + j * 32)));
+            if (rem) {
+                const __m256i l =
+                    _mm256_load_si256(reinterpret_cast<const __m256i*>(left + size_t(r) * rowBytes + rowBytes - 32));
+                const __m256i h = _mm256_load_si256(reinterpret_cast<const __m256i*>(hrow));
+                const __m256i m = _mm256_permute2x128_si256(l, h, 0x21);
+                const __m256i lo = UpperPair ? m : l, hi = UpperPair ? h : m;
+                put(j, _mm256_or_si256(_mm256_shuffle_epi8(lo, idxLo), _mm256_shuffle_epi8(hi, idxHi)));
+                ++j;
+            }
+            for (; j < regs; ++j)
+                put(j, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hrow + (j * 32 + b - rowBytes))));
+        }
+    }
+    if (Streaming) _mm_sfence();
+}
+
+template <int ES>
+__attribute__((target("avx2"))) void joinTileAvx2(unsigned char* dst, const unsigned char* const src[4], int shiftX,
+                                                  int shiftY, bool streaming)
+{
+    static_assert(ES == 1 || ES == 2 || ES == 4 || ES == 8);
+    const int rem = (shiftX * ES) % 32, s = rem & 15;
+    alignas(32) char fromLo[32], fromHi[32];
+    for (int k = 0; k < 32; ++k) {
+        const int i = (k & 15) + s;
+        fromLo[k] = char(i < 16 ? i : 0x80);
+        fromHi[k] = char(i >= 16 ? i - 16 : 0x80);
+    }
+    const __m256i idxLo = _mm256_load_si256(reinterpret_cast<const __m256i*>(fromLo));
+    const __m256i idxHi = _mm256_load_si256(reinterpret_cast<const __m256i*>(fromHi));
+    const bool upperPair = rem >= 16;
+    if constexpr (ES >= 2) {
+        if (streaming) {
+            if (upperPair)
+                joinRowsAvx2<ES, true, true>(dst, src, shiftX, shiftY, idxLo, idxHi);
+            else
+                joinRowsAvx2<ES, true, false>(dst, src, shiftX, shiftY, idxLo, idxHi);
+            return;
+        }
+    }
+    if (upperPair)
+        joinRowsAvx2<ES, false, true>(dst, src, shiftX, shiftY, idxLo, idxHi);
+    else
+        joinRowsAvx2<ES, false, false>(dst, src, shiftX, shiftY, idxLo, idxHi);
+}
+
+// endsUniform (below) with AVX2.
+__attribute__((target("avx2"))) bool endsUniformAvx2(const unsigned char* tile, int es)
+{
+    __m256i e;
+    switch (es) {
+    case 1: e = _mm256_set1_epi8(char(tile[0])); break;
+    case 2: {
+        uint16_t v;
+        std::memcpy(&v, tile, 2);
+        e = _mm256_set1_epi16(short(v));
+        break;
+    }
+    case 4: {
+        uint32_t v;
+        std::memcpy(&v, tile, 4);
+        e = _mm256_set1_epi32(int(v));
+        break;
+    }
+    default: {
+        uint64_t v;
+        std::memcpy(&v, tile, 8);
+        e = _mm256_set1_epi64x((long long)v);
+        break;
+    }
+    }
+    const __m256i* first = reinterpret_cast<const __m256i*>(tile);
+    const __m256i* last = reinterpret_cast<const __m256i*>(tile + size_t(es) * kElements - 64);
+    const __m256i same = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_load_si256(first), e), _mm256_cmpeq_epi8(_mm256_load_si256(first + 1), e)),
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_load_si256(last), e), _mm256_cmpeq_epi8(_mm256_load_si256(last + 1), e)));
+    return _mm256_movemask_epi8(same) == -1;
+}
+
 // Whether the first and last 64 bytes of a tile of ES-byte samples all hold its first sample:
 // the writer's quick single-value check (its first and last max(64 / ES, 3) samples against one
 // value), on rows just written.
@@ -778,6 +898,44 @@ __attribute__((target("avx512f,avx512bw"))) bool endsUniform(const unsigned char
     return (_mm512_cmpneq_epi8_mask(first, e) | _mm512_cmpneq_epi8_mask(last, e)) == 0;
 }
 
+// Which rows straight from the source tiles a copy's whole unaligned tiles of es-byte samples
+// take on this processor (None: the rows joined through a band buffer).
+enum class DirectRows { None, Avx2, Avx512 };
+
+DirectRows directRowsFor(int es, const PixelPathOptions& paths)
+{
+    if (!paths.fastUnalignedCopies || (es != 1 && es != 2 && es != 4 && es != 8)) return DirectRows::None;
+    if (es == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW()) return DirectRows::Avx512;
+    if (paths.avx2UnalignedRows && cpuHasAVX2()) return DirectRows::Avx2;
+    return DirectRows::None;
+}
+
+// The direct rows of one whole destination tile (see copyWholeTileUnaligned); `rows` not None.
+void joinFromSlots(DirectRows rows, unsigned char* dst, const unsigned char* const src[4], int shiftX, int shiftY,
+                   int es, bool streaming)
+{
+    if (rows == DirectRows::Avx2) {
+        switch (es) {
+        case 1: joinTileAvx2<1>(dst, src, shiftX, shiftY, streaming); break;
+        case 2: joinTileAvx2<2>(dst, src, shiftX, shiftY, streaming); break;
+        case 4: joinTileAvx2<4>(dst, src, shiftX, shiftY, streaming); break;
+        default: joinTileAvx2<8>(dst, src, shiftX, shiftY, streaming); break;
+        }
+        return;
+    }
+    switch (es) {
+    case 1: joinTileBytes(dst, src, shiftX, shiftY); break;
+    case 2: joinTileWide<2>(dst, src, shiftX, shiftY, streaming); break;
+    case 4: joinTileWide<4>(dst, src, shiftX, shiftY, streaming); break;
+    default: joinTileWide<8>(dst, src, shiftX, shiftY, streaming); break;
+    }
+}
+
+bool endsUniformFor(DirectRows rows, const unsigned char* tile, int es)
+{
+    return rows == DirectRows::Avx2 ? endsUniformAvx2(tile, es) : endsUniform(tile, es);
+}
+
 // Rows of `bytes` bytes (at most a tile row), `stride` bytes apart in both: whole 64-byte pieces
 // and a masked last piece, which touches no byte past the row (the convertMemory2D of one type
 // it stands for copies row by row with memcpy).
@@ -791,6 +949,47 @@ __attribute__((target("avx512f,avx512bw"))) void copyRowsMasked(unsigned char* d
         unsigned char* out = dst + size_t(r) * stride;
         for (size_t k = 0; k < whole; ++k) _mm512_storeu_si512(out + k * 64, _mm512_loadu_si512(in + k * 64));
         if (rest) _mm512_mask_storeu_epi8(out + whole * 64, last, _mm512_maskz_loadu_epi8(last, in + whole * 64));
+    }
+}
+
+// copyRowsMasked with AVX2 (rows of `bytes` bytes, 1 to a tile row): whole 32-byte pieces and a
+// last piece that overlaps the one before it (the same bytes written twice), rows under 32 bytes
+// as two overlapping moves of their first and last bytes; no byte past the row is touched.
+__attribute__((target("avx2"))) void copyRowsAvx2(unsigned char* dst, const unsigned char* src, size_t bytes,
+                                                  int rows, size_t stride)
+{
+    const auto pair = [&]<typename T>(unsigned char* out, const unsigned char* in) {
+        T head, tail;
+        std::memcpy(&head, in, sizeof(T));
+        std::memcpy(&tail, in + bytes - sizeof(T), sizeof(T));
+        std::memcpy(out, &head, sizeof(T));
+        std::memcpy(out + bytes - sizeof(T), &tail, sizeof(T));
+    };
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char* in = src + size_t(r) * stride;
+        unsigned char* out = dst + size_t(r) * stride;
+        if (bytes >= 32) {
+            size_t k = 0;
+            for (; k + 32 <= bytes; k += 32)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + k)));
+            if (k < bytes)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + bytes - 32),
+                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + bytes - 32)));
+        } else if (bytes >= 16) {
+            const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i tail = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + bytes - 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), head);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + bytes - 16), tail);
+        } else if (bytes >= 8) {
+            pair.template operator()<uint64_t>(out, in);
+        } else if (bytes >= 4) {
+            pair.template operator()<uint32_t>(out, in);
+        } else if (bytes >= 2) {
+            pair.template operator()<uint16_t>(out, in);
+        } else {
+            out[0] = in[0];
+        }
     }
 }
 
@@ -844,8 +1043,8 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     for (int j = 0; j < down; ++j)
         for (int i = 0; i < across; ++i) need[j * 2 + i] = (sty + j) * from.m_tilesAcross + stx + i;
     const PixelPathOptions paths = pixelPathOptions();
-    const bool fast = paths.fastUnalignedCopies;
-    const bool wide = fast && (es == 1 ? cpuHasAVX512VBMI() : cpuHasAVX512BW());
+    const DirectRows rows = directRowsFor(es, paths);
+    const bool wide = rows != DirectRows::None;
     const bool direct = wide && paths.directUnalignedTiles;
     const unsigned char* src[4] = {};
     // Under a read scope the slots hold settled tiles that the channel's handles keep: the
@@ -866,15 +1065,10 @@ bool DataChannel::copyWholeTileUnaligned(TileReadWrite& writer, int dn, const Da
     writer.switchTo(dn, direct ? TileReadWrite::OverwriteAll : TileReadWrite::KeepSamples);
     unsigned char* dst = writer.dataT<unsigned char>();
     if (wide) {
-        switch (es) {
-        case 1: joinTileBytes(dst, src, shiftX, shiftY); break;
-        case 2: joinTileWide<2>(dst, src, shiftX, shiftY, streaming); break;
-        case 4: joinTileWide<4>(dst, src, shiftX, shiftY, streaming); break;
-        default: joinTileWide<8>(dst, src, shiftX, shiftY, streaming); break;
-        }
+        joinFromSlots(rows, dst, src, shiftX, shiftY, es, streaming);
         // The tile lies inside the channel (the destination rectangle covers it); its quick
         // single-value check on the rows just written.
-        if (direct) writer.finishChecked(endsUniform(dst, es));
+        if (direct) writer.finishChecked(endsUniformFor(rows, dst, es));
         return true;
     }
     switch (es) {
@@ -937,23 +1131,6 @@ void DataChannel::copy(const DataChannel& src, const RectT<int>& srcRect, const 
     });
 }
 
-namespace {
-
-// The direct rows of one whole destination tile (see copyWholeTileUnaligned), for a sample size
-// that the AVX-512 rows take.
-void joinFromSlots(unsigned char* dst, const unsigned char* const src[4], int shiftX, int shiftY, int es,
-                   bool streaming)
-{
-    switch (es) {
-    case 1: joinTileBytes(dst, src, shiftX, shiftY); break;
-    case 2: joinTileWide<2>(dst, src, shiftX, shiftY, streaming); break;
-    case 4: joinTileWide<4>(dst, src, shiftX, shiftY, streaming); break;
-    default: joinTileWide<8>(dst, src, shiftX, shiftY, streaming); break;
-    }
-}
-
-}  // namespace
-
 bool DataChannel::sourcesFromSlots(const DataChannel& from, const RectT<int>& sPart, const unsigned char* (&src)[4])
 {
     const int shiftX = sPart.left & (kSide - 1), shiftY = sPart.top & (kSide - 1);
@@ -985,6 +1162,7 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
     const PixelPathOptions paths = pixelPathOptions();
     const bool fast = paths.fastUnalignedCopies;
     const bool rowsMasked = fast && cpuHasAVX512BW();
+    const bool rowsAvx2 = fast && !rowsMasked && paths.avx2UnalignedRows && cpuHasAVX2();
     const bool direct = fast && paths.directUnalignedTiles;
     // Destination tile dn's samples from the area sPart of the source, piece by piece of the source
     // tiles under it, through `w` (the road of every tile that is not a whole one from source tiles
@@ -1013,6 +1191,10 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
                         copyRowsMasked(dst, sp0, size_t(dp.width()) * des, dp.height(), size_t(kSide) * des);
                         continue;
                     }
+                    if (sameType && rowsAvx2) {
+                        copyRowsAvx2(dst, sp0, size_t(dp.width()) * des, dp.height(), size_t(kSide) * des);
+                        continue;
+                    }
                     convertMemory2D(dst, sp0, m_type, from->m_type, dp.width(), dp.height(), des, ses, kSide * des,
                                     kSide * ses);
                 }
@@ -1027,7 +1209,8 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
             ++ty;
         }
     };
-    const bool wide = des == 1 ? cpuHasAVX512VBMI() : (des == 2 || des == 4 || des == 8) && cpuHasAVX512BW();
+    const DirectRows rows = directRowsFor(des, paths);
+    const bool wide = rows != DirectRows::None;
     if (runs && direct && wide && sameType && paths.unalignedTileRuns &&
         ((offX & (kSide - 1)) != 0 || (offY & (kSide - 1)) != 0) && from->lockFreeReads()) {
         // Runs of destination tiles: the writers of a run's tiles opened first, then the rows of all
@@ -1078,8 +1261,9 @@ void DataChannel::copyTiles(const DataChannel& src, const RectT<int>& d, const R
                     continue;
                 }
                 unsigned char* dst = writers[k].dataT<unsigned char>();
-                joinFromSlots(dst, t.src, t.sPart.left & (kSide - 1), t.sPart.top & (kSide - 1), des, streaming);
-                t.uniform = endsUniform(dst, des);
+                joinFromSlots(rows, dst, t.src, t.sPart.left & (kSide - 1), t.sPart.top & (kSide - 1), des,
+                              streaming);
+                t.uniform = endsUniformFor(rows, dst, des);
             }
             for (int k = 0; k < count; ++k) {
                 if (run[k].whole)

@@ -47,6 +47,10 @@ struct alignas(8) PixelPathOptions {
     // work on runs of several destination tiles (false: one tile after the other, the tiles that
     // are not whole ones from samples through the same single writer).
     bool unalignedTileRuns : 1 = true;
+    // Where the processor has AVX2 but not the AVX-512 rows, whole unaligned tiles take 32-byte
+    // rows straight from the source tiles, with the direct tile work of the AVX-512 rows (false:
+    // the rows joined through a band buffer, each tile through accessors and the writer's check).
+    bool avx2UnalignedRows : 1 = true;
     // True takes the runs of tiles also for copies that fit in the caches (tests only).
     bool unalignedTileRunsAtAnySize : 1 = false;
     // Tile descriptors come from the descriptor pool (false: each from the allocator).
