@@ -258,11 +258,13 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
                 const int kl = std::max(xl, kept.left), kr = std::min(xr, kept.right - 1);
                 const int kt = std::max(yt, kept.top), kb = std::min(yb, kept.bottom - 1);
                 if (kl > kr || kt > kb) continue;
-                for (int cx = kl; cx <= kr; ++cx) {
+                const bool eL = edge(x - 1, y), eR = edge(x + 1, y), eU = edge(x, y - 1), eD = edge(x, y + 1);
+                // The columns left of its own are lowered only when the sample on the left is no
+                // edge, and those right of it alike.
+                for (int cx = eL ? std::max(kl, x) : kl, end = eR ? std::min(kr, x) : kr; cx <= end; ++cx) {
                     const float fx = float(cx - x) - dx;
                     fx2[size_t(cx - kl)] = fx * fx;
                 }
-                const bool eL = edge(x - 1, y), eR = edge(x + 1, y), eU = edge(x, y - 1), eD = edge(x, y + 1);
                 // Row cy from column `left` to `right` (the box's), both ends narrowed to the kept
                 // samples and then, as the rows go away from the edge sample, to those below the
                 // cutoff.
@@ -1367,6 +1369,9 @@ void DoStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alph
         // samples; on the pool the blocks are whole tiles of the coverage plane (which starts at
         // B's corner), so that no two write into one tile.
         const bool onPool = options.strokeBlocksOnPool;
+        // The field's first passes in lanes (the same bits) on the pool's path.
+        const ReliefRowKernels* lanes =
+            onPool && options.reliefRowsInLanes ? reliefRowKernels(options.reliefRowsWide) : nullptr;
         const std::vector<RectT<int>> blocks = onPool ? TileBlocks(B, 512) : Blocks(B);
         std::atomic<bool> stopped{false};
         auto strokeBlock = [&](int64_t part, BufferMgr& own) {
@@ -1385,7 +1390,7 @@ void DoStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alph
             std::vector<float>& row = *own.Get<FloatScratch>(QStringLiteral("Float_scratch"));
             ReadScaled(alpha, Q, data, scratch);
             const RectT<int> local(block.left - Q.left, block.top - Q.top, block.right - Q.left, block.bottom - Q.top);
-            if (!EdgeDistanceField(data, w, h, threshold, outer, s * s, r, mask, dist, stop, nullptr,
+            if (!EdgeDistanceField(data, w, h, threshold, outer, s * s, r, mask, dist, stop, lanes,
                                    options.edgeFieldInRows, onPool ? &local : nullptr)) {
                 stopped = true;
                 return;
