@@ -1434,9 +1434,35 @@ void DoStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alph
         if (Stopped(stop)) return;
         const PixelFormat colors = output.pixelFormat(FilterColor);
         const std::vector<unsigned char> px = EffectColorPixel(p.color, colors, output.profile());
-        fill(output, R1, px.data(), colors);
+        DataChannel* const outAlpha = output.channelReadWrite(Alpha);
+        if (onPool) {
+            // By bands of the output's tile rows, each holding every rectangle's part in it, so
+            // that no two bands write into one tile.
+            const RectT<int> box1 = R1.BoundsBox();
+            const int firstBand = box1.top / 64;
+            ForEachEffectPart(buffers, int64_t((box1.bottom + 63) / 64 - firstBand), [&](int64_t part, BufferMgr& own) {
+                if (Stopped(stop)) return;
+                const int y0 = (firstBand + int(part)) * 64;
+                const RectT<int> band(box1.left, y0, box1.right, y0 + 64);
+                std::vector<uint8_t>& bytes = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
+                std::vector<float>& values = *own.Get<FloatScratch>(QStringLiteral("Float_scratch"));
+                for (const RectT<int>& whole : R1.rects()) {
+                    const RectT<int> rect = whole & band;
+                    if (rect.isEmpty()) continue;
+                    fill(output, rect, px.data(), colors);
+                    if (!outAlpha) continue;
+                    const int rw = rect.width();
+                    values.resize(size_t(rw) * size_t(rect.height()));
+                    getData(*cov, RectT<int>(rect.left - B.left, rect.top - B.top, rect.right - B.left, rect.bottom - B.top),
+                            values.data(), unsigned(rw) * 4);
+                    WriteScaled(*outAlpha, rect, values.data(), bytes);
+                }
+            });
+        } else {
+            fill(output, R1, px.data(), colors);
+        }
         if (Stopped(stop)) return;
-        if (DataChannel* outAlpha = output.channelReadWrite(Alpha))
+        if (outAlpha && !onPool)
             for (const RectT<int>& rect : R1.rects()) {
                 const int rw = rect.width();
                 for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {

@@ -46,8 +46,9 @@ struct alignas(8) LayerPathOptions {
     // benchmarks compare).
     bool edgeFieldInRows : 1 = true;
     // Whether the stroke's blocks go to the worker pool, each lowering only its own samples'
-    // distances, instead of one after another, each lowering the whole buffer it reads (true in
-    // production; the same bits; tests and benchmarks compare).
+    // distances, and its colour and alpha are written by bands of tile rows on the pool, instead
+    // of one block after another, each lowering the whole buffer it reads, and one write (true
+    // in production; the same bits; tests and benchmarks compare).
     bool strokeBlocksOnPool : 1 = true;
 };
 
