@@ -277,8 +277,9 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
                         if (!(fy2 < cutoff2)) break;
                         while (left < x && !(fx2[size_t(left - kl)] + fy2 < cutoff2)) ++left;
                         while (right > x && !(fx2[size_t(right - kl)] + fy2 < cutoff2)) --right;
-                        if (left <= right)
-                            LowerRow(dist + size_t(cy) * w + left, fx2.data() + (left - kl), fy2, right - left + 1);
+                        const int n = right - left + 1;
+                        if (lanes && n >= 16) lanes->lowerRow(dist + size_t(cy) * w + left, fx2.data() + (left - kl), fy2, n);
+                        else if (n > 0) LowerRow(dist + size_t(cy) * w + left, fx2.data() + (left - kl), fy2, n);
                     }
                 };
                 if (y > 0 && !eU) rows(y - 1, yt, -1, !eL && !edge(x - 1, y - 1), !eR && !edge(x + 1, y - 1));
