@@ -269,9 +269,30 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
                 // samples and then, as the rows go away from the edge sample, to those below the
                 // cutoff.
                 auto rows = [&](int from, int to, int step, bool openLeft, bool openRight) {
+                    if (step < 0) {
+                        from = std::min(from, kb);
+                        to = std::max(to, kt);
+                    } else {
+                        from = std::max(from, kt);
+                        to = std::min(to, kb);
+                    }
+                    const int count = (to - from) * step + 1;
                     int left = openLeft ? kl : std::max(kl, x), right = openRight ? kr : std::min(kr, x);
-                    for (int cy = from; step < 0 ? cy >= to : cy <= to; cy += step) {
-                        if (cy < kt || cy > kb) continue;
+                    if (count <= 0 || left > right) return;
+                    if (left == right) {  // one column (an arm): no narrowing
+                        float* slot = dist + size_t(from) * w + left;
+                        const ptrdiff_t down = ptrdiff_t(step) * w;
+                        const float c2 = fx2[size_t(left - kl)];
+                        for (int k = 0, cy = from; k < count; ++k, cy += step, slot += down) {
+                            const float fy = float(cy - y) - dy;
+                            const float fy2 = fy * fy;
+                            if (!(fy2 < cutoff2)) break;
+                            const float d2 = c2 + fy2;
+                            if (d2 < *slot) *slot = d2;
+                        }
+                        return;
+                    }
+                    for (int k = 0, cy = from; k < count; ++k, cy += step) {
                         const float fy = float(cy - y) - dy;
                         const float fy2 = fy * fy;
                         if (!(fy2 < cutoff2)) break;
