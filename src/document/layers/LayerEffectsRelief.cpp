@@ -212,7 +212,11 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
     // The samples whose distance is wanted, and per edge sample the squares of its column
     // offsets across its reach.
     const RectT<int> kept = keep ? (*keep & RectT<int>(0, 0, w, h)) : RectT<int>(0, 0, w, h);
-    std::vector<float> fx2(splatInRows ? size_t(2 * std::max(reach, 0) + 1) : 0);
+    // (On the stack up to a reach of 511, so that a field allocates nothing.)
+    const size_t across = splatInRows ? size_t(2 * std::max(reach, 0) + 1) : 0;
+    float fx2Stack[1023];
+    std::vector<float> fx2Heap(across > 1023 ? across : 0);
+    float* const fx2 = across > 1023 ? fx2Heap.data() : fx2Stack;
     for (int y = 0; y < h; ++y) {
         const uint8_t* mrow = mask + size_t(y) * w;
         for (int x = 0; x < w; ++x) {
@@ -299,8 +303,8 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
                         while (left < x && !(fx2[size_t(left - kl)] + fy2 < cutoff2)) ++left;
                         while (right > x && !(fx2[size_t(right - kl)] + fy2 < cutoff2)) --right;
                         const int n = right - left + 1;
-                        if (lanes && n >= 16) lanes->lowerRow(dist + size_t(cy) * w + left, fx2.data() + (left - kl), fy2, n);
-                        else if (n > 0) LowerRow(dist + size_t(cy) * w + left, fx2.data() + (left - kl), fy2, n);
+                        if (lanes && n >= 16) lanes->lowerRow(dist + size_t(cy) * w + left, fx2 + (left - kl), fy2, n);
+                        else if (n > 0) LowerRow(dist + size_t(cy) * w + left, fx2 + (left - kl), fy2, n);
                     }
                 };
                 if (y > 0 && !eU) rows(y - 1, yt, -1, !eL && !edge(x - 1, y - 1), !eR && !edge(x + 1, y - 1));

@@ -1578,4 +1578,52 @@ TEST(ColorStrokeRender, RowsAndPoolGiveTheBitsOfTheColumnsInOrder)
             }
 }
 
+// The relief through the field lowered by rows (only over the samples its gradients read) gives
+// the bits of the column-by-column field: every sample type and style, sizes and smoothings from
+// the least to the largest, about a tile's size and of several blocks, whole renders and pieces.
+TEST(ReliefEffects, FieldByRowsGivesTheBitsOfTheColumns)
+{
+    const EffectPathGuard guard;
+    struct Setting {
+        int style, size, smooth;
+    };
+    const Setting settings[] = {{0, 5, 0}, {1, 20, 15}, {2, 7, 2}, {0, 1, 1}, {2, 40, 9}, {1, 3, 50}, {0, 13, 12}};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                                SizeT<int>(300, 260), SizeT<int>(1100, 160)};
+    std::mt19937 rng(71);
+    int round = 0;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (const SizeT<int>& size : sizes)
+            for (const Setting& st : settings) {
+                ++round;
+                if (size.width * size.height > 70000 && round % 3 != 0) continue;  // a third of the large ones
+                SCOPED_TRACE(testing::Message() << "type " << t << " " << size.width << "x" << size.height << " style "
+                                                << st.style << " size " << st.size << " smooth " << st.smooth);
+                DataChannel alpha(size, t);
+                RandomShapes(alpha, uint32_t(rng()), round % 4 == 0 ? 255 : 0);
+                Emboss e;
+                e.rwParams().position = st.style;
+                e.rwParams().size = st.size;
+                e.rwParams().smooth = st.smooth;
+                e.rwParams().angle = int(rng() % 360);
+                const RectT<int> all(0, 0, size.width, size.height);
+                int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
+                const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
+                                       std::min(size.height, y0 + 1 + int(rng() % 90)));
+                std::vector<uint8_t> want[2];
+                for (int rows = 0; rows < 2; ++rows) {
+                    layerPathOptions.change([&](LayerPathOptions& o) { o.edgeFieldInRows = rows == 1; });
+                    for (int part = 0; part < 2; ++part) {
+                        PixelPlane out = MakeOutput(t, size);
+                        BufferMgr buffers;
+                        RectT<int> bounds = all;
+                        std::atomic<int> stop{0};
+                        e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
+                        if (rows == 0) want[part] = RawPlane(out);
+                        else ASSERT_EQ(RawPlane(out), want[part]) << "part " << part;
+                    }
+                }
+            }
+}
+
 }  // namespace ReliefEffectsTestLocal
