@@ -363,6 +363,29 @@ void BM_ColorStrokeDetailed(benchmark::State& state)
     RunEffect(state, e, -1, true);
 }
 
+// The stroke with its distance field lowered column by column, one sample at a time (range 2:
+// 0 with its blocks in order, each lowering the whole buffer it reads, 1 with them on the pool),
+// and the bevel with that field: the paths before.
+void BM_ColorStrokeDetailedByColumns(benchmark::State& state)
+{
+    layerPathOptions.change([&](LayerPathOptions& o) {
+        o.edgeFieldInRows = false;
+        o.strokeBlocksOnPool = state.range(2) != 0;
+    });
+    ColorStroke e;
+    e.rwParams().size = int(state.range(1));
+    RunEffect(state, e, -1, true);
+    layerPathOptions.set({});
+}
+
+void BM_Bevel20DetailedByColumns(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.edgeFieldInRows = false; });
+    Bevel e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
 void BM_EffectBlurDetailed(benchmark::State& state) { RunEffectBlur(state, true); }
 
 void BM_OpenCVGaussianDetailed(benchmark::State& state)
@@ -448,4 +471,6 @@ BENCHMARK(BM_Bevel20Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, 
 BENCHMARK(BM_EffectBlurDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {20}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {20}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorStrokeDetailed)->ArgsProduct({{TypeUInt8}, {10, 100, 200}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorStrokeDetailedByColumns)->ArgsProduct({{TypeUInt8}, {10, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20DetailedByColumns)->ArgsProduct({{TypeUInt8}, {1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVDistanceTransformDetailed)->Unit(benchmark::kMillisecond);

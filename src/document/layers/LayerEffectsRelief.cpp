@@ -95,6 +95,8 @@ bool FlatZero(const DataChannel& c, const RectT<int>& r)
 
 // A byte vector kept in a scratch manager between calls.
 struct ByteScratch : RefCounted<MultiThreadedLocks>, std::vector<uint8_t> {};
+// A float vector kept alike.
+struct FloatScratch : RefCounted<MultiThreadedLocks>, std::vector<float> {};
 
 // Cuts a box into nearly equal blocks of at most `most` x `most` whose sides, but the last ones,
 // are whole multiples of 64 (so that blocks written into a channel from the box's corner own
@@ -155,8 +157,22 @@ using namespace LayerEffectsReliefLocal;
 // ---------------------------------------------------------------------------------------------
 // Distance to the edge
 
+namespace LayerEffectsReliefLocal {
+
+// slot = min(slot, fx2[i] + fy2) over n samples (the compare of the one-sample splat, in lanes).
+inline void LowerRow(float* slot, const float* fx2, float fy2, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const float d2 = fx2[i] + fy2;
+        slot[i] = d2 < slot[i] ? d2 : slot[i];
+    }
+}
+
+}  // namespace LayerEffectsReliefLocal
+
 bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outerSide, float cutoff2, int reach,
-                       uint8_t* mask, float* dist, const std::atomic<int>& stop, const ReliefRowKernels* lanes)
+                       uint8_t* mask, float* dist, const std::atomic<int>& stop, const ReliefRowKernels* lanes,
+                       bool splatInRows, const RectT<int>* keep)
 {
     const size_t n = size_t(w) * size_t(h);
     const uint8_t beyond = outerSide ? 1 : 0;
@@ -193,6 +209,14 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
     }
     // An edge sample; a diagonal neighbour beyond the buffer counts as one.
     auto edge = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? true : mask[size_t(y) * w + x] == 2; };
+    // The samples whose distance is wanted, and per edge sample the squares of its column
+    // offsets across its reach.
+    const RectT<int> kept = keep ? (*keep & RectT<int>(0, 0, w, h)) : RectT<int>(0, 0, w, h);
+    // (On the stack up to a reach of 511, so that a field allocates nothing.)
+    const size_t across = splatInRows ? size_t(2 * std::max(reach, 0) + 1) : 0;
+    float fx2Stack[1023];
+    std::vector<float> fx2Heap(across > 1023 ? across : 0);
+    float* const fx2 = across > 1023 ? fx2Heap.data() : fx2Stack;
     for (int y = 0; y < h; ++y) {
         const uint8_t* mrow = mask + size_t(y) * w;
         for (int x = 0; x < w; ++x) {
@@ -227,6 +251,67 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
             };
             const int xl = std::max(x - reach, 0), xr = std::min(x + reach, w - 1);
             const int yt = std::max(y - reach, 0), yb = std::min(y + reach, h - 1);
+            if (splatInRows) {
+                // The samples it lowers, row by row: the rows above when the sample above is no
+                // edge, each from the left quadrant's columns (when that quadrant is open) through
+                // its own column to the right quadrant's; its own row from the left arm to the
+                // right one; the rows below alike. Along a row or a column away from the edge
+                // sample the distance only grows (its offsets are within one sample), so the
+                // one-sample splat's stop at the cutoff lowers the same samples as the whole
+                // box does, and a row ends where its squares reach the cutoff.
+                const int kl = std::max(xl, kept.left), kr = std::min(xr, kept.right - 1);
+                const int kt = std::max(yt, kept.top), kb = std::min(yb, kept.bottom - 1);
+                if (kl > kr || kt > kb) continue;
+                const bool eL = edge(x - 1, y), eR = edge(x + 1, y), eU = edge(x, y - 1), eD = edge(x, y + 1);
+                // The columns left of its own are lowered only when the sample on the left is no
+                // edge, and those right of it alike.
+                for (int cx = eL ? std::max(kl, x) : kl, end = eR ? std::min(kr, x) : kr; cx <= end; ++cx) {
+                    const float fx = float(cx - x) - dx;
+                    fx2[size_t(cx - kl)] = fx * fx;
+                }
+                // Row cy from column `left` to `right` (the box's), both ends narrowed to the kept
+                // samples and then, as the rows go away from the edge sample, to those below the
+                // cutoff.
+                auto rows = [&](int from, int to, int step, bool openLeft, bool openRight) {
+                    if (step < 0) {
+                        from = std::min(from, kb);
+                        to = std::max(to, kt);
+                    } else {
+                        from = std::max(from, kt);
+                        to = std::min(to, kb);
+                    }
+                    const int count = (to - from) * step + 1;
+                    int left = openLeft ? kl : std::max(kl, x), right = openRight ? kr : std::min(kr, x);
+                    if (count <= 0 || left > right) return;
+                    if (left == right) {  // one column (an arm): no narrowing
+                        float* slot = dist + size_t(from) * w + left;
+                        const ptrdiff_t down = ptrdiff_t(step) * w;
+                        const float c2 = fx2[size_t(left - kl)];
+                        for (int k = 0, cy = from; k < count; ++k, cy += step, slot += down) {
+                            const float fy = float(cy - y) - dy;
+                            const float fy2 = fy * fy;
+                            if (!(fy2 < cutoff2)) break;
+                            const float d2 = c2 + fy2;
+                            if (d2 < *slot) *slot = d2;
+                        }
+                        return;
+                    }
+                    for (int k = 0, cy = from; k < count; ++k, cy += step) {
+                        const float fy = float(cy - y) - dy;
+                        const float fy2 = fy * fy;
+                        if (!(fy2 < cutoff2)) break;
+                        while (left < x && !(fx2[size_t(left - kl)] + fy2 < cutoff2)) ++left;
+                        while (right > x && !(fx2[size_t(right - kl)] + fy2 < cutoff2)) --right;
+                        const int n = right - left + 1;
+                        if (lanes && n >= 16) lanes->lowerRow(dist + size_t(cy) * w + left, fx2 + (left - kl), fy2, n);
+                        else if (n > 0) LowerRow(dist + size_t(cy) * w + left, fx2 + (left - kl), fy2, n);
+                    }
+                };
+                if (y > 0 && !eU) rows(y - 1, yt, -1, !eL && !edge(x - 1, y - 1), !eR && !edge(x + 1, y - 1));
+                rows(y, y, 1, !eL, !eR);
+                if (y < h - 1 && !eD) rows(y + 1, yb, 1, !eL && !edge(x - 1, y + 1), !eR && !edge(x + 1, y + 1));
+                continue;
+            }
             auto quadrant = [&](int sx, int sy) {
                 const int xc = sx < 0 ? xl : xr, yc = sy < 0 ? yt : yb;
                 for (int cx = x + sx; sx < 0 ? cx >= xc : cx <= xc; cx += sx)
@@ -666,7 +751,8 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
             float* gy = own.Get<float>(QStringLiteral("Float_buf3"), n);
             std::vector<uint8_t>& scratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
             ReadScaled(alpha, Q, cov, scratch);
-            if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop, lanes)) return;
+            if (!EdgeDistanceField(cov, w, h, theta, style == 2, r * r, N, mask, dist, stop, lanes, options.edgeFieldInRows))
+                return;
             if (lanes) {
                 lanes->signedDistances(dist, mask, n);
             } else {
@@ -1304,18 +1390,37 @@ void DoStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alph
         DataChannel* cov = P->channelReadWrite(Alpha);
         const float threshold = float(p.border) * 0.01f * V;
         const bool outer = p.position == 2;
-        std::vector<uint8_t> scratch;
-        std::vector<float> row;
-        for (const RectT<int>& block : Blocks(B)) {
-            if (Stopped(stop)) return;
+        const LayerPathOptions options = layerPathOptions();
+        // Each block reads the alpha over itself grown by the reach and writes only its own
+        // samples; on the pool the blocks are whole tiles of the coverage plane (which starts at
+        // B's corner), so that no two write into one tile.
+        const bool onPool = options.strokeBlocksOnPool;
+        // The field's first passes in lanes (the same bits) on the pool's path.
+        const ReliefRowKernels* lanes =
+            onPool && options.reliefRowsInLanes ? reliefRowKernels(options.reliefRowsWide) : nullptr;
+        const std::vector<RectT<int>> blocks = onPool ? TileBlocks(B, 512) : Blocks(B);
+        std::atomic<bool> stopped{false};
+        auto strokeBlock = [&](int64_t part, BufferMgr& own) {
+            if (Stopped(stop)) {
+                stopped = true;
+                return;
+            }
+            const RectT<int>& block = blocks[size_t(part)];
             const RectT<int> Q = Widened(block, pad) & K0;
             const int w = Q.width(), h = Q.height();
             const size_t n = size_t(w) * size_t(h);
-            float* data = buffers.Get<float>(QStringLiteral("Data_buf3"), n);
-            uint8_t* mask = buffers.Get<uint8_t>(QStringLiteral("Mask_buf"), n);
-            float* dist = buffers.Get<float>(QStringLiteral("Float_buf6"), n);
+            float* data = own.Get<float>(QStringLiteral("Data_buf3"), n);
+            uint8_t* mask = own.Get<uint8_t>(QStringLiteral("Mask_buf"), n);
+            float* dist = own.Get<float>(QStringLiteral("Float_buf6"), n);
+            std::vector<uint8_t>& scratch = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
+            std::vector<float>& row = *own.Get<FloatScratch>(QStringLiteral("Float_scratch"));
             ReadScaled(alpha, Q, data, scratch);
-            if (!EdgeDistanceField(data, w, h, threshold, outer, s * s, r, mask, dist, stop)) return;
+            const RectT<int> local(block.left - Q.left, block.top - Q.top, block.right - Q.left, block.bottom - Q.top);
+            if (!EdgeDistanceField(data, w, h, threshold, outer, s * s, r, mask, dist, stop, lanes,
+                                   options.edgeFieldInRows, onPool ? &local : nullptr)) {
+                stopped = true;
+                return;
+            }
             const int bw = block.width();
             row.resize(size_t(bw) * size_t(block.height()));
             for (int y = block.top; y < block.bottom; ++y) {
@@ -1332,11 +1437,22 @@ void DoStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alph
                         c = mask[i] == 0 ? (d2 < 1.0f ? rim : 0.0f) : (d2 < s * s ? band : 0.0f);
                     out[x - block.left] = integer ? std::trunc(c * V) : c;
                 }
-                if (Stopped(stop)) return;
+                if (Stopped(stop)) {
+                    stopped = true;
+                    return;
+                }
             }
             setData(*cov, RectT<int>(block.left - B.left, block.top - B.top, block.right - B.left, block.bottom - B.top),
                     row.data(), unsigned(bw) * 4);
+        };
+        if (onPool) {
+            ForEachEffectPart(buffers, int64_t(blocks.size()), strokeBlock);
+        } else {
+            for (int64_t part = 0; part < int64_t(blocks.size()) && !stopped; ++part) strokeBlock(part, buffers);
         }
+        if (stopped || Stopped(stop)) return;
+        std::vector<uint8_t>& scratch = *buffers.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
+        std::vector<float> row;
         const RectT<int> o = R1.BoundsBox();
         if (p.smooth > 0)
             BlurEffectCoverage(*cov, *cov, B.width(), B.height(), float(p.smooth) / 3.0f,
@@ -1344,9 +1460,35 @@ void DoStroke(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& alph
         if (Stopped(stop)) return;
         const PixelFormat colors = output.pixelFormat(FilterColor);
         const std::vector<unsigned char> px = EffectColorPixel(p.color, colors, output.profile());
-        fill(output, R1, px.data(), colors);
+        DataChannel* const outAlpha = output.channelReadWrite(Alpha);
+        if (onPool) {
+            // By bands of the output's tile rows, each holding every rectangle's part in it, so
+            // that no two bands write into one tile.
+            const RectT<int> box1 = R1.BoundsBox();
+            const int firstBand = box1.top / 64;
+            ForEachEffectPart(buffers, int64_t((box1.bottom + 63) / 64 - firstBand), [&](int64_t part, BufferMgr& own) {
+                if (Stopped(stop)) return;
+                const int y0 = (firstBand + int(part)) * 64;
+                const RectT<int> band(box1.left, y0, box1.right, y0 + 64);
+                std::vector<uint8_t>& bytes = *own.Get<ByteScratch>(QStringLiteral("Byte_scratch"));
+                std::vector<float>& values = *own.Get<FloatScratch>(QStringLiteral("Float_scratch"));
+                for (const RectT<int>& whole : R1.rects()) {
+                    const RectT<int> rect = whole & band;
+                    if (rect.isEmpty()) continue;
+                    fill(output, rect, px.data(), colors);
+                    if (!outAlpha) continue;
+                    const int rw = rect.width();
+                    values.resize(size_t(rw) * size_t(rect.height()));
+                    getData(*cov, RectT<int>(rect.left - B.left, rect.top - B.top, rect.right - B.left, rect.bottom - B.top),
+                            values.data(), unsigned(rw) * 4);
+                    WriteScaled(*outAlpha, rect, values.data(), bytes);
+                }
+            });
+        } else {
+            fill(output, R1, px.data(), colors);
+        }
         if (Stopped(stop)) return;
-        if (DataChannel* outAlpha = output.channelReadWrite(Alpha))
+        if (outAlpha && !onPool)
             for (const RectT<int>& rect : R1.rects()) {
                 const int rw = rect.width();
                 for (int y0 = rect.top; y0 < rect.bottom; y0 = (y0 / 64 + 1) * 64) {

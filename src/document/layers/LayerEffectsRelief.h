@@ -120,10 +120,14 @@ void ReliefShade(float gx, float gy, int s, const float light[3], float kz, floa
 // other side (the chosen side with `outerSide`). Every `dist` element starts at cutoff2; each
 // edge sample lowers it around itself, within `reach`, to the squared distance to its
 // sub-pixel edge point. False when stopped. `lanes`: the vector rows of the first passes (the
-// same bits), else one sample at a time.
+// same bits), else one sample at a time. `splatInRows`: each edge sample lowers the samples it
+// reaches row by row, in lanes, stopping where the cutoff is reached (the same bits as column by
+// column, one sample at a time); only then, `keep` (buffer coordinates) is the rectangle whose
+// distances are wanted: the other samples are left at values no lower than their own.
 bool EdgeDistanceField(const float* coverage, int w, int h, float threshold, bool outerSide, float cutoff2,
                        int reach, uint8_t* mask, float* dist, const std::atomic<int>& stop,
-                       const ReliefRowKernels* lanes = nullptr);
+                       const ReliefRowKernels* lanes = nullptr, bool splatInRows = true,
+                       const Detail::RectT<int>* keep = nullptr);
 
 class Satin : public LayerEffect {
     Q_OBJECT

@@ -40,6 +40,16 @@ struct alignas(8) LayerPathOptions {
     // production); off, the coverage goes through a float scratch plane: copied in, blurred in
     // place, hardened there and copied out. The same bits; tests and benchmarks compare.
     bool coverageBlurDirect : 1 = true;
+    // Whether the distance to the edge (the relief's and the stroke's) lowers the samples each
+    // edge sample reaches row by row, in lanes, only where the cutoff is not reached, instead of
+    // column by column one sample at a time (true in production; the same bits; tests and
+    // benchmarks compare).
+    bool edgeFieldInRows : 1 = true;
+    // Whether the stroke's blocks go to the worker pool, each lowering only its own samples'
+    // distances, and its colour and alpha are written by bands of tile rows on the pool, instead
+    // of one block after another, each lowering the whole buffer it reads, and one write (true
+    // in production; the same bits; tests and benchmarks compare).
+    bool strokeBlocksOnPool : 1 = true;
 };
 
 // The options in force: layerPathOptions() reads them; layerPathOptions.set and

@@ -65,6 +65,8 @@ struct ReliefRowKernels {
     // The samples of n values rounded half up and limited to 0..top, as bytes (bytes 1) or
     // 16-bit words (2).
     void (*quantise)(const float* v, int n, float top, int bytes, void* out);
+    // slot[i] = fx2[i] + fy2 where that is lower, for i in [0, n).
+    void (*lowerRow)(float* slot, const float* fx2, float fy2, int n);
 };
 
 // The kernels of one set; wide: AVX2 where the processor has it (else the SSE2 set). None on

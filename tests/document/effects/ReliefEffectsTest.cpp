@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -1448,6 +1449,181 @@ TEST(EffectThreads, EveryKindGivesTheSameBitsOnAnyNumberOfThreads)
                 }
             }
         }
+}
+
+
+// The distance field lowered row by row gives the bits of the column-by-column field: widths and
+// heights about a tile's, reaches from none to past the buffer (cutoffs at, within and beyond the
+// reach), both sides of the threshold, coverages with values at the threshold, runs of one
+// value, hard and soft edges and, in floats, infinities; with and without the first passes in
+// lanes. With a kept rectangle, the distances inside it are those bits and none outside it is
+// lower than the whole field's.
+TEST(EdgeDistance, RowsGiveTheBitsOfTheColumnsInsideTheKeptRectangle)
+{
+    std::mt19937 rng(41);
+    std::atomic<int> stop{0};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(2, 3),   SizeT<int>(5, 1),    SizeT<int>(63, 63),
+                                SizeT<int>(64, 64), SizeT<int>(65, 65), SizeT<int>(130, 97), SizeT<int>(300, 41)};
+    std::vector<const ReliefRowKernels*> lanes = LaneSets();
+    lanes.push_back(nullptr);
+    int round = 0;
+    for (const SizeT<int>& size : sizes)
+        for (int reach : {0, 1, 2, 5, 17, 64, 100, 255})
+            for (float frac : {0.0f, 0.5f, 0.99f})
+                for (bool outer : {false, true}) {
+                    ++round;
+                    const int w = size.width, h = size.height;
+                    std::vector<float> a(size_t(w) * size_t(h), 0.0f);
+                    // Discs and a rectangle, soft or hard, then noise and special values.
+                    for (int k = 0; k < 3; ++k) {
+                        const float cx = float(rng() % unsigned(w + 10)) - 5.0f, cy = float(rng() % unsigned(h + 10)) - 5.0f;
+                        const float rad = 1.0f + float(rng() % unsigned(std::max(2, std::min(w, h))));
+                        const float soft = rng() % 2 ? 1.0f : 5.0f;
+                        for (int y = 0; y < h; ++y)
+                            for (int x = 0; x < w; ++x) {
+                                const float v = std::clamp((rad - std::hypot(x - cx, y - cy)) / soft, 0.0f, 1.0f) * 255.0f;
+                                a[size_t(y) * w + x] = std::max(a[size_t(y) * w + x], std::floor(v));
+                            }
+                    }
+                    for (int y = h / 3; y < h / 2; ++y)
+                        for (int x = w / 4; x < w / 2; ++x) a[size_t(y) * w + x] = 255.0f;
+                    for (float& v : a) {
+                        const unsigned k = rng() % 40;
+                        if (k == 0) v = float(rng() % 256);
+                        else if (k == 1) v = 25.5f;
+                        else if (k == 2 && round % 4 == 0) v = std::numeric_limits<float>::infinity();
+                        else if (k == 3 && round % 4 == 0) v = -std::numeric_limits<float>::infinity();
+                    }
+                    const float s = float(reach) + frac;
+                    const float cutoff = std::max(s * s, 0.25f);
+                    const ReliefRowKernels* k = lanes[size_t(round) % lanes.size()];
+                    std::vector<uint8_t> m0(a.size()), m1(a.size());
+                    std::vector<float> d0(a.size()), d1(a.size());
+                    SCOPED_TRACE(testing::Message() << w << "x" << h << " reach " << reach << " cutoff " << cutoff
+                                                    << " outer " << outer << " lanes " << (k != nullptr));
+                    ASSERT_TRUE(EdgeDistanceField(a.data(), w, h, 25.5f, outer, cutoff, reach, m0.data(), d0.data(), stop, k, false));
+                    ASSERT_TRUE(EdgeDistanceField(a.data(), w, h, 25.5f, outer, cutoff, reach, m1.data(), d1.data(), stop, k, true));
+                    ASSERT_EQ(m0, m1);
+                    ASSERT_TRUE(sameBytes(d0.data(), d1.data(), d0.size() * 4));
+                    int x0 = int(rng() % unsigned(w)), y0 = int(rng() % unsigned(h));
+                    const RectT<int> keep(x0, y0, std::min(w, x0 + 1 + int(rng() % 70)), std::min(h, y0 + 1 + int(rng() % 70)));
+                    ASSERT_TRUE(
+                        EdgeDistanceField(a.data(), w, h, 25.5f, outer, cutoff, reach, m1.data(), d1.data(), stop, k, true, &keep));
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const size_t i = size_t(y) * w + x;
+                            if (x >= keep.left && x < keep.right && y >= keep.top && y < keep.bottom)
+                                ASSERT_TRUE(sameBytes(&d0[i], &d1[i], 4)) << x << "," << y << " " << d0[i] << " " << d1[i];
+                            else
+                                ASSERT_GE(d1[i], d0[i]) << x << "," << y;
+                        }
+                }
+}
+
+// The stroke through the field lowered by rows, its blocks on the pool each lowering only its
+// own samples, gives the bits of the column-by-column field with the blocks in order (and so do
+// the two halves of the change alone): every sample type, the three positions, stroke sizes from
+// one sample to the largest, smoothing, borders of the threshold's range, sizes about a tile's
+// and of several blocks, whole renders and dirty pieces, on one thread and several.
+TEST(ColorStrokeRender, RowsAndPoolGiveTheBitsOfTheColumnsInOrder)
+{
+    const EffectPathGuard guard;
+    ThreadLimitGuard threads;
+    struct Setting {
+        int position, size, smooth, border;
+    };
+    const Setting settings[] = {{1, 1, 0, 10}, {0, 2, 0, 50}, {2, 7, 3, 10},   {1, 10, 0, 10},
+                                {0, 33, 5, 99}, {2, 64, 0, 1}, {1, 200, 0, 10}, {2, 200, 50, 40}};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1),   SizeT<int>(63, 63),   SizeT<int>(64, 64),
+                                SizeT<int>(65, 65), SizeT<int>(130, 97), SizeT<int>(1100, 700)};
+    std::mt19937 rng(23);
+    int round = 0;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (const SizeT<int>& size : sizes)
+            for (const Setting& st : settings) {
+                ++round;
+                if (size.width * size.height > 100000 && round % 4 != 0) continue;  // a quarter of the large ones
+                SCOPED_TRACE(testing::Message() << "type " << t << " " << size.width << "x" << size.height << " position "
+                                                << st.position << " size " << st.size << " smooth " << st.smooth);
+                DataChannel alpha(size, t);
+                RandomShapes(alpha, uint32_t(rng()), round % 5 == 0 ? 255 : 0);
+                Paint(alpha, uint32_t(rng()), RectT<int>(size.width / 3, size.height / 4, size.width / 3 + 20, size.height / 4 + 9));
+                ColorStroke e;
+                e.rwParams().position = st.position;
+                e.rwParams().size = st.size;
+                e.rwParams().smooth = st.smooth;
+                e.rwParams().border = st.border;
+                const RectT<int> all(0, 0, size.width, size.height);
+                int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
+                const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
+                                       std::min(size.height, y0 + 1 + int(rng() % 90)));
+                std::vector<uint8_t> want[2];
+                // 0: by columns, in order; 1: by rows on the pool; 2, 3: one of the two alone.
+                for (int path = 0; path < 4; ++path) {
+                    layerPathOptions.change([&](LayerPathOptions& o) {
+                        o.edgeFieldInRows = path == 1 || path == 2;
+                        o.strokeBlocksOnPool = path == 1 || path == 3;
+                    });
+                    setWorkThreadCount(path == 0 ? 1 : 1 + int(rng() % 6));
+                    for (int part = 0; part < 2; ++part) {
+                        PixelPlane out = MakeOutput(t, size);
+                        BufferMgr buffers;
+                        RectT<int> bounds = all;
+                        std::atomic<int> stop{0};
+                        e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
+                        if (path == 0) want[part] = RawPlane(out);
+                        else ASSERT_EQ(RawPlane(out), want[part]) << "path " << path << " part " << part;
+                    }
+                }
+            }
+}
+
+// The relief through the field lowered by rows (only over the samples its gradients read) gives
+// the bits of the column-by-column field: every sample type and style, sizes and smoothings from
+// the least to the largest, about a tile's size and of several blocks, whole renders and pieces.
+TEST(ReliefEffects, FieldByRowsGivesTheBitsOfTheColumns)
+{
+    const EffectPathGuard guard;
+    struct Setting {
+        int style, size, smooth;
+    };
+    const Setting settings[] = {{0, 5, 0}, {1, 20, 15}, {2, 7, 2}, {0, 1, 1}, {2, 40, 9}, {1, 3, 50}, {0, 13, 12}};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                                SizeT<int>(300, 260), SizeT<int>(1100, 160)};
+    std::mt19937 rng(71);
+    int round = 0;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (const SizeT<int>& size : sizes)
+            for (const Setting& st : settings) {
+                ++round;
+                if (size.width * size.height > 70000 && round % 3 != 0) continue;  // a third of the large ones
+                SCOPED_TRACE(testing::Message() << "type " << t << " " << size.width << "x" << size.height << " style "
+                                                << st.style << " size " << st.size << " smooth " << st.smooth);
+                DataChannel alpha(size, t);
+                RandomShapes(alpha, uint32_t(rng()), round % 4 == 0 ? 255 : 0);
+                Emboss e;
+                e.rwParams().position = st.style;
+                e.rwParams().size = st.size;
+                e.rwParams().smooth = st.smooth;
+                e.rwParams().angle = int(rng() % 360);
+                const RectT<int> all(0, 0, size.width, size.height);
+                int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
+                const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 90)),
+                                       std::min(size.height, y0 + 1 + int(rng() % 90)));
+                std::vector<uint8_t> want[2];
+                for (int rows = 0; rows < 2; ++rows) {
+                    layerPathOptions.change([&](LayerPathOptions& o) { o.edgeFieldInRows = rows == 1; });
+                    for (int part = 0; part < 2; ++part) {
+                        PixelPlane out = MakeOutput(t, size);
+                        BufferMgr buffers;
+                        RectT<int> bounds = all;
+                        std::atomic<int> stop{0};
+                        e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
+                        if (rows == 0) want[part] = RawPlane(out);
+                        else ASSERT_EQ(RawPlane(out), want[part]) << "part " << part;
+                    }
+                }
+            }
 }
 
 }  // namespace ReliefEffectsTestLocal
