@@ -12,8 +12,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "datastorage/foundation/WorkerPool.h"
@@ -120,6 +122,96 @@ void BM_OursUnstreamedPyramidAllLevels_RGBA8(benchmark::State& state)
     pyramidAllLevels(state);
     pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = true; });
 }
+// BM_PyramidAllLevels_RGBA8 with the worker pool's trace on: where a pyramid's wall time goes
+// on several threads. Counters (per iteration): `calls` (pool calls), `serial_ms` (the caller
+// alone, outside every call), `in_calls_ms` (inside calls), `busy` (the share of the threads'
+// time inside calls spent in items), `small_calls_ms` (inside calls of fewer items than eight per
+// thread), `missing` (helpers a call could take that never joined it, per call), `held_calls` and
+// `held_ms` (calls of 16 items or more in which one item took over a millisecond, some twenty
+// times an item's length here: a thread preempted inside it, and the span of those calls),
+// `late_calls` and `late_ms` (calls of 16 items or more that no helper joined within 500 us).
+void BM_PyramidAllLevelsTraced_RGBA8(benchmark::State& state)
+{
+    using ns_poolTesting::TraceEvent;
+    const int side = int(state.range(0));
+    setWorkThreadCount(state.range(1) == 0 ? 1 << 20 : int(state.range(1)));
+    const int threads = workThreadCount();
+    state.counters["threads"] = double(threads);
+    const std::vector<uint8_t> data = interleaved(side, side, 4);
+    const PixelPlane plane = planeFrom(data, side, side, PixelFormat::qrgbaFormat());
+    std::vector<TraceEvent> events;
+    events.reserve(size_t(1) << 22);
+    ns_poolTesting::setTrace(&events);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        DataPyramid pyramid(plane);
+        for (int i = 1; i < pyramid.levelCount(); ++i)
+            for (Channel c : {Red, Green, Blue, Alpha})
+                benchmark::DoNotOptimize(pyramid.level(i).channelReadOnly(pyramid.level(i).bounds(), c));
+    }
+    const double loop = double((std::chrono::steady_clock::now() - start).count());
+    ns_poolTesting::setTrace(nullptr);
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+    struct PerCall {
+        int64_t begin = 0, end = 0, count = 0, items = 0, longest = 0, firstArrival = 0;
+        int arrivals = 0;
+    };
+    std::map<uint32_t, PerCall> calls;
+    for (const TraceEvent& e : events) {
+        PerCall& c = calls[e.call];
+        if (e.kind == TraceEvent::Call) {
+            c.begin = e.begin;
+            c.end = e.end;
+            c.count = e.item;
+        } else if (e.kind == TraceEvent::Arrive) {
+            ++c.arrivals;
+            if (!c.firstArrival || e.begin < c.firstArrival) c.firstArrival = e.begin;
+        } else if (e.kind == TraceEvent::Item) {
+            c.items += e.end - e.begin;
+            c.longest = std::max(c.longest, e.end - e.begin);
+        }
+    }
+    // Calls inside items (nested) are counted in their outer call's span only.
+    const double us = ns_poolTesting::ticksPerMicrosecond();
+    double inCalls = 0, small = 0, itemTicks = 0, threadTicks = 0, missing = 0, n = 0;
+    double heldCalls = 0, held = 0, lateCalls = 0, late = 0;
+    int64_t coveredUntil = 0;
+    for (const auto& [serial, c] : calls) {
+        if (c.end == 0) continue;
+        n += 1;
+        if (c.count >= 16 && double(c.longest) > 1000 * us) {
+            heldCalls += 1;
+            held += double(c.end - c.begin);
+        }
+        if (c.count >= 16 && threads > 1 && (!c.firstArrival || double(c.firstArrival - c.begin) > 500 * us)) {
+            lateCalls += 1;
+            late += double(c.end - c.begin);
+        }
+        itemTicks += double(c.items);
+        missing += double(std::max<int64_t>(0, std::min<int64_t>(threads - 1, c.count - 1) - c.arrivals));
+        if (c.begin < coveredUntil) continue;
+        coveredUntil = c.end;
+        inCalls += double(c.end - c.begin);
+        threadTicks += double(c.end - c.begin) * double(std::min<int64_t>(threads, c.count));
+        if (c.count < 8 * threads) small += double(c.end - c.begin);
+    }
+    const double ms = us * 1000.0 * double(state.iterations());
+    state.counters["held_calls"] = heldCalls / double(state.iterations());
+    state.counters["held_ms"] = held / ms;
+    state.counters["late_calls"] = lateCalls / double(state.iterations());
+    state.counters["late_ms"] = late / ms;
+    state.counters["calls"] = n / double(state.iterations());
+    state.counters["serial_ms"] = (loop - inCalls) / ms;
+    state.counters["in_calls_ms"] = inCalls / ms;
+    state.counters["small_calls_ms"] = small / ms;
+    state.counters["busy"] = threadTicks > 0 ? itemTicks / threadTicks : 0.0;
+    state.counters["missing"] = n > 0 ? missing / n : 0.0;
+}
+BENCHMARK(BM_PyramidAllLevelsTraced_RGBA8)
+    ->ArgsProduct({{4096}, {1, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_PyramidAllLevels_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)

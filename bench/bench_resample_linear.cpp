@@ -83,7 +83,9 @@
 // 0 and 10 with each fused tile's source block tested for one value from its first tile on, the
 // path before; `BM_OursEarlierOpens`: both; `BM_OursEarlierFill`: workloads 0 and 10 with the
 // destination's fill looking at every tile under its lock; `BM_OursEarlierCalls`: all three, the
-// code before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
+// code before; `BM_OursEarlierWriterOpens`: workloads 0, 1, 2, 11 and 12 with every writer's open
+// reading the shared tile's counter and no fetch of the next free descriptor slot, the paths
+// before; `BM_OursEarlierDescriptors`: workloads 0, 1 and 3 with the tiles' descriptors from
 // the global heap and the dropped blocks sorted, the paths before the descriptor pool and the chains)
 // (`BM_OursEarlierNearest`: workloads 2 and 3 with the columns built per tile and the rows by
 // 16-byte shuffles, the path before; `BM_OursTileColumns`: only the columns per tile;
@@ -807,6 +809,14 @@ void BM_OursEarlierDescriptors(benchmark::State& state)
     oursWithout(state, {PIXEL_PATH(pooledDescriptors), PIXEL_PATH(chainedRelease)});
 }
 
+// Ours with every writer's open reading the shared tile's counter and no fetch of the next free
+// descriptor slot (the paths before `batchHeldShared` and `nextSlotFetched`), workloads 0, 1, 2,
+// 11 and 12, before and after in the same run.
+void BM_OursEarlierWriterOpens(benchmark::State& state)
+{
+    oursWithout(state, {PIXEL_PATH(batchHeldShared), PIXEL_PATH(nextSlotFetched)});
+}
+
 // Each of the two alone, to tell their shares apart.
 void BM_OursHeapDescriptors(benchmark::State& state)
 {
@@ -1406,6 +1416,9 @@ BENCHMARK(BM_OursEarlierOpens)->Apply([](benchmark::internal::Benchmark* b) {
 });
 BENCHMARK(BM_OursEarlierCalls)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 3, 4, 5, 10}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursEarlierWriterOpens)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 1, 2, 11, 12}) cases(b, true, false, w);
 });
 BENCHMARK(BM_OursEarlierDescriptors)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 3}) cases(b, true, false, w);

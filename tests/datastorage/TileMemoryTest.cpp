@@ -922,3 +922,81 @@ TEST(TileMemory, ChannelsKeepSamplesAndLifetimes)
 }  // namespace
 
 }  // namespace TileMemoryTestLocal
+
+namespace TileMemoryTestLocal {
+
+// Writers inside one release batch, with the batch's handle taken as proof that a tile is shared
+// (PixelPathOptions::batchHeldShared) and with the counter read on every open (the path before):
+// a tile that the batch holds a handle of is still copied before it is written, whether the writer
+// overwrites it or keeps its samples. Fresh channels (every slot the zero tile, which the batch
+// takes at the first write) and a copy sharing every tile with its original, written tile by tile
+// in one batch: the zero tile and the original stay as they were, each written tile holds exactly
+// what was written over what it held, and both settings give the same bits; 8-bit, 16-bit and
+// float samples, 1, 63, 64, 65 and 130 samples a side.
+TEST(TileMemory, WritersInABatchCopyEveryTileTheBatchHolds)
+{
+    const auto restore = [] { pixelPathOptions.change([](PixelPathOptions& o) { o.batchHeldShared = true; }); };
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (int side : {1, 63, 64, 65, 130}) {
+            std::vector<std::vector<unsigned char>> results[2];
+            for (bool held : {false, true}) {
+                pixelPathOptions.change([held](PixelPathOptions& o) { o.batchHeldShared = held; });
+                const ISize size(side, side);
+                DataChannel a(size, type), b(size, type), original(size, type);
+                const int es = a.elementSize();
+                const std::size_t rowBytes = std::size_t(side) * std::size_t(es);
+                std::vector<unsigned char> rows(rowBytes * std::size_t(side));
+                for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<unsigned char>(i * 31 + 7);
+                if (type == TypeFloat)
+                    for (std::size_t i = 0; i < rows.size() / 4; ++i) {
+                        const float v = float(i % 1000) * 0.25f;
+                        std::memcpy(&rows[i * 4], &v, 4);
+                    }
+                setData(original, IRect(0, 0, side, side), rows.data(), unsigned(rowBytes));
+                DataChannel copy(original);  // shares every tile
+                {
+                    const DataChannel::ReleaseBatch releases;
+                    for (DataChannel* c : {&a, &b, &copy})
+                        for (int n = 0; n < c->tileCount(); ++n) {
+                            // Even tiles overwritten whole, odd ones changed in their first sample.
+                            const bool whole = n % 2 == 0;
+                            DataChannel::TileReadWrite w(c, n, DataChannel::TileReadWrite::LazyCheck,
+                                                         whole ? DataChannel::TileReadWrite::OverwriteAll
+                                                               : DataChannel::TileReadWrite::KeepSamples);
+                            ASSERT_NE(w.data(), nullptr);
+                            const std::size_t bytes = std::size_t(es) * TileDescriptor::Elements;
+                            if (whole) std::memset(w.data(), 0x5A + n, bytes);
+                            else std::memset(w.data(), 0xA5, std::size_t(es));
+                        }
+                }
+                DataChannel zero(size, type);
+                std::vector<unsigned char> got(rows.size()), zeros(rows.size(), 0);
+                getData(zero, IRect(0, 0, side, side), got.data(), unsigned(rowBytes));
+                EXPECT_EQ(got, zeros) << "the zero tile was written, type " << type << ", side " << side << ", held " << held;
+                getData(original, IRect(0, 0, side, side), got.data(), unsigned(rowBytes));
+                EXPECT_EQ(got, rows) << "the copy's sharer was written, type " << type << ", side " << side << ", held " << held;
+                for (DataChannel* c : {&a, &b, &copy}) {
+                    getData(*c, IRect(0, 0, side, side), got.data(), unsigned(rowBytes));
+                    // Each odd tile's first sample and every even tile's samples as written; the
+                    // rest of an odd tile kept (zero, or the original's samples for the copy).
+                    const std::vector<unsigned char>& under = c == &copy ? rows : zeros;
+                    for (int y = 0; y < side; ++y)
+                        for (int x = 0; x < side; ++x) {
+                            const int n = (y / 64) * c->tilesAcross() + x / 64;
+                            const bool first = x % 64 == 0 && y % 64 == 0;
+                            for (int k = 0; k < es; ++k) {
+                                const std::size_t at = std::size_t(y) * rowBytes + std::size_t(x) * std::size_t(es) + std::size_t(k);
+                                const unsigned char want = n % 2 == 0 ? static_cast<unsigned char>(0x5A + n)
+                                                                      : first ? static_cast<unsigned char>(0xA5) : under[at];
+                                ASSERT_EQ(got[at], want) << "type " << type << ", side " << side << ", held " << held << " at " << x << ", " << y;
+                            }
+                        }
+                    results[held ? 1 : 0].push_back(got);
+                }
+            }
+            EXPECT_EQ(results[0], results[1]) << "type " << type << ", side " << side;
+        }
+    restore();
+}
+
+}  // namespace TileMemoryTestLocal

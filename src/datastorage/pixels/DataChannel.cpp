@@ -1532,7 +1532,10 @@ void DataChannel::TileReadWrite::open(int n, bool overwrite)
         SlotGuard lock(*m_channel, n);
         m_number = n;
         TilePtr& slot = m_channel->m_tiles[n];
-        if (!fast || slot->refCount() < 2) {
+        // A tile whose handle the thread's batch holds is shared: its counter, whose line every
+        // writing thread's batch changes, is not read (a miss on nearly every open on five
+        // threads).
+        if (!fast || (!(paths.batchHeldShared && ReleaseBatch::holds(slot.get())) && slot->refCount() < 2)) {
             m_tile = slot.get();
             m_tile->lock(TileDescriptor::WriteLock);
             prepareForWrite(overwrite);
@@ -1705,6 +1708,12 @@ void DataChannel::ReleaseBatch::flush()
     if (m_tile) m_tile->releaseRefs(m_handles);
     m_tile = nullptr;
     m_handles = 0;
+}
+
+bool DataChannel::ReleaseBatch::holds(const TileDescriptor* tile)
+{
+    const ReleaseBatch* batch = t_releaseBatch;
+    return batch && batch->m_handles > 0 && batch->m_tile == tile;
 }
 
 bool DataChannel::ReleaseBatch::take(TilePtr& handle)

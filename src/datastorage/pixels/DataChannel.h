@@ -250,6 +250,9 @@ public:
 
     // Takes the handle (left empty) into the thread's live batch; false (handle kept) without one.
     static bool take(TilePtr& handle);
+    // Whether the thread's live batch holds a handle of `tile` (which is then shared: the batch's
+    // handle and any other), without a look at the tile's counter.
+    static bool holds(const TileDescriptor* tile);
 
 private:
     void flush();

@@ -76,6 +76,12 @@ struct alignas(8) PixelPathOptions {
     // setData of interleaved pixels replaces a shared tile that lies wholly inside its rectangle
     // by a fresh one without copying the shared samples first (false: copied, then overwritten).
     bool overwrittenTilesUncopied : 1 = true;
+    // A writer's open takes a tile whose handle its thread's release batch holds as shared
+    // without reading the tile's counter (false: the counter read on every open).
+    bool batchHeldShared : 1 = true;
+    // Taking a pooled descriptor slot asks for the line of the thread's next free slot (false:
+    // no fetch ahead).
+    bool nextSlotFetched : 1 = true;
 };
 
 // The options in force: pixelPathOptions() reads them; pixelPathOptions.set and pixelPathOptions.change replace

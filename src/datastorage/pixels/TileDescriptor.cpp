@@ -201,13 +201,18 @@ void armSlotCache(SlotCache& c)
     c.live = true;
 }
 
-// A free slot, or null on a thread whose cache has been flushed at its end (the heap then).
-void* takeSlot()
+// A free slot, or null on a thread whose cache has been flushed at its end (the heap then);
+// `fetchNext`: the line of the slot after it asked for.
+void* takeSlot(bool fetchNext)
 {
     SlotCache& c = t_slots;
     if (FreeSlot* s = c.head) {
         c.head = s->next;
         --c.count;
+        // The next slot was most often freed on another thread (the tiles a pool call drops are
+        // made again by other threads): its line is asked for now, so that the next tile's
+        // making does not wait on it (it waited about 80 ns a tile on five threads).
+        if (fetchNext && c.head) __builtin_prefetch(c.head, 1);
         return s;
     }
     if (c.ended) return nullptr;
@@ -223,6 +228,7 @@ void* takeSlot()
     FreeSlot* s = c.head;
     c.head = s->next;
     --c.count;
+    if (fetchNext && c.head) __builtin_prefetch(c.head, 1);
     return s;
 }
 
@@ -265,8 +271,9 @@ TileDescriptor* TileDescriptor::make(int elementSize)
                   "a descriptor fills one slot");
     static_assert(sizeof(FreeSlot) <= kSlotBytes, "a free slot's links fit the slot");
 #ifndef NEMRO_TILE_DESCRIPTORS_UNPOOLED
-    if (pixelPathOptions().pooledDescriptors) {
-        if (void* slot = takeSlot()) {
+    const PixelPathOptions paths = pixelPathOptions();
+    if (paths.pooledDescriptors) {
+        if (void* slot = takeSlot(paths.nextSlotFetched)) {
             TileDescriptor* t;
             try {
                 t = new (slot) TileDescriptor(elementSize);
