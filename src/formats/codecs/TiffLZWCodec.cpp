@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "formats/BaseReadWrite.h"
-#include "formats/PathOptions.h"
 #include "formats/base/FileFormatError.h"
 
 namespace Nemro::Document::FileFormat::Codecs {
@@ -41,7 +40,6 @@ void TiffLZWCodec::Reset()
     // first: 00, then a byte whose lowest bit is set whatever the next code.
     oldStyle = b0 == 0 && (b1 & 1);
     earlyChange = oldStyle ? 0 : 1;
-    packedTable = formatPathOptions().packedLzwTable;
     if (!packedTable && table.empty()) {
         table.assign(kMaxEntries, Entry{0, 0, 1});
         for (int i = 0; i < 256; ++i) table[std::size_t(i)].value = std::uint64_t(i);

@@ -33,6 +33,9 @@ public:
     int EncodeRow(const unsigned char* row, int n) override;
 
     bool OldStyle() const { return oldStyle; }
+    // The table the strips from the next Reset on are decoded with: eight-byte entries (true,
+    // the default) or the sixteen-byte entries they replaced, which give the same rows.
+    void UsePackedTable(bool packed) { packedTable = packed; }
 
 protected:
     // The bytes of a decoded row before any colour conversion.

@@ -8,7 +8,6 @@
 
 #include "CodecTestSupport.h"
 #include "formats/base/FileFormatError.h"
-#include "formats/PathOptions.h"
 #include "formats/codecs/TiffLZWCodec.h"
 
 using namespace CodecTest;
@@ -537,9 +536,8 @@ TableRun decodeWithTable(bool packedTable, const QByteArray& strip, int rowLengt
     FF::TiffFileStruct file(&m.device, 0x4949);
     auto codec = std::make_shared<C::TiffLZWCodec>(&file);
     file.SetCodec(codec);
-    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.packedLzwTable = packedTable; });
+    codec->UsePackedTable(packedTable);
     codec->Reset();
-    FF::formatPathOptions.set({});
     std::vector<unsigned char> row(static_cast<size_t>(rowLength));
     try {
         for (size_t r = 0; r < rows; ++r) {
