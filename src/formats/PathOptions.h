@@ -33,6 +33,14 @@ struct alignas(8) FormatPathOptions {
     // system less than reserving them page by page as the writes extend the file (false: no
     // reservation).
     bool reservedTiffStripBlocks : 1 = true;
+    // TIFF LZW strips are decoded with a table of eight-byte entries, each holding up to seven
+    // bytes of its string and its length, the places of the longer strings apart (false:
+    // sixteen-byte entries of eight bytes, place and length).
+    bool packedLzwTable : 1 = true;
+    // The TIFF horizontal predictor of whole 8, 16, 32 and 64-bit samples is undone with the
+    // running sums of a pixel's one to four samples in registers (false: each sample added to
+    // the one a pixel before it in memory).
+    bool registerPredictorSums : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

@@ -15,6 +15,7 @@
 #include "formats/codecs/TiffYCbCrCodecs.h"
 #include "formats/codecs/ZipCodecs.h"
 #include "formats/FormatSlots.h"
+#include "formats/PathOptions.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -281,9 +282,14 @@ void TiffFileStruct::SetCodec()
     case 3: codec = std::make_shared<Codecs::TiffCCITT_T4Codec>(this); break;
     case 4: codec = std::make_shared<Codecs::TiffCCITT_T6Codec>(this); break;
     case 5:
-        if (d.photometric == 6) codec = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
-        else codec = std::make_shared<Codecs::TiffLZWCodec>(this);
+    {
+        std::shared_ptr<Codecs::TiffLZWCodec> lzw;
+        if (d.photometric == 6) lzw = std::make_shared<Codecs::TiffLZWYCbCrCodec>(this);
+        else lzw = std::make_shared<Codecs::TiffLZWCodec>(this);
+        lzw->UsePackedTable(formatPathOptions().packedLzwTable);
+        codec = lzw;
         break;
+    }
     case 6:
     case 7:
     {

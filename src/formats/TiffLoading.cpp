@@ -82,10 +82,38 @@ void undoFloatPredictor(unsigned char* row, unsigned char* scratch, std::size_t 
             row[s * bytesPerSample + b] = scratch[(bytesPerSample - 1 - b) * samples + s];
 }
 
-// Horizontal differencing on whole elements (the bit patterns of floating-point samples too).
-template <typename U>
-void undoIntegerPredictor(unsigned char* row, std::size_t samples, unsigned stride)
+// Horizontal differencing with the running sums of the K samples of a pixel kept in registers:
+// each sum is ready for the next pixel at once, where adding to the sample a pixel back in
+// memory waits for that sample's store.
+template <typename U, unsigned K>
+void undoPredictorSums(unsigned char* row, std::size_t samples)
 {
+    U sums[K];
+    std::memcpy(sums, row, sizeof sums);
+    for (std::size_t i = K; i + K <= samples; i += K)
+        for (unsigned s = 0; s < K; ++s) {
+            U d;
+            std::memcpy(&d, row + (i + s) * sizeof(U), sizeof(U));
+            sums[s] = static_cast<U>(sums[s] + d);
+            std::memcpy(row + (i + s) * sizeof(U), &sums[s], sizeof(U));
+        }
+}
+
+// Horizontal differencing on whole elements (the bit patterns of floating-point samples too).
+// `sums`: pixels of one to four samples through undoPredictorSums (false: each sample added to
+// the one a pixel before it, in memory).
+template <typename U>
+void undoIntegerPredictor(unsigned char* row, std::size_t samples, unsigned stride, bool sums)
+{
+    if (sums && samples % stride == 0 && samples >= stride) {
+        switch (stride) {
+        case 1: return undoPredictorSums<U, 1>(row, samples);
+        case 2: return undoPredictorSums<U, 2>(row, samples);
+        case 3: return undoPredictorSums<U, 3>(row, samples);
+        case 4: return undoPredictorSums<U, 4>(row, samples);
+        default: break;
+        }
+    }
     for (std::size_t i = stride; i < samples; ++i) {
         U a, b;
         std::memcpy(&a, row + i * sizeof(U), sizeof(U));
@@ -174,6 +202,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const bool lab = space == DS::ColorSpaceLab;
     const bool minIsWhite = d.photometric == 0;
     const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader>;
+    const bool predictorSums = formatPathOptions().registerPredictorSums;
     if (scale == 0) scale = 1;
     if (palette && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
     if (TiffLoadingLocal::isFloat<Loader> && d.predictor == 2 && sizeof(E) == 3) throw FileFormatError(FormatText("Damaged file!"));
@@ -305,9 +334,9 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             const std::size_t samples = std::size_t(bw) * k;
             if (d.predictor == 3) TiffLoadingLocal::undoFloatPredictor(row, scratch.data(), samples, k, unsigned(sizeof(E)));
             else if (d.predictor == 2) {
-                if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 8) TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
+                if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k, predictorSums);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k, predictorSums);
+                else if constexpr (sizeof(E) == 8) TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k, predictorSums);
             }
         }
         // Whole 8, 16, 32 and 64-bit integers are summed in place, as the floats' bit patterns.
@@ -315,10 +344,10 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         if constexpr (whole) {
             if (d.predictor == 2) {
                 const std::size_t samples = std::size_t(bw) * k;
-                if constexpr (sizeof(E) == 1) TiffLoadingLocal::undoIntegerPredictor<std::uint8_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k);
-                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k);
-                else TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k);
+                if constexpr (sizeof(E) == 1) TiffLoadingLocal::undoIntegerPredictor<std::uint8_t>(row, samples, k, predictorSums);
+                else if constexpr (sizeof(E) == 2) TiffLoadingLocal::undoIntegerPredictor<std::uint16_t>(row, samples, k, predictorSums);
+                else if constexpr (sizeof(E) == 4) TiffLoadingLocal::undoIntegerPredictor<std::uint32_t>(row, samples, k, predictorSums);
+                else TiffLoadingLocal::undoIntegerPredictor<std::uint64_t>(row, samples, k, predictorSums);
             }
         }
         const Loader view(row);

@@ -40,11 +40,22 @@ void TiffLZWCodec::Reset()
     // first: 00, then a byte whose lowest bit is set whatever the next code.
     oldStyle = b0 == 0 && (b1 & 1);
     earlyChange = oldStyle ? 0 : 1;
-    if (table.empty()) {
+    if (!packedTable && table.empty()) {
         table.assign(kMaxEntries, Entry{0, 0, 1});
         for (int i = 0; i < 256; ++i) table[std::size_t(i)].value = std::uint64_t(i);
     }
-    entries = kFirstFree;
+    if (packedTable && packed.empty()) {
+        // Single bytes: the byte and eight times the length 1.
+        packed.assign(kMaxEntries, 0);
+        for (int i = 0; i < 256; ++i) packed[std::size_t(i)] = std::uint64_t(i) | (std::uint64_t(8) << 56);
+        longOffset.assign(kMaxEntries, 0);
+        longLength.assign(kMaxEntries, 0);
+    }
+    // The packed decoder counts no entries before the first Clear.
+    entries = packedTable ? 0 : kFirstFree;
+    fullEntries = 0;
+    bitPos = 0;
+    prevPacked = 0;
     started = true;
     // A new strip starts where the stream stands (the caller has sought it): nothing read ahead
     // of the previous one counts.
@@ -69,7 +80,11 @@ void TiffLZWCodec::refill()
 // since the last Clear), where every table entry is a run of earlier output: the string of the
 // previous code and the first byte of the next one. The state lives in locals inside the loop
 // and goes back to the members on every way out, the throws included.
-bool TiffLZWCodec::fill(std::size_t want) { return oldStyle ? fillCodes<true>(want) : fillCodes<false>(want); }
+bool TiffLZWCodec::fill(std::size_t want)
+{
+    if (packedTable) return oldStyle ? fillPacked<true>(want) : fillPacked<false>(want);
+    return oldStyle ? fillCodes<true>(want) : fillCodes<false>(want);
+}
 
 // Codes are cut from a 64-bit buffer. While eight bytes of the input chunk remain it takes as
 // many whole bytes as fit in one load; near the chunk's end it takes one byte at a time, and only
@@ -243,6 +258,210 @@ bool TiffLZWCodec::fillCodes(std::size_t want)
         end += length;
         at = start;
         prev = int(c < size - 1 ? c : size - 1);
+    }
+    store();
+    return more;
+}
+
+// The decoder of fillCodes on the packed table, with as little work a code as it can: a code
+// is read straight from the input chunk at its bit position while four bytes from its first
+// one lie in the chunk; a string of up to seven bytes is one load of its entry and one
+// eight-byte store into the history; the previous code's entry, from which the next one is
+// made, stays in a register; and the rare cases (Clear and the end code, a code equal to the
+// next free one or beyond it, a full table, no string yet) leave the common path at two tests.
+// For those last two, `entries` is 0: the previous entry is then 0 before the first Clear, and
+// the count of entries goes on in fullEntries once the table is full.
+template <bool Lsb>
+bool TiffLZWCodec::fillPacked(std::size_t want)
+{
+    // The old style widens the codes one entry later.
+    constexpr std::uint32_t early = Lsb ? 0 : 1;
+    constexpr std::uint64_t kUnit = std::uint64_t(8) << 56;
+    constexpr std::uint64_t kBytes = (std::uint64_t(1) << 56) - 1;
+    constexpr std::uint32_t kLongShift = 64;
+    std::uint64_t bit = bitPos, pv = prevPacked;
+    std::uint32_t width = codeWidth, size = entries, full = fullEntries;
+    // The size at which the codes widen next, or the table fills.
+    std::uint32_t event = width < 12 ? (1u << width) - early : std::uint32_t(kMaxEntries);
+    std::size_t end = historyEnd, at = prevAt, taken = consumed;
+    std::uint64_t* const t = packed.data();
+    std::uint32_t* const offsets = longOffset.data();
+    std::uint16_t* const lengths = longLength.data();
+    const unsigned char* input = inBuffer.data();
+    std::size_t len = inLen;
+    // Below this bit position a code's four bytes lie in the chunk.
+    auto fastEndOf = [](std::size_t n) -> std::uint64_t { return n >= 4 ? 8 * std::uint64_t(n - 3) : 0; };
+    std::uint64_t fastEnd = fastEndOf(len);
+    auto store = [&] {
+        bitPos = bit, prevPacked = pv;
+        codeWidth = width, entries = size, fullEntries = full;
+        historyEnd = end, prevAt = at, consumed = taken;
+        inPos = std::size_t((bit + 7) >> 3);
+    };
+    constexpr std::size_t kRoom = kMaxEntries + 16;
+    if (historyCapacity < end + kRoom) growHistory(end + kRoom + 65536);
+    unsigned char* h = history.get();
+    std::size_t limit = historyCapacity - kRoom;
+    // The rows are filled once the history reaches `stop`; it grows once it passes `limit`.
+    std::size_t stop = taken + want;
+    std::size_t bound = std::min(stop, limit + 1);
+    // Near the chunk's end a code is put together a byte at a time, and the next chunk is read
+    // only when the code needs a bit of it: the stream then stands on the byte after the end
+    // code's last bit.
+    auto slowCode = [&]() -> unsigned {
+        unsigned c = 0, need = width;
+        while (need > 0) {
+            if ((bit >> 3) == len) {
+                store();
+                refill();
+                input = inBuffer.data();
+                len = inLen;
+                bit = 0;
+                fastEnd = fastEndOf(len);
+            }
+            const unsigned b = input[bit >> 3];
+            const unsigned used = unsigned(bit & 7), take = std::min(8 - used, need);
+            if constexpr (Lsb) c |= ((b >> used) & ((1u << take) - 1u)) << (width - need);
+            else c = (c << take) | ((b >> (8 - used - take)) & ((1u << take) - 1u));
+            bit += take;
+            need -= take;
+        }
+        return c;
+    };
+    auto code = [&]() __attribute__((always_inline)) -> unsigned {
+        if (__builtin_expect(bit < fastEnd, 1)) {
+            std::uint32_t word;
+            std::memcpy(&word, input + (bit >> 3), 4);
+            unsigned c;
+            if constexpr (Lsb) c = (word >> (bit & 7)) & ((1u << width) - 1u);
+            else c = (__builtin_bswap32(word) << (bit & 7)) >> (32 - width);
+            bit += width;
+            return c;
+        }
+        return slowCode();
+    };
+    // The entry of the previous string and the byte `first`. The top byte holds eight times the
+    // length, or 64 for a string of eight or more bytes, whose place and length are apart: its
+    // first seven bytes are the previous string's, which lies in the history from `at` to `end`.
+    auto make = [&](std::uint64_t first) __attribute__((always_inline)) -> std::uint64_t {
+        const std::uint32_t shift = std::uint32_t(pv >> 56);
+        if (__builtin_expect(shift < 56, 1)) return (pv + kUnit) | (first << shift);
+        lengths[size] = std::uint16_t(end - at + 1);
+        offsets[size] = std::uint32_t(at);
+        return (pv & kBytes) | (std::uint64_t(kLongShift) << 56);
+    };
+    // Entry c's string (entry value v) at the end of the history. A long string's first seven
+    // bytes go out with its entry, the rest in eight-byte pieces from its place, which lies at
+    // least seven bytes back: a piece never needs a byte a later piece writes (the first piece
+    // of a string that is its own previous code plus a byte reads that byte from the store).
+    auto put = [&](unsigned c, std::uint64_t v) __attribute__((always_inline)) {
+        std::memcpy(h + end, &v, 8);
+        const std::uint32_t shift = std::uint32_t(v >> 56);
+        if (__builtin_expect(shift < kLongShift, 1)) {
+            end += shift >> 3;
+            return;
+        }
+        const unsigned char* from = h + offsets[c];
+        const std::uint32_t length = lengths[c];
+        for (std::uint32_t i = 7; i < length; i += 8) {
+            std::uint64_t piece;
+            std::memcpy(&piece, from + i, 8);
+            std::memcpy(h + end + i, &piece, 8);
+        }
+        end += length;
+    };
+    // After an entry is defined: the codes widen, or the table is full.
+    auto grown = [&] {
+        if (__builtin_expect(++size == event, 0)) {
+            if (size == std::uint32_t(kMaxEntries)) {
+                full = size;
+                size = 0;
+            } else {
+                ++width;
+                event = width < 12 ? (1u << width) - early : std::uint32_t(kMaxEntries);
+            }
+        }
+    };
+    bool more = true;
+    for (;;) {
+        if (__builtin_expect(end >= bound, 0)) {
+            if (end >= stop) break;
+            store();
+            growHistory(historyCapacity * 2);
+            h = history.get();
+            limit = historyCapacity - kRoom;
+            bound = std::min(stop, limit + 1);
+        }
+        const unsigned c = code();
+        if (__builtin_expect(c - unsigned(kClear) < 2u, 0)) {
+            if (c == unsigned(kEnd)) {
+                more = false;
+                break;
+            }
+            size = kFirstFree;
+            width = 9;
+            event = (1u << width) - early;
+            // The entries that pointed into the history are gone: only what the rows have not
+            // yet taken stays.
+            if (taken > 0) {
+                std::memmove(h, h + taken, end - taken);
+                end -= taken;
+                stop -= taken;
+                taken = 0;
+                bound = std::min(stop, limit + 1);
+            }
+            const unsigned c2 = code();
+            if (c2 == unsigned(kEnd)) {
+                more = false;
+                break;
+            }
+            if (c2 >= 256) {
+                store();
+                damaged();
+            }
+            at = end;
+            h[end++] = static_cast<unsigned char>(c2);
+            pv = t[c2];
+            continue;
+        }
+        const std::size_t start = end;
+        if (__builtin_expect(c >= size, 0)) {
+            if (size == 0) {
+                if (pv == 0) {
+                    store();
+                    throw FileFormatError(FormatText("Read error!"));
+                }
+                // The table is full: as in fillCodes, only an old-style stream goes on, defining
+                // entries no code can name.
+                if (!oldStyle || full >= std::uint32_t(kOldStyleEntries)) {
+                    store();
+                    damaged();
+                }
+                ++full;
+                pv = t[c];
+                put(c, pv);
+                at = start;
+                continue;
+            }
+            if (c > size) {
+                store();
+                damaged();
+            }
+            // The entry being defined: the previous string and its own first byte.
+            const std::uint64_t made = make(pv & 0xFFu);
+            t[size] = made;
+            grown();
+            put(c, made);
+            at = start;
+            pv = made;
+            continue;
+        }
+        const std::uint64_t v = t[c];
+        t[size] = make(v & 0xFFu);
+        grown();
+        put(c, v);
+        at = start;
+        pv = v;
     }
     store();
     return more;

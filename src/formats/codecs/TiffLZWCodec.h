@@ -33,6 +33,9 @@ public:
     int EncodeRow(const unsigned char* row, int n) override;
 
     bool OldStyle() const { return oldStyle; }
+    // The table the strips from the next Reset on are decoded with: eight-byte entries (true,
+    // the default) or the sixteen-byte entries they replaced, which give the same rows.
+    void UsePackedTable(bool packed) { packedTable = packed; }
 
 protected:
     // The bytes of a decoded row before any colour conversion.
@@ -54,6 +57,8 @@ private:
     bool fill(std::size_t want);
     template <bool Lsb>
     bool fillCodes(std::size_t want);
+    template <bool Lsb>
+    bool fillPacked(std::size_t want);
     void growHistory(std::size_t capacity);
     void putCode(unsigned code);
     void writeOut();
@@ -69,6 +74,17 @@ private:
         std::uint32_t offset, length;
     };
     std::vector<Entry> table;
+    // The same table in eight bytes an entry: the first seven bytes of the string, lowest byte
+    // first (zeros past its end), and in the top byte eight times its length, or 64 for a string
+    // of eight or more bytes, whose length and offset in the history are in longLength and
+    // longOffset. The packed decoder reads the codes at bitPos, a bit position in the input
+    // chunk, and keeps the previous code's entry in prevPacked.
+    std::vector<std::uint64_t> packed;
+    std::vector<std::uint32_t> longOffset;
+    std::vector<std::uint16_t> longLength;
+    bool packedTable = true;
+    std::uint64_t bitPos = 0, prevPacked = 0;
+    std::uint32_t fullEntries = 0;
     std::uint32_t entries = kFirstFree;
     std::unique_ptr<unsigned char[]> history;
     std::size_t historyCapacity = 0, historyEnd = 0, consumed = 0, prevAt = 0;

@@ -2,6 +2,8 @@
 // (and libtiff), rows that split a string, and damaged strips.
 #include <cstring>
 #include <map>
+
+#include <QFile>
 #include <string>
 
 #include "CodecTestSupport.h"
@@ -515,4 +517,163 @@ TEST(LZW, TheStreamStandsRightAfterTheEndCode)
                     ++cases;
                 }
     EXPECT_EQ(cases, 6 * 2 * 2 * 3);
+}
+
+namespace {
+
+// A strip decoded in rows of `rowLength` bytes, with the packed table or the sixteen-byte one:
+// the rows up to the first error, its text, and where the stream stands after the last row.
+struct TableRun {
+    QByteArray rows;
+    std::string error;
+    qint64 position = -1;
+};
+
+TableRun decodeWithTable(bool packedTable, const QByteArray& strip, int rowLength, size_t rows)
+{
+    TableRun out;
+    Memory m(strip + QByteArray("bytes that follow", 17));
+    FF::TiffFileStruct file(&m.device, 0x4949);
+    auto codec = std::make_shared<C::TiffLZWCodec>(&file);
+    file.SetCodec(codec);
+    codec->UsePackedTable(packedTable);
+    codec->Reset();
+    std::vector<unsigned char> row(static_cast<size_t>(rowLength));
+    try {
+        for (size_t r = 0; r < rows; ++r) {
+            if (file.ReadDecoded(row.data(), unsigned(rowLength)) != rowLength) {
+                out.error = "short row";
+                break;
+            }
+            out.rows.append(reinterpret_cast<const char*>(row.data()), rowLength);
+        }
+    } catch (const FF::FileFormatError& e) {
+        out.error = e.Message().toStdString();
+    }
+    out.position = file.Position();
+    return out;
+}
+
+// Valid codes picked at random: single bytes, earlier entries and, one time in `selfOdds`, the
+// entry being defined, whose strings grow long; a Clear every `clearEvery` codes (0: never, so
+// that the table fills). Ends with the end code.
+QByteArray randomCodes(unsigned seed, size_t count, bool oldStyle, size_t clearEvery, unsigned selfOdds)
+{
+    std::mt19937 rng(seed);
+    const unsigned early = oldStyle ? 0 : 1;
+    std::vector<std::pair<unsigned, unsigned>> codes;
+    unsigned size = 0, width = 9;
+    for (size_t i = 0; i < count; ++i) {
+        if (size == 0 || (clearEvery && i % clearEvery == 0)) {
+            codes.push_back({256, width});
+            width = 9;
+            codes.push_back({unsigned(rng() % 256), width});
+            size = 258;
+            continue;
+        }
+        unsigned c;
+        if (size < 4096 && rng() % selfOdds == 0) {
+            c = size;
+        } else {
+            c = unsigned(rng() % std::min(size, 4096u));
+            if (c == 256 || c == 257) c = unsigned(rng() % 256);
+        }
+        codes.push_back({c, width});
+        ++size;
+        width = std::min(12u, bitsOf(size + early));
+    }
+    codes.push_back({257, width});
+    return pack(codes, oldStyle);
+}
+
+}  // namespace
+
+// The packed table against the sixteen-byte one it replaced, row for row, error for error, and
+// the stream's place after the end code: strips that tiffcp compressed (with and without the
+// predictor, both byte orders) from grainy pictures ImageMagick drew, of 1, 2, 3 and 4 samples a
+// pixel, 8 and 16 bits; and code streams with long strings, full tables, cut short and damaged.
+TEST(LZW, PackedTableGivesTheSixteenByteTablesRowsAndErrors)
+{
+    std::vector<std::pair<QByteArray, std::string>> strips;
+    if (haveTool("convert") && haveTool("tiffcp")) {
+        QTemporaryDir dir;
+        struct Picture {
+            int width, height;
+            const char* colours;  // ImageMagick's options for the samples
+        };
+        const Picture pictures[] = {{1, 40, "gray"}, {63, 40, "rgb"}, {64, 40, "rgba"}, {65, 40, "graya"}, {1500, 90, "rgb"}};
+        for (const Picture& p : pictures)
+            for (int depth : {8, 16}) {
+                const QString source = dir.filePath(QString("src-%1-%2.tif").arg(p.width).arg(depth));
+                QStringList args = {"-seed", "3", "-size", QString("%1x%2").arg(p.width).arg(p.height), "plasma:fractal",
+                                    "-attenuate", "0.4", "+noise", "Gaussian"};
+                const QString colours(p.colours);
+                if (colours.startsWith("gray")) args << "-colorspace" << "gray";
+                if (colours.endsWith("a")) args << "(" << "+clone" << "-colorspace" << "gray" << ")" << "-alpha" << "off" << "-compose" << "copy_opacity" << "-composite";
+                else args << "-alpha" << "off";
+                args << "-depth" << QString::number(depth) << "-compress" << "none" << source;
+                ASSERT_TRUE(run("convert", args));
+                for (const char* method : {"lzw", "lzw:2"})
+                    for (const char* order : {"-L", "-B"}) {
+                        const QString out = dir.filePath("lzw.tif");
+                        QFile::remove(out);
+                        ASSERT_TRUE(run("tiffcp", {"-c", method, order, "-r", "16", source, out}));
+                        TiffStrips s;
+                        ASSERT_TRUE(readTiff(out, s));
+                        ASSERT_EQ(s.compression, COMPRESSION_LZW);
+                        const std::map<QString, uint16_t> samples = {{"gray", 1}, {"graya", 2}, {"rgb", 3}, {"rgba", 4}};
+                        ASSERT_EQ(s.samples, samples.at(colours));
+                        for (size_t i = 0; i < s.raw.size(); ++i)
+                            strips.push_back({s.raw[i], QString("%1x%2 %3 %4 bits %5 %6 strip %7")
+                                                            .arg(p.width).arg(p.height).arg(p.colours).arg(depth)
+                                                            .arg(method).arg(order).arg(i).toStdString()});
+                    }
+            }
+    } else {
+        ADD_FAILURE() << "ImageMagick or tiffcp missing";
+    }
+    const size_t madeByTools = strips.size();
+    unsigned seed = 1;
+    for (bool oldStyle : {false, true}) {
+        const std::string style = oldStyle ? " old style" : " standard";
+        strips.push_back({randomCodes(seed++, 30000, oldStyle, 3000, 40), "random codes" + style});
+        strips.push_back({randomCodes(seed++, 30000, oldStyle, 3000, 3), "long strings" + style});
+        strips.push_back({randomCodes(seed++, 6000, oldStyle, 0, 50), "a full table" + style});
+        // The old style's last entry, and one past it.
+        strips.push_back({randomCodes(seed++, 4862, oldStyle, 0, 50), "a table full to its last entry" + style});
+        strips.push_back({randomCodes(seed++, 4863, oldStyle, 0, 50), "a table one entry past full" + style});
+        strips.push_back({modelLZW(randomBytes(50000, seed++, 4), oldStyle), "model coder" + style});
+    }
+    // Hostile variants of a few: cut short, a byte changed, codes beyond the table.
+    const size_t whole = strips.size();
+    for (size_t i = madeByTools > 0 ? madeByTools - 1 : 0; i < whole; ++i) {
+        const QByteArray good = strips[i].first;
+        const std::string name = strips[i].second;
+        for (int cut : {1, 2, 3, 5, 4096, good.size() / 3, good.size() - 2})
+            if (cut > 0 && cut < good.size()) strips.push_back({good.left(cut), name + " cut at " + std::to_string(cut)});
+        std::mt19937 rng{unsigned(i)};
+        for (int flip = 0; flip < 6; ++flip) {
+            QByteArray bad = good;
+            const int at = int(rng() % unsigned(bad.size()));
+            bad[at] = char(bad[at] ^ char(1 + rng() % 255));
+            strips.push_back({bad, name + " byte " + std::to_string(at) + " changed"});
+        }
+    }
+    strips.push_back({pack({{256, 9}, {65, 9}, {259, 9}, {257, 9}}, false), "a code past the next free one"});
+    strips.push_back({pack({{256, 9}, {65, 9}, {66, 9}, {4000, 10}, {257, 10}}, false), "a code far past the table"});
+    strips.push_back({pack({{65, 9}, {66, 9}, {257, 9}}, false), "no Clear first"});
+    strips.push_back({pack({{256, 9}, {300, 9}, {257, 9}}, false), "a Clear and then no byte"});
+    ASSERT_GT(madeByTools, size_t(100));
+    int compared = 0;
+    for (const auto& [strip, what] : strips)
+        for (int rowLength : {1, 7, 64, 3000, 70000}) {
+            const size_t rows = std::min(size_t(strip.size()) * 40, size_t(1) << 21) / size_t(rowLength) + 2;
+            const TableRun sixteen = decodeWithTable(false, strip, rowLength, rows);
+            const TableRun packed = decodeWithTable(true, strip, rowLength, rows);
+            ASSERT_EQ(packed.error, sixteen.error) << what << ", rows of " << rowLength;
+            ASSERT_TRUE(packed.rows == sixteen.rows) << what << ", rows of " << rowLength;
+            ASSERT_EQ(packed.position, sixteen.position) << what << ", rows of " << rowLength;
+            ++compared;
+        }
+    EXPECT_GT(compared, 1000);
 }

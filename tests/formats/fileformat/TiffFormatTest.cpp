@@ -1247,6 +1247,54 @@ TEST(TiffReading, StripRowsReadInPlaceGiveTheRowReadersBytes)
     }
 }
 
+// The horizontal predictor undone with a pixel's running sums in registers gives the pixels of
+// the sums taken in memory: every whole sample size, one to five samples a pixel (five take the
+// general loop), with and without alpha, signed and floating-point samples, strips of both byte
+// orders, tiles and separate planes, LZW and Deflate, at the sizes around a tile's width.
+TEST(TiffReading, PredictorSumsInRegistersGiveTheSumsInMemory)
+{
+    using namespace TiffFormatTestLocal;
+    QTemporaryDir dir;
+    struct Kind {
+        unsigned bits, sampleFormat, photometric, samples;
+        bool alpha;
+    };
+    const Kind kinds[] = {{8, 1, 1, 1, false},  {8, 1, 1, 2, true},   {8, 1, 2, 3, false},  {8, 1, 2, 4, true},
+                          {8, 1, 5, 5, true},   {16, 1, 1, 1, false}, {16, 1, 1, 2, true},  {16, 1, 2, 3, false},
+                          {16, 1, 2, 4, true},  {16, 1, 5, 5, true},  {16, 2, 1, 1, false}, {32, 1, 1, 1, false},
+                          {32, 3, 2, 3, false}, {32, 3, 2, 4, true},  {64, 1, 1, 1, false}};
+    const unsigned sizes[][2] = {{1, 1}, {63, 5}, {64, 9}, {65, 7}, {300, 70}};
+    struct Layout {
+        unsigned planar, tile, rowsPerStrip;
+        bool big;
+    };
+    const Layout layouts[] = {{1, 0, 16, false}, {1, 0, 7, true}, {1, 16, 0, false}, {2, 0, 16, false}};
+    int count = 0;
+    for (const Kind& k : kinds)
+        for (const auto& size : sizes)
+            for (const Layout& l : layouts)
+                for (unsigned compression : {5u, 8u}) {
+                    const std::string name = "sums" + std::to_string(count++);
+                    const Shape s{name.c_str(), k.bits, k.sampleFormat, k.photometric, k.samples, k.alpha, l.planar, l.tile,
+                                  l.rowsPerStrip, compression, 2, l.big, size[0], size[1]};
+                    SCOPED_TRACE(::testing::Message() << k.bits << " bits, format " << k.sampleFormat << ", " << k.samples
+                                                      << " samples, " << size[0] << " x " << size[1] << ", planar " << l.planar
+                                                      << ", tile " << l.tile << ", compression " << compression
+                                                      << (l.big ? ", big-endian" : ""));
+                    const QString path = writeFixture(dir.path(), s, makeImage(s, 31 + unsigned(count)));
+                    std::vector<unsigned char> bytes[2];
+                    for (int sums : {0, 1}) {
+                        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.registerPredictorSums = sums != 0; });
+                        const Loaded loaded = load(path);
+                        FF::formatPathOptions.set({});
+                        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+                        bytes[sums] = planeBytes(loaded.plane);
+                    }
+                    ASSERT_FALSE(bytes[1].empty());
+                    ASSERT_TRUE(bytes[0] == bytes[1]);
+                }
+}
+
 // Uncompressed strips with the file's blocks reserved before they are written: the bytes of the
 // save without the reservation, on one worker thread and on all, and no block reserved beyond the
 // file's end.
