@@ -386,6 +386,16 @@ void BM_Bevel20DetailedByColumns(benchmark::State& state)
     layerPathOptions.set({});
 }
 
+// The bevel on one thread with the blocks of 256 x 256 of several threads (the path before the
+// blocks of one thread were of 512 x 512).
+void BM_Bevel20DetailedNarrowBlocks(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.reliefBlocksWideOnOneThread = false; });
+    Bevel e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
 void BM_EffectBlurDetailed(benchmark::State& state) { RunEffectBlur(state, true); }
 
 void BM_OpenCVGaussianDetailed(benchmark::State& state)
@@ -473,4 +483,5 @@ BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeF
 BENCHMARK(BM_ColorStrokeDetailed)->ArgsProduct({{TypeUInt8}, {10, 100, 200}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColorStrokeDetailedByColumns)->ArgsProduct({{TypeUInt8}, {10, 200}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20DetailedByColumns)->ArgsProduct({{TypeUInt8}, {1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Bevel20DetailedNarrowBlocks)->ArgsProduct({{TypeUInt8}, {1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVDistanceTransformDetailed)->Unit(benchmark::kMillisecond);

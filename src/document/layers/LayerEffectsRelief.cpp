@@ -715,8 +715,11 @@ void RenderRelief(const tRegion<int>& T, RectT<int>& bounds, const DataChannel& 
         std::vector<RectT<int>> shaded(tight ? lit.size() : 0);
         if (skipQuiet && !MarkEdgeCells(alpha, bb, N + 1, theta, style == 2, lit, stop, buffers, lanes)) return;
         // The blocks go to the worker pool, each with the scratch of its thread; each writes
-        // only the tiles of its own block into the two planes.
-        const std::vector<RectT<int>> blocks = TileBlocks(bb, skipQuiet ? 256 : 512);
+        // only the tiles of its own block into the two planes. Passing over quiet cells, blocks
+        // of 256 share the work among the threads; on one thread, blocks of 512 read the field's
+        // margin around them (the relief's reach and the gradients' taps) fewer times.
+        const bool wideBlocks = !skipQuiet || (options.reliefBlocksWideOnOneThread && workThreadCount() <= 1);
+        const std::vector<RectT<int>> blocks = TileBlocks(bb, wideBlocks ? 512 : 256);
         ForEachEffectPart(buffers, int64_t(blocks.size()), [&](int64_t part, BufferMgr& own) {
             if (Stopped(stop)) return;
             // The box of the block's lit cells goes through the distance field; the quiet cells

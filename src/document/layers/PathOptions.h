@@ -50,6 +50,12 @@ struct alignas(8) LayerPathOptions {
     // of one block after another, each lowering the whole buffer it reads, and one write (true
     // in production; the same bits; tests and benchmarks compare).
     bool strokeBlocksOnPool : 1 = true;
+    // Whether the relief, passing over quiet cells on one thread, cuts its box into blocks of at
+    // most 512 x 512 (each block's distance field reads a margin of the relief's reach and the
+    // gradients' taps around it, so fewer blocks read fewer samples twice) instead of 256 x 256,
+    // the size that shares the blocks among several threads (true in production; the same bits;
+    // tests and benchmarks compare).
+    bool reliefBlocksWideOnOneThread : 1 = true;
 };
 
 // The options in force: layerPathOptions() reads them; layerPathOptions.set and

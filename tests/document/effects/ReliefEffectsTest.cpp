@@ -1627,3 +1627,65 @@ TEST(ReliefEffects, FieldByRowsGivesTheBitsOfTheColumns)
 }
 
 }  // namespace ReliefEffectsTestLocal
+
+namespace ReliefEffectsTestLocal {
+
+// On one thread, the relief cut into blocks of 512 gives the bits of blocks of 256 (and of the
+// blocks of several threads): every sample type and style, relief sizes from one sample to
+// beyond a cell, smoothings from none to the largest, sizes about a tile's and of several blocks
+// of either size, layers of one value and scattered dots, whole renders and dirty pieces.
+TEST(ReliefEffects, WideBlocksOnOneThreadGiveTheBitsOfTheNarrowOnes)
+{
+    const EffectPathGuard guard;
+    ThreadLimitGuard threads;
+    struct Setting {
+        int style, size, smooth, border;
+    };
+    const Setting settings[] = {{0, 20, 5, 50}, {1, 1, 0, 10}, {2, 7, 12, 30}, {0, 64, 2, 99}, {1, 150, 50, 1}, {2, 33, 0, 70}};
+    const SizeT<int> sizes[] = {SizeT<int>(1, 1),    SizeT<int>(63, 63),   SizeT<int>(64, 64),
+                                SizeT<int>(65, 65),  SizeT<int>(300, 260), SizeT<int>(1100, 700)};
+    std::mt19937 rng(97);
+    int round = 0;
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (const SizeT<int>& size : sizes)
+            for (const Setting& st : settings) {
+                ++round;
+                if (size.width * size.height > 100000 && round % 3 != 0) continue;  // a third of the large ones
+                SCOPED_TRACE(testing::Message() << "type " << t << " " << size.width << "x" << size.height << " style "
+                                                << st.style << " size " << st.size << " smooth " << st.smooth);
+                DataChannel alpha(size, t);
+                const int ground = round % 5 == 0 ? 255 : 0;
+                RandomShapes(alpha, uint32_t(rng()), ground);
+                Paint(alpha, uint32_t(rng()), RectT<int>(size.width / 3, size.height / 4, size.width / 3 + 40, size.height / 4 + 30));
+                if (round % 2 == 1)  // scattered dots: lit cells apart in the blocks
+                    for (int y = 5; y < size.height; y += 200)
+                        for (int x = 9; x < size.width; x += 170) Put(alpha, x, y, ground > 128 ? 0 : 255);
+                Bevel e;
+                e.rwParams().position = st.style;
+                e.rwParams().size = st.size;
+                e.rwParams().smooth = st.smooth;
+                e.rwParams().border = st.border;
+                e.rwParams().angle = int(rng() % 360);
+                const RectT<int> all(0, 0, size.width, size.height);
+                int x0 = int(rng() % unsigned(size.width)), y0 = int(rng() % unsigned(size.height));
+                const RectT<int> piece(x0, y0, std::min(size.width, x0 + 1 + int(rng() % 300)),
+                                       std::min(size.height, y0 + 1 + int(rng() % 300)));
+                std::vector<uint8_t> want[2];
+                // 0: blocks of 256 on one thread; 1: of 512 on one thread; 2: several threads.
+                for (int path = 0; path < 3; ++path) {
+                    layerPathOptions.change([&](LayerPathOptions& o) { o.reliefBlocksWideOnOneThread = path > 0; });
+                    setWorkThreadCount(path == 2 ? 2 + int(rng() % 5) : 1);
+                    for (int part = 0; part < 2; ++part) {
+                        PixelPlane out = MakeOutput(t, size);
+                        BufferMgr buffers;
+                        RectT<int> bounds = all;
+                        std::atomic<int> stop{0};
+                        e.Apply(DirtyOf(tRegion<int>(part == 0 ? all : piece)), alpha, 1.0f, out, bounds, stop, buffers);
+                        if (path == 0) want[part] = RawPlane(out);
+                        else ASSERT_EQ(RawPlane(out), want[part]) << "path " << path << " part " << part;
+                    }
+                }
+            }
+}
+
+}  // namespace ReliefEffectsTestLocal
