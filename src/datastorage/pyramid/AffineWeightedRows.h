@@ -374,12 +374,31 @@ NEMRO_PAIRS_AVX2 __m256 reciprocalAlphaWeightsAVX2(__m256 a)
     return _mm256_fmadd_ps(_mm256_fnmadd_ps(q, full, a), r, q);
 }
 
+// A window of 8 samples as floats, as the eight-column rows convert it.
+template <typename T>
+NEMRO_PAIRS_AVX2 __m256 scaledWindowAVX2(const T* r)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm256_loadu_ps(r);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r))));
+    else
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))));
+}
+
 template <typename T>
 NEMRO_PAIRS_AVX2 const ScaledState::Slot& pairedAlphaTapsAVX2(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
 {
     bool fresh;
     ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
-    if (fresh) {
+    if (fresh && !std::is_same_v<T, float> && s.narrow) {
+        // Each window's weights once, then permuted: the same lanes' arithmetic.
+        for (int q = 0; q < s.groups; ++q) {
+            const __m256 lo = reciprocalAlphaWeightsAVX2<T>(scaledWindowAVX2<T>(r + s.base[q]));
+            _mm256_store_ps(slot.a + 8 * q, _mm256_permutevar8x32_ps(lo, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx0 + 8 * q))));
+            _mm256_store_ps(slot.b + 8 * q, _mm256_permutevar8x32_ps(lo, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx1 + 8 * q))));
+        }
+    } else if (fresh) {
         scaledTapsOf<T>(s, r, slot.a, slot.b);
         if constexpr (!std::is_same_v<T, float>)
             for (int k = 0; k < 8 * s.groups; k += 8) {
