@@ -530,9 +530,17 @@ NEMRO_PAIRS_AVX2 void pairedGroupsAVX2(const ScaledRows& s, const PairedChannels
             const __m256 ta = _mm256_load_ps(a0[c] + k), tb = _mm256_load_ps(b0[c] + k);
             const __m256 tc = _mm256_load_ps(a1[c] + k), td = _mm256_load_ps(b1[c] + k);
             storePairedAVX2<T, !Fills>(pairedMeanAVX2<T, Fills>(p, ta, tb, tc, td, fill[c]), p.above, mask, hold[c], o[c] + k);
-            if constexpr (Two)
+        }
+        // The second row's channels after the first's, their taps loaded again: with sixteen
+        // registers, both rows' weights and sums live at once spill to the stack.
+        if constexpr (Two) {
+#pragma GCC unroll 4
+            for (int c = 0; c < NC; ++c) {
+                const __m256 ta = _mm256_load_ps(a0[c] + k), tb = _mm256_load_ps(b0[c] + k);
+                const __m256 tc = _mm256_load_ps(a1[c] + k), td = _mm256_load_ps(b1[c] + k);
                 storePairedAVX2<T, !Fills>(pairedMeanAVX2<T, Fills>(p2, ta, tb, tc, td, fill[c]), p2.above, mask2, hold[c],
                                            o[c] + kSide + k);
+            }
         }
         if (alpha) {
             storePairedAlphaAVX2<T>(p, held, holdAlpha, alpha + k);
