@@ -1386,7 +1386,8 @@ void checkWeightedRows(uint64_t seed)
 {
     Nemro::TestSupport::Random rng(seed);
     const int type = ChannelTest::typeCode<T>();
-    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}};
+    // Every fifth round also maps two or four colour channels (the paired rows fix their count).
+    const std::vector<Channel> sets[] = {{Gray}, {Red, Green, Blue}, {Red, Green}, {Cyan, Magenta, Yellow, Black}};
     // 21: destinations of one tile with border columns on both sides.
     const int sides[] = {1, 2, 21, 63, 64, 65, 127, 129, 600};
     // Destination to source; 0 stands for a rotation, kShrunkRotation for one that also shrinks by
@@ -1421,59 +1422,61 @@ void checkWeightedRows(uint64_t seed)
                 m.m32 = (fy < 0 ? sh : 0) + offsets[size_t(round + 2) % std::size(offsets)];
             }
             const IRect rect = round % 5 == 1 ? IRect(-3, 5, dw - 7, dh + 4) : (round % 5 == 3 ? rng.rect(IRect(0, 0, dw, dh), 8) : IRect(0, 0, dw, dh));
-            const std::vector<Channel>& ids = sets[size_t(round % 2)];
-            const bool dstAlpha = round % 3 == 1;
-            PixelFormat format, dstFormat;
-            for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
-            format.addChannel(Alpha, type);
-            if (dstAlpha) dstFormat.addChannel(Alpha, type);
-            PixelPlane src(format, ISize(sw, sh));
-            for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
-            setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh, round % 4 != 2).data(),
-                    unsigned(sw * int(sizeof(T))));
-            // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
-            // per-pixel loop, the general paths, the first form with the box reductions sample
-            // by sample and opaque whole tiles copied before they are written, the first form
-            // with every tap gathered and the box reductions row by row (the forms before the
-            // windowed taps and paired boxes) on one thread, and the first form with the weighted
-            // rows of axis-aligned maps one row a pass (the form before their pairs) on four
-            // threads and on one.
-            // Every fourth round the destination holds noise (its tiles not of one value each).
-            std::vector<std::vector<T>> dstNoise;
-            if (round % 4 == 0)
-                for (size_t c = 0; c < ids.size() + (dstAlpha ? 1 : 0); ++c) dstNoise.push_back(noise<T>(rng, dw, dh));
-            constexpr int kForms = 9;
-            std::vector<std::vector<T>> results[kForms];
-            for (int form = 0; form < kForms; ++form) {
-                setWorkThreadCount(form == 1 || form == 6 || form == 8 ? 1 : 4);
-                pyramidPathOptions.change([&](PyramidPathOptions& o) {
-                    o.weightedRowPairs = form < 7;
-                    o.wideRows = form != 2;
-                    o.weightedRows = form <= 2 || form >= 5;
-                    o.fastPaths = form != 4;
-                    o.boxedRows = form != 5;
-                    o.opaqueWholeTiles = form != 5;
-                    o.windowedTaps = form != 6;
-                    o.pairedBoxes = form != 6;
-                });
-                PixelPlane dst(dstFormat, ISize(dw, dh));
-                // A destination that is not blank, for the pixels left alone.
-                size_t next = 0;
-                for (Channel c : dst.channelSet(FilterAll)) {
-                    const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
-                    if (dstNoise.empty()) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
-                    else setData(*dst.channelReadWrite(c), dst.bounds(), dstNoise[next++].data(), unsigned(dw * int(sizeof(T))));
+            for (int set = round % 2; set < 4; set += round % 5 == 4 ? 2 : 4) {
+                const std::vector<Channel>& ids = sets[size_t(set)];
+                const bool dstAlpha = round % 3 == 1;
+                PixelFormat format, dstFormat;
+                for (Channel c : ids) format.addChannel(c, type), dstFormat.addChannel(c, type);
+                format.addChannel(Alpha, type);
+                if (dstAlpha) dstFormat.addChannel(Alpha, type);
+                PixelPlane src(format, ISize(sw, sh));
+                for (Channel c : ids) setData(*src.channelReadWrite(c), src.bounds(), noise<T>(rng, sw, sh).data(), unsigned(sw * int(sizeof(T))));
+                setData(*src.channelReadWrite(Alpha), src.bounds(), regionAlpha<T>(rng, sw, sh, round % 4 != 2).data(),
+                        unsigned(sw * int(sizeof(T))));
+                // Forms: the weighted rows on four threads and on one, their eight-pixel runs alone, the
+                // per-pixel loop, the general paths, the first form with the box reductions sample
+                // by sample and opaque whole tiles copied before they are written, the first form
+                // with every tap gathered and the box reductions row by row (the forms before the
+                // windowed taps and paired boxes) on one thread, and the first form with the weighted
+                // rows of axis-aligned maps one row a pass (the form before their pairs) on four
+                // threads and on one.
+                // Every fourth round the destination holds noise (its tiles not of one value each).
+                std::vector<std::vector<T>> dstNoise;
+                if (round % 4 == 0)
+                    for (size_t c = 0; c < ids.size() + (dstAlpha ? 1 : 0); ++c) dstNoise.push_back(noise<T>(rng, dw, dh));
+                constexpr int kForms = 9;
+                std::vector<std::vector<T>> results[kForms];
+                for (int form = 0; form < kForms; ++form) {
+                    setWorkThreadCount(form == 1 || form == 6 || form == 8 ? 1 : 4);
+                    pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                        o.weightedRowPairs = form < 7;
+                        o.wideRows = form != 2;
+                        o.weightedRows = form <= 2 || form >= 5;
+                        o.fastPaths = form != 4;
+                        o.boxedRows = form != 5;
+                        o.opaqueWholeTiles = form != 5;
+                        o.windowedTaps = form != 6;
+                        o.pairedBoxes = form != 6;
+                    });
+                    PixelPlane dst(dstFormat, ISize(dw, dh));
+                    // A destination that is not blank, for the pixels left alone.
+                    size_t next = 0;
+                    for (Channel c : dst.channelSet(FilterAll)) {
+                        const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
+                        if (dstNoise.empty()) dst.channelReadWrite(c)->fillRect(dst.bounds(), &start);
+                        else setData(*dst.channelReadWrite(c), dst.bounds(), dstNoise[next++].data(), unsigned(dw * int(sizeof(T))));
+                    }
+                    if constexpr (cubic) EXPECT_TRUE((bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+                    else EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
+                    for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
                 }
-                if constexpr (cubic) EXPECT_TRUE((bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
-                else EXPECT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, nullptr)));
-                for (Channel c : dst.channelSet(FilterAll)) results[form].push_back(samples<T>(*dst.channelReadOnly(c)));
+                setWorkThreadCount(previousThreads);
+                pyramidPathOptions.set({});  // the production paths
+                ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
+                    << "seed " << seed << " of " << ids.size() << " channels" << " +alpha"
+                    << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
+                    << " map " << m.m11 << " " << m.m12 << " " << m.m21 << " " << m.m22 << " " << m.m31 << " " << m.m32;
             }
-            setWorkThreadCount(previousThreads);
-            pyramidPathOptions.set({});  // the production paths
-            ASSERT_TRUE(sameAsTheFirstForm<T>(results, kForms))
-                << "seed " << seed << " of " << ids.size() << " channels" << " +alpha"
-                << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " factor " << f
-                << " map " << m.m11 << " " << m.m12 << " " << m.m21 << " " << m.m22 << " " << m.m31 << " " << m.m32;
         }
 }
 

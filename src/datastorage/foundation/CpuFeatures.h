@@ -23,6 +23,13 @@ inline bool cpuHasAVX2()
     return have;
 }
 
+// AVX2 and the fused multiply-adds beside it.
+inline bool cpuHasAVX2FMA()
+{
+    static const bool have = cpuHasAVX2() && __builtin_cpu_supports("fma");
+    return have;
+}
+
 // AVX-512 foundation and byte/word instructions.
 inline bool cpuHasAVX512BW()
 {

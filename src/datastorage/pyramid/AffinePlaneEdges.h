@@ -117,10 +117,14 @@ static void tableRows(const PlanePart<T, K>& part, PlaneWork<T, K>& work, const 
         T* const rowAlpha = piece.writesAlpha ? piece.outA : nullptr;
         const T* const alphaBlock = work.held.alphaBlock.data();
         if (piece.pairedRows) {
-            const auto pairs = n == 1   ? weightedRowPairsAVX512<T, 1>
-                               : n == 2 ? weightedRowPairsAVX512<T, 2>
-                               : n == 3 ? weightedRowPairsAVX512<T, 3>
-                                        : weightedRowPairsAVX512<T, 4>;
+            const auto pairs = c.rows.wide ? (n == 1   ? weightedRowPairsAVX512<T, 1>
+                                              : n == 2 ? weightedRowPairsAVX512<T, 2>
+                                              : n == 3 ? weightedRowPairsAVX512<T, 3>
+                                                       : weightedRowPairsAVX512<T, 4>)
+                                           : (n == 1   ? weightedRowPairsAVX2<T, 1>
+                                              : n == 2 ? weightedRowPairsAVX2<T, 2>
+                                              : n == 3 ? weightedRowPairsAVX2<T, 3>
+                                                       : weightedRowPairsAVX2<T, 4>);
             pairs(c.rows, scaledStates.data(), *alphaState, work.blockPointers.data(), alphaBlock, stride, rt.rows, P.height(),
                   rh, work.outs.data(), at, rowFills, rowAlpha, piece.holding ? piece.holds : nullptr);
         } else {

@@ -276,7 +276,7 @@ static void weightedTables(const PlaneMap<T, K>& map, const PlanePart<T, K>& par
     if (!c.scaled) return;
     piece.weightedColumns = &c;
     piece.weightedRows = &work.held.rows.template get<K>(m, scale, map.H, E.top, rh, P);
-    piece.pairedRows = c.rows.wide && n <= 4 && map.paths.weightedRowPairs;
+    piece.pairedRows = (c.rows.wide || cpuHasAVX2FMA()) && n <= 4 && map.paths.weightedRowPairs;
     if (c.allInner && piece.weightedRows->allInner) {
         bool holding = piece.pairedRows;
         for (int i = 0; i < n && holding; ++i) holding = part.dstCh[size_t(i)]->getTileMonotoneValue(piece.tn, &piece.holds[i]);

@@ -278,7 +278,7 @@ struct PlanePiece {
     // Alpha-weighted tiles of axis-aligned maps: the column and row tables of the weighted rows.
     const ColumnTables* weightedColumns = nullptr;
     const RowTables* weightedRows = nullptr;
-    // The weighted rows in pairs (weightedRowPairsAVX512), and with `holding`, the old values of a
+    // The weighted rows in pairs (weightedRowPairsAVX512 or AVX2), and with `holding`, the old values of a
     // whole destination tile of one value per channel, which they write into the pixels they
     // would leave alone.
     bool pairedRows = false, holding = false;

@@ -32,8 +32,8 @@ struct ScaledColumns {
     uint16_t use[kRowsSide / 8] = {};  // the columns a group writes
     int groups = 0;
     bool wide = false;
-    // Every group's taps lie within the first 16 samples of its window (wide groups of maps that
-    // enlarge by about 2 or more): the taps come from one conversion of 16 samples.
+    // Every group's taps lie within the first half of its window (16 samples of wide groups, 8 of
+    // the others: maps that enlarge by about 2 or more): the taps come from one conversion.
     bool narrow = false;
     // The integer rows of quarter fractions: every used column's fraction is a quarter and its
     // weight one less it. The sixteen-column form's tables: 8-bit, tap indices into the 16-bit

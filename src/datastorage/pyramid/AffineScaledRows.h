@@ -60,7 +60,7 @@ struct ScaledRows : AffineRows::ScaledColumns {
     bool setColumnsEight(const int* i0, const int* i1, const float* f, const float* g, const bool* on, int n)
     {
         groups = (n + 7) / 8;
-        narrow = false;
+        narrow = pyramidPathOptions().narrowTaps;
         for (int q = 0; q < groups; ++q) {
             int lo = INT_MAX, hi = INT_MIN;
             unsigned mask = 0;
@@ -72,6 +72,7 @@ struct ScaledRows : AffineRows::ScaledColumns {
                 }
             if (mask == 0) lo = hi = 0;
             if (lo < 0 || int64_t(hi) - lo > 15) return false;
+            if (hi - lo > 7) narrow = false;
             base[q] = lo;
             use[q] = uint16_t(mask);
             for (int i = 8 * q; i < 8 * q + 8; ++i) {

@@ -14,8 +14,9 @@ bool ns_affineTesting::quarterRowsMatchFloatRows()
 }
 bool ns_affineTesting::reciprocalAlphaWeightsExact()
 {
-    if (!cpuHasAVX512BWVL()) return true;
-    return reciprocalAlphaWeightsMatch<uint8_t>() && reciprocalAlphaWeightsMatch<uint16_t>();
+    if (cpuHasAVX512BWVL() && !(reciprocalAlphaWeightsMatch<uint8_t>() && reciprocalAlphaWeightsMatch<uint16_t>())) return false;
+    if (cpuHasAVX2FMA() && !(reciprocalAlphaWeightsMatchAVX2<uint8_t>() && reciprocalAlphaWeightsMatchAVX2<uint16_t>())) return false;
+    return true;
 }
 
 RectT<int> nearestTransformBounds(const RectT<int>& r, const DAffine& m)

@@ -107,7 +107,7 @@ namespace ns_affineTesting {
 bool quarterRowsMatchFloatRows();
 // Whether the reciprocal form of the integer alpha weights of the paired alpha-weighted rows
 // (PyramidPathOptions::weightedRowPairs) gives the bits of the division a / full for every
-// 8-bit and 16-bit sample value (true without AVX-512).
+// 8-bit and 16-bit sample value, in the sixteen- and eight-pixel forms the processor has.
 bool reciprocalAlphaWeightsExact();
 }
 

@@ -1,5 +1,6 @@
 // The alpha-weighted rows of axis-aligned maps sixteen pixels a step with AVX-512, singly and
-// in pairs of destination rows that read the same source rows.
+// in pairs of destination rows that read the same source rows (the pairs eight pixels a step with
+// AVX2 and FMA too).
 //
 // An internal header of the affine maps (the AffineTransform, Affine*Frame and AffineBoxes
 // files): only they include it. Its helpers are file-local to each of those translation units.
@@ -358,6 +359,264 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void weightedRowPairsAVX512
             ++i;
         }
     }
+}
+
+// The same pairs eight pixels a step with AVX2 and FMA, on the eight-column tables: each lane
+// with the arithmetic of weightedRowPairsAVX512 (and so of weightedScaledRows), in its order; a
+// group whose columns are not all stored goes through a copy.
+#define NEMRO_PAIRS_AVX2 __attribute__((target("avx2,fma"), always_inline)) inline
+
+template <typename T>
+NEMRO_PAIRS_AVX2 __m256 reciprocalAlphaWeightsAVX2(__m256 a)
+{
+    const __m256 full = _mm256_set1_ps(float(fullValue<T>())), r = _mm256_set1_ps(1.0f / float(fullValue<T>()));
+    const __m256 q = _mm256_mul_ps(a, r);
+    return _mm256_fmadd_ps(_mm256_fnmadd_ps(q, full, a), r, q);
+}
+
+// A window of 8 samples as floats, as the eight-column rows convert it.
+template <typename T>
+NEMRO_PAIRS_AVX2 __m256 scaledWindowAVX2(const T* r)
+{
+    if constexpr (std::is_same_v<T, float>)
+        return _mm256_loadu_ps(r);
+    else if constexpr (std::is_same_v<T, uint8_t>)
+        return _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r))));
+    else
+        return _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r))));
+}
+
+template <typename T>
+NEMRO_PAIRS_AVX2 const ScaledState::Slot& pairedAlphaTapsAVX2(const ScaledRows& s, ScaledState& state, int row, const T* r, int keep)
+{
+    bool fresh;
+    ScaledState::Slot& slot = state.slotFor(row, keep, fresh);
+    if (fresh && !std::is_same_v<T, float> && s.narrow) {
+        // Each window's weights once, then permuted: the same lanes' arithmetic.
+        for (int q = 0; q < s.groups; ++q) {
+            const __m256 lo = reciprocalAlphaWeightsAVX2<T>(scaledWindowAVX2<T>(r + s.base[q]));
+            _mm256_store_ps(slot.a + 8 * q, _mm256_permutevar8x32_ps(lo, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx0 + 8 * q))));
+            _mm256_store_ps(slot.b + 8 * q, _mm256_permutevar8x32_ps(lo, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.idx1 + 8 * q))));
+        }
+    } else if (fresh) {
+        scaledTapsOf<T>(s, r, slot.a, slot.b);
+        if constexpr (!std::is_same_v<T, float>)
+            for (int k = 0; k < 8 * s.groups; k += 8) {
+                _mm256_store_ps(slot.a + k, reciprocalAlphaWeightsAVX2<T>(_mm256_load_ps(slot.a + k)));
+                _mm256_store_ps(slot.b + k, reciprocalAlphaWeightsAVX2<T>(_mm256_load_ps(slot.b + k)));
+            }
+    }
+    return slot;
+}
+
+// One channel's quotients v of a group as storePairedAVX512 stores them: the lanes of `calc` (a
+// lane mask) computed, the others `hold`, stored in the lanes of `mask`.
+template <typename T, bool plain>
+NEMRO_PAIRS_AVX2 void storePairedAVX2(__m256 v, __m256 calc, unsigned mask, __m256i hold, T* o)
+{
+    alignas(32) T values[8];
+    T* const to = mask == 0xFF ? o : values;
+    if constexpr (std::is_same_v<T, float>) {
+        _mm256_storeu_ps(to, _mm256_blendv_ps(_mm256_castsi256_ps(hold), v, calc));
+    } else {
+        __m256 x = _mm256_add_ps(v, _mm256_set1_ps(0.5f));
+        // Negative sums (and NaN) go to 0 as roundStore sends them; without fills the sums are
+        // never negative and the packs' saturation is the upper limit.
+        if constexpr (!plain) x = _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(float(fullValue<T>())));
+        const __m256i r = _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(hold), _mm256_castsi256_ps(_mm256_cvttps_epi32(x)), calc));
+        const __m128i lo = _mm256_castsi256_si128(r), hi = _mm256_extracti128_si256(r, 1);
+        if constexpr (std::is_same_v<T, uint8_t>) {
+            const __m128i w = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(w, w));
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_packus_epi32(lo, hi));
+        }
+    }
+    if (mask != 0xFF)
+        for (int j = 0; j < 8; ++j)
+            if ((mask >> j) & 1) o[j] = values[j];
+}
+
+template <typename T>
+NEMRO_PAIRS_AVX2 __m256i heldValueAVX2(const T* hold)
+{
+    if (!hold) return _mm256_setzero_si256();
+    if constexpr (std::is_same_v<T, float>) return _mm256_castps_si256(_mm256_set1_ps(*hold));
+    else return _mm256_set1_epi32(int(*hold));
+}
+
+struct PairedWeightsAVX2 {
+    __m256 w00, w10, w01, w11, sum, above;
+    unsigned calc;
+};
+
+template <typename T>
+NEMRO_PAIRS_AVX2 PairedWeightsAVX2 pairedWeightsAVX2(const ScaledState::Weights& w, int k, __m256 a0, __m256 b0, __m256 a1, __m256 b1,
+                                                    unsigned cols)
+{
+    PairedWeightsAVX2 p;
+    p.w00 = _mm256_mul_ps(_mm256_load_ps(w.w00 + k), a0);
+    p.w10 = _mm256_mul_ps(_mm256_load_ps(w.w10 + k), b0);
+    p.w01 = _mm256_mul_ps(_mm256_load_ps(w.w01 + k), a1);
+    p.w11 = _mm256_mul_ps(_mm256_load_ps(w.w11 + k), b1);
+    __m256 first = p.w00;
+    if constexpr (std::is_same_v<T, float>) first = _mm256_add_ps(first, _mm256_setzero_ps());
+    p.sum = _mm256_add_ps(_mm256_add_ps(_mm256_add_ps(first, p.w10), p.w01), p.w11);
+    p.above = _mm256_cmp_ps(p.sum, _mm256_set1_ps(1e-5f), _CMP_NLE_UQ);
+    p.calc = cols & unsigned(_mm256_movemask_ps(p.above));
+    return p;
+}
+
+template <typename T, bool Fills>
+NEMRO_PAIRS_AVX2 __m256 pairedMeanAVX2(const PairedWeightsAVX2& p, __m256 a0, __m256 b0, __m256 a1, __m256 b1, __m256 fill)
+{
+    __m256 v = _mm256_mul_ps(p.w00, a0);
+    if constexpr (std::is_same_v<T, float>) v = _mm256_add_ps(_mm256_setzero_ps(), v);
+    v = _mm256_add_ps(v, _mm256_mul_ps(p.w10, b0));
+    v = _mm256_add_ps(v, _mm256_mul_ps(p.w01, a1));
+    v = _mm256_add_ps(v, _mm256_mul_ps(p.w11, b1));
+    v = _mm256_div_ps(v, p.sum);
+    if constexpr (Fills) v = _mm256_add_ps(_mm256_mul_ps(fill, _mm256_sub_ps(_mm256_set1_ps(1.0f), p.sum)), _mm256_mul_ps(v, p.sum));
+    return v;
+}
+
+template <typename T>
+NEMRO_PAIRS_AVX2 void storePairedAlphaAVX2(const PairedWeightsAVX2& p, unsigned mask, __m256i hold, T* o)
+{
+    if constexpr (std::is_same_v<T, float>) storePairedAVX2<T, true>(p.sum, p.above, mask | p.calc, hold, o);
+    else storePairedAVX2<T, true>(_mm256_mul_ps(p.sum, _mm256_set1_ps(float(fullValue<T>()))), p.above, mask | p.calc, hold, o);
+}
+
+template <typename T, int NC, bool Two, bool Fills>
+NEMRO_PAIRS_AVX2 void pairedGroupsAVX2(const ScaledRows& s, const PairedChannels<T, NC>& ch, const ScaledState::Slot& alpha0,
+                                       const ScaledState::Slot& alpha1, const ScaledState::Weights& w, const ScaledState::Weights& w2,
+                                       int row)
+{
+    const float* a0[NC];
+    const float* b0[NC];
+    const float* a1[NC];
+    const float* b1[NC];
+    T* o[NC];
+    __m256 fill[NC];
+    __m256i hold[NC];
+#pragma GCC unroll 4
+    for (int c = 0; c < NC; ++c) {
+        a0[c] = ch.a0[c], b0[c] = ch.b0[c], a1[c] = ch.a1[c], b1[c] = ch.b1[c];
+        o[c] = ch.o[c] + row;
+        fill[c] = _mm256_set1_ps(ch.fill[c]);
+        hold[c] = heldValueAVX2<T>(ch.hold[c]);
+    }
+    T* const alpha = ch.alpha ? ch.alpha + row : nullptr;
+    const __m256i holdAlpha = heldValueAVX2<T>(ch.holdAlpha);
+    const float* const alpha0a = alpha0.a;
+    const float* const alpha0b = alpha0.b;
+    const float* const alpha1a = alpha1.a;
+    const float* const alpha1b = alpha1.b;
+    const bool holds = ch.holds;
+    const int groups = s.groups;
+    for (int q = 0; q < groups; ++q) {
+        const int k = 8 * q;
+        const unsigned cols = s.use[q];
+        const __m256 aa = _mm256_load_ps(alpha0a + k), ab = _mm256_load_ps(alpha0b + k);
+        const __m256 ba = _mm256_load_ps(alpha1a + k), bb = _mm256_load_ps(alpha1b + k);
+        const PairedWeightsAVX2 p = pairedWeightsAVX2<T>(w, k, aa, ab, ba, bb, cols);
+        PairedWeightsAVX2 p2 = p;
+        if constexpr (Two) p2 = pairedWeightsAVX2<T>(w2, k, aa, ab, ba, bb, cols);
+        const unsigned held = holds ? cols : 0u;
+        if (!(p.calc | p2.calc | held)) continue;
+        const unsigned mask = held | p.calc, mask2 = held | p2.calc;
+#pragma GCC unroll 4
+        for (int c = 0; c < NC; ++c) {
+            const __m256 ta = _mm256_load_ps(a0[c] + k), tb = _mm256_load_ps(b0[c] + k);
+            const __m256 tc = _mm256_load_ps(a1[c] + k), td = _mm256_load_ps(b1[c] + k);
+            storePairedAVX2<T, !Fills>(pairedMeanAVX2<T, Fills>(p, ta, tb, tc, td, fill[c]), p.above, mask, hold[c], o[c] + k);
+        }
+        // The second row's channels after the first's, their taps loaded again: with sixteen
+        // registers, both rows' weights and sums live at once spill to the stack.
+        if constexpr (Two) {
+#pragma GCC unroll 4
+            for (int c = 0; c < NC; ++c) {
+                const __m256 ta = _mm256_load_ps(a0[c] + k), tb = _mm256_load_ps(b0[c] + k);
+                const __m256 tc = _mm256_load_ps(a1[c] + k), td = _mm256_load_ps(b1[c] + k);
+                storePairedAVX2<T, !Fills>(pairedMeanAVX2<T, Fills>(p2, ta, tb, tc, td, fill[c]), p2.above, mask2, hold[c],
+                                           o[c] + kSide + k);
+            }
+        }
+        if (alpha) {
+            storePairedAlphaAVX2<T>(p, held, holdAlpha, alpha + k);
+            if constexpr (Two) storePairedAlphaAVX2<T>(p2, held, holdAlpha, alpha + kSide + k);
+        }
+    }
+}
+
+// weightedRowPairsAVX512's rows (the same arguments) on the eight-column tables.
+template <typename T, int NC>
+__attribute__((target("avx2,fma"))) void weightedRowPairsAVX2(const ScaledRows& s, ScaledState* states, ScaledState& alphaState,
+                                                              const T* const* blocks, const T* alphaBlock, int stride,
+                                                              const AxisTable& rows, int count, int rh, T* const* outs, int at,
+                                                              const T* fills, T* alpha, const T* holds)
+{
+    PairedChannels<T, NC> ch;
+    for (int c = 0; c < NC; ++c) {
+        ch.o[c] = outs[c];
+        ch.fill[c] = fills ? float(fills[c]) : 0.0f;
+        ch.hold[c] = holds ? holds + c : nullptr;
+    }
+    ch.alpha = alpha;
+    ch.holdAlpha = holds && alpha ? holds + NC : nullptr;
+    ch.holds = holds != nullptr;
+    const auto valid = [&](int i) { return rows.ok[i] && rows.i[i] >= 0 && rows.i[i] < rh - 1; };
+    for (int i = 0; i < count;) {
+        if (!valid(i)) {
+            ++i;
+            continue;
+        }
+        const int iv = rows.i[i];
+        const bool two = i + 1 < count && valid(i + 1) && rows.i[i + 1] == iv;
+        const size_t r0 = size_t(iv) * size_t(stride), r1 = r0 + size_t(stride);
+        const ScaledState::Slot& alpha0 = pairedAlphaTapsAVX2<T>(s, alphaState, iv, alphaBlock + r0, iv + 1);
+        const ScaledState::Slot& alpha1 = pairedAlphaTapsAVX2<T>(s, alphaState, iv + 1, alphaBlock + r1, iv);
+        bool fresh;
+        const float fv = rows.f[i];
+        ScaledState::Weights& w = alphaState.weightsFor(fv, fresh);
+        if (fresh) scaledWeightsOf(s, fv, 1 - fv, w);
+        for (int c = 0; c < NC; ++c) {
+            const ScaledState::Slot& t0 = scaledTaps<T>(s, states[c], iv, blocks[c] + r0, iv + 1);
+            const ScaledState::Slot& t1 = scaledTaps<T>(s, states[c], iv + 1, blocks[c] + r1, iv);
+            ch.a0[c] = t0.a, ch.b0[c] = t0.b, ch.a1[c] = t1.a, ch.b1[c] = t1.b;
+        }
+        const int row = at + i * kSide;
+        if (two) {
+            const float fv2 = rows.f[i + 1];
+            ScaledState::Weights& w2 = alphaState.weightsFor(fv2, fresh, &w);
+            if (fresh) scaledWeightsOf(s, fv2, 1 - fv2, w2);
+            if (fills) pairedGroupsAVX2<T, NC, true, true>(s, ch, alpha0, alpha1, w, w2, row);
+            else pairedGroupsAVX2<T, NC, true, false>(s, ch, alpha0, alpha1, w, w2, row);
+            i += 2;
+        } else {
+            if (fills) pairedGroupsAVX2<T, NC, false, true>(s, ch, alpha0, alpha1, w, w, row);
+            else pairedGroupsAVX2<T, NC, false, false>(s, ch, alpha0, alpha1, w, w, row);
+            ++i;
+        }
+    }
+}
+#undef NEMRO_PAIRS_AVX2
+
+// Whether reciprocalAlphaWeightsAVX2 gives the bits of the division a / full for every sample
+// value of T (8-bit and 16-bit samples).
+template <typename T>
+__attribute__((target("avx2,fma"))) bool reciprocalAlphaWeightsMatchAVX2()
+{
+    constexpr int full = int(fullValue<T>());
+    alignas(32) float v[8];
+    for (int a = 0; a <= full; a += 8) {
+        for (int j = 0; j < 8; ++j) v[j] = float(std::min(a + j, full));
+        const __m256 x = _mm256_load_ps(v);
+        const __m256 d = _mm256_div_ps(x, _mm256_set1_ps(float(full)));
+        const __m256i same = _mm256_cmpeq_epi32(_mm256_castps_si256(reciprocalAlphaWeightsAVX2<T>(x)), _mm256_castps_si256(d));
+        if (_mm256_movemask_epi8(same) != -1) return false;
+    }
+    return true;
 }
 
 // Whether reciprocalAlphaWeights gives the bits of the division a / full for every sample value

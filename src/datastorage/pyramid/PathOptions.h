@@ -82,14 +82,16 @@ struct alignas(8) PyramidPathOptions {
     // the per-pixel loop.
     bool weightedRows : 1 = true;
     // Turns the paired form of the alpha-weighted rows of axis-aligned maps off and on (on by
-    // default, where the processor has AVX-512; the weighted rows must be on too): one to four
-    // colour channels, two destination rows per pass where they read the same source rows, the
-    // integer alpha weights by an exact reciprocal, and whole destination tiles of one value per
-    // channel written without their copy; off, those rows take the form before.
+    // default, where the processor has AVX-512, or AVX2 and FMA (eight pixels a step); the weighted
+    // rows must be on too): one to four colour channels, two destination rows per pass where they
+    // read the same source rows, the integer alpha weights by an exact reciprocal, and whole
+    // destination tiles of one value per channel written without their copy; off, those rows take
+    // the form before.
     bool weightedRowPairs : 1 = true;
-    // Turns off and on the narrow taps of the sixteen-column rows (on by default): where every
-    // group's taps lie within 16 samples, one conversion of 16 samples and one permutation per tap
-    // row; off, two conversions and a two-register permutation, the path before. The same taps.
+    // Turns off and on the narrow taps of the sixteen- and eight-column rows (on by default): where
+    // every group's taps lie within 16 (8) samples, one conversion of 16 (8) samples and one
+    // permutation per tap row; off, two conversions and a two-register permutation (two
+    // permutations and a blend), the path before. The same taps.
     bool narrowTaps : 1 = true;
     // Turns the row-by-row box reductions off and on (on by default): the doBoxed forms with alpha
     // weights and the interleaved means of the bicubic forms, each row's alpha weights and
