@@ -277,6 +277,44 @@ static __attribute__((target("avx512f"))) int transposeBlockAVX512(const float* 
 #pragma GCC diagnostic pop
 #endif
 
+// Eight rows of eight floats (rows `inStride` apart) to eight rows of eight (rows `outStride`
+// apart), out[c][r] = in[r][c]: register m holds row m's first four columns in its low half and
+// row m + 4's in its high half (a load and an insert from memory), and v2 the same of columns
+// 4..7, so that the transposes of the 4 x 4 blocks within the halves give whole output rows.
+static __attribute__((target("avx2"), always_inline)) inline void transpose8Loaded(const float* in,
+                                                                                  std::ptrdiff_t inStride, float* out,
+                                                                                  std::ptrdiff_t outStride)
+{
+#pragma GCC unroll 2
+    for (int q = 0; q < 2; ++q) {
+        __m256 v[4];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            const float* p = in + m * inStride + 4 * q;
+            v[m] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 4 * inStride), 1);
+        }
+        const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]);
+        const __m256 t1 = _mm256_unpackhi_ps(v[0], v[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]);
+        const __m256 t3 = _mm256_unpackhi_ps(v[2], v[3]);
+        _mm256_storeu_ps(out + (4 * q) * outStride, _mm256_shuffle_ps(t0, t2, 0x44));
+        _mm256_storeu_ps(out + (4 * q + 1) * outStride, _mm256_shuffle_ps(t0, t2, 0xee));
+        _mm256_storeu_ps(out + (4 * q + 2) * outStride, _mm256_shuffle_ps(t1, t3, 0x44));
+        _mm256_storeu_ps(out + (4 * q + 3) * outStride, _mm256_shuffle_ps(t1, t3, 0xee));
+    }
+}
+
+// TB_TransposeBlock's groups of eight rows; returns the rows done.
+static __attribute__((target("avx2"))) int transposeBlockAVX2(const float* block, int rows, int columns, float* out,
+                                                              int outStride)
+{
+    int g = 0;
+    for (; g + 8 <= rows; g += 8)
+        for (int j = 0; j < columns; j += 8)
+            transpose8Loaded(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
+    return g;
+}
+
 bool Check_AVX512Available()
 {
     __builtin_cpu_init();
@@ -410,6 +448,22 @@ __attribute__((target("avx512f"))) void sweepRowAVX512(const float* a, const flo
     }
 }
 
+__attribute__((target("avx2"))) void sweepRowAVX2(const float* a, const float* b, const float* c, const float* d,
+                                                   float* acc, float* out, float ow, float iw)
+{
+    const __m256 vow = _mm256_set1_ps(ow);
+    const __m256 viw = _mm256_set1_ps(iw);
+#pragma GCC unroll 8
+    for (int j = 0; j < 64; j += 8) {
+        const __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(d + j), _mm256_load_ps(a + j)), vow),
+                                       _mm256_load_ps(acc + j));
+        const __m256 v =
+            _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c + j), _mm256_load_ps(b + j)), viw));
+        _mm256_store_ps(acc + j, v);
+        _mm256_store_ps(out + j, v);
+    }
+}
+
 #endif
 
 // Rows of the sweep's buffers: pass p's input row i (already limited) and its output row i.
@@ -487,6 +541,9 @@ inline int sweepSegmentEndTiles(int ts, int t1, int r, int lag)
 // segments end only where the source tiles' and the block's rows do (sweepSegmentEndTiles): at
 // radius 1 three times in 64 steps instead of about fifteen, each a mispredicted loop end and a
 // new set of row pointers.
+#ifndef NEMRO_SWEEP_GROUP_AVX2
+#define NEMRO_SWEEP_GROUP_AVX2 1
+#endif
 #define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP, RING_ROWS)                            \
     const V vow = SET1(alg.outerBoxWeight);                                                                            \
     const V viw = SET1(alg.innerBoxWeight);                                                                            \
@@ -572,6 +629,125 @@ __attribute__((target("avx512f"))) void sweepRunRingRowsAVX512(TB_SweepState& s,
     NEMRO_SWEEP_RUN(__m512, _mm512_set1_ps, _mm512_load_ps, _mm512_store_ps, _mm512_add_ps, NEMRO_ADD_BY_FMA,
                     _mm512_sub_ps, _mm512_mul_ps, 16, 2, true)
 #undef NEMRO_ADD_BY_FMA
+}
+
+// The same steps eight columns at a time (one group: the running values and the rows leaving
+// the windows of the three passes then take 9 of the 16 registers).
+__attribute__((target("avx2"))) void sweepRunAVX2(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
+                                                  float* block, int t0, int t1)
+{
+    NEMRO_SWEEP_RUN(__m256, _mm256_set1_ps, _mm256_load_ps, _mm256_store_ps, _mm256_add_ps, _mm256_add_ps,
+                    _mm256_sub_ps, _mm256_mul_ps, 8, NEMRO_SWEEP_GROUP_AVX2, false)
+}
+
+// sweepSegmentEndTiles for steps that also read the rows before the window's first rows (rows
+// t - r - 1 and t + r - 1 of the first pass's source tiles).
+inline int sweepSegmentEndTaps(int ts, int t1, int r, int lag)
+{
+    int end = t1;
+    const auto limit = [&](int c) {
+        const int phase = (ts + c) & 63;
+        end = std::min(end, ts + (64 - phase) - 1);
+    };
+    limit(-r - 1);
+    limit(-r);
+    limit(r - 1);
+    limit(r);
+    limit(-2 * lag);
+    return end;
+}
+
+// The steps of sweepRunRingRowsAVX512 eight columns a vector, G vectors of columns at a time:
+// only the running values stay in registers (3 G of the 16), every tap is loaded from its row
+// (the rows of the rings found at every step), so that the work of a step, the row addresses
+// included, is shared by 8 G columns. With Fma one of the four additions is a multiply-add by
+// one, which rounds the same sum (the product is exact) on the multipliers' ports. The same
+// operations in the same order as sweepRowPlain.
+template <int G, bool Fma>
+__attribute__((target("avx2,fma"))) void sweepRunTapsAVX2(TB_SweepState& s, const TB_AlgData& alg,
+                                                          const float* const* source, float* block, int t0, int t1)
+{
+    const __m256 vow = _mm256_set1_ps(alg.outerBoxWeight);
+    const __m256 viw = _mm256_set1_ps(alg.innerBoxWeight);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const int r = alg.radius;
+    const int lag = r + kSweepSkew;
+    const int m = s.ringMask;
+    float* const ring0 = s.rings[0];
+    float* const ring1 = s.rings[1];
+    for (int j = 0; j < 64; j += 8 * G) {
+        __m256 acc[3][G];
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) acc[p][q] = _mm256_load_ps(s.acc[p] + j + 8 * q);
+        for (int ts = t0; ts <= t1;) {
+            const int te = sweepSegmentEndTaps(ts, t1, r, lag);
+            const float* a0 = sweepIn(s, source, 0, ts - r - 1) + j;
+            const float* b0 = sweepIn(s, source, 0, ts - r) + j;
+            const float* c0 = sweepIn(s, source, 0, ts + r - 1) + j;
+            const float* d0 = sweepIn(s, source, 0, ts + r) + j;
+            float* o2 = block + std::ptrdiff_t((ts - 2 * lag) & 63) * 64 + j;
+            for (int t = ts; t <= te; ++t) {
+                const int i1 = t - lag;
+                const int i2 = t - 2 * lag;
+                const float* a[3] = {a0, ring0 + std::ptrdiff_t((i1 - r - 1) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 - r - 1) & m) * 64 + j};
+                const float* b[3] = {b0, ring0 + std::ptrdiff_t((i1 - r) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 - r) & m) * 64 + j};
+                const float* c[3] = {c0, ring0 + std::ptrdiff_t((i1 + r - 1) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 + r - 1) & m) * 64 + j};
+                const float* d[3] = {d0, ring0 + std::ptrdiff_t((i1 + r) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 + r) & m) * 64 + j};
+                float* o[3] = {ring0 + std::ptrdiff_t(t & m) * 64 + j, ring1 + std::ptrdiff_t(i1 & m) * 64 + j, o2};
+#pragma GCC unroll 3
+                for (int p = 0; p < 3; ++p) {
+#pragma GCC unroll 4
+                    for (int q = 0; q < G; ++q) {
+                        const __m256 wide =
+                            _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(d[p] + 8 * q), _mm256_load_ps(a[p] + 8 * q)), vow);
+                        const __m256 u = Fma ? _mm256_fmadd_ps(wide, one, acc[p][q]) : _mm256_add_ps(wide, acc[p][q]);
+                        acc[p][q] = _mm256_add_ps(
+                            u, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c[p] + 8 * q), _mm256_load_ps(b[p] + 8 * q)), viw));
+                        _mm256_store_ps(o[p] + 8 * q, acc[p][q]);
+                    }
+                }
+                a0 += 64;
+                b0 += 64;
+                c0 += 64;
+                d0 += 64;
+                o2 += 64;
+            }
+            ts = te + 1;
+        }
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) _mm256_store_ps(s.acc[p] + j + 8 * q, acc[p][q]);
+    }
+}
+
+#ifndef NEMRO_SWEEP_TAPS_GROUP
+#define NEMRO_SWEEP_TAPS_GROUP 4
+#endif
+
+// Whether the processor offers the multiply-adds beside the 8-lane instructions.
+inline bool cpuHasFMA()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("fma") != 0;
+    }();
+    return has;
+}
+
+void sweepRunRingRowsAVX2(TB_SweepState& s, const TB_AlgData& alg, const float* const* source, float* block, int t0,
+                          int t1)
+{
+    if (cpuHasFMA())
+        sweepRunTapsAVX2<NEMRO_SWEEP_TAPS_GROUP, true>(s, alg, source, block, t0, t1);
+    else
+        sweepRunTapsAVX2<NEMRO_SWEEP_TAPS_GROUP, false>(s, alg, source, block, t0, t1);
 }
 
 #undef NEMRO_SWEEP_RUN
@@ -761,7 +937,8 @@ void TB_SweepState::start(int rows)
 bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel)
 {
     return filterPathOptions().sweep && alg.passes == 3 && alg.radius >= 1 &&
-           alg.radius <= kSweepMaxRadius && kernel == TB_Kernel::AVX512;
+           alg.radius <= kSweepMaxRadius &&
+           (kernel == TB_Kernel::AVX512 || (kernel == TB_Kernel::AVX2 && filterPathOptions().sweep8Lanes));
 }
 
 int TB_SweepRingRowsFor(int radius)
@@ -784,6 +961,11 @@ void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
     if (kernel == TB_Kernel::AVX512) {
         sweepSteps(sweepRowAVX512, filterPathOptions().sweepRingRows ? sweepRunRingRowsAVX512 : sweepRunAVX512,
                    state, alg, source, block, settled, values, end);
+        return;
+    }
+    if (kernel == TB_Kernel::AVX2) {
+        sweepSteps(sweepRowAVX2, filterPathOptions().sweepRingRows ? sweepRunRingRowsAVX2 : sweepRunAVX2, state, alg,
+                   source, block, settled, values, end);
         return;
     }
 #endif
@@ -824,6 +1006,7 @@ void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int colum
     int g = 0;
 #ifdef NEMRO_BLUR_X86
     if (kernel == TB_Kernel::AVX512) g = transposeBlockAVX512(block, rows, columns, out, outStride);
+    if (kernel == TB_Kernel::AVX2) g = transposeBlockAVX2(block, rows, columns, out, outStride);
 #endif
     (void)kernel;
     for (; g < rows; ++g)
