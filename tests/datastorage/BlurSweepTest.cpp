@@ -596,7 +596,7 @@ TEST_F(BlurSweep, EveryKernelGivesThePlainPassesBits)
 // around the tile and the sweep's groups of 32 columns, long strips both ways, every sample
 // type, channels, RGBA planes, alpha-weighted RGB and blurs in place, radii 1 to 13 and one
 // beyond, on one thread and on four, with and without flat-tile skipping; the steps compiled for
-// radii 1 to 5 against those for any radius.
+// radii 1 and 2 against those for any radius.
 TEST_F(BlurSweep, EightLaneSweepGivesThePassesBits)
 {
     if (!TB_ForceKernel(TB_Kernel::AVX2)) GTEST_SKIP() << "no 8-lane kernel on this processor";
@@ -619,7 +619,7 @@ TEST_F(BlurSweep, EightLaneSweepGivesThePassesBits)
         for (int type : {1, 2, 4})
             for (int w : {1, 63, 64, 65, 129})
                 for (int h : {1, 63, 64, 65, 129})
-                    // Radii 1 to 5 (each with steps of its own), 13 and one beyond the sweep.
+                    // Radii 1 to 5 (1 and 2 with steps of their own), 13 and one beyond the sweep.
                     for (float sigma : {0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 13.0f, 13.5f})
                         for (int mode : {0, 1, 2, 3, 4}) {
                             const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};

@@ -955,7 +955,8 @@ __attribute__((target("avx2,fma"))) void sweepRunFixedAVX2(TB_SweepState& s, con
 }
 
 // The fixed-radius steps where the radius and the rings' rows are those of an instantiation
-// (radii 1 to 5 with rings sized to them); false where none applies.
+// (radii 1 and 2 with rings of 8 rows; at radii 3 to 5, rings of 16 rows, the steps unrolled by
+// 16 measured no faster than those for any radius); false where none applies.
 template <bool Bytes>
 bool sweepRunFixedAVX2For(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
                           const unsigned char* const* bytes, float* block, int t0, int t1)
@@ -971,9 +972,6 @@ bool sweepRunFixedAVX2For(TB_SweepState& s, const TB_AlgData& alg, const float* 
     }
     NEMRO_FIXED(1, 8)
     NEMRO_FIXED(2, 8)
-    NEMRO_FIXED(3, 16)
-    NEMRO_FIXED(4, 16)
-    NEMRO_FIXED(5, 16)
 #undef NEMRO_FIXED
     return false;
 }

@@ -20,7 +20,7 @@ struct alignas(8) FilterPathOptions {
     // kernel is the best one, with 8-lane rows and transposes (true in production; off, the passes
     // one tile apart, the path before; the same bits; tests and benchmarks compare).
     bool sweep8Lanes : 1 = true;
-    // Whether the 8-lane sweep's inner steps at radii 1 to 5 (rings sized to the radius) take
+    // Whether the 8-lane sweep's inner steps at radii 1 and 2 (rings sized to the radius) take
     // steps compiled for that radius, unrolled by the rings' rows so that the rings' rows lie at
     // constant offsets (true in production; off, the steps for any radius; the same bits; tests
     // and benchmarks compare).
