@@ -591,6 +591,55 @@ TEST_F(BlurSweep, EveryKernelGivesThePlainPassesBits)
     TB_ResetKernel();
 }
 
+// The sweep and the bands with the 8-lane kernel (forced, so that processors with 16 lanes test
+// it too) against that kernel's passes one tile apart over the full working channel: sizes
+// around the tile and the sweep's groups of 32 columns, long strips both ways, every sample
+// type, channels, RGBA planes, alpha-weighted RGB and blurs in place, radii 1 to 13 and one
+// beyond, on one thread and on four, with and without flat-tile skipping; the steps compiled for
+// radii 1 and 2 against those for any radius.
+TEST_F(BlurSweep, EightLaneSweepGivesThePassesBits)
+{
+    if (!TB_ForceKernel(TB_Kernel::AVX2)) GTEST_SKIP() << "no 8-lane kernel on this processor";
+    ASSERT_TRUE(TB_SweepApplies(TB_AlgData(1.0f, 3), TB_Kernel::AVX2));
+    uint64_t seed = 12000;
+    const auto compare = [&](int type, const Case& c, const std::string& what) {
+        const uint64_t s = ++seed;
+        filterPathOptions.change([&](FilterPathOptions& o) { o.sweep8Lanes = false; });
+        const std::vector<unsigned char> want = blurAt(type, c, s);
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.sweep8Lanes = true;
+            o.sweepFixedRadius = false;
+        });
+        EXPECT_TRUE(blurAt(type, c, s) == want) << "8-lane sweep, " << what;
+        filterPathOptions.change([&](FilterPathOptions& o) { o.sweepFixedRadius = true; });
+        EXPECT_TRUE(blurAt(type, c, s) == want) << "8-lane sweep, steps for the radius, " << what;
+    };
+    for (int threads : {1, 4}) {
+        setWorkThreadCount(threads);
+        for (int type : {1, 2, 4})
+            for (int w : {1, 63, 64, 65, 129})
+                for (int h : {1, 63, 64, 65, 129})
+                    // Radii 1 to 5 (1 and 2 with steps of their own), 13 and one beyond the sweep.
+                    for (float sigma : {0.5f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 13.0f, 13.5f})
+                        for (int mode : {0, 1, 2, 3, 4}) {
+                            const Case c{w, h, sigma, mode == 1 ? sigma * 0.7f : sigma, mode};
+                            compare(type, c, label(type, c, threads, true));
+                        }
+    }
+    const Case cases[] = {{1030, 1030, 1.0f, 1.0f, 2}, {1030, 1030, 2.0f, 3.0f, 3}, {1030, 1030, 5.0f, 5.0f, 4},
+                          {4100, 70, 2.0f, 1.0f, 2},   {70, 4100, 3.0f, 2.0f, 3},   {4097, 130, 1.0f, 13.0f, 5},
+                          {577, 1089, 2.0f, 20.0f, 0}, {1100, 700, 13.5f, 2.0f, 1}};
+    for (bool skipping : {true, false}) {
+        filterPathOptions.change([&](FilterPathOptions& o) { o.uniformTileSkipping = skipping; });
+        for (int threads : {1, 4}) {
+            setWorkThreadCount(threads);
+            for (int type : {1, 2, 4})
+                for (const Case& c : cases) compare(type, c, label(type, c, threads, skipping));
+        }
+    }
+    TB_ResetKernel();
+}
+
 }  // namespace
 
 }  // namespace BlurSweepTestLocal

@@ -277,6 +277,44 @@ static __attribute__((target("avx512f"))) int transposeBlockAVX512(const float* 
 #pragma GCC diagnostic pop
 #endif
 
+// Eight rows of eight floats (rows `inStride` apart) to eight rows of eight (rows `outStride`
+// apart), out[c][r] = in[r][c]: register m holds row m's first four columns in its low half and
+// row m + 4's in its high half (a load and an insert from memory), and v2 the same of columns
+// 4..7, so that the transposes of the 4 x 4 blocks within the halves give whole output rows.
+static __attribute__((target("avx2"), always_inline)) inline void transpose8Loaded(const float* in,
+                                                                                  std::ptrdiff_t inStride, float* out,
+                                                                                  std::ptrdiff_t outStride)
+{
+#pragma GCC unroll 2
+    for (int q = 0; q < 2; ++q) {
+        __m256 v[4];
+#pragma GCC unroll 4
+        for (int m = 0; m < 4; ++m) {
+            const float* p = in + m * inStride + 4 * q;
+            v[m] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(p)), _mm_loadu_ps(p + 4 * inStride), 1);
+        }
+        const __m256 t0 = _mm256_unpacklo_ps(v[0], v[1]);
+        const __m256 t1 = _mm256_unpackhi_ps(v[0], v[1]);
+        const __m256 t2 = _mm256_unpacklo_ps(v[2], v[3]);
+        const __m256 t3 = _mm256_unpackhi_ps(v[2], v[3]);
+        _mm256_storeu_ps(out + (4 * q) * outStride, _mm256_shuffle_ps(t0, t2, 0x44));
+        _mm256_storeu_ps(out + (4 * q + 1) * outStride, _mm256_shuffle_ps(t0, t2, 0xee));
+        _mm256_storeu_ps(out + (4 * q + 2) * outStride, _mm256_shuffle_ps(t1, t3, 0x44));
+        _mm256_storeu_ps(out + (4 * q + 3) * outStride, _mm256_shuffle_ps(t1, t3, 0xee));
+    }
+}
+
+// TB_TransposeBlock's groups of eight rows; returns the rows done.
+static __attribute__((target("avx2"))) int transposeBlockAVX2(const float* block, int rows, int columns, float* out,
+                                                              int outStride)
+{
+    int g = 0;
+    for (; g + 8 <= rows; g += 8)
+        for (int j = 0; j < columns; j += 8)
+            transpose8Loaded(block + g * 64 + j, 64, out + std::ptrdiff_t(j) * outStride + g, outStride);
+    return g;
+}
+
 bool Check_AVX512Available()
 {
     __builtin_cpu_init();
@@ -410,6 +448,22 @@ __attribute__((target("avx512f"))) void sweepRowAVX512(const float* a, const flo
     }
 }
 
+__attribute__((target("avx2"))) void sweepRowAVX2(const float* a, const float* b, const float* c, const float* d,
+                                                   float* acc, float* out, float ow, float iw)
+{
+    const __m256 vow = _mm256_set1_ps(ow);
+    const __m256 viw = _mm256_set1_ps(iw);
+#pragma GCC unroll 8
+    for (int j = 0; j < 64; j += 8) {
+        const __m256 t = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(d + j), _mm256_load_ps(a + j)), vow),
+                                       _mm256_load_ps(acc + j));
+        const __m256 v =
+            _mm256_add_ps(t, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c + j), _mm256_load_ps(b + j)), viw));
+        _mm256_store_ps(acc + j, v);
+        _mm256_store_ps(out + j, v);
+    }
+}
+
 #endif
 
 // Rows of the sweep's buffers: pass p's input row i (already limited) and its output row i.
@@ -487,6 +541,9 @@ inline int sweepSegmentEndTiles(int ts, int t1, int r, int lag)
 // segments end only where the source tiles' and the block's rows do (sweepSegmentEndTiles): at
 // radius 1 three times in 64 steps instead of about fifteen, each a mispredicted loop end and a
 // new set of row pointers.
+#ifndef NEMRO_SWEEP_GROUP_AVX2
+#define NEMRO_SWEEP_GROUP_AVX2 1
+#endif
 #define NEMRO_SWEEP_RUN(V, SET1, LOAD, STORE, ADD, ADD2, SUB, MUL, LANES, GROUP, RING_ROWS)                            \
     const V vow = SET1(alg.outerBoxWeight);                                                                            \
     const V viw = SET1(alg.innerBoxWeight);                                                                            \
@@ -574,12 +631,373 @@ __attribute__((target("avx512f"))) void sweepRunRingRowsAVX512(TB_SweepState& s,
 #undef NEMRO_ADD_BY_FMA
 }
 
-#undef NEMRO_SWEEP_RUN
+// The same steps eight columns at a time (one group: the running values and the rows leaving
+// the windows of the three passes then take 9 of the 16 registers).
+__attribute__((target("avx2"))) void sweepRunAVX2(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
+                                                  float* block, int t0, int t1)
+{
+    NEMRO_SWEEP_RUN(__m256, _mm256_set1_ps, _mm256_load_ps, _mm256_store_ps, _mm256_add_ps, _mm256_add_ps,
+                    _mm256_sub_ps, _mm256_mul_ps, 8, NEMRO_SWEEP_GROUP_AVX2, false)
+}
 
-// Rows ahead of the one entering the first pass at which sweepRunBytesAVX512 asks for a
+// Rows ahead of the one entering the first pass at which sweepRunBytesAVX512 (and its 8-lane form) asks for a
 // source row (where the rows are read from the source tiles, the next tile's first rows miss
 // every cache: a tile is a page of its own, which the processor's own fetches do not enter).
 constexpr int kSweepFetchRows = 16;
+
+// sweepSegmentEndTiles for steps that also read the rows before the window's first rows (rows
+// t - r - 1 and t + r - 1 of the first pass's source tiles).
+inline int sweepSegmentEndTaps(int ts, int t1, int r, int lag)
+{
+    int end = t1;
+    const auto limit = [&](int c) {
+        const int phase = (ts + c) & 63;
+        end = std::min(end, ts + (64 - phase) - 1);
+    };
+    limit(-r - 1);
+    limit(-r);
+    limit(r - 1);
+    limit(r);
+    limit(-2 * lag);
+    return end;
+}
+
+// The steps of sweepRunRingRowsAVX512 eight columns a vector, G vectors of columns at a time:
+// only the running values stay in registers (3 G of the 16), every tap is loaded from its row
+// (the rows of the rings found at every step), so that the work of a step, the row addresses
+// included, is shared by 8 G columns. With Fma one of the four additions is a multiply-add by
+// one, which rounds the same sum (the product is exact) on the multipliers' ports. The same
+// operations in the same order as sweepRowPlain.
+template <int G, bool Fma>
+__attribute__((target("avx2,fma"))) void sweepRunTapsAVX2(TB_SweepState& s, const TB_AlgData& alg,
+                                                          const float* const* source, float* block, int t0, int t1)
+{
+    const __m256 vow = _mm256_set1_ps(alg.outerBoxWeight);
+    const __m256 viw = _mm256_set1_ps(alg.innerBoxWeight);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const int r = alg.radius;
+    const int lag = r + kSweepSkew;
+    const int m = s.ringMask;
+    float* const ring0 = s.rings[0];
+    float* const ring1 = s.rings[1];
+    for (int j = 0; j < 64; j += 8 * G) {
+        __m256 acc[3][G];
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) acc[p][q] = _mm256_load_ps(s.acc[p] + j + 8 * q);
+        for (int ts = t0; ts <= t1;) {
+            const int te = sweepSegmentEndTaps(ts, t1, r, lag);
+            const float* a0 = sweepIn(s, source, 0, ts - r - 1) + j;
+            const float* b0 = sweepIn(s, source, 0, ts - r) + j;
+            const float* c0 = sweepIn(s, source, 0, ts + r - 1) + j;
+            const float* d0 = sweepIn(s, source, 0, ts + r) + j;
+            float* o2 = block + std::ptrdiff_t((ts - 2 * lag) & 63) * 64 + j;
+            for (int t = ts; t <= te; ++t) {
+                const int i1 = t - lag;
+                const int i2 = t - 2 * lag;
+                const float* a[3] = {a0, ring0 + std::ptrdiff_t((i1 - r - 1) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 - r - 1) & m) * 64 + j};
+                const float* b[3] = {b0, ring0 + std::ptrdiff_t((i1 - r) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 - r) & m) * 64 + j};
+                const float* c[3] = {c0, ring0 + std::ptrdiff_t((i1 + r - 1) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 + r - 1) & m) * 64 + j};
+                const float* d[3] = {d0, ring0 + std::ptrdiff_t((i1 + r) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 + r) & m) * 64 + j};
+                float* o[3] = {ring0 + std::ptrdiff_t(t & m) * 64 + j, ring1 + std::ptrdiff_t(i1 & m) * 64 + j, o2};
+#pragma GCC unroll 3
+                for (int p = 0; p < 3; ++p) {
+#pragma GCC unroll 4
+                    for (int q = 0; q < G; ++q) {
+                        const __m256 wide =
+                            _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(d[p] + 8 * q), _mm256_load_ps(a[p] + 8 * q)), vow);
+                        const __m256 u = Fma ? _mm256_fmadd_ps(wide, one, acc[p][q]) : _mm256_add_ps(wide, acc[p][q]);
+                        acc[p][q] = _mm256_add_ps(
+                            u, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c[p] + 8 * q), _mm256_load_ps(b[p] + 8 * q)), viw));
+                        _mm256_store_ps(o[p] + 8 * q, acc[p][q]);
+                    }
+                }
+                a0 += 64;
+                b0 += 64;
+                c0 += 64;
+                d0 += 64;
+                o2 += 64;
+            }
+            ts = te + 1;
+        }
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) _mm256_store_ps(s.acc[p] + j + 8 * q, acc[p][q]);
+    }
+}
+
+// sweepRunTapsAVX2 from 8-bit source rows, as sweepRunBytesAVX512: at step t the first pass
+// converts source row t + r (its outer tap entering the window) into sourceRing, from which it
+// reads its other taps. Rows up to t0 + r - 1 must be converted on entry (s.converted is left at
+// t1 + r + 1).
+template <int G, bool Fma>
+__attribute__((target("avx2,fma"))) void sweepRunTapsBytesAVX2(TB_SweepState& s, const TB_AlgData& alg,
+                                                               const unsigned char* const* bytes, float* block, int t0,
+                                                               int t1)
+{
+    const bool fetchAheadAll = filterPathOptions().sweepFetchAhead;
+    const int last = s.length - 1;
+    const __m256 vow = _mm256_set1_ps(alg.outerBoxWeight);
+    const __m256 viw = _mm256_set1_ps(alg.innerBoxWeight);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const int r = alg.radius;
+    const int lag = r + kSweepSkew;
+    const int m = s.ringMask;
+    float* const ring0 = s.rings[0];
+    float* const ring1 = s.rings[1];
+    float* const sourceRing = s.sourceRing;
+    for (int j = 0; j < 64; j += 8 * G) {
+        const bool fetchAhead = fetchAheadAll && j == 0;
+        __m256 acc[3][G];
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) acc[p][q] = _mm256_load_ps(s.acc[p] + j + 8 * q);
+        for (int ts = t0; ts <= t1;) {
+            const int te = sweepSegmentEndTiles(ts, t1, r, lag);
+            const unsigned char* src = bytes[((ts + r) >> 6) & 1] + std::ptrdiff_t((ts + r) & 63) * 64 + j;
+            float* o2 = block + std::ptrdiff_t((ts - 2 * lag) & 63) * 64 + j;
+            for (int t = ts; t <= te; ++t) {
+                if (fetchAhead) {
+                    const int ahead = std::min(t + r + kSweepFetchRows, last);
+                    _mm_prefetch(reinterpret_cast<const char*>(bytes[(ahead >> 6) & 1] + std::ptrdiff_t(ahead & 63) * 64),
+                                 _MM_HINT_T0);
+                }
+                const int i1 = t - lag;
+                const int i2 = t - 2 * lag;
+                const float* a[3] = {sourceRing + std::ptrdiff_t((t - r - 1) & m) * 64 + j,
+                                     ring0 + std::ptrdiff_t((i1 - r - 1) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 - r - 1) & m) * 64 + j};
+                const float* b[3] = {sourceRing + std::ptrdiff_t((t - r) & m) * 64 + j,
+                                     ring0 + std::ptrdiff_t((i1 - r) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 - r) & m) * 64 + j};
+                const float* c[3] = {sourceRing + std::ptrdiff_t((t + r - 1) & m) * 64 + j,
+                                     ring0 + std::ptrdiff_t((i1 + r - 1) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 + r - 1) & m) * 64 + j};
+                const float* d[3] = {nullptr, ring0 + std::ptrdiff_t((i1 + r) & m) * 64 + j,
+                                     ring1 + std::ptrdiff_t((i2 + r) & m) * 64 + j};
+                float* o[3] = {ring0 + std::ptrdiff_t(t & m) * 64 + j, ring1 + std::ptrdiff_t(i1 & m) * 64 + j, o2};
+                float* entering = sourceRing + std::ptrdiff_t((t + r) & m) * 64 + j;
+#pragma GCC unroll 3
+                for (int p = 0; p < 3; ++p) {
+#pragma GCC unroll 4
+                    for (int q = 0; q < G; ++q) {
+                        __m256 xd;
+                        if (p == 0) {
+                            xd = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 8 * q))));
+                            _mm256_store_ps(entering + 8 * q, xd);
+                        } else {
+                            xd = _mm256_load_ps(d[p] + 8 * q);
+                        }
+                        const __m256 wide = _mm256_mul_ps(_mm256_sub_ps(xd, _mm256_load_ps(a[p] + 8 * q)), vow);
+                        const __m256 u = Fma ? _mm256_fmadd_ps(wide, one, acc[p][q]) : _mm256_add_ps(wide, acc[p][q]);
+                        acc[p][q] = _mm256_add_ps(
+                            u, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c[p] + 8 * q), _mm256_load_ps(b[p] + 8 * q)), viw));
+                        _mm256_store_ps(o[p] + 8 * q, acc[p][q]);
+                    }
+                }
+                src += 64;
+                o2 += 64;
+            }
+            ts = te + 1;
+        }
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) _mm256_store_ps(s.acc[p] + j + 8 * q, acc[p][q]);
+    }
+    s.converted = t1 + r + 1;
+}
+
+#ifndef NEMRO_SWEEP_TAPS_GROUP
+#define NEMRO_SWEEP_TAPS_GROUP 4
+#endif
+
+// Whether the processor offers the multiply-adds beside the 8-lane instructions.
+inline bool cpuHasFMA()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("fma") != 0;
+    }();
+    return has;
+}
+
+// One step of sweepRunFixedAVX2 at ring slot k = t & (Rows - 1): with k known to the compiler
+// (the steps unrolled by the rings' rows) every ring row's address is a constant offset.
+template <int G, bool Fma, bool Bytes, int R, int Rows>
+__attribute__((target("avx2,fma"), always_inline)) inline void fixedStepAVX2(
+    __m256 (&acc)[3][G], const __m256& vow, const __m256& viw, const __m256& one, float* ring0, float* ring1,
+    float* sourceRing, const float*& a0, const float*& b0, const float*& c0, const float*& d0,
+    const unsigned char*& src, float*& o2, int k)
+{
+    constexpr int lag = R + kSweepSkew;
+    constexpr int m = Rows - 1;
+    const auto slot = [k](int c) { return std::ptrdiff_t((k + c) & m) * 64; };
+    const float* a[3] = {Bytes ? sourceRing + slot(-R - 1) : a0, ring0 + slot(-lag - R - 1), ring1 + slot(-2 * lag - R - 1)};
+    const float* b[3] = {Bytes ? sourceRing + slot(-R) : b0, ring0 + slot(-lag - R), ring1 + slot(-2 * lag - R)};
+    const float* c[3] = {Bytes ? sourceRing + slot(R - 1) : c0, ring0 + slot(-lag + R - 1),
+                         ring1 + slot(-2 * lag + R - 1)};
+    const float* d[3] = {d0, ring0 + slot(-lag + R), ring1 + slot(-2 * lag + R)};
+    float* o[3] = {ring0 + slot(0), ring1 + slot(-lag), o2};
+    float* entering = sourceRing + slot(R);
+#pragma GCC unroll 3
+    for (int p = 0; p < 3; ++p) {
+#pragma GCC unroll 4
+        for (int q = 0; q < G; ++q) {
+            __m256 xd;
+            if (Bytes && p == 0) {
+                xd = _mm256_cvtepi32_ps(
+                    _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + 8 * q))));
+                _mm256_store_ps(entering + 8 * q, xd);
+            } else {
+                xd = _mm256_load_ps(d[p] + 8 * q);
+            }
+            const __m256 wide = _mm256_mul_ps(_mm256_sub_ps(xd, _mm256_load_ps(a[p] + 8 * q)), vow);
+            const __m256 u = Fma ? _mm256_fmadd_ps(wide, one, acc[p][q]) : _mm256_add_ps(wide, acc[p][q]);
+            acc[p][q] = _mm256_add_ps(
+                u, _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(c[p] + 8 * q), _mm256_load_ps(b[p] + 8 * q)), viw));
+            _mm256_store_ps(o[p] + 8 * q, acc[p][q]);
+        }
+    }
+    if (Bytes) {
+        src += 64;
+    } else {
+        a0 += 64;
+        b0 += 64;
+        c0 += 64;
+        d0 += 64;
+    }
+    o2 += 64;
+}
+
+// sweepRunTapsAVX2 (Bytes: sweepRunTapsBytesAVX2) for one radius R and rings of Rows rows
+// known to the compiler: the steps go by runs of Rows from a step at ring slot 0, within which
+// every ring row lies at a constant offset, so that a step costs its vector work alone. The
+// same operations in the same order.
+template <int G, bool Fma, bool Bytes, int R, int Rows>
+__attribute__((target("avx2,fma"))) void sweepRunFixedAVX2(TB_SweepState& s, const float* const* source,
+                                                           const unsigned char* const* bytes, float* block,
+                                                           float outerWeight, float innerWeight, int t0, int t1)
+{
+    constexpr int lag = R + kSweepSkew;
+    constexpr int m = Rows - 1;
+    const bool fetchAheadAll = Bytes && filterPathOptions().sweepFetchAhead;
+    const int last = s.length - 1;
+    const __m256 vow = _mm256_set1_ps(outerWeight);
+    const __m256 viw = _mm256_set1_ps(innerWeight);
+    const __m256 one = _mm256_set1_ps(1.0f);
+    for (int j = 0; j < 64; j += 8 * G) {
+        float* const ring0 = s.rings[0] + j;
+        float* const ring1 = s.rings[1] + j;
+        float* const sourceRing = s.sourceRing + j;
+        const bool fetchAhead = fetchAheadAll && j == 0;
+        __m256 acc[3][G];
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) acc[p][q] = _mm256_load_ps(s.acc[p] + j + 8 * q);
+        for (int ts = t0; ts <= t1;) {
+            const int te = Bytes ? sweepSegmentEndTiles(ts, t1, R, lag) : sweepSegmentEndTaps(ts, t1, R, lag);
+            const float* a0 = nullptr;
+            const float* b0 = nullptr;
+            const float* c0 = nullptr;
+            const float* d0 = nullptr;
+            const unsigned char* src = nullptr;
+            if (Bytes) {
+                src = bytes[((ts + R) >> 6) & 1] + std::ptrdiff_t((ts + R) & 63) * 64 + j;
+            } else {
+                a0 = sweepIn(s, source, 0, ts - R - 1) + j;
+                b0 = sweepIn(s, source, 0, ts - R) + j;
+                c0 = sweepIn(s, source, 0, ts + R - 1) + j;
+                d0 = sweepIn(s, source, 0, ts + R) + j;
+            }
+            float* o2 = block + std::ptrdiff_t((ts - 2 * lag) & 63) * 64 + j;
+            int t = ts;
+            const auto fetch = [&](int step) {
+                const int ahead = std::min(step + R + kSweepFetchRows, last);
+                _mm_prefetch(reinterpret_cast<const char*>(bytes[(ahead >> 6) & 1] + std::ptrdiff_t(ahead & 63) * 64),
+                             _MM_HINT_T0);
+            };
+            for (; t <= te && (t & m) != 0; ++t) {
+                if (fetchAhead) fetch(t);
+                fixedStepAVX2<G, Fma, Bytes, R, Rows>(acc, vow, viw, one, ring0, ring1, sourceRing, a0, b0, c0, d0, src,
+                                                      o2, t & m);
+            }
+            for (; t + m <= te; t += Rows) {
+#pragma GCC unroll 32
+                for (int k = 0; k < Rows; ++k) {
+                    if (fetchAhead) fetch(t + k);
+                    fixedStepAVX2<G, Fma, Bytes, R, Rows>(acc, vow, viw, one, ring0, ring1, sourceRing, a0, b0, c0, d0,
+                                                          src, o2, k);
+                }
+            }
+            for (; t <= te; ++t) {
+                if (fetchAhead) fetch(t);
+                fixedStepAVX2<G, Fma, Bytes, R, Rows>(acc, vow, viw, one, ring0, ring1, sourceRing, a0, b0, c0, d0, src,
+                                                      o2, t & m);
+            }
+            ts = te + 1;
+        }
+#pragma GCC unroll 3
+        for (int p = 0; p < 3; ++p)
+#pragma GCC unroll 4
+            for (int q = 0; q < G; ++q) _mm256_store_ps(s.acc[p] + j + 8 * q, acc[p][q]);
+    }
+    if (Bytes) s.converted = t1 + R + 1;
+}
+
+// The fixed-radius steps where the radius and the rings' rows are those of an instantiation
+// (radii 1 and 2 with rings of 8 rows; at radii 3 to 5, rings of 16 rows, the steps unrolled by
+// 16 measured no faster than those for any radius); false where none applies.
+template <bool Bytes>
+bool sweepRunFixedAVX2For(TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
+                          const unsigned char* const* bytes, float* block, int t0, int t1)
+{
+    if (!filterPathOptions().sweepFixedRadius || !cpuHasFMA()) return false;
+    const int rows = s.ringMask + 1;
+    const float ow = alg.outerBoxWeight;
+    const float iw = alg.innerBoxWeight;
+#define NEMRO_FIXED(R, ROWS)                                                                                           \
+    if (alg.radius == (R) && rows == (ROWS)) {                                                                         \
+        sweepRunFixedAVX2<NEMRO_SWEEP_TAPS_GROUP, true, Bytes, R, ROWS>(s, source, bytes, block, ow, iw, t0, t1);      \
+        return true;                                                                                                   \
+    }
+    NEMRO_FIXED(1, 8)
+    NEMRO_FIXED(2, 8)
+#undef NEMRO_FIXED
+    return false;
+}
+
+void sweepRunRingRowsAVX2(TB_SweepState& s, const TB_AlgData& alg, const float* const* source, float* block, int t0,
+                          int t1)
+{
+    if (sweepRunFixedAVX2For<false>(s, alg, source, nullptr, block, t0, t1)) return;
+    if (cpuHasFMA())
+        sweepRunTapsAVX2<NEMRO_SWEEP_TAPS_GROUP, true>(s, alg, source, block, t0, t1);
+    else
+        sweepRunTapsAVX2<NEMRO_SWEEP_TAPS_GROUP, false>(s, alg, source, block, t0, t1);
+}
+
+void sweepRunBytesAVX2(TB_SweepState& s, const TB_AlgData& alg, const unsigned char* const* bytes, float* block, int t0,
+                       int t1)
+{
+    if (sweepRunFixedAVX2For<true>(s, alg, nullptr, bytes, block, t0, t1)) return;
+    if (cpuHasFMA())
+        sweepRunTapsBytesAVX2<NEMRO_SWEEP_TAPS_GROUP, true>(s, alg, bytes, block, t0, t1);
+    else
+        sweepRunTapsBytesAVX2<NEMRO_SWEEP_TAPS_GROUP, false>(s, alg, bytes, block, t0, t1);
+}
+
+#undef NEMRO_SWEEP_RUN
+
 
 // sweepRunRingRowsAVX512 from 8-bit source rows: at step t the first pass converts source row
 // t + r (its outer tap entering the window) and keeps it in sourceRing, from which the row comes
@@ -679,6 +1097,7 @@ __attribute__((target("avx512f"))) void sweepRunBytesAVX512(TB_SweepState& s, co
 #endif
 
 using SweepRun = void (*)(TB_SweepState&, const TB_AlgData&, const float* const*, float*, int, int);
+using SweepBytesRun = void (*)(TB_SweepState&, const TB_AlgData&, const unsigned char* const*, float*, int, int);
 
 // The sweep's time steps up to `end`, with the row function `row`.
 // With `bytes` (8-bit source rows; source then null) each step first converts the source rows
@@ -687,7 +1106,7 @@ using SweepRun = void (*)(TB_SweepState&, const TB_AlgData&, const float* const*
 template <typename Row>
 inline void sweepSteps(Row row, SweepRun run, TB_SweepState& s, const TB_AlgData& alg, const float* const* source,
                        float* block, const std::vector<bool>& settled, const std::vector<float>& values, int end,
-                       const unsigned char* const* bytes = nullptr)
+                       const unsigned char* const* bytes = nullptr, SweepBytesRun bytesRun = nullptr)
 {
     const int r = alg.radius;
     const int last = s.length - 1;
@@ -705,18 +1124,16 @@ inline void sweepSteps(Row row, SweepRun run, TB_SweepState& s, const TB_AlgData
     const int innerLast = std::min(end, last - r);
     for (; s.time <= end; ++s.time) {
         if (bytes) convertSourceRows(s, bytes, s.time + r - 1);
-        if (run && s.time >= innerFirst && s.time <= innerLast && s.accReady[2]) {
+        if (run && (!bytes || bytesRun) && s.time >= innerFirst && s.time <= innerLast && s.accReady[2]) {
             // The rows the steps read and write: from t - 2 lag - r - 1 to innerLast + r.
             const int k0 = std::max(s.time - 2 * lag - r - 1, 0) >> 6;
             const int k1 = std::min(innerLast + r, last) >> 6;
             bool anySettled = false;
             for (int k = k0; k <= k1 && !anySettled; ++k) anySettled = settled[std::size_t(k)];
             if (!anySettled) {
-#ifdef NEMRO_BLUR_X86
                 if (bytes)
-                    sweepRunBytesAVX512(s, alg, bytes, block, s.time, innerLast);
+                    bytesRun(s, alg, bytes, block, s.time, innerLast);
                 else
-#endif
                     run(s, alg, source, block, s.time, innerLast);
                 s.time = innerLast;
                 continue;
@@ -761,7 +1178,8 @@ void TB_SweepState::start(int rows)
 bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel)
 {
     return filterPathOptions().sweep && alg.passes == 3 && alg.radius >= 1 &&
-           alg.radius <= kSweepMaxRadius && kernel == TB_Kernel::AVX512;
+           alg.radius <= kSweepMaxRadius &&
+           (kernel == TB_Kernel::AVX512 || (kernel == TB_Kernel::AVX2 && filterPathOptions().sweep8Lanes));
 }
 
 int TB_SweepRingRowsFor(int radius)
@@ -786,6 +1204,11 @@ void TB_SweepTile(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
                    state, alg, source, block, settled, values, end);
         return;
     }
+    if (kernel == TB_Kernel::AVX2) {
+        sweepSteps(sweepRowAVX2, filterPathOptions().sweepRingRows ? sweepRunRingRowsAVX2 : sweepRunAVX2, state, alg,
+                   source, block, settled, values, end);
+        return;
+    }
 #endif
     (void)kernel;
     sweepSteps(sweepRowPlain, nullptr, state, alg, source, block, settled, values, end);
@@ -796,7 +1219,7 @@ bool TB_SweepBytesApplies(TB_Kernel kernel)
 {
     const FilterPathOptions paths = filterPathOptions();
     return paths.sweepBytes && paths.sweepRingRows &&
-           kernel == TB_Kernel::AVX512;
+           (kernel == TB_Kernel::AVX512 || (kernel == TB_Kernel::AVX2 && paths.sweep8Lanes));
 }
 
 void TB_SweepTileBytes(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData& alg,
@@ -810,7 +1233,13 @@ void TB_SweepTileBytes(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData&
     const int end = std::min(64 * tile + 63, state.length - 1) + 2 * (alg.radius + kSweepSkew);
 #ifdef NEMRO_BLUR_X86
     if (kernel == TB_Kernel::AVX512) {
-        sweepSteps(sweepRowAVX512, sweepRunRingRowsAVX512, state, alg, nullptr, block, settled, values, end, source);
+        sweepSteps(sweepRowAVX512, sweepRunRingRowsAVX512, state, alg, nullptr, block, settled, values, end, source,
+                   sweepRunBytesAVX512);
+        return;
+    }
+    if (kernel == TB_Kernel::AVX2) {
+        sweepSteps(sweepRowAVX2, sweepRunRingRowsAVX2, state, alg, nullptr, block, settled, values, end, source,
+                   sweepRunBytesAVX2);
         return;
     }
 #endif
@@ -824,6 +1253,7 @@ void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int colum
     int g = 0;
 #ifdef NEMRO_BLUR_X86
     if (kernel == TB_Kernel::AVX512) g = transposeBlockAVX512(block, rows, columns, out, outStride);
+    if (kernel == TB_Kernel::AVX2) g = transposeBlockAVX2(block, rows, columns, out, outStride);
 #endif
     (void)kernel;
     for (; g < rows; ++g)

@@ -120,8 +120,8 @@ struct TB_SweepState {
 };
 
 // Whether a strip blur with `alg` can take the sweep (three passes, radius at most
-// kSweepMaxRadius) with `kernel` (the 16-lane kernel; with the others the passes stay one tile
-// apart: with 8 lanes the sweep was slower, its transposes one sample at a time).
+// kSweepMaxRadius) with `kernel` (the 16-lane kernel, or the 8-lane one with
+// FilterPathOptions::sweep8Lanes; with the others the passes stay one tile apart).
 bool TB_SweepApplies(const TB_AlgData& alg, TB_Kernel kernel);
 
 // Advances the sweep until the last pass has computed its rows of tile `tile` (rows 64 * tile
@@ -149,7 +149,8 @@ void TB_SweepTileBytes(TB_Kernel kernel, TB_SweepState& state, const TB_AlgData&
 bool TB_SweepBytesApplies(TB_Kernel kernel);
 
 // Writes the first `rows` rows of block (64 floats a row) transposed: block[i * 64 + j] to
-// out[j * outStride + i] for columns j below `columns` rounded up to 16 (at most 64).
+// out[j * outStride + i] for columns j below `columns` rounded up to 16 (at most 64); the 16-
+// and 8-lane kernels move groups of 16 (8) rows as blocks, the rest one sample at a time.
 void TB_TransposeBlock(TB_Kernel kernel, const float* block, int rows, int columns, float* out, int outStride);
 
 // The rows of a ring the sweep uses at `radius` (at most kSweepMaxRadius): the rows the next

@@ -16,6 +16,15 @@ struct alignas(8) FilterPathOptions {
     // Whether strips take the sweep where it applies (true in production; tests and benchmarks
     // switch it off to compare with the passes one tile apart).
     bool sweep : 1 = true;
+    // Whether the sweep (and with it the band path, TB_BandedBlur) also applies where the 8-lane
+    // kernel is the best one, with 8-lane rows and transposes (true in production; off, the passes
+    // one tile apart, the path before; the same bits; tests and benchmarks compare).
+    bool sweep8Lanes : 1 = true;
+    // Whether the 8-lane sweep's inner steps at radii 1 and 2 (rings sized to the radius) take
+    // steps compiled for that radius, unrolled by the rings' rows so that the rings' rows lie at
+    // constant offsets (true in production; off, the steps for any radius; the same bits; tests
+    // and benchmarks compare).
+    bool sweepFixedRadius : 1 = true;
     // Whether 8-bit strips without alpha weighting keep their input rows as bytes for the sweep
     // (true in production; off, the rows are converted to floats as they are read). The same bits;
     // tests and benchmarks compare.
