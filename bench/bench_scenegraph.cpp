@@ -17,6 +17,8 @@
 // reference path of its vector rows), BM_SceneGraphEarlierPaths with the paths its one pass per
 // tile replaced, BM_SceneGraphModePlainFrame the separable modes with their per-pixel frame,
 // BM_SceneGraphModeChannelWalk with each channel and the union walking the tiles alone.
+// BM_SceneGraphFullRecompositeTraced is the full recomposite with the worker pool's trace on
+// (where the threads' time goes: bench/PoolTraceSummary.h).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -27,6 +29,7 @@
 
 #include <pixman.h>
 
+#include "PoolTraceSummary.h"
 #include "datastorage/blend/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
@@ -157,6 +160,20 @@ void BM_SceneGraphFullRecomposite(benchmark::State& state)
     const double start = processMilliseconds();
     for (auto _ : state) doc.recomposite();
     setProcessTime(state, processMilliseconds() - start);
+    setRate(state, size, layers);
+}
+
+// BM_SceneGraphFullRecomposite with the worker pool's trace on (counters: bench/PoolTraceSummary.h).
+void BM_SceneGraphFullRecompositeTraced(benchmark::State& state)
+{
+    app();
+    const int layers = int(state.range(0));
+    const SizeT<int> size = documentSize(state.range(1));
+    PoolThreads threads(state.range(2));
+    Document doc(layers, size, LayerCombiner::Normal);
+    PoolTraceSummary::Trace trace;
+    for (auto _ : state) doc.recomposite();
+    trace.report(state, WorkerPool::instance().concurrency());
     setRate(state, size, layers);
 }
 
@@ -417,6 +434,10 @@ void BM_PixmanOverFullRecomposite(benchmark::State& state)
 // {layers, document, threads}
 BENCHMARK(BM_SceneGraphFullRecomposite)
     ->ArgsProduct({{4, 20}, {0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SceneGraphFullRecompositeTraced)
+    ->ArgsProduct({{20}, {0}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SceneGraphPlainKernels)->Arg(4)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -10,6 +10,7 @@
 //                            that many threads of the worker pool (0: all)
 //   BM_CommitPerPixel/<t>    the same through the resampler's per-pixel loop (its gathered rows
 //                            off), the path before the eight-pixel runs
+//   BM_CommitTraced/<t>      BM_Commit with the worker pool's trace on (counters: bench/PoolTraceSummary.h)
 //   BM_OpenCV/<threads>      cv::warpAffine INTER_CUBIC of the same RGBA pixels (0: all threads)
 //   BM_WeightedCubic/<bits>/<form>   the plane bicubic transform of a 1024 x 1024 RGBA plane whose
 //                            alpha is not opaque, rotated by 30 degrees, on one thread: 8, 16 or
@@ -29,6 +30,7 @@
 #include <random>
 #include <vector>
 
+#include "PoolTraceSummary.h"
 #include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/PathOptions.h"
@@ -166,7 +168,7 @@ void BM_PreviewMove(benchmark::State& state)
 }
 BENCHMARK(BM_PreviewMove)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void commit(benchmark::State& state, bool perPixel)
+void commit(benchmark::State& state, bool perPixel, bool traced = false)
 {
     const int threads = DS::workThreadCount();
     if (state.range(0) > 0) DS::setWorkThreadCount(int(state.range(0)));
@@ -175,10 +177,12 @@ void commit(benchmark::State& state, bool perPixel)
     // The command turns by its value: 30 degrees, then -30, 30, ... (every commit a 30-degree
     // turn of the source, mirrored each time; turning back by 30 would commit the unturned layer).
     double step = 30;
+    std::unique_ptr<PoolTraceSummary::Trace> trace(traced ? new PoolTraceSummary::Trace : nullptr);
     for (auto _ : state) {
         s.command(XF_Rotate, step, 0);
         step = step > 0 ? -60 : 60;
     }
+    if (trace) trace->report(state, DS::workThreadCount());
     state.SetItemsProcessed(int64_t(state.iterations()) * kW * kH);
     if (perPixel) DS::pyramidPathOptions.change([](DS::PyramidPathOptions& o) { o.gatheredRows = true; });
     DS::setWorkThreadCount(threads);
@@ -186,6 +190,9 @@ void commit(benchmark::State& state, bool perPixel)
 
 void BM_Commit(benchmark::State& state) { commit(state, false); }
 BENCHMARK(BM_Commit)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CommitTraced(benchmark::State& state) { commit(state, false, true); }
+BENCHMARK(BM_CommitTraced)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CommitPerPixel(benchmark::State& state) { commit(state, true); }
 BENCHMARK(BM_CommitPerPixel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
