@@ -350,6 +350,16 @@ void BM_InnerGlowDetailed(benchmark::State& state)
     RunEffect(state, e, 1, true);
 }
 
+// The outer glow of an 8-bit text alpha with its rows converted to floats before the blur takes
+// them (the path before the blur took the bytes themselves).
+void BM_OuterGlowDetailedFloatRows(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.blurRowsFromBytes = false; });
+    OuterGlow e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
 void BM_Bevel20Detailed(benchmark::State& state)
 {
     Bevel e;
@@ -465,6 +475,7 @@ BENCHMARK(BM_OpenCVGaussian)
 BENCHMARK(BM_DropShadow50Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowDetailedFloatRows)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InnerGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
