@@ -351,10 +351,19 @@ void BM_InnerGlowDetailed(benchmark::State& state)
 }
 
 // The outer glow of an 8-bit text alpha with its rows converted to floats before the blur takes
-// them (the path before the blur took the bytes themselves).
+// them (the path before the blur took the bytes themselves), and with its results hardened into
+// a row of floats converted afterwards (the path before the two were one loop).
 void BM_OuterGlowDetailedFloatRows(benchmark::State& state)
 {
     layerPathOptions.change([](LayerPathOptions& o) { o.blurRowsFromBytes = false; });
+    OuterGlow e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
+void BM_OuterGlowDetailedHardenThenConvert(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.hardenIntoBytes = false; });
     OuterGlow e;
     RunEffect(state, e, 1, true);
     layerPathOptions.set({});
@@ -476,6 +485,7 @@ BENCHMARK(BM_DropShadow50Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFlo
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowDetailedFloatRows)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowDetailedHardenThenConvert)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InnerGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);

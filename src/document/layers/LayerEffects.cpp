@@ -192,6 +192,42 @@ __attribute__((target("avx2"))) void HardenRowAVX2(const float* v, int n, float*
     }
     for (; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], s, t);
 }
+
+// HardenRowAVX2 of n floats, then each converted to 8 bits as the sample conversion does it
+// (the scaled value plus 0.5 where it is not below 0, a value that is not a number giving 0,
+// limited to 255, truncated), in one loop: the same operations on every lane, so the same bytes.
+__attribute__((target("avx2"))) void HardenToBytesAVX2(const float* v, int n, uint8_t* to, bool inner, float s, float t)
+{
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), tt = _mm256_set1_ps(t);
+    const __m256 d = _mm256_set1_ps(1.0f - s);
+    const __m256 scale = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 a = _mm256_loadu_ps(v + i);
+        if (inner) a = _mm256_sub_ps(one, a);
+        __m256 r;
+        if (s == 0.0f) {
+            r = a;
+        } else if (s == 1.0f) {
+            r = _mm256_blendv_ps(one, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+        } else {
+            __m256 q = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(a, tt), d), tt);
+            q = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
+            q = _mm256_blendv_ps(q, one, _mm256_cmp_ps(q, one, _CMP_GT_OQ));
+            r = _mm256_blendv_ps(q, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+        }
+        const __m256 x = _mm256_mul_ps(r, scale);
+        const __m256 y = _mm256_min_ps(_mm256_and_ps(_mm256_cmp_ps(x, zero, _CMP_GE_OS), _mm256_add_ps(x, half)), scale);
+        const __m256i k = _mm256_cvttps_epi32(y);
+        const __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(k), _mm256_extracti128_si256(k, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(w, w));
+    }
+    if (i < n) {
+        float rest[8];
+        HardenRowAVX2(v + i, n - i, rest, inner, s, t);
+        convertMemory(to + i, rest, TypeUInt8, TypeFloat, n - i);
+    }
+}
 #endif
 
 }  // namespace
@@ -1504,6 +1540,19 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
 #endif
         for (int i = 0; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], hardness, 0.01f);
     };
+    // 8-bit results hardened and converted in one loop (the same bytes as map, then the
+    // conversion).
+    const bool bytesAtOnce = avx2 && outType == TypeUInt8 && layerPathOptions().hardenIntoBytes;
+    auto mapInto = [&](const float* v, int n, unsigned char* to, float* row) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (bytesAtOnce) {
+            HardenToBytesAVX2(v, n, to, inner, harden ? hardness : 0.0f, 0.01f);
+            return;
+        }
+#endif
+        map(v, n, row);
+        convertMemory(to, row, outType, TypeFloat, n);
+    };
     // The output's tiles over A's box whose results are known without the blur: where every
     // sample within the passes' reach of the tile's part in A (moved back by the offset) is one
     // value v (zero beyond the layer), every window holds v alone, so each result is v blurred
@@ -1631,8 +1680,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
             if (whole && visible == T) {
                 const float* first = strip + size_t(T.top - dy - top) * 64;
                 for (int y = 0; y < 64; ++y) {
-                    map(first + size_t(y) * 64, 64, row);
-                    convertMemory(tile + size_t(y) * 64 * outSize, row, outType, TypeFloat, 64);
+                    mapInto(first + size_t(y) * 64, 64, tile + size_t(y) * 64 * outSize, row);
                 }
                 // Every sample equals the next one: the tile's bytes equal themselves one sample on.
                 if (std::memcmp(tile, tile + outSize, size_t((64 * 64 - 1) * outSize)) == 0) {
@@ -1646,8 +1694,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
                 continue;
             }
             inA([&](unsigned char* at, const RectT<int>& q, int y) {
-                map(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), row);
-                convertMemory(at, row, outType, TypeFloat, q.width());
+                mapInto(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), at, row);
             });
         }
     };

@@ -45,6 +45,10 @@ struct alignas(8) LayerPathOptions {
     // converted to floats first (true in production; the same bits; tests and benchmarks
     // compare).
     bool blurRowsFromBytes : 1 = true;
+    // Whether the shadows' and glows' 8-bit results are hardened and converted to bytes in one
+    // loop, instead of hardened into a row of floats that is converted afterwards (true in
+    // production; the same bits; tests and benchmarks compare).
+    bool hardenIntoBytes : 1 = true;
     // Whether the distance to the edge (the relief's and the stroke's) lowers the samples each
     // edge sample reaches row by row, in lanes, only where the cutoff is not reached, instead of
     // column by column one sample at a time (true in production; the same bits; tests and

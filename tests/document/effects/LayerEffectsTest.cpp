@@ -701,11 +701,12 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
 }
 
 // An 8-bit coverage's rows taken as its bytes give the bits of the rows converted to floats
-// first: every coverage kind, at tile-border sizes and thin ones, a soft disk with noise and
+// first, and 8-bit results hardened and converted in one loop the bits of a row of hardened
+// floats converted afterwards: every coverage kind, hardness 0, 1, partial and full, at tile-border sizes and thin ones, a soft disk with noise and
 // blocks of one value crossed by strokes with soft edges (long runs and short ones), offsets
 // that move the source off the layer, outputs of 8 bits and floats, renders of the whole layer,
 // of tiles of 64 and of a few rectangles, on one thread and nine, scalar and vector kernels.
-TEST(CoverageEffects, ByteRowsGiveTheBitsOfFloatRows)
+TEST(CoverageEffects, ByteRowsAndBytesAtOnceGiveTheBitsOfFloats)
 {
     using namespace LayerEffectsTestLocal;
     PathGuard guard;
@@ -714,7 +715,13 @@ TEST(CoverageEffects, ByteRowsGiveTheBitsOfFloatRows)
     ns_cltBlur::TB_ResetKernel();
     struct P {
         int distance, angle, hardness, size;
-    } params[] = {{0, 0, 0, 10}, {30, 200, 50, 21}, {0, 0, 0, 1}, {3, 90, 99, 7}};
+    } params[] = {{0, 0, 0, 10}, {30, 200, 50, 21}, {0, 0, 0, 1}, {3, 90, 99, 7}, {10, 45, 100, 5}, {0, 0, 1, 12}};
+    // The paths before (the first), then the new ones each alone and together.
+    struct Path {
+        bool bytes, atOnce;
+        int kernel;  // 0 scalar, 1 the widest
+        int threads;
+    } paths[] = {{false, false, 1, 1}, {true, false, 0, 1}, {true, false, 1, 9}, {false, true, 1, 1}, {true, true, 1, 9}};
     BufferMgr buffers;  // kept throughout, as the scene graph keeps it
     uint32_t seed = 7;
     for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
@@ -757,34 +764,33 @@ TEST(CoverageEffects, ByteRowsGiveTheBitsOfFloatRows)
                                                             << pr.distance << "@" << pr.angle << " out " << outType << " dirt "
                                                             << dirt);
                             std::vector<uint8_t> want;
-                            for (bool bytes : {false, true})
-                                for (ns_cltBlur::TB_Kernel kernel : kernels)
-                                    for (int threads : {1, 9}) {
-                                        // The float rows once; the byte rows scalar on one thread and in vectors on nine.
-                                        if (!bytes && (kernel != kernels.back() || threads != 1)) continue;
-                                        if (bytes && (kernel == kernels.back()) != (threads == 9)) continue;
-                                        SCOPED_TRACE(testing::Message() << "bytes " << bytes << " kernel " << int(kernel)
-                                                                        << " threads " << threads);
-                                        layerPathOptions.change([bytes](LayerPathOptions& op) { op.blurRowsFromBytes = bytes; });
-                                        ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(kernel) || kernel == ns_cltBlur::TB_Kernel::Scalar);
-                                        setWorkThreadCount(threads);
-                                        PixelPlane out(ChannelSet{Red, Green, Blue, Alpha}, outType, size, ProfilePtr());
-                                        Scribble(out, seed);
-                                        std::atomic<int> stop{0};
-                                        auto apply = [&](const tRegion<int>& r) {
-                                            RectT<int> bounds(0, 0, w, h);
-                                            e->Apply(DirtyOf(r), alpha, 1.0f, out, bounds, stop, buffers);
-                                        };
-                                        if (dirt == 0) apply(tRegion<int>(RectT<int>(0, 0, w, h)));
-                                        if (dirt == 1)
-                                            for (int y = 0; y < h; y += 64)
-                                                for (int x = 0; x < w; x += 64)
-                                                    apply(tRegion<int>(RectT<int>(x, y, std::min(w, x + 64), std::min(h, y + 64))));
-                                        if (dirt == 2) apply(several);
-                                        ns_cltBlur::TB_ResetKernel();
-                                        if (want.empty()) want = RawPlane(out);
-                                        else ASSERT_EQ(RawPlane(out), want);
-                                    }
+                            for (const Path& path : paths) {
+                                const ns_cltBlur::TB_Kernel kernel = path.kernel ? kernels.back() : kernels.front();
+                                SCOPED_TRACE(testing::Message() << "bytes " << path.bytes << " at once " << path.atOnce
+                                                                << " kernel " << int(kernel) << " threads " << path.threads);
+                                layerPathOptions.change([&path](LayerPathOptions& op) {
+                                    op.blurRowsFromBytes = path.bytes;
+                                    op.hardenIntoBytes = path.atOnce;
+                                });
+                                ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(kernel) || kernel == ns_cltBlur::TB_Kernel::Scalar);
+                                setWorkThreadCount(path.threads);
+                                PixelPlane out(ChannelSet{Red, Green, Blue, Alpha}, outType, size, ProfilePtr());
+                                Scribble(out, seed);
+                                std::atomic<int> stop{0};
+                                auto apply = [&](const tRegion<int>& r) {
+                                    RectT<int> bounds(0, 0, w, h);
+                                    e->Apply(DirtyOf(r), alpha, 1.0f, out, bounds, stop, buffers);
+                                };
+                                if (dirt == 0) apply(tRegion<int>(RectT<int>(0, 0, w, h)));
+                                if (dirt == 1)
+                                    for (int y = 0; y < h; y += 64)
+                                        for (int x = 0; x < w; x += 64)
+                                            apply(tRegion<int>(RectT<int>(x, y, std::min(w, x + 64), std::min(h, y + 64))));
+                                if (dirt == 2) apply(several);
+                                ns_cltBlur::TB_ResetKernel();
+                                if (want.empty()) want = RawPlane(out);
+                                else ASSERT_EQ(RawPlane(out), want);
+                            }
                         }
                     }
         }
