@@ -418,6 +418,48 @@ __attribute__((target("avx2"))) void BoxPassLanes16AVX2(const double* in, double
     }
 }
 
+// BoxPassLanes16AVX2 from `line` into itself: each step's inputs behind it (the r positions
+// before it, their results already in their place) come from `ring` (room for min(r, n)
+// positions of sixteen), where each position's inputs go just before its results replace them,
+// and the first position's from a copy aside (the edge repeated before the line); so every step
+// reads what the pass from another buffer reads, in the same order: the same results.
+__attribute__((target("avx2"))) void BoxPassLanes16InPlaceAVX2(double* line, int n, int r, double core, double outer,
+                                                               double* ring)
+{
+    if (n <= 0) return;
+    const int R = std::min(r, n);
+    alignas(32) double first[16];
+    std::memcpy(first, line, sizeof(first));
+    // The input at position i while step x is next.
+    auto at = [&](int i, int x) -> const double* {
+        if (i <= 0) return first;
+        if (i < x) return ring + size_t(i % R) * 16;
+        return line + size_t(i >= n ? n - 1 : i) * 16;
+    };
+    __m256d s[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    for (int d = -(r - 1); d <= r - 1; ++d) {
+        const double* p = at(d, 0);
+        for (int k = 0; k < 4; ++k) s[k] = _mm256_add_pd(s[k], _mm256_loadu_pd(p + 4 * k));
+    }
+    const __m256d c = _mm256_set1_pd(core), w = _mm256_set1_pd(outer);
+    for (int x = 0; x < n; ++x) {
+        const double* lo = at(x - r, x);
+        const double* hi = at(x + r, x);
+        const double* next = at(x - r + 1, x);
+        __m256d o[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256d h = _mm256_loadu_pd(hi + 4 * k);
+            const __m256d e = _mm256_add_pd(_mm256_loadu_pd(lo + 4 * k), h);
+            o[k] = RoundHalfAway4(_mm256_add_pd(_mm256_mul_pd(c, s[k]), _mm256_mul_pd(w, e)));
+            s[k] = _mm256_add_pd(s[k], _mm256_sub_pd(h, _mm256_loadu_pd(next + 4 * k)));
+        }
+        double* p = line + size_t(x) * 16;
+        double* keep = ring + size_t(x % R) * 16;
+        for (int k = 0; k < 4; ++k) _mm256_storeu_pd(keep + 4 * k, _mm256_loadu_pd(p + 4 * k));
+        for (int k = 0; k < 4; ++k) _mm256_storeu_pd(p + 4 * k, o[k]);
+    }
+}
+
 // The blur kernels' choice (which tests may force to a narrower set): 8-lane vectors or wider.
 bool HasAVX2()
 {
@@ -627,7 +669,10 @@ void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a
 #else
     const bool vectors = false;
 #endif
-    for (int pass = 0; pass < a.passes; ++pass) {
+    // In vectors an odd count's last pass runs in place (tmp holding what it needs behind each
+    // step), so that its result need not be copied back.
+    const int apart = vectors && (a.passes & 1) && layerPathOptions().boxLastPassInPlace ? a.passes - 1 : a.passes;
+    for (int pass = 0; pass < apart; ++pass) {
 #if defined(__x86_64__) || defined(__i386__)
         if (vectors) BoxPassLanes16AVX2(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
         else
@@ -635,6 +680,12 @@ void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a
             BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
         std::swap(line, tmp);
     }
+#if defined(__x86_64__) || defined(__i386__)
+    if (apart < a.passes) {
+        BoxPassLanes16InPlaceAVX2(line, n, r, double(a.coreWeight), double(a.outerBoxWeight), tmp);
+        return;
+    }
+#endif
     (void)vectors;
     if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(double));
 }

@@ -49,6 +49,10 @@ struct alignas(8) LayerPathOptions {
     // loop, instead of hardened into a row of floats that is converted afterwards (true in
     // production; the same bits; tests and benchmarks compare).
     bool hardenIntoBytes : 1 = true;
+    // Whether the blur's vector box passes run an odd count's last pass in place, instead of
+    // into the second buffer and copied back (true in production; the same bits; tests and
+    // benchmarks compare).
+    bool boxLastPassInPlace : 1 = true;
     // Whether the distance to the edge (the relief's and the stroke's) lowers the samples each
     // edge sample reaches row by row, in lanes, only where the cutoff is not reached, instead of
     // column by column one sample at a time (true in production; the same bits; tests and

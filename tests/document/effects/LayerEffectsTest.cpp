@@ -701,12 +701,13 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
 }
 
 // An 8-bit coverage's rows taken as its bytes give the bits of the rows converted to floats
-// first, and 8-bit results hardened and converted in one loop the bits of a row of hardened
-// floats converted afterwards: every coverage kind, hardness 0, 1, partial and full, at tile-border sizes and thin ones, a soft disk with noise and
+// first, 8-bit results hardened and converted in one loop the bits of a row of hardened floats
+// converted afterwards, and the box passes' last pass in place the bits of the pass into the
+// second buffer copied back: every coverage kind, hardness 0, 1, partial and full, at tile-border sizes and thin ones, a soft disk with noise and
 // blocks of one value crossed by strokes with soft edges (long runs and short ones), offsets
 // that move the source off the layer, outputs of 8 bits and floats, renders of the whole layer,
 // of tiles of 64 and of a few rectangles, on one thread and nine, scalar and vector kernels.
-TEST(CoverageEffects, ByteRowsAndBytesAtOnceGiveTheBitsOfFloats)
+TEST(CoverageEffects, FasterPathsGiveTheBitsOfThePathsBefore)
 {
     using namespace LayerEffectsTestLocal;
     PathGuard guard;
@@ -718,10 +719,11 @@ TEST(CoverageEffects, ByteRowsAndBytesAtOnceGiveTheBitsOfFloats)
     } params[] = {{0, 0, 0, 10}, {30, 200, 50, 21}, {0, 0, 0, 1}, {3, 90, 99, 7}, {10, 45, 100, 5}, {0, 0, 1, 12}};
     // The paths before (the first), then the new ones each alone and together.
     struct Path {
-        bool bytes, atOnce;
+        bool bytes, atOnce, inPlace;
         int kernel;  // 0 scalar, 1 the widest
         int threads;
-    } paths[] = {{false, false, 1, 1}, {true, false, 0, 1}, {true, false, 1, 9}, {false, true, 1, 1}, {true, true, 1, 9}};
+    } paths[] = {{false, false, false, 1, 1}, {true, false, false, 0, 1}, {true, false, false, 1, 9}, {false, true, false, 1, 1},
+                 {false, false, true, 1, 1},  {true, true, true, 0, 9},    {true, true, true, 1, 9}};
     BufferMgr buffers;  // kept throughout, as the scene graph keeps it
     uint32_t seed = 7;
     for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
@@ -767,10 +769,12 @@ TEST(CoverageEffects, ByteRowsAndBytesAtOnceGiveTheBitsOfFloats)
                             for (const Path& path : paths) {
                                 const ns_cltBlur::TB_Kernel kernel = path.kernel ? kernels.back() : kernels.front();
                                 SCOPED_TRACE(testing::Message() << "bytes " << path.bytes << " at once " << path.atOnce
-                                                                << " kernel " << int(kernel) << " threads " << path.threads);
+                                                                << " in place " << path.inPlace << " kernel " << int(kernel)
+                                                                << " threads " << path.threads);
                                 layerPathOptions.change([&path](LayerPathOptions& op) {
                                     op.blurRowsFromBytes = path.bytes;
                                     op.hardenIntoBytes = path.atOnce;
+                                    op.boxLastPassInPlace = path.inPlace;
                                 });
                                 ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(kernel) || kernel == ns_cltBlur::TB_Kernel::Scalar);
                                 setWorkThreadCount(path.threads);
