@@ -350,6 +350,35 @@ void BM_InnerGlowDetailed(benchmark::State& state)
     RunEffect(state, e, 1, true);
 }
 
+// The outer glow of an 8-bit text alpha with its rows converted to floats before the blur takes
+// them (the path before the blur took the bytes themselves), and with its results hardened into
+// a row of floats converted afterwards (the path before the two were one loop).
+void BM_OuterGlowDetailedFloatRows(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.blurRowsFromBytes = false; });
+    OuterGlow e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
+void BM_OuterGlowDetailedHardenThenConvert(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.hardenIntoBytes = false; });
+    OuterGlow e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
+// The same with the box passes' last pass into the second buffer, copied back (the path before
+// it ran in place).
+void BM_OuterGlowDetailedLastPassCopied(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.boxLastPassInPlace = false; });
+    OuterGlow e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
 void BM_Bevel20Detailed(benchmark::State& state)
 {
     Bevel e;
@@ -475,6 +504,9 @@ BENCHMARK(BM_OpenCVGaussian)
 BENCHMARK(BM_DropShadow50Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowDetailedFloatRows)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowDetailedHardenThenConvert)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowDetailedLastPassCopied)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InnerGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);

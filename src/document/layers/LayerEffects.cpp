@@ -192,6 +192,42 @@ __attribute__((target("avx2"))) void HardenRowAVX2(const float* v, int n, float*
     }
     for (; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], s, t);
 }
+
+// HardenRowAVX2 of n floats, then each converted to 8 bits as the sample conversion does it
+// (the scaled value plus 0.5 where it is not below 0, a value that is not a number giving 0,
+// limited to 255, truncated), in one loop: the same operations on every lane, so the same bytes.
+__attribute__((target("avx2"))) void HardenToBytesAVX2(const float* v, int n, uint8_t* to, bool inner, float s, float t)
+{
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), tt = _mm256_set1_ps(t);
+    const __m256 d = _mm256_set1_ps(1.0f - s);
+    const __m256 scale = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256 a = _mm256_loadu_ps(v + i);
+        if (inner) a = _mm256_sub_ps(one, a);
+        __m256 r;
+        if (s == 0.0f) {
+            r = a;
+        } else if (s == 1.0f) {
+            r = _mm256_blendv_ps(one, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+        } else {
+            __m256 q = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(a, tt), d), tt);
+            q = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
+            q = _mm256_blendv_ps(q, one, _mm256_cmp_ps(q, one, _CMP_GT_OQ));
+            r = _mm256_blendv_ps(q, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+        }
+        const __m256 x = _mm256_mul_ps(r, scale);
+        const __m256 y = _mm256_min_ps(_mm256_and_ps(_mm256_cmp_ps(x, zero, _CMP_GE_OS), _mm256_add_ps(x, half)), scale);
+        const __m256i k = _mm256_cvttps_epi32(y);
+        const __m128i w = _mm_packs_epi32(_mm256_castsi256_si128(k), _mm256_extracti128_si256(k, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(w, w));
+    }
+    if (i < n) {
+        float rest[8];
+        HardenRowAVX2(v + i, n - i, rest, inner, s, t);
+        convertMemory(to + i, rest, TypeUInt8, TypeFloat, n - i);
+    }
+}
 #endif
 
 }  // namespace
@@ -379,6 +415,48 @@ __attribute__((target("avx2"))) void BoxPassLanes16AVX2(const double* in, double
         BoxStep4(s1, c, w, lo + 4, hi + 4, next + 4, o + 4);
         BoxStep4(s2, c, w, lo + 8, hi + 8, next + 8, o + 8);
         BoxStep4(s3, c, w, lo + 12, hi + 12, next + 12, o + 12);
+    }
+}
+
+// BoxPassLanes16AVX2 from `line` into itself: each step's inputs behind it (the r positions
+// before it, their results already in their place) come from `ring` (room for min(r, n)
+// positions of sixteen), where each position's inputs go just before its results replace them,
+// and the first position's from a copy aside (the edge repeated before the line); so every step
+// reads what the pass from another buffer reads, in the same order: the same results.
+__attribute__((target("avx2"))) void BoxPassLanes16InPlaceAVX2(double* line, int n, int r, double core, double outer,
+                                                               double* ring)
+{
+    if (n <= 0) return;
+    const int R = std::min(r, n);
+    alignas(32) double first[16];
+    std::memcpy(first, line, sizeof(first));
+    // The input at position i while step x is next.
+    auto at = [&](int i, int x) -> const double* {
+        if (i <= 0) return first;
+        if (i < x) return ring + size_t(i % R) * 16;
+        return line + size_t(i >= n ? n - 1 : i) * 16;
+    };
+    __m256d s[4] = {_mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd(), _mm256_setzero_pd()};
+    for (int d = -(r - 1); d <= r - 1; ++d) {
+        const double* p = at(d, 0);
+        for (int k = 0; k < 4; ++k) s[k] = _mm256_add_pd(s[k], _mm256_loadu_pd(p + 4 * k));
+    }
+    const __m256d c = _mm256_set1_pd(core), w = _mm256_set1_pd(outer);
+    for (int x = 0; x < n; ++x) {
+        const double* lo = at(x - r, x);
+        const double* hi = at(x + r, x);
+        const double* next = at(x - r + 1, x);
+        __m256d o[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m256d h = _mm256_loadu_pd(hi + 4 * k);
+            const __m256d e = _mm256_add_pd(_mm256_loadu_pd(lo + 4 * k), h);
+            o[k] = RoundHalfAway4(_mm256_add_pd(_mm256_mul_pd(c, s[k]), _mm256_mul_pd(w, e)));
+            s[k] = _mm256_add_pd(s[k], _mm256_sub_pd(h, _mm256_loadu_pd(next + 4 * k)));
+        }
+        double* p = line + size_t(x) * 16;
+        double* keep = ring + size_t(x % R) * 16;
+        for (int k = 0; k < 4; ++k) _mm256_storeu_pd(keep + 4 * k, _mm256_loadu_pd(p + 4 * k));
+        for (int k = 0; k < 4; ++k) _mm256_storeu_pd(p + 4 * k, o[k]);
     }
 }
 
@@ -591,7 +669,10 @@ void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a
 #else
     const bool vectors = false;
 #endif
-    for (int pass = 0; pass < a.passes; ++pass) {
+    // In vectors an odd count's last pass runs in place (tmp holding what it needs behind each
+    // step), so that its result need not be copied back.
+    const int apart = vectors && (a.passes & 1) && layerPathOptions().boxLastPassInPlace ? a.passes - 1 : a.passes;
+    for (int pass = 0; pass < apart; ++pass) {
 #if defined(__x86_64__) || defined(__i386__)
         if (vectors) BoxPassLanes16AVX2(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
         else
@@ -599,6 +680,12 @@ void BoxPasses(double* line, double* tmp, int n, const ns_cltBlur::TB_AlgData& a
             BoxPassLanes<L>(line, tmp, n, r, double(a.coreWeight), double(a.outerBoxWeight));
         std::swap(line, tmp);
     }
+#if defined(__x86_64__) || defined(__i386__)
+    if (apart < a.passes) {
+        BoxPassLanes16InPlaceAVX2(line, n, r, double(a.coreWeight), double(a.outerBoxWeight), tmp);
+        return;
+    }
+#endif
     (void)vectors;
     if (a.passes & 1) std::memcpy(tmp, line, size_t(n) * L * sizeof(double));
 }
@@ -867,6 +954,80 @@ inline bool RowRunFlags16(const float* rows, size_t stride, int n, uint8_t* flag
     return fine;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// RowRunFlags16 of sixteen byte rows, thirty-two positions at a time.
+__attribute__((target("avx2"))) void RowRunFlagsBytes16AVX2(const uint8_t* rows, size_t stride, int n, uint8_t* flags)
+{
+    const __m256i one = _mm256_set1_epi8(1);
+    flags[0] = 1;
+    int x = 1;
+    for (; x + 32 <= n; x += 32) {
+        __m256i same = _mm256_set1_epi8(-1);
+        for (int j = 0; j < 16; ++j) {
+            const uint8_t* row = rows + size_t(j) * stride;
+            same = _mm256_and_si256(same, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x)),
+                                                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + x - 1))));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(flags + x), _mm256_andnot_si256(same, one));
+    }
+    for (; x < n; ++x) {
+        bool d = false;
+        for (int j = 0; j < 16; ++j) d = d || rows[size_t(j) * stride + x] != rows[size_t(j) * stride + x - 1];
+        flags[x] = d;
+    }
+}
+#endif
+
+// RowRunFlags16 of sixteen rows of bytes: every byte is within the run path's range (its
+// fixed-point value is at most 2^24).
+inline bool RowRunFlags16(const uint8_t* rows, size_t stride, int n, uint8_t* flags, bool avx2)
+{
+    if (n <= 0) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) {
+        RowRunFlagsBytes16AVX2(rows, stride, n, flags);
+        return true;
+    }
+#endif
+    (void)avx2;
+    flags[0] = 1;
+    for (int x = 1; x < n; ++x) {
+        bool d = false;
+        for (int j = 0; j < 16; ++j) d = d || rows[size_t(j) * stride + x] != rows[size_t(j) * stride + x - 1];
+        flags[x] = d;
+    }
+    return true;
+}
+
+// A sample's fixed-point value: a float's RoundHalfAway(v kFix) + 0.0, a byte's from the table
+// of the 256 (the same for the byte's float).
+inline double FixedOf(float v, const double*) { return RoundHalfAway(double(v) * kFix) + 0.0; }
+inline double FixedOf(uint8_t v, const double* fix) { return fix[v]; }
+
+// Sixteen rows (`stride` apart) from position p to q into the interleaved lines at `line`.
+inline void InterleaveRows16(const float* rows, size_t stride, int p, int q, double* line, const double*, bool avx2)
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if (avx2) {
+        InterleaveRows16AVX2(rows + p, stride, q - p, kFix, line + size_t(p) * 16);
+        return;
+    }
+#endif
+    (void)avx2;
+    for (int j = 0; j < 16; ++j) {
+        const float* row = rows + size_t(j) * stride;
+        for (int x = p; x < q; ++x) line[size_t(x) * 16 + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+    }
+}
+
+inline void InterleaveRows16(const uint8_t* rows, size_t stride, int p, int q, double* line, const double* fix, bool)
+{
+    for (int x = p; x < q; ++x) {
+        double* o = line + size_t(x) * 16;
+        for (int j = 0; j < 16; ++j) o[j] = fix[rows[size_t(j) * stride + size_t(x)]];
+    }
+}
+
 // The row passes of sixteen float rows of n samples (`stride` apart) as the lines of the plane
 // of column groups (group g's lanes are columns ox + 16 g + 0..15, the rows' plane rows at
 // plane + g * groupSize): runs are found on the floats; a group lying wholly in the flat part of
@@ -874,24 +1035,19 @@ inline bool RowRunFlags16(const float* rows, size_t stride, int n, uint8_t* flag
 // flags[ox + 16 g] = 2; every other result needed ends in `line` (interleaved as the passes
 // leave it), only the stretches between runs widened and blurred. `fits` turns false when a
 // flat result is beyond what a float holds exactly. False, with nothing written, when a sample
-// is outside the run path's range.
-bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, double* tmp, uint8_t* flags,
+// is outside the run path's range. Rows of bytes (an 8-bit coverage as it is) take their
+// fixed-point values from `fix`, the table of the 256.
+template <class S>
+bool RowRunPasses16(const S* rows, size_t stride, int n, double* line, double* tmp, uint8_t* flags,
                     const ns_cltBlur::TB_AlgData& a, int ox, int groups, float* plane, size_t groupSize, bool& fits,
-                    bool avx2, const uint8_t* need)
+                    bool avx2, const uint8_t* need, const double* fix = nullptr)
 {
     if (!RowRunFlags16(rows, stride, n, flags, avx2)) return false;
     const int reach = std::max(a.radius, 1) * a.passes;
     const int needLo = std::max(0, ox), needHi = std::min(n, ox + groups * 16);
     auto blurred = [&](int p, int q) {
         if (q <= needLo || p >= needHi) return;
-#if defined(__x86_64__) || defined(__i386__)
-        if (avx2) InterleaveRows16AVX2(rows + p, stride, q - p, kFix, line + size_t(p) * 16);
-        else
-#endif
-            for (int j = 0; j < 16; ++j) {
-                const float* row = rows + size_t(j) * stride;
-                for (int x = p; x < q; ++x) line[size_t(x) * 16 + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-            }
+        InterleaveRows16(rows, stride, p, q, line, fix, avx2);
         BoxPasses<16>(line + size_t(p) * 16, tmp + size_t(p) * 16, q - p, a);
     };
     int pending = 0;
@@ -906,7 +1062,7 @@ bool RowRunPasses16(const float* rows, size_t stride, int n, double* line, doubl
                 double f[16];
                 float ff[16];
                 for (int j = 0; j < 16; ++j) {
-                    f[j] = FlatResult(RoundHalfAway(double(rows[size_t(j) * stride + size_t(fa)]) * kFix) + 0.0, a);
+                    f[j] = FlatResult(FixedOf(rows[size_t(j) * stride + size_t(fa)], fix), a);
                     fits = fits && std::fabs(f[j]) <= 16777216.0;
                     ff[j] = float(f[j]);
                 }
@@ -1027,6 +1183,11 @@ struct BlurEnds {
     // inside the blurred w x h area); false when the end refuses the blur (nothing is written
     // then).
     std::function<bool(const RectT<int>& r, float* band, size_t stride, BufferMgr& own)> read;
+    // For an 8-bit coverage, optionally: fills `band` (rows `stride` bytes apart) with its bytes
+    // over `r` (zero outside the layer), byte b standing for bytes[b], the float `read` gives
+    // for it. Empty: the rows read floats.
+    std::function<void(const RectT<int>& r, uint8_t* band, size_t stride, BufferMgr& own)> readBytes;
+    const float* bytes = nullptr;
     // Takes the results of columns left..right-1 and rows top..bottom-1: column x of row y at
     // strip[(y - top) * 64 + x - sx]. The calls for distinct sx may run at once (on distinct
     // threads); each covers the 64 columns from sx, which `phase` puts on the destination's
@@ -1094,6 +1255,11 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     const RectT<int> o = out & RectT<int>(0, 0, w, h);
     if (o.isEmpty()) return true;
     const bool runs = layerPathOptions().blurRuns;
+    // An 8-bit coverage's rows straight from its bytes (the run path on a float plane only).
+    const bool fromBytes = runs && ends.readBytes && ends.bytes && layerPathOptions().blurRowsFromBytes;
+    double fix[256];
+    if (fromBytes)
+        for (int b = 0; b < 256; ++b) fix[b] = RoundHalfAway(double(ends.bytes[b]) * kFix) + 0.0;
     // Samples further than the passes' reach from the result change nothing in it: the lines
     // are cut there (their repeated edges lie beyond the reach too).
     const int reach = std::max(a.radius, 1) * a.passes;
@@ -1158,7 +1324,15 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
             };
             const int y0 = int(part) * 64;
             const int bh = std::min(64, ih - y0);
-            if (!ends.read(RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, size_t(iw), own)) {
+            // The byte rows (only onto a float plane: a plane of doubles reads floats).
+            uint8_t* bytes = nullptr;
+            if constexpr (std::is_same_v<P, float>) {
+                if (fromBytes) {
+                    bytes = own.Get<unsigned char>(QStringLiteral("Byte_buf"), size_t(iw) * 64);
+                    ends.readBytes(RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), bytes, size_t(iw), own);
+                }
+            }
+            if (!bytes && !ends.read(RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, size_t(iw), own)) {
                 refused.store(true, std::memory_order_relaxed);
                 return;
             }
@@ -1169,8 +1343,10 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
             for (; y + kLanes <= y0 + bh; y += kLanes) {
                 if constexpr (std::is_same_v<P, float>) {
                     bool fine = true;
-                    if (runs && RowRunPasses16(band + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a, ox,
-                                       groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, need)) {
+                    if (runs && (bytes ? RowRunPasses16(bytes + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a,
+                                                        ox, groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, need, fix)
+                                       : RowRunPasses16(band + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a,
+                                                        ox, groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, need))) {
                         ok = ok && fine;
                         const uint8_t* done = flagsOf(line);
                         for (int g = 0; g < groups; ++g) {
@@ -1217,8 +1393,13 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
                 }
             }
             for (; y < y0 + bh; ++y) {
-                const float* row = band + size_t(y - y0) * iw;
-                for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+                if (bytes) {
+                    const uint8_t* row = bytes + size_t(y - y0) * iw;
+                    for (int x = 0; x < iw; ++x) line[x] = fix[row[x]];
+                } else {
+                    const float* row = band + size_t(y - y0) * iw;
+                    for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+                }
                 SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a, runs);
                 for (int g = 0; g < groups; ++g) {
                     if (!need[g >> 2]) continue;
@@ -1367,6 +1548,31 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         return true;
     };
     ends.read = std::ref(read);
+    // An 8-bit layer's bytes as they are, with the float of each that `read` converts it to.
+    float byteValue[256];
+    auto readBytes = [&](const RectT<int>& r, uint8_t* band, size_t stride, BufferMgr&) {
+        const RectT<int> at = r.translated(box.left, box.top);
+        const RectT<int> p = at & K;
+        for (int y = 0; y < r.height(); ++y) {
+            uint8_t* line = band + size_t(y) * stride;
+            const int yy = at.top + y;
+            if (p.isEmpty() || yy < p.top || yy >= p.bottom) {
+                std::memset(line, 0, size_t(r.width()));
+                continue;
+            }
+            std::memset(line, 0, size_t(p.left - at.left));
+            std::memset(line + (p.right - at.left), 0, size_t(at.right - p.right));
+        }
+        if (!p.isEmpty())
+            getData(alpha, p, band + size_t(p.top - at.top) * stride + size_t(p.left - at.left), unsigned(stride));
+    };
+    if (type == TypeUInt8) {
+        uint8_t all[256];
+        for (int b = 0; b < 256; ++b) all[b] = uint8_t(b);
+        convertMemory(byteValue, all, TypeFloat, TypeUInt8, 256);
+        ends.readBytes = std::ref(readBytes);
+        ends.bytes = byteValue;
+    }
     // Blur x + phase is the output's x; the strips start on the output's tile grid.
     ends.phase = box.left + d.x;
     const int dy = box.top + d.y;
@@ -1384,6 +1590,19 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         }
 #endif
         for (int i = 0; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], hardness, 0.01f);
+    };
+    // 8-bit results hardened and converted in one loop (the same bytes as map, then the
+    // conversion).
+    const bool bytesAtOnce = avx2 && outType == TypeUInt8 && layerPathOptions().hardenIntoBytes;
+    auto mapInto = [&](const float* v, int n, unsigned char* to, float* row) {
+#if defined(__x86_64__) || defined(__i386__)
+        if (bytesAtOnce) {
+            HardenToBytesAVX2(v, n, to, inner, harden ? hardness : 0.0f, 0.01f);
+            return;
+        }
+#endif
+        map(v, n, row);
+        convertMemory(to, row, outType, TypeFloat, n);
     };
     // The output's tiles over A's box whose results are known without the blur: where every
     // sample within the passes' reach of the tile's part in A (moved back by the offset) is one
@@ -1512,8 +1731,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
             if (whole && visible == T) {
                 const float* first = strip + size_t(T.top - dy - top) * 64;
                 for (int y = 0; y < 64; ++y) {
-                    map(first + size_t(y) * 64, 64, row);
-                    convertMemory(tile + size_t(y) * 64 * outSize, row, outType, TypeFloat, 64);
+                    mapInto(first + size_t(y) * 64, 64, tile + size_t(y) * 64 * outSize, row);
                 }
                 // Every sample equals the next one: the tile's bytes equal themselves one sample on.
                 if (std::memcmp(tile, tile + outSize, size_t((64 * 64 - 1) * outSize)) == 0) {
@@ -1527,8 +1745,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
                 continue;
             }
             inA([&](unsigned char* at, const RectT<int>& q, int y) {
-                map(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), row);
-                convertMemory(at, row, outType, TypeFloat, q.width());
+                mapInto(strip + size_t(y - dy - top) * 64 + (q.left - X), q.width(), at, row);
             });
         }
     };

@@ -40,6 +40,19 @@ struct alignas(8) LayerPathOptions {
     // production); off, the coverage goes through a float scratch plane: copied in, blurred in
     // place, hardened there and copied out. The same bits; tests and benchmarks compare.
     bool coverageBlurDirect : 1 = true;
+    // Whether the effects' blur takes an 8-bit coverage's rows as the bytes themselves (runs
+    // found on the bytes, each byte's fixed-point value from a table of the 256) instead of
+    // converted to floats first (true in production; the same bits; tests and benchmarks
+    // compare).
+    bool blurRowsFromBytes : 1 = true;
+    // Whether the shadows' and glows' 8-bit results are hardened and converted to bytes in one
+    // loop, instead of hardened into a row of floats that is converted afterwards (true in
+    // production; the same bits; tests and benchmarks compare).
+    bool hardenIntoBytes : 1 = true;
+    // Whether the blur's vector box passes run an odd count's last pass in place, instead of
+    // into the second buffer and copied back (true in production; the same bits; tests and
+    // benchmarks compare).
+    bool boxLastPassInPlace : 1 = true;
     // Whether the distance to the edge (the relief's and the stroke's) lowers the samples each
     // edge sample reaches row by row, in lanes, only where the cutoff is not reached, instead of
     // column by column one sample at a time (true in production; the same bits; tests and

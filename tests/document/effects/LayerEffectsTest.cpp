@@ -700,6 +700,106 @@ TEST(CoverageEffects, DirectBlurGivesTheBitsOfTheScratchPlanePath)
         }
 }
 
+// An 8-bit coverage's rows taken as its bytes give the bits of the rows converted to floats
+// first, 8-bit results hardened and converted in one loop the bits of a row of hardened floats
+// converted afterwards, and the box passes' last pass in place the bits of the pass into the
+// second buffer copied back: every coverage kind, hardness 0, 1, partial and full, at tile-border sizes and thin ones, a soft disk with noise and
+// blocks of one value crossed by strokes with soft edges (long runs and short ones), offsets
+// that move the source off the layer, outputs of 8 bits and floats, renders of the whole layer,
+// of tiles of 64 and of a few rectangles, on one thread and nine, scalar and vector kernels.
+TEST(CoverageEffects, FasterPathsGiveTheBitsOfThePathsBefore)
+{
+    using namespace LayerEffectsTestLocal;
+    PathGuard guard;
+    std::vector<ns_cltBlur::TB_Kernel> kernels{ns_cltBlur::TB_Kernel::Scalar};
+    if (ns_cltBlur::TB_ForceKernel(ns_cltBlur::TB_Kernel::AVX2)) kernels.push_back(ns_cltBlur::TB_Kernel::AVX2);
+    ns_cltBlur::TB_ResetKernel();
+    struct P {
+        int distance, angle, hardness, size;
+    } params[] = {{0, 0, 0, 10}, {30, 200, 50, 21}, {0, 0, 0, 1}, {3, 90, 99, 7}, {10, 45, 100, 5}, {0, 0, 1, 12}};
+    // The paths before (the first), then the new ones each alone and together.
+    struct Path {
+        bool bytes, atOnce, inPlace;
+        int kernel;  // 0 scalar, 1 the widest
+        int threads;
+    } paths[] = {{false, false, false, 1, 1}, {true, false, false, 0, 1}, {true, false, false, 1, 9}, {false, true, false, 1, 1},
+                 {false, false, true, 1, 1},  {true, true, true, 0, 9},    {true, true, true, 1, 9}};
+    BufferMgr buffers;  // kept throughout, as the scene graph keeps it
+    uint32_t seed = 7;
+    for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                            SizeT<int>(1, 70), SizeT<int>(70, 1), SizeT<int>(333, 211), SizeT<int>(1100, 700)})
+        for (bool blocks : {false, true}) {
+            const int w = size.width, h = size.height;
+            const bool large = w > 1000;
+            std::mt19937 rng(seed++);
+            std::vector<uint8_t> b(size_t(w) * size_t(h));
+            const float cx = w * 0.45f, cy = h * 0.55f, rad = std::max(1.0f, std::min(w, h) * 0.35f);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    int v;
+                    if (blocks) {
+                        const bool inBlock = x >= w / 8 && x < w - w / 5 && y >= h / 6 && y < h - h / 7;
+                        v = inBlock ? 255 : 0;
+                        if (x % 37 < 9 && y % 53 < 40) v = x % 37 == 0 || x % 37 == 8 ? 128 : 200;
+                    } else {
+                        const float d = std::hypot(x - cx, y - cy) / rad;
+                        v = int(std::lround(255.0f * (d < 0.8f ? 1.0f : d < 1.2f ? (1.2f - d) / 0.4f : 0.0f)));
+                        if ((x / 7 + y / 5) % 9 == 0) v = int(rng() % 256);
+                    }
+                    b[size_t(y) * w + x] = uint8_t(v);
+                }
+            DataChannel alpha(size, TypeUInt8);
+            setData(alpha, RectT<int>(0, 0, w, h), b.data(), unsigned(w));
+            tRegion<int> several(RectT<int>(w / 4, h / 3, w / 4 + 40, h / 3 + 30));
+            several.Include(RectT<int>(w / 4 + 20, h / 3 + 10, w, h / 3 + 70));
+            several.Include(RectT<int>(0, h - 5, 7, h));
+            several.ClipTo(RectT<int>(0, 0, w, h));
+            for (const Kind& k : CoverageKinds())
+                for (const P& pr : params)
+                    for (int outType : {TypeUInt8, TypeFloat}) {
+                        if (large && (&pr != params || outType != TypeUInt8)) continue;
+                        const shared_ptr<LayerEffect> e = k.make(pr.distance, pr.angle, pr.hardness, pr.size);
+                        for (int dirt = 0; dirt < 3; ++dirt) {
+                            if ((dirt == 1 && w < 64 && h < 64) || (large && dirt > 0)) continue;
+                            SCOPED_TRACE(testing::Message() << k.name << (blocks ? " blocks " : " disk ") << w << "x" << h
+                                                            << " size " << pr.size << " hardness " << pr.hardness << " offset "
+                                                            << pr.distance << "@" << pr.angle << " out " << outType << " dirt "
+                                                            << dirt);
+                            std::vector<uint8_t> want;
+                            for (const Path& path : paths) {
+                                const ns_cltBlur::TB_Kernel kernel = path.kernel ? kernels.back() : kernels.front();
+                                SCOPED_TRACE(testing::Message() << "bytes " << path.bytes << " at once " << path.atOnce
+                                                                << " in place " << path.inPlace << " kernel " << int(kernel)
+                                                                << " threads " << path.threads);
+                                layerPathOptions.change([&path](LayerPathOptions& op) {
+                                    op.blurRowsFromBytes = path.bytes;
+                                    op.hardenIntoBytes = path.atOnce;
+                                    op.boxLastPassInPlace = path.inPlace;
+                                });
+                                ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(kernel) || kernel == ns_cltBlur::TB_Kernel::Scalar);
+                                setWorkThreadCount(path.threads);
+                                PixelPlane out(ChannelSet{Red, Green, Blue, Alpha}, outType, size, ProfilePtr());
+                                Scribble(out, seed);
+                                std::atomic<int> stop{0};
+                                auto apply = [&](const tRegion<int>& r) {
+                                    RectT<int> bounds(0, 0, w, h);
+                                    e->Apply(DirtyOf(r), alpha, 1.0f, out, bounds, stop, buffers);
+                                };
+                                if (dirt == 0) apply(tRegion<int>(RectT<int>(0, 0, w, h)));
+                                if (dirt == 1)
+                                    for (int y = 0; y < h; y += 64)
+                                        for (int x = 0; x < w; x += 64)
+                                            apply(tRegion<int>(RectT<int>(x, y, std::min(w, x + 64), std::min(h, y + 64))));
+                                if (dirt == 2) apply(several);
+                                ns_cltBlur::TB_ResetKernel();
+                                if (want.empty()) want = RawPlane(out);
+                                else ASSERT_EQ(RawPlane(out), want);
+                            }
+                        }
+                    }
+        }
+}
+
 // Output tiles whose results are one value but for their last row or their last column (a
 // full block starting just past the tile, reached by the blur's nearest rows or columns only):
 // the direct path's single-value check of a whole tile must see those samples, so it gives the
