@@ -536,6 +536,40 @@ BENCHMARK(BM_TiledBlurSmallAround)->Apply([](benchmark::internal::Benchmark* b) 
     b->Unit(benchmark::kMillisecond)->MinTime(0.3)->UseRealTime();
 });
 
+// 8-bit small sigmas where the 8-lane kernel runs the sweep, with whole destination tiles
+// transposed as floats and then rounded (variant 0: the code before the 8-lane byte transposes),
+// as BM_TiledBlurSmall runs them (1: rounded first, the bytes transposed), OpenCV (2), and the
+// byte transposes with the tiles stored through the caches at 16 Mpx (3), interleaved so that
+// they meet the same load. Arguments: sigma, side, variant.
+void BM_TiledBlurSmallByteTiles(benchmark::State& state)
+{
+    useThreads(state, 1);
+    const float sigma = float(state.range(0));
+    const int side = int(state.range(1));
+    const int64_t variant = state.range(2);
+    if (variant == 2) {
+        openCVDepth<uint8_t>(state, sigma, side);
+    } else {
+        const FilterPathOptions before = filterPathOptions();
+        filterPathOptions.change([&](FilterPathOptions& o) {
+            o.byteTranspose8Lanes = variant != 0;
+            o.streamedByteTiles = variant != 3;
+        });
+        tiledBlurDepth<uint8_t>(state, sigma, side);
+        filterPathOptions.set(before);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
+}
+BENCHMARK(BM_TiledBlurSmallByteTiles)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int side : {1024, 4096})
+        for (int sigma : {1, 2, 3, 5})
+            for (int variant : {0, 1, 2, 3}) {
+                if (variant == 3 && side < 4096) continue;
+                b->Args({sigma, side, variant});
+            }
+    b->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+});
+
 // The sweep alone down one strip of 1024 rows whose two source tiles and buffers stay in the
 // core's caches, with the rings' rows found at every step (1) or in segments that end wherever a
 // ring starts again (0, the code before): the cost of a 16-lane pass step without the memory

@@ -361,7 +361,10 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
             filterPathOptions.change([&](FilterPathOptions& o) {
                 o.sweepRingsSized = true;
                 o.sweepBytes = true;
+                o.byteTranspose8Lanes = false;
             });
+            EXPECT_TRUE(blurAt(1, c, seed) == want) << "no 8-lane byte transposes, " << what;
+            filterPathOptions.change([&](FilterPathOptions& o) { o.byteTranspose8Lanes = true; });
         }
     }
 }
@@ -370,7 +373,8 @@ TEST_F(BlurSweep, StreamedByteTilesGiveTheBitsOfCachedStores)
 // of them together against all of them off: the source tiles' rows read where they lie, whole
 // written tiles let go one tile late, the source and the bands read under read scopes, float
 // blocks transposed with their quarters moved as they are loaded, bytes rounded with the packs'
-// saturation as the limit at 0, source rows fetched ahead. Every
+// saturation as the limit at 0, source rows fetched ahead, whole 8-bit tiles rounded and
+// transposed as bytes where the 8-lane kernel runs the sweep. Every
 // depth (the paths take only 8-bit strips; the others must not change), channels, partial
 // rectangles, RGBA and alpha-weighted RGB planes, in place, wide flat areas; sides around the
 // tile size each way and large ones of odd sides; sigma 0.5 to 13 (radius 1 to 13); flat tiles
@@ -387,7 +391,8 @@ const PathSwitch kSweepPaths[] = {{FILTER_PATH(sweepBytesFromTiles), "rows read 
                                   {FILTER_PATH(scopedReads), "scoped reads"},
                                   {FILTER_PATH(loadedTransposes), "transposes moving quarters as they load"},
                                   {FILTER_PATH(saturatingByteRounding), "byte rounding left to the packs below 0"},
-                                  {FILTER_PATH(sweepFetchAhead), "source rows fetched ahead"}};
+                                  {FILTER_PATH(sweepFetchAhead), "source rows fetched ahead"},
+                                  {FILTER_PATH(byteTranspose8Lanes), "8-lane byte transposes"}};
 
 void expectSweepPathsGiveTheEarlierBits(int type, const Case& c, uint64_t seed, const std::string& what)
 {
@@ -464,7 +469,8 @@ TEST_F(BlurSweep, PathsAroundTheByteSweepGiveTheEarlierBits)
 
 // The byte tiles' rounding with the limit at 0 left to the packs against both limits, and both
 // against the scalar rounding, on every kind of float: NaN, infinities, -0, negatives, halves
-// on both sides of 0 and 255, values beyond 255, at and beyond the integer range, denormals.
+// on both sides of 0 and 255, values beyond 255, at and beyond the integer range, denormals;
+// with the 16-lane and the 8-lane byte transposes.
 TEST_F(BlurSweep, SaturatingByteRoundingGivesTheLimitedBits)
 {
     const float inf = std::numeric_limits<float>::infinity();
@@ -478,18 +484,29 @@ TEST_F(BlurSweep, SaturatingByteRoundingGivesTheLimitedBits)
     std::vector<float> block(64 * 64);
     for (std::size_t i = 0; i < block.size(); ++i)
         block[i] = i % 3 == 0 ? special[(i / 3) % std::size(special)] : float(rng.uniformReal(-300.0, 560.0));
-    std::vector<unsigned char> want(64 * 64), got(64 * 64);
-    filterPathOptions.change([&](FilterPathOptions& o) { o.saturatingByteRounding = false; });
-    if (!TB_TransposeBytesBlock(block.data(), want.data())) GTEST_SKIP() << "no byte transposes on this processor";
-    filterPathOptions.change([&](FilterPathOptions& o) { o.saturatingByteRounding = true; });
-    ASSERT_TRUE(TB_TransposeBytesBlock(block.data(), got.data()));
-    for (int i = 0; i < 64; ++i)
-        for (int j = 0; j < 64; ++j) {
-            unsigned char scalar = 0;
-            TB_StoreSamples<unsigned char>(&block[std::size_t(i) * 64 + j], &scalar, 1, true);
-            EXPECT_EQ(int(want[std::size_t(j) * 64 + i]), int(scalar)) << "limits, value " << block[std::size_t(i) * 64 + j];
-            EXPECT_EQ(int(got[std::size_t(j) * 64 + i]), int(scalar)) << "packs, value " << block[std::size_t(i) * 64 + j];
-        }
+    // The 16-lane transposes where the processor has them, and the 8-lane ones (forced).
+    int kernelsTested = 0;
+    for (TB_Kernel kernel : {TB_Kernel::AVX512, TB_Kernel::AVX2}) {
+        if (!TB_ForceKernel(kernel)) continue;
+        std::vector<unsigned char> want(64 * 64), got(64 * 64);
+        filterPathOptions.change([&](FilterPathOptions& o) { o.saturatingByteRounding = false; });
+        if (!TB_TransposeBytesBlock(block.data(), want.data())) continue;
+        filterPathOptions.change([&](FilterPathOptions& o) { o.saturatingByteRounding = true; });
+        ASSERT_TRUE(TB_TransposeBytesBlock(block.data(), got.data()));
+        ++kernelsTested;
+        const std::string lanes = kernel == TB_Kernel::AVX512 ? "16 lanes, " : "8 lanes, ";
+        for (int i = 0; i < 64; ++i)
+            for (int j = 0; j < 64; ++j) {
+                unsigned char scalar = 0;
+                TB_StoreSamples<unsigned char>(&block[std::size_t(i) * 64 + j], &scalar, 1, true);
+                EXPECT_EQ(int(want[std::size_t(j) * 64 + i]), int(scalar))
+                    << lanes << "limits, value " << block[std::size_t(i) * 64 + j];
+                EXPECT_EQ(int(got[std::size_t(j) * 64 + i]), int(scalar))
+                    << lanes << "packs, value " << block[std::size_t(i) * 64 + j];
+            }
+    }
+    TB_ResetKernel();
+    if (kernelsTested == 0) GTEST_SKIP() << "no byte transposes on this processor";
 }
 
 // The several-thread pipeline of the bands (bands of one tile column, a band's second axis as
@@ -596,7 +613,8 @@ TEST_F(BlurSweep, EveryKernelGivesThePlainPassesBits)
 // around the tile and the sweep's groups of 32 columns, long strips both ways, every sample
 // type, channels, RGBA planes, alpha-weighted RGB and blurs in place, radii 1 to 13 and one
 // beyond, on one thread and on four, with and without flat-tile skipping; the steps compiled for
-// radii 1 and 2 against those for any radius.
+// radii 1 and 2 against those for any radius, and whole 8-bit tiles rounded and transposed as
+// bytes against those transposed as floats and then rounded.
 TEST_F(BlurSweep, EightLaneSweepGivesThePassesBits)
 {
     if (!TB_ForceKernel(TB_Kernel::AVX2)) GTEST_SKIP() << "no 8-lane kernel on this processor";
@@ -613,6 +631,9 @@ TEST_F(BlurSweep, EightLaneSweepGivesThePassesBits)
         EXPECT_TRUE(blurAt(type, c, s) == want) << "8-lane sweep, " << what;
         filterPathOptions.change([&](FilterPathOptions& o) { o.sweepFixedRadius = true; });
         EXPECT_TRUE(blurAt(type, c, s) == want) << "8-lane sweep, steps for the radius, " << what;
+        filterPathOptions.change([&](FilterPathOptions& o) { o.byteTranspose8Lanes = false; });
+        EXPECT_TRUE(blurAt(type, c, s) == want) << "8-lane sweep, tiles transposed as floats, " << what;
+        filterPathOptions.change([&](FilterPathOptions& o) { o.byteTranspose8Lanes = true; });
     };
     for (int threads : {1, 4}) {
         setWorkThreadCount(threads);

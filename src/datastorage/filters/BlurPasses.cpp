@@ -216,7 +216,7 @@ __attribute__((target("avx512f,avx512bw"))) void storeTransposedBytesAVX512(cons
 
 // storeTransposedBytesAVX512 in the form the arguments, FilterPathOptions::saturatingByteRounding
 // and FilterPathOptions::cachedFirstRows pick.
-inline void storeTransposedBytes(const float* block, unsigned char* out, bool streamed, bool fenced)
+inline void storeTransposedBytes16(const float* block, unsigned char* out, bool streamed, bool fenced)
 {
     const FilterPathOptions paths = filterPathOptions();
     const bool saturating = paths.saturatingByteRounding;
@@ -291,6 +291,105 @@ __attribute__((target("avx2"))) int storeLimitedAVX2(const float* in, T* out, in
 #undef NEMRO_ROUNDED_LIMITED
     }
     return i;
+}
+
+// storeTransposedBytesAVX512 with eight lanes: a block of 64 rows of 64 floats, limited and
+// rounded as storeLimitedAVX2 does it (or, Saturating, as min(255, v) + 0.5 truncated with the
+// packs' saturation as the limit at 0, the same bits), to the tile out[j * 64 + i] =
+// block[i * 64 + j]. Eight columns of the block at a time, down its rows by 32: four rows packed
+// to bytes (each 128-bit lane then holds four columns of the four rows), the bytes of each lane
+// ordered by column, the dwords of four such vectors interleaved so that each lane holds one
+// column of sixteen rows, and the lanes of two groups of sixteen rows joined into 32 bytes of a
+// tile row. The transpose moves a quarter of the bytes that transposing the floats moves, and
+// the floats are not stored and read again as a transposed float tile first.
+template <bool Streamed, bool Fenced = true, bool Saturating = false>
+__attribute__((target("avx2"))) void storeTransposedBytesAVX2(const float* block, unsigned char* out,
+                                                            bool cachedFirstRow = false)
+{
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 maximum = _mm256_set1_ps(255.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    // Within a lane: byte 4 r + c (row r, column c) to byte 4 c + r.
+    const __m256i byColumn = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 0, 4, 8, 12, 1,
+                                              5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    for (int j = 0; j < 64; j += 8) {
+        for (int h = 0; h < 64; h += 32) {
+            // w[q][u], lane L: column j + 4 L + u of rows h + 16 q .. h + 16 q + 15.
+            __m256i w[2][4];
+#pragma GCC unroll 2
+            for (int q = 0; q < 2; ++q) {
+                __m256i x[4];
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    __m256i v[4];
+#pragma GCC unroll 4
+                    for (int r = 0; r < 4; ++r) {
+                        const __m256 s = _mm256_loadu_ps(block + (h + 16 * q + 4 * k + r) * 64 + j);
+                        if constexpr (Saturating) {
+                            // (The minimum returns its second operand, s, for NaN.)
+                            v[r] = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_min_ps(maximum, s), half));
+                        } else {
+                            const __m256 limited = _mm256_min_ps(_mm256_max_ps(s, zero), maximum);
+                            v[r] = _mm256_cvttps_epi32(_mm256_add_ps(limited, half));
+                        }
+                    }
+                    x[k] = _mm256_shuffle_epi8(
+                        _mm256_packus_epi16(_mm256_packs_epi32(v[0], v[1]), _mm256_packs_epi32(v[2], v[3])),
+                        byColumn);
+                }
+                // Lane L of x[k]: dword c holds column j + 4 L + c of rows h + 16 q + 4 k .. + 3.
+                const __m256i a = _mm256_unpacklo_epi32(x[0], x[1]);
+                const __m256i b = _mm256_unpackhi_epi32(x[0], x[1]);
+                const __m256i c = _mm256_unpacklo_epi32(x[2], x[3]);
+                const __m256i d = _mm256_unpackhi_epi32(x[2], x[3]);
+                w[q][0] = _mm256_unpacklo_epi64(a, c);
+                w[q][1] = _mm256_unpackhi_epi64(a, c);
+                w[q][2] = _mm256_unpacklo_epi64(b, d);
+                w[q][3] = _mm256_unpackhi_epi64(b, d);
+            }
+#pragma GCC unroll 4
+            for (int u = 0; u < 4; ++u) {
+                // Lane L of both groups into tile row j + 4 L + u, bytes h .. h + 31.
+                unsigned char* o = out + std::ptrdiff_t(j + u) * 64 + h;
+                const __m256i low = _mm256_permute2x128_si256(w[0][u], w[1][u], 0x20);
+                const __m256i high = _mm256_permute2x128_si256(w[0][u], w[1][u], 0x31);
+                if constexpr (Streamed) {
+                    if (cachedFirstRow && j + u == 0)
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), low);
+                    else
+                        _mm256_stream_si256(reinterpret_cast<__m256i*>(o), low);
+                    _mm256_stream_si256(reinterpret_cast<__m256i*>(o + 4 * 64), high);
+                } else {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), low);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 4 * 64), high);
+                }
+            }
+        }
+    }
+    // As storeTransposedBytesAVX512: fenced here or (not Fenced) by the caller.
+    if constexpr (Streamed && Fenced) _mm_sfence();
+}
+
+// The byte transposes of `kernel` (16 or 8 lanes) in the form the arguments,
+// FilterPathOptions::saturatingByteRounding and FilterPathOptions::cachedFirstRows pick.
+inline void storeTransposedBytes(TB_Kernel kernel, const float* block, unsigned char* out, bool streamed, bool fenced)
+{
+    if (kernel == TB_Kernel::AVX512) {
+        storeTransposedBytes16(block, out, streamed, fenced);
+        return;
+    }
+    const FilterPathOptions paths = filterPathOptions();
+    const bool saturating = paths.saturatingByteRounding;
+    const bool first = paths.cachedFirstRows;
+    if (streamed && fenced)
+        saturating ? storeTransposedBytesAVX2<true, true, true>(block, out, first)
+                   : storeTransposedBytesAVX2<true, true, false>(block, out, first);
+    else if (streamed)
+        saturating ? storeTransposedBytesAVX2<true, false, true>(block, out, first)
+                   : storeTransposedBytesAVX2<true, false, false>(block, out, first);
+    else
+        saturating ? storeTransposedBytesAVX2<false, true, true>(block, out)
+                   : storeTransposedBytesAVX2<false, true, false>(block, out);
 }
 
 template <typename T>
@@ -464,11 +563,13 @@ void writeFromFloats(DataChannel& dst, const RectT<int>& rect, const float* valu
 
 
 
-// Whether a whole 8-bit tile of the sweep goes through storeTransposedBytesAVX512.
+// Whether a whole 8-bit tile of the sweep goes through storeTransposedBytes (16 or 8 lanes).
 inline bool byteTransposes(TB_Kernel kernel)
 {
 #ifdef NEMRO_BLUR_AVX512
-    return kernel == TB_Kernel::AVX512 && filterPathOptions().byteTranspose && cpuHasAVX512BW();
+    const FilterPathOptions paths = filterPathOptions();
+    if (kernel == TB_Kernel::AVX2) return paths.byteTranspose && paths.byteTranspose8Lanes;
+    return kernel == TB_Kernel::AVX512 && paths.byteTranspose && cpuHasAVX512BW();
 #else
     (void)kernel;
     return false;
@@ -518,7 +619,7 @@ bool TB_TransposeBytesBlock(const float* block, unsigned char* out)
 {
 #ifdef NEMRO_BLUR_AVX512
     if (!byteTransposes(TB_BestKernel())) return false;
-    storeTransposedBytes(block, out, false, true);
+    storeTransposedBytes(TB_BestKernel(), block, out, false, true);
     return true;
 #else
     (void)block;
@@ -1102,7 +1203,7 @@ void writeSweepTile(TB_Kernel kernel, DataChannel& dst, const DataChannel* dstAl
                 } else if (std::is_same_v<T, unsigned char> && clamp && byteTransposes(kernel)) {
                     // Rounded to samples first, then the bytes transposed.
                     unsigned char* to = writer.dataT<unsigned char>();
-                    storeTransposedBytes(block, to,
+                    storeTransposedBytes(kernel, block, to,
                                          streamsByteTiles(dst) && (reinterpret_cast<std::uintptr_t>(to) & 63) == 0,
                                          fenced);
 #endif

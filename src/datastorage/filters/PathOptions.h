@@ -54,6 +54,10 @@ struct alignas(8) FilterPathOptions {
     // to samples before they are transposed, so that the transpose moves bytes instead of floats
     // (true in production; tests and benchmarks compare with transposing the floats).
     bool byteTranspose : 1 = true;
+    // Whether byteTranspose applies where the 8-lane kernel runs the sweep too, with 8-lane
+    // rounding and byte transposes (true in production; off, those tiles are transposed as floats
+    // and then rounded, the path before; the same bits; tests and benchmarks compare).
+    bool byteTranspose8Lanes : 1 = true;
     // Whether the whole 8-bit destination tiles that the sweep transposes as bytes (byteTranspose)
     // are rounded with the limit at 0 left to the saturating packs (one operation less a vector;
     // the same bits for every float) instead of by both limits (true in production; tests and
