@@ -300,8 +300,12 @@ bool EdgeDistanceField(const float* a, int w, int h, float threshold, bool outer
                         const float fy = float(cy - y) - dy;
                         const float fy2 = fy * fy;
                         if (!(fy2 < cutoff2)) break;
-                        while (left < x && !(fx2[size_t(left - kl)] + fy2 < cutoff2)) ++left;
-                        while (right > x && !(fx2[size_t(right - kl)] + fy2 < cutoff2)) --right;
+                        // The ends stay within [kl, kr]: an edge sample beside the kept samples
+                        // has them all on one side of its column, and once every one of them is
+                        // at the cutoff the rows further away lower nothing either.
+                        while (left < x && left <= right && !(fx2[size_t(left - kl)] + fy2 < cutoff2)) ++left;
+                        while (right > x && right >= left && !(fx2[size_t(right - kl)] + fy2 < cutoff2)) --right;
+                        if (left > right) break;
                         const int n = right - left + 1;
                         if (lanes && n >= 16) lanes->lowerRow(dist + size_t(cy) * w + left, fx2 + (left - kl), fy2, n);
                         else if (n > 0) LowerRow(dist + size_t(cy) * w + left, fx2 + (left - kl), fy2, n);
