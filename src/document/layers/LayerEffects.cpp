@@ -1495,7 +1495,7 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
                 const int wl = std::max(in.left, X0 - reach), wr = std::min(in.right, X1 + reach);
                 const RowWindow win{wl, wr - wl, gx + g0 * kLanes - wl, g1 - g0, need + s0};
                 float* plane = reinterpret_cast<float*>(
-                    own.Get<unsigned char>(QStringLiteral("Band_plane"), size_t(g1 - g0) * groupSize * 4));
+                    own.Get<unsigned char>(QStringLiteral("Band_plane"), size_t(std::min(groups, kBandStrips * 4)) * groupSize * 4));
                 for (int part = 0; part * 64 < ih; ++part)
                     if (!rowBand(plane, part, own, win)) {
                         fits.store(false, std::memory_order_relaxed);  // the whole blur again below
