@@ -1197,6 +1197,9 @@ struct BlurEnds {
     // Whether the writing end reads the strip from sx at all (empty: every strip); the strips
     // it does not read are handed over unfilled, and the rows' results for them are not kept.
     std::function<bool(int sx)> reads;
+    // Whether results may be written before every sample is read (the two ends touch distinct
+    // data): the band sweep reads a band's rows after the bands before it wrote theirs.
+    bool writesApart = false;
 };
 
 // The blur of BlurEffectCoverage between any two ends; false, with nothing written, when the
@@ -1477,7 +1480,7 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     SmartPtr<LayerEffectsLocal::BlurPlaneChoice> choice =
         buffers.Get<LayerEffectsLocal::BlurPlaneChoice>(QStringLiteral("Blur_plane"));
     bool floats = false;
-    if (fromBytes && !choice->doubles && layerPathOptions().blurInColumnBands) {
+    if (fromBytes && ends.writesApart && !choice->doubles && layerPathOptions().blurInColumnBands) {
         // The band sweep: bands of a few columns of the destination's tiles, each blurred whole
         // by one thread, its rows (the band's columns and the reach on either side, cut there
         // as the whole rows are cut at the result's reach) into a plane of its own, small
@@ -1800,6 +1803,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         }
     };
     ends.write = std::ref(write);
+    ends.writesApart = &alpha != &out;
     if (!LayerEffectsLocal::BlurCoverage(box.width(), box.height(), float(size) / 3.0f, C, buffers, ends)) {
         taken = false;
         return false;
