@@ -379,6 +379,16 @@ void BM_OuterGlowDetailedLastPassCopied(benchmark::State& state)
     layerPathOptions.set({});
 }
 
+// The same with every row into one plane of the whole blur, read back by the columns afterwards
+// (the path before the bands of columns were swept one by one).
+void BM_OuterGlowDetailedWholePlane(benchmark::State& state)
+{
+    layerPathOptions.change([](LayerPathOptions& o) { o.blurInColumnBands = false; });
+    OuterGlow e;
+    RunEffect(state, e, 1, true);
+    layerPathOptions.set({});
+}
+
 void BM_Bevel20Detailed(benchmark::State& state)
 {
     Bevel e;
@@ -507,6 +517,7 @@ BENCHMARK(BM_OuterGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}
 BENCHMARK(BM_OuterGlowDetailedFloatRows)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowDetailedHardenThenConvert)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OuterGlowDetailedLastPassCopied)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OuterGlowDetailedWholePlane)->ArgsProduct({{TypeUInt8}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InnerGlowDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVGaussianDetailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Bevel20Detailed)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {0, 1}})->Unit(benchmark::kMillisecond);

@@ -1197,6 +1197,9 @@ struct BlurEnds {
     // Whether the writing end reads the strip from sx at all (empty: every strip); the strips
     // it does not read are handed over unfilled, and the rows' results for them are not kept.
     std::function<bool(int sx)> reads;
+    // Whether results may be written before every sample is read (the two ends touch distinct
+    // data): the band sweep reads a band's rows after the bands before it wrote theirs.
+    bool writesApart = false;
 };
 
 // The blur of BlurEffectCoverage between any two ends; false, with nothing written, when the
@@ -1275,10 +1278,6 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     const int ox = gx - in.left;
     const int groups = (o.right - gx + kLanes - 1) / kLanes;
     const size_t groupSize = size_t(ih) * kLanes;
-    // The row results are whole numbers; a coverage of 0..1 keeps them within 2^24, where floats
-    // hold them exactly, so the plane is floats (half the memory traffic) unless a row result
-    // does not fit (then the rows are done again into doubles).
-    unsigned char* planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 4);
     const size_t longest = size_t(std::max(iw, ih));
 #if defined(__x86_64__) || defined(__i386__)
     const bool avx2 = HasAVX2();
@@ -1299,8 +1298,122 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
     const int strips = (groups + 3) / 4;
     uint8_t* need = buffers.Get<unsigned char>(QStringLiteral("Strip_need"), size_t(strips));
     for (int part = 0; part < strips; ++part) need[part] = !ends.reads || ends.reads(gx + part * 64);
-    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read. False
-    // when a float plane cannot hold a result exactly.
+    // The columns a row band is blurred over: `width` samples from `left`, group g of the plane
+    // at plane + g groupSize holding columns left + ox + 16 g + 0..15 (lanes outside the window
+    // zero), need[g >> 2] whether its strip is read at all.
+    struct RowWindow {
+        int left, width, ox, groups;
+        const uint8_t* need;
+    };
+    // Rows move in bands of 64 (one row of tiles), as whole tiles are cheapest to read: band
+    // `part` of the window's rows into the plane. False when a float plane cannot hold a result
+    // exactly (or, with `refused` set, when the reading end refused the band).
+    auto rowBand = [&](auto* plane, int64_t part, BufferMgr& own, const RowWindow& win) {
+        using P = std::remove_pointer_t<decltype(plane)>;
+        const int left = win.left, lw = win.width, right = left + lw, lox = win.ox;
+        double* line = lines(own);
+        double* tmp = line + longest * kLanes;
+        float* band = bandOf(own);
+        bool ok = true;
+        alignas(32) float unused[kLanes * kLanes];
+        auto put = [&](P* d, const double* v, int n) {
+            if constexpr (std::is_same_v<P, float>) {
+                ok = ok && ToExactFloats(v, n, d, avx2);
+            } else {
+                std::memcpy(d, v, size_t(n) * sizeof(double));
+                ok = ok && ToExactFloats(v, n, unused, avx2);  // would floats have held them?
+            }
+        };
+        const int y0 = int(part) * 64;
+        const int bh = std::min(64, ih - y0);
+        // The byte rows (only onto a float plane: a plane of doubles reads floats).
+        uint8_t* bytes = nullptr;
+        if constexpr (std::is_same_v<P, float>) {
+            if (fromBytes) {
+                bytes = own.Get<unsigned char>(QStringLiteral("Byte_buf"), size_t(lw) * 64);
+                ends.readBytes(RectT<int>(left, in.top + y0, right, in.top + y0 + bh), bytes, size_t(lw), own);
+            }
+        }
+        if (!bytes && !ends.read(RectT<int>(left, in.top + y0, right, in.top + y0 + bh), band, size_t(lw), own)) {
+            refused.store(true, std::memory_order_relaxed);
+            return false;
+        }
+        int y = y0;
+        alignas(32) double block[kLanes * kLanes];
+        // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
+        // sixteen by sixteen transpose away from the group's layout.
+        for (; y + kLanes <= y0 + bh; y += kLanes) {
+            if constexpr (std::is_same_v<P, float>) {
+                bool fine = true;
+                if (runs && (bytes ? RowRunPasses16(bytes + size_t(y - y0) * lw, size_t(lw), lw, line, tmp, flagsOf(line), a,
+                                                    lox, win.groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, win.need, fix)
+                                   : RowRunPasses16(band + size_t(y - y0) * lw, size_t(lw), lw, line, tmp, flagsOf(line), a,
+                                                    lox, win.groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, win.need))) {
+                    ok = ok && fine;
+                    const uint8_t* done = flagsOf(line);
+                    for (int g = 0; g < win.groups; ++g) {
+                        const int x0 = lox + g * kLanes;
+                        if ((x0 >= 0 && x0 < lw && done[x0] == 2) || !win.need[g >> 2]) continue;
+                        P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                        if (x0 >= 0 && x0 + kLanes <= lw) {
+                            Transpose16(line + size_t(x0) * kLanes, block, avx2);
+                        } else {
+                            for (int j = 0; j < kLanes; ++j)
+                                for (int i = 0; i < kLanes; ++i)
+                                    block[j * kLanes + i] = x0 + i >= 0 && x0 + i < lw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
+                        }
+                        put(d, block, kLanes * kLanes);
+                    }
+                    continue;
+                }
+            }
+#if defined(__x86_64__) || defined(__i386__)
+            if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * lw, size_t(lw), lw, kFix, line);
+            else
+#endif
+                for (int j = 0; j < kLanes; ++j) {
+                    const float* row = band + size_t(y + j - y0) * lw;
+                    for (int x = 0; x < lw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+                }
+            SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), lw, a, runs);
+            for (int g = 0; g < win.groups; ++g) {
+                if (!win.need[g >> 2]) continue;
+                P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                const int x0 = lox + g * kLanes;
+                if (x0 >= 0 && x0 + kLanes <= lw) {
+                    if constexpr (std::is_same_v<P, double>) {
+                        Transpose16(line + size_t(x0) * kLanes, d, avx2);
+                        continue;
+                    }
+                    Transpose16(line + size_t(x0) * kLanes, block, avx2);
+                } else {
+                    for (int j = 0; j < kLanes; ++j)
+                        for (int i = 0; i < kLanes; ++i)
+                            block[j * kLanes + i] = x0 + i >= 0 && x0 + i < lw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
+                }
+                put(d, block, kLanes * kLanes);
+            }
+        }
+        for (; y < y0 + bh; ++y) {
+            if (bytes) {
+                const uint8_t* row = bytes + size_t(y - y0) * lw;
+                for (int x = 0; x < lw; ++x) line[x] = fix[row[x]];
+            } else {
+                const float* row = band + size_t(y - y0) * lw;
+                for (int x = 0; x < lw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
+            }
+            SparseBoxPasses<1>(line, tmp, flagsOf(line), lw, a, runs);
+            for (int g = 0; g < win.groups; ++g) {
+                if (!win.need[g >> 2]) continue;
+                P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
+                const int x0 = lox + g * kLanes;
+                for (int i = 0; i < kLanes; ++i) block[i] = x0 + i >= 0 && x0 + i < lw ? line[x0 + i] : 0.0;
+                put(d, block, kLanes);
+            }
+        }
+        return ok;
+    };
+    const RowWindow whole{in.left, iw, ox, groups, need};
     auto rows = [&](auto* plane) {
         using P = std::remove_pointer_t<decltype(plane)>;
         std::atomic<bool> fits{true};
@@ -1309,131 +1422,20 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
             if constexpr (std::is_same_v<P, float>) {
                 if (!fits.load(std::memory_order_relaxed)) return;  // done again into doubles
             }
-            double* line = lines(own);
-            double* tmp = line + longest * kLanes;
-            float* band = bandOf(own);
-            bool ok = true;
-            alignas(32) float unused[kLanes * kLanes];
-            auto put = [&](P* d, const double* v, int n) {
-                if constexpr (std::is_same_v<P, float>) {
-                    ok = ok && ToExactFloats(v, n, d, avx2);
-                } else {
-                    std::memcpy(d, v, size_t(n) * sizeof(double));
-                    ok = ok && ToExactFloats(v, n, unused, avx2);  // would floats have held them?
-                }
-            };
-            const int y0 = int(part) * 64;
-            const int bh = std::min(64, ih - y0);
-            // The byte rows (only onto a float plane: a plane of doubles reads floats).
-            uint8_t* bytes = nullptr;
-            if constexpr (std::is_same_v<P, float>) {
-                if (fromBytes) {
-                    bytes = own.Get<unsigned char>(QStringLiteral("Byte_buf"), size_t(iw) * 64);
-                    ends.readBytes(RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), bytes, size_t(iw), own);
-                }
-            }
-            if (!bytes && !ends.read(RectT<int>(in.left, in.top + y0, in.right, in.top + y0 + bh), band, size_t(iw), own)) {
-                refused.store(true, std::memory_order_relaxed);
-                return;
-            }
-            int y = y0;
-            alignas(32) double block[kLanes * kLanes];
-            // Sixteen rows at a time, interleaved: each group's sixteen columns of them are one
-            // sixteen by sixteen transpose away from the group's layout.
-            for (; y + kLanes <= y0 + bh; y += kLanes) {
-                if constexpr (std::is_same_v<P, float>) {
-                    bool fine = true;
-                    if (runs && (bytes ? RowRunPasses16(bytes + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a,
-                                                        ox, groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, need, fix)
-                                       : RowRunPasses16(band + size_t(y - y0) * iw, size_t(iw), iw, line, tmp, flagsOf(line), a,
-                                                        ox, groups, plane + size_t(y) * kLanes, groupSize, fine, avx2, need))) {
-                        ok = ok && fine;
-                        const uint8_t* done = flagsOf(line);
-                        for (int g = 0; g < groups; ++g) {
-                            const int x0 = ox + g * kLanes;
-                            if ((x0 >= 0 && x0 < iw && done[x0] == 2) || !need[g >> 2]) continue;
-                            P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
-                            if (x0 >= 0 && x0 + kLanes <= iw) {
-                                Transpose16(line + size_t(x0) * kLanes, block, avx2);
-                            } else {
-                                for (int j = 0; j < kLanes; ++j)
-                                    for (int i = 0; i < kLanes; ++i)
-                                        block[j * kLanes + i] = x0 + i >= 0 && x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
-                            }
-                            put(d, block, kLanes * kLanes);
-                        }
-                        continue;
-                    }
-                }
-#if defined(__x86_64__) || defined(__i386__)
-                if (avx2) InterleaveRows16AVX2(band + size_t(y - y0) * iw, size_t(iw), iw, kFix, line);
-                else
-#endif
-                    for (int j = 0; j < kLanes; ++j) {
-                        const float* row = band + size_t(y + j - y0) * iw;
-                        for (int x = 0; x < iw; ++x) line[size_t(x) * kLanes + j] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-                    }
-                SparseBoxPasses<kLanes>(line, tmp, flagsOf(line), iw, a, runs);
-                for (int g = 0; g < groups; ++g) {
-                    if (!need[g >> 2]) continue;
-                    P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
-                    const int x0 = ox + g * kLanes;
-                    if (x0 >= 0 && x0 + kLanes <= iw) {
-                        if constexpr (std::is_same_v<P, double>) {
-                            Transpose16(line + size_t(x0) * kLanes, d, avx2);
-                            continue;
-                        }
-                        Transpose16(line + size_t(x0) * kLanes, block, avx2);
-                    } else {
-                        for (int j = 0; j < kLanes; ++j)
-                            for (int i = 0; i < kLanes; ++i)
-                                block[j * kLanes + i] = x0 + i >= 0 && x0 + i < iw ? line[size_t(x0 + i) * kLanes + j] : 0.0;
-                    }
-                    put(d, block, kLanes * kLanes);
-                }
-            }
-            for (; y < y0 + bh; ++y) {
-                if (bytes) {
-                    const uint8_t* row = bytes + size_t(y - y0) * iw;
-                    for (int x = 0; x < iw; ++x) line[x] = fix[row[x]];
-                } else {
-                    const float* row = band + size_t(y - y0) * iw;
-                    for (int x = 0; x < iw; ++x) line[x] = RoundHalfAway(double(row[x]) * kFix) + 0.0;
-                }
-                SparseBoxPasses<1>(line, tmp, flagsOf(line), iw, a, runs);
-                for (int g = 0; g < groups; ++g) {
-                    if (!need[g >> 2]) continue;
-                    P* d = plane + size_t(g) * groupSize + size_t(y) * kLanes;
-                    const int x0 = ox + g * kLanes;
-                    for (int i = 0; i < kLanes; ++i) block[i] = x0 + i >= 0 && x0 + i < iw ? line[x0 + i] : 0.0;
-                    put(d, block, kLanes);
-                }
-            }
-            if (!ok) fits.store(false, std::memory_order_relaxed);
+            if (!rowBand(plane, part, own, whole)) fits.store(false, std::memory_order_relaxed);
         };
         ForEachEffectPart(buffers, (ih + 63) / 64, std::ref(bandRows));
         return fits.load();
     };
-    // The choice of the last blur through this scratch manager (the scene graph keeps it from
-    // frame to frame, and an effect's blurs see alike values each time): doubles when its row
-    // results would not all have fitted, so that such blurs do not do their rows twice.
-    SmartPtr<LayerEffectsLocal::BlurPlaneChoice> choice =
-        buffers.Get<LayerEffectsLocal::BlurPlaneChoice>(QStringLiteral("Blur_plane"));
-    bool floats = false;
-    if (!choice->doubles) floats = rows(reinterpret_cast<float*>(planeBytes));
-    if (refused.load()) return false;
-    if (!floats) {
-        planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8);
-        choice->doubles = !rows(reinterpret_cast<double*>(planeBytes));
-        if (refused.load()) return false;
-    }
     // Columns, one column of the destination's tiles (four groups) per part: each group's lines
     // blurred (from a float plane in the thread's own lines, else where they lie) and turned
     // into floats in a strip 64 wide while they are at hand; the strip goes to the writing end,
     // into the part's own column of tiles.
     const int oh = o.height();
     auto stripOf = [&](BufferMgr& own) { return own.Get<float>(QStringLiteral("Strip_buf"), size_t(oh) * 64); };
-    auto columns = [&](int64_t part, BufferMgr& own) {
+    // Part `part`'s strip from the plane at `base` (group g at base + (g - gBase) groupSize
+    // samples), of floats or doubles.
+    auto columnStrip = [&](int64_t part, BufferMgr& own, const unsigned char* base, int gBase, bool floats) {
         const int sx = gx + int(part) * 64;
         const int left = std::max(o.left, sx), right = std::min(o.right, sx + 64);
         if (!need[part]) {
@@ -1446,15 +1448,15 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
         const int g0 = int(part) * 4, g1 = std::min(groups, g0 + 4);
         for (int g = g0; g < g1; ++g) {
             double* lanes;
-            if (floats && runs && RunPassesFromFloats16(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, ih,
+            if (floats && runs && RunPassesFromFloats16(reinterpret_cast<const float*>(base) + size_t(g - gBase) * groupSize, ih,
                                                 line, tmp, flagsOf(line), a, o.top - in.top, o.bottom - in.top,
                                                 strip + (g - g0) * kLanes, 64, avx2))
                 continue;
             if (floats) {
                 lanes = line;
-                ToDoubles(reinterpret_cast<const float*>(planeBytes) + size_t(g) * groupSize, groupSize, lanes, avx2);
+                ToDoubles(reinterpret_cast<const float*>(base) + size_t(g - gBase) * groupSize, groupSize, lanes, avx2);
             } else {
-                lanes = reinterpret_cast<double*>(planeBytes) + size_t(g) * groupSize;
+                lanes = const_cast<double*>(reinterpret_cast<const double*>(base)) + size_t(g - gBase) * groupSize;
             }
             SparseBoxPasses<kLanes>(lanes, tmp, flagsOf(line), ih, a, runs);
             for (int y = o.top; y < o.bottom; ++y) {
@@ -1472,6 +1474,57 @@ bool LayerEffectsLocal::BlurCoverage(int w, int h, float sigma, const RectT<int>
         // The strip's columns are gx + 64 part + 0..63; its part of the result goes out.
         if (left < right) ends.write(strip, sx, left, right, o.top, o.bottom, own);
     };
+    // The choice of the last blur through this scratch manager (the scene graph keeps it from
+    // frame to frame, and an effect's blurs see alike values each time): doubles when its row
+    // results would not all have fitted, so that such blurs do not do their rows twice.
+    SmartPtr<LayerEffectsLocal::BlurPlaneChoice> choice =
+        buffers.Get<LayerEffectsLocal::BlurPlaneChoice>(QStringLiteral("Blur_plane"));
+    bool floats = false;
+    if (fromBytes && ends.writesApart && !choice->doubles && layerPathOptions().blurInColumnBands) {
+        // The band sweep: bands of a few columns of the destination's tiles, each blurred whole
+        // by one thread, its rows (the band's columns and the reach on either side, cut there
+        // as the whole rows are cut at the result's reach) into a plane of its own, small
+        // enough to stay in the cache until the band's columns read it back.
+        constexpr int kBandStrips = 4;
+        std::atomic<bool> fits{true};
+        auto sweep = [&](int64_t band, BufferMgr& own) {
+            if (!fits.load(std::memory_order_relaxed)) return;
+            const int s0 = int(band) * kBandStrips, s1 = std::min(strips, s0 + kBandStrips);
+            bool any = false;
+            for (int part = s0; part < s1; ++part) any = any || need[part];
+            if (any) {
+                const int g0 = s0 * 4, g1 = std::min(groups, s1 * 4);
+                const int X0 = gx + 64 * s0, X1 = std::min(gx + 64 * s1, o.right);
+                const int wl = std::max(in.left, X0 - reach), wr = std::min(in.right, X1 + reach);
+                const RowWindow win{wl, wr - wl, gx + g0 * kLanes - wl, g1 - g0, need + s0};
+                float* plane = reinterpret_cast<float*>(
+                    own.Get<unsigned char>(QStringLiteral("Band_plane"), size_t(std::min(groups, kBandStrips * 4)) * groupSize * 4));
+                for (int part = 0; part * 64 < ih; ++part)
+                    if (!rowBand(plane, part, own, win)) {
+                        fits.store(false, std::memory_order_relaxed);  // the whole blur again below
+                        return;
+                    }
+                for (int part = s0; part < s1; ++part)
+                    columnStrip(part, own, reinterpret_cast<const unsigned char*>(plane), g0, true);
+                return;
+            }
+            for (int part = s0; part < s1; ++part) columnStrip(part, own, nullptr, s0 * 4, true);
+        };
+        ForEachEffectPart(buffers, (strips + kBandStrips - 1) / kBandStrips, std::ref(sweep));
+        if (fits.load()) return true;
+    }
+    // The row results are whole numbers; a coverage of 0..1 keeps them within 2^24, where floats
+    // hold them exactly, so the plane is floats (half the memory traffic) unless a row result
+    // does not fit (then the rows are done again into doubles).
+    unsigned char* planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 4);
+    if (!choice->doubles) floats = rows(reinterpret_cast<float*>(planeBytes));
+    if (refused.load()) return false;
+    if (!floats) {
+        planeBytes = buffers.Get<unsigned char>(QStringLiteral("Data_buf"), size_t(groups) * groupSize * 8);
+        choice->doubles = !rows(reinterpret_cast<double*>(planeBytes));
+        if (refused.load()) return false;
+    }
+    auto columns = [&](int64_t part, BufferMgr& own) { columnStrip(part, own, planeBytes, 0, floats); };
     ForEachEffectPart(buffers, (groups + 3) / 4, std::ref(columns));
     return true;
 }
@@ -1750,6 +1803,7 @@ bool RenderCoverageDirect(const DataChannel& alpha, const tRegion<int>& A, Point
         }
     };
     ends.write = std::ref(write);
+    ends.writesApart = &alpha != &out;
     if (!LayerEffectsLocal::BlurCoverage(box.width(), box.height(), float(size) / 3.0f, C, buffers, ends)) {
         taken = false;
         return false;

@@ -53,6 +53,12 @@ struct alignas(8) LayerPathOptions {
     // into the second buffer and copied back (true in production; the same bits; tests and
     // benchmarks compare).
     bool boxLastPassInPlace : 1 = true;
+    // Whether an 8-bit coverage's blur sweeps bands of four columns of the destination's tiles,
+    // each band's rows (its columns and the passes' reach beside them) and then its columns on
+    // one thread through a plane of the band's own, instead of all rows into one plane of the
+    // whole blur read back by the columns afterwards (true in production; the same bits; tests
+    // and benchmarks compare).
+    bool blurInColumnBands : 1 = true;
     // Whether the distance to the edge (the relief's and the stroke's) lowers the samples each
     // edge sample reaches row by row, in lanes, only where the cutoff is not reached, instead of
     // column by column one sample at a time (true in production; the same bits; tests and

@@ -722,8 +722,11 @@ TEST(CoverageEffects, FasterPathsGiveTheBitsOfThePathsBefore)
         bool bytes, atOnce, inPlace;
         int kernel;  // 0 scalar, 1 the widest
         int threads;
-    } paths[] = {{false, false, false, 1, 1}, {true, false, false, 0, 1}, {true, false, false, 1, 9}, {false, true, false, 1, 1},
-                 {false, false, true, 1, 1},  {true, true, true, 0, 9},    {true, true, true, 1, 9}};
+        bool bands = false;
+    } paths[] = {{false, false, false, 1, 1}, {true, false, false, 0, 1},      {true, false, false, 1, 9},
+                 {false, true, false, 1, 1},  {false, false, true, 1, 1},      {true, true, true, 0, 9},
+                 {true, true, true, 1, 9},    {true, false, false, 0, 1, true}, {true, true, true, 1, 1, true},
+                 {true, true, true, 1, 9, true}};
     BufferMgr buffers;  // kept throughout, as the scene graph keeps it
     uint32_t seed = 7;
     for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
@@ -770,11 +773,12 @@ TEST(CoverageEffects, FasterPathsGiveTheBitsOfThePathsBefore)
                                 const ns_cltBlur::TB_Kernel kernel = path.kernel ? kernels.back() : kernels.front();
                                 SCOPED_TRACE(testing::Message() << "bytes " << path.bytes << " at once " << path.atOnce
                                                                 << " in place " << path.inPlace << " kernel " << int(kernel)
-                                                                << " threads " << path.threads);
+                                                                << " threads " << path.threads << " bands " << path.bands);
                                 layerPathOptions.change([&path](LayerPathOptions& op) {
                                     op.blurRowsFromBytes = path.bytes;
                                     op.hardenIntoBytes = path.atOnce;
                                     op.boxLastPassInPlace = path.inPlace;
+                                    op.blurInColumnBands = path.bands;
                                 });
                                 ASSERT_TRUE(ns_cltBlur::TB_ForceKernel(kernel) || kernel == ns_cltBlur::TB_Kernel::Scalar);
                                 setWorkThreadCount(path.threads);
