@@ -167,27 +167,26 @@ float Harden(float a, float s, float t)
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-// to[i] = Harden(v[i], s, t) (of 1 - v[i] when `inner`), eight at a time: the same operations
-// in the same order, so the same bits (a number, -0.0 and a value that is not a number alike).
-__attribute__((target("avx2"))) void HardenRowAVX2(const float* v, int n, float* to, bool inner, float s, float t)
+// Harden of eight floats (of 1 - v when `inner`): the operations of Harden in its order on every
+// lane, so the same bits (a number, -0.0 and a value that is not a number alike).
+__attribute__((target("avx2"), always_inline)) inline __m256 HardenLanesAVX2(__m256 a, bool inner, float s, float t)
 {
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), tt = _mm256_set1_ps(t);
-    const __m256 d = _mm256_set1_ps(1.0f - s);
+    if (inner) a = _mm256_sub_ps(one, a);
+    if (s == 0.0f) return a;
+    if (s == 1.0f) return _mm256_blendv_ps(one, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+    __m256 q = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(a, tt), _mm256_set1_ps(1.0f - s)), tt);
+    q = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
+    q = _mm256_blendv_ps(q, one, _mm256_cmp_ps(q, one, _CMP_GT_OQ));
+    return _mm256_blendv_ps(q, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
+}
+
+// to[i] = Harden(v[i], s, t) (of 1 - v[i] when `inner`), eight at a time.
+__attribute__((target("avx2"))) void HardenRowAVX2(const float* v, int n, float* to, bool inner, float s, float t)
+{
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256 a = _mm256_loadu_ps(v + i);
-        if (inner) a = _mm256_sub_ps(one, a);
-        __m256 r;
-        if (s == 0.0f) {
-            r = a;
-        } else if (s == 1.0f) {
-            r = _mm256_blendv_ps(one, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
-        } else {
-            __m256 q = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(a, tt), d), tt);
-            q = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
-            q = _mm256_blendv_ps(q, one, _mm256_cmp_ps(q, one, _CMP_GT_OQ));
-            r = _mm256_blendv_ps(q, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
-        }
+        const __m256 r = HardenLanesAVX2(_mm256_loadu_ps(v + i), inner, s, t);
         _mm256_storeu_ps(to + i, r);
     }
     for (; i < n; ++i) to[i] = Harden(inner ? 1.0f - v[i] : v[i], s, t);
@@ -198,24 +197,11 @@ __attribute__((target("avx2"))) void HardenRowAVX2(const float* v, int n, float*
 // limited to 255, truncated), in one loop: the same operations on every lane, so the same bytes.
 __attribute__((target("avx2"))) void HardenToBytesAVX2(const float* v, int n, uint8_t* to, bool inner, float s, float t)
 {
-    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps(), tt = _mm256_set1_ps(t);
-    const __m256 d = _mm256_set1_ps(1.0f - s);
+    const __m256 zero = _mm256_setzero_ps();
     const __m256 scale = _mm256_set1_ps(255.0f), half = _mm256_set1_ps(0.5f);
     int i = 0;
     for (; i + 8 <= n; i += 8) {
-        __m256 a = _mm256_loadu_ps(v + i);
-        if (inner) a = _mm256_sub_ps(one, a);
-        __m256 r;
-        if (s == 0.0f) {
-            r = a;
-        } else if (s == 1.0f) {
-            r = _mm256_blendv_ps(one, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
-        } else {
-            __m256 q = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(a, tt), d), tt);
-            q = _mm256_blendv_ps(q, zero, _mm256_cmp_ps(q, zero, _CMP_LT_OQ));
-            q = _mm256_blendv_ps(q, one, _mm256_cmp_ps(q, one, _CMP_GT_OQ));
-            r = _mm256_blendv_ps(q, a, _mm256_cmp_ps(a, tt, _CMP_LE_OQ));
-        }
+        const __m256 r = HardenLanesAVX2(_mm256_loadu_ps(v + i), inner, s, t);
         const __m256 x = _mm256_mul_ps(r, scale);
         const __m256 y = _mm256_min_ps(_mm256_and_ps(_mm256_cmp_ps(x, zero, _CMP_GE_OS), _mm256_add_ps(x, half)), scale);
         const __m256i k = _mm256_cvttps_epi32(y);
