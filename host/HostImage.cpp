@@ -4,6 +4,7 @@
 
 #include "platform/TiffWriter.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -54,6 +55,19 @@ bool isTiff(const std::string& path)
 bool isPng(const std::string& path)
 {
     return endsWith(path, ".png");
+}
+
+// True when the file starts with the PNG signature (a PNG under another name).
+bool isPngContent(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    unsigned char head[8] = {};
+    const bool png = std::fread(head, 1, sizeof head, f) == sizeof head &&
+                     std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head) == 0;
+    std::fclose(f);
+    return png;
 }
 
 // The host's full value of a sample of the image: no ink in its CMYK planes.
@@ -196,6 +210,13 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
         image.bits = floats ? 16 : bps;
         ok = sizeFits(image, error);
     }
+    image.iccProfile.clear();
+    uint32_t iccSize = 0;
+    void* iccData = nullptr;
+    if (ok && TIFFGetField(tif, TIFFTAG_ICCPROFILE, &iccSize, &iccData) == 1 && iccData && iccSize > 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(iccData);
+        image.iccProfile.assign(bytes, bytes + iccSize);
+    }
     // The header's size is only a claim: up to ReserveAtOnce bytes are taken at once, larger
     // images grow as their rows decode (doubling, never past the claimed size), so a small file
     // that names a huge image fails at its first missing row instead of taking gigabytes first.
@@ -305,6 +326,15 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
         error = "cannot read the image";
         return false;
     }
+    // PNG profiles straight from their chunk (the toolkit keeps only those it can turn into a
+    // colour space of its own); other formats' through the toolkit.
+    if (isPngContent(path)) {
+        const std::vector<unsigned char> icc = pngIccProfile(path);
+        image.iccProfile.assign(icc.begin(), icc.end());
+    } else {
+        const QByteArray icc = q.colorSpace().iccProfile();
+        image.iccProfile.assign(icc.begin(), icc.end());
+    }
     const QImage::Format f = q.format();
     image.width = q.width();
     image.height = q.height();
@@ -413,6 +443,7 @@ bool writeTiffFile(const std::string& path, const HostImage& image, const WriteO
     t.xResolution = image.xResolution;
     t.yResolution = image.yResolution;
     t.resolutionUnit = image.resolutionUnit;
+    t.iccProfile = &image.iccProfile;
     t.photometric = image.model == ColorModel::Gray  ? Nemro::Platform::TiffPhotometric::Gray
                     : image.model == ColorModel::RGB ? Nemro::Platform::TiffPhotometric::RGB
                                                      : Nemro::Platform::TiffPhotometric::CMYK;
@@ -461,6 +492,12 @@ bool writeToolkitFile(const std::string& path, const QByteArray& format, const H
                 }
             }
         }
+    }
+    if (!image.iccProfile.empty()) {
+        const QColorSpace space = QColorSpace::fromIccProfile(
+            QByteArray(reinterpret_cast<const char*>(image.iccProfile.data()), int(image.iccProfile.size())));
+        if (space.isValid())
+            q.setColorSpace(space);
     }
     QImageWriter writer(QString::fromStdString(path), format);
     if (!writer.write(q)) {

@@ -30,6 +30,9 @@ struct HostImage {
     double xResolution = 0;
     double yResolution = 0;
     int resolutionUnit = 0;
+    // The colour profile the file embeds (an ICC profile's bytes; empty where it names none),
+    // handed to the plug-in and written back with the image.
+    std::vector<std::uint8_t> iccProfile;
 
     int colorPlanes() const { return model == ColorModel::Gray ? 1 : model == ColorModel::RGB ? 3 : 4; }
     int planes() const { return colorPlanes() + (alpha ? 1 : 0); }
@@ -59,7 +62,8 @@ unsigned fileSample16(const HostImage& image, std::size_t i, int p);
 
 // Reads PNG, JPEG, BMP and other formats of the toolkit (8-bit, and 16-bit PNG), or TIFF
 // (8 and 16-bit integer and 32-bit float samples, the latter as 16-bit; gray, RGB and CMYK,
-// with or without alpha; every orientation, turned into display order). The file's ink values
+// with or without alpha; every orientation, turned into display order), with the colour
+// profile the file embeds. The file's ink values
 // (0 is no ink) are inverted into the host's. What it cannot read as it is meant (other sample
 // formats, ink sets other than CMYK) is refused. False with error on failure.
 bool readImage(const std::string& path, HostImage& image, std::string& error);
@@ -85,7 +89,7 @@ struct WriteOptions {
 };
 
 // Writes TIFF for ".tif"/".tiff", PNG for ".png", otherwise through the toolkit (PNG and TIFF
-// keep 16 bits; CMYK needs TIFF). The image is written to a temporary file in path's folder,
+// keep 16 bits; CMYK needs TIFF), with the image's colour profile embedded. The image is written to a temporary file in path's folder,
 // which replaces path (by rename, so readers see the old file or the new one) only once it
 // was written completely and reads back; on failure path is untouched and nothing is left.
 bool writeImage(const std::string& path, const HostImage& image, std::string& error,

@@ -64,6 +64,14 @@ bool encode(png_structp png, png_infop info, PngState& state, int colorType, int
     const HostImage& image = *state.image;
     png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), image.bits, colorType,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!image.iccProfile.empty()) {
+        // An unfit profile (another colour space than the rows', damaged) is left out with a
+        // warning instead of failing the whole write.
+        png_set_benign_errors(png, 1);
+        png_set_iCCP(png, info, "ICC Profile", PNG_COMPRESSION_TYPE_BASE, image.iccProfile.data(),
+                     png_uint_32(image.iccProfile.size()));
+        png_set_benign_errors(png, 0);
+    }
     png_set_compression_level(png, level);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, RowFilter);
     png_write_info(png, info);
@@ -96,6 +104,48 @@ bool isGrayAlphaPng(const std::string& path)
     static const char signature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
     return std::string(head, 8) == std::string(signature, 8) && std::string(head + 12, 4) == "IHDR" &&
            head[25] == 4;
+}
+
+namespace {
+
+void onReadError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+// Only plain data lives here: the error path jumps back to setjmp.
+void readIcc(png_structp png, png_infop info, std::FILE* file, std::vector<unsigned char>& out)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep data = nullptr;
+    png_uint_32 length = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &data, &length) == PNG_INFO_iCCP && data && length > 0)
+        out.assign(data, data + length);
+}
+
+} // namespace
+
+std::vector<unsigned char> pngIccProfile(const std::string& path)
+{
+    std::vector<unsigned char> profile;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return profile;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &onReadError, &onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png && info) {
+        // A profile libpng finds unfit for the image is left out of the info, not an error.
+        png_set_benign_errors(png, 1);
+        readIcc(png, info, file, profile);
+    }
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    std::fclose(file);
+    return profile;
 }
 
 bool writePng(const std::string& path, const HostImage& image, int level, const std::function<bool(bool)>& proceed,

@@ -19,8 +19,8 @@
 // cancelled (-128) and 1 otherwise; SIGTERM, SIGINT or SIGHUP end the run cleanly (editor
 // stopped, no output written) with 128 + the signal number, also while the output is being
 // written. It says on standard error when it reads the input and writes the output, which
-// takes a while for large images: a write that takes more than a second prints
-// "Writing OUTPUT: N%" every second. The output gets its name only once it is complete: a host
+// takes a while for large images: a write that takes more than a second shows how far it is,
+// as a bar on a terminal, otherwise as a line "Writing OUTPUT: N%" every second. The output gets its name only once it is complete: a host
 // that is killed leaves no part of it (nor, where the file system has no unnamed files, a
 // temporary file after its next start).
 
@@ -766,6 +766,15 @@ void buildRecord(bool withAdvanceState, bool withChannelPorts)
     r.descriptorParameters = &descriptorParameters;
     r.sSPBasic = &basicSuite;
     r.depth = img.bits;
+    // The file's colour profile, in a handle of its own as a host hands it.
+    r.canUseICCProfiles = 1;
+    if (!img.iccProfile.empty() && img.iccProfile.size() <= std::size_t(1) << 30) {
+        const int32 size = static_cast<int32>(img.iccProfile.size());
+        Handle h = newHandle(size);
+        std::memcpy(h->bytes.data(), img.iccProfile.data(), img.iccProfile.size());
+        r.iCCprofileData = h;
+        r.iCCprofileSize = size;
+    }
     if (withChannelPorts)
         setUpChannelPorts(r);
 }
@@ -775,34 +784,52 @@ bool anyRect(const FilterRecord& r)
     return !emptyRect(r.inRect) || !emptyRect(r.outRect) || !emptyRect(r.maskRect);
 }
 
-// The lines that tell how far the output is: none until the write has taken the interval,
-// then at most one an interval, each with a new percentage (rounded down).
+// How far the output is, once its writing has taken the interval: on a terminal one bar that
+// redraws itself in place at each new percentage (ended by a line break when the rows are all
+// out), elsewhere a line an interval, each with a new percentage (rounded down).
 class ProgressLines {
 public:
-    ProgressLines(std::string name, double intervalSeconds)
+    ProgressLines(std::string name, double intervalSeconds, bool terminal)
         : m_name(std::move(name)), m_interval(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                        std::chrono::duration<double>(intervalSeconds))),
-          m_last(std::chrono::steady_clock::now())
+          m_start(std::chrono::steady_clock::now()), m_last(m_start), m_terminal(terminal)
     {
     }
 
     void operator()(double written)
     {
         const auto now = std::chrono::steady_clock::now();
-        if (now - m_last < m_interval)
-            return;
         const int percent = static_cast<int>(std::clamp(written, 0.0, 1.0) * 100.0);
-        if (percent == m_printed)
+        if (percent == m_printed || now - m_start < m_interval)
             return;
-        std::fprintf(stderr, "Writing %s: %d%%\n", m_name.c_str(), percent);
+        if (!m_terminal) {
+            if (now - m_last < m_interval)
+                return;
+            std::fprintf(stderr, "Writing %s: %d%%\n", m_name.c_str(), percent);
+        } else {
+            constexpr int Width = 30;
+            const int filled = percent * Width / 100;
+            std::fprintf(stderr, "\rWriting %s [%s%s] %3d%%%s", m_name.c_str(), std::string(std::size_t(filled), '#').c_str(),
+                         std::string(std::size_t(Width - filled), '.').c_str(), percent, percent == 100 ? "\n" : "");
+            std::fflush(stderr);
+        }
         m_printed = percent;
         m_last = now;
+    }
+
+    // Ends a bar that stopped short of 100 % (a failed or interrupted write) with its line break.
+    void finish() const
+    {
+        if (m_terminal && m_printed >= 0 && m_printed < 100)
+            std::fputc('\n', stderr);
     }
 
 private:
     std::string m_name;
     std::chrono::steady_clock::duration m_interval;
+    std::chrono::steady_clock::time_point m_start;
     std::chrono::steady_clock::time_point m_last;
+    bool m_terminal;
     int m_printed = -1;
 };
 
@@ -964,8 +991,10 @@ int main(int argc, char** argv)
                 ::usleep(50000);
             return mayWrite(complete);
         };
-        options.progress = ProgressLines(positional[2], progressEvery);
+        auto lines = std::make_shared<ProgressLines>(positional[2], progressEvery, ::isatty(STDERR_FILENO) == 1);
+        options.progress = [lines](double written) { (*lines)(written); };
         const bool written = Nemro::HostApp::writeImage(positional[2], img, error, options);
+        lines->finish();
         if (const int sig = outcome.load(); sig > 0) {
             finished = true;
             std::fprintf(stderr, "quorvane-host: interrupted, no output written\n");

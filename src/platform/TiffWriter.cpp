@@ -78,6 +78,8 @@ bool writeTiff(const std::string& path, const TiffImage& image, std::string* err
             const int unit = image.resolutionUnit;
             TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, uint16_t(unit >= 1 && unit <= 3 ? unit : 2));
         }
+        if (image.iccProfile && !image.iccProfile->empty())
+            TIFFSetField(tif, TIFFTAG_ICCPROFILE, uint32_t(image.iccProfile->size()), image.iccProfile->data());
         TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
         std::vector<unsigned char> row(static_cast<std::size_t>(rowSize));
         const auto* base = static_cast<const unsigned char*>(image.data);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Nemro::Platform {
 
@@ -24,6 +25,8 @@ struct TiffImage {
     double xResolution = 0;
     double yResolution = 0;
     int resolutionUnit = 2;
+    // The embedded colour profile (an ICC profile's bytes), written when not empty.
+    const std::vector<std::uint8_t>* iccProfile = nullptr;
 };
 
 // Writes the image as an LZW-compressed TIFF file (strips). False with a reason in error

@@ -4,8 +4,11 @@
 #include "datastorage/pixels/PixelPlane.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace TestEditor {
 
@@ -171,6 +174,14 @@ void run(std::int16_t selector, void* record, std::int16_t* result, Mode mode)
             break;
         }
         *result = PI::userCanceledErr;
+        // QUORVANE_TEST_PROFILE_OUT: the host's profile bytes as they reached the editor.
+        if (const char* path = std::getenv("QUORVANE_TEST_PROFILE_OUT")) {
+            const std::vector<unsigned char>& bytes = Nemro::Host::hostProfileData();
+            if (std::FILE* f = std::fopen(path, "wb")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), f);
+                std::fclose(f);
+            }
+        }
         DS::PixelPlane plane;
         const auto bounds = Nemro::Host::documentBounds();
         if (Nemro::Host::Host2DataStorage(plane, bounds, false) && mode != Mode::Cancel) {

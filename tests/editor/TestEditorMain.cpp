@@ -4,7 +4,8 @@
 // the image and ends Start as a user's Cancel would. QUORVANE_TEST_WALK chooses how Start moves
 // through the image: "exchange" (the default: the editor's host exchange, channel by channel),
 // "whole" (advanceState on the whole image, plane after plane), "tiles-planes-inner" or
-// "tiles-planes-outer" (advanceState on 64 x 64 tiles).
+// "tiles-planes-outer" (advanceState on 64 x 64 tiles). QUORVANE_TEST_PROFILE_OUT names a file that
+// Start writes the host's ICC profile bytes into, as the editor received them.
 #include "InvertFilter.h"
 
 #include "RPC/glue/GlueMachine.h"

@@ -4,6 +4,7 @@
 #include "PluginTestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -295,6 +296,80 @@ TEST_F(HostRuns, WritingTheOutputPrintsItsProgress)
         EXPECT_EQ(quiet.exitCode, 0) << quiet.output.toStdString();
         EXPECT_FALSE(quiet.output.contains("Writing ")) << quiet.output.toStdString();
     }
+}
+
+// On a terminal the output's progress is one bar that redraws itself in place and ends at
+// 100 % with a line break, not a line a step.
+TEST_F(HostRuns, OnATerminalTheOutputsProgressIsOneBar)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::RGB, 16, false, 64, 400, 22);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.tif").toStdString(), input, error)) << error;
+    const QString out = box.file("out.tif");
+    // script(1) gives the host a terminal of its own and copies what it shows to its output.
+    QProcess process;
+    process.setProcessEnvironment(hostEnvironment(box, Editor));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QString command = QString("'%1' --progress-every 0 '%2' '%3' '%4'")
+                                .arg(QUORVANE_HOST_PATH, QUORVANE_PLUGIN_PATH, box.file("in.tif"), out);
+    process.start("script", {"-q", "-e", "-c", command, "/dev/null"});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString shown = QString::fromLocal8Bit(process.readAll());
+    EXPECT_EQ(process.exitCode(), 0) << shown.toStdString();
+    EXPECT_FALSE(shown.contains("Writing " + out + ": ")) << shown.toStdString();
+    const QString full = "Writing " + out + " [" + QString(30, '#') + "] 100%";
+    ASSERT_TRUE(shown.contains("\r" + full)) << shown.toStdString();
+    EXPECT_GE(shown.count("\rWriting " + out + " ["), 5) << shown.toStdString();
+    // Every redraw stays on the bar's line until 100 %.
+    const int first = shown.indexOf("\rWriting ");
+    EXPECT_FALSE(shown.mid(first, shown.indexOf(full) - first).contains('\n')) << shown.toStdString();
+    HostImage output;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), output, error)) << error;
+    expectInverted(input, output, true);
+}
+
+// An image's embedded colour profile (ICC bytes, as ImageMagick embeds them) reaches the editor
+// in the filter record as the file holds it and comes back in the output; an image without one
+// hands none on and gets none.
+TEST_F(HostRuns, TheInputsColourProfileReachesTheEditorAndTheOutput)
+{
+    const QString profile = "/usr/share/color/icc/compatibleWithAdobeRGB1998.icc";
+    if (!QFile::exists(profile))
+        GTEST_SKIP() << "no Adobe RGB compatible profile installed";
+    QFile source(profile);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray icc = source.readAll();
+    auto readAll = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    // The profile ImageMagick finds in a file (empty for none).
+    auto embedded = [&](const QString& path, const QString& into) {
+        QFile::remove(into);
+        QProcess convert;
+        convert.setStandardErrorFile(QProcess::nullDevice());
+        convert.start("convert", {path, "icc:" + into});
+        convert.waitForFinished();
+        return readAll(into);
+    };
+    for (const char* in : {"in.png", "in.tif"})
+        for (const char* out : {"out.png", "out.tif", "out.jpg"})
+            for (const bool tagged : {true, false}) {
+                SCOPED_TRACE(std::string(in) + " -> " + out + (tagged ? ", tagged" : ", untagged"));
+                Sandbox box;
+                QStringList make = {"-size", "65x63", "gradient:#204080-#f0c020", "-depth", "16"};
+                if (tagged)
+                    make << "-profile" << profile;
+                ASSERT_EQ(QProcess::execute("convert", make << box.file(in)), 0);
+                ASSERT_EQ(embedded(box.file(in), box.file("in.icc")), tagged ? icc : QByteArray());
+                const QString received = box.file("received.icc");
+                const HostRun run = runHost(box, {QUORVANE_PLUGIN_PATH, box.file(in), box.file(out)}, Editor,
+                                            {"QUORVANE_TEST_PROFILE_OUT=" + received, "QUORVANE_TEST_FILTER=identity"});
+                ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+                EXPECT_EQ(readAll(received), tagged ? icc : QByteArray());
+                EXPECT_EQ(embedded(box.file(out), box.file("out.icc")), tagged ? icc : QByteArray());
+            }
 }
 
 // The host says what it does with its files, and a signal while it writes the output
