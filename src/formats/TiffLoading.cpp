@@ -5,7 +5,8 @@
 // plane's sample type and written a row or a tile at a time into the image plane, reduced by the
 // image's scale, and into the preview plane, reduced by the preview factor (the top-left pixel of
 // every block, no averaging). Separate sample planes are written channel by channel; palette
-// indexes are looked up in the colour map (clamped to its last entry). Float samples are kept as
+// indexes (the low 16 bits of wider samples) are looked up in the colour map (clamped to its last
+// entry). Float samples are kept as
 // they are (out of 0..1 too); colour premultiplied by an associated alpha is divided out.
 #include <algorithm>
 #include <climits>
@@ -377,7 +378,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             for (unsigned x = 0; x < bw; ++x) {
                 std::size_t index;
                 if constexpr (TiffLoadingLocal::isFloat<Loader>) index = TiffLoadingLocal::floatIndex(double(view[unsigned(std::size_t(x) * k)]));
-                else index = std::size_t(rawAt(x, 0));
+                else index = std::size_t(rawAt(x, 0) & 0xFFFFu);  // wider integers: the low 16 bits
                 const RGBstruct<unsigned short>& e = d.colorMap[std::min(index, last)];
                 T* p = out + std::size_t(x) * m;
                 if constexpr (std::is_same_v<T, unsigned char>) {

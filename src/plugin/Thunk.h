@@ -143,8 +143,12 @@ void resetSuiteTable();
 void prepareLogFiles();
 const char* thunkLogPath();
 const char* appLogPath();
-// "NEMRO/Logs" in the user's application-data folder ($XDG_DATA_HOME or ~/.local/share).
+// "NEMRO/Logs" in the user's application-data folder ($XDG_DATA_HOME or ~/.local/share); without
+// one (neither HOME nor a user entry), "Logs" in the user's private runtime folder (mode 0700,
+// $XDG_RUNTIME_DIR/nemro or /tmp/nemro-<uid>); empty when there is neither.
 std::string logFolderPath();
+// The logs folder of logFolderPath for the application-data folder `dataFolder` (empty: none).
+std::string logFolderFor(const std::string& dataFolder);
 // Creates path with its missing parents, each new folder with mode; true when it exists.
 bool createFolder(const std::string& path, unsigned mode = 0700);
 // The private per-user folder of image dumps ("NEMRO/ImageDumps" next to the logs, 0700).

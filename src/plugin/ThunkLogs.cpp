@@ -68,12 +68,20 @@ bool parseLogName(const char* name, int* number)
 
 } // namespace
 
+std::string logFolderFor(const std::string& dataFolder)
+{
+    if (!dataFolder.empty())
+        return dataFolder + "/NEMRO/Logs";
+    // No data folder: the user's private runtime folder, never a folder of the file system's root.
+    const std::string runtime = privateRuntimeFolder();
+    if (runtime.empty())
+        return {};
+    return runtime + "/Logs";
+}
+
 std::string logFolderPath()
 {
-    const std::string base = applicationSupportFolder();
-    if (base.empty())
-        return {};
-    return base + "/NEMRO/Logs";
+    return logFolderFor(applicationSupportFolder());
 }
 
 bool createFolder(const std::string& path, unsigned mode)
@@ -97,6 +105,14 @@ bool createFolder(const std::string& path, unsigned mode)
 void prepareLogFiles()
 {
     const std::string folder = logFolderPath();
+    if (folder.empty()) {
+        // Nowhere private to write them: no log files.
+        thunkLog().clear();
+        appLog().clear();
+        logsChosen() = false;
+        Nemro::RPC::SetupLogFiles(nullptr, nullptr);
+        return;
+    }
     createFolder(folder, 0700);
     int number = -1;
     if (DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str())) {

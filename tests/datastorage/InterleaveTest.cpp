@@ -37,6 +37,16 @@ std::vector<Layout> layouts()
         {"mixed", {{Red, -1}, {Alpha, -2}}, false},
         {"mixedSkip", {{Gray, -3}, {0, -1}}, false},
         {"opaque", {{UserType1, 3}}, false},
+        // Opaque samples of 1, 2, 3 and 4 bytes in formats whose entries otherwise lie packed,
+        // alone and beside standard samples (first, between, last).
+        {"opaque1x3", {{UserType0, 1}, {UserType1, 1}, {UserType2, 1}}, false},
+        {"opaque2x2", {{UserType0, 2}, {UserType1, 2}}, false},
+        {"opaque3x4", {{UserType0, 3}, {UserType1, 3}, {UserType2, 3}, {UserType3, 3}}, false},
+        {"opaque4x5", {{Red, 4}, {Green, 4}, {Blue, 4}, {Alpha, 4}, {Extra, 4}}, false},
+        {"opaque1First", {{UserType0, 1}, {Red, -1}, {Green, -1}}, false},
+        {"opaque3Between", {{Red, -1}, {UserType0, 3}, {Blue, -1}}, false},
+        {"opaque4Last", {{Gray, -3}, {Alpha, -3}, {UserType0, 4}}, false},
+        {"double4", {{Cyan, -4}, {Magenta, -4}, {Yellow, -4}, {Black, -4}}, false},
     };
 }
 

@@ -276,6 +276,31 @@ TEST(ResamplingReference, PlaneRescalingAgreesWithResize)
     }
 }
 
+// Whole-plane rescaling that reduces one direction to a third or less while it enlarges the other:
+// area means down to the whole-factor size, then cubic interpolation to the destination, as
+// resize gives them one after the other.
+TEST(ResamplingReference, PlaneRescalingReducesThenEnlarges)
+{
+    struct Case { int sw, sh, dw, dh, cvType; } cases[] = {
+        {300, 60, 90, 150, CV_8U}, {50, 400, 130, 120, CV_16U}, {190, 64, 63, 65, CV_8U},
+    };
+    unsigned seed = 31;
+    for (const Case& c : cases) {
+        const cv::Mat src = smoothImage(c.sw, c.sh, c.cvType, seed++);
+        PixelPlane s(toChannel(src), Gray);
+        PixelPlane d(ChannelSet{Gray}, typeOf(src), ISize(c.dw, c.dh));
+        if (c.cvType == CV_8U) rescaleBicubic<uint8_t, PixelPlane, PixelPlane>(&s, &d, nullptr, false);
+        else rescaleBicubic<uint16_t, PixelPlane, PixelPlane>(&s, &d, nullptr, false);
+        const int fx = std::max(1, c.sw / c.dw), fy = std::max(1, c.sh / c.dh);
+        cv::Mat reduced, ref;
+        cv::resize(src, reduced, cv::Size((c.sw + fx - 1) / fx, (c.sh + fy - 1) / fy), 0, 0, cv::INTER_AREA);
+        cv::resize(reduced, ref, cv::Size(c.dw, c.dh), 0, 0, cv::INTER_CUBIC);
+        const double tol = c.cvType == CV_8U ? 1 : 0.002 * 65535;
+        EXPECT_LE(maxDiff(toMat(*d.channelReadOnly(Gray)), ref, cv::Rect(3, 3, c.dw - 6, c.dh - 6)), tol)
+            << c.sw << "x" << c.sh << "->" << c.dw << "x" << c.dh;
+    }
+}
+
 }  // namespace ResamplingReferenceTestLocal
 
 #else

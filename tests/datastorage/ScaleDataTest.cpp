@@ -73,56 +73,49 @@ TEST(ScaleData, RefusalsAndHalvingRelation)
 
 namespace {
 
-// The 2 x 2 means of a source rectangle by the walk over its source tiles, on a dense copy:
-// within each source tile's part of the rectangle, boxes pair from the part's left and top
-// edges; a lone last column (row) takes the rounded-up mean of its pair, a lone corner is
-// copied; integers (sum) >> 2, floats (((tl + tr) + bl) + br) * 0.25. A source tile of one value
-// gives that value to its whole halved part.
+// The halving of a source rectangle S on a dense copy, sample by sample: destination sample
+// (X, Y) is made from the samples of the block {2X, 2X + 1} x {2Y, 2Y + 1} that lie in S (a block
+// never crosses a tile edge). Means: four give (sum) >> 2 for integers and
+// (((tl + tr) + bl) + br) * 0.25 for floats, two the rounded-up mean of the pair, one is copied.
+// Picks (samples in (-1, 65536)): the top-right of four, the second of two, the one. A block in
+// a source tile of one value takes that value.
 template <typename T>
-void referenceHalveMeans(const std::vector<T>& v, int sw, int sh, const IRect& S, std::vector<T>& out, int ow)
+void referenceHalving(const std::vector<T>& v, int sw, int sh, const IRect& S, std::vector<T>& out, int ow, bool pick)
 {
-    auto block = [](T a, T b, T c, T d) {
-        if constexpr (std::is_integral_v<T>) return T((uint32_t(a) + b + c + d) >> 2);
-        else return T((((a + b) + c) + d) * T(0.25));
-    };
-    auto pair = [](T a, T b) {
-        if constexpr (std::is_integral_v<T>) return T((uint32_t(a) + b + 1) >> 1);
-        else return T((a + b) * T(0.5));
-    };
     auto at = [&](int x, int y) { return v[size_t(y) * sw + x]; };
-    auto put = [&](int x, int y, T value) { out[size_t(y) * ow + x] = value; };
-    for (int ty = S.top / 64; ty <= (S.bottom - 1) / 64; ++ty)
-        for (int tx = S.left / 64; tx <= (S.right - 1) / 64; ++tx) {
-            const IRect q = IRect(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64) & S;
-            if (q.isEmpty()) continue;
-            const int x0 = q.left, x1 = q.right, y0 = q.top, y1 = q.bottom;
-            // A source tile of one value (inside the channel) gives it to the whole halved part.
-            bool flat = true;
-            for (int y = ty * 64; y < std::min(sh, ty * 64 + 64); ++y)
-                for (int x = tx * 64; x < std::min(sw, tx * 64 + 64); ++x)
-                    flat = flat && std::memcmp(&v[size_t(y) * sw + x], &v[size_t(ty * 64) * sw + tx * 64], sizeof(T)) == 0;
-            if (flat) {
-                for (int y = y0 / 2; y < (y1 + 1) / 2; ++y)
-                    for (int x = x0 / 2; x < (x1 + 1) / 2; ++x) put(x, y, at(tx * 64, ty * 64));
-                continue;
+    auto tileFlat = [&](int x, int y) {
+        const int tx = x / 64 * 64, ty = y / 64 * 64;
+        for (int yy = ty; yy < std::min(sh, ty + 64); ++yy)
+            for (int xx = tx; xx < std::min(sw, tx + 64); ++xx)
+                if (std::memcmp(&v[size_t(yy) * sw + xx], &v[size_t(ty) * sw + tx], sizeof(T)) != 0) return false;
+        return true;
+    };
+    for (int Y = S.top / 2; Y < (S.bottom + 1) / 2; ++Y)
+        for (int X = S.left / 2; X < (S.right + 1) / 2; ++X) {
+            std::vector<T> b;
+            for (int y = std::max(2 * Y, S.top); y < std::min(2 * Y + 2, S.bottom); ++y)
+                for (int x = std::max(2 * X, S.left); x < std::min(2 * X + 2, S.right); ++x) b.push_back(at(x, y));
+            T r = b[0];
+            if (tileFlat(std::max(2 * X, S.left), std::max(2 * Y, S.top))) {
+                r = b[0];
+            } else if (b.size() == 4) {
+                if (pick) r = b[1];
+                else if constexpr (std::is_integral_v<T>) r = T((uint32_t(b[0]) + b[1] + b[2] + b[3]) >> 2);
+                else r = T((((b[0] + b[1]) + b[2]) + b[3]) * T(0.25));
+            } else if (b.size() == 2) {
+                if (pick) r = b[1];
+                else if constexpr (std::is_integral_v<T>) r = T((uint32_t(b[0]) + b[1] + 1) >> 1);
+                else r = T((b[0] + b[1]) * T(0.5));
             }
-            const int pairsX = (x1 - x0 - (x1 & 1)) / 2, yEven = y1 - ((y1 - y0) & 1);
-            const bool oddX = ((x1 - x0) & 1) != 0, oddY = ((y1 - y0) & 1) != 0;
-            for (int y = y0; y < yEven; y += 2) {
-                for (int k = 0, x = x0; k < pairsX; ++k, x += 2) put(x / 2, y / 2, block(at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)));
-                if (oddX) put((x1 - 1) / 2, y / 2, pair(at(x1 - 1, y), at(x1 - 1, y + 1)));
-            }
-            if (oddY) {
-                for (int k = 0, x = x0; k < pairsX; ++k, x += 2) put(x / 2, (y1 - 1) / 2, pair(at(x, y1 - 1), at(x + 1, y1 - 1)));
-                if (oddX) put((x1 - 1) / 2, (y1 - 1) / 2, at(x1 - 1, y1 - 1));
-            }
+            out[size_t(Y) * ow + X] = r;
         }
 }
 
-// Halving by means of whole channels and of rectangles at odd offsets, every sample type, sizes
-// around the tile edges, flat source tiles; samples outside the destination rectangle keep theirs.
+// Halving (means and picks) of whole channels and of rectangles at odd offsets, every sample type,
+// sizes around the tile edges, flat source tiles; samples outside the destination rectangle keep
+// theirs.
 template <typename T>
-void checkHalveMeans(uint64_t seed, int type)
+void checkHalving(uint64_t seed, int type)
 {
     Random rng(seed);
     const int sides[] = {1, 2, 63, 64, 65, 127, 128, 129, 200, 700};
@@ -147,26 +140,29 @@ void checkHalveMeans(uint64_t seed, int type)
         const int ow = D.right + rng.uniform(0, 70), oh = D.bottom + rng.uniform(0, 3);
         DataChannel dst(ISize(ow, oh), type);
         const T marker = T(5);
-        dst.fillRect(dst.bounds(), &marker);
-        ASSERT_TRUE(scaleData<ScaleHalveMean>(&dst, &src, D, S));
-        std::vector<T> want(size_t(ow) * oh, marker);
-        referenceHalveMeans(v, sw, sh, S, want, ow);
-        const auto got = samples<T>(dst);
-        for (size_t k = 0; k < want.size(); ++k)
-            ASSERT_EQ(std::memcmp(&got[k], &want[k], sizeof(T)), 0)
-                << "seed " << seed << " round " << round << " " << sw << "x" << sh << " rect " << S.left << "," << S.top << ","
-                << S.right << "," << S.bottom << " at " << k % size_t(ow) << "," << k / size_t(ow) << " got " << double(got[k]) << " want " << double(want[k]);
+        for (bool pick : {false, true}) {
+            dst.fillRect(dst.bounds(), &marker);
+            ASSERT_TRUE(pick ? scaleData<ScaleHalvePick>(&dst, &src, D, S) : scaleData<ScaleHalveMean>(&dst, &src, D, S));
+            std::vector<T> want(size_t(ow) * oh, marker);
+            referenceHalving(v, sw, sh, S, want, ow, pick);
+            const auto got = samples<T>(dst);
+            for (size_t k = 0; k < want.size(); ++k)
+                ASSERT_EQ(std::memcmp(&got[k], &want[k], sizeof(T)), 0)
+                    << (pick ? "picks" : "means") << " seed " << seed << " round " << round << " " << sw << "x" << sh
+                    << " rect " << S.left << "," << S.top << "," << S.right << "," << S.bottom << " at " << k % size_t(ow)
+                    << "," << k / size_t(ow) << " got " << double(got[k]) << " want " << double(want[k]);
+        }
     }
 }
 
 }  // namespace
 
-TEST(ScaleData, HalvingMeansFollowTheTileWalkAtOddOffsetsAndEveryType)
+TEST(ScaleData, HalvingPairsOnEvenCoordinatesAtOddOffsetsAndEveryType)
 {
-    checkHalveMeans<uint8_t>(81, -1);
-    checkHalveMeans<uint16_t>(82, -2);
-    checkHalveMeans<float>(83, -3);
-    checkHalveMeans<double>(84, -4);
+    checkHalving<uint8_t>(81, -1);
+    checkHalving<uint16_t>(82, -2);
+    checkHalving<float>(83, -3);
+    checkHalving<double>(84, -4);
 }
 
 TEST(ScaleData, HalvingMatchesTheRuleForOddSizesAndEveryType)

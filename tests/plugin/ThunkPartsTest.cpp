@@ -123,6 +123,28 @@ TEST(PluginLogs, NamesAreReadAsTheyAlwaysWere)
     EXPECT_EQ(std::string(appLogPath()), home.logs() + "/Nemro_8.log");
 }
 
+// Without an application-data folder (neither HOME nor a user entry) the logs go to a private
+// folder of the user's runtime folder, never to the root folder.
+TEST(PluginLogs, WithoutADataFolderTheLogsStayPrivate)
+{
+    RpcTest::TempFolder runtime;
+    ASSERT_EQ(::chmod(runtime.path().c_str(), 0700), 0);
+    const char* previous = std::getenv("XDG_RUNTIME_DIR");
+    const std::string kept = previous ? previous : "";
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+    const std::string folder = logFolderFor("");
+    if (previous) ::setenv("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    else ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(folder, runtime.path() + "/nemro/Logs");
+    ASSERT_TRUE(createFolder(folder));
+    struct stat st {};
+    ASSERT_EQ(::stat((runtime.path() + "/nemro").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(logFolderFor("/data"), "/data/NEMRO/Logs");
+}
+
 TEST(PluginLogs, DumpFolderIsPrivate)
 {
     DataHome home;

@@ -11,8 +11,12 @@ namespace DataStorage {
 
 namespace {
 
+// Only formats whose entries all hold 8-bit, 16-bit or float samples move: opaque and double
+// samples, and entries of mixed types, stay where they are on every path.
 bool validRun(const PixelFormat& format, int index, int count)
 {
+    const ChannelType type = format.commonType();
+    if (type != -1 && type != -2 && type != -3) return false;
     return count > 0 && index >= 0 && int64_t(index) + count <= TileDescriptor::Elements && format.pixelSize() > 0;
 }
 

@@ -158,26 +158,36 @@ void meanTile(T* out, DataChannel::TileReadOnly& reader, const DataChannel* src,
             const T* in = reader.dataT<T>();
             if (!in) continue;
             const int x0 = q.left, x1 = q.right, y0 = q.top, y1 = q.bottom;
-            const int pairsX = (x1 - x0 - (x1 & 1)) / 2;
-            const int yEven = y1 - ((y1 - y0) & 1);
-            const bool oddX = ((x1 - x0) & 1) != 0, oddY = ((y1 - y0) & 1) != 0;
-            const int c0 = x0 & (kSide - 1), o0 = (x0 / 2) & (kSide - 1);
+            // Blocks pair on even coordinates: a first column or row on an odd coordinate (an odd
+            // left or top edge) halves alone, as a last one on an even coordinate does.
+            const int xa = x0 + (x0 & 1), ya = y0 + (y0 & 1);
+            const bool leadX = xa != x0;
+            const int pairsX = (x1 - xa - (x1 & 1)) / 2;
+            const int yEven = y1 - ((y1 - ya) & 1);
+            const bool oddX = ((x1 - xa) & 1) != 0, oddY = ((y1 - ya) & 1) != 0;
+            const int cLead = x0 & (kSide - 1), oLead = (x0 / 2) & (kSide - 1);
+            const int c0 = xa & (kSide - 1), o0 = (xa / 2) & (kSide - 1);
             const int cLast = (x1 - 1) & (kSide - 1), oLast = ((x1 - 1) / 2) & (kSide - 1);
             const T* const next = ahead ? ahead[quadrant] : nullptr;
-            for (int y = y0; y < yEven; y += 2) {
+            // A row that halves alone: horizontal pairs, its lone columns copied.
+            auto loneRow = [&](int y) {
+                const T* r = in + tileElement(0, y);
+                T* o = out + tileElement(0, y / 2);
+                if (leadX) o[oLead] = r[cLead];
+                for (int k = 0; k < pairsX; ++k) o[o0 + k] = meanOf2(r[c0 + 2 * k], r[c0 + 2 * k + 1]);
+                if (oddX) o[oLast] = r[cLast];
+            };
+            if (ya != y0) loneRow(y0);
+            for (int y = ya; y < yEven; y += 2) {
                 const T* r0 = in + tileElement(0, y);
                 const T* r1 = in + tileElement(0, y + 1);
                 T* o = out + tileElement(0, y / 2);
                 if (next) fetchMeanLines(next + tileElement(0, y), int(2 * kSide * sizeof(T)));
+                if (leadX) o[oLead] = meanOf2(r0[cLead], r1[cLead]);
                 meanRow(o + o0, r0 + c0, r1 + c0, pairsX);
                 if (oddX) o[oLast] = meanOf2(r0[cLast], r1[cLast]);
             }
-            if (oddY) {
-                const T* r = in + tileElement(0, y1 - 1);
-                T* o = out + tileElement(0, (y1 - 1) / 2);
-                for (int k = 0; k < pairsX; ++k) o[o0 + k] = meanOf2(r[c0 + 2 * k], r[c0 + 2 * k + 1]);
-                if (oddX) o[oLast] = r[cLast];
-            }
+            if (oddY) loneRow(y1 - 1);
         }
 }
 

@@ -103,14 +103,33 @@ void halve(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
             const T* in = reader.dataT<T>();
             if (!in) continue;
             const int x0 = q.left, x1 = q.right, y0 = q.top, y1 = q.bottom;
-            const int pairsX = (x1 - x0 - (x1 & 1)) / 2;
-            const int yEven = y1 - ((y1 - y0) & 1);
-            const bool oddX = ((x1 - x0) & 1) != 0, oddY = ((y1 - y0) & 1) != 0;
-            for (int y = y0; y < yEven; y += 2) {
+            // Blocks pair on even coordinates: a first column or row on an odd coordinate (an odd
+            // left or top edge) halves alone, as a last one on an even coordinate does.
+            const int xa = x0 + (x0 & 1), ya = y0 + (y0 & 1);
+            const bool leadX = xa != x0;
+            const int pairsX = (x1 - xa - (x1 & 1)) / 2;
+            const int yEven = y1 - ((y1 - ya) & 1);
+            const bool oddX = ((x1 - xa) & 1) != 0, oddY = ((y1 - ya) & 1) != 0;
+            const int cLead = x0 & (kSide - 1), oLead = (x0 / 2) & (kSide - 1);
+            // A row that halves alone: horizontal pairs, its lone columns copied.
+            auto loneRow = [&](int y) {
+                const T* r = in + tileOffset(0, y);
+                T* o = out + tileOffset(0, y / 2);
+                if (leadX) o[oLead] = r[cLead];
+                int x = xa;
+                for (int k = 0; k < pairsX; ++k, x += 2) {
+                    const int c = x & (kSide - 1);
+                    o[(x / 2) & (kSide - 1)] = Rule::pair(r[c], r[c + 1]);
+                }
+                if (oddX) o[((x1 - 1) / 2) & (kSide - 1)] = r[(x1 - 1) & (kSide - 1)];
+            };
+            if (ya != y0) loneRow(y0);
+            for (int y = ya; y < yEven; y += 2) {
                 const T* r0 = in + tileOffset(0, y);
                 const T* r1 = in + tileOffset(0, y + 1);
                 T* o = out + tileOffset(0, y / 2);
-                int x = x0;
+                if (leadX) o[oLead] = Rule::pair(r0[cLead], r1[cLead]);
+                int x = xa;
                 for (int k = 0; k < pairsX; ++k, x += 2) {
                     const int c = x & (kSide - 1);
                     o[(x / 2) & (kSide - 1)] = Rule::block(r0[c], r0[c + 1], r1[c], r1[c + 1]);
@@ -120,16 +139,7 @@ void halve(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
                     o[((x1 - 1) / 2) & (kSide - 1)] = Rule::pair(r0[c], r1[c]);
                 }
             }
-            if (oddY) {
-                const T* r = in + tileOffset(0, y1 - 1);
-                T* o = out + tileOffset(0, (y1 - 1) / 2);
-                int x = x0;
-                for (int k = 0; k < pairsX; ++k, x += 2) {
-                    const int c = x & (kSide - 1);
-                    o[(x / 2) & (kSide - 1)] = Rule::pair(r[c], r[c + 1]);
-                }
-                if (oddX) o[((x1 - 1) / 2) & (kSide - 1)] = r[(x1 - 1) & (kSide - 1)];
-            }
+            if (oddY) loneRow(y1 - 1);
         }
     }
     });
@@ -762,6 +772,10 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
     key.dstRect = dstRect, key.srcRect = srcRect, key.D = D, key.S = S, key.es = ES;
     key.wide = wide, key.shuffles = shuffles, key.pairedRuns = pairedRuns, key.columnPlans = columnPlans;
     const bool kept = pyramidPathOptions().nearestKeptPlans && (D.width() > kSide || D.height() > kSide);
+    // Spans of rows, their fetches across spans and the fetches of the rows they write.
+    const bool spanRows = wide && columnPlans && reduces && pyramidPathOptions().nearestSpanRows;
+    const bool spanFetches = pyramidPathOptions().nearestSpanFetches;
+    const bool writeFetches = pyramidPathOptions().nearestWriteFetches;
     std::shared_ptr<const NearestPlan> shared = kept ? NearestPlans::find(key) : nullptr;
     if (!shared) {
         auto made = std::make_shared<NearestPlan>(std::move(key));
@@ -869,11 +883,9 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     }
                 }
             }
-            const bool spanRows = wide && columnPlans && reduces && pyramidPathOptions().nearestSpanRows;
             const bool streamed = spanRows && streamCall && wholeTile;
             // Sources that fetch the next tile's rows ahead have those in the second-level cache.
-            const bool crossFetch =
-                spanRows && !fetchAhead && src != dst && pyramidPathOptions().nearestSpanFetches;
+            const bool crossFetch = spanRows && !fetchAhead && src != dst && spanFetches;
             if (spanRows) {
                 spanFetch.ahead = kNearestAheadRows;
                 spanFetch.aheadBases = aheadBases;
@@ -957,7 +969,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
                     }
                     gatherSpanWide<ES>(bases, runCount, rows + (y - P.top), y1 - y, row, pieces + C.firstPiece, C.pieceCount,
                                        spanFetch, streamed, y == P.top ? 1 : 0,
-                                       pyramidPathOptions().nearestWriteFetches ? P.bottom - y : 0);
+                                       writeFetches ? P.bottom - y : 0);
                     // The ahead tiles of the next source tile row: their descriptors.
                     if (y1 < P.bottom) {
                         const int c = rows[y1 - P.top];

@@ -1,15 +1,14 @@
 // The reduced raw readers of DNG thumbnails: the stored samples are read strip by strip or tile by
-// tile and every block of sensor sites (two columns by two rows; four by two for the staggered
-// four-by-four mosaics) becomes one pixel of a plane half as wide and half as high (a quarter as
-// wide for four-by-four mosaics), without demosaicing. A four-by-four block is read from its
-// first row's four sites in strips, from the first two columns of both rows in tiles. Each colour of a result pixel is the value
-// of the last site of the block that carries it (nothing is averaged); the planes keep the file's
-// raw range less the per-row and per-column black-level deltas.
-//
-// Six-by-six (X-Trans) mosaics have two-by-two blocks without a red or a blue site: such a colour
-// comes from the last site of that colour in the pattern's three-by-three cell that holds the
-// block's first site, or, failing that, in its six-by-six period (each within the rows and
-// columns at hand).
+// tile and every block of sensor sites (two columns by two rows; four by two for the four-by-four
+// mosaics) becomes one pixel of a plane half as wide and half as high (a quarter as wide for
+// four-by-four mosaics), without demosaicing. A four-by-four block reads the first two columns of
+// both rows. Staggered strips (CFALayout 2) of four-by-four and six-by-six mosaics read a block
+// from its first row alone: the four sites from its first column on, every sample of each; the
+// window of a row's last pixel may reach past the active area, and a site past the stored row is
+// left out. Each colour of a result pixel is
+// the value of the last site of the block that carries it (nothing is averaged, no neighbour is
+// consulted: a colour the block lacks, as some two-by-two blocks of six-by-six mosaics do, is 0);
+// the planes keep the file's raw range less the per-row and per-column black-level deltas.
 #include <algorithm>
 #include <limits>
 #include <type_traits>
@@ -46,14 +45,14 @@ inline U sampleValue(const T& x, int black, float blackF)
 
 // Where the samples of one traversal live: `base` is the buffer's first site, `rowStride` the
 // samples between buffer rows; buffer site (r, c) has the active coordinates (c - col0, r - row0).
-// Fallback searches stay inside [colMin, colMax) x [rowMin, rowMax) (active coordinates).
+// Active columns from colEnd on lie past the buffer's rows.
 template <typename T>
 struct SiteView {
     const T* base;
     size_t rowStride;
     unsigned spp;
     int64_t col0, row0;
-    int64_t colMin, colMax, rowMin, rowMax;
+    int64_t colEnd;
     const T* at(int64_t ax, int64_t ay) const
     {
         return base + size_t(ay + row0) * rowStride + size_t(ax + col0) * spp;
@@ -104,10 +103,11 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
 
     // Samples of a site that the block rule stores: all of them from three on, else the first.
     const unsigned used = S >= 3 ? S : 1u;
-    // Staggered four-by-four strips: a block is the four sites of its first row, every sample of
-    // each; the second row only keeps the strips' pace. Otherwise a four-by-four block is the first
-    // two columns of both rows.
-    const bool staggeredRow = F == 4 && !tiled && CFALayout == 2;
+    // Staggered strips of four-by-four and six-by-six mosaics: a block is the four sites of its
+    // first row, every sample of each; the second row only keeps the strips' pace. Otherwise (and
+    // for the two-column mosaics, whose staggered strips would lose a colour in every pixel) a block
+    // is the first two columns of both rows.
+    const bool staggeredRow = (F == 4 || sixBySix) && !tiled && CFALayout == 2;
     const int blockRows = staggeredRow ? 1 : 2;
     const int readColumns = staggeredRow ? 4 : 2;
     const unsigned stored = staggeredRow ? S : used;
@@ -115,12 +115,12 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
     // Fills one result pixel from the block whose first site has the active coordinates (x0, y0).
     auto fill = [&](PIXEL<N, U>& pixel, const SiteView<T>& view, int64_t x0, int64_t y0) {
         for (int k = 0; k < N; ++k) pixel.v[k] = U(0);
-        unsigned seen = 0;
         for (int dy = 0; dy < blockRows; ++dy) {
             const int64_t ay = y0 + dy;
             const int rowDelta = BlackLevelDeltaV[size_t(ay)];
             for (int dx = 0; dx < readColumns; ++dx) {
                 const int64_t ax = x0 + dx;
+                if (ax >= view.colEnd) break;
                 const int black = rowDelta + BlackLevelDeltaH[size_t(ax) * deltaStep];
                 const float blackF = float(black);
                 const T* site = view.at(ax, ay);
@@ -129,34 +129,7 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
                     // A plane the pixel does not have takes nothing.
                     if (k >= unsigned(N)) continue;
                     pixel.v[k] = sampleValue<T, U>(site[s], black, blackF);
-                    seen |= 1u << k;
                 }
-            }
-        }
-        if constexpr (sixBySix) {
-            const unsigned all = (1u << N) - 1u;
-            if (seen == all) return;
-            // The last site of a missing colour in the cell, then in the period, of (x0, y0).
-            for (const int64_t cell : {int64_t(3), int64_t(6)}) {
-                const int64_t cx = x0 - x0 % cell, cy = y0 - y0 % cell;
-                const int64_t xa = std::max(cx, view.colMin), xb = std::min(cx + cell, view.colMax);
-                const int64_t ya = std::max(cy, view.rowMin), yb = std::min(cy + cell, view.rowMax);
-                for (int64_t ay = ya; ay < yb; ++ay) {
-                    const int rowDelta = BlackLevelDeltaV[size_t(ay)];
-                    for (int64_t ax = xa; ax < xb; ++ax) {
-                        const unsigned k = layout(unsigned(ax), unsigned(ay), 0);
-                        if (k >= unsigned(N) || (seen & (1u << k))) continue;
-                        const int black = rowDelta + BlackLevelDeltaH[size_t(ax) * deltaStep];
-                        pixel.v[k] = sampleValue<T, U>(view.at(ax, ay)[used - 1], black, float(black));
-                    }
-                }
-                // Colours found in this window count as seen for the wider one.
-                for (int64_t ay = ya; ay < yb; ++ay)
-                    for (int64_t ax = xa; ax < xb; ++ax) {
-                        const unsigned k = layout(unsigned(ax), unsigned(ay), 0);
-                        if (k < unsigned(N)) seen |= 1u << k;
-                    }
-                if (seen == all) return;
             }
         }
     };
@@ -211,10 +184,7 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
                                  S,
                                  int64_t(left) - int64_t(tx),
                                  int64_t(top) - int64_t(ty),
-                                 int64_t(tx + sx) - int64_t(left),
-                                 int64_t(tx + TW) - int64_t(left),
-                                 int64_t(ty + sy) - int64_t(top),
-                                 int64_t(ty + TL) - int64_t(top)};
+                                 int64_t(tx + TW) - int64_t(left)};
                 const uint64_t w = x1 - x0;
                 for (uint64_t yy = 0; yy < y1 - y0; ++yy)
                     for (uint64_t xx = 0; xx < w; ++xx)
@@ -230,30 +200,23 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
         return;
     }
 
-    // Strips: rows pair globally; six-by-six mosaics keep a band of six rows (one pattern period)
-    // for the colours their blocks lack.
+    // Strips: rows pair globally, whatever the strips' boundaries.
     helper.setEstimate(int(RH));
-    const uint32_t band = sixBySix ? 6u : 2u;
-    std::vector<T> rows(size_t(rowSamples) * band + 1);
+    std::vector<T> rows(size_t(rowSamples) * 2 + 1);
     std::vector<PIXEL<N, U>> line(size_t(RW) + 1);
     for (uint32_t i = 0; i < top; ++i)
         if (!readStep(rows.data(), rowSamples)) return;
-    const uint64_t last = uint64_t(RH) * 2;
-    for (uint64_t first = 0; first < last; first += band) {
-        const uint64_t want = std::min<uint64_t>(band, last - first);
-        uint64_t got = 0;
-        while (got < want && readStep(rows.data() + size_t(got * rowSamples), rowSamples)) ++got;
-        const SiteView<T> view{rows.data(),     size_t(rowSamples), S,       int64_t(left), -int64_t(first),
-                               0,               int64_t(W),         int64_t(first), int64_t(first + got)};
-        for (uint64_t pair = 0; pair + 1 < got; pair += 2) {
-            const uint64_t y = (first + pair) >> 1;
-            for (uint32_t x = 0; x < RW; ++x) fill(line[x], view, int64_t(F) * x, int64_t(first + pair));
-            DataStorage::setData(out, Detail::RectT<int>(0, int(y), int(RW), int(y) + 1), line.data(),
-                                 unsigned(size_t(RW) * sizeof(PIXEL<N, U>)), format);
-            helper.NextStep();
-        }
-        // A strip that cannot be read ends the thumbnail with the rows it gave.
-        if (got < want) return;
+    // A strip that cannot be read ends the thumbnail with the rows it gave.
+    for (uint32_t y = 0; y < RH; ++y) {
+        if (!readStep(rows.data(), rowSamples)) return;
+        if (!staggeredRow && !readStep(rows.data() + size_t(rowSamples), rowSamples)) return;
+        const SiteView<T> view{rows.data(), size_t(rowSamples), S, int64_t(left), -int64_t(2) * y,
+                               int64_t(IW) - int64_t(left)};
+        for (uint32_t x = 0; x < RW; ++x) fill(line[x], view, int64_t(F) * x, int64_t(2) * y);
+        DataStorage::setData(out, Detail::RectT<int>(0, int(y), int(RW), int(y) + 1), line.data(),
+                             unsigned(size_t(RW) * sizeof(PIXEL<N, U>)), format);
+        if (staggeredRow && !readStep(rows.data(), rowSamples)) return;
+        helper.NextStep();
     }
 }
 

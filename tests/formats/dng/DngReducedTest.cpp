@@ -42,6 +42,7 @@ struct Case {
     bool deltas = true;
     bool big = false;
     uint32_t cfaLayout = 0;  // 0: no tag
+    double flat = -1;        // every stored sample this value (a flat scene), unless negative
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -92,7 +93,7 @@ Written write(const Case& c, uint32_t seed = 1)
     f.raw.tileLength = c.tileLength;
     f.raw.rowsPerStrip = c.rowsPerStrip;
     f.raw.samples.resize(size_t(c.width) * c.height * c.spp);
-    for (double& v : f.raw.samples) v = sampleOf(c, rng);
+    for (double& v : f.raw.samples) v = c.flat >= 0 ? c.flat : sampleOf(c, rng);
     w.samples = f.raw.samples;
     w.modelSpp = c.spp;
     DngWriter::Ifd& ifd = f.ifd0;
@@ -231,7 +232,8 @@ Model model(const Case& c, const Written& w)
           << ",\"F\":" << w.factor << ",\"N\":" << w.planes << ",\"layout\":\"" << w.layout
           << "\",\"codes\":" << list(w.codes) << ",\"four\":" << (w.four ? "true" : "false")
           << ",\"deltaH\":" << list(w.deltaH) << ",\"deltaV\":" << list(w.deltaV)
-          << ",\"deltaStep\":1,\"float\":" << (c.sampleFormat == 3 ? "true" : "false") << "}";
+          << ",\"deltaStep\":1,\"float\":" << (c.sampleFormat == 3 ? "true" : "false")
+          << ",\"staggered\":" << (c.cfaLayout == 2 ? "true" : "false") << "}";
     }
     const std::string cmd = "/usr/bin/python3 " DNG_REDUCED_MODEL " " + json + " " + in + " " + out + " > " + size;
     if (std::system(cmd.c_str()) != 0) return m;
@@ -282,6 +284,8 @@ std::vector<Case> cases()
     v.push_back({"xtrans_tiles", Kind::SixBySix, 100, 70, 16, 1, 1, 32, 32, 0, 2, 1, 0, 0});
     v.push_back({"xtrans_f16_tiles_odd", Kind::SixBySix, 65, 64, 16, 3, 1, 16, 15});
     v.push_back({"xtrans_sparse_blue", Kind::SixBySix, 64, 64, 16, 1, 1, 0, 0, 0, 0, 0, 0, 0, kSparseBlue});
+    v.push_back({"xtrans_staggered_strips", Kind::SixBySix, 65, 40, 16, 1, 1, 0, 0, 7, 1, 2, 0, 0, {}, true, false, 2});
+    v.push_back({"xtrans_staggered_right_margin", Kind::SixBySix, 66, 20, 12, 1, 1, 0, 0, 0, 0, 1, 0, 1, {}, true, false, 2});
     v.push_back({"xtrans_sparse_blue_tiles", Kind::SixBySix, 64, 64, 16, 1, 1, 16, 16, 0, 0, 0, 0, 0, kSparseBlue});
     // Linear raw: three and four samples, one sample (monochrome), every sample type.
     v.push_back({"linear3_strips", Kind::Linear, 64, 63, 16, 1, 3, 0, 0, 5, 1, 1, 1, 1});
@@ -364,27 +368,44 @@ TEST(ReducedFaults, StaggeredStripsKeepEveryColour)
     }
 }
 
-// X-Trans blocks without red or blue take them from their cell: no pixel lacks a colour when no
-// sample lies below its black level.
-TEST(ReducedFaults, SixBySixBlocksLackNoColour)
+// X-Trans blocks take their colours from their own sites only: a block of four greens has red and
+// blue 0 and the green of its last site; in staggered strips a pixel's window is the four sites of
+// its first row (the odd rows do not count), and a colour the window lacks is 0.
+TEST(ReducedFaults, SixBySixBlocksTakeOnlyTheirOwnSites)
 {
-    for (bool tiles : {false, true}) {
-        Case c{"xtrans", Kind::SixBySix, 66, 66, 16, 1, 1, tiles ? 32u : 0u, tiles ? 32u : 0u, 0, 0, 0, 0, 0, {}, false};
-        Written w = write(c, 7);
+    for (bool staggered : {false, true}) {
+        SCOPED_TRACE(staggered ? "staggered strips" : "strips");
+        Case c{"xtrans_own", Kind::SixBySix, 24, 12, 16, 1, 1, 0, 0, 0, 0, 0, 0, 0, {}, false, false, staggered ? 2u : 0u};
+        const Written w = write(c, 9);
         Open o(w.bytes);
         ASSERT_TRUE(o.read);
         DS::PixelPlane plane;
         o.dng->ReadReducedImage(plane, nullptr);
+        ASSERT_EQ(plane.width(), 12);
+        ASSERT_EQ(plane.height(), 6);
         const std::vector<double> v = colourValues(plane);
-        // Samples of 0 exist (the writer's low values); count pixels whose red or blue is 0 while
-        // their cell holds a non-zero site of that colour: there must be few, never a whole plane.
-        size_t zeroRed = 0, zeroBlue = 0;
-        for (size_t i = 0; i < v.size(); i += 3) {
-            zeroRed += v[i] == 0;
-            zeroBlue += v[i + 2] == 0;
+        const auto stored = [&](uint32_t x, uint32_t y) { return w.samples[size_t(y) * 24 + x]; };
+        const auto pixel = [&](uint32_t x, uint32_t y) {
+            const double* p = &v[(size_t(y) * 12 + x) * 3];
+            return std::vector<double>{p[0], p[1], p[2]};
+        };
+        // Pattern rows 0 and 1: G G R G G B / G G B G G R; rows 4 and 5: G G R G G B / R B G B R G.
+        if (!staggered) {
+            EXPECT_EQ(pixel(0, 0), (std::vector<double>{0, stored(1, 1), 0}));
+            EXPECT_EQ(pixel(1, 0), (std::vector<double>{stored(2, 0), stored(3, 1), stored(2, 1)}));
+            EXPECT_EQ(pixel(3, 0), (std::vector<double>{0, stored(7, 1), 0}));  // the pattern again
+            EXPECT_EQ(pixel(0, 2), (std::vector<double>{stored(0, 5), stored(1, 4), stored(1, 5)}));
+        } else {
+            EXPECT_EQ(pixel(0, 0), (std::vector<double>{stored(2, 0), stored(3, 0), 0}));
+            EXPECT_EQ(pixel(1, 0), (std::vector<double>{stored(2, 0), stored(4, 0), stored(5, 0)}));
+            EXPECT_EQ(pixel(2, 0), (std::vector<double>{0, stored(7, 0), stored(5, 0)}));
+            EXPECT_EQ(pixel(3, 0), (std::vector<double>{stored(8, 0), stored(9, 0), 0}));  // the pattern again
+            // The last pixel's window reaches two columns past the stored row: they are left out.
+            EXPECT_EQ(pixel(11, 0), (std::vector<double>{0, stored(22, 0), stored(23, 0)}));
+            // Rows 4 (G G R G G B) and 2 (B R G R B G) of the pattern, their odd rows unread.
+            EXPECT_EQ(pixel(0, 2), (std::vector<double>{stored(2, 4), stored(3, 4), 0}));
+            EXPECT_EQ(pixel(0, 1), (std::vector<double>{stored(3, 2), stored(2, 2), stored(0, 2)}));
         }
-        EXPECT_LT(zeroRed, v.size() / 3 / 10) << tiles;
-        EXPECT_LT(zeroBlue, v.size() / 3 / 10) << tiles;
     }
 }
 

@@ -8,19 +8,18 @@ case.json: IW, IL (stored pixels and rows), S (samples per stored pixel), top, l
 origin, stored pixels), W, H (active size), TW, TL (0: strips), F (columns per result pixel), N
 (colour planes), layout ("bayer", "4x4", "6x6", "linear3", "linear4"), codes (CFAPattern values),
 four (four-colour mapping), deltaH, deltaV (integer black-level deltas; deltaStep: entries per
-stored pixel), float (float samples).
+stored pixel), float (float samples), staggered (strips with CFALayout 2).
 samples.f64: IL x IW x S doubles, the exact stored values.
 out.f64: RH x RW x N doubles, or nothing but the header line 'RW RH' on stdout.
 
-The rule: every result pixel is one block of two rows and two columns; its sites store, row by row
-and left to right, sample 0 (every sample when S >= 3) into the plane
-the layout names for the site's active coordinates; the last store of a plane wins, a plane no
-site names is 0. Four-by-four mosaics (F 4, staggered): in strips the block is the four sites of its
-first row, each storing every sample; in tiles the first two of its four columns in both rows. Values: float samples v - b in single precision, clamped at +0; integers v - b
-clamped to 0..65535; b = deltaV[row] + deltaH[column] (0 past a list's end). Six-by-six mosaics:
-a colour the block lacks comes from the last site of that colour in the pattern's 3 x 3 cell of
-the block's first site, else its 6 x 6 period, within the rows and columns at hand (strips: the
-active columns and the six-row band of stored rows read; tiles: the used part of the tile).
+The rule: every result pixel is one block of two rows and two columns (for four-by-four mosaics,
+F 4, the first two of its four columns); its sites store, row by row and left to right, sample 0
+(every sample when S >= 3) into the plane the layout names for the site's active coordinates; the
+last store of a plane wins, a plane no site names is 0 (no neighbour outside the block counts).
+Staggered strips of four-by-four and six-by-six mosaics: the block is the four sites of its first
+row from column F * x on, each storing every sample; a site past the stored row stores nothing. Values: float samples v - b in single
+precision, clamped at +0; integers v - b clamped to 0..65535; b = deltaV[row] + deltaH[column] (0
+past a list's end).
 """
 import json
 import sys
@@ -82,38 +81,22 @@ def main():
 
     used = S if S >= 3 else 1
     tiled = bool(TW and TL)
-    # Four by four (staggered): strips read the four sites of the block's first row, every sample;
-    # tiles read the first two columns of both rows.
-    staggered = F == 4 and not tiled
+    # Staggered strips (four-by-four and six-by-six mosaics): the block is the first row's four sites.
+    staggered = case["staggered"] and not tiled and (F == 4 or layout == "6x6")
     block_rows = 1 if staggered else 2
     cols = 4 if staggered else 2
     stored = S if staggered else used
 
-    def pixel(x0, y0, region):
+    def pixel(x0, y0):
         out = [0.0] * N
-        seen = set()
         for dy in range(block_rows):
-            for dx in range(cols):
-                for s in range(stored):
+            for s in range(stored):
+                for dx in range(cols):
+                    if x0 + dx + left >= IW:
+                        continue
                     k = plane(x0 + dx, y0 + dy, s)
                     if k < N:
                         out[k] = value(x0 + dx, y0 + dy, s)
-                        seen.add(k)
-        if layout == "6x6":
-            xa0, xb0, ya0, yb0 = region
-            for cell in (3, 6):
-                if len(seen) == N:
-                    break
-                cx, cy = x0 - x0 % cell, y0 - y0 % cell
-                found = set()
-                for y in range(max(cy, ya0), min(cy + cell, yb0)):
-                    for x in range(max(cx, xa0), min(cx + cell, xb0)):
-                        k = plane(x, y, 0)
-                        if k < N:
-                            found.add(k)
-                            if k not in seen:
-                                out[k] = value(x, y, used - 1)
-                seen |= found
         return out
 
     if TW and TL:
@@ -132,10 +115,9 @@ def main():
                     if tx + TW > left:
                         sx = left - tx if tx < left else 0
                         nx = (TW - sx) // F
-                        region = (tx + sx - left, tx + TW - left, ty + sy - top, ty + TL - top)
                         for yy in range(max(0, min(Y + ny, RH) - Y)):
                             for xx in range(max(0, min(X + nx, RW) - X)):
-                                res[Y + yy, X + xx] = pixel(tx + sx + F * xx - left, ty + sy + 2 * yy - top, region)
+                                res[Y + yy, X + xx] = pixel(tx + sx + F * xx - left, ty + sy + 2 * yy - top)
                         X += nx
                     tx += TW
                 Y += ny
@@ -144,11 +126,8 @@ def main():
         RW, RH = W // F, H // 2
         res = np.zeros((RH, RW, N))
         for y in range(RH):
-            band = (2 * y) - (2 * y) % 6 if layout == "6x6" else 2 * y
-            rows = 6 if layout == "6x6" else 2
-            region = (0, W, band, min(band + rows, 2 * RH))
             for x in range(RW):
-                res[y, x] = pixel(F * x, 2 * y, region)
+                res[y, x] = pixel(F * x, 2 * y)
     res.astype(np.float64).tofile(sys.argv[3])
     print(RW, RH)
 

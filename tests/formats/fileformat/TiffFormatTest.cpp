@@ -995,6 +995,71 @@ TEST(TiffReading, FloatPaletteIndexesAreTruncatedToSixteenBits)
     }
 }
 
+// Integer palette samples wider than 16 bits: the index is the sample's low 16 bits (0x12345 is
+// entry 0x2345), not the sample held to the map's last entry.
+TEST(TiffReading, WideIntegerPaletteIndexesTakeTheLowSixteenBits)
+{
+    struct Case {
+        uint16_t bits;
+        std::vector<uint32_t> samples;
+        std::vector<unsigned> entries;
+    };
+    const Case cases[] = {
+        {32, {0x12345, 0x2345, 0xFFFF0001u, 0x10000, 0xFFFFFFFFu, 7}, {0x2345, 0x2345, 1, 0, 0xFFFF, 7}},
+        {24, {0xABCDEF, 0x12345, 0xFFFFFF, 0x10000, 9}, {0xCDEF, 0x2345, 0xFFFF, 0, 9}},
+    };
+    const auto red = [](unsigned i) { return uint16_t(i); };
+    const auto green = [](unsigned i) { return uint16_t(65535 - i); };
+    const auto blue = [](unsigned i) { return uint16_t(i ^ 0x5A5Au); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bits << "-bit samples");
+        QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+        auto u16 = [&](uint16_t v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+        auto u32 = [&](uint32_t v) {
+            for (int i = 0; i < 4; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+        };
+        const uint32_t width = uint32_t(c.samples.size()), mapEntries = 65536;
+        const uint32_t entries = 7, mapAt = 8 + 2 + 12 * entries + 4, pixelsAt = mapAt + 6 * mapEntries;
+        u16(uint16_t(entries));
+        auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+            u16(tag);
+            u16(type);
+            u32(count);
+            u32(value);
+        };
+        entry(256, 4, 1, width);
+        entry(257, 4, 1, 1);
+        entry(258, 3, 1, c.bits);
+        entry(262, 3, 1, 3);
+        entry(273, 4, 1, pixelsAt);
+        entry(277, 3, 1, 1);
+        entry(320, 3, 3 * mapEntries, mapAt);
+        u32(0);
+        for (unsigned i = 0; i < mapEntries; ++i) u16(red(i));
+        for (unsigned i = 0; i < mapEntries; ++i) u16(green(i));
+        for (unsigned i = 0; i < mapEntries; ++i) u16(blue(i));
+        for (uint32_t v : c.samples)
+            for (unsigned k = 0; k < c.bits / 8u; ++k) b.append(char((v >> (8 * k)) & 0xFF));
+        QBuffer buffer;
+        buffer.setData(b);
+        FF::FileFormatTiff format;
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> none;
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, none, nullptr, nullptr))
+            << format.LastError().toStdString();
+        ASSERT_EQ(plane.colorChannelType(), DS::TypeFloat);
+        const std::vector<double> got = pixels(plane);
+        ASSERT_EQ(got.size(), std::size_t(width) * 4);
+        for (unsigned x = 0; x < width; ++x) {
+            const unsigned e = c.entries[x];
+            EXPECT_EQ(got[x * 4 + 0], double(float(red(e)) / 65535.0f)) << x;
+            EXPECT_EQ(got[x * 4 + 1], double(float(green(e)) / 65535.0f)) << x;
+            EXPECT_EQ(got[x * 4 + 2], double(float(blue(e)) / 65535.0f)) << x;
+        }
+    }
+}
+
 TEST(TiffWriting, MetadataResolutionAndTextReachExiftool)
 {
     QTemporaryDir dir;
