@@ -410,7 +410,7 @@ QSize SelectionsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 void SelectionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = setOptions(index, option);
-    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()));
+    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()), hasClipping());
     const bool selected = opt.state & QStyle::State_Selected;
     const auto* list = qobject_cast<const SelectionsList*>(parent());
     SelectionsComponent::SelectionDataHolder* h = list ? SelectionsComponent::Holder(list->getItem(index)) : nullptr;
