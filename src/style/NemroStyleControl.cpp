@@ -284,9 +284,12 @@ void NemroStyle::drawProgressContents(const QStyleOption* option, QPainter* pain
     if (n <= 0)
         return;
     const QRect B(QPoint(x, t + k + 1), QPoint(int(x + n - 1), b - k - 1));
+    // The busy run enters at the groove's left end and leaves at its right end: what lies
+    // beyond the groove's inside is cut, so that it never covers the groove's outline.
+    const QRect inside(QPoint(l + k + 1, t + k + 1), QSize(a, h - 2 * k - 2));
     painter->setPen(Qt::NoPen);
     painter->setBrush(Skin::getColor(Skin::ProgressBarItem, QColor(Qt::gray)));
-    painter->setClipRect(B, Qt::ReplaceClip);
+    painter->setClipRect(B & inside, Qt::ReplaceClip);
     const int q = h - 2 * k - 2;
     if (q <= 0)
         return;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <algorithm>
 #include <QPixmapCache>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyleOption>
+#include <QElapsedTimer>
 #include <QToolButton>
 
 #include "StyleTestSupport.h"
@@ -262,6 +264,124 @@ TEST_F(Render, ProgressBarGrooveAndContents)
     EXPECT_EQ(pixel(img, 50, 9), QColor(Qt::white));
     EXPECT_EQ(pixel(img, 10, 1), QColor(Qt::white));
     EXPECT_EQ(pixel(img, 10, 2), item);
+}
+
+// The busy indicator: an 82-pixel run of squares at the animation step modulo the available
+// length plus 82, painted only inside the groove, at the first step (wholly left of it, so
+// nothing shows) and at the step a running animation has reached.
+TEST_F(Render, BusyBarRunsItsSquaresInsideTheGroove)
+{
+    QStyleOptionProgressBar bar;
+    bar.rect = QRect(0, 0, 100, 19);
+    bar.palette = palette;
+    bar.state = QStyle::State_Enabled;
+    bar.minimum = 0;
+    bar.maximum = 0;
+    bar.progress = 0;
+    const QColor item = skin().getColor(Skin::ProgressBarItem, Qt::red);
+    // A wide bar and one whose groove holds two pixels, which a run overlaps on both sides.
+    const auto check = [&](int w, int step) {
+        bar.rect = QRect(0, 0, w, 19);
+        const int k = 1, a = std::max(0, w - 2 * k - 2), q = 19 - 2 * k - 2;
+        const QImage img =
+            render(w, 19, [&](QPainter& p) { style->drawControl(QStyle::CE_ProgressBarContents, &bar, &p); });
+        const int x0 = k + 1 + step % (a + 82) - 82;
+        for (int x = 0; x < w; ++x) {
+            const bool inside = x >= k + 1 && x <= k + a;
+            const bool inRun = x >= x0 && x < x0 + 82;
+            const bool inSquare = (x - x0) >= 0 && (x - x0) % (q + k) < q;
+            const QColor want = inside && inRun && inSquare ? item : QColor(Qt::white);
+            ASSERT_EQ(pixel(img, x, 9), want) << "width " << w << " x " << x << " step " << step;
+            ASSERT_EQ(pixel(img, x, 1), QColor(Qt::white)) << "the gap above the squares, x " << x;
+        }
+    };
+    ASSERT_EQ(style->animationStep(), 0);
+    check(100, 0);
+    check(6, 0);
+    // Let a busy bar run the animation a few ticks, then stop it and draw at the step reached.
+    {
+        QProgressBar running;
+        running.setRange(0, 0);
+        running.show();
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 200) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_EQ(style->animationTimerId(), 0);
+    const int step = style->animationStep();
+    EXPECT_GT(step, 0);
+    check(100, step);
+    check(6, step);
+}
+
+// The label of a bar at 30 %: the filled part in the bright text colour, the rest in the text
+// colour, the filled side by direction and inversion; past either end the whole label takes one
+// colour. Glyph pixels are told apart by their hue (text red, bright blue).
+TEST_F(Render, ProgressLabelColoursTheFilledPartBright)
+{
+    QFont bold;
+    bold.setWeight(75);
+    const QFontMetrics fm(bold);
+    QString text;
+    while (fm.horizontalAdvance(text) < 180) text += QLatin1Char('M');
+    const int w = 200, h = 19;
+    QPalette pal = palette;
+    pal.setColor(QPalette::Text, QColor(255, 0, 0));
+    pal.setColor(QPalette::BrightText, QColor(0, 0, 255));
+    struct Case {
+        Qt::LayoutDirection direction;
+        bool inverted;
+        int progress;
+        int brightFrom, brightTo;  // columns [from, to) in the bright colour, the rest in the text colour
+    } cases[] = {
+        {Qt::LeftToRight, false, 30, 0, 60},
+        {Qt::RightToLeft, false, 30, 140, w},
+        {Qt::LeftToRight, true, 30, 140, w},
+        {Qt::RightToLeft, true, 30, 0, 60},
+        {Qt::LeftToRight, false, 100, 0, w},
+        {Qt::LeftToRight, false, 130, 0, w},
+        {Qt::LeftToRight, false, -20, 0, 0},
+        {Qt::RightToLeft, false, -20, 0, 0},
+        {Qt::RightToLeft, false, 130, 0, w},
+    };
+    for (const Case& c : cases) {
+        QStyleOptionProgressBar bar;
+        bar.rect = QRect(0, 0, w, h);
+        bar.palette = pal;
+        bar.state = QStyle::State_Enabled;
+        bar.direction = c.direction;
+        bar.invertedAppearance = c.inverted;
+        bar.minimum = 0;
+        bar.maximum = 100;
+        bar.progress = c.progress;
+        bar.text = text;
+        const QImage img = render(w, h, [&](QPainter& p) { style->drawControl(QStyle::CE_ProgressBarLabel, &bar, &p); });
+        int bright = 0, plain = 0, wrong = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const QRgb px = pixel(img, x, y).value;
+                const bool isBright = qBlue(px) > qRed(px) + 60, isPlain = qRed(px) > qBlue(px) + 60;
+                if (!isBright && !isPlain) continue;
+                const bool shouldBeBright = x >= c.brightFrom && x < c.brightTo;
+                if (isBright != shouldBeBright) ++wrong;
+                (isBright ? bright : plain) += 1;
+            }
+        const QString what = QStringLiteral("direction %1 inverted %2 progress %3")
+                                 .arg(int(c.direction))
+                                 .arg(c.inverted)
+                                 .arg(c.progress);
+        EXPECT_EQ(wrong, 0) << what.toStdString();
+        EXPECT_EQ(bright > 0, c.brightTo > c.brightFrom) << what.toStdString();
+        EXPECT_EQ(plain > 0, c.brightTo - c.brightFrom < w) << what.toStdString();
+    }
+    // A busy bar has no label.
+    QStyleOptionProgressBar busy;
+    busy.rect = QRect(0, 0, w, h);
+    busy.palette = pal;
+    busy.minimum = busy.maximum = 0;
+    busy.text = text;
+    const QImage none = render(w, h, [&](QPainter& p) { style->drawControl(QStyle::CE_ProgressBarLabel, &busy, &p); });
+    for (int x = 0; x < w; ++x) ASSERT_EQ(pixel(none, x, h / 2), QColor(Qt::white)) << x;
 }
 
 // A bar whose maximum equals a non-zero minimum used to divide by zero; it shows a full bar.

@@ -9,6 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextLayout>
+#include <QtMath>
+#include <climits>
 
 #include "cmm/ProcessingCMM.h"
 #include "document/Clipboard.h"
@@ -806,15 +809,11 @@ void ChannelsDelegate::doLayout(const QModelIndex& index, const QStyleOptionView
     QFont font = option.font;
     const QVariant fv = index.data(Qt::FontRole);
     if (fv.isValid()) font = qvariant_cast<QFont>(fv).resolve(option.font);
-    const QFontMetrics fm(font);
     const QString text = index.data(Qt::DisplayRole).toString();
-    int nw = 0, nh = 0;
-    if (!text.isEmpty()) {
-        const QRect br = fm.boundingRect(QRect(0, 0, 8388607, 8388607), Qt::TextWordWrap, text);
-        nw = br.width();
-        nh = br.height();
-    }
-    if (nh == 0 && !hasThumb && !hasMode) nh = fm.height();
+    const QSize name = text.isEmpty() ? QSize() : nameSize(text, font, option);
+    const int nw = name.width();
+    int nh = name.height();
+    if (nh == 0 && !hasThumb && !hasMode) nh = QFontMetrics(font).height();
     const int eyeW = eye.width() + 4;
     const int thumbW = hasThumb ? std::max(thumb.width(), deco.width()) + 4 : 0;
     const int nameW = nw + 2 + 2 * m + 4;
@@ -855,6 +854,32 @@ void ChannelsDelegate::doLayout(const QModelIndex& index, const QStyleOptionView
     entry.valid = true;
 }
 
+QSize ChannelsDelegate::nameSize(const QString& text, const QFont& font, const QStyleOptionViewItem& option) const
+{
+    // Word-wrapped at the row's width when the view wraps its items' text, else on one line per
+    // line separator.
+    const bool wrap = (option.features & QStyleOptionViewItem::WrapText) && option.rect.isValid();
+    const qreal width = wrap ? qreal(option.rect.width()) : qreal(INT_MAX / 256);
+    QString shown = text;
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    m_textOption.setWrapMode(QTextOption::WordWrap);
+    m_textLayout.setTextOption(m_textOption);
+    m_textLayout.setFont(font);
+    m_textLayout.setText(shown);
+    qreal height = 0, used = 0;
+    m_textLayout.beginLayout();
+    for (;;) {
+        QTextLine line = m_textLayout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        used = std::max(used, line.naturalTextWidth());
+    }
+    m_textLayout.endLayout();
+    return QSize(qCeil(used), qCeil(height));
+}
+
 QSize ChannelsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QVariant stored = index.data(Qt::SizeHintRole);
@@ -871,8 +896,7 @@ QSize ChannelsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMode
 void ChannelsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = setOptions(index, option);
-    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()));
-    const bool selected = opt.state & QStyle::State_Selected;
+    BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()), hasClipping());
     const int id = index.data(Qt::UserRole).toInt();
     if (id == 0 || !m_panel) {
         painter->restore();
@@ -908,14 +932,10 @@ void ChannelsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     }
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
-        if (selected) painter->fillRect(rects[3], opt.palette.brush(cg, QPalette::Highlight));
-        painter->setPen(opt.palette.color(cg, selected ? QPalette::HighlightedText : QPalette::Text));
-        const QWidget* w = opt.widget;
-        const int m = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
-        const QRect tr = rects[3].adjusted(m, 0, -m, 0);
+        // The item delegate's display text: the highlight behind a selected name, the frame while
+        // editing, the lines elided, and clipped to the name when the row is not clipped.
         painter->setFont(opt.font);
-        painter->drawText(tr, int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)),
-                          opt.fontMetrics.elidedText(text, opt.textElideMode, tr.width()));
+        drawDisplay(painter, opt, rects[3], text);
     }
     painter->restore();
 }
@@ -1081,6 +1101,32 @@ void ChannelsDelegate::ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::MouseB
     if (changed && view) ClearRowTips(view);
 }
 
+void ChannelsDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    QItemDelegate::setModelData(editor, model, index);
+    const auto* list = qobject_cast<const ChannelsList*>(parent());
+    emit const_cast<ChannelsDelegate*>(this)->EndEditor(list ? list->getItem(index) : nullptr);
+}
+
+void ChannelsDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                            const QModelIndex& index) const
+{
+    if (!editor) return;
+    const int id = index.data(Qt::UserRole).toInt();
+    if (id == 0 || !m_panel) {
+        QItemDelegate::updateEditorGeometry(editor, option, index);
+        return;
+    }
+    doLayout(index, option, 2);
+    editor->setGeometry(m_panel->Layout(id).rects[kSubName]);
+}
+
+void ChannelsDelegate::_q_commitDataAndCloseEditor(QWidget* editor)
+{
+    emit commitData(editor);
+    emit closeEditor(editor, QAbstractItemDelegate::SubmitModelCache);
+}
+
 // ---- list ----
 
 ChannelsList::ChannelsList(QWidget* parent) : RowsView(parent)
@@ -1101,6 +1147,12 @@ void ChannelsList::SetChannelsComponent(const ChannelsComponent* panel)
 {
     m_panel = panel;
     m_delegate->SetChannelsComponent(panel);
+}
+
+void ChannelsList::mousePressEvent(QMouseEvent* event)
+{
+    m_pressPosition = event->pos() + QPoint(horizontalOffset(), verticalOffset());
+    RowsView::mousePressEvent(event);
 }
 
 void ChannelsList::mouseReleaseEvent(QMouseEvent* event)
@@ -1141,13 +1193,19 @@ void ChannelsList::startDrag(Qt::DropActions supportedActions)
     }
     QRect origin;
     const QPixmap pixmap = MakeRowsDragPixmap(this, rows, &origin);
-    const QPoint press = viewport()->mapFromGlobal(QCursor::pos());
+    // The picture hangs from the pointer where the press was, not where the drag began: both
+    // in content coordinates, so that a scroll in between does not move it.
+    const QPoint offset(horizontalOffset(), verticalOffset());
+    const QPoint hotSpot = m_pressPosition - (origin.topLeft() + offset);
+    const Qt::DropAction defaultAction =
+        (supportedActions & Qt::MoveAction) && dragDropMode() != QAbstractItemView::InternalMove ? Qt::MoveAction
+                                                                                                  : Qt::IgnoreAction;
     releaseForDrag();
     auto* drag = new QDrag(this);
     drag->setPixmap(pixmap);
     drag->setMimeData(payload);
-    drag->setHotSpot(press - origin.topLeft());
-    drag->exec(supportedActions, (supportedActions & Qt::MoveAction) ? Qt::MoveAction : Qt::IgnoreAction);
+    drag->setHotSpot(hotSpot);
+    drag->exec(supportedActions, defaultAction);
 }
 
 }  // namespace Nemro::GUI

@@ -9,6 +9,8 @@
 #include <QItemDelegate>
 #include <QListWidget>
 #include <QPersistentModelIndex>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QWidget>
 #include <array>
 
@@ -54,6 +56,8 @@ void GrayCopy(QImage& dest, const uchar* source, int step, qsizetype rowBytes, b
 class ChannelsDelegate : public QItemDelegate {
     Q_OBJECT
 public:
+    // Rows are painted clipped to their rectangles while the item delegate's `clipping` is on
+    // (the default); without it only a name larger than its rectangle is clipped, to the name.
     explicit ChannelsDelegate(QWidget* parent);
 
     void SetChannelsComponent(const ChannelsComponent* panel) { m_panel = panel; }
@@ -61,17 +65,32 @@ public:
     void doLayout(const QModelIndex& index, const QStyleOptionViewItem& option, int hint) const;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // Writes the editor's value into the row, then tells the list the editing of the row ended.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // An editor covers the row's name.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
     void ReleaseOutBoundsMouse(QAbstractItemView* view, Qt::MouseButton button);
     bool pressConsumed() const { return m_consumed; }
+
+public Q_SLOTS:
+    // Commits an editor's value and closes it, submitting the model's cache (Enter and Return
+    // reach it queued from the editor's event filter).
+    void _q_commitDataAndCloseEditor(QWidget* editor);
 
 Q_SIGNALS:
     void EndEditor(QListWidgetItem* item);
     void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
 
 private:
+    // The size of a row's name as the toolkit's item delegate measures display text.
+    QSize nameSize(const QString& text, const QFont& font, const QStyleOptionViewItem& option) const;
+
     const ChannelsComponent* m_panel = nullptr;
+    mutable QTextOption m_textOption;
+    mutable QTextLayout m_textLayout;
     QPersistentModelIndex m_pressRow;
     int m_pressSubItem = 4;
     int m_pressButton = 0;
@@ -97,11 +116,14 @@ Q_SIGNALS:
     void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     const ChannelsComponent* m_panel = nullptr;
+    // Where the last press was, in content coordinates (viewport plus scroll offsets).
+    QPoint m_pressPosition;
     bool m_releaseConsumed = false;
     // The view reports a click only for the left button; the list reports a right-button click
     // on a row part itself.

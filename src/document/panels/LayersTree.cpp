@@ -200,7 +200,7 @@ void LayersDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     QStyleOptionViewItem opt = setOptions(index, option);
     const auto* tree = qobject_cast<const LayersTree*>(parent());
     const QPen old = painter->pen();
-    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, tree);
+    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, tree, hasClipping());
     painter->setPen(old);
     Holder* h = tree ? LayersComponent::Holder(tree->getItem(index)) : nullptr;
     if (!h || !m_panel) {

@@ -41,14 +41,14 @@ bool IsFakeDisabled(const QWidget* widget)
 }
 
 QPalette::ColorGroup BeginPanelRow(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index,
-                                   const QWidget* view)
+                                   const QWidget* view, bool clip)
 {
     if (view && (Style::StyleManager::GetFakeDisabledState(view, false) || IsFakeDisabled(view))) {
         opt.state |= QStyle::State_Enabled;
         if (opt.palette.currentColorGroup() == QPalette::Disabled) opt.palette.setCurrentColorGroup(QPalette::Active);
     }
     painter->save();
-    painter->setClipRect(opt.rect);
+    if (clip) painter->setClipRect(opt.rect);
     const QPalette::ColorGroup cg = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
                                     : !(opt.state & QStyle::State_Active) ? QPalette::Inactive : QPalette::Normal;
     if (opt.showDecorationSelected && (opt.state & QStyle::State_Selected)) {

@@ -32,12 +32,12 @@ void ApplyPanelBusyState(QWidget* panel, const Document::WorkSpace* workspace);
 bool IsFakeDisabled(const QWidget* widget);
 
 // Begins painting a row of a panel's view (the delegate's `opt` for the row): a view that only
-// looks disabled paints its rows as enabled, in the active colours; the painter is saved and
-// clipped to the row, which gets the highlight when it is selected and the view shows that, else
-// its background brush, and the line under the row (the pen stays the line's). Returns the row's
-// colour group. The caller restores the painter.
+// looks disabled paints its rows as enabled, in the active colours; the painter is saved and,
+// when `clip` (the delegate's clipping) is on, clipped to the row, which gets the highlight when
+// it is selected and the view shows that, else its background brush, and the line under the row
+// (the pen stays the line's). Returns the row's colour group. The caller restores the painter.
 QPalette::ColorGroup BeginPanelRow(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index,
-                                   const QWidget* view);
+                                   const QWidget* view, bool clip);
 
 // Keeps a row's size in the model as its size hint (the model's signals blocked), so that the
 // delegate lays a row out for its size only until the row is changed.

@@ -410,7 +410,7 @@ QSize SelectionsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 void SelectionsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem opt = setOptions(index, option);
-    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()));
+    const QPalette::ColorGroup cg = BeginPanelRow(painter, opt, index, qobject_cast<const QWidget*>(parent()), hasClipping());
     const bool selected = opt.state & QStyle::State_Selected;
     const auto* list = qobject_cast<const SelectionsList*>(parent());
     SelectionsComponent::SelectionDataHolder* h = list ? SelectionsComponent::Holder(list->getItem(index)) : nullptr;
@@ -473,12 +473,27 @@ bool SelectionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
     bool result = false, report = false;
     int reportPart = kPartNone;
     Qt::MouseButton reportButton = Qt::NoButton;
+    const auto hover = [&](int part) {
+        m_hoverRow = part == kPartNone ? QPersistentModelIndex() : QPersistentModelIndex(index);
+        m_hoverPart = part;
+    };
+    // A move, and the presses and releases handled as one: without a press the thumbnail or the
+    // lock under the pointer is highlighted; during a press on this row, the pressed part while
+    // the pointer is inside it.
+    const auto asMove = [&] {
+        result = m_consumed;
+        if (m_pressButton == Qt::NoButton) hover(hit(false));
+        else if (m_pressRow == index && m_pressPart != kPartNone && h->subItemRects[size_t(m_pressPart)].contains(me->pos()))
+            hover(m_pressPart);
+        else hover(kPartNone);
+    };
     const auto type = event->type();
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         if (m_pressButton != Qt::NoButton) {
             m_consumed = true;
-            result = true;
+            asMove();
         } else if (me->button() == Qt::LeftButton || me->button() == Qt::RightButton) {
+            hover(kPartNone);
             const bool dbl = type == QEvent::MouseButtonDblClick;
             int part = hit(me->button() == Qt::RightButton);
             if (part == kPartNone && me->button() == Qt::RightButton) part = kPartName;
@@ -487,6 +502,7 @@ bool SelectionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
                 m_pressPart = part;
                 m_pressButton = me->button();
                 m_pressDoubleClick = dbl;
+                hover(part);
                 if ((dbl && part != kPartName) ||
                     (me->button() == Qt::LeftButton && me->modifiers() == Qt::NoModifier && part == kPartLock)) {
                     m_consumed = true;
@@ -503,16 +519,21 @@ bool SelectionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
             endPress();
             if (onRow && ((part != kPartNone && h->subItemRects[size_t(part)].contains(me->pos())) ||
                           (part == kPartName && button == Qt::RightButton))) {
+                // The clicked part stays highlighted, with its tip.
+                hover(part);
                 report = true;
                 reportPart = part;
                 reportButton = button;
+            } else {
+                const bool taken = result;
+                asMove();
+                result = taken;
             }
+        } else {
+            asMove();
         }
     } else if (type == QEvent::MouseMove) {
-        result = m_consumed;
-        const int part = hit(false);
-        m_hoverRow = part == kPartNone ? QPersistentModelIndex() : QPersistentModelIndex(index);
-        m_hoverPart = part;
+        asMove();
     } else {
         return false;
     }
@@ -521,6 +542,12 @@ bool SelectionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
         if (m_hoverPart == kPartThumb) {
             tip = trSel("Selection Thumbnail");
             status = trSel("HINT_SelectionThumbnail");
+        } else if (m_hoverPart == kPartName) {
+            // Not while a right-button press on the name waits for its release.
+            if (!(m_pressButton == Qt::RightButton && m_pressPart == kPartName)) {
+                tip = trSel("Selection Name");
+                status = trSel("HINT_Selection Name");
+            }
         } else if (m_hoverPart == kPartLock) {
             tip = trSel((h->lockFlags & 1u) ? "Locked" : "Unlocked");
             status = trSel((h->lockFlags & 1u) ? "HINT_Locked" : "HINT_Unlocked");
@@ -576,11 +603,27 @@ SelectionsList::SelectionsList(QWidget* parent) : RowsView(parent)
     setItemDelegate(m_delegate);
     connect(m_delegate, &SelectionsDelegate::EndEditor, this, &SelectionsList::EndEditor);
     connect(m_delegate, &SelectionsDelegate::SubItemClicked, this, &SelectionsList::SubItemClicked);
+    connect(m_delegate, &SelectionsDelegate::SubItemClicked, this,
+            [this](QListWidgetItem* item, int, Qt::MouseButton button, bool) {
+                if (button != Qt::LeftButton && item) m_unreportedRow = QPersistentModelIndex(indexFromItem(item));
+            });
+    connect(this, &QListWidget::itemClicked, this, [this] { m_releaseClicked = true; });
     setDragEnabled(true);
     viewport()->setAcceptDrops(true);
     viewport()->setAttribute(Qt::WA_Hover);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+void SelectionsList::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_releaseClicked = false;
+    m_unreportedRow = QPersistentModelIndex();
+    RowsView::mouseReleaseEvent(event);
+    const QPersistentModelIndex unreported = m_unreportedRow;
+    m_unreportedRow = QPersistentModelIndex();
+    if (unreported.isValid() && !m_releaseClicked)
+        if (QListWidgetItem* item = itemFromIndex(unreported)) emit itemClicked(item);
 }
 
 void SelectionsList::SetSelectionsComponent(const SelectionsComponent* panel)

@@ -69,12 +69,17 @@ Q_SIGNALS:
     void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
 
 protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     const SelectionsComponent* m_panel = nullptr;
+    // The view reports a click only for the left button; the list reports a right-button click
+    // on a row part itself, so that the panel's pending part click ends with it.
+    bool m_releaseClicked = false;
+    QPersistentModelIndex m_unreportedRow;
 };
 
 class SelectionsComponent : public DocumentPanel {

@@ -99,51 +99,54 @@ void RepaintBrushStroke::retouch(const RectT<int>& rect, const PixelPlane& sourc
         setData(*c, rect, row.data(), rowBytes);
     };
 
-    if (m_mode == Retouch::RepaintMode::Sponge) {
-        // Chroma works on R, G and B.
-        if (cs == ColorSpaceRGB) {
-            if (!colour.contains(Red) || !colour.contains(Green) || !colour.contains(Blue)) return;
-            const Channel rgb[3] = {Red, Green, Blue};
-            for (int i = 0; i < 3; ++i)
-                if (!readChannel(rgb[i], buffer + i, 3)) return;
-            Retouch::makeBuffer<T>(buffer, pixels, 3, settings);
-            for (int i = 0; i < 3; ++i) writeChannel(rgb[i], buffer + i, 3);
-            return;
+    const bool sponge = m_mode == Retouch::RepaintMode::Sponge;
+    if (!sponge && (working.count() == 1 || cs == ColorSpaceLab)) {
+        // One channel: the first working one, or L of a Lab set.
+        const Channel one = cs == ColorSpaceLab && working.count() > 1 ? L : working.front();
+        if (!working.contains(one) || !readChannel(one, buffer, 1)) return;
+        Retouch::makeBuffer<T>(buffer, pixels, 1, settings);
+        writeChannel(one, buffer, 1);
+        return;
+    }
+    if (!sponge && (cs == ColorSpaceRGB || cs == ColorSpaceCMYK)) {
+        // The curve is the same for every sample: each working colour channel alone gives the
+        // interleaved result.
+        for (Channel id : colour) {
+            if (!readChannel(id, buffer, 1)) continue;
+            Retouch::makeBuffer<T>(buffer, pixels, 1, settings);
+            writeChannel(id, buffer, 1);
         }
-        // CMYK and Lab tiles go to RGB through the colour engine's default profiles and back;
-        // a layout without a converter keeps the source copy.
-        if (cs != ColorSpaceCMYK && cs != ColorSpaceLab) return;
-        const ChannelType type = ChannelType(source.colorChannelType());
-        const PixelFormat layout(ChannelSet::standardChannels(cs, false), type);
-        const PixelFormat rgbLayout(ChannelSet::standardChannels(ColorSpaceRGB, false), type);
-        const auto defaults = QFlags<CMM::eXForm_Flags>(-1);
-        const auto intent = CMM::icRenderingIntent(-1);
-        const SmartPtr<CMM::cProcessing> toRgb =
-            CMM::GetProcessingCMM(layout, ProfilePtr(), rgbLayout, ProfilePtr(), intent, intent, defaults);
-        const SmartPtr<CMM::cProcessing> back =
-            CMM::GetProcessingCMM(rgbLayout, ProfilePtr(), layout, ProfilePtr(), intent, intent, defaults);
-        if (!toRgb || !back) return;
-        const unsigned stride = unsigned(rect.width()) * 3u * unsigned(sizeof(T));
-        getData(source, rect, buffer, stride, toRgb.get());
-        Retouch::makeBuffer<T>(buffer, pixels, 3, settings);
-        setData(data, rect, buffer, stride, back.get());
         return;
     }
 
-    // Dodge and burn are per sample: each colour channel alone gives the interleaved result.
-    ChannelSet channels;
-    if (working.count() == 1 || cs == ColorSpaceLab) {
-        const Channel one = cs == ColorSpaceLab && working.count() > 1 ? L : working.front();
-        if (!working.contains(one)) return;
-        channels.addChannel(one);
-    } else {
-        channels = colour;
+    // The sponge, and dodge and burn in any other space, work on R, G and B: the plane's colour
+    // channels are read as they are when they are RGB, else through the colour engine's default
+    // profiles and back; a layout without a converter keeps the source copy.
+    const ChannelType type = ChannelType(source.colorChannelType());
+    const ChannelSet planeColour = source.channelSet(FilterColor);
+    const ChannelSet rgbSet = ChannelSet::standardChannels(ColorSpaceRGB, false);
+    if (planeColour == rgbSet) {
+        const Channel rgb[3] = {Red, Green, Blue};
+        for (int i = 0; i < 3; ++i)
+            if (!readChannel(rgb[i], buffer + i, 3)) return;
+        Retouch::makeBuffer<T>(buffer, pixels, 3, settings);
+        for (int i = 0; i < 3; ++i) writeChannel(rgb[i], buffer + i, 3);
+        return;
     }
-    for (Channel id : channels) {
-        if (!readChannel(id, buffer, 1)) continue;
-        Retouch::makeBuffer<T>(buffer, pixels, 1, settings);
-        writeChannel(id, buffer, 1);
-    }
+    if (planeColour.isEmpty()) return;
+    const PixelFormat layout(planeColour, type);
+    const PixelFormat rgbLayout(rgbSet, type);
+    const auto defaults = QFlags<CMM::eXForm_Flags>(-1);
+    const auto intent = CMM::icRenderingIntent(-1);
+    const SmartPtr<CMM::cProcessing> toRgb =
+        CMM::GetProcessingCMM(layout, ProfilePtr(), rgbLayout, ProfilePtr(), intent, intent, defaults);
+    const SmartPtr<CMM::cProcessing> back =
+        CMM::GetProcessingCMM(rgbLayout, ProfilePtr(), layout, ProfilePtr(), intent, intent, defaults);
+    if (!toRgb || !back) return;
+    const unsigned stride = unsigned(rect.width()) * 3u * unsigned(sizeof(T));
+    getData(source, rect, buffer, stride, toRgb.get());
+    Retouch::makeBuffer<T>(buffer, pixels, 3, settings);
+    setData(data, rect, buffer, stride, back.get());
 }
 
 }  // namespace Nemro::Document::Tool

@@ -120,6 +120,56 @@ TEST(SelectionsPanel, HoverEndsBelowTheLastRowAndOnLeaving)
     EXPECT_TRUE(list->toolTip().isEmpty()) << "hover kept after leaving";
 }
 
+// A right click ending on a row's name highlights the name with its tip (none while the press
+// waits for its release); during a left press on the lock only the lock is highlighted, while
+// the pointer is over it; the lock's click after a right click still locks.
+TEST(SelectionsPanel, TheClickedPartKeepsItsTipAndAPressedPartFollowsThePointer)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    UserCommands::SelectAll(&ws);
+    ASSERT_EQ(p.panel.List()->count(), 1);
+    auto* list = p.panel.List();
+    QWidget* viewport = list->viewport();
+    QListWidgetItem* row = list->item(0);
+    list->grab();
+    const auto& rects = SelectionsComponent::Holder(row)->subItemRects;
+    const QPoint name = rects[1].center(), lock = rects[2].center();
+    ASSERT_FALSE(rects[1].isEmpty() || rects[2].isEmpty());
+    const auto tr = [](const char* text) { return QCoreApplication::translate("SelectionsComponent", text); };
+    auto move = [&](QPoint at, Qt::MouseButtons held) {
+        QMouseEvent event(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+
+    // A right press on the name, the pointer taken below the rows (the hover ends, the press
+    // stays) and the release back on the name: the clicked name is highlighted with its tip.
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, name);
+    EXPECT_TRUE(list->toolTip().isEmpty()) << "no tip while the right press waits";
+    move(QPoint(name.x(), list->visualItemRect(row).bottom() + 20), Qt::RightButton);
+    EXPECT_TRUE(list->toolTip().isEmpty());
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, name);
+    EXPECT_EQ(list->toolTip(), tr("Selection Name"));
+    EXPECT_EQ(list->statusTip(), tr("HINT_Selection Name"));
+
+    move(lock, Qt::NoButton);
+    EXPECT_EQ(list->toolTip(), tr("Unlocked"));
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, lock);
+    EXPECT_EQ(list->toolTip(), tr("Unlocked"));
+    move(name, Qt::LeftButton);
+    EXPECT_TRUE(list->toolTip().isEmpty()) << "the pressed lock is left";
+    move(lock, Qt::LeftButton);
+    EXPECT_EQ(list->toolTip(), tr("Unlocked")) << "back over the pressed lock";
+    move(rects[0].center(), Qt::LeftButton);
+    EXPECT_TRUE(list->toolTip().isEmpty()) << "the thumbnail is not highlighted during the lock's press";
+    move(lock, Qt::LeftButton);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, lock);
+    // The right click before ended as a click of the list: it left no pending part click that
+    // would swallow this one.
+    EXPECT_TRUE(ws.Document()->GetSelection(ws.ActiveSelection())->IsLocked());
+}
+
 // A workspace that holds no document any more leaves the panel nothing to delete, whatever
 // selection was active before.
 TEST(SelectionsPanel, ARebuildWithoutADocumentForgetsTheActiveSelection)

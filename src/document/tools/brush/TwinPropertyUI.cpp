@@ -129,6 +129,8 @@ struct Copy {
     QWidget* control = nullptr;
     QLabel* label = nullptr;
     QWidget* placed = nullptr;
+    // The short panel's row of a combo and its label, placed in the panel's layout as one item.
+    QHBoxLayout* row = nullptr;
 };
 
 using ChangeSlot = void (TwinPropertyUI::*)();
@@ -243,14 +245,16 @@ Copy copyControl(QWidget* source, QWidget* parent, Panel panel, TwinPropertyUI* 
     }
     case Kind::Combo: {
         auto* combo = static_cast<QComboBox*>(source);
-        // In the popup the label and the combo share a row of their own.
+        // In both copies the label and the combo share a row of their own. The popup's row is a
+        // widget; the short panel's is a layout, so that a hidden combo with its label leaves no
+        // gap in the panel's row.
         QWidget* row = nullptr;
-        QHBoxLayout* h = nullptr;
+        auto* h = new QHBoxLayout;
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(5);
         if (!compact) {
             row = new QWidget(parent);
-            h = new QHBoxLayout(row);
-            h->setContentsMargins(0, 0, 0, 0);
-            h->setSpacing(5);
+            row->setLayout(h);
         }
         QWidget* home = row ? row : parent;
         QLabel* l = compact ? shortLabel(combo, combo->windowTitle(), home) : new QLabel(combo->windowTitle(), home);
@@ -263,11 +267,13 @@ Copy copyControl(QWidget* source, QWidget* parent, Panel panel, TwinPropertyUI* 
         if (compact) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         copyItems(c, combo);
         c->setCurrentIndex(combo->currentIndex());
+        h->addWidget(l);
         if (compact) {
+            h->addWidget(c);
             made.label = l;
+            made.row = h;
         } else {
             c->setEnabled(combo->isEnabled());
-            h->addWidget(l);
             h->addWidget(c, 1);
             made.placed = row;
         }
@@ -535,8 +541,12 @@ QWidget* TwinPropertyUI::MakeShortUI(const QList<QWidget*>& list, QWidget* conta
             const Copy made = copyControl(source, panel, Panel::Short, this, &TwinPropertyUI::ChangeShortUI);
             control = made.control;
             label = made.label;
-            if (label) layout->addWidget(label);
-            if (control) layout->addWidget(control);
+            if (made.row) {
+                layout->addLayout(made.row);
+            } else {
+                if (label) layout->addWidget(label);
+                if (control) layout->addWidget(control);
+            }
         }
         m_shortSources.append(source);
         m_shortControls.append(control);

@@ -181,7 +181,8 @@ void c_RepaintBrushTool::Retranslate()
     if (m_mode == RepaintDrawMode::Sponge) {
         const QString label = trBrushes("Mode", "SpongeTool");
         m_modeLabel->setText(label + QLatin1Char(':'));
-        m_modeCombo->setWindowTitle(label);
+        // The copies of the combo in the short panel and the popup show its title as their label.
+        m_modeCombo->setWindowTitle(m_modeLabel->text());
         for (int i = 0; i < 2; ++i)
             m_modeCombo->setItemText(m_modeCombo->findData(4 + i), trBrushes(kModeItems[i], "SpongeTool"));
         const QString hint = trBrushes("SpongeTool_HINT_Mode");
@@ -190,7 +191,8 @@ void c_RepaintBrushTool::Retranslate()
     } else {
         const QString label = trBrushes("Range", "DodgeTool/BurnTool");
         m_rangeLabel->setText(label + QLatin1Char(':'));
-        m_rangeCombo->setWindowTitle(label);
+        // The copies of the combo in the short panel and the popup show its title as their label.
+        m_rangeCombo->setWindowTitle(m_rangeLabel->text());
         for (int i = 0; i < 3; ++i)
             m_rangeCombo->setItemText(m_rangeCombo->findData(1 + i), trBrushes(kRangeItems[i], "DodgeTool/BurnTool"));
         const QString hint =

@@ -616,6 +616,60 @@ TEST(TwinPanels, EveryKindOfControlIsCopiedAndCarriesItsValue)
     EXPECT_FALSE(k.twin.contextPanel());
 }
 
+// A combo of the full panel appears in the short panel as its title and a copy of the combo,
+// the two in a row of their own (no margins, 5 pixels apart) inside the panel's row of 4-pixel
+// gaps; hiding the source hides the two and leaves no gap.
+TEST(TwinPanels, ShortPanelPutsACombosTitleAndCopyInARowOfTheirOwn)
+{
+    QWidget full;
+    auto* count = new QSpinBox(&full);
+    count->setObjectName("Count");
+    auto* combo = new QComboBox(&full);
+    combo->setObjectName("Mode");
+    combo->setWindowTitle("Mode:");
+    combo->addItems({"One", QString(), "Two"});
+    auto* after = new QSpinBox(&full);
+    after->setObjectName("After");
+    full.show();
+    TwinPropertyUI twin;
+    QWidget* panel = twin.MakeShortUI({count, combo, after});
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    auto* label = panel->findChild<QLabel*>("Mode_label");
+    auto* copy = panel->findChild<QComboBox*>("Mode");
+    auto* countCopy = panel->findChild<QSpinBox*>("Count");
+    auto* afterCopy = panel->findChild<QSpinBox*>("After");
+    ASSERT_TRUE(label && copy && countCopy && afterCopy);
+    EXPECT_EQ(label->text(), "Mode:");
+    EXPECT_EQ(copy->geometry().left() - label->geometry().right() - 1, 5) << "the row's own spacing";
+    EXPECT_EQ(label->geometry().left() - countCopy->geometry().right() - 1, 4) << "the panel's spacing";
+    auto* row = panel->findChild<QHBoxLayout*>("paramsLayout");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->indexOf(label), -1);
+    EXPECT_EQ(row->indexOf(copy), -1);
+    ASSERT_EQ(row->count(), 4) << "count, the combo's row, after, the stretch";
+    QLayout* own = row->itemAt(1)->layout();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->indexOf(label), 0);
+    EXPECT_EQ(own->indexOf(copy), 1);
+    EXPECT_EQ(own->contentsMargins(), QMargins(0, 0, 0, 0));
+
+    // Choosing in the copy with the keyboard passes the separator and reaches the source.
+    copy->setFocus();
+    QTest::keyClick(copy, Qt::Key_Down);
+    EXPECT_EQ(combo->currentIndex(), 2);
+
+    const int afterLeft = afterCopy->geometry().left();
+    combo->hide();
+    twin.CopyParamsToShort();
+    QApplication::sendPostedEvents();
+    panel->layout()->activate();
+    EXPECT_TRUE(label->isHidden());
+    EXPECT_TRUE(copy->isHidden());
+    EXPECT_EQ(afterCopy->geometry().left() - countCopy->geometry().right() - 1, 4) << "no gap is left";
+    EXPECT_LT(afterCopy->geometry().left(), afterLeft);
+}
+
 TEST(TwinPanels, ContainersAndReadyMadeControlsOfTheCaller)
 {
     KindsPanel k;

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 #include <QBuffer>
 #include <lcms2.h>
@@ -24,11 +25,13 @@
 #include "datastorage/foundation/Settings.h"
 #include "gui/ParamRows.h"
 #include <QComboBox>
+#include <QLabel>
 #include "dataview/ImageWindow.h"
 #include "document/brushes/WorkSpaceBrushDocument.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
 #include "document/tools/retouch/BlurBrushTools.h"
+#include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/retouch/RepaintBrushTools.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
@@ -58,12 +61,13 @@ PixelPlane uniformPlane(const ChannelSet& channels, int type, SizeT<int> size, c
 
 // One press at (cx, cy) rendered straight through the family's stroke.
 PixelPlane pressOnce(const PixelPlane& original, SizeT<int> size, int type, Rt::RepaintMode mode, int range,
-                     int sponge, float strength, float cx, float cy)
+                     int sponge, float strength, float cx, float cy, const ChannelSet& working = ChannelSet())
 {
     Doc::WorkSpace ws;
     unsigned id = 0;
     ws.SetDocuments(rasterDocument(original, size, type, id), "doc", true);
     ws.SetSingleActiveLayer(id);
+    if (!working.isEmpty()) ws.SetWorkingChannels(working);
     WorkSpaceBrushDocument adapter(ws);
     RepaintBrushStroke stroke(mode);
     stroke.setDocument(&adapter);
@@ -133,11 +137,13 @@ cmsHPROFILE lcmsDefault(ColorSpace cs)
     return cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
 }
 
-// The sponge at full coverage on one pixel of a CMYK or Lab colour, as lcms2 computes it: to
-// the default RGB profile, the full-range YCbCr chroma change in double precision (rounded to
-// the sample scale), and back.
-std::vector<double> spongeByLcms(cmsHPROFILE space, cmsUInt32Number format, cmsUInt32Number rgbFormat, int samples,
-                                 bool sixteen, const std::vector<double>& in, int mode, double s)
+// A change of R, G and B (each 0 to 1) made in double precision.
+using RgbChange = std::function<void(double (&rgb)[3])>;
+
+// One pixel of another colour space retouched through RGB as lcms2 computes it: to the default
+// RGB profile, the change in double precision (rounded to the sample scale), and back.
+std::vector<double> throughRgbByLcms(cmsHPROFILE space, cmsUInt32Number format, cmsUInt32Number rgbFormat, int samples,
+                                     bool sixteen, const std::vector<double>& in, const RgbChange& change)
 {
     cmsHPROFILE rgb = lcmsDefault(ColorSpaceRGB);
     cmsHTRANSFORM to = cmsCreateTransform(space, format, rgb, rgbFormat, INTENT_PERCEPTUAL, 0);
@@ -157,11 +163,8 @@ std::vector<double> spongeByLcms(cmsHPROFILE space, cmsUInt32Number format, cmsU
             cmsDoTransform(to, px, r, 1);
             for (int i = 0; i < 3; ++i) rgbv[i] = r[i];
         }
-        const double g = mode == 4 ? 1.0 + s : 1.0 - s;
-        const double R = rgbv[0] / M, G = rgbv[1] / M, B = rgbv[2] / M;
-        const double Y = 0.299 * R + 0.587 * G + 0.114 * B;
-        const double Cr = (0.5 * R - 0.41869 * G - 0.08131 * B) * g, Cb = (-0.16874 * R - 0.33126 * G + 0.5 * B) * g;
-        const double o[3] = {Y + 1.402 * Cr, Y - 0.34414 * Cb - 0.71414 * Cr, Y + 1.772 * Cb};
+        double o[3] = {rgbv[0] / M, rgbv[1] / M, rgbv[2] / M};
+        change(o);
         if (sixteen) {
             uint16_t r[3], px[4];
             for (int i = 0; i < 3; ++i) r[i] = uint16_t(std::clamp(std::round(o[i] * M), 0.0, M));
@@ -178,6 +181,22 @@ std::vector<double> spongeByLcms(cmsHPROFILE space, cmsUInt32Number format, cmsU
     if (back) cmsDeleteTransform(back);
     cmsCloseProfile(rgb);
     return out;
+}
+
+// The sponge at full coverage on one pixel of a CMYK or Lab colour: the full-range YCbCr chroma
+// change through RGB.
+std::vector<double> spongeByLcms(cmsHPROFILE space, cmsUInt32Number format, cmsUInt32Number rgbFormat, int samples,
+                                 bool sixteen, const std::vector<double>& in, int mode, double s)
+{
+    return throughRgbByLcms(space, format, rgbFormat, samples, sixteen, in, [&](double (&o)[3]) {
+        const double g = mode == 4 ? 1.0 + s : 1.0 - s;
+        const double R = o[0], G = o[1], B = o[2];
+        const double Y = 0.299 * R + 0.587 * G + 0.114 * B;
+        const double Cr = (0.5 * R - 0.41869 * G - 0.08131 * B) * g, Cb = (-0.16874 * R - 0.33126 * G + 0.5 * B) * g;
+        o[0] = Y + 1.402 * Cr;
+        o[1] = Y - 0.34414 * Cb - 0.71414 * Cr;
+        o[2] = Y + 1.772 * Cb;
+    });
 }
 
 TEST(RepaintStroke, SpongeOnCmykAndLabGoesThroughRgbLikeLcms2)
@@ -222,6 +241,54 @@ TEST(RepaintStroke, SpongeOnCmykAndLabGoesThroughRgbLikeLcms2)
         }
         EXPECT_TRUE(changed) << "space " << c.cs << " mode " << c.mode;
     }
+}
+
+// Dodge and burn on a gray layer with its alpha worked on too (neither one channel nor RGB,
+// CMYK or Lab) retouch R, G and B converted from the gray and back, as lcms2 does; the alpha
+// stays.
+TEST(RepaintStroke, DodgeAndBurnInAnotherSpaceGoThroughRgbLikeLcms2)
+{
+    const SizeT<int> size{20, 20};
+    struct Case {
+        Rt::RepaintMode mode;
+        int range;
+        int type;
+        double gray;
+    } cases[] = {
+        {Rt::RepaintMode::Dodge, 2, TypeUInt8, 64},
+        {Rt::RepaintMode::Burn, 2, TypeUInt8, 150},
+        {Rt::RepaintMode::Dodge, 1, TypeUInt16, 9000},
+        {Rt::RepaintMode::Burn, 3, TypeUInt16, 50000},
+    };
+    cmsHPROFILE gray = lcmsDefault(ColorSpaceGray);
+    ASSERT_NE(gray, nullptr);
+    const double s = 1.0;
+    for (const Case& c : cases) {
+        const bool sixteen = c.type == TypeUInt16;
+        const double M = sixteen ? 65535.0 : 255.0;
+        const double in[2] = {c.gray, M};
+        const PixelPlane original = uniformPlane({Gray, Alpha}, c.type, size, in);
+        const PixelPlane out = pressOnce(original, size, c.type, c.mode, c.range, 4, float(s), 10.5f, 10.5f,
+                                         ChannelSet{Gray, Alpha});
+        const auto curve = [&](double k) {
+            const bool dodge = c.mode == Rt::RepaintMode::Dodge;
+            switch (c.range) {
+            case 1: return dodge ? k * (1 - s / 3) + s / 3 : (k - s / 3) / (1 - s / 3);
+            case 2: return dodge ? std::pow(k, 1 / (1 + s)) : std::pow(k, 1 + s / 3);
+            default: return dodge ? k * (1 + s / 3) : k * (1 - s / 3);
+            }
+        };
+        const std::vector<double> want =
+            throughRgbByLcms(gray, sixteen ? TYPE_GRAY_16 : TYPE_GRAY_8, sixteen ? TYPE_RGB_16 : TYPE_RGB_8, 1, sixteen,
+                             {c.gray}, [&](double (&o)[3]) {
+                                 for (double& v : o) v = curve(v);
+                             });
+        const double got = sampleAt(*out.channelReadOnly(Gray), 10, 10);
+        EXPECT_NEAR(got, want[0], sixteen ? 257 : 1) << "mode " << int(c.mode) << " range " << c.range;
+        EXPECT_EQ(sampleAt(*out.channelReadOnly(Gray), 1, 1), c.gray) << "far from the tip";
+        EXPECT_TRUE(sameChannel(*out.channelReadOnly(Alpha), *original.channelReadOnly(Alpha)));
+    }
+    cmsCloseProfile(gray);
 }
 
 TEST(RepaintStroke, HalfCoverageShowsTheMidpoint)
@@ -373,6 +440,31 @@ TEST(BlurStroke, FullyCoveredPixelIsTheGaussianMeanOfTheSource)
         }
     EXPECT_NEAR(sampleAt(*out.channelReadOnly(Red), 20, 20), std::round(sum / w), 0.0);
     EXPECT_EQ(sampleAt(*out.channelReadOnly(Red), 2, 2), sampleAt(red, 2, 2));
+}
+
+// The range and mode combos are titled as their labels read, colon included, and the top bar's
+// short panel shows that title beside its copy of the combo.
+TEST(RepaintPanel, ComboTitlesCarryTheLabelsColonIntoTheShortPanel)
+{
+    DodgeBrushTool dodge;
+    BurnBrushTool burn;
+    SpongeBrushTool sponge;
+    struct Case {
+        c_RepaintBrushTool* tool;
+        const char* combo;
+        const char* text;
+    } cases[] = {{&dodge, "DodgeBurnAlg", "Range:"}, {&burn, "DodgeBurnAlg", "Range:"}, {&sponge, "SpongeAlg", "Mode:"}};
+    for (const Case& c : cases) {
+        QWidget* panel = c.tool->MakePropertyUI();
+        auto* combo = panel->findChild<QComboBox*>(c.combo);
+        ASSERT_TRUE(combo) << c.combo;
+        EXPECT_EQ(combo->windowTitle(), QString::fromLatin1(c.text));
+        QWidget* topBar = c.tool->MakeShortPropertyUI();
+        ASSERT_TRUE(topBar);
+        auto* label = c.tool->twin().shortPanel()->findChild<QLabel*>(QString::fromLatin1(c.combo) + "_label");
+        ASSERT_TRUE(label) << c.combo;
+        EXPECT_EQ(label->text(), QString::fromLatin1(c.text));
+    }
 }
 
 TEST(RepaintPanel, DefaultsAndRestoreWithoutStoredValues)
