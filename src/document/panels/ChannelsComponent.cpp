@@ -1149,12 +1149,6 @@ void ChannelsList::SetChannelsComponent(const ChannelsComponent* panel)
     m_delegate->SetChannelsComponent(panel);
 }
 
-void ChannelsList::mousePressEvent(QMouseEvent* event)
-{
-    m_pressPosition = event->pos() + QPoint(horizontalOffset(), verticalOffset());
-    RowsView::mousePressEvent(event);
-}
-
 void ChannelsList::mouseReleaseEvent(QMouseEvent* event)
 {
     m_releaseConsumed = m_delegate->pressConsumed();
@@ -1193,10 +1187,7 @@ void ChannelsList::startDrag(Qt::DropActions supportedActions)
     }
     QRect origin;
     const QPixmap pixmap = MakeRowsDragPixmap(this, rows, &origin);
-    // The picture hangs from the pointer where the press was, not where the drag began: both
-    // in content coordinates, so that a scroll in between does not move it.
-    const QPoint offset(horizontalOffset(), verticalOffset());
-    const QPoint hotSpot = m_pressPosition - (origin.topLeft() + offset);
+    const QPoint hotSpot = pressHotSpot(origin);
     const Qt::DropAction defaultAction =
         (supportedActions & Qt::MoveAction) && dragDropMode() != QAbstractItemView::InternalMove ? Qt::MoveAction
                                                                                                   : Qt::IgnoreAction;
