@@ -866,18 +866,8 @@ QSize ChannelsDelegate::nameSize(const QString& text, const QFont& font, const Q
     m_textLayout.setTextOption(m_textOption);
     m_textLayout.setFont(font);
     m_textLayout.setText(shown);
-    qreal height = 0, used = 0;
-    m_textLayout.beginLayout();
-    for (;;) {
-        QTextLine line = m_textLayout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        used = std::max(used, line.naturalTextWidth());
-    }
-    m_textLayout.endLayout();
-    return QSize(qCeil(used), qCeil(height));
+    const QSizeF size = LayoutTextLines(m_textLayout, width);
+    return QSize(qCeil(size.width()), qCeil(size.height()));
 }
 
 QSize ChannelsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
