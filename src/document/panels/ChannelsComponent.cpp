@@ -866,18 +866,8 @@ QSize ChannelsDelegate::nameSize(const QString& text, const QFont& font, const Q
     m_textLayout.setTextOption(m_textOption);
     m_textLayout.setFont(font);
     m_textLayout.setText(shown);
-    qreal height = 0, used = 0;
-    m_textLayout.beginLayout();
-    for (;;) {
-        QTextLine line = m_textLayout.createLine();
-        if (!line.isValid()) break;
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, height));
-        height += line.height();
-        used = std::max(used, line.naturalTextWidth());
-    }
-    m_textLayout.endLayout();
-    return QSize(qCeil(used), qCeil(height));
+    const QSizeF size = LayoutTextLines(m_textLayout, width);
+    return QSize(qCeil(size.width()), qCeil(size.height()));
 }
 
 QSize ChannelsDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -1149,12 +1139,6 @@ void ChannelsList::SetChannelsComponent(const ChannelsComponent* panel)
     m_delegate->SetChannelsComponent(panel);
 }
 
-void ChannelsList::mousePressEvent(QMouseEvent* event)
-{
-    m_pressPosition = event->pos() + QPoint(horizontalOffset(), verticalOffset());
-    RowsView::mousePressEvent(event);
-}
-
 void ChannelsList::mouseReleaseEvent(QMouseEvent* event)
 {
     m_releaseConsumed = m_delegate->pressConsumed();
@@ -1193,10 +1177,7 @@ void ChannelsList::startDrag(Qt::DropActions supportedActions)
     }
     QRect origin;
     const QPixmap pixmap = MakeRowsDragPixmap(this, rows, &origin);
-    // The picture hangs from the pointer where the press was, not where the drag began: both
-    // in content coordinates, so that a scroll in between does not move it.
-    const QPoint offset(horizontalOffset(), verticalOffset());
-    const QPoint hotSpot = m_pressPosition - (origin.topLeft() + offset);
+    const QPoint hotSpot = pressHotSpot(origin);
     const Qt::DropAction defaultAction =
         (supportedActions & Qt::MoveAction) && dragDropMode() != QAbstractItemView::InternalMove ? Qt::MoveAction
                                                                                                   : Qt::IgnoreAction;

@@ -116,14 +116,11 @@ Q_SIGNALS:
     void SubItemClicked(QListWidgetItem* item, int subItem, Qt::MouseButton button, bool doubleClick);
 
 protected:
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     const ChannelsComponent* m_panel = nullptr;
-    // Where the last press was, in content coordinates (viewport plus scroll offsets).
-    QPoint m_pressPosition;
     bool m_releaseConsumed = false;
     // The view reports a click only for the left button; the list reports a right-button click
     // on a row part itself.

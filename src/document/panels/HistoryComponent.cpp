@@ -114,12 +114,35 @@ void HistoryDelegate::drawDisplay(QPainter* painter, const QStyleOptionViewItem&
         if (!drawCount) area = textRect;
     }
     painter->setFont(opt.font);
+    // The name wraps at the text area's width when the view wraps its items' text; lines that
+    // still do not fit are elided one by one.
+    m_textOption.setWrapMode((opt.features & QStyleOptionViewItem::WrapText) ? QTextOption::WordWrap
+                                                                            : QTextOption::ManualWrap);
+    m_textOption.setTextDirection(opt.direction);
+    m_textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+    m_textLayout.setTextOption(m_textOption);
+    m_textLayout.setFont(opt.font);
     QString shown = text;
     shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QStringList lines = shown.split(QChar::LineSeparator);
-    for (QString& line : lines) line = opt.fontMetrics.elidedText(line, opt.textElideMode, area.width());
-    painter->drawText(area, int(QStyle::visualAlignment(opt.direction, opt.displayAlignment)),
-                      lines.join(QLatin1Char('\n')));
+    m_textLayout.setText(shown);
+    QSizeF size = LayoutTextLines(m_textLayout, area.width());
+    const auto overflows = [&] { return size.width() > area.width() || size.height() > area.height(); };
+    if (overflows()) {
+        QStringList lines = shown.split(QChar::LineSeparator);
+        for (QString& line : lines) line = opt.fontMetrics.elidedText(line, opt.textElideMode, area.width());
+        m_textLayout.setText(lines.join(QChar::LineSeparator));
+        size = LayoutTextLines(m_textLayout, area.width());
+    }
+    const QRect box = QStyle::alignedRect(opt.direction, opt.displayAlignment,
+                                          QSize(area.width(), int(size.height())), area);
+    if (!hasClipping() && overflows()) {
+        painter->save();
+        painter->setClipRect(box);
+        m_textLayout.draw(painter, box.topLeft(), QVector<QTextLayout::FormatRange>(), box);
+        painter->restore();
+    } else {
+        m_textLayout.draw(painter, box.topLeft(), QVector<QTextLayout::FormatRange>(), box);
+    }
     if (drawCount) painter->drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, count);
 }
 

@@ -9,6 +9,8 @@
 
 #include <QIcon>
 #include <QItemDelegate>
+#include <QTextLayout>
+#include <QTextOption>
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
 #include <QWidget>
@@ -52,6 +54,8 @@ protected:
 private:
     mutable bool m_beyondActive = false;
     mutable QVariant m_rowExtra;
+    mutable QTextOption m_textOption;
+    mutable QTextLayout m_textLayout;
 };
 
 class HistoryTree : public QTreeWidget {

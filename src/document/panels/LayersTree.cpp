@@ -779,8 +779,7 @@ void LayersTree::startDrag(Qt::DropActions supportedActions)
     for (QTreeWidgetItem* r : rows) indexes.push_back(indexFromItem(r));
     QRect origin;
     const QPixmap pixmap = MakeRowsDragPixmap(this, indexes, &origin);
-    const QPoint press = viewport()->mapFromGlobal(QCursor::pos());
-    const QPoint hotSpot = pixmap.isNull() ? press : press - origin.topLeft();
+    const QPoint hotSpot = pixmap.isNull() ? pressPosition() : pressHotSpot(origin);
     const Qt::DropAction def = (supportedActions & Qt::MoveAction) ? Qt::MoveAction : Qt::IgnoreAction;
     releaseForDrag();
     auto* drag = new QDrag(this);

@@ -1,5 +1,8 @@
 #include "document/panels/PanelCommon.h"
 
+#include <QTextLayout>
+#include <algorithm>
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QSignalBlocker>
@@ -60,6 +63,22 @@ QPalette::ColorGroup BeginPanelRow(QPainter* painter, QStyleOptionViewItem& opt,
     painter->setPen(QPen(opt.palette.color(cg, QPalette::Base).darker(150), 1, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
     painter->drawLine(opt.rect.left() + 1, opt.rect.bottom(), opt.rect.right() - 1, opt.rect.bottom());
     return cg;
+}
+
+QSizeF LayoutTextLines(QTextLayout& layout, qreal lineWidth)
+{
+    qreal height = 0, used = 0;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(lineWidth);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        used = std::max(used, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    return QSizeF(used, height);
 }
 
 void StoreRowSizeHint(const QModelIndex& index, const QSize& size)

@@ -15,6 +15,8 @@ class QAbstractItemView;
 class QModelIndex;
 class QPainter;
 class QStyleOptionViewItem;
+class QTextLayout;
+class QSizeF;
 
 namespace Nemro::Document {
 class WorkSpace;
@@ -38,6 +40,10 @@ bool IsFakeDisabled(const QWidget* widget);
 // (the pen stays the line's). Returns the row's colour group. The caller restores the painter.
 QPalette::ColorGroup BeginPanelRow(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index,
                                    const QWidget* view, bool clip);
+
+// Lays the text already set in `layout` out in lines `lineWidth` wide, one below the other;
+// returns the widest line's natural width by the lines' total height.
+QSizeF LayoutTextLines(QTextLayout& layout, qreal lineWidth);
 
 // Keeps a row's size in the model as its size hint (the model's signals blocked), so that the
 // delegate lays a row out for its size only until the row is changed.

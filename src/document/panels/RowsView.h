@@ -1,12 +1,15 @@
 // The list and tree views of the panels whose row delegates follow press and hover themselves.
 // A delegate is handed only the mouse events over a row, so the view tells it to let go of its
 // press and hover when an event lands outside every row (a move there ends only the hover), when
-// the mouse leaves the viewport and when a drag takes the mouse over.
+// the mouse leaves the viewport and when a drag takes the mouse over. It also keeps where the last
+// press was, for the hot spot of a drag that the press leads to.
 #pragma once
 
 #include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPoint>
+#include <QRect>
 
 namespace Nemro::GUI {
 
@@ -26,6 +29,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override
     {
+        m_pressPosition = event->pos() + QPoint(this->horizontalOffset(), this->verticalOffset());
         View::mousePressEvent(event);
         releaseOutsideRows(event, event->button());
     }
@@ -56,7 +60,20 @@ protected:
             this, (QApplication::mouseButtons() & Qt::RightButton) ? Qt::RightButton : Qt::LeftButton);
     }
 
+    // The hot spot of a drag picture whose first row lies at `origin` (viewport coordinates):
+    // where the press that led to the drag was, not where the drag began, relative to that row.
+    // Both are taken in content coordinates, so that a scroll in between does not move it.
+    QPoint pressHotSpot(const QRect& origin) const
+    {
+        return m_pressPosition - (origin.topLeft() + QPoint(this->horizontalOffset(), this->verticalOffset()));
+    }
+    // The last press, in content coordinates (viewport plus scroll offsets).
+    QPoint pressPosition() const { return m_pressPosition; }
+
     Delegate* m_delegate = nullptr;
+
+private:
+    QPoint m_pressPosition;
 };
 
 }  // namespace Nemro::GUI

@@ -1,7 +1,6 @@
 #include "document/panels/SelectionsComponent.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -657,12 +656,12 @@ void SelectionsList::startDrag(Qt::DropActions supportedActions)
     for (QListWidgetItem* it : selectedItems()) rows.push_back(indexFromItem(it));
     QRect origin;
     const QPixmap pixmap = MakeRowsDragPixmap(this, rows, &origin);
-    const QPoint press = viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint hotSpot = pixmap.isNull() ? pressPosition() : pressHotSpot(origin);
     releaseForDrag();
     auto* drag = new QDrag(this);
     drag->setPixmap(pixmap);
     drag->setMimeData(payload);
-    drag->setHotSpot(pixmap.isNull() ? press : press - origin.topLeft());
+    drag->setHotSpot(hotSpot);
     drag->exec(supportedActions, (supportedActions & Qt::MoveAction) ? Qt::MoveAction : Qt::IgnoreAction);
 }
 

@@ -3,10 +3,8 @@
 // row's width when the list wraps its text; rows paint unclipped when the delegate's clipping is
 // off; a drag picture hangs from the pointer where the press was.
 #include <QApplication>
-#include <QChildEvent>
 #include <QDrag>
 #include <QLineEdit>
-#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -41,29 +39,6 @@ struct Panel {
     ChannelsList* list() const { return panel.List(); }
     QListWidgetItem* row(int id) const { return panel.FindRow(id); }
     QRect rowRect(int id) const { return list()->visualItemRect(row(id)); }
-};
-
-// A move with the left button held, as the window system sends it while dragging.
-void dragMove(QWidget* viewport, QPoint at)
-{
-    QMouseEvent e(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &e);
-}
-
-// Notes the drag a list creates (the offscreen platform runs none: the drag ends at once and
-// its object goes when the event loop next runs).
-class DragCatcher : public QObject {
-public:
-    QPointer<QObject> made;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::ChildAdded) {
-            QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (!made) made = child;
-        }
-        return false;
-    }
-    QDrag* drag() const { return qobject_cast<QDrag*>(made.data()); }
 };
 
 // Whether some pixel of `image` inside `area` differs from `background`.
@@ -167,20 +142,10 @@ TEST(ChannelsList, TheDragPictureHangsFromThePointerWhereThePressWas)
     QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, press);
     ASSERT_EQ(p.ws.WorkingChannels(), (DS::ChannelSet{DS::Red}));
 
-    DragCatcher catcher;
-    list->installEventFilter(&catcher);
-    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, press);
-    // The drag begins some way from the press, where the pointer then is.
-    const QPoint away = press + QPoint(QApplication::startDragDistance() + 9, 3);
-    dragMove(vp, press + QPoint(1, 0));
-    QCursor::setPos(vp->mapToGlobal(away));
-    dragMove(vp, away);
-    list->removeEventFilter(&catcher);
-    QDrag* drag = catcher.drag();
+    QDrag* drag = Nemro::PanelsTest::dragFrom(list, press);
     ASSERT_TRUE(drag);
     EXPECT_EQ(drag->hotSpot(), press - red.topLeft());
     EXPECT_FALSE(drag->pixmap().isNull());
-    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, away);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

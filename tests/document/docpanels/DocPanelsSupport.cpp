@@ -1,5 +1,11 @@
 #include "DocPanelsSupport.h"
 
+#include <QApplication>
+#include <QChildEvent>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QTest>
+
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/RasterLayer.h"
 #include "document/panels/LayersComponent.h"
@@ -95,6 +101,36 @@ QString dumpTree(QTreeWidget* tree)
     QString out;
     DocPanelsSupportLocal::dumpItem(tree->invisibleRootItem(), 0, out);
     return out;
+}
+
+void dragMove(QWidget* viewport, QPoint at)
+{
+    QMouseEvent e(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &e);
+}
+
+bool DragCatcher::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded && !made) made = static_cast<QChildEvent*>(event)->child();
+    return false;
+}
+
+QDrag* DragCatcher::drag() const { return qobject_cast<QDrag*>(made.data()); }
+
+QDrag* dragFrom(QAbstractItemView* view, QPoint press)
+{
+    QWidget* vp = view->viewport();
+    DragCatcher catcher;
+    view->installEventFilter(&catcher);
+    QTest::mousePress(vp, Qt::LeftButton, Qt::NoModifier, press);
+    // The drag begins some way from the press, where the pointer then is.
+    const QPoint away = press + QPoint(QApplication::startDragDistance() + 9, 3);
+    dragMove(vp, press + QPoint(1, 0));
+    QCursor::setPos(vp->mapToGlobal(away));
+    dragMove(vp, away);
+    view->removeEventFilter(&catcher);
+    QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, away);
+    return catcher.drag();
 }
 
 }  // namespace Nemro::PanelsTest

@@ -1,6 +1,9 @@
 // Small documents for the panel tests and the fake effect kind they use.
 #pragma once
 
+#include <QAbstractItemView>
+#include <QDrag>
+#include <QPointer>
 #include <QString>
 #include <QTreeWidget>
 #include <QWidget>
@@ -101,5 +104,24 @@ void loadFiveLayers(Document::WorkSpace& ws, Detail::SizeT<int> size = {64, 32},
 // One line per row, depth first: indentation, (id, node type, index), text, selection and the
 // visibility and lock fields of the row record.
 QString dumpTree(QTreeWidget* tree);
+
+// A move with the left button held over a view's viewport, as the window system sends it while
+// the user drags.
+void dragMove(QWidget* viewport, QPoint at);
+
+// Notes the first child a view creates while installed on it: the drag object of a drag that the
+// view starts. The offscreen platform runs no drag, so the drag ends at once; its object stays
+// until the event loop deletes it.
+class DragCatcher : public QObject {
+public:
+    QPointer<QObject> made;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QDrag* drag() const;
+};
+
+// Presses at `press` in a view's viewport (on a selected row), drags from there by more than the
+// drag distance, with the pointer ending there, and returns the drag the view started (null when
+// it started none).
+QDrag* dragFrom(QAbstractItemView* view, QPoint press);
 
 }  // namespace Nemro::PanelsTest

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <gtest/gtest.h>
+#include <QHeaderView>
+#include <algorithm>
 
 #include "DocPanelsSupport.h"
 #include "cmm/ManagerCMM_Profile.h"
@@ -426,6 +428,50 @@ namespace HistoryPanelTestLocal {
 
 // A checkpoint renamed in place: a double click opens the editor over the row's text only, and
 // Return renames the checkpoint in the history without rebuilding the rows.
+// The rows of inked pixels (darker than mid grey) between `top` and `bottom` of an image.
+int inkedRows(const QImage& image, int left, int right, int top, int bottom)
+{
+    int rows = 0;
+    for (int y = std::max(0, top); y <= std::min(image.height() - 1, bottom); ++y)
+        for (int x = std::max(0, left); x <= std::min(image.width() - 1, right); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// A step name too long for its row's width, in a row high enough for several lines: on one
+// elided line in a tree that does not wrap, on lines of the row's width in one that does.
+TEST(HistoryTree, ALongNameWrapsWhenTheTreeWrapsItsText)
+{
+    for (const bool wrap : {false, true}) {
+        HistoryTree tree;
+        tree.setHeaderHidden(true);
+        tree.setWordWrap(wrap);
+        tree.resize(160, 200);
+        QPalette pal = tree.palette();
+        pal.setColor(QPalette::Base, Qt::white);
+        pal.setColor(QPalette::Text, Qt::black);
+        tree.setPalette(pal);
+        auto* item = new QTreeWidgetItem(&tree);
+        item->setText(0, QStringLiteral("Many words of a step name that cannot fit"));
+        // A row high enough for several lines.
+        item->setData(0, Qt::SizeHintRole, QSize(100, tree.fontMetrics().height() * 4));
+        tree.show();
+        const QImage image = tree.viewport()->grab().toImage();
+        const QRect r = tree.visualItemRect(item);
+        const int lineHeight = tree.fontMetrics().height();
+        const int inked = inkedRows(image, r.left(), r.right(), r.top(), r.bottom());
+        if (wrap) {
+            EXPECT_GT(inked, lineHeight) << "the name takes more than one line";
+        } else {
+            EXPECT_GT(inked, 0);
+            EXPECT_LE(inked, lineHeight);
+        }
+    }
+}
+
 TEST(HistoryPanel, ACheckpointIsRenamedInPlace)
 {
     WorkSpace ws;

@@ -1069,6 +1069,29 @@ INSTANTIATE_TEST_SUITE_P(Scales, LayersRowGeometry, testing::Values(1.0, 2.0));
 
 // Layers with effect rows (one directly under the layer, two under a folder) moved by command
 // to the top, the bottom and back by undo: the tree equals a fresh one in both panel modes.
+// The drag picture of a layer row hangs from the pointer where the press was, not where the
+// drag began.
+TEST(LayersDrop, TheDragPictureHangsFromThePointerWhereThePressWas)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    LayersTree* tree = p.tree();
+    QTreeWidgetItem* row = p.panel.FindTreeItem(1, LayersComponent::NodeLayer, -666, tree->invisibleRootItem());
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->isSelected());
+    tree->grab();
+    const QRect name = LayersComponent::Holder(row)->subItemRects[LayersComponent::SubName];
+    ASSERT_FALSE(name.isEmpty());
+    const QPoint press = name.center();
+    QDrag* drag = PanelsTest::dragFrom(tree, press);
+    ASSERT_TRUE(drag);
+    ASSERT_FALSE(drag->pixmap().isNull());
+    EXPECT_EQ(drag->hotSpot(), press - tree->visualItemRect(row).topLeft());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(LayersPanel, MovedLayersWithEffectRowsLeaveNoStaleRows)
 {
     for (const bool simple : {false, true}) {

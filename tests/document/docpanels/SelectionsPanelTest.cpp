@@ -170,6 +170,29 @@ TEST(SelectionsPanel, TheClickedPartKeepsItsTipAndAPressedPartFollowsThePointer)
     EXPECT_TRUE(ws.Document()->GetSelection(ws.ActiveSelection())->IsLocked());
 }
 
+// The drag picture of a selection row hangs from the pointer where the press was, not where the
+// drag began.
+TEST(SelectionsPanel, TheDragPictureHangsFromThePointerWhereThePressWas)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    UserCommands::SelectAll(&ws);
+    auto* list = p.panel.List();
+    ASSERT_EQ(list->count(), 1);
+    QListWidgetItem* row = list->item(0);
+    ASSERT_TRUE(row->isSelected());
+    list->grab();
+    const QRect name = SelectionsComponent::Holder(row)->subItemRects[1];
+    ASSERT_FALSE(name.isEmpty());
+    const QPoint press = name.center();
+    QDrag* drag = PanelsTest::dragFrom(list, press);
+    ASSERT_TRUE(drag);
+    ASSERT_FALSE(drag->pixmap().isNull());
+    EXPECT_EQ(drag->hotSpot(), press - list->visualItemRect(row).topLeft());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A workspace that holds no document any more leaves the panel nothing to delete, whatever
 // selection was active before.
 TEST(SelectionsPanel, ARebuildWithoutADocumentForgetsTheActiveSelection)
