@@ -87,6 +87,17 @@ void Put(DataChannel& c, int x, int y, int k)
     }
 }
 
+// Tile n becomes the one-value tile of k / 255.
+void FlatTile(DataChannel& c, int n, int k)
+{
+    const uint8_t b = uint8_t(k);
+    const uint16_t s = uint16_t(k * 257);
+    const float f = float(k) / 255.0f;
+    c.tileFill(n, c.type() == TypeUInt8 ? static_cast<const void*>(&b)
+                  : c.type() == TypeUInt16 ? static_cast<const void*>(&s)
+                                           : static_cast<const void*>(&f));
+}
+
 // A shape with a soft disc, a hard rectangle, a hole and some noise.
 void Paint(DataChannel& c, uint32_t seed, const RectT<int>& only = RectT<int>())
 {
@@ -758,6 +769,57 @@ TEST(StrokeCombinerTest, OpacityHalfWithFullCoverage)
             const float want = t == TypeUInt8 ? 127 / 255.0f : t == TypeUInt16 ? 32767 / 65535.0f : 0.5f;
             for (float v : a) ASSERT_FLOAT_EQ(v, want) << t << " " << k;
         }
+}
+
+// The combiner's alpha step against the published per-sample form a' = (m k p + (1 - m k) a k) / k
+// on channels with one-value tiles and noisy ones, over the whole channel and over a rectangle
+// that cuts tiles; a one-value pair of tiles inside the rectangle becomes the shared one-value
+// tile of the result.
+TEST(StrokeCombinerTest, TilesAndSamplesFollowThePerSampleForm)
+{
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (int w : {1, 63, 64, 65, 150})
+            for (const RectT<int>& rect : {RectT<int>(0, 0, w, 140), RectT<int>(1, 3, w, 129)}) {
+                SCOPED_TRACE(testing::Message() << t << " " << w << " " << rect.left);
+                const SizeT<int> size(w, 140);
+                DataChannel alpha(size, t), coverage(size, t);
+                std::mt19937 rng(unsigned(w * 7 + t));
+                // Tile row 0: both flat; row 1: flat alpha, noisy coverage; row 2 noisy alpha.
+                for (int y = 0; y < 140; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        Put(alpha, x, y, y < 128 ? 200 : int(rng() % 256));
+                        Put(coverage, x, y, y < 64 ? 90 : int(rng() % 256));
+                    }
+                if (w >= 64) {
+                    FlatTile(alpha, 0, 200);
+                    FlatTile(coverage, 0, 90);
+                }
+                const std::vector<float> a0 = Dense(alpha), m0 = Dense(coverage);
+                const float p = 0.6f;
+                ColorStroke_PP(alpha, coverage, rect, p);
+                const std::vector<float> got = Dense(alpha);
+                const float V = MaxOf(t), k = 1.0f / V;
+                for (int y = 0; y < 140; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t i = size_t(y) * size_t(w) + size_t(x);
+                        float want = a0[i];
+                        if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                            const float a = std::round(a0[i] * V), m = std::round(m0[i] * V);
+                            const float as = t == TypeFloat ? a0[i] : a, ms = t == TypeFloat ? m0[i] : m;
+                            const float v = (ms * k * p + (1.0f - ms * k) * (as * k)) / k;
+                            want = t == TypeFloat ? std::clamp(v, 0.0f, 1.0f) : std::clamp(std::trunc(v), 0.0f, V) / V;
+                        }
+                        ASSERT_EQ(got[i], want) << x << "," << y;
+                    }
+                if (w >= 64 && rect.left == 0) {
+                    // Tile 0 lay inside the rectangle with one alpha and one coverage value.
+                    DataChannel ref(SizeT<int>(64, 64), t);
+                    std::vector<uint8_t> v(4);
+                    getData(alpha, RectT<int>(0, 0, 1, 1), v.data(), 4);
+                    ref.tileFill(0, v.data());
+                    EXPECT_EQ(alpha.pointer_by_number(0), ref.pointer_by_number(0));
+                }
+            }
 }
 
 TEST(ReliefEffects, PartialRendersEqualAFullOne)
