@@ -612,6 +612,61 @@ TEST(ReliefRender, HighlightColourLightsTheSideTheLightComesFrom)
     }
 }
 
+TEST(ReliefRender, DebossLightsTheSideAwayFromTheLightAndDiagonalsLightTwoSides)
+{
+    // The deboss relief lies outside the shape and falls towards it, so the outer band on the side
+    // the light comes from is in shadow and the band on the far side is lit. A light from 45
+    // degrees (upper right) lights the top and the right sides of a raised relief.
+    struct Side {
+        int x, y;
+    };
+    const Side top{60, 42}, bottom{60, 77}, left{42, 60}, right{77, 60};
+    const Side outTop{60, 37}, outBottom{60, 82}, outLeft{37, 60}, outRight{82, 60};
+    struct Case {
+        int style, angle;
+        std::vector<Side> lit, dark;
+    };
+    const Case cases[] = {
+        {2, 90, {outBottom}, {outTop}},
+        {2, 0, {outLeft}, {outRight}},
+        {2, 225, {outTop, outRight}, {outBottom, outLeft}},
+        {0, 45, {top, right}, {bottom, left}},
+        {1, 45, {top, right}, {bottom, left}},
+        {1, 135, {top, left}, {bottom, right}},
+    };
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        DataChannel alpha(SizeT<int>(120, 120), t);
+        for (int y = 40; y < 80; ++y)
+            for (int x = 40; x < 80; ++x) Put(alpha, x, y, 255);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << t << " style " << c.style << " angle " << c.angle);
+            Bevel e;
+            e.rwParams().position = c.style;
+            e.rwParams().size = 6;
+            e.rwParams().smooth = 2;
+            e.rwParams().angle = c.angle;
+            e.rwParams().hlColor = QColor(255, 0, 0);
+            e.rwParams().shColor = QColor(0, 0, 255);
+            PixelPlane out = MakeOutput(t, alpha.size());
+            BufferMgr buffers;
+            RenderFull(e, alpha, out, buffers);
+            const std::vector<float> red = Dense(*out.channelReadOnly(Red)), blue = Dense(*out.channelReadOnly(Blue)),
+                                     a = Dense(*out.channelReadOnly(Alpha));
+            auto at = [](const Side& s) { return size_t(s.y) * 120 + size_t(s.x); };
+            for (const Side& s : c.lit) {
+                EXPECT_GT(a[at(s)], 0.1f) << s.x << "," << s.y;
+                EXPECT_EQ(red[at(s)], 1.0f) << s.x << "," << s.y;
+                EXPECT_EQ(blue[at(s)], 0.0f) << s.x << "," << s.y;
+            }
+            for (const Side& s : c.dark) {
+                EXPECT_GT(a[at(s)], 0.1f) << s.x << "," << s.y;
+                EXPECT_EQ(red[at(s)], 0.0f) << s.x << "," << s.y;
+                EXPECT_EQ(blue[at(s)], 1.0f) << s.x << "," << s.y;
+            }
+        }
+    }
+}
+
 TEST(SatinRender, DistanceZeroAndInvert)
 {
     for (const Case& c : Cases()) {
