@@ -310,6 +310,48 @@ void BM_ColorStroke(benchmark::State& state)
     RunEffect(state, e, -1);
 }
 
+// The colour stroke's combiner over a user's layer: the alpha of the layer after its colour was
+// composited, set from the stroke's coverage and the effect's opacity (0.7). The layer's inside
+// and the far outside are one-value tiles; the band along the edge is per sample.
+void BM_StrokeCombinerAlpha(benchmark::State& state)
+{
+    const int type = int(state.range(0));
+    const DataChannel alpha = Coverage(type);
+    ColorStroke e;
+    e.rwParams().size = 10;
+    PixelPlane stroke(ChannelSet{Red, Green, Blue, Alpha}, type, SizeT<int>(kW, kH), ProfilePtr());
+    BufferMgr buffers;
+    std::atomic<int> stop{0};
+    ChannelsDirty dirty;
+    dirty.Include(ChannelSet{Red, Green, Blue, Alpha}, tRegion<int>(RectT<int>(0, 0, kW, kH)));
+    RectT<int> bounds(0, 0, kW, kH);
+    e.Apply(dirty, alpha, 1.0f, stroke, bounds, stop, buffers);
+    const DataChannel& coverage = *stroke.channelReadOnly(Alpha);
+    DataChannel work(SizeT<int>(kW, kH), type);
+    for (auto _ : state) {
+        state.PauseTiming();
+        work.copy(alpha, RectT<int>(0, 0, kW, kH), Nemro::Detail::PointT<int>(0, 0));
+        state.ResumeTiming();
+        ColorStroke_PP(work, coverage, RectT<int>(0, 0, kW, kH), 0.7f);
+        benchmark::ClobberMemory();
+    }
+}
+
+// The same blend by OpenCV on dense 8-bit planes: a' = a (255 - m) / 255 + m p.
+void BM_OpenCVStrokeAlpha(benchmark::State& state)
+{
+    cv::Mat a(kH, kW, CV_8UC1, cv::Scalar(0)), m(kH, kW, CV_8UC1, cv::Scalar(0)), inv, out;
+    a(cv::Rect(500, 400, 3000, 2200)).setTo(255);
+    m(cv::Rect(490, 390, 3020, 2220)).setTo(255);
+    m(cv::Rect(510, 410, 2980, 2180)).setTo(0);
+    for (auto _ : state) {
+        cv::subtract(cv::Scalar(255), m, inv);
+        cv::multiply(a, inv, out, 1.0 / 255.0);
+        cv::addWeighted(out, 1.0, m, 0.7, 0.0, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+
 // The effects' own blur (sigma size / 3) of the same coverage, as the effects hold it: floats,
 // the result written back over the layer's box.
 void RunEffectBlur(benchmark::State& state, bool detailed)
@@ -502,6 +544,8 @@ BENCHMARK(BM_ColorStroke)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {10, 100, 200}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCVDistanceTransform)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrokeCombinerAlpha)->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCVStrokeAlpha)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectBlur)
     ->ArgsProduct({{TypeUInt8, TypeUInt16, TypeFloat}, {50, 20}, {0, 1}})
     ->Unit(benchmark::kMillisecond);

@@ -73,17 +73,24 @@ LayerEffectPanel::LayerEffectPanel(const LayerEffect::DataPointers& data, const 
 {
     const QString context = QString::fromLatin1(formName);
     auto tr = [&](const char* text) { return QCoreApplication::translate(formName, text); };
-    setObjectName(context);
-    setMinimumWidth(220);
-    auto* vertical = new QVBoxLayout(this);
-    vertical->setObjectName(QStringLiteral("verticalLayout"));
-    vertical->setSpacing(4);
-    vertical->setContentsMargins(4, 4, 4, 4);
+    if (objectName().isEmpty()) setObjectName(context);
     m_form.group = new QGroupBox(this);
     if (extras.groupObject) m_form.group->setObjectName(QString::fromLatin1(extras.groupObject));
     m_form.group->setTitle(tr(title));
-    m_form.group->setMinimumWidth(220);
-    vertical->addWidget(m_form.group);
+    // The one group box in an outer layout of spacing and margins 4.
+    if (extras.gridOuter) {
+        auto* outer = new QGridLayout(this);
+        outer->setObjectName(QStringLiteral("gridLayout"));
+        outer->setSpacing(4);
+        outer->setContentsMargins(4, 4, 4, 4);
+        outer->addWidget(m_form.group, 0, 0);
+    } else {
+        auto* outer = new QVBoxLayout(this);
+        outer->setObjectName(QStringLiteral("verticalLayout"));
+        outer->setSpacing(4);
+        outer->setContentsMargins(4, 4, 4, 4);
+        outer->addWidget(m_form.group);
+    }
     auto* grid = new QGridLayout(m_form.group);
     grid->setObjectName(QStringLiteral("gridLayout_2"));
     grid->setSpacing(4);
@@ -429,6 +436,7 @@ DropShadowUI::DropShadowUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent)
 {
     setWindowTitle(QStringLiteral("DropShadowUI"));
+    form().group->setMinimumWidth(220);
     form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
     resize(250, 172);
 }
@@ -469,6 +477,8 @@ OuterGlowUI::OuterGlowUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent)
 {
     setWindowTitle(QStringLiteral("OuterGlowUI"));
+    setMinimumWidth(220);
+    form().group->setMinimumWidth(220);
     form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
 }
 int OuterGlowUI::Field(const LayerEffect* e, int i) const
@@ -506,9 +516,10 @@ InnerShadowUI::InnerShadowUI(LayerEffect::DataPointers data, QWidget* parent)
                         {"slAngle", "Angle", 0, 360, false},
                         {"slChoke", "Choke", 0, 100, false},
                         {"slSize", "Size", 0, 300, false}},
-                       true, parent)
+                       true, parent, Extras{.gridOuter = true})
 {
     setWindowTitle(QStringLiteral("InnerShadowUI"));
+    form().group->setMinimumWidth(220);
     form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
     resize(248, 173);
 }
@@ -549,6 +560,7 @@ InnerGlowUI::InnerGlowUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent)
 {
     setWindowTitle(QStringLiteral("InnerGlowUI"));
+    form().group->setMinimumWidth(220);
     form().group->setObjectName(QStringLiteral("groupBox_DropShadow"));
     resize(274, 153);
 }
@@ -633,6 +645,7 @@ EmbossUI::EmbossUI(const LayerEffect::DataPointers& data, const BaseEmboss::Effe
       m_defaults(defaults)
 {
     setWindowTitle(QStringLiteral("EmbossUI"));
+    form().group->setMinimumWidth(220);
     resize(249, 259);
     // The title follows the kind of the effect being edited.
     if (const char* title = EmbossTitle(data)) form().group->setTitle(QCoreApplication::translate("EmbossEffect", title));
@@ -744,6 +757,7 @@ SatinUI::SatinUI(LayerEffect::DataPointers data, QWidget* parent)
                        true, parent, SatinExtras())
 {
     setWindowTitle(QStringLiteral("SatinUI"));
+    setMinimumWidth(220);
     resize(250, 175);
 }
 void SatinUI::ParamsToUI(const LayerEffect* e)

@@ -66,6 +66,9 @@ public:
         const char* checkText = nullptr;
         int checkRow = 0;
         int spacerRow = -1, buttonRow = -1;
+        // Whether the group box sits in an outer grid "gridLayout" instead of the vertical
+        // "verticalLayout" (minimum widths are each panel's own).
+        bool gridOuter = false;
     };
     // Field numbers of the position combo and the check box in Field / SetField.
     static constexpr int PositionField = 100;

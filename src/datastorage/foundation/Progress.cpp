@@ -62,6 +62,10 @@ void ProgressData::done(int64_t count)
 void ProgressData::UpdateDone()
 {
     Lock lock(m_mutex);
+    if (m_flat) {
+        m_fraction = std::min(1.0, baseProgressCoeff());
+        return;
+    }
     const double level = std::min(1.0, m_position + m_width * baseProgressCoeff());
     // A finished level reads exactly its end, so that a full run ends at exactly 1.0 however
     // the shares of its parts round.
@@ -71,6 +75,7 @@ void ProgressData::UpdateDone()
 void ProgressData::setSubRange(double width)
 {
     Lock lock(m_mutex);
+    if (m_flat) return;
     const int64_t doneCount = m_done.load(std::memory_order_relaxed);
     if (doneCount > 0 && m_estimate > 0) {
         m_position += m_width * std::min(1.0, double(doneCount) / double(m_estimate));
@@ -82,9 +87,22 @@ void ProgressData::setSubRange(double width)
     if (m_position + width > 1.0 - kEndTolerance) m_width = 1.0 - m_position;
 }
 
+void ProgressData::setNestedRangesOff(bool off)
+{
+    Lock lock(m_mutex);
+    m_flat = off;
+}
+
+bool ProgressData::nestedRangesOff() const
+{
+    Lock lock(m_mutex);
+    return m_flat;
+}
+
 void ProgressData::startIsolation()
 {
     Lock lock(m_mutex);
+    if (m_flat) return;
     const int64_t doneCount = m_done.load(std::memory_order_relaxed);
     if (doneCount > 0 && m_estimate > 0)
         m_position += m_width * std::min(1.0, double(doneCount) / double(m_estimate));
@@ -104,6 +122,7 @@ void ProgressData::startIsolation()
 void ProgressData::endIsolation()
 {
     Lock lock(m_mutex);
+    if (m_flat) return;
     if (m_levels.empty()) qFatal("ProgressData: closing a level that was never opened");
     const sIsolationInfo saved = m_levels.back();
     m_levels.pop_back();

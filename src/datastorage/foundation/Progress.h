@@ -64,6 +64,12 @@ public:
     // Opens a nested level over the current part; closed by ProgressDataIsolation.
     void startIsolation();
 
+    // Flat mode: with the switch set, opening and closing nested levels and starting parts do
+    // nothing, and the record shows its own done / estimate (at most 1). For an owner that
+    // counts the steps of all the work it starts in one range of its own.
+    void setNestedRangesOff(bool off);
+    bool nestedRangesOff() const;
+
     // Progress-bar value for the current fraction: bar base + bar range x fraction, rounded
     // half away from zero.
     int progressBarDone() const;
@@ -89,6 +95,7 @@ private:
     double m_width = 1.0;
     double m_scale = 1.0;
     double m_end = 1.0;  // overall fraction at which the current level ends
+    bool m_flat = false;
     std::vector<sIsolationInfo> m_levels;
     int m_barBase = 0;
     int m_barRange = 100;

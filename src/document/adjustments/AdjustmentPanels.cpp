@@ -1047,6 +1047,7 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     l->setSpacing(2);
     l->setContentsMargins(2, 2, 2, 2);
     auto* title = new QHBoxLayout();
+    title->setObjectName(QStringLiteral("horizontalLayout_9"));
     title->setSpacing(5);
     title->addWidget(AdjustmentPanelsLocal::rule(this, "line_2", true));
     label_2 = new QLabel(this);
@@ -1055,7 +1056,12 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     title->addWidget(AdjustmentPanelsLocal::rule(this, "line", false));
     l->addLayout(title);
 
+    // The input block: channel row, histogram, input slider and its numbers.
+    auto* input = new QVBoxLayout();
+    input->setObjectName(QStringLiteral("verticalLayout"));
+    input->setSpacing(2);
     auto* channelRow = new QHBoxLayout();
+    channelRow->setObjectName(QStringLiteral("horizontalLayout_3"));
     label_3 = new QLabel(this);
     label_3->setObjectName(QStringLiteral("label_3"));
     channelRow->addWidget(label_3);
@@ -1063,18 +1069,22 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     cbChannel->setObjectName(QStringLiteral("cbChannel"));
     channelRow->addWidget(cbChannel);
     channelRow->addStretch(1);
-    l->addLayout(channelRow);
+    input->addLayout(channelRow);
+    auto* histogramRow = new QHBoxLayout();
+    histogramRow->setObjectName(QStringLiteral("horizontalLayout"));
     lblHistView = new QLabel(this);
     lblHistView->setObjectName(QStringLiteral("lblHistView"));
     lblHistView->setFrameShape(QFrame::Panel);
     lblHistView->setMinimumSize(3, 130);
     lblHistView->installEventFilter(this);
-    l->addWidget(lblHistView);
+    histogramRow->addWidget(lblHistView);
+    input->addLayout(histogramRow);
     sliderIn = new GUI::RangeGradientSlider(this);
     sliderIn->setObjectName(QStringLiteral("sliderIn"));
     sliderIn->setMinimumHeight(10);
-    l->addWidget(sliderIn);
+    input->addWidget(sliderIn);
     auto* inRow = new QHBoxLayout();
+    inRow->setObjectName(QStringLiteral("horizontalLayout_4"));
     srcDark = AdjustmentPanelsLocal::levelBox(this, "srcDark");
     inRow->addWidget(srcDark);
     inRow->addStretch(1);
@@ -1087,9 +1097,11 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     inRow->addStretch(1);
     srcLight = AdjustmentPanelsLocal::levelBox(this, "srcLight");
     inRow->addWidget(srcLight);
-    l->addLayout(inRow);
+    input->addLayout(inRow);
+    l->addLayout(input);
 
     auto* outTitle = new QHBoxLayout();
+    outTitle->setObjectName(QStringLiteral("horizontalLayout_10"));
     outTitle->setSpacing(5);
     outTitle->addWidget(AdjustmentPanelsLocal::rule(this, "line_4", true));
     label_4 = new QLabel(this);
@@ -1097,17 +1109,23 @@ void Adj_LevelsUI::SetupUI(bool wrap)
     outTitle->addWidget(label_4);
     outTitle->addWidget(AdjustmentPanelsLocal::rule(this, "line_3", false));
     l->addLayout(outTitle);
+    // The output block: output slider and its numbers.
+    auto* output = new QVBoxLayout();
+    output->setObjectName(QStringLiteral("verticalLayout_3"));
+    output->setSpacing(2);
     sliderOut = new GUI::RangeGradientSlider(this);
     sliderOut->setObjectName(QStringLiteral("sliderOut"));
     sliderOut->setMinimumHeight(10);
-    l->addWidget(sliderOut);
+    output->addWidget(sliderOut);
     auto* outRow = new QHBoxLayout();
+    outRow->setObjectName(QStringLiteral("horizontalLayout_5"));
     dstDark = AdjustmentPanelsLocal::levelBox(this, "dstDark");
     outRow->addWidget(dstDark);
     outRow->addStretch(1);
     dstLight = AdjustmentPanelsLocal::levelBox(this, "dstLight");
     outRow->addWidget(dstLight);
-    l->addLayout(outRow);
+    output->addLayout(outRow);
+    l->addLayout(output);
     l->addWidget(AdjustmentPanelsLocal::rule(this, "line_5", false));
     auto* buttons = new QHBoxLayout();
     buttons->setObjectName(QStringLiteral("horizontalLayout_7"));

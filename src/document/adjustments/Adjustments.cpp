@@ -340,45 +340,127 @@ private:
 // ---------------------------------------------------------------------------------------------
 // Posterize kernels
 
-// The rounding of one sample to the nearest multiple of the step.
+// The rounding of each sample to the nearest multiple of the step, as an operation of the
+// pixel-processing engine (a tile that holds one value gives one computed value).
 template <typename T>
-class Posterize_Step1 {
+class Posterize_Step1 : public BaseDataProcessing {
 public:
     explicit Posterize_Step1(int step) : s(step, maxOf<T>()) {}
     const PointTables::PosterizeStep& rounding() const { return s; }
+    int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
+    void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
+    {
+        T* d = static_cast<T*>(result);
+        const T* v = static_cast<const T*>(a1);
+        for (int y = 0; y < size.height; ++y, d += 64, v += 64)
+            for (int x = 0; x < size.width; ++x) d[x] = s.value(v[x]);
+    }
 
 private:
     PointTables::PosterizeStep s;
 };
 
-// The simplification passes over one rectangle of a channel, run together with the rounding in
-// one loop over bands of rows: each rectangle is computed over itself grown by the number of
-// passes (inside the plane), since every result pixel depends on the source within that many
-// pixels, and only the rectangle itself is written back.
+// One simplification pass as a kernel of the neighbour driver: a sample takes the value of the
+// first of its opposite neighbour pairs (lower-left and upper-right, left and right, upper-left
+// and lower-right, above and below) whose two samples are equal, else keeps its own; samples on
+// the edge of the processed rectangle keep theirs. It reads `from` and writes `to`: on one
+// channel the pass works in place (the write cursor opens each tile first, so the reads see what
+// the pass changed); on two, each pass reads the whole result of the one before.
 template <typename T>
-class Posterize_Step2 {
+class Posterize_Step2 : public PointProcessingWithNeighborsT<Posterize_Step2<T>, ProgressIsolation> {
 public:
-    Posterize_Step2(const DataChannel& src, DataChannel& dst, const RectT<int>& bounds, int passes,
-                    const Posterize_Step1<T>& first)
-        : m_bounds(bounds), m_passes(passes), m_first(first)
+    Posterize_Step2(const DataChannel* from, DataChannel* to) : r(from), w(to), apart(from != to) {}
+    void prepareForProcessing(const PointT<int>& tile)
     {
-        m_write.setChannel(&dst);
-        m_read.setChannel(&src);
+        w.prepare(tile);
+        r.prepare(tile);
     }
-    void processRectImpl(const RectT<int>& rect)
+    template <bool Border>
+    void processPoint(unsigned i, Flags<PositionOnBorder> f)
     {
-        const int P = m_passes;
-        const RectT<int> g = RectT<int>(rect.left - P, rect.top - P, rect.right + P, rect.bottom + P) & m_bounds;
-        PointTables::PosterizeRect<T>(*m_read.channel(), *m_write.channel(), rect, g, P, m_first.rounding());
+        T& out = w.template elementT<T>(i);
+        if constexpr (Border) {
+            if (f.testAny(this->m_tileBorder)) {
+                if (apart) out = r.template elementT<T>(i);
+                return;
+            }
+        }
+        const T ll = r.template elementSW_T<T, Border>(i, f), ur = r.template elementNE_T<T, Border>(i, f);
+        if (ll == ur) { out = ll; return; }
+        const T le = r.template elementW_T<T, Border>(i, f), ri = r.template elementE_T<T, Border>(i, f);
+        if (le == ri) { out = le; return; }
+        const T ul = r.template elementNW_T<T, Border>(i, f), lr = r.template elementSE_T<T, Border>(i, f);
+        if (ul == lr) { out = ul; return; }
+        const T ab = r.template elementN_T<T, Border>(i, f), be = r.template elementS_T<T, Border>(i, f);
+        if (ab == be) { out = ab; return; }
+        if (apart) out = r.template elementT<T>(i);
     }
 
 private:
-    RODataChannelPosHolderWithNeighbors m_read;
-    RWDataChannelPositionHolder m_write;
+    RODataChannelPosHolderWithNeighbors r;
+    RWDataChannelPositionHolder w;
+    bool apart;
+};
+
+// The rounding and the passes over one rectangle of a channel in one loop over bands of rows:
+// each rectangle is computed over itself grown by the number of passes (inside the plane), since
+// every result pixel depends on the source within that many pixels, and only the rectangle
+// itself is written back. The same bits as the rounding by the engine followed by the passes of
+// Posterize_Step2 over the grown rectangle, each reading the one before.
+template <typename T>
+class PosterizeBands {
+public:
+    PosterizeBands(const DataChannel& src, DataChannel& dst, const RectT<int>& bounds, int passes,
+                   const Posterize_Step1<T>& first)
+        : m_src(src), m_dst(dst), m_bounds(bounds), m_passes(passes), m_first(first)
+    {
+    }
+    void processRect(const RectT<int>& rect) const
+    {
+        const int P = m_passes;
+        const RectT<int> g = RectT<int>(rect.left - P, rect.top - P, rect.right + P, rect.bottom + P) & m_bounds;
+        PointTables::PosterizeRect<T>(m_src, m_dst, rect, g, P, m_first.rounding());
+    }
+
+private:
+    const DataChannel& m_src;
+    DataChannel& m_dst;
     RectT<int> m_bounds;
     int m_passes;
     const Posterize_Step1<T>& m_first;
 };
+
+// The path the band loop replaced: the engine's rounding over the rectangle grown by the passes
+// into a scratch channel, then each pass of the neighbour kernel from one scratch channel into the
+// other over the grown rectangle, and the rectangle copied out.
+template <typename T>
+void PosterizePassesOnDriver(const DataChannel& in, DataChannel& out, const RectT<int>& r,
+                                          const RectT<int>& bounds, int P, const Posterize_Step1<T>& rounding,
+                                          Scriptable::tBufferMgr<PixelPlane>& buffers)
+{
+    DataProcessingResult result;
+    DataProcessingArgument arg;
+    arg.channel = &in;
+    if (P == 0) {
+        result.channel = &out;
+        result.region = tRegion<int>(r);
+        DataProcessing(rounding, result, arg, nullptr);
+        return;
+    }
+    PixelPlane* scratch = buffers.Get(QStringLiteral("Posterize"), typeCode<T>(), Nemro::Detail::SizeT<int>(bounds.width(), bounds.height()),
+                                      ChannelSet{int(Red), int(Green)}, false);
+    DataChannel* from = scratch->channelReadWrite(Red);
+    DataChannel* to = scratch->channelReadWrite(Green);
+    const RectT<int> g = RectT<int>(r.left - P, r.top - P, r.right + P, r.bottom + P) & bounds;
+    result.channel = from;
+    result.region = tRegion<int>(g);
+    DataProcessing(rounding, result, arg, nullptr);
+    for (int pass = 0; pass < P; ++pass) {
+        Posterize_Step2<T>(from, to).processRectImpl(g, nullptr);
+        std::swap(from, to);
+    }
+    Nemro::DataStorage::copy(out, *from, tRegion<int>(r), PointT<int>(0, 0));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Black and white kernel
@@ -961,11 +1043,12 @@ bool Adjustment_Posterize::MakeOriginDataFormat(ChannelSet& channels, ChannelTyp
 }
 
 void Adjustment_Posterize::Apply(const PixelPlane& source, PixelPlane& destination, const ChannelsDirty& dirty, int,
-                                 ProgressData* progress, tBufferMgr<PixelPlane>&) const
+                                 ProgressData* progress, tBufferMgr<PixelPlane>& buffers) const
 {
     ProgressDataIsolation isolation(progress);
     const int P = Passes();
     const int step = Step();
+    const bool bands = adjustmentPathOptions().posterizePassesInBands;
     dispatchType(destination.colorChannelType(), [&](auto sample) {
         using T = decltype(sample);
         copyAlphaIfApart(source, destination, dirty);
@@ -980,13 +1063,15 @@ void Adjustment_Posterize::Apply(const PixelPlane& source, PixelPlane& destinati
             if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
             if (destination.channelType(c) != typeCode<T>() || source.channelType(c) != typeCode<T>()) continue;
             const DataChannel* in = &source == &destination ? destination.channelReadOnly(c) : source.channelReadOnly(c);
+            DataChannel* out = destination.channelReadWrite(c);
             // The outer edge of the plane keeps the rounded values.
-            Posterize_Step2<T> k(*in, *destination.channelReadWrite(c), bounds, P, rounding);
+            const PosterizeBands<T> banded(*in, *out, bounds, P, rounding);
             for (const RectT<int>& r0 : region) {
                 const RectT<int> r = clipToPlane(r0, destination);
                 if (r.isEmpty()) continue;
                 if (progress) progress->setSubRange(double(r.width()) * r.height() / (area * n));
-                k.processRectImpl(r);
+                if (bands) banded.processRect(r);
+                else PosterizePassesOnDriver<T>(*in, *out, r, bounds, P, rounding, buffers);
                 if (progress && progress->isStopped()) return;
             }
         }

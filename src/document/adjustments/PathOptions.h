@@ -28,6 +28,11 @@ struct alignas(8) AdjustmentPathOptions {
     // (HueSaturationRows.h; true in production) instead of one pixel at a time. The same bits;
     // tests and benchmarks compare.
     bool hueSaturationRowsInLanes : 1 = true;
+    // Whether posterize rounds and simplifies each rectangle in one loop over bands of rows
+    // (true in production) instead of the engine's rounding followed by one walk of the
+    // neighbour kernel per pass over the rectangle grown by the passes, each pass from one
+    // scratch channel into another. The same bits; tests and benchmarks compare.
+    bool posterizePassesInBands : 1 = true;
 };
 
 // The options in force: adjustmentPathOptions() reads them; adjustmentPathOptions.set and

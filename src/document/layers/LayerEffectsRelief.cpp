@@ -15,6 +15,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/PointProcessing.h"
 #include "document/layers/PathOptions.h"
 #include "document/layers/ReliefRows.h"
 
@@ -1548,39 +1549,73 @@ void ColorStroke::Apply(const ChannelsDirty& dirty, const DataChannel& alpha, fl
 
 namespace LayerEffectsReliefLocal {
 
+// The stroke combiner's alpha step as a kernel of the simple point-processing driver: the
+// destination alpha a and the coverage m at the same coordinates give
+// a' = ((m k) p + (1 - m k) (a k)) / k, with k the sample scale (1 / 255, 1 / 65535 or 1) and p
+// the opacity; integers are truncated and limited, floats clamped to 0..1. A tile that lies
+// wholly inside the rectangle and whose alpha and coverage each hold one value is filled with
+// the one result.
 template <typename T>
-void StrokeAlpha(DataChannel& alpha, const DataChannel& coverage, const RectT<int>& rect, float opacity)
-{
-    const float V = SampleMax(alpha.type());
-    const float k = 1.0f / V;
-    const int w = rect.width();
-    std::vector<T> a(static_cast<size_t>(w)), m(static_cast<size_t>(w));
-    for (int y = rect.top; y < rect.bottom; ++y) {
-        const RectT<int> row(rect.left, y, rect.right, y + 1);
-        getData(alpha, row, a.data(), unsigned(w * sizeof(T)));
-        getData(coverage, row, m.data(), unsigned(w * sizeof(T)));
-        for (int i = 0; i < w; ++i) {
-            const float mk = float(m[size_t(i)]) * k;
-            const float v = (mk * opacity + (1.0f - mk) * (float(a[size_t(i)]) * k)) / k;
-            if constexpr (std::is_same_v<T, float>) a[size_t(i)] = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-            else a[size_t(i)] = T(std::clamp(std::trunc(v), 0.0f, V));
-        }
-        setData(alpha, row, a.data(), unsigned(w * sizeof(T)));
+class ColorStrokeKernel : public SimplePointProcessingT<ColorStrokeKernel<T>, ProgressIsolation> {
+public:
+    ColorStrokeKernel(DataChannel& alpha, const DataChannel& coverage, float opacity)
+        : m_alpha(alpha), m_coverage(coverage), m_p(opacity), m_V(SampleMax(alpha.type())), m_k(1.0f / m_V),
+          m_a(&alpha), m_m(&coverage)
+    {
     }
-}
+    T value(T a, T m) const
+    {
+        const float mk = float(m) * m_k;
+        const float v = (mk * m_p + (1.0f - mk) * (float(a) * m_k)) / m_k;
+        if constexpr (std::is_same_v<T, float>) return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
+        else return T(std::clamp(std::trunc(v), 0.0f, m_V));
+    }
+    int checkTile(const PointT<int>& tile)
+    {
+        constexpr int side = TileDescriptor::Side;
+        const int x = tile.x * side, y = tile.y * side;
+        if (x < this->m_start.x || y < this->m_start.y || x + side > this->m_end.x || y + side > this->m_end.y)
+            return 1;
+        T a{}, m{};
+        if (!m_alpha.getTileMonotoneValue(tile.y * m_alpha.tilesAcross() + tile.x, &a) ||
+            !m_coverage.getTileMonotoneValue(tile.y * m_coverage.tilesAcross() + tile.x, &m))
+            return 1;
+        const T v = value(a, m);
+        m_alpha.tileFill(tile.y * m_alpha.tilesAcross() + tile.x, &v);
+        return 0;
+    }
+    void prepareForProcessing(const PointT<int>& tile)
+    {
+        m_a.prepare(tile);
+        m_m.prepare(tile);
+    }
+    void processPoint(unsigned i)
+    {
+        T& a = m_a.template elementT<T>(i);
+        a = value(a, m_m.template elementT<T>(i));
+    }
+
+private:
+    DataChannel& m_alpha;
+    const DataChannel& m_coverage;
+    float m_p, m_V, m_k;
+    RWDataChannelPositionHolder m_a;
+    RODataChannelPositionHolder m_m;
+};
 
 }  // namespace LayerEffectsReliefLocal
 
 void ColorStroke_PP(DataChannel& alpha, const DataChannel& coverage, const RectT<int>& rect, float opacity)
 {
+    using namespace LayerEffectsReliefLocal;
     if (alpha.type() != coverage.type()) return;
     const RectT<int> r = rect & RectT<int>(0, 0, alpha.width(), alpha.height()) &
                          RectT<int>(0, 0, coverage.width(), coverage.height());
     if (r.isEmpty()) return;
     switch (alpha.type()) {
-    case TypeUInt8: StrokeAlpha<uint8_t>(alpha, coverage, r, opacity); break;
-    case TypeUInt16: StrokeAlpha<uint16_t>(alpha, coverage, r, opacity); break;
-    case TypeFloat: StrokeAlpha<float>(alpha, coverage, r, opacity); break;
+    case TypeUInt8: ColorStrokeKernel<uint8_t>(alpha, coverage, opacity).processRectImpl(r, nullptr); break;
+    case TypeUInt16: ColorStrokeKernel<uint16_t>(alpha, coverage, opacity).processRectImpl(r, nullptr); break;
+    case TypeFloat: ColorStrokeKernel<float>(alpha, coverage, opacity).processRectImpl(r, nullptr); break;
     default: break;
     }
 }

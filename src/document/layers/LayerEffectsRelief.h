@@ -244,7 +244,8 @@ private:
 };
 
 // The alpha step of the stroke combiner over a rectangle: a' = m k p + (1 - m k) a k, back in
-// the samples' scale (integers truncated and limited, floats clamped to 0..1).
+// the samples' scale (integers truncated and limited, floats clamped to 0..1). A tile inside the
+// rectangle whose alpha and coverage each hold one value stays a one-value tile.
 void ColorStroke_PP(DataStorage::DataChannel& alpha, const DataStorage::DataChannel& coverage,
                     const Detail::RectT<int>& rect, float opacity);
 

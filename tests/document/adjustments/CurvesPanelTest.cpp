@@ -9,9 +9,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
 
 #include "document/UserCommands.h"
 #include "document/adjustments/AdjustmentPanels.h"
+#include "document/adjustments/PresetSelection.h"
+#include "document/adjustments/Presets.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
@@ -272,6 +277,108 @@ TEST(CurvesPanel, GrayDocumentHasOneChannelAndNoComposite)
     EXPECT_EQ(CurveIndex(DS::Black, DS::ChannelSet::standardChannels(DS::ColorSpaceCMYK, false)), 4);
     EXPECT_EQ(ChannelColor(DS::Channel(20), 1.0).alpha(), 0);
     p.panel->accept(false);
+}
+
+// Drags the middle of the composite curve by `dy` rows: a change of the parameters in the panel.
+void bendCurve(GUI::CurvesWidget* w, int dy)
+{
+    const int x = w->AreaWidth() / 2, y = w->Values(0)[size_t(x)];
+    moveTo(w, at(*w, x, y));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at(*w, x, y));
+    moveTo(w, at(*w, x, y + dy), Qt::LeftButton);
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, at(*w, x, y + dy));
+}
+
+// Names the current settings through the preset button and the list's edit field.
+void saveAs(QComboBox* list, QToolButton* button, const QString& name)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(list->isEditable() && list->lineEdit());
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), name);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+}
+
+QStringList itemTexts(const QComboBox* list)
+{
+    QStringList t;
+    for (int i = 0; i < list->count(); ++i) t << (list->itemData(i).isValid() ? list->itemText(i) : QStringLiteral("-"));
+    return t;
+}
+
+// The curves panel's preset row: new names go where the store's order puts them, a name of an
+// existing item replaces that preset, and a CMYK preset is greyed on an RGB document and refused
+// with its message when chosen.
+TEST(CurvesPanelPresets, InsertPositionReplaceAndOtherColourSpaces)
+{
+    app();
+    SmartPtr<CurvesPresets> store = CurvesPresets::Acquire();
+    while (!store->presets.empty()) store->Remove(store->presets.begin()->first);
+    {
+        CurvesPresets::PresetPtr cmyk(new CurvesPresets::Preset);
+        cmyk->colorSpace = int(DS::ColorSpaceCMYK);
+        DS::CurvesParam lifted;
+        lifted.points = {{0.0f, 0.2f}, {1.0f, 1.0f}};
+        cmyk->channels[DS::Cyan] = lifted;
+        store->Add(QStringLiteral("pk"), cmyk);
+    }
+    Panel p;
+    auto* list = p.panel->findChild<QComboBox*>("cbPresets");
+    auto* button = p.panel->findChild<QToolButton*>("bnCustomAction");
+    ASSERT_TRUE(list && button);
+    EXPECT_EQ(itemTexts(list), QStringList({"Default", "-", "pk", "-", "Custom"}));
+    const QBrush grey = list->palette().brush(QPalette::Disabled, QPalette::WindowText);
+    EXPECT_EQ(list->itemData(2, Qt::ForegroundRole).value<QBrush>(), grey);
+
+    bendCurve(p.box(), 30);
+    EXPECT_EQ(p.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+    saveAs(list, button, QStringLiteral("pd"));
+    EXPECT_EQ(itemTexts(list), QStringList({"Default", "-", "pd", "pk", "-", "Custom"}));
+    EXPECT_EQ(list->currentText(), QString("pd"));
+    EXPECT_FALSE(list->itemData(2, Qt::ForegroundRole).isValid());  // of the working colour space
+    bendCurve(p.box(), 10);
+    saveAs(list, button, QStringLiteral("pz"));  // after every stored name: above the separator
+    EXPECT_EQ(itemTexts(list), QStringList({"Default", "-", "pd", "pk", "pz", "-", "Custom"}));
+    bendCurve(p.box(), 10);
+    saveAs(list, button, QStringLiteral("pa"));
+    EXPECT_EQ(itemTexts(list), QStringList({"Default", "-", "pa", "pd", "pk", "pz", "-", "Custom"}));
+    EXPECT_EQ(p.panel->Presets()->Mode(), PresetSelection::ModeStored);
+
+    // Saving under the text of an existing item replaces that preset; no second item.
+    bendCurve(p.box(), -60);
+    const DS::CurvesParams now = p.panel->Params();
+    saveAs(list, button, QStringLiteral("pd"));
+    EXPECT_EQ(itemTexts(list), QStringList({"Default", "-", "pa", "pd", "pk", "pz", "-", "Custom"}));
+    EXPECT_EQ(list->currentText(), QString("pd"));
+    EXPECT_EQ(p.panel->Presets()->Mode(), PresetSelection::ModeStored);
+    ASSERT_TRUE(store->presets.count("pd"));
+    ASSERT_TRUE(now.count(DS::ChannelNone));
+    const auto& kept = store->presets.at("pd")->channels;
+    ASSERT_TRUE(kept.count(DS::ChannelNone));
+    EXPECT_EQ(kept.at(DS::ChannelNone).points.size(), now.at(DS::ChannelNone).points.size());
+    EXPECT_EQ(kept.at(DS::ChannelNone).points[1].y, now.at(DS::ChannelNone).points[1].y);
+
+    // Choosing the CMYK preset: the message, "Custom" selected, the parameters kept.
+    QString seen;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&]() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                seen = box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    closer.start(20);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);  // from "pd" to "pk"
+    closer.stop();
+    EXPECT_EQ(seen, QString("Incompatible Color Space"));
+    EXPECT_EQ(list->currentIndex(), list->count() - 1);
+    EXPECT_EQ(p.panel->Presets()->Mode(), PresetSelection::ModeNone);
+    EXPECT_EQ(p.panel->Params().at(DS::ChannelNone).points[1].y, now.at(DS::ChannelNone).points[1].y);
+    p.panel->accept(false);
+    while (!store->presets.empty()) store->Remove(store->presets.begin()->first);
+    CurvesPresets::Release(store);
 }
 
 // The channel a panel opens on (and a chosen preset switches to).

@@ -9,13 +9,20 @@
 #include <QComboBox>
 #include <QTest>
 #include <QToolButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <cmath>
+#include <functional>
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "dataview/EyeDropperTool.h"
 #include "dataview/ImageWindow.h"
 #include "document/UserCommands.h"
+#include "document/adjustments/ACCOptionsDlg.h"
 #include "document/adjustments/AdjustmentPanels.h"
+#include "document/adjustments/PresetSelection.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CurvesWidget.h"
@@ -470,3 +477,90 @@ TEST(CurvesEyeDroppers, OutOfRangePicksStayInsideTheCurveRange)
     expectCurve(curveOf(r, DS::Blue), {{0.0f, 0.0f}, {0.5f, 1.0f}});
     r.panel->accept(false);
 }
+
+namespace EyeDropperPanelTestLocal {
+
+void clickPush(CurvesRig& r, const char* name)
+{
+    auto* b = r.panel->findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(b) << name;
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Runs `inside` on the options dialog once it is shown and has reported its first parameters,
+// then ends it through its OK or Cancel button.
+void withOptionsDialog(CurvesRig& r, const std::function<void(ACCOptionsDlg&)>& inside, bool ok)
+{
+    bool done = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&]() {
+        if (done) return;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dlg = qobject_cast<ACCOptionsDlg*>(w); dlg && dlg->isVisible()) {
+                done = true;
+                QApplication::processEvents();  // the report of the options shown
+                inside(*dlg);
+                auto* buttons = dlg->findChild<QDialogButtonBox*>("dlgButtons");
+                QTest::mouseClick(buttons->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel), Qt::LeftButton);
+                return;
+            }
+    });
+    poll.start(10);
+    clickPush(r, "btnAutoOptions");
+    poll.stop();
+    ASSERT_TRUE(done);
+}
+
+// "Auto" stretches each channel between its darkest and brightest samples (clips of 0.1 % of
+// 1024 samples cut one sample; bin k is the level k / 255); "Options..." shows each change of the options
+// at once, Cancel returns to the curves before the dialog, OK without "Save as defaults" keeps
+// the dialog's curves while the next "Auto" uses the panel's earlier options, and OK untouched
+// gives the curves of the options shown.
+TEST(CurvesAuto, AutoAndOptionsFollowTheHistogramsAndTheDialog)
+{
+    const Colours colours{{{20, 40, 60}, {100, 110, 120}, {180, 200, 220}, {240, 230, 210}}};
+    CurvesRig r(1, colours);
+    const DS::Channel rgb[3] = {DS::Red, DS::Green, DS::Blue};
+    const float dark[3] = {20 / 255.0f, 40 / 255.0f, 60 / 255.0f}, light[3] = {240 / 255.0f, 230 / 255.0f, 220 / 255.0f};
+    const float monoDark = 0.3f * dark[0] + 0.59f * dark[1] + 0.11f * dark[2];
+    const float monoLight = 0.3f * light[0] + 0.59f * light[1] + 0.11f * light[2];
+    auto perChannel = [&]() {
+        for (int k = 0; k < 3; ++k) expectCurve(curveOf(r, rgb[k]), {{dark[k], 0.0f}, {light[k], 1.0f}});
+    };
+    auto monochromatic = [&]() {
+        for (DS::Channel c : rgb) expectCurve(curveOf(r, c), {{monoDark, 0.0f}, {monoLight, 1.0f}});
+    };
+    clickPush(r, "btnAuto");
+    perChannel();
+    EXPECT_EQ(r.panel->Presets()->Mode(), PresetSelection::ModeChanged);
+
+    // Live changes, then Cancel.
+    withOptionsDialog(
+        r,
+        [&](ACCOptionsDlg& dlg) {
+            perChannel();  // computed from the options shown
+            QTest::mouseClick(dlg.findChild<QRadioButton*>("rbMonochromatic"), Qt::LeftButton);
+            monochromatic();
+        },
+        false);
+    perChannel();
+
+    // OK without "Save as defaults": the dialog's curves stay; "Auto" then uses the panel's options.
+    withOptionsDialog(
+        r, [&](ACCOptionsDlg& dlg) { QTest::mouseClick(dlg.findChild<QRadioButton*>("rbMonochromatic"), Qt::LeftButton); },
+        true);
+    monochromatic();
+    clickPush(r, "btnAuto");
+    perChannel();
+
+    // OK untouched after a manual change: the curves of the options shown.
+    r.clickButton("btnBlackPoint");
+    r.pick(1);
+    r.clickButton("btnBlackPoint");
+    EXPECT_NEAR(curveOf(r, DS::Red)[0].x, 100 / 255.0f, 1e-5f);
+    withOptionsDialog(r, [](ACCOptionsDlg&) {}, true);
+    perChannel();
+    r.panel->accept(false);
+}
+
+}  // namespace EyeDropperPanelTestLocal

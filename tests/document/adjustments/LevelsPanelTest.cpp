@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QLineEdit>
+#include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
@@ -228,6 +229,55 @@ TEST(LevelsPanel, AutoWithoutClipOnAFullRangeHistogramChangesNothing)
     }
     none.ToParams(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, false), stats, levels);
     for (const auto& [c, p] : levels) EXPECT_TRUE(p.IsIdentity()) << c;
+    f.panel->accept(false);
+}
+
+// The form's rows: each named layout in its place, with its spacing and its widgets in order.
+TEST(LevelsPanel, FormRowsAndTheirWidgets)
+{
+    Fixture f;
+    struct Row {
+        const char* layout;
+        const char* parent;
+        int spacing;  // -1: not checked
+        std::vector<const char*> items;  // widgets and layouts in order (spacers left out)
+    };
+    const Row rows[] = {
+        // The group frame around the panel takes this layout over and adds its "Defaults" button.
+        {"verticalLayout_2", nullptr, -1,
+         {"horizontalLayout_2", "horizontalLayout_9", "verticalLayout", "horizontalLayout_10", "verticalLayout_3", "line_5",
+          "horizontalLayout_7"}},
+        {"horizontalLayout_2", "verticalLayout_2", 5, {"label", "cbPresets", "bnCustomAction"}},
+        {"horizontalLayout_9", "verticalLayout_2", 5, {"line_2", "label_2", "line"}},
+        {"verticalLayout", "verticalLayout_2", 2, {"horizontalLayout_3", "horizontalLayout", "sliderIn", "horizontalLayout_4"}},
+        {"horizontalLayout_3", "verticalLayout", -1, {"label_3", "cbChannel"}},
+        {"horizontalLayout", "verticalLayout", -1, {"lblHistView"}},
+        {"horizontalLayout_4", "verticalLayout", -1, {"srcDark", "srcGamma", "srcLight"}},
+        {"horizontalLayout_10", "verticalLayout_2", 5, {"line_4", "label_4", "line_3"}},
+        {"verticalLayout_3", "verticalLayout_2", 2, {"sliderOut", "horizontalLayout_5"}},
+        {"horizontalLayout_5", "verticalLayout_3", -1, {"dstDark", "dstLight"}},
+        {"horizontalLayout_7", "verticalLayout_2", 6, {"btnBlackPoint", "btnGrayPoint", "btnWhitePoint", "btnAuto", "btnAutoOptions"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.layout);
+        auto* layout = f.panel->findChild<QLayout*>(QString::fromLatin1(r.layout));
+        ASSERT_TRUE(layout);
+        if (r.parent) {
+            ASSERT_TRUE(layout->parent());
+            EXPECT_EQ(layout->parent()->objectName(), QString::fromLatin1(r.parent));
+        }
+        if (r.spacing >= 0) EXPECT_EQ(layout->spacing(), r.spacing);
+        QStringList got;
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem* item = layout->itemAt(i);
+            if (item->widget()) got << item->widget()->objectName();
+            else if (item->layout()) got << item->layout()->objectName();
+        }
+        QStringList want;
+        for (const char* n : r.items) want << QString::fromLatin1(n);
+        if (!r.parent) got = got.mid(0, want.size());
+        EXPECT_EQ(got, want);
+    }
     f.panel->accept(false);
 }
 

@@ -271,125 +271,16 @@ void referenceThreshold(int level, const PixelPlane& source, PixelPlane& destina
     });
 }
 
-// ---- posterize's rounding and simplification passes as they were
-
-template <typename T>
-class Posterize_Step1 : public BaseDataProcessing {
-public:
-    explicit Posterize_Step1(int p)
-    {
-        if constexpr (std::is_same_v<T, float>) fs = float(p) / 255.0f;
-        else s = uint64_t(p) * uint64_t(maxOf<T>()) / 255u;
-        if (s == 0) s = 1;
-    }
-    int argumentType(int i) const override { return i <= 1 ? typeCode<T>() : 0; }
-    T compute(T v) const
-    {
-        if constexpr (std::is_same_v<T, float>) {
-            const float q = std::trunc((2.0f * v + fs) / (2.0f * fs));
-            const float r = q * fs;
-            return r < 0.0f ? 0.0f : (r > 1.0f ? 1.0f : (r == r ? r : 0.0f));
-        } else {
-            const uint64_t q = (2u * uint64_t(v) + s) / (2u * s);
-            const uint64_t r = q * s;
-            return r > uint64_t(maxOf<T>()) ? T(maxOf<T>()) : T(r);
-        }
-    }
-    void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int) const override
-    {
-        T* d = static_cast<T*>(result);
-        const T* src = static_cast<const T*>(a1);
-        for (int y = 0; y < size.height; ++y, d += 64, src += 64)
-            for (int x = 0; x < size.width; ++x) d[x] = compute(src[x]);
-    }
-
-private:
-    uint64_t s = 1;
-    float fs = 1.0f;
-};
-
-template <typename T>
-class Posterize_Step2 : public PointProcessingWithNeighborsT<Posterize_Step2<T>, ProgressIsolation> {
-public:
-    Posterize_Step2(const DataChannel* from, DataChannel* to) : r(from), w(to) {}
-    void prepareForProcessing(const PointT<int>& tile)
-    {
-        w.prepare(tile);
-        r.prepare(tile);
-    }
-    template <bool Border>
-    void processPoint(unsigned i, Flags<PositionOnBorder> f)
-    {
-        if constexpr (Border) {
-            if (f.testAny(this->m_tileBorder)) return;
-        }
-        const T ll = r.template elementSW_T<T, Border>(i, f), ur = r.template elementNE_T<T, Border>(i, f);
-        if (ll == ur) { w.template elementT<T>(i) = ll; return; }
-        const T le = r.template elementW_T<T, Border>(i, f), ri = r.template elementE_T<T, Border>(i, f);
-        if (le == ri) { w.template elementT<T>(i) = le; return; }
-        const T ul = r.template elementNW_T<T, Border>(i, f), lr = r.template elementSE_T<T, Border>(i, f);
-        if (ul == lr) { w.template elementT<T>(i) = ul; return; }
-        const T ab = r.template elementN_T<T, Border>(i, f), be = r.template elementS_T<T, Border>(i, f);
-        if (ab == be) { w.template elementT<T>(i) = ab; return; }
-    }
-
-private:
-    RODataChannelPosHolderWithNeighbors r;
-    RWDataChannelPositionHolder w;
-};
+// ---- posterize's rounding and simplification passes as they were: the engine's rounding, then
+// one walk of the neighbour kernel per pass, each pass reading the one before
 
 void referencePosterize(const Adjustment_Posterize& adj, const PixelPlane& source, PixelPlane& destination,
                         const ChannelsDirty& dirty, BufferMgr& buffers)
 {
-    const int P = adj.Passes();
-    const int step = adj.Step();
-    dispatchType(destination.colorChannelType(), [&](auto sample) {
-        using T = decltype(sample);
-        copyAlphaIfApart(source, destination, dirty);
-        const ChannelSet colours = dirty.channels().filter(1);
-        const tRegion<int> region = dirty.TotalDirty();
-        if (colours.isEmpty() || region.isEmpty()) return;
-        Posterize_Step1<T> op(step);
-        for (Channel c : colours) {
-            if (!destination.hasChannel(c) || !source.hasChannel(c)) continue;
-            if (destination.channelType(c) != typeCode<T>() || source.channelType(c) != typeCode<T>()) continue;
-            const DataChannel* in = &source == &destination ? destination.channelReadOnly(c) : source.channelReadOnly(c);
-            if (P == 0) {
-                DataProcessingResult result;
-                result.channel = destination.channelReadWrite(c);
-                result.region = region;
-                DataProcessingArgument arg;
-                arg.channel = &source == &destination ? result.channel : in;
-                DataProcessing(op, result, arg, nullptr);
-                continue;
-            }
-            PixelPlane* scratch = buffers.Get(QStringLiteral("Posterize"), typeCode<T>(), source.size(),
-                                              ChannelSet{int(Red), int(Green)}, false);
-            DataChannel* bufA = scratch->channelReadWrite(Red);
-            DataChannel* bufB = scratch->channelReadWrite(Green);
-            const RectT<int> bounds = destination.bounds();
-            for (const RectT<int>& r0 : region) {
-                const RectT<int> r = clipToPlane(r0, destination);
-                if (r.isEmpty()) continue;
-                const RectT<int> g = RectT<int>(r.left - P, r.top - P, r.right + P, r.bottom + P) & bounds;
-                DataProcessingResult result;
-                result.channel = bufA;
-                result.region = tRegion<int>(g);
-                DataProcessingArgument arg;
-                arg.channel = in;
-                DataProcessing(op, result, arg, nullptr);
-                DataChannel* from = bufA;
-                DataChannel* to = bufB;
-                for (int pass = 0; pass < P; ++pass) {
-                    Nemro::DataStorage::copy(*to, *from, tRegion<int>(g), PointT<int>(0, 0));
-                    Posterize_Step2<T> k(from, to);
-                    k.processRectImpl(g, nullptr);
-                    std::swap(from, to);
-                }
-                Nemro::DataStorage::copy(*destination.channelReadWrite(c), *from, tRegion<int>(r), PointT<int>(0, 0));
-            }
-        }
-    });
+    const AdjustmentPathOptions saved = adjustmentPathOptions();
+    adjustmentPathOptions.change([](AdjustmentPathOptions& o) { o.posterizePassesInBands = false; });
+    adj.Apply(source, destination, dirty, 0, nullptr, buffers);
+    adjustmentPathOptions.set(saved);
 }
 
 // ---- planes, regions and the comparison

@@ -85,6 +85,37 @@ TEST(PointProcessing, AStopRequestEndsAfterOneTile)
     EXPECT_EQ(progress.depth(), 0);  // the range was closed
 }
 
+// With nested ranges switched off the drivers neither open ranges nor re-estimate: the owner's
+// estimate stays, each tile is one of its steps and the record shows done / estimate.
+TEST(PointProcessing, AFlatRecordCountsTheTilesInItsOwnRange)
+{
+    ProgressData progress;
+    progress.setNestedRangesOff(true);
+    progress.setEstimate(12);
+    Counting k;
+    k.processRectImpl(RectT<int>(10, 10, 140, 80), &progress);  // six tiles
+    EXPECT_EQ(progress.depth(), 0);
+    EXPECT_EQ(progress.estimate(), 12);
+    EXPECT_EQ(progress.doneCount(), 6);
+    EXPECT_DOUBLE_EQ(progress.fraction(), 0.5);
+    Nemro::Detail::tRegion<int> region(RectT<int>(0, 0, 64, 64));
+    region.Include(RectT<int>(64, 0, 128, 192));
+    k.process(region, &progress);  // four tiles more, no part started
+    EXPECT_EQ(progress.depth(), 0);
+    EXPECT_DOUBLE_EQ(progress.width(), 1.0);
+    EXPECT_DOUBLE_EQ(progress.position(), 0.0);
+    EXPECT_EQ(progress.doneCount(), 10);
+    EXPECT_DOUBLE_EQ(progress.fraction(), 10.0 / 12.0);
+    // Switched on again, the same walk opens its own range.
+    progress.setNestedRangesOff(false);
+    ProgressData nested;
+    Counting j;
+    nested.setEstimate(12);
+    j.processRectImpl(RectT<int>(10, 10, 140, 80), &nested);
+    EXPECT_EQ(nested.estimate(), 12);  // restored when the range closed
+    EXPECT_DOUBLE_EQ(nested.fraction(), 1.0);
+}
+
 TEST(PointProcessing, NeighbourDriverFlagsTheClippedTileEdges)
 {
     // One pixel wide: every pixel has the left and the right flag.

@@ -87,6 +87,17 @@ void Put(DataChannel& c, int x, int y, int k)
     }
 }
 
+// Tile n becomes the one-value tile of k / 255.
+void FlatTile(DataChannel& c, int n, int k)
+{
+    const uint8_t b = uint8_t(k);
+    const uint16_t s = uint16_t(k * 257);
+    const float f = float(k) / 255.0f;
+    c.tileFill(n, c.type() == TypeUInt8 ? static_cast<const void*>(&b)
+                  : c.type() == TypeUInt16 ? static_cast<const void*>(&s)
+                                           : static_cast<const void*>(&f));
+}
+
 // A shape with a soft disc, a hard rectangle, a hole and some noise.
 void Paint(DataChannel& c, uint32_t seed, const RectT<int>& only = RectT<int>())
 {
@@ -601,6 +612,61 @@ TEST(ReliefRender, HighlightColourLightsTheSideTheLightComesFrom)
     }
 }
 
+TEST(ReliefRender, DebossLightsTheSideAwayFromTheLightAndDiagonalsLightTwoSides)
+{
+    // The deboss relief lies outside the shape and falls towards it, so the outer band on the side
+    // the light comes from is in shadow and the band on the far side is lit. A light from 45
+    // degrees (upper right) lights the top and the right sides of a raised relief.
+    struct Side {
+        int x, y;
+    };
+    const Side top{60, 42}, bottom{60, 77}, left{42, 60}, right{77, 60};
+    const Side outTop{60, 37}, outBottom{60, 82}, outLeft{37, 60}, outRight{82, 60};
+    struct Case {
+        int style, angle;
+        std::vector<Side> lit, dark;
+    };
+    const Case cases[] = {
+        {2, 90, {outBottom}, {outTop}},
+        {2, 0, {outLeft}, {outRight}},
+        {2, 225, {outTop, outRight}, {outBottom, outLeft}},
+        {0, 45, {top, right}, {bottom, left}},
+        {1, 45, {top, right}, {bottom, left}},
+        {1, 135, {top, left}, {bottom, right}},
+    };
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        DataChannel alpha(SizeT<int>(120, 120), t);
+        for (int y = 40; y < 80; ++y)
+            for (int x = 40; x < 80; ++x) Put(alpha, x, y, 255);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << t << " style " << c.style << " angle " << c.angle);
+            Bevel e;
+            e.rwParams().position = c.style;
+            e.rwParams().size = 6;
+            e.rwParams().smooth = 2;
+            e.rwParams().angle = c.angle;
+            e.rwParams().hlColor = QColor(255, 0, 0);
+            e.rwParams().shColor = QColor(0, 0, 255);
+            PixelPlane out = MakeOutput(t, alpha.size());
+            BufferMgr buffers;
+            RenderFull(e, alpha, out, buffers);
+            const std::vector<float> red = Dense(*out.channelReadOnly(Red)), blue = Dense(*out.channelReadOnly(Blue)),
+                                     a = Dense(*out.channelReadOnly(Alpha));
+            auto at = [](const Side& s) { return size_t(s.y) * 120 + size_t(s.x); };
+            for (const Side& s : c.lit) {
+                EXPECT_GT(a[at(s)], 0.1f) << s.x << "," << s.y;
+                EXPECT_EQ(red[at(s)], 1.0f) << s.x << "," << s.y;
+                EXPECT_EQ(blue[at(s)], 0.0f) << s.x << "," << s.y;
+            }
+            for (const Side& s : c.dark) {
+                EXPECT_GT(a[at(s)], 0.1f) << s.x << "," << s.y;
+                EXPECT_EQ(red[at(s)], 0.0f) << s.x << "," << s.y;
+                EXPECT_EQ(blue[at(s)], 1.0f) << s.x << "," << s.y;
+            }
+        }
+    }
+}
+
 TEST(SatinRender, DistanceZeroAndInvert)
 {
     for (const Case& c : Cases()) {
@@ -758,6 +824,57 @@ TEST(StrokeCombinerTest, OpacityHalfWithFullCoverage)
             const float want = t == TypeUInt8 ? 127 / 255.0f : t == TypeUInt16 ? 32767 / 65535.0f : 0.5f;
             for (float v : a) ASSERT_FLOAT_EQ(v, want) << t << " " << k;
         }
+}
+
+// The combiner's alpha step against the published per-sample form a' = (m k p + (1 - m k) a k) / k
+// on channels with one-value tiles and noisy ones, over the whole channel and over a rectangle
+// that cuts tiles; a one-value pair of tiles inside the rectangle becomes the shared one-value
+// tile of the result.
+TEST(StrokeCombinerTest, TilesAndSamplesFollowThePerSampleForm)
+{
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (int w : {1, 63, 64, 65, 150})
+            for (const RectT<int>& rect : {RectT<int>(0, 0, w, 140), RectT<int>(1, 3, w, 129)}) {
+                SCOPED_TRACE(testing::Message() << t << " " << w << " " << rect.left);
+                const SizeT<int> size(w, 140);
+                DataChannel alpha(size, t), coverage(size, t);
+                std::mt19937 rng(unsigned(w * 7 + t));
+                // Tile row 0: both flat; row 1: flat alpha, noisy coverage; row 2 noisy alpha.
+                for (int y = 0; y < 140; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        Put(alpha, x, y, y < 128 ? 200 : int(rng() % 256));
+                        Put(coverage, x, y, y < 64 ? 90 : int(rng() % 256));
+                    }
+                if (w >= 64) {
+                    FlatTile(alpha, 0, 200);
+                    FlatTile(coverage, 0, 90);
+                }
+                const std::vector<float> a0 = Dense(alpha), m0 = Dense(coverage);
+                const float p = 0.6f;
+                ColorStroke_PP(alpha, coverage, rect, p);
+                const std::vector<float> got = Dense(alpha);
+                const float V = MaxOf(t), k = 1.0f / V;
+                for (int y = 0; y < 140; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const size_t i = size_t(y) * size_t(w) + size_t(x);
+                        float want = a0[i];
+                        if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
+                            const float a = std::round(a0[i] * V), m = std::round(m0[i] * V);
+                            const float as = t == TypeFloat ? a0[i] : a, ms = t == TypeFloat ? m0[i] : m;
+                            const float v = (ms * k * p + (1.0f - ms * k) * (as * k)) / k;
+                            want = t == TypeFloat ? std::clamp(v, 0.0f, 1.0f) : std::clamp(std::trunc(v), 0.0f, V) / V;
+                        }
+                        ASSERT_EQ(got[i], want) << x << "," << y;
+                    }
+                if (w >= 64 && rect.left == 0) {
+                    // Tile 0 lay inside the rectangle with one alpha and one coverage value.
+                    DataChannel ref(SizeT<int>(64, 64), t);
+                    std::vector<uint8_t> v(4);
+                    getData(alpha, RectT<int>(0, 0, 1, 1), v.data(), 4);
+                    ref.tileFill(0, v.data());
+                    EXPECT_EQ(alpha.pointer_by_number(0), ref.pointer_by_number(0));
+                }
+            }
 }
 
 TEST(ReliefEffects, PartialRendersEqualAFullOne)

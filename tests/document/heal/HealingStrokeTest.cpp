@@ -170,6 +170,65 @@ TEST(CloneStroke, ScaleOneIsAShiftedCopyOfTheTargetsOwnContent)
     }
 }
 
+// The history brush mixes the layer as it was (the history plane) into the layer through the
+// stroke's track at the stroke's opacity, premultiplied by each side's own alpha:
+// colour = ((1 - w) a A + w b B) / ((1 - w) A + w B) (the layer's colour where B is 0, the
+// history's where A is 0), alpha = A + (B - A) w, w = track x opacity; outside the track the
+// layer keeps its pixels.
+TEST(HistoryStroke, PaintsTheHistoryBackPremultipliedByBothAlphas)
+{
+    for (int type : {TypeFloat, TypeUInt8, TypeUInt16}) {
+        SCOPED_TRACE(type);
+        const SizeT<int> size(150, 130);
+        Rig rig(HealingHistory, kRGBA, type, size);
+        const double top = type == TypeUInt8 ? 255.0 : type == TypeUInt16 ? 65535.0 : 1.0;
+        PixelPlane history = patternPlane(kRGBA, type, size);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                for (Channel id : {Red, Green, Blue}) {
+                    DataChannel& c = *history.channelReadWrite(id);
+                    setSampleAt(c, x, y, top - sampleAt(c, x, y));
+                }
+                // Layer alphas of the pattern, history alphas from a quarter to all but opaque.
+                const double h = top * (0.25 + 0.7 * ((x + 2 * y) % 11) / 10.0);
+                setSampleAt(*history.channelReadWrite(Alpha), x, y, type == TypeFloat ? h : std::round(h));
+            }
+        rig.stroke.historyPlane = history;
+        rig.stroke.mask.opacity = 0.5f;
+        rig.stroke.updateDataInfo();
+        const PixelPlane before = rig.doc.layer;
+        rig.run({node(40, 50, NodeInfo::Press), node(110, 80, NodeInfo::Move), node(110, 80, NodeInfo::Release)});
+        ASSERT_EQ(rig.doc.commits, 1);
+        const double tol = type == TypeFloat ? 1e-5 : 1.0;
+        int mixed = 0;
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const double w = rig.track(x, y) / 65535.0 * 0.5;
+                const double A = sampleAt(*before.channelReadOnly(Alpha), x, y) / top;
+                const double B = sampleAt(*history.channelReadOnly(Alpha), x, y) / top;
+                const double alpha = sampleAt(*rig.doc.layer.channelReadOnly(Alpha), x, y);
+                if (w == 0.0) {
+                    ASSERT_EQ(alpha, sampleAt(*before.channelReadOnly(Alpha), x, y)) << x << "," << y;
+                    continue;
+                }
+                ++mixed;
+                ASSERT_NEAR(alpha, (A + (B - A) * w) * top, tol) << x << "," << y;
+                for (Channel id : {Red, Green, Blue}) {
+                    const double a = sampleAt(*before.channelReadOnly(id), x, y) / top;
+                    const double b = sampleAt(*history.channelReadOnly(id), x, y) / top;
+                    const double d = (1 - w) * A + w * B;
+                    const double want = B == 0.0 ? a : A == 0.0 ? b : ((1 - w) * a * A + w * b * B) / d;
+                    // Integer samples: the premultiplied terms are rounded products of the sample
+                    // type, and the division by the mixed alpha enlarges their error.
+                    const double colourTol = type == TypeFloat ? 1e-5 : 1.0 + 1.0 / d;
+                    ASSERT_NEAR(sampleAt(*rig.doc.layer.channelReadOnly(id), x, y), want * top, colourTol)
+                        << x << "," << y << " channel " << int(id) << " w " << w << " A " << A << " B " << B;
+                }
+            }
+        EXPECT_GT(mixed, 1500);
+    }
+}
+
 TEST(CloneStroke, HorizontalFlipMirrorsAroundTheSourcePoint)
 {
     Rig rig(HealingClone, kGray, TypeUInt16, {200, 100});

@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLayout>
+
 #include "document/EffectPanels.h"
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
@@ -338,6 +342,42 @@ TEST(EffectPanels, StrokePositionCombo)
     EXPECT_NE(dynamic_cast<const ColorStroke::StrokeCombiner*>(doc.effect()->Combiner().get()), nullptr);
     p->accept(true);
     EXPECT_EQ(doc.lastName(), QStringLiteral("Layer Effect Options"));
+}
+
+// Each panel's frame: the minimum widths of the panel and of its group box, the outer layout
+// that holds the group box, and the group box's object name.
+TEST(EffectPanels, FramesOfEveryKind)
+{
+    InstallEffectPanels();
+    struct Case {
+        int kind;
+        int panelMin, groupMin;
+        const char* outer;
+        const char* group;
+    };
+    const Case cases[] = {
+        {1, 220, 0, "verticalLayout", "groupBox_ColorOpacity"}, {2, 0, 220, "verticalLayout", "groupBox_DropShadow"},
+        {3, 0, 220, "gridLayout", "groupBox_DropShadow"},       {4, 220, 0, "verticalLayout", "groupBox_DropShadow"},
+        {5, 220, 220, "verticalLayout", "groupBox_DropShadow"}, {6, 0, 220, "verticalLayout", "groupBox_DropShadow"},
+        {7, 0, 0, "verticalLayout", "groupBox_ColorStroke"},     {8, 0, 220, "verticalLayout", "groupBox"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->minimumWidth(), c.panelMin);
+        EXPECT_EQ(p->form().group->minimumWidth(), c.groupMin);
+        EXPECT_EQ(p->form().group->objectName(), QString::fromLatin1(c.group));
+        ASSERT_TRUE(p->layout());
+        EXPECT_EQ(p->layout()->objectName(), QString::fromLatin1(c.outer));
+        EXPECT_EQ(p->layout()->spacing(), 4);
+        EXPECT_EQ(p->layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+        EXPECT_EQ(p->layout()->indexOf(p->form().group), 0);
+        if (c.kind == 3) EXPECT_NE(qobject_cast<QGridLayout*>(p->layout()), nullptr);
+        p->accept(false);
+    }
 }
 
 }  // namespace EffectPanelsTestLocal

@@ -862,7 +862,7 @@ struct Saved {
 };
 
 Saved save(const DS::PixelPlane& plane, std::function<void(FF::FileSaveOptionsPNG&)> adjust = {},
-           const Nemro::Document::shared_ptr<MetaData>& metadata = {})
+           const Nemro::Document::shared_ptr<MetaData>& metadata = {}, DS::ProgressData* progress = nullptr)
 {
     FF::FileFormatPNG format;
     const DS::ColorSpace space = plane.channelSet(DS::FilterColor).colorSpace();
@@ -880,7 +880,7 @@ Saved save(const DS::PixelPlane& plane, std::function<void(FF::FileSaveOptionsPN
     o->plane = plane;
     o->metadata = metadata;
     o->device = &out;
-    s.ok = format.Save(options, nullptr);
+    s.ok = format.Save(options, progress);
     s.error = format.LastError();
     return s;
 }
@@ -924,6 +924,53 @@ TEST(Png, WrittenFilesPassPngcheckAndDecodeInLibpngToTheSource)
                 EXPECT_EQ(runTool("pngcheck", {"-v", path}, QByteArray(), &report), 0) << report.toStdString();
                 EXPECT_TRUE(report.contains("No errors detected")) << report.toStdString();
             }
+}
+
+// A progress record whose user cancels after a given number of steps.
+struct CancelAfter : DS::ProgressData {
+    explicit CancelAfter(int64_t n) : limit(n) {}
+    void done() override
+    {
+        DS::ProgressData::done();
+        if (++steps >= limit) setStop(true);
+    }
+    int64_t limit;
+    int64_t steps = 0;
+};
+
+// One step a written row; a cancel ends the save with false and "Canceled by user" after the row
+// in which it came, with the nested progress range closed again and no end chunk written. The
+// same record then saves the whole image once the stop is cleared.
+TEST(Png, CancelledSaveEndsWithFalseAndClosesItsProgressRange)
+{
+    const DS::PixelPlane plane = testPlane(DS::ColorSpaceRGB, DS::TypeUInt8, 65, 40, true);
+    for (bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "plain");
+        auto options = [&](FF::FileSaveOptionsPNG& o) { o.interlaced = interlaced; };
+        CancelAfter all(1000);
+        const Saved whole = save(plane, options, {}, &all);
+        ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+        EXPECT_EQ(all.depth(), 0);
+        EXPECT_GE(all.steps, 40);
+        if (!interlaced) EXPECT_EQ(all.steps, 40);
+
+        CancelAfter cancel(3);
+        const Saved cut = save(plane, options, {}, &cancel);
+        EXPECT_FALSE(cut.ok);
+        EXPECT_EQ(cut.error, QStringLiteral("Canceled by user"));
+        EXPECT_EQ(cancel.steps, 3);
+        EXPECT_EQ(cancel.depth(), 0);
+        EXPECT_FALSE(cut.bytes.contains(QByteArray("IEND")));
+        EXPECT_FALSE(libpng(cut.bytes).ok);
+
+        // Cancelled before the first row.
+        DS::ProgressData stopped;
+        stopped.setStop(true);
+        const Saved none = save(plane, options, {}, &stopped);
+        EXPECT_FALSE(none.ok);
+        EXPECT_EQ(none.error, QStringLiteral("Canceled by user"));
+        EXPECT_EQ(stopped.depth(), 0);
+    }
 }
 
 TEST(Png, WriterChunksAndOptions)
