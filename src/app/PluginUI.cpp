@@ -242,8 +242,12 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     applyHintsMode();
 
     // Top bar.
-    Nemro::GUI::setNemroShape(ui.serviceTopPanel, "TopBar");
-    Nemro::GUI::setNemroShape(ui.topBar, "TopBar");
+    // The style polished the tool bar when the form added it to the window, before it had its
+    // shape: both are polished again with it.
+    for (QWidget* w : {static_cast<QWidget*>(ui.serviceTopPanel), static_cast<QWidget*>(ui.topBar)}) {
+        Nemro::GUI::setNemroShape(w, "TopBar");
+        QApplication::style()->polish(w);
+    }
     ui.topBar->addWidget(ui.topRollup);
     const bool lock = setting("Topbar/LockPanel", true).toBool();
     const bool expanded = lock || setting("Topbar/isExpanded", true).toBool();
