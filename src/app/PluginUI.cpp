@@ -23,6 +23,7 @@
 #include "document/panels/DocumentPanels.h"
 #include "document/panels/HistoryComponent.h"
 #include "document/panels/LayersComponent.h"
+#include "document/panels/SelectionsComponent.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
 #include "gui/PublishMenu.h"
@@ -241,8 +242,12 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     applyHintsMode();
 
     // Top bar.
-    Nemro::GUI::setNemroShape(ui.serviceTopPanel, "TopBar");
-    Nemro::GUI::setNemroShape(ui.topBar, "TopBar");
+    // The style polished the tool bar when the form added it to the window, before it had its
+    // shape: both are polished again with it.
+    for (QWidget* w : {static_cast<QWidget*>(ui.serviceTopPanel), static_cast<QWidget*>(ui.topBar)}) {
+        Nemro::GUI::setNemroShape(w, "TopBar");
+        QApplication::style()->polish(w);
+    }
     ui.topBar->addWidget(ui.topRollup);
     const bool lock = setting("Topbar/LockPanel", true).toBool();
     const bool expanded = lock || setting("Topbar/isExpanded", true).toBool();
@@ -263,11 +268,11 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
                             {ui.boxHistory, "boxHistExpanded"}})
         box->setExpanded(setting(key, true).toBool(), false);
     decorateForm(ui);
-    // This window has no saved-selections panel.
-    ui.tabLayerTabs->removeTab(ui.tabLayerTabs->indexOf(ui.tabSelects));
-    ui.tabSelects->deleteLater();
-    ui.tabSelects = nullptr;
+    // This window has no saved-selections panel: its page leaves the layer tabs, which are
+    // rebuilt with the layers and channels pages only.
+    ui.selectsComponent->deleteLater();
     ui.selectsComponent = nullptr;
+    ui.tabLayerTabs->removeTab(ui.tabLayerTabs->indexOf(ui.tabSelects));
     // Colour panels: the colour panel follows the document; the swatches start from the built-in list.
     ui.colorComponent->setMode(Nemro::DataStorage::ColorSpaceRGB, false, true);
     ui.colorComponent->ConnectToWS(&workSpace);
@@ -341,12 +346,10 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     // The document panels in place of the form's placeholders.
     Nemro::GUI::InstallDocumentPanels(ui.layersComponent, ui.channelsComponent, ui.historyComponent, &workSpace, this);
     // Undo and Redo go through the history panel, as its own commands do.
-    if (auto* history = qobject_cast<Nemro::GUI::HistoryComponent*>(ui.historyComponent)) {
-        connect(ui.btnUndo, &QToolButton::clicked, history, &Nemro::GUI::HistoryComponent::ActionUndo);
-        connect(ui.btnRedo, &QToolButton::clicked, history, &Nemro::GUI::HistoryComponent::ActionRedo);
-    }
+    connect(ui.btnUndo, &QToolButton::clicked, ui.historyComponent, &Nemro::GUI::HistoryComponent::ActionUndo);
+    connect(ui.btnRedo, &QToolButton::clicked, ui.historyComponent, &Nemro::GUI::HistoryComponent::ActionRedo);
     // A double click on a text layer in the layers panel edits it again.
-    if (auto* layersPanel = qobject_cast<Nemro::GUI::LayersComponent*>(ui.layersComponent)) {
+    if (Nemro::GUI::LayersComponent* layersPanel = ui.layersComponent) {
         connect(layersPanel, &Nemro::GUI::LayersComponent::createEditor, this, &PluginUI::OnCreateTextLayerEditor);
         // The host keeps its image's pixels opaque: its layer cannot show what Apply cannot write.
         if (m_hostLayerKeepsAlpha)

@@ -4,6 +4,10 @@
 #include "dataview/Navigator.h"
 #include "document/colorpanels/ColorComponent.h"
 #include "document/colorpanels/SwatchesComponent.h"
+#include "document/panels/ChannelsComponent.h"
+#include "document/panels/HistoryComponent.h"
+#include "document/panels/LayersComponent.h"
+#include "document/panels/SelectionsComponent.h"
 #include "gui/Rollup.h"
 
 #include <QAction>
@@ -250,7 +254,7 @@ void Ui_PluginUIClass::setupUi(QMainWindow* window)
     tabLayerTabs->setMovable(true);
     tabLayers = named(new QWidget(), "tabLayers");
     verticalLayout_4 = vbox(tabLayers, "verticalLayout_4", 2);
-    layersComponent = named(new QWidget(tabLayers), "layersComponent");
+    layersComponent = named(new Nemro::GUI::LayersComponent(tabLayers), "layersComponent");
     verticalLayout_4->addWidget(layersComponent);
     tabLayerTabs->addTab(tabLayers, QString());
     tabChannels = named(new QWidget(), "tabChannels");
@@ -261,13 +265,13 @@ void Ui_PluginUIClass::setupUi(QMainWindow* window)
     noChannelsWarning->setAlignment(Qt::AlignCenter);
     noChannelsWarning->setWordWrap(true);
     verticalLayout_3->addWidget(noChannelsWarning);
-    channelsComponent = named(new QWidget(channelsAndLabel), "channelsComponent");
+    channelsComponent = named(new Nemro::GUI::ChannelsComponent(channelsAndLabel), "channelsComponent");
     verticalLayout_3->addWidget(channelsComponent);
     vboxLayout1->addWidget(channelsAndLabel);
     tabLayerTabs->addTab(tabChannels, QString());
     tabSelects = named(new QWidget(), "tabSelects");
     verticalLayout_10 = vbox(tabSelects, "verticalLayout_10", 2);
-    selectsComponent = named(new QWidget(tabSelects), "selectsComponent");
+    selectsComponent = named(new Nemro::GUI::SelectionsComponent(tabSelects), "selectsComponent");
     verticalLayout_10->addWidget(selectsComponent);
     tabLayerTabs->addTab(tabSelects, QString());
     verticalLayout_13->addWidget(boxLayerTabs);
@@ -282,7 +286,7 @@ void Ui_PluginUIClass::setupUi(QMainWindow* window)
     noHistoryWarning->setAlignment(Qt::AlignCenter);
     noHistoryWarning->setWordWrap(true);
     verticalLayout_2->addWidget(noHistoryWarning);
-    historyComponent = named(new QWidget(historyAndLabel), "historyComponent");
+    historyComponent = named(new Nemro::GUI::HistoryComponent(historyAndLabel), "historyComponent");
     verticalLayout_2->addWidget(historyComponent);
     verticalLayout_13->addWidget(boxHistory);
     stackedParams->addWidget(pageParams);

@@ -1,10 +1,9 @@
 #pragma once
 
 // The fixed widget tree of the editor's main window: top bar, image area with its start page
-// and hint box, and the right-hand column. The form only builds, names and sets texts; the
-// window fills and wires the widgets. Panels of the right-hand column that this program does
-// not have yet are plain widgets under the panel's object name, so that the layout and the
-// names stay as the window expects them.
+// and hint box, and the right-hand column with the navigator, the colour and swatches panels and
+// the document panels (layers, channels, saved selections, history). The form only builds,
+// names and sets texts; the window fills and wires the widgets.
 
 #include <QtCore/QCoreApplication>
 
@@ -27,7 +26,11 @@ class ImageWindow;
 class Navigator;
 }
 namespace Nemro::GUI {
+class ChannelsComponent;
 class ColorComponent;
+class HistoryComponent;
+class LayersComponent;
+class SelectionsComponent;
 class SwatchesComponent;
 class RollupBar;
 class RollupBox;
@@ -106,22 +109,22 @@ public:
     QTabWidget* tabLayerTabs = nullptr;
     QWidget* tabLayers = nullptr;
     QVBoxLayout* verticalLayout_4 = nullptr;
-    QWidget* layersComponent = nullptr;
+    Nemro::GUI::LayersComponent* layersComponent = nullptr;
     QWidget* tabChannels = nullptr;
     QVBoxLayout* vboxLayout1 = nullptr;
     QWidget* channelsAndLabel = nullptr;
     QVBoxLayout* verticalLayout_3 = nullptr;
     QLabel* noChannelsWarning = nullptr;
-    QWidget* channelsComponent = nullptr;
+    Nemro::GUI::ChannelsComponent* channelsComponent = nullptr;
     QWidget* tabSelects = nullptr;
     QVBoxLayout* verticalLayout_10 = nullptr;
-    QWidget* selectsComponent = nullptr;
+    Nemro::GUI::SelectionsComponent* selectsComponent = nullptr;
     QFrame* line_7 = nullptr;
     Nemro::GUI::RollupBox* boxHistory = nullptr;
     QWidget* historyAndLabel = nullptr;
     QVBoxLayout* verticalLayout_2 = nullptr;
     QLabel* noHistoryWarning = nullptr;
-    QWidget* historyComponent = nullptr;
+    Nemro::GUI::HistoryComponent* historyComponent = nullptr;
     QFrame* lineHistory = nullptr;
     QTextEdit* PLtextInfo = nullptr;
     QToolBar* topBar = nullptr;

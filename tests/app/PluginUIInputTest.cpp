@@ -7,6 +7,7 @@
 #include "LocalHost.h"
 #include "app/HotKeys.h"
 #include "app/PluginUI.h"
+#include "document/panels/LayersComponent.h"
 #include "app/ToolPalette.h"
 #include "datastorage/pixels/ColorExchange.h"
 #include "dataview/Assistant.h"

@@ -5,6 +5,8 @@
 
 #include "LocalHost.h"
 #include "app/PluginUI.h"
+#include "document/panels/HistoryComponent.h"
+#include "document/panels/LayersComponent.h"
 #include "shell/NemroApplication.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include "AppTestSupport.h"
 #include "LocalHost.h"
 #include "app/PluginUI.h"
+#include "document/panels/ChannelsComponent.h"
 #include "document/panels/HistoryComponent.h"
 #include "document/panels/LayersComponent.h"
 #include "document/panels/LayersTree.h"

@@ -28,6 +28,7 @@
 #include <QTextEdit>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QLabel>
 #include <QScrollArea>
@@ -565,6 +566,24 @@ TEST(PluginUI, TheFormsBoxesLinesAndShapes)
     for (QAbstractScrollArea* area : std::initializer_list<QAbstractScrollArea*>{ui.scrollArea, ui.PLtextInfo, ui.PLtextInfo_2})
         EXPECT_EQ(area->verticalScrollBar()->property("nemroShape").toString(), "ScrollMidi")
             << area->objectName().toStdString();
+}
+
+// The top bar's panel and tool bar are drawn as the style draws the "TopBar" shape (no frame,
+// the skin's top-bar background filled behind white text), even when the style had polished
+// them before they got the shape.
+TEST(PluginUI, TheTopBarIsPolishedWithItsShape)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    const Ui_PluginUIClass& ui = f.window->form();
+    for (QWidget* w : {static_cast<QWidget*>(ui.serviceTopPanel), static_cast<QWidget*>(ui.topBar)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(w->property("nemroShape").toString(), "TopBar");
+        EXPECT_TRUE(w->autoFillBackground());
+        EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(Qt::white));
+    }
+    EXPECT_EQ(ui.serviceTopPanel->frameShape(), QFrame::NoFrame);
 }
 
 TEST(PluginUI, TheOpenedDocumentCarriesAThumbnailOfTheHostImage)

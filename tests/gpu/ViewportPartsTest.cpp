@@ -242,6 +242,17 @@ TEST(ClipItems, BoundsAreasAndSignals)
     EXPECT_TRUE(nothing.isEmpty());
 }
 
+// A decoration's meta-object answers the draw-item interface's name with that part of it (the
+// base is named unqualified in the class declaration for that).
+TEST(Decorations, MetaCastAnswersTheDrawItemInterface)
+{
+    Decoration deco;
+    QObject* object = &deco;
+    EXPECT_EQ(object->qt_metacast("DrawItemGPU"), static_cast<void*>(static_cast<DrawItemGPU*>(&deco)));
+    EXPECT_NE(object->qt_metacast("DrawItemGPU"), static_cast<void*>(object));
+    EXPECT_EQ(object->qt_metacast("WorkJobContext"), nullptr);
+}
+
 TEST(Decorations, ClipItemDestroyedWhileAttachedDetachesItself)
 {
     MessageCatcher catcher;

@@ -14,6 +14,7 @@
 #include "platform/ModulePath.h"
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <cstdlib>
 #include <dirent.h>
@@ -160,6 +161,112 @@ TEST(PluginLogs, DumpFolderIsPrivate)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_TRUE(listing(dumpFolderPath()).empty());
     EXPECT_EQ(record.inRect.right, 0);
+}
+
+namespace {
+
+// The host side of a dump: advanceState hands out the buffer of the side asked for.
+struct DumpHost {
+    static inline FilterRecord* record = nullptr;
+    static inline std::vector<std::uint8_t> pixels;
+    static inline int calls = 0;
+    static inline Rect askedIn{}, askedOut{};
+    static inline int16 hiPlane = -1;
+    static OSErr advance()
+    {
+        ++calls;
+        askedIn = record->inRect;
+        askedOut = record->outRect;
+        hiPlane = record->inHiPlane;
+        if (record->inRect.right > record->inRect.left)
+            record->inData = pixels.data();
+        else
+            record->outData = pixels.data();
+        return 0;
+    }
+};
+
+} // namespace
+
+// Both dumps of one run share one time stamp; each is a TIFF (LZW) that libtiff reads back with
+// the host's samples, size, depth and colour space; the host record is as it was afterwards.
+TEST(PluginLogs, ImageDumpsAreWrittenAndReadBack)
+{
+    struct Case {
+        const char* name;
+        int16 mode;
+        int planes, bits, photometric;
+    };
+    const Case cases[] = {
+        {"gray 8", plugInModeGrayScale, 1, 8, PHOTOMETRIC_MINISBLACK},
+        {"RGB 16", plugInModeRGB48, 3, 16, PHOTOMETRIC_RGB},
+        {"CMYK 8", plugInModeCMYKColor, 4, 8, PHOTOMETRIC_SEPARATED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataHome home;
+        const int width = 65, height = 3;
+        const int rowBytes = width * c.planes * c.bits / 8 + 7;  // rows padded, as hosts do
+        DumpHost::pixels.assign(size_t(rowBytes) * height, 0);
+        for (size_t i = 0; i < DumpHost::pixels.size(); ++i)
+            DumpHost::pixels[i] = std::uint8_t(i * 37 + 11);
+        FilterRecord record{};
+        record.imageMode = c.mode;
+        record.planes = int16(c.planes);
+        record.filterRect = Rect{10, 20, int16(10 + height), int16(20 + width)};  // top, left, bottom, right
+        record.inRowBytes = record.outRowBytes = rowBytes;
+        record.advanceState = &DumpHost::advance;
+        record.inRect = Rect{1, 2, 3, 4};
+        DumpHost::record = &record;
+        DumpHost::calls = 0;
+        dumpInputImage(&record);
+        EXPECT_EQ(DumpHost::askedIn.right, record.filterRect.right);
+        EXPECT_EQ(DumpHost::askedOut.right, 0);
+        EXPECT_EQ(DumpHost::hiPlane, c.planes - 1);
+        // The record is given back as it was.
+        EXPECT_EQ(record.inRect.right, 4);
+        EXPECT_EQ(record.inData, nullptr);
+        dumpOutputImage(&record);
+        EXPECT_EQ(DumpHost::calls, 2);
+        EXPECT_EQ(DumpHost::askedOut.bottom, record.filterRect.bottom);
+        EXPECT_EQ(record.outData, nullptr);
+
+        const std::set<std::string> names = listing(dumpFolderPath());
+        ASSERT_EQ(names.size(), 2u);
+        const std::string in = *names.begin(), out = *names.rbegin();
+        ASSERT_EQ(in.substr(in.size() - 8), "-in.tiff");
+        ASSERT_EQ(out.substr(out.size() - 9), "-out.tiff");
+        EXPECT_EQ(in.substr(0, in.size() - 8), out.substr(0, out.size() - 9));  // one time stamp
+
+        for (const std::string& name : names) {
+            TIFF* tif = TIFFOpen((dumpFolderPath() + "/" + name).c_str(), "r");
+            ASSERT_NE(tif, nullptr) << name;
+            std::uint32_t w = 0, h = 0;
+            std::uint16_t spp = 0, bps = 0, photometric = 0, compression = 0;
+            TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+            TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+            TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &spp);
+            TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bps);
+            TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+            TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+            EXPECT_EQ(w, std::uint32_t(width));
+            EXPECT_EQ(h, std::uint32_t(height));
+            EXPECT_EQ(spp, c.planes);
+            EXPECT_EQ(bps, c.bits);
+            EXPECT_EQ(photometric, c.photometric);
+            EXPECT_EQ(compression, COMPRESSION_LZW);
+            const size_t packed = size_t(width) * c.planes * c.bits / 8;
+            ASSERT_EQ(size_t(TIFFScanlineSize(tif)), packed);
+            std::vector<std::uint8_t> row(packed);
+            for (int y = 0; y < height; ++y) {
+                ASSERT_EQ(TIFFReadScanline(tif, row.data(), std::uint32_t(y), 0), 1);
+                std::vector<std::uint8_t> expected(DumpHost::pixels.begin() + y * rowBytes,
+                                                   DumpHost::pixels.begin() + y * rowBytes + packed);
+                EXPECT_EQ(row, expected) << name << " row " << y;
+            }
+            TIFFClose(tif);
+        }
+    }
 }
 
 TEST(PluginChannelMode, DecidedByTheHostsOffer)

@@ -1,9 +1,7 @@
-// Puts the layers, channels and history panels into a window in place of placeholder widgets
-// and binds them to a workspace; and unbinds them again.
+// Binds the layers, channels and history panels of a window to a workspace, and unbinds them.
 #pragma once
 
 class QObject;
-class QWidget;
 
 namespace Nemro::Document {
 class WorkSpace;
@@ -11,13 +9,17 @@ class WorkSpace;
 
 namespace Nemro::GUI {
 
-// Each placeholder is replaced in its layout by the panel (the pointer then names the panel),
-// the panel takes the placeholder's object name, is bound to `workspace` and follows the
-// icon-size signal `SetComponentIconSize(int)` of `window` when it has one. The layers panel
-// runs in simple mode and the history panel offers no New Document command.
-void InstallDocumentPanels(QWidget*& layers, QWidget*& channels, QWidget*& history,
+class ChannelsComponent;
+class HistoryComponent;
+class LayersComponent;
+
+// Each panel (null ones are skipped) is bound to `workspace` and follows the icon-size signal
+// `SetComponentIconSize(int)` of `window` when it has one; the widgets between a panel and the
+// rollup box holding it keep room for the panel. The layers panel runs in simple mode and the
+// history panel offers no New Document command.
+void InstallDocumentPanels(LayersComponent* layers, ChannelsComponent* channels, HistoryComponent* history,
                            Document::WorkSpace* workspace, QObject* window);
-// Unbinds the panels (null pointers and other widgets are skipped).
-void DisconnectDocumentPanels(QWidget* layers, QWidget* channels, QWidget* history);
+// Unbinds the panels (null pointers are skipped).
+void DisconnectDocumentPanels(LayersComponent* layers, ChannelsComponent* channels, HistoryComponent* history);
 
 }  // namespace Nemro::GUI

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/combiner/LayerCombinerFilter.h"
@@ -20,6 +21,7 @@
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/PathOptions.h"
 #include "document/scenegraph/SceneGraph.h"
+#include "document/scenegraph/SceneNodes.h"
 #include "support/DenseChannel.h"
 #include "support/Random.h"
 
@@ -226,5 +228,115 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SceneCopiesTest,
                                            Case{{1, 1}, TypeUInt16, false}, Case{{65, 65}, TypeUInt16, true},
                                            Case{{700, 900}, TypeUInt16, true}, Case{{64, 64}, TypeFloat, true},
                                            Case{{63, 63}, TypeFloat, false}, Case{{700, 900}, TypeFloat, true}));
+
+// A raster node over a layer of `size` with opaque pixels and a mask of 255 over `maskRect`,
+// its cache set up for the layer's format and `profile`.
+struct SourceNode {
+    shared_ptr<Layer> layer;
+    Nemro::SmartPtr<Nemro::Document::Detail::cRasterLayerSG> node{new Nemro::Document::Detail::cRasterLayerSG};
+    const SizeT<int> size;
+    const PixelFormat format{ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt8};
+
+    SourceNode(SizeT<int> sz, const RectT<int>& maskRect, const ProfilePtr& profile) : size(sz)
+    {
+        auto* l = new RasterLayer;
+        PixelPlane::shared_ptr_t plane(new PixelPlane(ChannelSet::standardChannels(ColorSpaceRGB, true), TypeUInt8, size));
+        Random rng(5);
+        for (Channel ch : ChannelSet::standardChannels(ColorSpaceRGB, false))
+            randomize(*plane.exclusiveData()->channelReadWrite(ch), rng);
+        const uint8_t opaque = 255;
+        plane.exclusiveData()->channelReadWrite(Alpha)->fillRect(RectT<int>(size), &opaque);
+        l->SetPlane(plane);
+        DataChannel::shared_ptr_t m(new DataChannel(size, TypeUInt8));
+        m.exclusiveData()->fillRect(maskRect, &opaque);
+        l->SetMask(m);
+        layer = shared_ptr<Layer>(l);
+        node->mKind = Nemro::Document::Detail::NodeRaster;
+        node->mLayer = layer.get();
+        node->mInitLayer = layer.get();
+        node->InitCache(format, size, profile, nullptr, 0);
+    }
+    const PixelPlane& plane() const { return *static_cast<const RasterLayer*>(layer.get())->Plane(); }
+    // Both copies brought up to date over `rect` of every channel; what they report.
+    ChannelsDirty sync(const RectT<int>& rect)
+    {
+        ChannelSet all = ChannelSet::standardChannels(ColorSpaceRGB, true);
+        all.addChannel(Mask);
+        node->mDirty.Include(all, rect);
+        ChannelsDirty out;
+        node->SyncSourceMask(out);
+        node->SyncSourceData(plane(), out);
+        return out;
+    }
+};
+
+// Removing the mask empties the mask copy and reports Alpha over the whole cache, once.
+TEST(SceneSourceCopies, RemovingTheMaskEmptiesItsCopyAndReportsAlphaOnce)
+{
+    SourceNode s(SizeT<int>(70, 65), RectT<int>(5, 6, 40, 30), ProfilePtr());
+    s.sync(RectT<int>(s.size));
+    ASSERT_GT(s.node->mSourceMask.levelCount(), 0);
+    EXPECT_EQ(s.node->mSourceMaskBounds, RectT<int>(5, 6, 40, 30));
+
+    s.layer->SetMask(Layer::MaskPtr());
+    ChannelsDirty mask;
+    mask.Include(Mask, RectT<int>(10, 10, 12, 12));
+    s.node->mDirty = mask;
+    ChannelsDirty out;
+    s.node->SyncSourceMask(out);
+    EXPECT_EQ(s.node->mSourceMask.levelCount(), 0);
+    EXPECT_TRUE(s.node->mSourceMaskBounds.isEmpty());
+    EXPECT_FALSE(s.node->mDirty.channels().contains(Mask));
+    EXPECT_EQ(out.channels(), ChannelSet{int(Alpha)});
+    EXPECT_EQ(out[Alpha].BoundsBox(), RectT<int>(s.size));
+    EXPECT_EQ(out[Alpha].area(), int64_t(70) * 65);
+
+    // Once gone, a further mask change reports nothing.
+    s.node->mDirty = mask;
+    ChannelsDirty again;
+    s.node->SyncSourceMask(again);
+    EXPECT_TRUE(again.isEmpty());
+    EXPECT_FALSE(s.node->mDirty.channels().contains(Mask));
+}
+
+// A changed profile alone is set on the data copy, which keeps its pixels and bounds: a later
+// change is copied over its own area only and reports only that area.
+TEST(SceneSourceCopies, AProfileChangeAloneKeepsTheDataCopy)
+{
+    const ProfilePtr srgb = Nemro::CMM::ManagerCMM_Profile()->Get("*sRGB");
+    const ProfilePtr other = Nemro::CMM::ManagerCMM_Profile()->Get("*XYZ");
+    ASSERT_TRUE(srgb);
+    ASSERT_TRUE(other);
+    ASSERT_NE(srgb.get(), other.get());
+    SourceNode s(SizeT<int>(65, 64), RectT<int>(0, 0, 65, 64), srgb);
+    s.sync(RectT<int>(s.size));
+    ASSERT_GT(s.node->mSourceData.levelCount(), 0);
+    const RectT<int> bounds = s.node->mSourceDataBounds;
+    EXPECT_EQ(bounds, RectT<int>(s.size));
+
+    s.node->mCache.setProfile(other);
+    // The layer changes in one small area; the copy is told of that area only.
+    RasterLayer* r = static_cast<RasterLayer*>(s.layer.get());
+    const uint8_t seven = 7;
+    r->rwPlane().exclusiveData()->channelReadWrite(Green)->fillRect(RectT<int>(3, 4, 5, 6), &seven);
+    ChannelsDirty change;
+    change.Include(Green, RectT<int>(3, 4, 5, 6));
+    s.node->mDirty = change;
+    ChannelsDirty out;
+    s.node->SyncSourceData(s.plane(), out);
+    EXPECT_EQ(s.node->mSourceData.profile().get(), other.get());
+    EXPECT_EQ(s.node->mSourceDataBounds, bounds);
+    EXPECT_EQ(out.channels(), ChannelSet{int(Green)});
+    EXPECT_EQ(out[Green].BoundsBox(), RectT<int>(3, 4, 5, 6));
+    EXPECT_TRUE(s.node->mDirty.isEmpty());
+    // The copy still holds the layer's pixels everywhere (a new copy would be empty outside the
+    // changed area).
+    const PixelPlane& copy = s.node->mSourceData.level(0).plane;
+    for (Channel ch : ChannelSet::standardChannels(ColorSpaceRGB, true)) {
+        ::testing::AssertionResult same = Nemro::TestSupport::sameSamples(
+            *copy.channelReadOnly(ch), Nemro::TestSupport::DenseChannel::fromChannel(*s.plane().channelReadOnly(ch)));
+        EXPECT_TRUE(same) << "channel " << ch;
+    }
+}
 
 }  // namespace SceneCopiesTestLocal

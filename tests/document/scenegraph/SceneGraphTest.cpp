@@ -590,6 +590,20 @@ TEST(SceneGraphIncremental, OnlyTheEditedTilesBecomeDirty)
 // ---------------------------------------------------------------------------------------------
 // Tree building and the life cycle of validation
 
+// The graph's meta-object answers its class name with the graph and the job context's name
+// with its job-context part (what a caller holding only the QObject casts through; the base is
+// named unqualified in the class declaration for that).
+TEST(SceneGraphTree, MetaCastAnswersTheJobContext)
+{
+    app();
+    cSceneGraph g;
+    QObject* object = &g;
+    EXPECT_EQ(object->qt_metacast("WorkJobContext"), static_cast<void*>(static_cast<WorkJobContext*>(&g)));
+    EXPECT_NE(object->qt_metacast("WorkJobContext"), static_cast<void*>(object));
+    EXPECT_EQ(object->qt_metacast("Nemro::Document::Detail::cSceneGraph"), static_cast<void*>(&g));
+    EXPECT_EQ(object->qt_metacast("DrawItemGPU"), nullptr);
+}
+
 TEST(SceneGraphTree, EmptyDocumentsAndGroupsLeaveNoNodes)
 {
     app();

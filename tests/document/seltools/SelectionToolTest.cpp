@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
+#include <cstdlib>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "ToolWindow.h"
+#include "document/UserCommands.h"
 #include "document/tools/selection/SelectionTools.h"
 #include "gui/ParamRows.h"
 #include "gui/PopupSlider.h"
@@ -601,4 +603,117 @@ TEST(SelectionTools, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheE
         EXPECT_FALSE(tool);
         EXPECT_FALSE(full);
     }
+}
+
+// The rectangle and ellipse geometry of the bounds styles, from the centre and with Shift held
+// (pressed once the drag has begun), as the selected pixels' bounds at zoom 1.
+TEST(SelectionTools, BoundsStylesFromTheCentreAndShiftShapeTheRectangleAndEllipse)
+{
+    struct Case {
+        const char* name;
+        bool ellipse;
+        int style;  // 0 Normal, 1 Fixed ratio, 2 Fixed size
+        int x, y;   // ratio or size
+        bool fromCenter, shift;
+        QPoint from, to;  // image points of the press and the release
+        RectT<int> box;   // bounds of the selected pixels
+    };
+    const Case cases[] = {
+        {"ratio 2:1, wider drag", false, 1, 2, 1, false, false, {10, 10}, {50, 20}, {10, 10, 50, 30}},
+        {"ratio 2:1, taller drag: the larger move sets the width", false, 1, 2, 1, false, false, {10, 10}, {20, 50},
+         {10, 10, 50, 30}},
+        {"ratio 2:1 up and left", false, 1, 2, 1, false, false, {60, 60}, {20, 50}, {20, 40, 60, 60}},
+        {"fixed size follows the pointer", false, 2, 20, 30, false, false, {10, 10}, {40, 50}, {40, 50, 60, 80}},
+        {"fixed size 64 x 65 from the centre", false, 2, 64, 65, true, false, {5, 5}, {70, 60}, {38, 28, 102, 93}},
+        {"from the centre", false, 0, 1, 1, true, false, {50, 50}, {60, 45}, {40, 45, 60, 55}},
+        {"from the centre with ratio 2:1", false, 1, 2, 1, true, false, {50, 50}, {58, 70}, {30, 40, 70, 60}},
+        {"Shift gives a square", false, 0, 1, 1, false, true, {10, 10}, {50, 30}, {10, 10, 50, 50}},
+        {"Shift overrides a ratio", false, 1, 3, 1, false, true, {10, 10}, {30, 50}, {10, 10, 50, 50}},
+        {"Shift from the centre", false, 0, 1, 1, true, true, {60, 50}, {70, 70}, {40, 30, 80, 70}},
+        {"Shift gives a circle", true, 0, 1, 1, false, true, {10, 10}, {50, 30}, {10, 10, 50, 50}},
+    };
+    // One window for all cases: each starts without a selection, so that its press draws.
+    ToolWindow f(gradientImage(130, 100));
+    FakeClock clock;
+    SmartPtr<ShapeSelectionTool> rectangle(new RectangleSelectionTool), ellipse(new EllipseSelectionTool);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Doc::UserCommands::DeleteSelection(f.ws.get(), f.ws->ActiveSelection());
+        // The scene brought up to date before the drag, so that no validation of it is running
+        // when the shape's job ends.
+        f.ws->SG_SelectionPyramid();
+        const SmartPtr<ShapeSelectionTool>& tool = c.ellipse ? ellipse : rectangle;
+        if (f.ws->CurrentTool().get() != tool.get()) f.ws->SetTool(SmartPtr<Doc::WorkSpaceTool>(tool.get()));
+        tool->SetGuardClock(clock.fn());
+        QWidget* panel = tool->MakePropertyUI();
+        ASSERT_NE(panel, nullptr);
+        panel->findChild<QCheckBox*>(QStringLiteral("chFromCenter"))->setChecked(c.fromCenter);
+        auto* style = panel->findChild<QComboBox*>(QStringLiteral("cbBoundsStyle"));
+        style->setCurrentIndex(style->findData(c.style));
+        if (c.style != 0) {
+            // Typed into the spin boxes, as a user does.
+            for (auto [row, value] : {std::pair{"ui_vFixedWidth", c.x}, {"ui_vFixedHeight", c.y}}) {
+                QSpinBox* box = panel->findChild<NemroParam*>(QString::fromLatin1(row))->spinBox();
+                QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(box, QString::number(value));
+                QTest::keyClick(box, Qt::Key_Return);
+                ASSERT_EQ(box->value(), value) << row;
+            }
+        }
+        const QPoint a = f.view(c.from.x(), c.from.y()), b = f.view(c.to.x(), c.to.y());
+        f.press(a);
+        f.move((a + b) / 2);
+        Qt::KeyboardModifiers mods;
+        if (c.shift) {
+            f.key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+            mods = Qt::ShiftModifier;
+        }
+        f.move(b, mods);
+        f.release(b, mods);
+        if (c.shift) f.key(QEvent::KeyRelease, Qt::Key_Shift);
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        if (c.ellipse) {
+            // The circle touches its box at the middle of each side and leaves the corners out.
+            RectT<int> any;
+            for (int y = 0; y < 100; ++y)
+                for (int x = 0; x < 130; ++x)
+                    if (f.selectionAt(x, y) > 0) any |= RectT<int>(x, y, x + 1, y + 1);
+            EXPECT_LE(std::abs(any.left - c.box.left), 1);
+            EXPECT_LE(std::abs(any.top - c.box.top), 1);
+            EXPECT_LE(std::abs(any.right - c.box.right), 1);
+            EXPECT_LE(std::abs(any.bottom - c.box.bottom), 1);
+            EXPECT_EQ(f.selectionAt(c.box.left + 1, c.box.top + 1), 0);
+            EXPECT_EQ(f.selectionAt((c.box.left + c.box.right) / 2, (c.box.top + c.box.bottom) / 2), 255);
+        } else {
+            EXPECT_EQ(selectedBox(f, 130, 100), c.box);
+        }
+    }
+}
+
+// With Shift held each polygon point is locked to the axis of the longer move from the last one.
+TEST(SelectionTools, ShiftLocksThePolygonsEdgesToAnAxis)
+{
+    ToolWindow f(gradientImage(100, 100));
+    auto tool = makeTool<PolylinesSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    auto click = [&](QPoint p, Qt::KeyboardModifiers m) {
+        f.press(p, m);
+        f.release(p, m);
+    };
+    click(f.view(10, 10), Qt::NoModifier);
+    f.key(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier);
+    click(f.view(60, 17), Qt::ShiftModifier);  // mostly right: keeps y 10
+    click(f.view(53, 70), Qt::ShiftModifier);  // mostly down: keeps x 60
+    click(f.view(30, 70), Qt::ShiftModifier);  // |dx| 30 > |dy| 0: keeps y 70
+    click(f.view(36, 42), Qt::ShiftModifier);  // |dx| 6 <= |dy| 28: keeps x 30
+    f.key(QEvent::KeyRelease, Qt::Key_Shift);
+    click(f.view(20, 30), Qt::NoModifier);     // without Shift the point stays where it is
+    const std::vector<PointT<double>> expected = {{10, 10}, {60, 10}, {60, 70}, {30, 70}, {30, 42}, {20, 30}};
+    ASSERT_EQ(tool->Points().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_DOUBLE_EQ(tool->Points()[i].x, expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(tool->Points()[i].y, expected[i].y) << i;
+    }
+    f.key(QEvent::KeyRelease, Qt::Key_Escape);
 }

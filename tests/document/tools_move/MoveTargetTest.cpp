@@ -78,6 +78,72 @@ TEST(MoveTarget, RefusalsAndTargetsAsATable)
     }
 }
 
+// Moving a mask: the mask flag of the active layers (set also by the Mask working channel) asks
+// for it; a linked mask of a move-locked layer and a linked group mask over a locked child
+// refuse (quietly under auto-select); an unlinked mask moves alone whatever its layer's lock.
+TEST(MoveTarget, MaskTargetsAndRefusalsAsATable)
+{
+    enum Holder { LayerMask, GroupMask };
+    struct Case {
+        const char* name;
+        Holder holder;
+        bool linked;
+        bool lockLayer;       // move lock on the raster layer (the group's child when there is a group)
+        bool maskFlag;        // the active layers' mask flag; otherwise the Mask working channel
+        bool autoSelect;
+        int target;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"linked mask of a move-locked layer", LayerMask, true, true, true, false, MoveTool::TargetNone,
+         "Layer mask move locked"},
+        {"linked mask of a move-locked layer, auto-select", LayerMask, true, true, true, true, MoveTool::TargetLayer,
+         ""},
+        {"unlinked mask of a move-locked layer moves alone", LayerMask, false, true, true, false,
+         MoveTool::TargetLayerMask, ""},
+        {"linked mask with the flag moves alone", LayerMask, true, false, true, false, MoveTool::TargetLayerMask, ""},
+        // The workspace sets the mask flag with the Mask working channel.
+        {"linked mask through the working channel", LayerMask, true, false, false, false, MoveTool::TargetLayerMask,
+         ""},
+        {"linked group mask over a locked child", GroupMask, true, true, true, false, MoveTool::TargetNone,
+         "Group contains locked layer"},
+        {"unlinked group mask over a locked child", GroupMask, false, true, true, false, MoveTool::TargetLayerMask,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayerLocks locks = c.lockLayer ? LayerLocks(LockPosition) : LayerLocks();
+        std::vector<LayerSpec> layers;
+        if (c.holder == GroupMask)
+            layers = {{0, true}, {1, false, kLayer, {}, 2, false, locks}};
+        else
+            layers = {{0, false, kLayer, {}, 1, false, locks}};
+        Fixture f({100, 100}, layers);
+        {
+            f.ws().BeginTransaction("mask", QString(), BM_Command);
+            auto* mask = new DS::DataChannel(SizeT<int>(100, 100), DS::TypeUInt8);
+            const uint8_t full = 255;
+            mask->fillRect(RectT<int>(10, 10, 60, 60), &full);
+            f.ws().SetLayerMask(1, Layer::MaskPtr(mask), PointT<int>(0, 0), c.maskFlag);
+            f.ws().SetLayerMaskLinked(1, c.linked);
+            f.ws().Commit();
+            ASSERT_EQ(f.layer(1)->IsMaskLinked(), c.linked);
+        }
+        ActiveLayers a;
+        a.layers = {1};
+        a.maskSelected = c.maskFlag ? 1 : 0;
+        f.ws().SetActiveLayers(a);
+        if (!c.maskFlag) {
+            f.ws().SetWorkingChannels(DS::ChannelSet{int(DS::Mask)});
+            ASSERT_TRUE(f.ws().WorkingChannels().contains(DS::Mask));
+        }
+        auto tool = makeTool(c.autoSelect);
+        f.setTool(tool);
+        EXPECT_EQ(tool->Target(), c.target);
+        EXPECT_EQ(tool->RefusalMessage(), QString::fromLatin1(c.message));
+    }
+}
+
 TEST(MoveTarget, SelectionChannelMovesTheSelectionUnlessLocked)
 {
     for (bool autoSelect : {false, true}) {
