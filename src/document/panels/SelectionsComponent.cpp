@@ -523,7 +523,8 @@ bool SelectionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
             status = trSel("HINT_SelectionThumbnail");
         } else if (m_hoverPart == kPartLock) {
             tip = trSel((h->lockFlags & 1u) ? "Locked" : "Unlocked");
-            status = trSel((h->lockFlags & 1u) ? "HINT_Locked" : "HINT_Unlocked");
+            status = trSel((h->lockFlags & 1u) ? QT_TRANSLATE_NOOP("SelectionsComponent", "HINT_Locked")
+                                                : QT_TRANSLATE_NOOP("SelectionsComponent", "HINT_Unlocked"));
         }
         list->setToolTip(tip);
         list->setStatusTip(status);
