@@ -4,12 +4,15 @@
 
 #include "ToolWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -113,7 +116,7 @@ void chooseFromMenu(QToolButton* button, QAction* item)
 
 // Every tool of the window chosen in turn, as the user does (its button, or its entry in the
 // button's menu); the window's texts with each tool's option bar.
-Shown visitEveryTool(ToolWindow& f)
+Shown visitEveryTool(ToolWindow& f, const std::function<void(const QString&)>& withTool = {})
 {
     Shown shown;
     Nemro::GuiTool::ToolPalette* p = f.palette();
@@ -137,6 +140,7 @@ Shown visitEveryTool(ToolWindow& f)
             }
             QApplication::processEvents();
             shown.add(visibleTexts(f.window.get()), action->text());
+            if (withTool) withTool(action->text());
         }
     }
     return shown;
@@ -175,6 +179,51 @@ TEST(WindowTexts, NoEnglishTextIsLeftAfterASwitchToAnyLanguage)
                           << "\" (with " << translated.places.at(slot).toStdString() << ") stays \""
                           << text.left(120).toStdString() << "\"";
         }
+    }
+}
+
+// A window narrower than the longest tool bars (the first window on a small screen, or one the
+// user narrowed), in English and in Russian, whose bars are the longest: with every tool the
+// buttons at the bar's right end are whole in the window and the texts of the tool's entry are
+// not cut short.
+TEST(WindowTexts, EveryToolsBarKeepsItsTextsAndTheButtonsAtItsEndInANarrowWindow)
+{
+    TableWindow f;
+    f.open();
+    for (QWidget* w : f.window->findChildren<QWidget*>())
+        if (w->inherits("Nemro::GPU::FastViewport")) w->hide();
+    const Ui_PluginUIClass& form = f.window->form();
+    int shot = 0;
+    for (const char* language : {"en", "ru"}) {
+        f.app.app->switchLanguage(QLatin1String(language));
+        f.window->resize(760, 600);
+        QApplication::processEvents();
+        visitEveryTool(f, [&](const QString& tool) {
+            for (QToolButton* b : {form.btnOK, form.btnInfo, form.btnHelp, form.btnOption}) {
+                if (!b->isVisible()) continue;
+                const QRect r(b->mapTo(f.window.get(), QPoint(0, 0)), b->size());
+                EXPECT_TRUE(f.window->rect().contains(r))
+                    << language << ", " << tool.toStdString() << ": " << b->objectName().toStdString() << " at "
+                    << r.x() << "+" << r.width() << " of " << f.window->width();
+            }
+            if (const char* shots = std::getenv("LANGUAGE_TEST_SHOTS"))
+                form.serviceTopPanel->grab().save(QStringLiteral("%1/bar-%2-%3.png")
+                                                      .arg(QString::fromLocal8Bit(shots), QLatin1String(language))
+                                                      .arg(++shot));
+            QWidget* entry = f.window->topToolEntry();
+            if (!entry) return;
+            for (QWidget* w : entry->findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                QString text;
+                if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !Qt::mightBeRichText(l->text()))
+                    text = l->text();
+                else if (auto* c = qobject_cast<QCheckBox*>(w))
+                    text = c->text();
+                if (!text.isEmpty())
+                    EXPECT_GE(w->width(), w->sizeHint().width())
+                        << language << ", " << tool.toStdString() << ": \"" << text.toStdString() << "\" cut short";
+            }
+        });
     }
 }
 
