@@ -6,7 +6,7 @@
 //     --about            call About only
 //     --channel-ports    also offer the channel ports and the document description
 //     --no-advance-state offer no advanceState (a filter then needs the channel ports)
-//     --title TEXT       the document title returned by the title property
+//     --title TEXT       the document title returned by the title property (none without it)
 //     --no-parameters    skip the Parameters selector (as a host does when repeating a filter)
 //     --runs N           run the filter N times on the image (each run prints its result)
 //     --kill-child-at N  test hook: kill the host's child processes at the N-th pixel request
@@ -137,7 +137,8 @@ HandleProcs handleProcs = {1, 8, &newHandle, &disposeHandle, &handleSize, &setHa
 
 struct Host {
     HostImage image;
-    std::string title = "Untitled";
+    // Empty: the document has no title (the editor names it in its own language).
+    std::string title;
     FilterRecord record{};
     // The buffers handed out by advanceState and what the output buffer covers.
     std::vector<std::uint8_t> in, out, mask;
@@ -384,7 +385,7 @@ OSErr getProperty(PIType signature, PIType key, int32, std::intptr_t* simple, Ha
     if (signature != kPhotoshopSignature)
         return paramErr;
     if (key == propTitle) {
-        if (!complex)
+        if (!complex || host->title.empty())
             return paramErr;
         Handle t = newHandle(static_cast<int32>(host->title.size()));
         std::memcpy(t->bytes.data(), host->title.data(), host->title.size());
@@ -844,7 +845,7 @@ void usage()
 int main(int argc, char** argv)
 {
     bool about = false, channelPorts = false, withAdvanceState = true, withParameters = true, timing = false;
-    std::string title = "Untitled";
+    std::string title;
     int runs = 1, holdOutput = 0;
     double progressEvery = 1.0;
     std::vector<std::string> positional;

@@ -356,6 +356,15 @@ def panel_icons(t, disabled):
                        ("stroke_dash_dot", "4,1.5,1.5,1.5"), ("stroke_dash_dot_dot", "4,1.5,1.5,1.5,1.5,1.5")):
         attr = ' stroke-dasharray="%s"' % dash if dash else ""
         icons[name] = svg('<line x1="1" y1="10" x2="19" y2="10" stroke="%s" stroke-width="1.5"%s/>' % (c, attr))
+    # The transform panel's two switches: the offset measured from the pivot (a cross-hair on a
+    # dashed frame) and the kept aspect ratio (a chain link).
+    icons["XForm/relative_point"] = svg(
+        '<rect x="3.5" y="3.5" width="13" height="13" fill="none" stroke="%s" stroke-dasharray="2,1.5"/>' % c
+        + '<circle cx="10" cy="10" r="2.5" fill="none" stroke="%s" stroke-width="1.3"/>' % red
+        + '<path d="M10,5 V7.5 M10,12.5 V15 M5,10 H7.5 M12.5,10 H15" stroke="%s" stroke-width="1.3"/>' % red)
+    icons["XForm/aspect_ratio"] = svg(
+        '<rect x="2.5" y="7" width="8" height="6" rx="3" fill="none" stroke="%s" stroke-width="1.6"/>' % c
+        + '<rect x="9.5" y="7" width="8" height="6" rx="3" fill="none" stroke="%s" stroke-width="1.6"/>' % c)
     return icons
 
 

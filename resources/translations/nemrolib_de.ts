@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>Helligkeit</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rottöne</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gelbtöne</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Grüntöne</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyantöne</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blautöne</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentatöne</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -261,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Füllmethode</translation>
+        <translation>Modus</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>
@@ -922,6 +950,61 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Schnittmenge&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In diesem Modus bleibt nur die Schnittmenge der Auswahlen erhalten.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Tiefen</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Mitteltöne</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Lichter</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Bereich:</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Sättigung erhöhen</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Sättigung verringern</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>Modus:</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie stark der Pinsel das Bild mit einem Strich aufhellt.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie stark der Pinsel das Bild mit einem Strich abdunkelt.</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Stärke&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Wie stark der Pinsel die Sättigung mit einem Strich ändert.</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Tonwerte, die der Pinsel aufhellt: Tiefen, Mitteltöne oder Lichter.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Tonwerte, die der Pinsel abdunkelt: Tiefen, Mitteltöne oder Lichter.</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1755,38 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>Apply the transformation?</source>
         <translation>Transformation anwenden?</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manuell</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>Nach Transparenz zuschneiden</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>Nach Auswahl zuschneiden</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>Farbe links oben</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>Farbe rechts unten</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Eigene Vorgabe löschen</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Eigene Vorgabe speichern</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Speichern der eigenen Vorgabe abbrechen</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2417,6 +2532,54 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Lock All</source>
         <translation>Alles sperren</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>Sichtbarkeit der Ebene</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>Ebenenmaske mit Ebene verbunden</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1: Parameter</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>Ebenenminiatur</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>Miniatur der Ebenenmaske</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>Ebenenname</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sichtbarkeit der Ebene&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Blenden Sie die Ebene mit dem Sichtbarkeitssymbol ein oder aus.</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Maskenverbindung&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Solange die Verbindung angezeigt wird, bewegt sich die Maske mit der Ebene. Klicken Sie darauf, um die Verbindung zu lösen oder herzustellen.</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1: Parameter&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf die Schaltfläche, um die Parameter der Ebene zu ändern.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ebenenminiatur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Inhalt der Ebene. Klicken Sie darauf, um die Pixel der Ebene zu bearbeiten.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatur der Ebenenmaske&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Maske der Ebene. Klicken Sie darauf, um die Maske zu bearbeiten; mit Umschalt-Klick schalten Sie sie aus oder ein.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ebenenname&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Doppelklicken Sie auf den Namen, um die Ebene umzubenennen.</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3437,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Auswahlminiatur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die gespeicherte Auswahl. Klicken Sie darauf, um sie zur aktuellen Auswahl zu machen.</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Gesperrt&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Auswahl ist gesperrt und kann nicht geändert werden.</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nicht gesperrt&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Auswahl ist nicht gesperrt. Klicken Sie auf das Schloss, um sie vor Änderungen zu schützen.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3306,8 +3477,8 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Drehen </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3343,6 +3514,50 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Swatches Files</source>
         <translation>Farbfelddateien</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie mit der linken Maustaste auf das große Feld, um eine Farbe im Standarddialog zu wählen, wählen Sie eine Farbe aus der Farbpalette oder nehmen Sie mit der Pipette eine Farbe aus dem Bild auf.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Eigene Farbfelder&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Hier bewahren Sie eigene Farben auf. Doppelklicken Sie auf ein leeres Feld, um im Farbdialog eine Farbe zu wählen. Zum Entfernen klicken Sie mit der rechten Maustaste auf die Farbe.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbfeld hinzufügen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fügt die aktuelle Farbe zur Farbfeldsammlung hinzu.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbfeld löschen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Löscht die Farbe aus der Farbfeldsammlung. Sie können sie auch in den Papierkorb ziehen.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aus Datei laden&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Lädt eine gespeicherte Farbfeldsammlung (Dateien mit der Endung .swatches).</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;In Datei speichern&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Öffnet einen Dialog, in dem Sie die Farbfelder für später speichern können.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Standard wiederherstellen&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Setzt die Farbfeldsammlung auf die ursprünglichen Farben zurück.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbfelder&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Das Bedienfeld enthält häufig verwendete Farben. Ein Linksklick auf ein Farbfeld macht es zur Hauptfarbe. Ein Rechtsklick öffnet die Einstellungen des Bedienfelds, die den Schaltflächen unten im Bedienfeld entsprechen.</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Aus Datei laden</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>In Datei speichern</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>Standard wiederherstellen</translation>
     </message>
 </context>
 <context>
@@ -4005,6 +4220,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>Free Transform</source>
         <translation>Frei transformieren</translation>
     </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(KK-Modus) Velanthe-Pinsel</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Unbenannt</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4077,6 +4300,29 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändern Sie die Farbe: Ziehen Sie die Regler oder geben Sie Zahlenwerte in die Felder ein. Verfügbare Farbmodelle: Graustufen, RGB, CMYK und Lab. Mit einem Rechtsklick wählen Sie das Farbmodell.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbkomponenten&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ändern Sie die Komponenten der gewählten Farbe: Ziehen Sie die Regler oder geben Sie Zahlenwerte in die Felder ein. Verfügbare Farbmodelle: Graustufen, RGB, CMYK und Lab. Mit einem Rechtsklick wählen Sie das Farbmodell.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Eigene Farben&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;In den leeren Feldern speichern Sie häufig verwendete Farben. Zum Hinzufügen klicken Sie mit der linken Maustaste auf ein Feld und wählen im Farbdialog eine Farbe. Zum Entfernen klicken Sie mit der rechten Maustaste auf das Feld.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Farbpalette&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie auf den Spektralbalken, um eine Farbe zu wählen.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie mit der linken Maustaste auf das große Feld, um eine Farbe im Standarddialog zu wählen, wählen Sie eine Farbe aus der Farbpalette oder nehmen Sie mit der Pipette eine Farbe aus dem Bild auf.</translation>
     </message>
 </context>
 </TS>

@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>Lightness</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>Master</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Reds</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Yellows</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Greens</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blues</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -224,7 +252,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Blend Mode</translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>Strength Fade, steps</source>
@@ -923,6 +951,61 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <comment>Common</comment>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Fill Fade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The number of steps over which the stroke&apos;s fill fades out; 0 means no fading.</translation>
     </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Shadows</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Midtones</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Highlights</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Range:</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Saturate</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Desaturate</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>Mode:</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much the brush lightens the image in one stroke.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much the brush darkens the image in one stroke.</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Strength&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;How much the brush changes the saturation in one stroke.</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Range&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tones the brush lightens: the shadows, the midtones or the highlights.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Range&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tones the brush darkens: the shadows, the midtones or the highlights.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -1172,7 +1255,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Channel Draw Mode</source>
-        <translation>Alpha Channel's View Mode</translation>
+        <translation>Alpha Channel&apos;s View Mode</translation>
     </message>
     <message>
         <source>HINT_ChannelDrawMode</source>
@@ -1671,6 +1754,38 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Apply the transformation?</source>
         <translation>Apply the transformation?</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>Trim Alpha</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>Trim Selection</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>Top Left Color</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>Right Bottom Color</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Delete custom preset</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Save custom preset</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancel saving the custom preset</translation>
     </message>
 </context>
 <context>
@@ -2417,6 +2532,54 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Lock All</source>
         <translation>Lock All</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>Layer Visibility</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>Layer Mask Linked to Layer</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1 Parameters</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>Layer Thumbnail</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>Layer Mask Thumbnail</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>Layer Name</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Layer Visibility&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use the visibility indicator to hide or show the layer.</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Layer Mask Link&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;While the link is shown, the mask moves together with the layer. Click on it to unlink or link them.</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1 Parameters&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the button to change the parameters of the layer.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Layer Thumbnail&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The contents of the layer. Click on it to edit the layer&apos;s pixels.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Layer Mask Thumbnail&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The layer&apos;s mask. Click on it to edit the mask, Shift-click to switch it off or on.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Layer Name&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Double-click on the name to rename the layer.</translation>
     </message>
 </context>
 <context>
@@ -3285,6 +3448,14 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selection Thumbnail&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The saved selection. Click on it to make it the current selection.</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Locked&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The selection is locked and cannot be changed.</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Unlocked&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nothing of the layer is locked. Click on the lock to choose what to protect.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3317,8 +3488,8 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Rotate </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3354,6 +3525,50 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Swatches Files</source>
         <translation>Swatches Files</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the standard dialog with a left-click on the large square, or select a color from the color palette or use the Eyedropper tool to choose a color from the image.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Custom Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The empty squares are used to store frequently used colors. To add a color, left-click on a square and choose a color from the standard color selection dialog. To  remove a color, right-click on the square.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Add Swatch&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Add the current color to the collection of swatches.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Delete Swatch&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Delete the color from the swatch collection. You can also drag it into the basket.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Load From File&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button loads a saved collection of swatches (files ending in .swatches).</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Save Into File&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The  button  opens a dialog where swatches can be saved to be used in the future.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Reset Defaults&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The button resets the collection of swatches to their original settings.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Swatches&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The palette contains a collection of frequently used colors. Select a color from the collection by left-clicking it, and it will be set as the main color. Right-click to access the palettes settings, which duplicate the functions of the buttons at the bottom of the palette.</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Load From File</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>Save Into File</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>Reset Defaults</translation>
     </message>
 </context>
 <context>
@@ -4020,6 +4235,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>Free Transform</source>
         <translation>Free Transform</translation>
     </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Untitled</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4092,6 +4311,29 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Close</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Change the color. You can move the sliders or enter numerical values into the fields. The available color models - Grayscale, RGB, CMYK and Lab. Right-click to choose the color model.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Components&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Change the components of the selected color. You can move the sliders or enter numerical values into the fields. The available color models - Grayscale, RGB, CMYK and Lab. Right-click to choose the color model.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Custom Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The empty squares are used to store frequently used colors. To add a color, left-click on a square and choose a color from the standard color selection dialog. To  remove a color, right-click on the square.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color Palette&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;To choose a color  click with the cursor on the spectral bar.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the standard dialog with a left-click on the large square, or select a color from the color palette or use the Eyedropper tool to choose a color from the image.</translation>
     </message>
 </context>
 </TS>

@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>Luminosidad</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>Todos</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rojos</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Amarillos</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdes</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cianes</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Azules</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -261,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Modo de fusión</translation>
+        <translation>Modo</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>
@@ -922,6 +950,61 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intersecar&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Este modo conserva solo la zona común de las selecciones.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Medios tonos</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Iluminaciones</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Rango:</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Saturar</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Desaturar</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidad&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cuánto aclara el pincel la imagen en una pasada.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidad&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cuánto oscurece el pincel la imagen en una pasada.</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidad&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cuánto cambia el pincel la saturación en una pasada.</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rango&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Los tonos que aclara el pincel: sombras, medios tonos o iluminaciones.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rango&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Los tonos que oscurece el pincel: sombras, medios tonos o iluminaciones.</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1755,38 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>Apply the transformation?</source>
         <translation>¿Aplicar la transformación?</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>Recortar por alfa</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>Recortar por selección</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>Color superior izquierdo</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>Color inferior derecho</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Eliminar el ajuste preestablecido personalizado</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Guardar el ajuste preestablecido personalizado</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar el guardado del ajuste preestablecido personalizado</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2417,6 +2532,54 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Lock All</source>
         <translation>Bloquear todo</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>Visibilidad de la capa</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>Máscara de capa vinculada a la capa</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1: parámetros</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>Miniatura de la capa</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>Miniatura de la máscara de capa</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>Nombre de la capa</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Visibilidad de la capa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use el indicador de visibilidad para ocultar o mostrar la capa.</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vínculo de la máscara&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Mientras se muestra el vínculo, la máscara se mueve junto con la capa. Haga clic en él para desvincularlas o vincularlas.</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1: parámetros&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic en el botón para cambiar los parámetros de la capa.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura de la capa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El contenido de la capa. Haga clic en ella para editar los píxeles de la capa.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura de la máscara de capa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La máscara de la capa. Haga clic en ella para editar la máscara; con Mayús-clic la desactiva o activa.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nombre de la capa&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga doble clic en el nombre para cambiar el nombre de la capa.</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3437,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura de la selección&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selección guardada. Haga clic en ella para convertirla en la selección actual.</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bloqueada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selección está bloqueada y no se puede cambiar.</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desbloqueada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selección no está bloqueada. Haga clic en el candado para protegerla de los cambios.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3306,8 +3477,8 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Girar </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3343,6 +3514,50 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Swatches Files</source>
         <translation>Archivos de muestras</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic con el botón izquierdo en el cuadro grande para elegir un color en el cuadro de diálogo estándar, elija un color de la paleta o tome un color de la imagen con la herramienta Cuentagotas.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Muestras personalizadas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarde aquí sus propios colores. Haga doble clic en un cuadro vacío para elegir un color en el cuadro de diálogo de color. Para quitar un color, haga clic en él con el botón derecho.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Añadir muestra&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Añade el color actual a la colección de muestras.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Eliminar muestra&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elimina el color de la colección de muestras. También puede arrastrarlo a la papelera.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cargar desde archivo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Carga una colección de muestras guardada (archivos con la extensión .swatches).</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Guardar en archivo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abre un cuadro de diálogo para guardar las muestras y usarlas más adelante.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Restaurar valores predeterminados&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Restablece los colores originales de la colección de muestras.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Muestras&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La paleta contiene una colección de colores de uso frecuente. Haga clic con el botón izquierdo en un color de la colección para convertirlo en el color principal. Haga clic con el botón derecho para abrir los ajustes de la paleta, que repiten las funciones de los botones de su parte inferior.</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Cargar desde archivo</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>Guardar en archivo</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>Restaurar valores predeterminados</translation>
     </message>
 </context>
 <context>
@@ -3607,7 +3822,7 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     </message>
     <message>
         <source>Velanthe Brush</source>
-        <translation>Velanthe Brush</translation>
+        <translation>Pincel Velanthe</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
@@ -4005,6 +4220,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>Free Transform</source>
         <translation>Transformación libre</translation>
     </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(modo CA) Pincel Velanthe</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sin título</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4077,6 +4300,29 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Close</source>
         <translation>Cerrar</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambie el color: mueva los reguladores o introduzca valores numéricos en los campos. Modelos de color disponibles: Escala de grises, RGB, CMYK y Lab. Haga clic con el botón derecho para elegir el modelo de color.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Componentes de color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cambie los componentes del color seleccionado: mueva los reguladores o introduzca valores numéricos en los campos. Modelos de color disponibles: Escala de grises, RGB, CMYK y Lab. Haga clic con el botón derecho para elegir el modelo de color.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colores personalizados&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Los cuadros vacíos guardan los colores de uso frecuente. Para añadir un color, haga clic con el botón izquierdo en un cuadro y elija un color en el cuadro de diálogo estándar. Para quitar un color, haga clic con el botón derecho en su cuadro.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Paleta de colores&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Para elegir un color, haga clic en la barra del espectro.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic con el botón izquierdo en el cuadro grande para elegir un color en el cuadro de diálogo estándar, elija un color de la paleta o tome un color de la imagen con la herramienta Cuentagotas.</translation>
     </message>
 </context>
 </TS>

@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>Luminosité</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>Global</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rouges</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Jaunes</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verts</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cyans</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Bleus</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -261,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Mode de fusion</translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>
@@ -922,6 +950,61 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intersection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ce mode ne conserve que la zone commune des sélections.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Tons foncés</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Tons moyens</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Tons clairs</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Plage :</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Saturer</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Désaturer</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>Mode :</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Force&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Intensité de l&apos;éclaircissement produit par un seul coup de pinceau.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Force&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Intensité de l&apos;assombrissement produit par un seul coup de pinceau.</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Force&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Intensité de la modification de la saturation produite par un seul coup de pinceau.</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Plage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les tons éclaircis par le pinceau : tons foncés, tons moyens ou tons clairs.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Plage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les tons assombris par le pinceau : tons foncés, tons moyens ou tons clairs.</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1755,38 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>Apply the transformation?</source>
         <translation>Appliquer la transformation ?</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manuel</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>Rogner selon l&apos;alpha</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>Rogner selon la sélection</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>Couleur en haut à gauche</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>Couleur en bas à droite</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Supprimer le paramètre prédéfini personnalisé</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Enregistrer le paramètre prédéfini personnalisé</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annuler l&apos;enregistrement du paramètre prédéfini personnalisé</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2417,6 +2532,54 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Lock All</source>
         <translation>Tout verrouiller</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>Visibilité du calque</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>Masque de fusion lié au calque</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1 : paramètres</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>Vignette du calque</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>Vignette du masque de fusion</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>Nom du calque</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Visibilité du calque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;L&apos;indicateur de visibilité masque ou affiche le calque.</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Lien du masque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Tant que le lien est affiché, le masque se déplace avec le calque. Cliquez dessus pour lier ou délier le masque.</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1 : paramètres&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez sur le bouton pour modifier les paramètres du calque.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vignette du calque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le contenu du calque. Cliquez dessus pour modifier les pixels du calque.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vignette du masque de fusion&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le masque du calque. Cliquez dessus pour modifier le masque, Maj-clic pour le désactiver ou l&apos;activer.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nom du calque&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Double-cliquez sur le nom pour renommer le calque.</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3437,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vignette de la sélection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La sélection enregistrée. Cliquez dessus pour en faire la sélection actuelle.</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Verrouillée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La sélection est verrouillée et ne peut pas être modifiée.</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Déverrouillée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La sélection n&apos;est pas verrouillée. Cliquez sur le cadenas pour la protéger des modifications.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3306,8 +3477,8 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Rotation </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3343,6 +3514,50 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Swatches Files</source>
         <translation>Fichiers d&apos;échantillons</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur actuelle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez avec le bouton gauche sur le grand carré pour choisir une couleur dans la boîte de dialogue standard, choisissez une couleur dans la palette ou prélevez une couleur dans l&apos;image avec l&apos;outil Pipette.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Échantillons personnalisés&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Conservez ici vos propres couleurs. Double-cliquez sur une case vide pour choisir une couleur dans la boîte de dialogue des couleurs. Pour supprimer une couleur, cliquez dessus avec le bouton droit.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ajouter un échantillon&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ajoute la couleur actuelle à la collection d&apos;échantillons.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Supprimer l&apos;échantillon&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Supprime la couleur de la collection d&apos;échantillons. Vous pouvez aussi la faire glisser vers la corbeille.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Charger depuis un fichier&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Charge une collection d&apos;échantillons enregistrée (fichiers à l&apos;extension .swatches).</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Enregistrer dans un fichier&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Ouvre une boîte de dialogue permettant d&apos;enregistrer les échantillons pour un usage ultérieur.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rétablir les valeurs par défaut&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Rétablit les couleurs d&apos;origine de la collection d&apos;échantillons.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nuancier&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La palette contient une collection de couleurs fréquemment utilisées. Un clic gauche sur une couleur de la collection en fait la couleur principale. Un clic droit ouvre les réglages de la palette, qui reprennent les fonctions des boutons du bas de la palette.</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Charger depuis un fichier</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>Enregistrer dans un fichier</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>Rétablir les valeurs par défaut</translation>
     </message>
 </context>
 <context>
@@ -3607,7 +3822,7 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     </message>
     <message>
         <source>Velanthe Brush</source>
-        <translation>Velanthe Brush</translation>
+        <translation>Pinceau Velanthe</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
@@ -4005,6 +4220,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>Free Transform</source>
         <translation>Transformation manuelle</translation>
     </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(mode CA) Pinceau Velanthe</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sans titre</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4077,6 +4300,29 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modifiez la couleur : déplacez les curseurs ou saisissez des valeurs numériques dans les champs. Modèles colorimétriques disponibles : Niveaux de gris, RVB, CMJN et Lab. Cliquez avec le bouton droit pour choisir le modèle colorimétrique.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Composantes de la couleur&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modifiez les composantes de la couleur sélectionnée : déplacez les curseurs ou saisissez des valeurs numériques dans les champs. Modèles colorimétriques disponibles : Niveaux de gris, RVB, CMJN et Lab. Cliquez avec le bouton droit pour choisir le modèle colorimétrique.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleurs personnalisées&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les cases vides conservent les couleurs fréquemment utilisées. Pour ajouter une couleur, cliquez sur une case avec le bouton gauche et choisissez une couleur dans la boîte de dialogue standard. Pour supprimer une couleur, cliquez sur sa case avec le bouton droit.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Palette de couleurs&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Pour choisir une couleur, cliquez sur la barre du spectre.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur actuelle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez avec le bouton gauche sur le grand carré pour choisir une couleur dans la boîte de dialogue standard, choisissez une couleur dans la palette ou prélevez une couleur dans l&apos;image avec l&apos;outil Pipette.</translation>
     </message>
 </context>
 </TS>

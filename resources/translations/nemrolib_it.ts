@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>Luminosità</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>Tutti</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Rossi</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Gialli</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdi</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Ciano</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Blu</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magenta</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -261,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Metodo di fusione</translation>
+        <translation>Modalità</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>
@@ -922,6 +950,61 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Interseca&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Questa modalità mantiene solo l&apos;area comune delle selezioni.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Ombre</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Mezzitoni</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Luci</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Intervallo:</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Satura</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Desatura</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>Modalità:</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto il pennello schiarisce l&apos;immagine con un solo tratto.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto il pennello scurisce l&apos;immagine con un solo tratto.</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensità&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto il pennello modifica la saturazione con un solo tratto.</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intervallo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;I toni schiariti dal pennello: ombre, mezzitoni o luci.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intervallo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;I toni scuriti dal pennello: ombre, mezzitoni o luci.</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1755,38 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>Apply the transformation?</source>
         <translation>Applicare la trasformazione?</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manuale</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>Rifila in base all&apos;alfa</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>Rifila in base alla selezione</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>Colore in alto a sinistra</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>Colore in basso a destra</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Elimina il predefinito personale</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salva il predefinito personale</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annulla il salvataggio del predefinito personale</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2417,6 +2532,54 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Lock All</source>
         <translation>Blocca tutto</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>Visibilità del livello</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>Maschera collegata al livello</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1: parametri</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>Miniatura del livello</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>Miniatura della maschera</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>Nome del livello</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Visibilità del livello&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Usate l&apos;indicatore di visibilità per nascondere o mostrare il livello.</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Collegamento della maschera&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Finché il collegamento è visibile, la maschera si sposta insieme al livello. Fate clic per scollegarli o collegarli.</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1: parametri&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sul pulsante per modificare i parametri del livello.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura del livello&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il contenuto del livello. Fate clic per modificare i pixel del livello.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura della maschera&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La maschera del livello. Fate clic per modificare la maschera, Maiusc-clic per disattivarla o attivarla.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nome del livello&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate doppio clic sul nome per rinominare il livello.</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3437,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura selezione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selezione salvata. Fate clic per renderla la selezione corrente.</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bloccata&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selezione è bloccata e non può essere modificata.</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sbloccata&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selezione non è bloccata. Fate clic sul lucchetto per proteggerla dalle modifiche.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3306,8 +3477,8 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Ruota </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3343,6 +3514,50 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Swatches Files</source>
         <translation>File di campioni</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sinistro sul quadrato grande per scegliere un colore nella finestra standard, scegliete un colore dalla tavolozza oppure prelevate un colore dall&apos;immagine con lo strumento Contagocce.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Campioni personali&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Conservate qui i vostri colori. Fate doppio clic su un riquadro vuoto per scegliere un colore nella finestra dei colori. Per rimuovere un colore, fate clic destro su di esso.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aggiungi campione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Aggiunge il colore corrente alla raccolta di campioni.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Elimina campione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Elimina il colore dalla raccolta di campioni. Potete anche trascinarlo nel cestino.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Carica da file&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Carica una raccolta di campioni salvata (file con estensione .swatches).</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Salva su file&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Apre una finestra in cui salvare i campioni per usarli in seguito.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Ripristina predefiniti&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Riporta la raccolta di campioni ai colori originali.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Campioni&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La tavolozza contiene una raccolta di colori usati spesso. Fate clic sinistro su un colore della raccolta per renderlo il colore principale. Il clic destro apre le impostazioni della tavolozza, che riprendono le funzioni dei pulsanti in basso.</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Carica da file</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>Salva su file</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>Ripristina predefiniti</translation>
     </message>
 </context>
 <context>
@@ -3607,7 +3822,7 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     </message>
     <message>
         <source>Velanthe Brush</source>
-        <translation>Velanthe Brush</translation>
+        <translation>Pennello Velanthe</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
@@ -4005,6 +4220,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>Free Transform</source>
         <translation>Trasformazione libera</translation>
     </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(modalità CA) Pennello Velanthe</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Senza titolo</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4077,6 +4300,29 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Close</source>
         <translation>Chiudi</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modificate il colore: spostate i cursori o inserite valori numerici nei campi. Modelli di colore disponibili: Scala di grigio, RGB, CMYK e Lab. Fate clic destro per scegliere il modello di colore.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Componenti del colore&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Modificate i componenti del colore selezionato: spostate i cursori o inserite valori numerici nei campi. Modelli di colore disponibili: Scala di grigio, RGB, CMYK e Lab. Fate clic destro per scegliere il modello di colore.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colori personali&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;I riquadri vuoti conservano i colori usati spesso. Per aggiungere un colore, fate clic sinistro su un riquadro e scegliete un colore nella finestra standard. Per rimuovere un colore, fate clic destro sul suo riquadro.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Tavolozza colori&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Per scegliere un colore, fate clic sulla barra dello spettro.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sinistro sul quadrato grande per scegliere un colore nella finestra standard, scegliete un colore dalla tavolozza oppure prelevate un colore dall&apos;immagine con lo strumento Contagocce.</translation>
     </message>
 </context>
 </TS>

@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>明度</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>マスター</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>レッド系</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>イエロー系</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>グリーン系</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>シアン系</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>ブルー系</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>マゼンタ系</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -261,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>描画モード</translation>
+        <translation>モード</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>
@@ -922,6 +950,61 @@
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在の選択範囲との共通範囲&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲の重なった部分だけを残します。</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>シャドウ</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>中間調</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>ハイライト</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>範囲:</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>彩度を上げる</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>彩度を下げる</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>モード:</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;1 回のストロークでブラシが画像を明るくする度合いです。</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;1 回のストロークでブラシが画像を暗くする度合いです。</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;強さ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;1 回のストロークでブラシが彩度を変える度合いです。</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;範囲&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシで明るくする階調です。シャドウ、中間調、ハイライトから選びます。</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;範囲&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシで暗くする階調です。シャドウ、中間調、ハイライトから選びます。</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1755,38 @@
         <source>Apply the transformation?</source>
         <translation>変形を適用しますか？</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>手動</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>透明部分でトリミング</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>選択範囲でトリミング</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>左上のピクセルの色</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>右下のピクセルの色</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>カスタムプリセットを削除</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>カスタムプリセットを保存</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>カスタムプリセットの保存をキャンセル</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2417,6 +2532,54 @@
     <message>
         <source>Lock All</source>
         <translation>すべてをロック</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>レイヤーの表示</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>レイヤーマスクのリンク</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1のパラメーター</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>レイヤーのサムネール</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>レイヤーマスクのサムネール</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>レイヤー名</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レイヤーの表示&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;表示アイコンでレイヤーの表示と非表示を切り替えます。</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;マスクのリンク&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;リンクが表示されている間、マスクはレイヤーと一緒に移動します。クリックするとリンクを解除または設定できます。</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1のパラメーター&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ボタンをクリックするとレイヤーのパラメーターを変更できます。</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レイヤーのサムネール&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;レイヤーの内容です。クリックするとレイヤーのピクセルを編集できます。</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レイヤーマスクのサムネール&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;レイヤーのマスクです。クリックするとマスクを編集でき、Shift キーを押しながらクリックすると無効・有効を切り替えます。</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;レイヤー名&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;名前をダブルクリックするとレイヤー名を変更できます。</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3437,14 @@
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;選択範囲のサムネール&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保存した選択範囲です。クリックすると現在の選択範囲になります。</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ロック&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲はロックされていて変更できません。</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ロックなし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲はロックされていません。鍵をクリックすると変更から保護できます。</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3306,8 +3477,8 @@
         <translation>回転 </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3343,6 +3514,50 @@
     <message>
         <source>Swatches Files</source>
         <translation>スウォッチファイル</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在の色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;大きな四角を左クリックすると標準のダイアログで色を選択できます。カラーパレットから色を選ぶか、スポイトツールで画像から色を取得することもできます。</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カスタムスウォッチ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;独自の色をここに保存します。空のマスをダブルクリックすると、カラーダイアログで色を選択できます。色を削除するには右クリックします。</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;スウォッチを追加&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;現在の色をスウォッチのコレクションに追加します。</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;スウォッチを削除&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;スウォッチのコレクションから色を削除します。ごみ箱にドラッグして削除することもできます。</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ファイルから読み込む&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保存したスウォッチのコレクション（拡張子 .swatches のファイル）を読み込みます。</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ファイルに保存&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;スウォッチを保存して後で使えるようにするダイアログを開きます。</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;初期設定に戻す&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;スウォッチのコレクションを元の色に戻します。</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;スウォッチ&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;よく使う色を集めたパネルです。色を左クリックするとメインカラーになります。右クリックすると、パネル下部のボタンと同じ機能の設定が開きます。</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>ファイルから読み込む</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>ファイルに保存</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>初期設定に戻す</translation>
     </message>
 </context>
 <context>
@@ -4005,6 +4220,14 @@
         <source>Free Transform</source>
         <translation>自由変形</translation>
     </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>（AC モード）ヴェランテブラシ</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>名称未設定</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4077,6 +4300,29 @@
     <message>
         <source>Close</source>
         <translation>閉じる</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;色を変更します。スライダーを動かすか、フィールドに数値を入力します。使用できるカラーモデルはグレースケール、RGB、CMYK、Lab です。右クリックでカラーモデルを選択できます。</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラー成分&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択した色の成分を変更します。スライダーを動かすか、フィールドに数値を入力します。使用できるカラーモデルはグレースケール、RGB、CMYK、Lab です。右クリックでカラーモデルを選択できます。</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カスタムカラー&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;空のマスによく使う色を保存できます。色を追加するにはマスを左クリックし、標準のカラーダイアログで色を選びます。色を削除するにはそのマスを右クリックします。</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;カラーパレット&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;スペクトルバーをクリックして色を選択します。</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在の色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;大きな四角を左クリックすると標準のダイアログで色を選択できます。カラーパレットから色を選ぶか、スポイトツールで画像から色を取得することもできます。</translation>
     </message>
 </context>
 </TS>

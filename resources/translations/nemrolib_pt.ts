@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>Luminosidade</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>Todas</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Vermelhos</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Amarelos</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Verdes</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Cianos</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Azuis</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Magentas</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -261,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Modo de mesclagem</translation>
+        <translation>Modo</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>
@@ -922,6 +950,61 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Interseção&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Este modo mantém apenas a área comum das seleções.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Sombras</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Meios-tons</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Realces</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Intervalo:</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Saturar</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Dessaturar</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>Modo:</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto o pincel clareia a imagem em uma pincelada.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto o pincel escurece a imagem em uma pincelada.</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intensidade&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Quanto o pincel altera a saturação em uma pincelada.</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intervalo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Os tons que o pincel clareia: sombras, meios-tons ou realces.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intervalo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Os tons que o pincel escurece: sombras, meios-tons ou realces.</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1755,38 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>Apply the transformation?</source>
         <translation>Aplicar a transformação?</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>Aparar pelo alfa</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>Aparar pela seleção</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>Cor superior esquerda</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>Cor inferior direita</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Excluir a predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salvar a predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar o salvamento da predefinição personalizada</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2417,6 +2532,54 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Lock All</source>
         <translation>Bloquear tudo</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>Visibilidade da camada</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>Máscara vinculada à camada</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1: parâmetros</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>Miniatura da camada</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>Miniatura da máscara de camada</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>Nome da camada</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Visibilidade da camada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Use o indicador de visibilidade para ocultar ou mostrar a camada.</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Vínculo da máscara&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Enquanto o vínculo é exibido, a máscara se move junto com a camada. Clique nele para desvincular ou vincular.</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1: parâmetros&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique no botão para alterar os parâmetros da camada.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura da camada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O conteúdo da camada. Clique nela para editar os pixels da camada.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura da máscara de camada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A máscara da camada. Clique nela para editar a máscara; Shift-clique para desativá-la ou ativá-la.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nome da camada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique duas vezes no nome para renomear a camada.</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3437,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Miniatura da seleção&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A seleção salva. Clique nela para torná-la a seleção atual.</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bloqueada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A seleção está bloqueada e não pode ser alterada.</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desbloqueada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A seleção não está bloqueada. Clique no cadeado para protegê-la de alterações.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3306,8 +3477,8 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Girar </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3343,6 +3514,50 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Swatches Files</source>
         <translation>Arquivos de amostras</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor atual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique com o botão esquerdo no quadrado grande para escolher uma cor na caixa de diálogo padrão, escolha uma cor na paleta de cores ou use a ferramenta Conta-gotas para tirar uma cor da imagem.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Amostras personalizadas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Guarde aqui as suas próprias cores. Clique duas vezes em um quadrado vazio para escolher uma cor na caixa de diálogo de cores. Para remover uma cor, clique nela com o botão direito.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Adicionar amostra&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Adiciona a cor atual à coleção de amostras.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Excluir amostra&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Exclui a cor da coleção de amostras. Você também pode arrastá-la para a lixeira.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Carregar do arquivo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Carrega uma coleção de amostras salva (arquivos com a extensão .swatches).</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Salvar no arquivo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Abre uma caixa de diálogo em que as amostras podem ser salvas para uso futuro.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Restaurar padrões&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Restaura as cores originais da coleção de amostras.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Amostras&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A paleta contém uma coleção de cores usadas com frequência. Clique com o botão esquerdo em uma cor da coleção para torná-la a cor principal. Clique com o botão direito para abrir as configurações da paleta, que repetem as funções dos botões na parte de baixo.</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Carregar do arquivo</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>Salvar no arquivo</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>Restaurar padrões</translation>
     </message>
 </context>
 <context>
@@ -3607,7 +3822,7 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     </message>
     <message>
         <source>Velanthe Brush</source>
-        <translation>Velanthe Brush</translation>
+        <translation>Pincel Velanthe</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
@@ -4005,6 +4220,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>Free Transform</source>
         <translation>Transformação livre</translation>
     </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(modo CA) Pincel Velanthe</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Sem título</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4077,6 +4300,29 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Close</source>
         <translation>Fechar</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altere a cor: mova os controles deslizantes ou digite valores numéricos nos campos. Modelos de cor disponíveis: Tons de cinza, RGB, CMYK e Lab. Clique com o botão direito para escolher o modelo de cor.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Componentes da cor&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Altere os componentes da cor selecionada: mova os controles deslizantes ou digite valores numéricos nos campos. Modelos de cor disponíveis: Tons de cinza, RGB, CMYK e Lab. Clique com o botão direito para escolher o modelo de cor.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cores personalizadas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Os quadrados vazios guardam as cores usadas com frequência. Para adicionar uma cor, clique com o botão esquerdo em um quadrado e escolha uma cor na caixa de diálogo padrão. Para remover uma cor, clique com o botão direito no quadrado.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Paleta de cores&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Para escolher uma cor, clique na barra do espectro.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor atual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique com o botão esquerdo no quadrado grande para escolher uma cor na caixa de diálogo padrão, escolha uma cor na paleta de cores ou use a ferramenta Conta-gotas para tirar uma cor da imagem.</translation>
     </message>
 </context>
 </TS>

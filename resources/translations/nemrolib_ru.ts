@@ -107,6 +107,34 @@
         <source>Lighness</source>
         <translation>Яркость</translation>
     </message>
+    <message>
+        <source>Master</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Reds</source>
+        <translation>Красные</translation>
+    </message>
+    <message>
+        <source>Yellows</source>
+        <translation>Жёлтые</translation>
+    </message>
+    <message>
+        <source>Greens</source>
+        <translation>Зелёные</translation>
+    </message>
+    <message>
+        <source>Cyans</source>
+        <translation>Голубые</translation>
+    </message>
+    <message>
+        <source>Blues</source>
+        <translation>Синие</translation>
+    </message>
+    <message>
+        <source>Magentas</source>
+        <translation>Пурпурные</translation>
+    </message>
 </context>
 <context>
     <name>Adj_LevelsUIClass</name>
@@ -261,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Режим наложения</translation>
+        <translation>Режим</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>
@@ -922,6 +950,61 @@
     <message>
         <source>HINT_Selection_MODE_Intersect</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Пересечь&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Этот режим оставляет только общую часть выделенных областей.</translation>
+    </message>
+    <message>
+        <source>Shadows</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Тени</translation>
+    </message>
+    <message>
+        <source>Midtones</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Средние тона</translation>
+    </message>
+    <message>
+        <source>Highlights</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Света</translation>
+    </message>
+    <message>
+        <source>Range:</source>
+        <comment>DodgeTool/BurnTool</comment>
+        <translation>Диапазон:</translation>
+    </message>
+    <message>
+        <source>Saturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Повысить насыщенность</translation>
+    </message>
+    <message>
+        <source>Desaturate</source>
+        <comment>SpongeTool</comment>
+        <translation>Понизить насыщенность</translation>
+    </message>
+    <message>
+        <source>Mode:</source>
+        <comment>SpongeTool</comment>
+        <translation>Режим:</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Насколько кисть осветляет изображение за один мазок.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Насколько кисть затемняет изображение за один мазок.</translation>
+    </message>
+    <message>
+        <source>SpongeTool_HINT_Strength</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сила&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Насколько кисть изменяет насыщенность за один мазок.</translation>
+    </message>
+    <message>
+        <source>DodgeTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Диапазон&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Тона, которые осветляет кисть: тени, средние тона или света.</translation>
+    </message>
+    <message>
+        <source>BurnTool_HINT_Range</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Диапазон&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Тона, которые затемняет кисть: тени, средние тона или света.</translation>
     </message>
 </context>
 <context>
@@ -1672,6 +1755,38 @@
         <source>Apply the transformation?</source>
         <translation>Применить трансформирование?</translation>
     </message>
+    <message>
+        <source>Manual</source>
+        <translation>Вручную</translation>
+    </message>
+    <message>
+        <source>Trim Alpha</source>
+        <translation>По прозрачности</translation>
+    </message>
+    <message>
+        <source>Trim Selection</source>
+        <translation>По выделению</translation>
+    </message>
+    <message>
+        <source>Top Left Color</source>
+        <translation>Цвет левого верхнего пикселя</translation>
+    </message>
+    <message>
+        <source>Right Bottom Color</source>
+        <translation>Цвет правого нижнего пикселя</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Удалить пользовательский набор</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Сохранить пользовательский набор</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Отменить сохранение пользовательского набора</translation>
+    </message>
 </context>
 <context>
     <name>DocumentTools</name>
@@ -2417,6 +2532,54 @@
     <message>
         <source>Lock All</source>
         <translation>Закрепить всё</translation>
+    </message>
+    <message>
+        <source>Layer Visiblility</source>
+        <translation>Видимость слоя</translation>
+    </message>
+    <message>
+        <source>Layer Mask linked to layer</source>
+        <translation>Маска связана со слоем</translation>
+    </message>
+    <message>
+        <source>%1 parameters</source>
+        <translation>%1: параметры</translation>
+    </message>
+    <message>
+        <source>Layer Thumbnail</source>
+        <translation>Миниатюра слоя</translation>
+    </message>
+    <message>
+        <source>Layer Mask Thumbnail</source>
+        <translation>Миниатюра маски слоя</translation>
+    </message>
+    <message>
+        <source>Layer Name</source>
+        <translation>Имя слоя</translation>
+    </message>
+    <message>
+        <source>HINT_LayerVisiblility</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Видимость слоя&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Значок видимости скрывает или показывает слой.</translation>
+    </message>
+    <message>
+        <source>HINT_Layer Mask linked to layer</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Связь маски&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Пока показана связь, маска перемещается вместе со слоем. Щёлкните по значку, чтобы разорвать или восстановить связь.</translation>
+    </message>
+    <message>
+        <source>HINT_Parameters %1</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;%1: параметры&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Нажмите кнопку, чтобы изменить параметры слоя.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Миниатюра слоя&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Содержимое слоя. Щёлкните миниатюру, чтобы редактировать пиксели слоя.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerMaskThumbnail</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Миниатюра маски слоя&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Маска слоя. Щёлкните, чтобы редактировать маску; Shift-щелчок отключает или включает её.</translation>
+    </message>
+    <message>
+        <source>HINT_LayerName</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Имя слоя&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Дважды щёлкните имя, чтобы переименовать слой.</translation>
     </message>
 </context>
 <context>
@@ -3274,6 +3437,14 @@
         <source>HINT_SelectionThumbnail</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Миниатюра выделения&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Сохранённое выделение. Щёлкните по нему, чтобы сделать его текущим выделением.</translation>
     </message>
+    <message>
+        <source>HINT_Locked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Закреплено&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выделение закреплено и не может быть изменено.</translation>
+    </message>
+    <message>
+        <source>HINT_Unlocked</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Не закреплено&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выделение не закреплено. Щёлкните по замку, чтобы защитить его от изменений.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
@@ -3306,8 +3477,8 @@
         <translation>Поворот </translation>
     </message>
     <message>
-        <source> º</source>
-        <translation> º</translation>
+        <source> °</source>
+        <translation> °</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -3343,6 +3514,50 @@
     <message>
         <source>Swatches Files</source>
         <translation>Файлы образцов</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Текущий цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните левой кнопкой по большому квадрату, чтобы выбрать цвет в стандартном диалоге, выберите цвет на цветовой палитре или возьмите цвет из изображения инструментом «Пипетка».</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Заказные образцы&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Здесь хранятся ваши собственные цвета. Дважды щёлкните пустую ячейку, чтобы выбрать цвет в диалоге цвета. Чтобы удалить цвет, щёлкните его правой кнопкой.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnAddSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Добавить образец&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Добавляет текущий цвет в набор образцов.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnDeleteSwatch</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Удалить образец&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Удаляет цвет из набора образцов. Цвет можно также перетащить в корзину.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnLoadFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Загрузить из файла&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Загружает сохранённый набор образцов (файлы с расширением .swatches).</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnSaveFile</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Сохранить в файл&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Открывает диалог, в котором образцы можно сохранить для дальнейшего использования.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent_btnResetDefaults</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Восстановить умолчания&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Возвращает набору образцов исходные цвета.</translation>
+    </message>
+    <message>
+        <source>HINT_SwatchesComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Образцы&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Палитра содержит набор часто используемых цветов. Щелчок левой кнопкой по цвету набора делает его основным цветом. Щелчок правой кнопкой открывает настройки палитры, повторяющие функции кнопок внизу палитры.</translation>
+    </message>
+    <message>
+        <source>Load from file</source>
+        <translation>Загрузить из файла</translation>
+    </message>
+    <message>
+        <source>Save into file</source>
+        <translation>Сохранить в файл</translation>
+    </message>
+    <message>
+        <source>Reset to default swatches</source>
+        <translation>Восстановить умолчания</translation>
     </message>
 </context>
 <context>
@@ -3607,7 +3822,7 @@
     </message>
     <message>
         <source>Velanthe Brush</source>
-        <translation>Velanthe Brush</translation>
+        <translation>Кисть Velanthe</translation>
     </message>
     <message>
         <source>Rectangle Selection</source>
@@ -4005,6 +4220,14 @@
         <source>Free Transform</source>
         <translation>Свободное трансформирование</translation>
     </message>
+    <message>
+        <source>Velanthe Brush Artistic Cloning mode</source>
+        <translation>(режим ХК) Кисть Velanthe</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>Без названия</translation>
+    </message>
 </context>
 <context>
     <name>WarningDlgClass</name>
@@ -4077,6 +4300,29 @@
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>ColorComponentClass</name>
+    <message>
+        <source>HINT_ColorComponent</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Изменение цвета: перемещайте ползунки или вводите числовые значения в поля. Доступные цветовые модели: оттенки серого, RGB, CMYK и Lab. Щелчок правой кнопкой открывает выбор цветовой модели.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Sliders</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Компоненты цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Изменение компонентов выбранного цвета: перемещайте ползунки или вводите числовые значения в поля. Доступные цветовые модели: оттенки серого, RGB, CMYK и Lab. Щелчок правой кнопкой открывает выбор цветовой модели.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCustomGrid</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Заказные цвета&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;В пустых ячейках хранятся часто используемые цвета. Чтобы добавить цвет, щёлкните ячейку левой кнопкой и выберите цвет в стандартном диалоге. Чтобы удалить цвет, щёлкните его ячейку правой кнопкой.</translation>
+    </message>
+    <message>
+        <source>HINT_ColorComponent_Palette</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Цветовая палитра&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Чтобы выбрать цвет, щёлкните по спектральной полосе.</translation>
+    </message>
+    <message>
+        <source>HINT_ComponentCurrentColor</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Текущий цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните левой кнопкой по большому квадрату, чтобы выбрать цвет в стандартном диалоге, выберите цвет на цветовой палитре или возьмите цвет из изображения инструментом «Пипетка».</translation>
     </message>
 </context>
 </TS>

@@ -211,6 +211,11 @@ void ActionSet::translateMenu()
         actionAbout->setText(MacMenuStrings::About());
     if (actionPreferences)
         actionPreferences->setText(menuText("Preferences..."));
+    // The Help menu's own entries follow the language too.
+    if (m_preferencesEntry)
+        m_preferencesEntry->setText(menuText("Preferences..."));
+    if (m_quit)
+        m_quit->setText(MacMenuStrings::Quit());
     if (actionCancel)
         actionCancel->setText(menuText("Cancel"));
 }

@@ -23,6 +23,7 @@
 #include "document/panels/DocumentPanels.h"
 #include "document/panels/HistoryComponent.h"
 #include "document/panels/LayersComponent.h"
+#include "document/panels/PanelCommon.h"
 #include "document/panels/SelectionsComponent.h"
 #include "document/layers/RasterLayer.h"
 #include "gui/CommonText.h"
@@ -515,7 +516,7 @@ void PluginUI::makeWindowTitle()
                              Nemro::AppVars::applicationVersion());
     if (const Doc::shared_ptr<Doc::DocumentData>& d = workSpace.Document()) {
         title += QStringLiteral(" - %1 (%2/%3, %4x%5)")
-                     .arg(workSpace.Name())
+                     .arg(Nemro::GUI::ShownDocumentName(workSpace.Name()))
                      .arg(QCoreApplication::translate("PluginUI", colorSpaceName(d->ChannelSet().incompleteColorSpace())))
                      .arg(QCoreApplication::translate("PluginUI", bitsName(d->SampleType())))
                      .arg(d->Size().width)

@@ -11,6 +11,9 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QScreen>
 #include <QWidgetAction>
 
@@ -18,20 +21,67 @@
 
 namespace Doc = Nemro::Document;
 
+namespace {
+
+// The tool's entry at its own size: where the window is narrower than the whole bar the entry is
+// clipped at its right end and scrolls with the wheel, its labels never squeezed and the buttons
+// at the bar's right end (Apply, information, help, preferences) always in sight.
+class TopEntryScroller : public QScrollArea {
+public:
+    explicit TopEntryScroller(QWidget* parent) : QScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("topToolScroller"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(false);
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        // The bar's own look shows through.
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+    }
+    QSize sizeHint() const override { return widget() ? widget()->size().expandedTo(widget()->sizeHint()) : QSize(); }
+    QSize minimumSizeHint() const override { return QSize(0, widget() ? widget()->height() : 0); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const bool r = QScrollArea::eventFilter(o, e);
+        if (o == widget() && e->type() == QEvent::Resize) updateGeometry();
+        return r;
+    }
+    void wheelEvent(QWheelEvent* e) override
+    {
+        const QPoint d = e->angleDelta();
+        const int step = d.x() != 0 ? d.x() : d.y();
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+        e->accept();
+    }
+};
+
+}  // namespace
+
 QWidget* PluginUI::topToolPlace()
 {
     if (m_topToolPlace)
         return m_topToolPlace;
-    auto* place = new QWidget(ui.serviceTopPanel);
+    auto* scroller = new TopEntryScroller(ui.serviceTopPanel);
+    auto* place = new QWidget;
     place->setObjectName(QStringLiteral("topToolPanel"));
+    place->setAutoFillBackground(false);
     auto* layout = new QHBoxLayout(place);
     layout->setContentsMargins(8, 0, 8, 0);
     layout->setSpacing(0);
+    // Always as large as the entry asks.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    scroller->setWidget(place);
     // After the history buttons, before the column of the roll-up buttons.
     const int at = ui.hboxLayout->indexOf(ui.hboxLayout2);
-    ui.hboxLayout->insertWidget(at >= 0 ? at + 1 : ui.hboxLayout->count(), place);
+    ui.hboxLayout->insertWidget(at >= 0 ? at + 1 : ui.hboxLayout->count(), scroller);
     m_topToolPlace = place;
     // Shown now, so that the bar's size counts it before the next event round.
+    scroller->show();
     place->show();
     return place;
 }
@@ -77,6 +127,9 @@ void PluginUI::showTopPanel(const Nemro::SmartPtr<Doc::WorkSpaceTool>& tool)
         place->layout()->addWidget(entry);
     }
     entry->show();
+    // Texts the entry changed while it was out of the bar (another language) change its size.
+    entry->updateGeometry();
+    place->layout()->activate();
     auto* combined = qobject_cast<Doc::Tool::CombinedTopUIWidget*>(entry);
     QMenu* menu = combined ? combined->menu() : nullptr;
     if (!menu || menu->property("lendsFullPanel").toBool())

@@ -262,7 +262,7 @@ void Ui_ShapesLayerUIClass::retranslateUi(QWidget*)
     sBgrGradientScale->setText(shapesTr("Scale"));
     vBgrGradientScale->setSuffix(shapesTr("%"));
     sBgrGradientRotate->setText(shapesTr("Rotate "));
-    vBgrGradientRotate->setSuffix(shapesTr(" º"));
+    vBgrGradientRotate->setSuffix(shapesTr(" °"));
     vBgrOpacity->setText(shapesTr("Opacity"));
     vBgrSmooth->setText(shapesTr("Smooth"));
     vPenWidth->setText(shapesTr("Width"));

@@ -285,7 +285,8 @@ void ColorDialog::refreshValues() {
 
 void ColorDialog::refreshWeb() {
     const QSignalBlocker block(m_ui->lineEditHex);
-    m_ui->lineEditHex->setText(QString::number(currentQColor().rgb() & 0xFFFFFFu, 16));
+    // Six digits always: black is "000000", not "0".
+    m_ui->lineEditHex->setText(QStringLiteral("%1").arg(currentQColor().rgb() & 0xFFFFFFu, 6, 16, QLatin1Char('0')));
 }
 
 void ColorDialog::refreshPickers() {

@@ -50,7 +50,9 @@ RollupBar::RollupBar(QWidget* parent, Qt::ToolBarArea area, QWidget* content) : 
     m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->setSizeConstraint(QLayout::SetFixedSize);
+    // No smaller than its contents allow; as large as its place gives (a tool bar narrower than
+    // the contents ask squeezes what can be squeezed rather than pushing the window wider).
+    m_layout->setSizeConstraint(QLayout::SetMinimumSize);
     m_layout->addWidget(m_button);
     setIgnoreScaling(this, true, false);
     connect(m_button, &QToolButton::clicked, this, &RollupBar::my_rollupBtn_clicked);

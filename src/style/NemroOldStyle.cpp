@@ -105,6 +105,9 @@ int NemroOldStyle::styleHint(StyleHint hint, const QStyleOption* option, const Q
 {
     if (hint == SH_Slider_AbsoluteSetButtons)
         return Qt::LeftButton;
+    // Disabled text is drawn flat in its disabled colour, not embossed.
+    if (hint == SH_EtchDisabledText)
+        return 0;
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
 

@@ -189,6 +189,8 @@ int NemroStyle::styleHint(StyleHint hint, const QStyleOption* option, const QWid
     switch (hint) {
     case SH_ScrollBar_MiddleClickAbsolutePosition: return 1;
     case SH_MainWindow_SpaceBelowMenuBar: return 0;
+    // Disabled text is drawn flat in its disabled colour, not embossed.
+    case SH_EtchDisabledText: return 0;
     case SH_ComboBox_Popup:
         if (const auto* combo = typed<QStyleOptionComboBox>(option, QStyleOption::SO_ComboBox))
             return combo->editable ? 0 : 1;

@@ -231,12 +231,12 @@ TEST(PluginUI, TitleNamesMakerProductVersionDocumentModeAndSize)
     ASSERT_TRUE(std_);
     EXPECT_EQ(std_->GetValue("ResolutionUnit").toInt(), 2);
     }
-    // Without the host's title the name is empty.
+    // Without the host's title the document is untitled.
     Window g;
     g.host.setUp(PI::plugInModeGray16, 3, 2, 1, false, 2);
     g.open();
     EXPECT_EQ(g.window->windowTitle(),
-              QStringLiteral("NEMRO Quorvane v.%1 -  (Gray/16, 3x2)").arg(Nemro::AppVars::applicationVersion()));
+              QStringLiteral("NEMRO Quorvane v.%1 - Untitled (Gray/16, 3x2)").arg(Nemro::AppVars::applicationVersion()));
 }
 
 TEST(PluginUI, SettingsDefaultsAndStoredChoices)

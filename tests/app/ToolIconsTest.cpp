@@ -166,6 +166,24 @@ TEST(ToolIcons, ThePanelsFindTheirPicturesInBothStylesWithOnAndOffApart)
     StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
 }
 
+// The transform panel's switches show their pictures, not the letters that stand in for them.
+TEST(ToolIcons, TheTransformPanelsSwitchesHaveTheirPicturesInBothStyles)
+{
+    ApplicationFixture app;
+    for (const char* style : kStyles) {
+        StyleManager::applyStyle(StyleManager::createStyle(QString::fromLatin1(style)), 1.0);
+        for (const char* name : {"DocumentFilters/XForm/relative_point", "DocumentFilters/XForm/aspect_ratio"}) {
+            const QIcon icon = Nemro::Style::iconByPrefix(QLatin1String(name));
+            ASSERT_FALSE(icon.isNull()) << style << " " << name;
+            EXPECT_TRUE(drawn(icon.pixmap(QSize(20, 20)))) << style << " " << name;
+            EXPECT_NE(icon.pixmap(QSize(20, 20)).toImage(),
+                      icon.pixmap(QSize(20, 20), QIcon::Disabled, QIcon::Off).toImage())
+                << style << " " << name;
+        }
+    }
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
+}
+
 TEST(ToolIcons, EveryCompiledInPictureIsADrawableSvgOfItsGrid)
 {
     ApplicationFixture app;

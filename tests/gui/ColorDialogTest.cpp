@@ -117,13 +117,16 @@ TEST_F(ColorDialogs, HexFieldAndModes) {
     ColorDialog* dialog = ColorDialog::ShowColorDialog(ColorExchange(QColor(0, 255, 0)), &receiver, "Select Color");
     Ui_ColorDialog* ui = dialog->ui();
     EXPECT_EQ(dialog->windowTitle(), "Select Color");
-    EXPECT_EQ(ui->lineEditHex->text(), "ff00");
+    // The field always shows the six digits of the colour.
+    EXPECT_EQ(ui->lineEditHex->text(), "00ff00");
     EXPECT_EQ(ui->spinBox_Green->value(), 255);
     ui->lineEditHex->setText("ff");
     QMetaObject::invokeMethod(ui->lineEditHex, "editingFinished");
     EXPECT_EQ(dialog->currentColor().GetQColor(), QColor(0, 0, 255));
     EXPECT_EQ(ui->lineEditHex->text(), "ff");
     EXPECT_EQ(ui->spinBox_Blue->value(), 255);
+    dialog->setCurrentColor(ColorExchange(QColor(Qt::black)));
+    EXPECT_EQ(ui->lineEditHex->text(), "000000");
 
     dialog->setCurrentColor(ColorExchange(QColor(Qt::white)));
     ui->radioButton_LAB->setChecked(true);

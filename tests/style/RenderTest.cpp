@@ -2,6 +2,7 @@
 // platform (no font-dependent pixels).
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPainter>
 #include <algorithm>
 #include <QPixmapCache>
@@ -1002,4 +1003,29 @@ TEST_F(Render, ToolBarHandleGrip)
     // A second draw comes from the pixmap cache and is the same.
     const QImage again = render(9, 24, [&](QPainter& p) { style->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &option, &p); });
     EXPECT_EQ(img, again);
+}
+
+// A disabled label reads flat in the disabled text colour, without the raised light copy of its
+// text under it (the embossed look of the old platform style).
+TEST_F(Render, DisabledTextIsNotEmbossed)
+{
+    QLabel label(QStringLiteral("Tolerance"));
+    label.setPalette(palette);
+    label.setEnabled(false);
+    label.resize(label.sizeHint() + QSize(4, 4));
+    const QColor light = palette.color(QPalette::Disabled, QPalette::Light);
+    const QColor back = palette.color(QPalette::Disabled, QPalette::Window);
+    ASSERT_NE(light.rgb(), back.rgb());
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(back);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int lightPixels = 0, textPixels = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p == light.rgb()) ++lightPixels;
+            else if (p != back.rgb()) ++textPixels;
+        }
+    EXPECT_GT(textPixels, 0);
+    EXPECT_EQ(lightPixels, 0);
 }

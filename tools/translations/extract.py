@@ -110,7 +110,9 @@ def spell_out_helpers(text, shared=()):
             edits.append((0, len(text), name, context, fixed, True))
 
     for start, end, name, context, fixed, _ in sorted(edits, key=lambda e: -e[0]):
-        call = re.compile(r'(?<![\w:.>])(?:' + IDENT + r'::)*' + re.escape(name) + r'\(\s*(' + STRING + r'(?:\s*' + STRING + r')*)\s*(\)|,)')
+        # A text or a table's entry (the table's texts are collected by table_lines).
+        call = re.compile(r'(?<![\w:.>])(?:' + IDENT + r'::)*' + re.escape(name) + r'\(\s*(' + STRING + r'(?:\s*' + STRING +
+                          r')*|' + IDENT + r'\s*(?:\[[^\]\[;]*\]\s*)+)\s*(\)|,)')
 
         def replace(m):
             if m.group(2) == ')' and fixed is not None:
@@ -186,8 +188,8 @@ def table_lines(text):
     return lines
 
 
-# Helpers that pass several texts on: (file, name, context, argument positions of the texts,
-# position of the comment or a fixed comment).
+# Helpers that pass several texts on: (file, name, context or the argument position of the
+# context, argument positions of the texts, position of the comment or a fixed comment).
 RELAYS = [
     ("document/tools/brush/ColorBrushPanel.cpp", "row", '"Brushes"', (1, 2), 3),
     ("document/tools/heal/HealingBrushPanel.cpp", "row", '"Brushes"', (1, 2), 3),
@@ -197,6 +199,10 @@ RELAYS = [
     ("document/panels/LayersComponent.cpp", "addEntry", '"LayersComponent"', (0,), None),
     ("app/PluginUICommands.cpp", "s_actionDef", '"HotkeysUI"', (2,), None),
     ("app/PluginUITools.cpp", "AddPalette", '"PluginUI"', (1, 2), None),
+    # The colour panels' hints: the context is the first argument (a text or a constant of the
+    # function), the key the second.
+    ("document/colorpanels/ColorPanelForms.cpp", "panelHint", 0, (1,), None),
+    ("document/colorpanels/ColorPanelForms.cpp", "english", '"SwatchesComponentClass"', (0,), None),
 ]
 
 
@@ -249,11 +255,28 @@ def relay_lines(relative, text):
                 note = args[comment] if comment < len(args) else None
             if note is not None and not note.startswith('"'):
                 note = None
+            where = context
+            if isinstance(context, int):
+                where = context_before(text, m.start(), args[context]) if context < len(args) else None
+                if where is None:
+                    continue
             for position in positions:
                 if position < len(args) and args[position].startswith('"'):
                     lines.append('QCoreApplication::translate(%s, %s%s);' %
-                                 (context, args[position], ", " + note if note else ""))
+                                 (where, args[position], ", " + note if note else ""))
     return lines
+
+
+def context_before(text, pos, argument):
+    """A context argument as a literal: the text itself, or the last definition of the constant
+    it names before pos."""
+    if argument.startswith('"'):
+        return argument
+    value = None
+    for m in CONSTANT.finditer(text, 0, pos):
+        if m.group(1) == argument:
+            value = m.group(2)
+    return value
 
 
 def shared_helpers(src):
@@ -298,9 +321,10 @@ def prepare(src, dest):
                 text = f.read()
             target = os.path.join(dest, part, relative)
             os.makedirs(os.path.dirname(target), exist_ok=True)
+            spelled = spell_out_helpers(text, shared)
             with open(target, "w", encoding="utf-8") as f:
-                f.write(spell_out_helpers(text, shared))
-            generated[part] += class_info_lines(text) + table_lines(text) + relay_lines(relative, text)
+                f.write(spelled)
+            generated[part] += class_info_lines(text) + table_lines(spelled) + relay_lines(relative, text)
     for part, lines in generated.items():
         os.makedirs(os.path.join(dest, part), exist_ok=True)
         with open(os.path.join(dest, part, "zz_class_information.cpp"), "w", encoding="utf-8") as f:

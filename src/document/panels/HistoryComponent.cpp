@@ -360,6 +360,8 @@ void HistoryComponent::Retranslate()
     RetranslateActions();
     IsolationGroupChanged();
     if (m_workspace) m_buttons[FlipState]->setToolTip(m_workspace->History().ToFlipTextInfo());
+    // The file information names an untitled document in the new language.
+    FillInfo();
 }
 
 void HistoryComponent::ChangeStyle()
@@ -527,7 +529,7 @@ void HistoryComponent::FillInfo()
 {
     if (!hasDocument()) return;
     MakeThumbnail();
-    QString info = m_workspace->Name();
+    QString info = ShownDocumentName(m_workspace->Name());
     GetMoreTextInfo(info, m_workspace->Document().get());
     m_info->setText(info);
     const auto& history = m_workspace->History();

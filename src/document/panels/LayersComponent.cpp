@@ -412,6 +412,7 @@ void LayersComponent::RetranslateActions()
 void LayersComponent::Retranslate()
 {
     auto tr = [](const char* s) { return QCoreApplication::translate("LayersComponent", s); };
+    setStatusTip(tr("HINT_LayersComponent"));
     m_bnBlendParams->setToolTip(tr("Parameters Mode"));
     m_label->setText(tr("Opacity:"));
     m_bnAddEffect->setToolTip(tr("Add Effect"));

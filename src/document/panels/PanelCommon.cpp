@@ -117,6 +117,11 @@ QString TranslatedText(const char* context, const char* source)
     return QCoreApplication::translate(context, source);
 }
 
+QString ShownDocumentName(const QString& name)
+{
+    return name.isEmpty() ? QCoreApplication::translate("UndoRedo", "Untitled") : name;
+}
+
 }  // namespace Nemro::GUI
 
 namespace Nemro::GUI {

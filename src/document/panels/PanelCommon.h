@@ -61,6 +61,10 @@ QSize IconSize64(const QIcon& icon);
 // The text of a history or command name in the current language.
 QString TranslatedText(const char* context, const char* source);
 
+// A document's name as the window and the history show it: "Untitled" in the current language
+// while the document has none.
+QString ShownDocumentName(const QString& name);
+
 // The style's icon for a "components/..." prefix, or a small drawn stand-in when the style has
 // no images for it, so that every row part has a size and a look.
 QIcon PanelIcon(const QString& prefix);

@@ -549,7 +549,8 @@ bool SelectionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
             }
         } else if (m_hoverPart == kPartLock) {
             tip = trSel((h->lockFlags & 1u) ? "Locked" : "Unlocked");
-            status = trSel((h->lockFlags & 1u) ? "HINT_Locked" : "HINT_Unlocked");
+            status = trSel((h->lockFlags & 1u) ? QT_TRANSLATE_NOOP("SelectionsComponent", "HINT_Locked")
+                                                : QT_TRANSLATE_NOOP("SelectionsComponent", "HINT_Unlocked"));
         }
         list->setToolTip(tip);
         list->setStatusTip(status);

@@ -108,7 +108,7 @@ void Ui_TransformEditor::setupUi(QWidget* form)
     grid->addWidget(eScaleY, 1, 5);
     lRotate = makeLabel(form, "label_3");
     sRotate = makeLabel(form, "sRotate");
-    eRotate = makeField(form, "eRotate", QString::fromUtf8(" \xC2\xBA"));
+    eRotate = makeField(form, "eRotate", QString::fromUtf8(" \xC2\xB0"));
     grid->addWidget(lRotate, 2, 0);
     grid->addWidget(sRotate, 2, 1);
     grid->addWidget(eRotate, 2, 2);

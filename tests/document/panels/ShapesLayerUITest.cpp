@@ -138,6 +138,8 @@ TEST(ShapesLayerUI, FormAfterStart)
     EXPECT_EQ(ui.vBgrGradientScale->suffix(), "%");
     EXPECT_EQ(ui.vBgrGradientRotate->minimum(), -360.0);
     EXPECT_EQ(ui.vBgrGradientRotate->decimals(), 2);
+    // The degree sign, not the masculine ordinal that looks like it.
+    EXPECT_EQ(ui.vBgrGradientRotate->suffix(), QString::fromUtf8(" \u00b0"));
     EXPECT_EQ(ui.vPenWidth->maximum(), 1000);
     // The well's hint key reads as its English text.
     EXPECT_EQ(ui.bnBgrSolidColor->statusTip(), QStringLiteral("<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Click "

@@ -259,6 +259,8 @@ TEST(TransformEditorPanel, ScaleFieldsAndAspectLock)
     EditorRig rig(SizeT<int>(100, 100), DS::TypeUInt8, true, {{r, 1}});
     ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
     const auto& ui = rig.editor->Ui();
+    // The angle in degrees (the degree sign, not the ordinal indicator that looks like it).
+    EXPECT_EQ(ui.eRotate->suffix(), QString::fromUtf8(" \u00b0"));
     EXPECT_TRUE(ui.chScaleAspect->isChecked());
     rig.type(ui.eScaleX, 50);
     EXPECT_NEAR(rig.engine()->xform.scale.x, 0.5, 1e-12);

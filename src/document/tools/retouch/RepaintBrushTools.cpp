@@ -174,9 +174,9 @@ void c_RepaintBrushTool::Retranslate()
     MaskBrushTool::Retranslate();
     if (!m_rangeCombo) return;
     opacityRow()->setText(trBrushes("Strength, %", "Common"));
-    const char* hintStrength = m_mode == RepaintDrawMode::Dodge  ? "DodgeTool_HINT_Strength"
-                               : m_mode == RepaintDrawMode::Burn ? "BurnTool_HINT_Strength"
-                                                                 : "SpongeTool_HINT_Strength";
+    const char* hintStrength = m_mode == RepaintDrawMode::Dodge  ? QT_TRANSLATE_NOOP("Brushes", "DodgeTool_HINT_Strength")
+                               : m_mode == RepaintDrawMode::Burn ? QT_TRANSLATE_NOOP("Brushes", "BurnTool_HINT_Strength")
+                                                                 : QT_TRANSLATE_NOOP("Brushes", "SpongeTool_HINT_Strength");
     opacityRow()->setStatusTip(trBrushes(hintStrength));
     if (m_mode == RepaintDrawMode::Sponge) {
         const QString label = trBrushes("Mode", "SpongeTool");
@@ -196,7 +196,8 @@ void c_RepaintBrushTool::Retranslate()
         for (int i = 0; i < 3; ++i)
             m_rangeCombo->setItemText(m_rangeCombo->findData(1 + i), trBrushes(kRangeItems[i], "DodgeTool/BurnTool"));
         const QString hint =
-            trBrushes(m_mode == RepaintDrawMode::Dodge ? "DodgeTool_HINT_Range" : "BurnTool_HINT_Range");
+            trBrushes(m_mode == RepaintDrawMode::Dodge ? QT_TRANSLATE_NOOP("Brushes", "DodgeTool_HINT_Range")
+                                                       : QT_TRANSLATE_NOOP("Brushes", "BurnTool_HINT_Range"));
         m_rangeCombo->setStatusTip(hint);
         m_rangeRow->setStatusTip(hint);
     }
