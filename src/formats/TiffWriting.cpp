@@ -46,7 +46,8 @@ namespace DS = Nemro::DataStorage;
 
 namespace TiffWritingLocal {
 
-// Float CIELab is stored as TIFF wants it: L 0..100, a and b -128..127 around zero.
+// Float CIELab is stored as TIFF wants it: L 0..100, a and b -128..127 around zero (values
+// beyond those kept).
 struct SaveArrayFloatLab {
     using Type = float;
     static Type Value(Type v, unsigned int channel)
