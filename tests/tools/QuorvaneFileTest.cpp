@@ -99,11 +99,29 @@ TEST(QuorvaneFile, JpegInfoAndConvert)
     EXPECT_EQ(djpeg.exitCode(), 0);
     EXPECT_TRUE(djpeg.readAllStandardOutput().startsWith("P6\n40 30\n"));
 
+    // A file cut inside its compressed data is completed as djpeg completes it, and the tool
+    // prints the library's warning as the load's other warnings.
     const QString cut = writeFile(dir, "cut.jpg", jpeg.left(jpeg.size() / 2));
-    const ToolRun damaged = quorvaneFile({"convert", cut, dir.filePath("cut-out.jpg")});
+    const ToolRun completed = quorvaneFile({"convert", cut, dir.filePath("cut-out.ppm.png")});
+    EXPECT_EQ(completed.exitCode, 0) << completed.err.constData();
+    EXPECT_TRUE(completed.err.contains(QByteArray(cut.toLocal8Bit()) +
+                                       ": warning: Corrupt JPEG data: premature end of data segment"))
+        << completed.err.constData();
+    QProcess djpegCut, pngtopnm;
+    djpegCut.start(QStringLiteral("djpeg"), {"-pnm", cut});
+    ASSERT_TRUE(djpegCut.waitForFinished(60000));
+    pngtopnm.start(QStringLiteral("pngtopnm"), {dir.filePath("cut-out.ppm.png")});
+    ASSERT_TRUE(pngtopnm.waitForFinished(60000));
+    const QByteArray theirs = djpegCut.readAllStandardOutput(), ours = pngtopnm.readAllStandardOutput();
+    EXPECT_TRUE(theirs.startsWith("P6\n40 30\n255\n"));
+    EXPECT_EQ(ours.right(40 * 30 * 3), theirs.right(40 * 30 * 3));
+
+    // One cut before its image data is still refused, and leaves no output behind.
+    const QString header = writeFile(dir, "header.jpg", jpeg.left(100));
+    const ToolRun damaged = quorvaneFile({"convert", header, dir.filePath("header-out.jpg")});
     EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_TRUE(damaged.err.contains("Damaged file!")) << damaged.err.constData();
-    EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.jpg")));
+    EXPECT_FALSE(damaged.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("header-out.jpg")));
 }
 
 // A layered PSD made by ImageMagick is described through the PSD group, which the editor leaves
