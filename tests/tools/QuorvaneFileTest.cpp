@@ -389,6 +389,64 @@ TEST(QuorvaneFile, HelpAndVersion)
     EXPECT_TRUE(v.out.startsWith("quorvane-file ")) << v.out.constData();
 }
 
+// Radiance HDR files store red, green and blue under a shared exponent and no transparency:
+// info lists the channels ImageMagick reads in them, no Alpha.
+TEST(QuorvaneFile, HdrInfoListsNoAlpha)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("made.hdr");
+    const ToolRun made = runTool("convert", {"-size", "5x3", "gradient:red-blue", path});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    EXPECT_FALSE(runTool("identify", {"-format", "%[channels]", path}).out.contains("a"));
+    const ToolRun r = quorvaneFile({"info", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("channels: Red Green Blue\n")) << r.out.constData();
+}
+
+// A TIFF whose resolution is zero (libtiff's tiffset writes it) has no resolution: PNG and PSD
+// files made from it carry the default of 72 pixels an inch, as exiftool reads them.
+TEST(QuorvaneFile, ZeroResolutionIsWrittenAsTheDefault)
+{
+    QTemporaryDir dir;
+    const QString ppm = writeFile(dir, "in.ppm", QByteArray("P6\n3 2\n255\n") + QByteArray(18, char(77)));
+    const QString in = dir.filePath("zero.tif");
+    const ToolRun made = runTool("convert", {ppm, in});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    for (const char* tag : {"282", "283"}) ASSERT_EQ(runTool("tiffset", {"-s", tag, "0", in}).exitCode, 0);
+    ASSERT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", in}).out, QByteArray("0\n0\n"));
+
+    const QString png = dir.filePath("out.png"), psd = dir.filePath("out.psd");
+    for (const QString& out : {png, psd}) {
+        const ToolRun r = quorvaneFile({"convert", in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    }
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", "-PixelUnits", png}).out,
+              QByteArray("2835\n2835\nmeters\n"));
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", psd}).out, QByteArray("72\n72\n"));
+}
+
+// Every command's --help (or -h) prints that command's usage on standard output, wherever it
+// stands after the command, and opens no file of that name.
+TEST(QuorvaneFile, EveryCommandsHelpPrintsItsUsage)
+{
+    const struct {
+        QStringList args;
+        const char* usage;
+    } cases[] = {
+        {{"info", "--help"}, "usage: quorvane-file info FILE\n"},
+        {{"info", "-h"}, "usage: quorvane-file info FILE\n"},
+        {{"convert", "--help"}, "usage: quorvane-file convert IN OUT"},
+        {{"convert", "in.png", "out.tif", "--help"}, "usage: quorvane-file convert IN OUT"},
+        {{"convert", "-h", "x"}, "usage: quorvane-file convert IN OUT"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = quorvaneFile(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.startsWith(c.usage)) << r.out.constData();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+    }
+}
+
 // A key the target format has no option for, a value it cannot take and a format id no format
 // has are refused with exit 2 before anything is written, each naming what went wrong.
 TEST(QuorvaneFile, UnknownOptionsValuesAndFormatIdsAreRefused)
