@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -423,6 +425,83 @@ TEST(QuorvaneFile, ZeroResolutionIsWrittenAsTheDefault)
     EXPECT_EQ(runTool("exiftool", {"-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", "-PixelUnits", png}).out,
               QByteArray("2835\n2835\nmeters\n"));
     EXPECT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", psd}).out, QByteArray("72\n72\n"));
+}
+
+// A camera's EXIF as the published layout has it (big-endian, built byte by byte): rationals
+// whose numerators and denominators are not the reduced ones, a signed rational, a blank coded
+// UserComment, and ComponentsConfiguration, which the EXIF directory written has no row for.
+QByteArray cameraExif()
+{
+    QByteArray b("Exif\0\0MM\0\x2A\0\0\0\x08", 14);
+    auto u16 = [&](unsigned v) { b.append(char(v >> 8)).append(char(v & 0xFF)); };
+    auto u32 = [&](unsigned v) { for (int k = 3; k >= 0; --k) b.append(char((v >> (8 * k)) & 0xFF)); };
+    // IFD0 (at 8): the EXIF pointer. The EXIF directory follows at 8 + 2 + 12 + 4 = 26.
+    u16(1);
+    u16(34665), u16(4), u32(1), u32(26);
+    u32(0);
+    const unsigned entries = 6, dataAt = 26 + 2 + 12 * entries + 4;
+    struct Rational {
+        unsigned tag, type, num, den;
+    };
+    const Rational rationals[] = {{33434, 5, 10, 1600}, {33437, 5, 28, 10}, {37378, 5, 297, 100},
+                                  {37380, 10, unsigned(-2), 6}};
+    u16(entries);
+    for (unsigned i = 0; i < 4; ++i) {
+        u16(rationals[i].tag), u16(rationals[i].type), u32(1), u32(dataAt + 8 * i);
+    }
+    u16(37121), u16(7), u32(4), b.append(QByteArray("\x01\x02\x03\x00", 4));
+    u16(37510), u16(7), u32(8 + 24), u32(dataAt + 32);
+    u32(0);
+    for (const Rational& r : rationals) u32(r.num), u32(r.den);
+    b.append(QByteArray("ASCII\0\0\0", 8)).append(QByteArray(24, '\0'));
+    return b;
+}
+
+// Metadata read from a camera's JPEG is written back as read (as exiftool reads both files):
+// the rationals' numerators and denominators and a blank UserComment's bytes; what the written
+// EXIF has no place for is named by the tool.
+TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 11) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QByteArray exif = cameraExif();
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
+    const QString in = writeFile(dir, "camera.jpg", cjpeg.out.left(2) + app1 + cjpeg.out.mid(2));
+    auto facts = [](const QString& path) {
+        return runTool("exiftool", {"-v2", path}).out;
+    };
+    // The comment's entry as exiftool dumps it: its size and bytes.
+    auto comment = [](const QString& path) {
+        const QList<QByteArray> lines = runTool("exiftool", {"-v3", path}).out.split('\n');
+        QByteArray entry;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains("Tag 0x9286"))
+                for (int k = i; k < lines.size() && (k == i || lines[k].contains(" [")); ++k)
+                    entry += (k == i ? lines[k].trimmed() : lines[k].mid(lines[k].indexOf(':') + 1)) + '\n';
+        return entry;
+    };
+    const QByteArray theirs = facts(in);
+    for (const char* pair : {"(10/1600)", "(28/10)", "(297/100)", "(-2/6)"})
+        ASSERT_TRUE(theirs.contains(pair)) << pair << "\n" << theirs.constData();
+    for (const char* target : {"out.jpg", "out.tif"}) {
+        SCOPED_TRACE(target);
+        const QString out = dir.filePath(QString::fromLatin1(target));
+        const ToolRun r = quorvaneFile({"convert", in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(r.err.contains(out.toLocal8Bit() + ": warning: Metadata that EXIF has no place for was left out: "
+                                                        "ComponentsConfiguration\n"))
+            << r.err.constData();
+        const QByteArray ours = facts(out);
+        for (const char* pair : {"ExposureTime = 0.00625 (10/1600)", "FNumber = 2.8 (28/10)", "ApertureValue = 2.97 (297/100)",
+                                 "(-2/6)"})
+            EXPECT_TRUE(ours.contains(pair)) << pair << "\n" << ours.constData();
+        EXPECT_EQ(comment(out), comment(in));
+        EXPECT_TRUE(comment(in).contains("(32 bytes, undef[32])")) << comment(in).constData();
+    }
 }
 
 // Every command's --help (or -h) prints that command's usage on standard output, wherever it
