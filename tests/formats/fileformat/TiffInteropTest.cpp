@@ -589,7 +589,8 @@ QByteArray ppm(int w, int h)
 
 uint16_t be16(const QByteArray& b, int at) { return uint16_t((uint8_t(b[at]) << 8) | uint8_t(b[at + 1])); }
 
-// A classic little-endian TIFF of one directory: SHORT or LONG entries, values after the data.
+// A classic little-endian TIFF of one directory: SHORT, LONG or RATIONAL entries (a rational as
+// its numerator and denominator), values after the data.
 QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>> tags)
 {
     QByteArray out("II\x2a\x00\x00\x00\x00\x00", 8);
@@ -609,7 +610,7 @@ QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t,
         for (uint32_t v : values) put(raw, v, size);
         put(entries, tag, 2);
         put(entries, type, 2);
-        put(entries, uint32_t(values.size()), 4);
+        put(entries, uint32_t(type == 5 ? values.size() / 2 : values.size()), 4);
         if (raw.size() <= 4) {
             entries.append(raw.leftJustified(4, '\0'));
         } else {
@@ -627,7 +628,8 @@ QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t,
 // the strips: JPEGInterchangeFormat points to the stream's tables and frame; strip 0 begins
 // with the scan header, or (`wholeFirst`) with the stream itself, and each other strip is the
 // entropy-coded data after a restart marker.
-QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStrip, bool wholeFirst)
+QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStrip, bool wholeFirst,
+                            const std::vector<uint32_t>& referenceBlackWhite = {})
 {
     int at = 2, sos = -1, scan = -1;
     while (at + 4 <= jpeg.size()) {
@@ -656,7 +658,13 @@ QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStr
         counts.push_back(uint32_t(s.size()));
         data.append(s);
     }
-    return tiffOf(data, {{256, {3, {uint32_t(w)}}},
+    std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>> more;
+    if (!referenceBlackWhite.empty()) {
+        std::vector<uint32_t> fractions;
+        for (uint32_t v : referenceBlackWhite) fractions.insert(fractions.end(), {v, 1});
+        more[532] = {5, fractions};
+    }
+    auto tags = std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>>{{256, {3, {uint32_t(w)}}},
                          {257, {3, {uint32_t(h)}}},
                          {258, {3, {8, 8, 8}}},
                          {259, {3, {6}}},
@@ -669,7 +677,9 @@ QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStr
                          {512, {3, {1}}},
                          {513, {4, {8}}},
                          {514, {4, {uint32_t(wholeFirst ? jpeg.size() : header.size())}}},
-                         {530, {3, {2, 1}}}});
+                         {530, {3, {2, 1}}}};
+    tags.insert(more.begin(), more.end());
+    return tiffOf(data, tags);
 }
 
 }  // namespace
@@ -719,6 +729,47 @@ TEST(TiffInterop, OldStyleJpegStripsWithTheirHeadersDecodeAsLibtiffDoes)
                 for (int k = 0; k < 3; ++k)
                     ASSERT_NEAR(got[(std::size_t(y) * c.w + x) * 4 + k], want[k], 3) << x << "," << y << " channel " << k;
             }
+    }
+}
+
+// Old-style JPEG strips whose ReferenceBlackWhite is not the full range (studio-swing YCbCr, as
+// old scanners and cameras wrote it): the YCbCr conversion honours it, as libtiff's does.
+TEST(TiffInterop, OldStyleJpegHonoursReferenceBlackWhite)
+{
+    QTemporaryDir dir;
+    for (const std::vector<uint32_t>& rbw :
+         {std::vector<uint32_t>{16, 235, 128, 240, 128, 240}, std::vector<uint32_t>{0, 255, 128, 255, 128, 255},
+          std::vector<uint32_t>{10, 200, 120, 250, 136, 230}}) {
+        SCOPED_TRACE(testing::Message() << rbw[0] << " " << rbw[1] << " " << rbw[2] << " " << rbw[3]);
+        const int w = 33, h = 24;
+        int code = -1;
+        const QByteArray jpeg = runTool("cjpeg", {"-sample", "2x1", "-restart", "3", "-quality", "90"}, &code, ppm(w, h));
+        ASSERT_EQ(code, 0);
+        const QString path = dir.filePath(QString("rbw%1-%2.tif").arg(rbw[0]).arg(rbw[3]));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(oldStyleJpegTiff(jpeg, w, h, 24, false, rbw));
+        f.close();
+        std::vector<uint32_t> reference(std::size_t(w) * h);
+        withLibtiffMessages([&] {
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            ASSERT_EQ(TIFFReadRGBAImageOriented(t, uint32_t(w), uint32_t(h), reference.data(), ORIENTATION_TOPLEFT, 0), 1);
+            TIFFClose(t);
+        });
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t r = reference[std::size_t(y) * w + x];
+                const int want[3] = {int(TIFFGetR(r)), int(TIFFGetG(r)), int(TIFFGetB(r))};
+                for (int k = 0; k < 3; ++k)
+                    worst = std::max(worst, std::abs(int(got[(std::size_t(y) * w + x) * 4 + k]) - want[k]));
+            }
+        // Within what the decoders' rounding gives at full range (3), stretched as the range is.
+        EXPECT_LE(worst, 4);
     }
 }
 
