@@ -50,6 +50,20 @@ int usage()
     return 2;
 }
 
+// A command's own usage, asked for with --help or -h after the command.
+int commandHelp(const QString& command)
+{
+    if (command == QLatin1String("info")) {
+        std::printf("usage: quorvane-file info FILE\n"
+                    "prints FILE's format, size, channels, sample type, profile description and metadata tree\n");
+    } else {
+        std::printf("usage: quorvane-file convert IN OUT [--format ID] [--option KEY=VALUE ...]\n"
+                    "loads IN and saves OUT through the chosen format (its id or extension; by default OUT's\n"
+                    "extension) with its save options; quorvane-file --help lists the formats and their options\n");
+    }
+    return 0;
+}
+
 void fail(const QString& text)
 {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -267,8 +281,9 @@ int info(const QString& path)
     const DS::PixelPlane& plane = loaded.plane;
     std::printf("format: %s (id %d)\n", loaded.format->GetFilter().toUtf8().constData(), loaded.format->GetFormatId());
     std::printf("size: %d x %d\n", plane.width(), plane.height());
-    // The plane always carries alpha; the file has it when it stores more samples a pixel than
-    // its colours take (or, where the format does not say, when the alpha is not opaque all over).
+    // The plane always carries alpha; the file has it when its format stores transparency and it
+    // stores more samples a pixel than its colours take (or, where the format does not say, when
+    // the alpha is not opaque all over).
     bool fileAlpha = false;
     {
         QFile file(path);
@@ -285,6 +300,9 @@ int info(const QString& path)
             }
             fileAlpha = !a->isMonotone(value.data()) || value != opaque;
         }
+        // A format that stores no transparency (Radiance HDR's fourth byte is the shared
+        // exponent, not alpha) has none to list.
+        if (!loaded.format->GetBaseCaps().testFlag(FF::CapAlpha)) fileAlpha = false;
     }
     QStringList channels;
     for (DS::Channel id : plane.channelSet(DS::FilterAll))
@@ -440,6 +458,10 @@ int main(int argc, char** argv)
         std::printf("quorvane-file %s\n", NEMRO_VERSION);
         return 0;
     }
+    if (!args.isEmpty() && (args[0] == QLatin1String("info") || args[0] == QLatin1String("convert")) &&
+        std::any_of(args.begin() + 1, args.end(),
+                    [](const QString& a) { return a == QLatin1String("--help") || a == QLatin1String("-h"); }))
+        return commandHelp(args[0]);
     if (args.size() >= 2 && args[0] == QLatin1String("info") && args.size() == 2) return info(args[1]);
     if (args.size() >= 3 && args[0] == QLatin1String("convert")) return convert(args.mid(1));
     return usage();

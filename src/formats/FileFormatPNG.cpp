@@ -208,7 +208,10 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             bool perInch = true;
             const QVariant sx = StdValue(o->metadata, "XResolution"), sy = StdValue(o->metadata, "YResolution"),
                            su = StdValue(o->metadata, "ResolutionUnit");
-            if (sx.isValid() && sy.isValid() && su.isValid()) {
+            // A resolution of zero (or none that is a number) stands for no resolution: the
+            // default is written instead.
+            if (sx.isValid() && sy.isValid() && su.isValid() && sx.toDouble() > 0 && sy.toDouble() > 0 &&
+                std::isfinite(sx.toDouble()) && std::isfinite(sy.toDouble())) {
                 x = sx.toDouble();
                 y = sy.toDouble();
                 perInch = su.toInt() == 2;

@@ -1033,9 +1033,9 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
         }
         writer.finish();
     }
-    // Data that ran out while the image still needed it: the rest would be the library's fill.
-    if (sourceManager->hitEnd && (errorManager.num_warnings > 0 || jpeg_has_multiple_scans(d)))
-        throw FileFormatError(FormatText("Damaged file!"));
+    // Data that ran out while the image still needed it: the library completed the image with
+    // its fill and warned ("Corrupt JPEG data: premature end of data segment"), which reaches the
+    // user with the load's other warnings.
     if (oriented) {
         const unsigned outBand = std::min<unsigned>(unsigned(oh), unsigned(DS::TileDescriptor::Side));
         std::vector<unsigned char> out(size_t(ow) * size_t(components) * outBand);

@@ -15,7 +15,7 @@
 // values (differencing predictors, signed samples).
 //
 // Value of the floating-point views is clamped to 0..1; half and 24-bit floats are widened
-// exactly first and a NaN among them becomes 0. Single and double precision NaN stay NaN.
+// exactly first. A NaN stays NaN at every width.
 #pragma once
 
 #include <cmath>
@@ -67,9 +67,6 @@ inline unsigned int bits(const unsigned char* row, unsigned int i)
         return (w >> (24 - N - phase)) & mask;
     }
 }
-
-// Exactly min(max(x, 0), 1) with NaN giving 0.
-inline float clampUnitNanZero(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
 
 // min(max(x, 0), 1) with NaN kept.
 inline float clampUnit(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
@@ -274,7 +271,7 @@ public:
     }
     ValueType Value(unsigned int i, unsigned int /*channel*/) const
     {
-        return LoadArrayDetail::clampUnitNanZero((*this)[i]);
+        return LoadArrayDetail::clampUnit((*this)[i]);
     }
 
 private:
@@ -296,7 +293,7 @@ public:
     }
     ValueType Value(unsigned int i, unsigned int /*channel*/) const
     {
-        return LoadArrayDetail::clampUnitNanZero((*this)[i]);
+        return LoadArrayDetail::clampUnit((*this)[i]);
     }
 
 private:

@@ -37,11 +37,12 @@ struct SaveArray16Lab {
     }
 };
 
-// Clamped to 0..1; NaN is stored as 0 and the infinities as the nearer end.
+// Stored as they are: values outside 0..1, the infinities and NaN included (the file's type is a
+// float type as well).
 struct SaveArrayFloat {
     using Type = float;
     static constexpr int kChannelType = -3;
-    static Type Value(Type v, unsigned int /*channel*/) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+    static Type Value(Type v, unsigned int /*channel*/) { return v; }
 };
 
 // The first four channels complemented, alpha (channel 4 and above) unchanged.

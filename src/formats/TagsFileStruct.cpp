@@ -479,6 +479,17 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         return big ? __builtin_bswap64(v) : v;
     };
     const int n = int(count);
+    if (type == 5 || type == 10) {
+        // The numerators and denominators as stored, written again while the values are kept.
+        QVariantList pairs;
+        pairs.reserve(2 * n);
+        for (int k = 0; k < n; ++k) {
+            const uint32_t p = u32(k * size), q = u32(k * size + 4);
+            pairs.push_back(type == 5 ? qlonglong(p) : qlonglong(int32_t(p)));
+            pairs.push_back(type == 5 ? qlonglong(q) : qlonglong(int32_t(q)));
+        }
+        node.SetAttribute(kStoredFormAttribute, pairs);
+    }
     for (int k = 0; k < n; ++k) {
         const int at = k * size;
         switch (type) {
@@ -540,35 +551,47 @@ void TagsFileStruct::SetDescription(PDataNode node)
     }
     case 37510: {
         const QByteArray b = node.GetValue(0).toByteArray();
-        const QByteArray code = b.left(8);
-        const QByteArray text = b.size() > 8 ? b.mid(8) : QByteArray();
-        if (code == QByteArray("ASCII\0\0\0", 8)) {
-            node.SetValue(QString::fromLocal8Bit(bytesUpToZero(text)));
-        } else if (code == QByteArray("UNICODE\0", 8)) {
-            bool bigUnits = false;
-            int start = 0;
-            if (text.size() >= 2) {
-                const uint8_t a = uint8_t(text[0]), c = uint8_t(text[1]);
-                if (a == 0xFE && c == 0xFF) {
-                    bigUnits = true;
-                    start = 2;
-                } else if (a == 0xFF && c == 0xFE) {
-                    start = 2;
-                }
-            }
-            QString out;
-            for (int i = start; i + 1 < text.size(); i += 2) {
-                const uint8_t lo = uint8_t(text[bigUnits ? i + 1 : i]), hi = uint8_t(text[bigUnits ? i : i + 1]);
-                const char16_t unit = char16_t(lo | (hi << 8));
-                if (unit == 0) break;
-                out.append(QChar(unit));
-            }
-            node.SetValue(out);
+        QString text;
+        if (CommentText(b, text)) {
+            // The comment's bytes (its character code, padding) are written again while its
+            // text is kept.
+            node.SetAttribute(kStoredFormAttribute, b);
+            node.SetValue(text);
         }
         break;
     }
     default: break;
     }
+}
+
+bool TagsFileStruct::CommentText(const QByteArray& b, QString& out)
+{
+    const QByteArray code = b.left(8);
+    const QByteArray text = b.size() > 8 ? b.mid(8) : QByteArray();
+    out.clear();
+    if (code == QByteArray("ASCII\0\0\0", 8)) {
+        out = QString::fromLocal8Bit(bytesUpToZero(text));
+        return true;
+    }
+    if (code != QByteArray("UNICODE\0", 8)) return false;
+    bool bigUnits = false;
+    int start = 0;
+    if (text.size() >= 2) {
+        const uint8_t a = uint8_t(text[0]), c = uint8_t(text[1]);
+        if (a == 0xFE && c == 0xFF) {
+            bigUnits = true;
+            start = 2;
+        } else if (a == 0xFF && c == 0xFE) {
+            start = 2;
+        }
+    }
+    for (int i = start; i + 1 < text.size(); i += 2) {
+        const uint8_t lo = uint8_t(text[bigUnits ? i + 1 : i]), hi = uint8_t(text[bigUnits ? i : i + 1]);
+        const char16_t unit = char16_t(lo | (hi << 8));
+        if (unit == 0) break;
+        out.append(QChar(unit));
+    }
+    return true;
 }
 
 void TagsFileStruct::SetGPSDescription(PDataNode node)

@@ -91,6 +91,9 @@ public:
     // of its name; false when no row has the name or the row's type mask is not written.
     // ASCII values end with their zero byte; text that Latin-1 cannot hold is written as UTF-8.
     static bool ValueToTag(const PDataNode& source, PDataNode target, const TAG* table, unsigned rows);
+    // The text of a UserComment's bytes under the character code "ASCII" or "UNICODE" (its first
+    // eight bytes); false for any other code.
+    static bool CommentText(const QByteArray& bytes, QString& text);
     // Appends one 12-byte entry to `directory` (its values to `data` when they do not fit);
     // returns the directory position of the offset word, 0 when the values stand in the entry.
     static unsigned WriteTag(PDataNode entry, BaseReadWrite& directory, BaseReadWrite& data);

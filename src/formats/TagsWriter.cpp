@@ -73,8 +73,14 @@ void writeValues(const PDataNode& entry, int type, uint32_t count, BaseReadWrite
     }
     default: break;
     }
+    const QVariantList fractions = entry.GetAttribute("Fractions").toList();
     for (uint32_t i = 0; i < count; ++i) {
         const QVariant v = entry.GetValue(int(i));
+        if ((type == 5 || type == 10) && fractions.size() == int(2 * count)) {
+            s.WriteLong(uint32_t(fractions[int(2 * i)].toLongLong()));
+            s.WriteLong(uint32_t(fractions[int(2 * i + 1)].toLongLong()));
+            continue;
+        }
         switch (type) {
         case 3: s.WriteWord(uint16_t(v.toUInt() & 0xFFFF)); break;
         case 8: s.WriteWord(uint16_t(v.toInt() & 0xFFFF)); break;
@@ -195,9 +201,25 @@ bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode target, const
     target.SetName(row->name);
     target.SetAttribute("Length", int(row->count));
     target.SetAttribute("Type", int(row->typeMask));
+    const QVariant stored = source.GetAttribute(kStoredFormAttribute);
     switch (row->typeMask) {
     case 2: case 4: case 64: case 128: {
         QByteArray bytes = bytesOf(source.GetValue(0));
+        if (row->tag == 37510 && source.GetValue(0).type() == QVariant::String) {
+            // A comment read from its coded bytes goes back as they were while its text is kept
+            // (a blank one too); other text is coded as ASCII, or as UNICODE where it needs more.
+            const QString text = source.GetValue(0).toString();
+            QString storedText;
+            const QByteArray storedBytes = stored.toByteArray();
+            if (stored.type() == QVariant::ByteArray && CommentText(storedBytes, storedText) && storedText == text) {
+                bytes = storedBytes;
+            } else if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+                bytes = QByteArray("ASCII\0\0\0", 8) + text.toLatin1();
+            } else {
+                bytes = QByteArray("UNICODE\0", 8) + QByteArray("\xFE\xFF", 2);
+                for (QChar c : text) bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+            }
+        }
         // ASCII ends with its zero byte, which the count includes.
         if (row->typeMask == 4 && (bytes.isEmpty() || bytes.back() != '\0')) bytes.append('\0');
         target.SetAttribute("Type", TypeOfMask(row->typeMask));
@@ -217,6 +239,22 @@ bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode target, const
                 target.AddValue(v.toInt());
             else
                 target.AddValue(v.toDouble());
+        }
+        if (type == 5 || type == 10) {
+            // Rationals whose values are those read keep the numerators and denominators read.
+            const QVariantList pairs = stored.toList();
+            bool same = pairs.size() == 2 * source.Count();
+            for (int i = 0; same && i < source.Count(); ++i) {
+                const double p = pairs[2 * i].toDouble(), q = pairs[2 * i + 1].toDouble();
+                const double v = target.GetValue(i).toDouble();
+                const bool fits = type == 5 ? p >= 0 && p <= 4294967295.0 && q >= 0 && q <= 4294967295.0
+                                            : p >= -2147483648.0 && p <= 2147483647.0 && q >= -2147483648.0 &&
+                                                  q <= 2147483647.0;
+                same = fits && (q != 0                ? p / q == v
+                                : p == 0              ? v == 0 || std::isnan(v)
+                                                      : std::isinf(v) && (p > 0) == (v > 0));
+            }
+            if (same) target.SetAttribute("Fractions", pairs);
         }
         return true;
     }

@@ -239,7 +239,8 @@ void TiffFileStruct::checkGeometry() const
     const std::uint64_t perChunk = d.planarConfiguration == 2 ? 1 : spp;
     std::uint64_t chunks, rowBytes, chunkRows;
     if (d.tiled) {
-        if (d.tileWidth == 0 || d.tileLength == 0 || d.tileWidth % 16 || d.tileLength % 16 || d.tileDepth == 0) TiffFileStructLocal::damaged();
+        // Tile sides that are not multiples of 16 are read as well (other readers take them too).
+        if (d.tileWidth == 0 || d.tileLength == 0 || d.tileDepth == 0) TiffFileStructLocal::damaged();
         chunks = ((w + d.tileWidth - 1) / d.tileWidth) * ((h + d.tileLength - 1) / d.tileLength) * planes;
         rowBytes = (std::uint64_t(d.tileWidth) * perChunk * bits + 7) / 8;
         chunkRows = std::uint64_t(d.tileLength) * d.tileDepth;

@@ -124,15 +124,12 @@ void undoIntegerPredictor(unsigned char* row, std::size_t samples, unsigned stri
     }
 }
 
-// A floating-point sample as the file holds it (the float planes hold any value); half and
-// 24-bit NaN become 0, doubles beyond the float range the infinity of their sign.
+// A floating-point sample as the file holds it (the float planes hold any value, NaN too);
+// doubles beyond the float range become the infinity of their sign.
 template <typename L>
 float floatSample(const L& view, unsigned i)
 {
-    if constexpr (std::is_same_v<L, LoadArrayFloat16> || std::is_same_v<L, LoadArrayFloat24>) {
-        const float v = view[i];
-        return std::isnan(v) ? 0.0f : v;
-    } else if constexpr (std::is_same_v<L, LoadArrayDbl>) {
+    if constexpr (std::is_same_v<L, LoadArrayDbl>) {
         const double v = view[i];
         constexpr double top = std::numeric_limits<float>::max();
         if (v > top) return std::numeric_limits<float>::infinity();

@@ -46,7 +46,8 @@ namespace DS = Nemro::DataStorage;
 
 namespace TiffWritingLocal {
 
-// Float CIELab is stored as TIFF wants it: L 0..100, a and b -128..127 around zero.
+// Float CIELab is stored as TIFF wants it: L 0..100, a and b -128..127 around zero (values
+// beyond those kept).
 struct SaveArrayFloatLab {
     using Type = float;
     static Type Value(Type v, unsigned int channel)
@@ -680,11 +681,17 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         }
         if (created.isValid()) exif.AddNode(PDataNode("DateTimeOriginal", created));
         ifd0.AddNode(exif);
+        QStringList unwritable = TagsFileStruct::UnwritableValues(exif);
         if (const auto& gpsSection = metadata->GetSection("GPS")) {
             PContainerNode gps("GPS");
             MetaDataSectionToNodeContainer(gps, gpsSection);
             if (gps.HoldsAnything()) ifd0.AddNode(gps);
+            unwritable += TagsFileStruct::UnwritableValues(gps);
         }
+        // As the JPEG writer says it: what the EXIF and GPS directories have no row for.
+        if (!unwritable.isEmpty())
+            options.warnings.append(FormatText("Metadata that EXIF has no place for was left out: %1")
+                                        .arg(unwritable.join(QStringLiteral(", "))));
     }
 
     // The thumbnail (8-bit RGB and alpha, at most 256 pixels on its longer side) is made from the

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -99,11 +101,29 @@ TEST(QuorvaneFile, JpegInfoAndConvert)
     EXPECT_EQ(djpeg.exitCode(), 0);
     EXPECT_TRUE(djpeg.readAllStandardOutput().startsWith("P6\n40 30\n"));
 
+    // A file cut inside its compressed data is completed as djpeg completes it, and the tool
+    // prints the library's warning as the load's other warnings.
     const QString cut = writeFile(dir, "cut.jpg", jpeg.left(jpeg.size() / 2));
-    const ToolRun damaged = quorvaneFile({"convert", cut, dir.filePath("cut-out.jpg")});
+    const ToolRun completed = quorvaneFile({"convert", cut, dir.filePath("cut-out.ppm.png")});
+    EXPECT_EQ(completed.exitCode, 0) << completed.err.constData();
+    EXPECT_TRUE(completed.err.contains(QByteArray(cut.toLocal8Bit()) +
+                                       ": warning: Corrupt JPEG data: premature end of data segment"))
+        << completed.err.constData();
+    QProcess djpegCut, pngtopnm;
+    djpegCut.start(QStringLiteral("djpeg"), {"-pnm", cut});
+    ASSERT_TRUE(djpegCut.waitForFinished(60000));
+    pngtopnm.start(QStringLiteral("pngtopnm"), {dir.filePath("cut-out.ppm.png")});
+    ASSERT_TRUE(pngtopnm.waitForFinished(60000));
+    const QByteArray theirs = djpegCut.readAllStandardOutput(), ours = pngtopnm.readAllStandardOutput();
+    EXPECT_TRUE(theirs.startsWith("P6\n40 30\n255\n"));
+    EXPECT_EQ(ours.right(40 * 30 * 3), theirs.right(40 * 30 * 3));
+
+    // One cut before its image data is still refused, and leaves no output behind.
+    const QString header = writeFile(dir, "header.jpg", jpeg.left(100));
+    const ToolRun damaged = quorvaneFile({"convert", header, dir.filePath("header-out.jpg")});
     EXPECT_EQ(damaged.exitCode, 1);
-    EXPECT_TRUE(damaged.err.contains("Damaged file!")) << damaged.err.constData();
-    EXPECT_FALSE(QFile::exists(dir.filePath("cut-out.jpg")));
+    EXPECT_FALSE(damaged.err.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("header-out.jpg")));
 }
 
 // A layered PSD made by ImageMagick is described through the PSD group, which the editor leaves
@@ -369,6 +389,141 @@ TEST(QuorvaneFile, HelpAndVersion)
     const ToolRun v = quorvaneFile({"--version"});
     EXPECT_EQ(v.exitCode, 0);
     EXPECT_TRUE(v.out.startsWith("quorvane-file ")) << v.out.constData();
+}
+
+// Radiance HDR files store red, green and blue under a shared exponent and no transparency:
+// info lists the channels ImageMagick reads in them, no Alpha.
+TEST(QuorvaneFile, HdrInfoListsNoAlpha)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("made.hdr");
+    const ToolRun made = runTool("convert", {"-size", "5x3", "gradient:red-blue", path});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    EXPECT_FALSE(runTool("identify", {"-format", "%[channels]", path}).out.contains("a"));
+    const ToolRun r = quorvaneFile({"info", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("channels: Red Green Blue\n")) << r.out.constData();
+}
+
+// A TIFF whose resolution is zero (libtiff's tiffset writes it) has no resolution: PNG and PSD
+// files made from it carry the default of 72 pixels an inch, as exiftool reads them.
+TEST(QuorvaneFile, ZeroResolutionIsWrittenAsTheDefault)
+{
+    QTemporaryDir dir;
+    const QString ppm = writeFile(dir, "in.ppm", QByteArray("P6\n3 2\n255\n") + QByteArray(18, char(77)));
+    const QString in = dir.filePath("zero.tif");
+    const ToolRun made = runTool("convert", {ppm, in});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    for (const char* tag : {"282", "283"}) ASSERT_EQ(runTool("tiffset", {"-s", tag, "0", in}).exitCode, 0);
+    ASSERT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", in}).out, QByteArray("0\n0\n"));
+
+    const QString png = dir.filePath("out.png"), psd = dir.filePath("out.psd");
+    for (const QString& out : {png, psd}) {
+        const ToolRun r = quorvaneFile({"convert", in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    }
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", "-PixelUnits", png}).out,
+              QByteArray("2835\n2835\nmeters\n"));
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", psd}).out, QByteArray("72\n72\n"));
+}
+
+// A camera's EXIF as the published layout has it (big-endian, built byte by byte): rationals
+// whose numerators and denominators are not the reduced ones, a signed rational, a blank coded
+// UserComment, and ComponentsConfiguration, which the EXIF directory written has no row for.
+QByteArray cameraExif()
+{
+    QByteArray b("Exif\0\0MM\0\x2A\0\0\0\x08", 14);
+    auto u16 = [&](unsigned v) { b.append(char(v >> 8)).append(char(v & 0xFF)); };
+    auto u32 = [&](unsigned v) { for (int k = 3; k >= 0; --k) b.append(char((v >> (8 * k)) & 0xFF)); };
+    // IFD0 (at 8): the EXIF pointer. The EXIF directory follows at 8 + 2 + 12 + 4 = 26.
+    u16(1);
+    u16(34665), u16(4), u32(1), u32(26);
+    u32(0);
+    const unsigned entries = 6, dataAt = 26 + 2 + 12 * entries + 4;
+    struct Rational {
+        unsigned tag, type, num, den;
+    };
+    const Rational rationals[] = {{33434, 5, 10, 1600}, {33437, 5, 28, 10}, {37378, 5, 297, 100},
+                                  {37380, 10, unsigned(-2), 6}};
+    u16(entries);
+    for (unsigned i = 0; i < 4; ++i) {
+        u16(rationals[i].tag), u16(rationals[i].type), u32(1), u32(dataAt + 8 * i);
+    }
+    u16(37121), u16(7), u32(4), b.append(QByteArray("\x01\x02\x03\x00", 4));
+    u16(37510), u16(7), u32(8 + 24), u32(dataAt + 32);
+    u32(0);
+    for (const Rational& r : rationals) u32(r.num), u32(r.den);
+    b.append(QByteArray("ASCII\0\0\0", 8)).append(QByteArray(24, '\0'));
+    return b;
+}
+
+// Metadata read from a camera's JPEG is written back as read (as exiftool reads both files):
+// the rationals' numerators and denominators and a blank UserComment's bytes; what the written
+// EXIF has no place for is named by the tool.
+TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 11) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QByteArray exif = cameraExif();
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
+    const QString in = writeFile(dir, "camera.jpg", cjpeg.out.left(2) + app1 + cjpeg.out.mid(2));
+    auto facts = [](const QString& path) {
+        return runTool("exiftool", {"-v2", path}).out;
+    };
+    // The comment's entry as exiftool dumps it: its size and bytes.
+    auto comment = [](const QString& path) {
+        const QList<QByteArray> lines = runTool("exiftool", {"-v3", path}).out.split('\n');
+        QByteArray entry;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains("Tag 0x9286"))
+                for (int k = i; k < lines.size() && (k == i || lines[k].contains(" [")); ++k)
+                    entry += (k == i ? lines[k].trimmed() : lines[k].mid(lines[k].indexOf(':') + 1)) + '\n';
+        return entry;
+    };
+    const QByteArray theirs = facts(in);
+    for (const char* pair : {"(10/1600)", "(28/10)", "(297/100)", "(-2/6)"})
+        ASSERT_TRUE(theirs.contains(pair)) << pair << "\n" << theirs.constData();
+    for (const char* target : {"out.jpg", "out.tif"}) {
+        SCOPED_TRACE(target);
+        const QString out = dir.filePath(QString::fromLatin1(target));
+        const ToolRun r = quorvaneFile({"convert", in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_TRUE(r.err.contains(out.toLocal8Bit() + ": warning: Metadata that EXIF has no place for was left out: "
+                                                        "ComponentsConfiguration\n"))
+            << r.err.constData();
+        const QByteArray ours = facts(out);
+        for (const char* pair : {"ExposureTime = 0.00625 (10/1600)", "FNumber = 2.8 (28/10)", "ApertureValue = 2.97 (297/100)",
+                                 "(-2/6)"})
+            EXPECT_TRUE(ours.contains(pair)) << pair << "\n" << ours.constData();
+        EXPECT_EQ(comment(out), comment(in));
+        EXPECT_TRUE(comment(in).contains("(32 bytes, undef[32])")) << comment(in).constData();
+    }
+}
+
+// Every command's --help (or -h) prints that command's usage on standard output, wherever it
+// stands after the command, and opens no file of that name.
+TEST(QuorvaneFile, EveryCommandsHelpPrintsItsUsage)
+{
+    const struct {
+        QStringList args;
+        const char* usage;
+    } cases[] = {
+        {{"info", "--help"}, "usage: quorvane-file info FILE\n"},
+        {{"info", "-h"}, "usage: quorvane-file info FILE\n"},
+        {{"convert", "--help"}, "usage: quorvane-file convert IN OUT"},
+        {{"convert", "in.png", "out.tif", "--help"}, "usage: quorvane-file convert IN OUT"},
+        {{"convert", "-h", "x"}, "usage: quorvane-file convert IN OUT"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun r = quorvaneFile(c.args);
+        EXPECT_EQ(r.exitCode, 0) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.startsWith(c.usage)) << r.out.constData();
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+    }
 }
 
 // A key the target format has no option for, a value it cannot take and a format id no format

@@ -262,12 +262,21 @@ bool MetaDataSection::SetValue(const char* name, const QVariant& value)
     const int i = entryIndex(name);
     if (i >= 0) {
         m_entries[size_t(i)].value = value;
+        m_entries[size_t(i)].stored = QVariant();
         return true;
     }
     const QByteArray stored(name ? name : "");
     m_index.insert(foldedName(stored.constData(), stored.size()), int(m_entries.size()));
-    m_entries.push_back(Entry{stored, value});
+    m_entries.push_back(Entry{stored, value, QVariant()});
     return false;
+}
+
+bool MetaDataSection::SetStoredForm(const char* name, const QVariant& stored)
+{
+    const int i = entryIndex(name);
+    if (i < 0) return false;
+    m_entries[size_t(i)].stored = stored;
+    return true;
 }
 
 bool MetaDataSection::DeleteValue(const char* name)

@@ -30,6 +30,10 @@ public:
     struct Entry {
         QByteArray name;
         QVariant value;
+        // The value as the file stored it, where reading changed its form (the numerators and
+        // denominators of rationals, a comment's bytes): a writer stores that form again while
+        // the value still reads the same. Replacing the value clears it.
+        QVariant stored;
     };
 
     MetaDataSection();
@@ -53,6 +57,8 @@ public:
     QVariant* rwGetValue(const char* name);
     // True when an existing value was replaced (its stored name stays), false when appended.
     bool SetValue(const char* name, const QVariant& value);
+    // The stored form of an existing entry (see Entry::stored); false when there is no entry.
+    bool SetStoredForm(const char* name, const QVariant& stored);
     bool DeleteValue(const char* name);
     void FindByValueName(const char* name, std::vector<QString>& paths, bool all) const;
     // The entries that this thread's value lookups have compared by name so far (each lookup

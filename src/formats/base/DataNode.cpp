@@ -224,6 +224,8 @@ void NodeContainerToMetaDataSection(MetaDataSection& section, PContainerNode con
             value = list;
         }
         section.SetValue(node.Name().constData(), value);
+        const QVariant stored = node.GetAttribute(kStoredFormAttribute);
+        if (stored.isValid()) section.SetStoredForm(node.Name().constData(), stored);
     }
 }
 
@@ -238,6 +240,7 @@ void MetaDataSectionToNodeContainer(PContainerNode container, const shared_ptr<M
     }
     for (const MetaDataSection::Entry& entry : section->Entries()) {
         PDataNode node(entry.name);
+        if (entry.stored.isValid()) node.SetAttribute(kStoredFormAttribute, entry.stored);
         if (qstrcmp(entry.value.typeName(), "QVariantList") == 0) {
             for (const QVariant& v : entry.value.toList()) node.AddValue(v);
         } else {

@@ -129,11 +129,17 @@ struct ContainerNode {
     std::vector<PContainerNode> subContainers;
 };
 
+// The attribute of a value node that holds the value as the file stored it, where reading
+// changed its form: a list of numerator and denominator pairs for rationals, the bytes of a
+// comment. It travels with the metadata entry (MetaDataSection::Entry::stored).
+inline constexpr char kStoredFormAttribute[] = "StoredForm";
+
 // The tree into the root section "/" of the document metadata (made exclusive first; a null
 // handle gets a new metadata object).
 void NodeContainerToMetaData(shared_ptr<MetaData>& metadata, PContainerNode container);
 // The tree into one section: child containers become sub-sections, value nodes values (one
-// value as itself, none as an invalid value, several as one list). Attributes stay behind.
+// value as itself, none as an invalid value, several as one list). Attributes stay behind, but
+// for the stored form.
 void NodeContainerToMetaDataSection(MetaDataSection& section, PContainerNode container);
 // The content of a section added to a container (lists become the values of one node).
 void MetaDataSectionToNodeContainer(PContainerNode container, const shared_ptr<MetaDataSection>& section);

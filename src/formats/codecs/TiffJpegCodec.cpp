@@ -58,6 +58,23 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file) : TiffCodec(file)
     vSampling.assign(size_t(n), 1);
     hSampling[0] = std::uint8_t(maxHSampling);
     vSampling[0] = std::uint8_t(maxVSampling);
+    // ReferenceBlackWhite other than the full range (studio-swing YCbCr): each component's codes
+    // are stretched to the full range before the YCbCr conversion, as libtiff's conversion does
+    // it (luma to 0..255 from its black and white, chroma to +-127 around its middle).
+    if (d.hasReferenceBlackWhite && d.bitsPerSample == 8) {
+        const float* rbw = d.referenceBlackWhite;
+        const float full[6] = {0, 255, 128, 255, 128, 255};
+        if (!std::equal(rbw, rbw + 6, full)) {
+            for (int c = 0; c < 3; ++c) {
+                const float black = rbw[2 * c], span = rbw[2 * c + 1] - rbw[2 * c];
+                if (!std::isfinite(black) || !std::isfinite(span)) continue;
+                // Decoded samples are level-shifted by 128.
+                rbwScale[c] = (c == 0 ? 255.0f : 127.0f) / (span != 0 ? span : 1.0f);
+                rbwOffset[c] = (128.0f - black) * rbwScale[c] - (c == 0 ? 128.0f : 0.0f);
+            }
+            rbwStretch = true;
+        }
+    }
 }
 
 TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file, const QByteArray& tables) : TiffJpegCodec(file)
@@ -1043,6 +1060,10 @@ void TiffJpegCodec::ReadMCU()
         else if (adobeSeen) ycc = adobeTransform == 1 ? true : adobeTransform == 0 ? false : ycc;
         else if (rgbComponentIds) ycc = false;
     }
+    if (rbwStretch && ycc && photometric == 6 && bitsPerSample != 12)
+        for (size_t c = 0; c < 3; ++c)
+            for (float8X8& block : blocks[c])
+                for (float& v : block) v = v * rbwScale[c] + rbwOffset[c];
     const bool ycck = nc == 4 && adobeSeen && adobeTransform == 2 && !cmyk;
     const int rows = int(8 * maxVSampling);
     const int columns = int(8 * maxHSampling);

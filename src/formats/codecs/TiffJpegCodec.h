@@ -151,6 +151,10 @@ private:
     std::uint32_t adobeTransform = 0;
     bool jfifSeen = false, adobeSeen = false, rgbComponentIds = false, cmyk = false;
     bool frameInvalid = false, failed = false;
+    // ReferenceBlackWhite's stretch of Y, Cb and Cr (decoded, level-shifted) before the YCbCr
+    // conversion: v * scale + offset; only when it is not the full range.
+    bool rbwStretch = false;
+    float rbwScale[3] = {1, 1, 1}, rbwOffset[3] = {0, 0, 0};
     std::uint32_t bitBuffer = 0, bitCount = 0;
     // Entropy-coded bytes read ahead of the decoder (dropped at Reset, which reads the headers
     // from the stream's position).

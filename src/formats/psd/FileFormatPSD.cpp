@@ -1,5 +1,7 @@
 #include "formats/psd/FileFormatPSD.h"
 
+#include <cmath>
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QCoreApplication>
@@ -429,7 +431,10 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             if (const auto& std = o->metadata->GetSection("STD")) {
                 const QVariant x = std->GetValue("XResolution"), y = std->GetValue("YResolution"),
                                u = std->GetValue("ResolutionUnit");
-                if (x.isValid() && y.isValid() && u.isValid()) {
+                // A resolution of zero (or none that is a number) stands for no resolution:
+                // the default is written instead.
+                if (x.isValid() && y.isValid() && u.isValid() && x.toDouble() > 0 && y.toDouble() > 0 &&
+                    std::isfinite(x.toDouble()) && std::isfinite(y.toDouble())) {
                     psd.xResolution = x.toDouble();
                     psd.yResolution = y.toDouble();
                     psd.resolutionUnit = int(u.toUInt());

@@ -369,7 +369,7 @@ void PsdFileStruct::FindThumbnailResource(uint64_t position)
 
 bool PsdFileStruct::MergedAlpha() const
 {
-    return transparencyIndex >= 0 || (!alphaIdentifiers.empty() && *alphaIdentifiers.begin() == 0);
+    return transparencyIndex >= 0 || negativeLayerCount || (!alphaIdentifiers.empty() && *alphaIdentifiers.begin() == 0);
 }
 
 void PsdFileStruct::walkResources(uint64_t position, PContainerNode* root, bool thumbnailOnly)
@@ -732,12 +732,19 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position, bool records)
     if (length > m_size - start) readError();
     const uint64_t end = start + length;
     layerAndMaskInfoEnd = end;
-    if (length == 0 || !records) return;
+    if (length == 0) return;
 
     need(wide ? 8 : 4, end);
     const uint64_t infoLength = readLength(wide);
     const uint64_t infoStart = uint64_t(Position());
     if (infoLength > end - infoStart) damaged();
+    if (!records) {
+        // The sign of the layer count alone: a negative count makes the merged image's first
+        // extra channel its transparency.
+        if (infoLength >= 2) negativeLayerCount = int16_t(ReadWord()) < 0;
+        hasMergedTransparency = MergedAlpha();
+        return;
+    }
     if (infoLength > 0) {
         const uint64_t infoEnd = infoStart + infoLength;
         const size_t first = layers.size();
@@ -751,6 +758,7 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position, bool records)
         Skip(maskLength);
         readAdditionalLayerInfo(end - uint64_t(Position()), end);
     }
+    hasMergedTransparency = MergedAlpha();
 }
 
 void PsdFileStruct::readAdditionalLayerInfo(uint64_t length, uint64_t end)
@@ -782,7 +790,9 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
 {
     const bool wide = version == 2;
     need(2, end);
-    const int count = std::abs(int(int16_t(ReadWord())));
+    const int16_t signedCount = int16_t(ReadWord());
+    if (signedCount < 0) negativeLayerCount = true;
+    const int count = std::abs(int(signedCount));
     uint64_t declared = 2;
     const int64_t limit = int64_t(MaxSide());
     for (int i = 0; i < count; ++i) {

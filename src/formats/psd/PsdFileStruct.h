@@ -50,13 +50,8 @@ struct PsdSample16Inv {
     static unsigned short convert(unsigned short v, bool invert) { return invert ? (unsigned short)(65535 - v) : v; }
 };
 struct PsdSampleFloat {
-    // Below 0 (and -0) gives +0, above 1 gives 1; NaN stays NaN.
-    static float convert(float v, bool)
-    {
-        if (v <= 0.0f) return 0.0f;
-        if (v > 1.0f) return 1.0f;
-        return v;
-    }
+    // Stored as it is (outside 0..1 and NaN too): the file's samples are floats as well.
+    static float convert(float v, bool) { return v; }
 };
 
 // The merged image of a file with transparency holds its colour matted with white: a stored
@@ -276,6 +271,8 @@ public:
     std::vector<uint16_t> layerGroupIds;
     std::set<uint32_t> selectedLayerIds;
     bool hasMergedTransparency = false;
+    // The layer section's count was negative (read with the layers, or its sign alone).
+    bool negativeLayerCount = false;
     bool loadTextLayers = false;
     bool loadShapesLayers = false;
     // Blocks of layer records whose descriptors could not be read (skipped to their end).

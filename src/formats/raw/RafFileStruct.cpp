@@ -76,9 +76,11 @@ uint32_t number(const PDataNode& node, int i = 0) { return node.GetValue(i).toUI
 
 }  // namespace RafFileStructLocal
 
-QString RafFileStruct::CompressedMessage()
+QString RafFileStruct::CompressedMessage() const
 {
-    return FormatText("Unsupported compression: %1").arg(QStringLiteral("Fuji GFX 50S"));
+    const QString model = Model.trimmed();
+    return FormatText("Unsupported compression: %1")
+        .arg(model.isEmpty() ? QStringLiteral("Fuji") : QStringLiteral("Fuji %1").arg(model));
 }
 
 RafFileStruct::RafFileStruct(QIODevice* device) : RawFileStruct(device, "RafFileStruct", false)

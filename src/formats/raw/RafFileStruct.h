@@ -24,8 +24,9 @@ class RafFileStruct : public RawFileStruct {
 public:
     // Model key of the Fujifilm FinePix S2Pro, whose image is reported turned.
     static constexpr uint32_t kS2ProKey = 0x7398358Au;
-    // The refusal of compressed sensor data.
-    static QString CompressedMessage();
+    // The refusal of compressed sensor data, naming the file's own camera model ("Fuji" alone
+    // when the file names none).
+    QString CompressedMessage() const;
 
     explicit RafFileStruct(QIODevice* device);
     ~RafFileStruct() override;

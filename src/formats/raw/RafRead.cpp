@@ -4,6 +4,7 @@
 // demosaicing of each layout.
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -21,8 +22,11 @@ namespace RafReadLocal {
 // The compressed layout is not decoded: the first frame's reset refuses it.
 class RefusedCodec : public Codecs::BaseCodec {
 public:
-    explicit RefusedCodec(BaseReadWrite* stream) : BaseCodec(stream) {}
-    void Reset() override { throw FileFormatError(RafFileStruct::CompressedMessage()); }
+    RefusedCodec(BaseReadWrite* stream, QString message) : BaseCodec(stream), m_message(std::move(message)) {}
+    void Reset() override { throw FileFormatError(m_message); }
+
+private:
+    QString m_message;
 };
 
 // The stream's byte order for the raw samples, put back when the reader ends (also by an error).
@@ -79,7 +83,7 @@ void RafFileStruct::SetCodec()
 {
     using namespace RafReadLocal;
     if (compressedData) {
-        SetCodec(std::make_shared<RefusedCodec>(this));
+        SetCodec(std::make_shared<RefusedCodec>(this, CompressedMessage()));
     } else if (packedData && BitsPerSample == 14) {
         SetCodec(std::make_shared<Codecs::Packed14BitR>(this));
     } else if (packedData && BitsPerSample == 12 && packedOrder) {

@@ -134,6 +134,7 @@ struct Loaded {
     DS::ProfilePtr profile;
     Nemro::Document::shared_ptr<MetaData> metadata;
     QString error;
+    QStringList warnings;
 };
 
 Loaded load(const QByteArray& bytes, QImage* preview = nullptr)
@@ -145,6 +146,7 @@ Loaded load(const QByteArray& bytes, QImage* preview = nullptr)
     QBuffer device(&copy);
     l.ok = format.LoadPlane(&device, l.plane, l.profile, l.metadata, preview, nullptr);
     l.error = format.LastError();
+    l.warnings = format.Warnings();
     return l;
 }
 
@@ -262,7 +264,8 @@ TEST_F(JpegFiles, DecodesLikeDjpeg)
 }
 
 // Large images (their bands go into the plane while the next band is decoded) decode to djpeg's
-// pixels too, and one cut short is refused while its bands are still being written.
+// pixels too, and one cut short while its bands are still being written is completed as djpeg
+// completes it, with the library's warning.
 TEST_F(JpegFiles, LargeImagesDecodeLikeDjpeg)
 {
     struct Case {
@@ -286,9 +289,13 @@ TEST_F(JpegFiles, LargeImagesDecodeLikeDjpeg)
         ASSERT_EQ(l.plane.width(), c.width);
         ASSERT_EQ(l.plane.height(), c.height);
         EXPECT_EQ(planeBytes(l.plane, ref.channels == 1 ? DS::ColorSpaceGray : DS::ColorSpaceRGB), ref.samples);
-        const Loaded cut = load(jpeg.left(jpeg.size() * 3 / 4));
-        EXPECT_FALSE(cut.ok);
-        EXPECT_EQ(cut.error, QStringLiteral("Damaged file!"));
+        const QByteArray shortened = jpeg.left(jpeg.size() * 3 / 4);
+        const Loaded cut = load(shortened);
+        ASSERT_TRUE(cut.ok) << cut.error.toStdString();
+        EXPECT_EQ(planeBytes(cut.plane, ref.channels == 1 ? DS::ColorSpaceGray : DS::ColorSpaceRGB),
+                  djpeg(shortened).samples);
+        EXPECT_TRUE(cut.warnings.contains(QStringLiteral("Corrupt JPEG data: premature end of data segment")))
+            << cut.warnings.join('|').toStdString();
     }
 }
 
@@ -736,9 +743,6 @@ TEST_F(JpegFiles, DamagedFilesAreRefused)
         {"empty", QByteArray(), "Bad File Format"},
         {"not a JPEG", QByteArray("GIF89a....", 10), "Bad File Format"},
         {"header only", good.left(200), nullptr},
-        {"half the data", good.left(good.size() / 2), "Damaged file!"},
-        {"all but the last bytes", good.left(good.size() - 40), "Damaged file!"},
-        {"progressive cut short", progressive.left(progressive.size() * 2 / 3), "Damaged file!"},
         {"huge frame", hugeFrame, "Damaged file!"},
         {"bad table", badTable, nullptr},
     };
@@ -754,6 +758,51 @@ TEST_F(JpegFiles, DamagedFilesAreRefused)
     // The whole file, missing only its end-of-image marker, still has every pixel.
     const Loaded noEoi = load(good.left(good.size() - 2));
     EXPECT_TRUE(noEoi.ok) << noEoi.error.toStdString();
+}
+
+// A file that ends inside its compressed data is completed as djpeg completes it (the rows it has,
+// the rest as the library fills it), with the library's warning, in every coding and size.
+TEST_F(JpegFiles, FilesCutShortAreCompletedAsDjpegCompletesThem)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        int width, height;
+        int keepPercent;
+    };
+    const std::vector<Case> cases = {
+        {"half the data", {"-quality", "90"}, 120, 90, 50},
+        {"all but the last bytes", {"-quality", "90"}, 120, 90, -40},
+        {"progressive cut short", {"-progressive"}, 120, 90, 66},
+        {"grey", {"-grayscale"}, 65, 63, 60},
+        {"4:4:4 one row of blocks", {"-sample", "1x1"}, 64, 8, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray whole = cjpeg(makePpm(c.width, c.height, 3, 4), c.args);
+        ASSERT_FALSE(whole.isEmpty());
+        // Cut inside the compressed data of the scan that holds the chosen point (a point between
+        // scans moves into the middle of the scan before it).
+        int keep = c.keepPercent < 0 ? whole.size() + c.keepPercent : whole.size() * c.keepPercent / 100;
+        const int sos = whole.lastIndexOf("\xFF\xDA", keep);
+        ASSERT_GT(sos, 0);
+        const int dataStart = sos + 2 + ((uchar(whole[sos + 2]) << 8) | uchar(whole[sos + 3]));
+        int dataEnd = dataStart;
+        while (dataEnd + 1 < whole.size() &&
+               !(uchar(whole[dataEnd]) == 0xFF && whole[dataEnd + 1] != 0 && (uchar(whole[dataEnd + 1]) & 0xF8) != 0xD0))
+            ++dataEnd;
+        if (keep < dataStart + 2 || keep >= dataEnd) keep = (dataStart + dataEnd) / 2;
+        ASSERT_GT(keep, dataStart);
+        ASSERT_LT(keep, whole.size() - 2);
+        const QByteArray bytes = whole.left(keep);
+        const Pnm ref = djpeg(bytes);
+        ASSERT_EQ(ref.width, c.width);
+        const Loaded l = load(bytes);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_EQ(planeBytes(l.plane, ref.channels == 1 ? DS::ColorSpaceGray : DS::ColorSpaceRGB), ref.samples);
+        EXPECT_TRUE(l.warnings.contains(QStringLiteral("Corrupt JPEG data: premature end of data segment")))
+            << l.warnings.join('|').toStdString();
+    }
 }
 
 namespace {

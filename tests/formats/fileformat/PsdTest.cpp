@@ -1054,6 +1054,64 @@ TEST(PsdImageMagick, LayeredFilesLoadAsTheToolReportsThem)
 
 namespace PsdTestLocal {
 
+// ImageMagick writes an image with transparency as one layer under a negative layer count, which
+// makes the merged image's first extra channel its transparency: the merged image reads with it,
+// as psd-tools reads it (colour taken off the white as psd-tools takes it, held to the range).
+TEST(PsdImageMagick, NegativeLayerCountGivesTheMergedImageItsTransparency)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    tool("/usr/bin/python3", {"-c", "import psd_tools, numpy"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    QTemporaryDir dir;
+    for (const char* size : {"1x1", "9x5", "65x3"}) {
+        const QString path = dir.filePath(QStringLiteral("alpha_%1.psd").arg(size));
+        tool("convert", {"-size", size, "gradient:yellow-white", "(", "-size", size, "gradient:white-black", ")",
+                         "-alpha", "off", "-compose", "copyopacity", "-composite", "-depth", "8", path},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString script = dir.filePath("merged.py");
+        QFile py(script);
+        ASSERT_TRUE(py.open(QIODevice::WriteOnly));
+        py.write("import sys, numpy\nfrom psd_tools import PSDImage\n"
+                 "p = PSDImage.open(sys.argv[1])\n"
+                 "print(p._record.layer_and_mask_information.layer_info.layer_count)\n"
+                 "a = numpy.clip(numpy.round(p.numpy() * 255), 0, 255).astype(int)\n"
+                 "print(' '.join(str(v) for v in a.flatten()))\n");
+        py.close();
+        const QStringList theirs = QString::fromUtf8(tool("/usr/bin/python3", {script, path}, &rc)).split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(rc, 0);
+        ASSERT_EQ(theirs.size(), 2);
+        EXPECT_EQ(theirs[0], QStringLiteral("-1"));
+        const QStringList values = theirs[1].split(' ');
+        const Loaded l = loadPlane(bytes);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const int w = l.plane.width(), h = l.plane.height();
+        ASSERT_EQ(values.size(), w * h * 4);
+        int alphaOff = 0, colourOff = 0, transparent = 0;
+        const DS::Channel ids[4] = {DS::Red, DS::Green, DS::Blue, DS::Alpha};
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int a = values[(y * w + x) * 4 + 3].toInt();
+                if (a < 255) ++transparent;
+                if (sampleAt(l.plane, DS::Alpha, x, y) != a) ++alphaOff;
+                for (int c = 0; a > 0 && c < 3; ++c)
+                    if (std::abs(sampleAt(l.plane, ids[c], x, y) - values[(y * w + x) * 4 + c].toInt()) > 1) ++colourOff;
+            }
+        EXPECT_EQ(alphaOff, 0) << size;
+        EXPECT_EQ(colourOff, 0) << size;
+        if (w * h > 1) EXPECT_GT(transparent, 0) << size;
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
 // ImageMagick's layered files whose layer data has an odd length: the layer information claims a
 // filler byte it does not hold, so the global mask length that follows stands one byte before
 // where the length puts it (psd-tools warns and reads on). Made from PNG files of several sizes

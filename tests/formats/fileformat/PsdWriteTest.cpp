@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <QBuffer>
@@ -593,7 +594,7 @@ TEST(PsdWrite, ImageResources)
     EXPECT_TRUE(caps.testFlag(FF::CapNemroSpecific));
 }
 
-TEST(PsdWrite, CmykIsStoredAsInkAndFloatIsClamped)
+TEST(PsdWrite, CmykIsStoredAsInk)
 {
     DS::PixelPlane cmyk(channelsOf(DS::ColorSpaceCMYK, false), DS::TypeUInt8, SizeT<int>(1, 1));
     const uint8_t c = 10;
@@ -603,19 +604,35 @@ TEST(PsdWrite, CmykIsStoredAsInkAndFloatIsClamped)
     // RLE of one byte per row: four rows of 2 bytes behind a table of four counts.
     const QByteArray tail = s.bytes.right(8);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(uint8_t(tail[2 * i + 1]), 245) << i;
+}
 
-    DS::PixelPlane f(channelsOf(DS::ColorSpaceGray, false), DS::TypeFloat, SizeT<int>(3, 1));
-    const float values[3] = {-0.25f, 0.5f, 1.5f};
-    DS::setData(*f.channelWriteOnly(DS::Gray), f.bounds(), values, 12);
-    s = savePlane(f, 1);
-    ASSERT_TRUE(s.ok);
-    const Loaded l = load(s.bytes, 1);
-    ASSERT_TRUE(l.ok);
-    const DS::DataChannel& g = *l.plane.channelReadOnly(DS::Gray);
-    EXPECT_EQ(at(g, 0, 0), 0.0);
-    EXPECT_FALSE(std::signbit(at(g, 0, 0)));
-    EXPECT_EQ(at(g, 1, 0), 0.5);
-    EXPECT_EQ(at(g, 2, 0), 1.0);
+QByteArray run(const QString& program, const QStringList& args, int* rc);
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes);
+
+// Float samples are written as they are, outside 0..1, infinite and NaN too, as psd-tools reads
+// them back from the merged image.
+TEST(PsdWrite, FloatSamplesAreWrittenAsTheyAre)
+{
+    int rc = 0;
+    run("/usr/bin/python3", {"-c", "import psd_tools, numpy"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "python3-psd-tools is not installed";
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[7] = {-0.25f, 0.5f, 1.5f, 74.0f, -0.0f, inf, std::numeric_limits<float>::quiet_NaN()};
+    DS::PixelPlane f(channelsOf(DS::ColorSpaceGray, false), DS::TypeFloat, SizeT<int>(7, 1));
+    DS::setData(*f.channelWriteOnly(DS::Gray), f.bounds(), values, sizeof values);
+    const Saved s = savePlane(f, 1);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "float.psd", s.bytes);
+    const QString script = writeFile(dir, "float.py", R"(import sys, numpy
+from psd_tools import PSDImage
+psd = PSDImage.open(sys.argv[1])
+data = psd._record.image_data.get_data(psd._record.header, True)
+print(' '.join(repr(float(v)) for v in numpy.frombuffer(data[0], dtype='>f4')))
+)");
+    const QString theirs = QString::fromUtf8(run("/usr/bin/python3", {script, path}, &rc)).trimmed();
+    ASSERT_EQ(rc, 0);
+    EXPECT_EQ(theirs, QStringLiteral("-0.25 0.5 1.5 74.0 -0.0 inf nan"));
 }
 
 TEST(PsdWrite, DoublePlanesAndUnsupportedSpacesAreRefused)

@@ -213,7 +213,7 @@ TEST(LoadArray, SingleAndDoublePrecisionClampAndKeepNaN)
 }
 
 // Every half pattern decodes to its exact IEEE value (zeros, subnormals, infinities and NaN
-// included); Value clamps that to 0..1 with NaN giving 0.
+// included); Value clamps that to 0..1 and keeps NaN, as the single and double views do.
 TEST(LoadArray, HalfFloatsDecodeExactlyAndClamp)
 {
     std::vector<unsigned short> all(65536);
@@ -224,7 +224,7 @@ TEST(LoadArray, HalfFloatsDecodeExactlyAndClamp)
         const float raw = view[k];
         if (std::isnan(ref)) {
             ASSERT_TRUE(std::isnan(raw)) << std::hex << k;
-            ASSERT_EQ(view.Value(k, 0), 0.0f) << std::hex << k;
+            ASSERT_TRUE(std::isnan(view.Value(k, 0))) << std::hex << k;
             continue;
         }
         ASSERT_EQ(raw, ref) << std::hex << k;
@@ -260,7 +260,7 @@ TEST(LoadArray, TwentyFourBitFloatsDecodeExactlyAndClamp)
         const float ref = referenceHalf(patterns[k], 7, 16);
         if (std::isnan(ref)) {
             ASSERT_TRUE(std::isnan(view[unsigned(k)]));
-            ASSERT_EQ(view.Value(unsigned(k), 0), 0.0f) << std::hex << patterns[k];
+            ASSERT_TRUE(std::isnan(view.Value(unsigned(k), 0))) << std::hex << patterns[k];
             continue;
         }
         ASSERT_EQ(view[unsigned(k)], ref) << std::hex << patterns[k];
@@ -289,16 +289,17 @@ TEST(SaveArray, PackersOfEveryWriter)
     EXPECT_EQ(FF::SaveArray16Inv::Value(1000, 4), 1000);
 }
 
-TEST(SaveArray, FloatsAreClampedAndNaNIsStoredAsZero)
+TEST(SaveArray, FloatsAreStoredAsTheyAre)
 {
     const float inf = std::numeric_limits<float>::infinity();
-    const struct {
-        float in, out;
-    } cases[] = {{-0.5f, 0.0f}, {0.25f, 0.25f}, {3.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 1.0f},
-                 {1e-40f, 1e-40f}, {inf, 1.0f}, {-inf, 0.0f}, {std::nextafter(1.0f, 0.0f), std::nextafter(1.0f, 0.0f)}};
-    for (const auto& c : cases) EXPECT_EQ(FF::SaveArrayFloat::Value(c.in, 0), c.out) << c.in;
-    EXPECT_EQ(FF::SaveArrayFloat::Value(std::numeric_limits<float>::quiet_NaN(), 0), 0.0f);
-    EXPECT_FALSE(std::signbit(FF::SaveArrayFloat::Value(-0.0f, 0)));
+    const float cases[] = {-0.5f, 0.25f, 3.0f, 0.0f, 1.0f, 1e-40f, inf, -inf, -0.0f, 1e30f,
+                           std::nextafter(1.0f, 2.0f)};
+    for (float c : cases) {
+        const float out = FF::SaveArrayFloat::Value(c, 0);
+        EXPECT_EQ(out, c) << c;
+        EXPECT_EQ(std::signbit(out), std::signbit(c)) << c;
+    }
+    EXPECT_TRUE(std::isnan(FF::SaveArrayFloat::Value(std::numeric_limits<float>::quiet_NaN(), 0)));
 }
 
 }  // namespace SampleArraysTestLocal

@@ -215,9 +215,9 @@ double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigne
     const std::size_t i = (std::size_t(y) * s.width + x) * s.samples + c;
     unsigned long long v = im.raw[i];
     if (s.sampleFormat == 3) {
-        // Float samples arrive as the file holds them (out of 0..1 too); half NaN becomes 0.
+        // Float samples arrive as the file holds them (out of 0..1 too, NaN at every width).
         float f = s.bits == 16 ? halfToFloat(unsigned(v)) : s.bits == 24 ? float24ToFloat(unsigned(v)) : float(im.fp[i]);
-        if (std::isnan(f)) return s.bits == 16 || s.bits == 24 ? 0.0 : NAN;
+        if (std::isnan(f)) return NAN;
         if (f == 0.0f) return 0.0;
         return f;
     }
@@ -472,9 +472,9 @@ TEST(TiffDirectory, DamagedDirectoriesAreRefusedWithTheirText)
         {{{256, 4}, {257, 4}, {258, 8}, {262, 1}, {273, data}, {278, 1}}, "Damaged file!"},
         // RGB needs three samples per pixel.
         {{{256, 4}, {257, 4}, {258, 8}, {262, 2}, {273, data}, {277, 1}}, "Damaged file!"},
-        // Tiles of 0 and of 10 pixels.
+        // Tiles of 0 pixels; one of 10 pixels is read (here its data is too short).
         {{{256, 4}, {257, 4}, {258, 8}, {262, 1}, {322, 0}, {323, 16}, {324, data}}, "Damaged file!"},
-        {{{256, 4}, {257, 4}, {258, 8}, {262, 1}, {322, 10}, {323, 16}, {324, data}}, "Damaged file!"},
+        {{{256, 4}, {257, 4}, {258, 8}, {262, 1}, {322, 10}, {323, 16}, {324, data}}, "Read error!"},
         // A row of 2^32 - 1 pixels of 64-bit samples does not fit.
         {{{256, 0xFFFFFFFFu}, {257, 1}, {258, 64}, {262, 1}, {273, data}}, "Damaged file!"},
         // Photometric 9 (ICC Lab) is accepted by the directory but not read.

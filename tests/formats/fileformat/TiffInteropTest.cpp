@@ -404,6 +404,174 @@ TEST(TiffInterop, FloatSamplesAreNotClamped)
     }
 }
 
+// Float samples are written as they are (outside 0..1, infinite, NaN), whatever float width the
+// file held: libtiff reads back what libtiff wrote, half and 24-bit NaN included.
+TEST(TiffInterop, FloatSamplesAreWrittenAsTheyAre)
+{
+    QTemporaryDir dir;
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[] = {74.0f, 255.0f, 128.5f, -3.25f, 0.5f, 1e30f, -1e-8f, inf, 1.0f, nan};
+    constexpr int n = int(std::size(values));
+    struct Width {
+        unsigned bits;
+        std::vector<unsigned char> row;  // the samples at that width
+        std::vector<float> want;         // what they mean
+    };
+    std::vector<Width> widths;
+    {
+        Width w32{32, std::vector<unsigned char>(n * 4), {}}, w64{64, std::vector<unsigned char>(n * 8), {}};
+        for (int i = 0; i < n; ++i) {
+            std::memcpy(&w32.row[std::size_t(i) * 4], &values[i], 4);
+            const double d = values[i];
+            std::memcpy(&w64.row[std::size_t(i) * 8], &d, 8);
+        }
+        w32.want = w64.want = std::vector<float>(values, values + n);
+        widths.push_back(w32);
+        widths.push_back(w64);
+        // Half: 2, -1.5, 0.5, infinity, a quiet and a signalling NaN.
+        const unsigned short half[] = {0x4000, 0xBE00, 0x3800, 0x7C00, 0x7E00, 0x7C01};
+        Width w16{16, std::vector<unsigned char>(sizeof half), {2.0f, -1.5f, 0.5f, inf, nan, nan}};
+        std::memcpy(w16.row.data(), half, sizeof half);
+        widths.push_back(w16);
+        // 24-bit (bias 63): 2, -1, 0.75, infinity, NaN.
+        const unsigned f24[] = {0x400000, 0xBF0000, 0x3E8000, 0x7F0000, 0x7F8000};
+        Width w24{24, {}, {2.0f, -1.0f, 0.75f, inf, nan}};
+        for (unsigned v : f24)
+            for (int k = 0; k < 3; ++k) w24.row.push_back(static_cast<unsigned char>(v >> (8 * k)));
+        widths.push_back(w24);
+    }
+    for (const Width& w : widths) {
+        const unsigned count = unsigned(w.want.size());
+        const QString path = dir.filePath(QString("in%1.tif").arg(w.bits));
+        TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+        ASSERT_TRUE(t);
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, count);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, w.bits);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_SAMPLEFORMAT, SAMPLEFORMAT_IEEEFP);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 1);
+        ASSERT_EQ(TIFFWriteEncodedStrip(t, 0, const_cast<unsigned char*>(w.row.data()), tmsize_t(w.row.size())),
+                  tmsize_t(w.row.size()));
+        TIFFClose(t);
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        for (unsigned compression : {1u, 8u}) {
+            const QString out = dir.filePath(QString("out%1_%2.tif").arg(w.bits).arg(compression));
+            ASSERT_EQ(save(out, back.plane, compression, 1).error.toStdString(), "");
+            TIFF* r = TIFFOpen(out.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(r);
+            uint16_t bits = 0, format = 0;
+            TIFFGetField(r, TIFFTAG_BITSPERSAMPLE, &bits);
+            TIFFGetFieldDefaulted(r, TIFFTAG_SAMPLEFORMAT, &format);
+            EXPECT_EQ(bits, 32);
+            EXPECT_EQ(format, SAMPLEFORMAT_IEEEFP);
+            std::vector<float> row(std::size_t(TIFFScanlineSize(r)) / sizeof(float));
+            ASSERT_EQ(TIFFReadScanline(r, row.data(), 0, 0), 1);
+            TIFFClose(r);
+            ASSERT_GE(row.size(), std::size_t(count));
+            const unsigned spp = unsigned(row.size() / count);
+            for (unsigned i = 0; i < count; ++i) {
+                const float got = row[std::size_t(i) * spp];
+                if (std::isnan(w.want[i])) EXPECT_TRUE(std::isnan(got)) << w.bits << " bits, sample " << i;
+                else EXPECT_EQ(got, w.want[i]) << w.bits << " bits, sample " << i;
+            }
+        }
+    }
+}
+
+// Tiles whose sides are not multiples of 16 (libtiff itself writes none, so the file is built
+// byte by byte): read as libtiff reads them, tile by tile, at the image's edges too.
+TEST(TiffInterop, TilesOfAnySideReadAsLibtiffReadsThem)
+{
+    struct Case {
+        unsigned width, height, tileWidth, tileLength, samples;
+    };
+    const Case cases[] = {{24, 24, 24, 24, 3}, {50, 30, 24, 24, 3}, {40, 17, 24, 8, 1}, {1, 1, 8, 40, 1}, {65, 9, 72, 8, 3}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " tiles " << c.tileWidth << "x" << c.tileLength);
+        const unsigned across = (c.width + c.tileWidth - 1) / c.tileWidth, down = (c.height + c.tileLength - 1) / c.tileLength;
+        const unsigned tiles = across * down, tileBytes = c.tileWidth * c.tileLength * c.samples;
+        // Little-endian file: header, the tiles, the BitsPerSample values, the offsets and byte
+        // counts, then the directory.
+        QByteArray b("II*\0", 4);
+        auto u16 = [&](unsigned v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+        auto u32 = [&](unsigned v) { for (int k = 0; k < 4; ++k) b.append(char((v >> (8 * k)) & 0xFF)); };
+        auto put32 = [&](int at, unsigned v) { for (int k = 0; k < 4; ++k) b[at + k] = char((v >> (8 * k)) & 0xFF); };
+        u32(0);
+        std::mt19937 rng(c.width * 131 + c.tileLength);
+        const unsigned dataStart = unsigned(b.size());
+        for (unsigned i = 0; i < tiles * tileBytes; ++i) b.append(char(rng() & 0xFF));
+        const unsigned bitsAt = unsigned(b.size());
+        for (unsigned i = 0; i < c.samples; ++i) u16(8);
+        const unsigned offsetsAt = unsigned(b.size());
+        for (unsigned i = 0; i < tiles; ++i) u32(dataStart + i * tileBytes);
+        const unsigned countsAt = unsigned(b.size());
+        for (unsigned i = 0; i < tiles; ++i) u32(tileBytes);
+        if (b.size() % 2) b.append('\0');
+        put32(4, unsigned(b.size()));
+        struct Entry {
+            unsigned tag, type, count, value;
+        };
+        const bool one = tiles == 1;
+        const std::vector<Entry> entries = {
+            {256, 4, 1, c.width}, {257, 4, 1, c.height},
+            {258, 3, c.samples, c.samples == 1 ? 8u : bitsAt},
+            {259, 3, 1, 1}, {262, 3, 1, c.samples == 1 ? 1u : 2u}, {277, 3, 1, c.samples}, {284, 3, 1, 1},
+            {322, 4, 1, c.tileWidth}, {323, 4, 1, c.tileLength},
+            {324, 4, tiles, one ? dataStart : offsetsAt}, {325, 4, tiles, one ? tileBytes : countsAt}};
+        u16(unsigned(entries.size()));
+        for (const Entry& e : entries) {
+            u16(e.tag);
+            u16(e.type);
+            u32(e.count);
+            if (e.type == 3 && e.count == 1) {
+                u16(e.value);
+                u16(0);
+            } else {
+                u32(e.value);
+            }
+        }
+        u32(0);
+        const QString path = dir.filePath(QString("tiles_%1x%2_%3x%4.tif").arg(c.width).arg(c.height).arg(c.tileWidth).arg(c.tileLength));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(b);
+        }
+        // libtiff's reading, tile by tile (it warns of the sides and reads on).
+        std::vector<unsigned char> theirs(std::size_t(c.width) * c.height * c.samples);
+        withLibtiffMessages([&] {
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            std::vector<unsigned char> tile(std::size_t(TIFFTileSize(t)));
+            ASSERT_EQ(tile.size(), std::size_t(tileBytes));
+            for (unsigned ty = 0; ty < c.height; ty += c.tileLength)
+                for (unsigned tx = 0; tx < c.width; tx += c.tileWidth) {
+                    ASSERT_EQ(TIFFReadTile(t, tile.data(), tx, ty, 0, 0), tmsize_t(tileBytes));
+                    for (unsigned y = ty; y < std::min(c.height, ty + c.tileLength); ++y)
+                        for (unsigned x = tx; x < std::min(c.width, tx + c.tileWidth); ++x)
+                            for (unsigned k = 0; k < c.samples; ++k)
+                                theirs[(std::size_t(y) * c.width + x) * c.samples + k] =
+                                    tile[(std::size_t(y - ty) * c.tileWidth + (x - tx)) * c.samples + k];
+                }
+            TIFFClose(t);
+        });
+        const Loaded ours = load(path);
+        ASSERT_TRUE(ours.ok) << ours.error.toStdString();
+        ASSERT_EQ(ours.plane.width(), int(c.width));
+        ASSERT_EQ(ours.plane.height(), int(c.height));
+        const std::vector<double> got = samples(ours.plane);
+        int bad = 0;
+        for (std::size_t p = 0; p < std::size_t(c.width) * c.height; ++p)
+            for (unsigned k = 0; k < c.samples; ++k)
+                if (got[p * (c.samples + 1) + k] != theirs[p * c.samples + k]) ++bad;
+        EXPECT_EQ(bad, 0);
+    }
+}
+
 namespace {
 
 // A smooth colour image as binary PPM.
@@ -421,7 +589,8 @@ QByteArray ppm(int w, int h)
 
 uint16_t be16(const QByteArray& b, int at) { return uint16_t((uint8_t(b[at]) << 8) | uint8_t(b[at + 1])); }
 
-// A classic little-endian TIFF of one directory: SHORT or LONG entries, values after the data.
+// A classic little-endian TIFF of one directory: SHORT, LONG or RATIONAL entries (a rational as
+// its numerator and denominator), values after the data.
 QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>> tags)
 {
     QByteArray out("II\x2a\x00\x00\x00\x00\x00", 8);
@@ -441,7 +610,7 @@ QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t,
         for (uint32_t v : values) put(raw, v, size);
         put(entries, tag, 2);
         put(entries, type, 2);
-        put(entries, uint32_t(values.size()), 4);
+        put(entries, uint32_t(type == 5 ? values.size() / 2 : values.size()), 4);
         if (raw.size() <= 4) {
             entries.append(raw.leftJustified(4, '\0'));
         } else {
@@ -459,7 +628,8 @@ QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t,
 // the strips: JPEGInterchangeFormat points to the stream's tables and frame; strip 0 begins
 // with the scan header, or (`wholeFirst`) with the stream itself, and each other strip is the
 // entropy-coded data after a restart marker.
-QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStrip, bool wholeFirst)
+QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStrip, bool wholeFirst,
+                            const std::vector<uint32_t>& referenceBlackWhite = {})
 {
     int at = 2, sos = -1, scan = -1;
     while (at + 4 <= jpeg.size()) {
@@ -488,7 +658,13 @@ QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStr
         counts.push_back(uint32_t(s.size()));
         data.append(s);
     }
-    return tiffOf(data, {{256, {3, {uint32_t(w)}}},
+    std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>> more;
+    if (!referenceBlackWhite.empty()) {
+        std::vector<uint32_t> fractions;
+        for (uint32_t v : referenceBlackWhite) fractions.insert(fractions.end(), {v, 1});
+        more[532] = {5, fractions};
+    }
+    auto tags = std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>>{{256, {3, {uint32_t(w)}}},
                          {257, {3, {uint32_t(h)}}},
                          {258, {3, {8, 8, 8}}},
                          {259, {3, {6}}},
@@ -501,7 +677,9 @@ QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStr
                          {512, {3, {1}}},
                          {513, {4, {8}}},
                          {514, {4, {uint32_t(wholeFirst ? jpeg.size() : header.size())}}},
-                         {530, {3, {2, 1}}}});
+                         {530, {3, {2, 1}}}};
+    tags.insert(more.begin(), more.end());
+    return tiffOf(data, tags);
 }
 
 }  // namespace
@@ -551,6 +729,47 @@ TEST(TiffInterop, OldStyleJpegStripsWithTheirHeadersDecodeAsLibtiffDoes)
                 for (int k = 0; k < 3; ++k)
                     ASSERT_NEAR(got[(std::size_t(y) * c.w + x) * 4 + k], want[k], 3) << x << "," << y << " channel " << k;
             }
+    }
+}
+
+// Old-style JPEG strips whose ReferenceBlackWhite is not the full range (studio-swing YCbCr, as
+// old scanners and cameras wrote it): the YCbCr conversion honours it, as libtiff's does.
+TEST(TiffInterop, OldStyleJpegHonoursReferenceBlackWhite)
+{
+    QTemporaryDir dir;
+    for (const std::vector<uint32_t>& rbw :
+         {std::vector<uint32_t>{16, 235, 128, 240, 128, 240}, std::vector<uint32_t>{0, 255, 128, 255, 128, 255},
+          std::vector<uint32_t>{10, 200, 120, 250, 136, 230}}) {
+        SCOPED_TRACE(testing::Message() << rbw[0] << " " << rbw[1] << " " << rbw[2] << " " << rbw[3]);
+        const int w = 33, h = 24;
+        int code = -1;
+        const QByteArray jpeg = runTool("cjpeg", {"-sample", "2x1", "-restart", "3", "-quality", "90"}, &code, ppm(w, h));
+        ASSERT_EQ(code, 0);
+        const QString path = dir.filePath(QString("rbw%1-%2.tif").arg(rbw[0]).arg(rbw[3]));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(oldStyleJpegTiff(jpeg, w, h, 24, false, rbw));
+        f.close();
+        std::vector<uint32_t> reference(std::size_t(w) * h);
+        withLibtiffMessages([&] {
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            ASSERT_EQ(TIFFReadRGBAImageOriented(t, uint32_t(w), uint32_t(h), reference.data(), ORIENTATION_TOPLEFT, 0), 1);
+            TIFFClose(t);
+        });
+        const Loaded back = load(path);
+        ASSERT_TRUE(back.ok) << back.error.toStdString();
+        const std::vector<double> got = samples(back.plane);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t r = reference[std::size_t(y) * w + x];
+                const int want[3] = {int(TIFFGetR(r)), int(TIFFGetG(r)), int(TIFFGetB(r))};
+                for (int k = 0; k < 3; ++k)
+                    worst = std::max(worst, std::abs(int(got[(std::size_t(y) * w + x) * 4 + k]) - want[k]));
+            }
+        // Within what the decoders' rounding gives at full range (3), stretched as the range is.
+        EXPECT_LE(worst, 4);
     }
 }
 

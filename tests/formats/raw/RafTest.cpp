@@ -415,6 +415,8 @@ TEST(RafRaw, StoragesDecodeToTheSamples)
     }
 }
 
+// Compressed (or cut-down) sensor data are refused naming the file's own camera, the model
+// LibRaw's raw-identify names; a file that names no model says Fuji alone.
 TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
 {
     const auto s = field(64, 48, 14);
@@ -423,7 +425,26 @@ TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
     const QByteArray bytes = raf.Write();
     QString error;
     const Mosaic m = readRaw(bytes, &error);
-    EXPECT_EQ(error, QStringLiteral("Unsupported compression: Fuji GFX 50S"));
+    EXPECT_EQ(error, QStringLiteral("Unsupported compression: Fuji X-T2"));
+    if (haveTool("raw-identify")) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("compressed.raf");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QByteArray out;
+        runTool("raw-identify", {path}, &out);
+        EXPECT_TRUE(out.contains("X-T2")) << out.constData();
+    }
+    for (const QByteArray& model : {QByteArray("X100F"), QByteArray()}) {
+        Raf other = raf;
+        other.model = model;
+        QString refusal;
+        readRaw(other.Write(), &refusal);
+        EXPECT_EQ(refusal, model.isEmpty() ? QStringLiteral("Unsupported compression: Fuji")
+                                           : QStringLiteral("Unsupported compression: Fuji X100F"));
+    }
     FF::FileFormatRaf format;
     QBuffer buffer;
     buffer.setData(bytes);
@@ -431,7 +452,7 @@ TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
     DS::ProfilePtr profile;
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
     EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr));
-    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported compression: Fuji GFX 50S"));
+    EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported compression: Fuji X-T2"));
     // The metadata of a compressed file still read.
     EXPECT_TRUE(format.LoadMetaInfo(&buffer, meta));
 }
@@ -1007,7 +1028,7 @@ TEST(RafDamage, CutCompressedDataAreDamageNotCompression)
         QByteArray bytes;
         const char* error;
     } cases[] = {
-        {"whole", whole, "Unsupported compression: Fuji GFX 50S"},
+        {"whole", whole, "Unsupported compression: Fuji X-T2"},
         {"cut after the first sample bytes", whole.left(whole.size() - 64 * 48 / 2 + 10), "Damaged file!"},
         {"cut one byte short", whole.left(whole.size() - 1), "Damaged file!"},
         {"the length names bytes past the end", beyond.Write(), "Damaged file!"},
