@@ -287,6 +287,10 @@ bool FileFormatBase::LoadData(QIODevice* device, snapshots_t& snapshots, DS::Pro
 
 bool FileFormatBase::GetImageInfo(QIODevice*, ImageInfoStruct&) const { return false; }
 
+bool FileFormatBase::LoadHeader(QIODevice*, ImageHeader&) const { return false; }
+
+int FileFormatBase::CountLayers(QIODevice*) const { return -1; }
+
 QList<SizeT<int>> FileFormatBase::GetThumbnailSizes(QIODevice*) const { return {}; }
 
 bool FileFormatBase::LoadThumbnail(QIODevice*, QImage&, unsigned int, DS::ProgressData*) const
