@@ -28,6 +28,11 @@ struct alignas(8) AdjustmentPathOptions {
     // (HueSaturationRows.h; true in production) instead of one pixel at a time. The same bits;
     // tests and benchmarks compare.
     bool hueSaturationRowsInLanes : 1 = true;
+    // Whether the 8-bit table loops of levels, curves and brightness/contrast look their samples
+    // up by AVX-512 byte permutes (two of 128 entries a vector of 64 samples) where the processor
+    // has them (true in production); off, by the sixteen AVX2 shuffles of 16 entries a vector of
+    // 32 samples. The same bits; tests and benchmarks compare.
+    bool tablesByBytePermutes : 1 = true;
 };
 
 // The options in force: adjustmentPathOptions() reads them; adjustmentPathOptions.set and
