@@ -20,6 +20,7 @@ extern "C" {
 
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "formats/FileFormatBMP.h"
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileSaveOptions.h"
@@ -349,6 +350,58 @@ void BM_JpegLoad_LibjpegFreshBuffer(benchmark::State& state)
 
 }  // namespace
 
+// BMP, the I/O floor: our 24-bit file (rows stored bottom-up) loaded with its rows written to the
+// plane in bands of tile rows (argument 1) or row by row as before (0), a smooth image (the
+// photograph-like picture) and a flat one (every sample alike, where each tile's check reads the
+// whole tile); beside the rows copied out of the file into one kept buffer, top-down, R and B
+// swapped, as any reader must at least do.
+const QByteArray& bmpFile(bool flat)
+{
+    static QByteArray files[2];
+    QByteArray& file = files[flat ? 1 : 0];
+    if (file.isEmpty()) {
+        FF::FileFormatBMP format;
+        DS::PixelPlane p = plane(3);
+        if (flat) {
+            const unsigned char grey[3] = {120, 120, 120};
+            DS::fill(p, p.bounds(), grey, DS::PixelFormat(p.channelSet(1), DS::TypeUInt8));
+        }
+        file = saveOurs(format, p, false);
+    }
+    return file;
+}
+
+void BM_BmpLoad_Ours(benchmark::State& state)
+{
+    FF::FileFormatBMP format;
+    const QByteArray& file = bmpFile(state.range(1) != 0);
+    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.bmpRowBands = state.range(0) != 0; });
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+    FF::formatPathOptions.set({});
+}
+
+void BM_BmpLoad_RowCopy(benchmark::State& state)
+{
+    const QByteArray& file = bmpFile(state.range(0) != 0);
+    const size_t row = (size_t(kWidth) * 3 + 3) & ~size_t(3);
+    std::vector<unsigned char> out(size_t(kWidth) * kHeight * 3);
+    const auto* data = reinterpret_cast<const unsigned char*>(file.constData()) + (file.size() - row * kHeight);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            const unsigned char* in = data + row * size_t(kHeight - 1 - y);
+            unsigned char* o = out.data() + size_t(y) * kWidth * 3;
+            for (int x = 0; x < kWidth; ++x) {
+                o[3 * x] = in[3 * x + 2];
+                o[3 * x + 1] = in[3 * x + 1];
+                o[3 * x + 2] = in[3 * x];
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK(BM_BmpLoad_Ours)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BmpLoad_RowCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
