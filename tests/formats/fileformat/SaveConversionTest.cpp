@@ -87,6 +87,7 @@ TEST(SaveConversion, AProfileOfTheDefaultColoursKeepsThePlaneAsTheTransformWould
                     DS::PixelPlane plane = randomPlane(space, type, alpha, SizeT<int>(side, side == 130 ? 70 : side), seed++);
                     plane.setProfile(copyOfDefault(space));
                     ASSERT_TRUE(plane.profile());
+                    const std::vector<uint8_t> before = samples(plane);
                     std::vector<uint8_t> converted[2], written[2];
                     bool profiled[2] = {false, false};
                     for (int kept = 0; kept < 2; ++kept) {
@@ -116,7 +117,9 @@ TEST(SaveConversion, AProfileOfTheDefaultColoursKeepsThePlaneAsTheTransformWould
                         EXPECT_EQ(written[1], written[0]);
                     }
                     EXPECT_EQ(profiled[1], profiled[0]);
-                    // The source keeps its samples although the kept plane shares its tiles.
+                    // The source keeps its samples and profile although the kept plane shared its
+                    // tiles (and had its alpha united with white where the format drops alpha).
+                    EXPECT_EQ(samples(plane), before);
                     EXPECT_TRUE(plane.profile());
                 }
 }
