@@ -350,10 +350,9 @@ void BM_JpegLoad_LibjpegFreshBuffer(benchmark::State& state)
 
 }  // namespace
 
-// BMP, the I/O floor: our 24-bit file (rows stored bottom-up) loaded with its rows written to the
-// plane in bands of tile rows (argument 1) or row by row as before (0), a smooth image (the
-// photograph-like picture) and a flat one (every sample alike, where each tile's check reads the
-// whole tile); beside the rows copied out of the file into one kept buffer, top-down, R and B
+// BMP, the I/O floor: our 24-bit file (rows stored bottom-up) loaded, the photograph-like picture
+// (argument 0) and a flat one (1, every sample alike, where each tile's check of its samples reads
+// the whole tile); beside the rows copied out of the file into one kept buffer, top-down, R and B
 // swapped, as any reader must at least do.
 const QByteArray& bmpFile(bool flat)
 {
@@ -374,10 +373,8 @@ const QByteArray& bmpFile(bool flat)
 void BM_BmpLoad_Ours(benchmark::State& state)
 {
     FF::FileFormatBMP format;
-    const QByteArray& file = bmpFile(state.range(1) != 0);
-    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.bmpRowBands = state.range(0) != 0; });
+    const QByteArray& file = bmpFile(state.range(0) != 0);
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
-    FF::formatPathOptions.set({});
 }
 
 void BM_BmpLoad_RowCopy(benchmark::State& state)
@@ -400,7 +397,7 @@ void BM_BmpLoad_RowCopy(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BmpLoad_Ours)->ArgsProduct({{1, 0}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BmpLoad_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpLoad_RowCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);

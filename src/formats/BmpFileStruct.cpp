@@ -10,10 +10,8 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
-#include "datastorage/pixels/TileDescriptor.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/LoadArray.h"
-#include "formats/PathOptions.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/codecs/BmpCodecs.h"
 
@@ -285,37 +283,7 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
 
     ProgressHelper helper(progress);
     if (!Seek(pixelOffset)) throw FileFormatError(FormatText("Read error!"));
-    if (!scaled && !runLength && formatPathOptions().bmpRowBands) {
-        // The rows of each band of whole tile rows gathered and handed to the planes at once (the
-        // stored order runs up the image in most files: row by row, each tile's check of its
-        // samples would read the rows not yet written again for every row).
-        constexpr unsigned kBand = DS::TileDescriptor::Side;
-        const size_t stride = out.size();
-        std::vector<uint8_t> band(stride * std::min(kBand, H), 0);
-        helper.setEstimate(int(H));
-        for (unsigned i = 0; i < H; ++i) {
-            read(H - i);
-            const unsigned y = topDown ? i : H - 1 - i;
-            const unsigned top = y - y % kBand, rows = std::min(kBand, H - top);
-            convert(W, 1, band.data() + size_t(y - top) * stride);
-            const bool last = topDown ? y == top + rows - 1 : y == top;
-            if (last) {
-                DS::setData(plane, RectT<int>(0, int(top), int(W), int(top + rows)), band.data(), unsigned(stride), format);
-                // Point sampling by the image row, so that every row of the reduced plane is filled.
-                if (reduced)
-                    for (unsigned r = top; r < top + rows; ++r) {
-                        if (r % s != 0) continue;
-                        const uint8_t* from = band.data() + size_t(r - top) * stride;
-                        for (unsigned x = 0; x < smallW; ++x)
-                            std::memcpy(small.data() + size_t(x) * p, from + size_t(x) * s * p, p);
-                        const int ry = int(r / s);
-                        DS::setData(*reduced, RectT<int>(0, ry, int(smallW), ry + 1), small.data(),
-                                    unsigned(small.size()), format);
-                    }
-            }
-            helper.NextStep();
-        }
-    } else if (!scaled) {
+    if (!scaled) {
         helper.setEstimate(int(H));
         for (unsigned i = 0; i < H; ++i) {
             read(H - i);

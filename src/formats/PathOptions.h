@@ -48,9 +48,6 @@ struct alignas(8) FormatPathOptions {
     // a colour conversion when they change (false: converted through the colour transform of the
     // one profile to the other).
     bool sameProfileKeepsPlane : 1 = true;
-    // Uncompressed BMP rows are gathered into bands of whole tile rows and written to the plane a
-    // band at a time (false: row by row as they are stored, bottom-up in most files).
-    bool bmpRowBands : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and
