@@ -110,6 +110,27 @@ void kinds(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Adjustment)->Apply(kinds)->Unit(benchmark::kMillisecond);
 
+// 8-bit levels and curves (first argument 0, 1) by the production lookup (second argument 1:
+// AVX-512 byte permutes where the processor has them) beside the AVX2 shuffles before it (0).
+void BM_TablePaths(benchmark::State& state)
+{
+    std::unique_ptr<Adjustment> adj = make(int(state.range(0)));
+    const PixelPlane source = makePlane(TypeUInt8);
+    const ChannelsDirty dirty(source.channelSet(7), tRegion<int>(source.bounds()));
+    BufferMgr buffers;
+    const AdjustmentPathOptions saved = adjustmentPathOptions();
+    adjustmentPathOptions.change([&](AdjustmentPathOptions& o) { o.tablesByBytePermutes = state.range(1) != 0; });
+    for (auto _ : state) {
+        PixelPlane p = source;
+        adj->Apply(p, p, dirty, 0, nullptr, buffers);
+        benchmark::DoNotOptimize(p.channelReadOnly(Red));
+    }
+    adjustmentPathOptions.set(saved);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSize.width * kSize.height);
+}
+
+BENCHMARK(BM_TablePaths)->ArgsProduct({{0, 1}, {1, 0}})->Unit(benchmark::kMillisecond);
+
 // Posterize (sample step 32) with the passes as the second argument, the production path (third
 // argument 3) beside the paths before it: 1 the 8-bit rounding by the multiply-high, 0 also the
 // simplification passes two rows a step.

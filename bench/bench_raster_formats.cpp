@@ -20,6 +20,7 @@ extern "C" {
 
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "formats/FileFormatBMP.h"
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileSaveOptions.h"
@@ -349,6 +350,55 @@ void BM_JpegLoad_LibjpegFreshBuffer(benchmark::State& state)
 
 }  // namespace
 
+// BMP, the I/O floor: our 24-bit file (rows stored bottom-up) loaded, the photograph-like picture
+// (argument 0) and a flat one (1, every sample alike, where each tile's check of its samples reads
+// the whole tile); beside the rows copied out of the file into one kept buffer, top-down, R and B
+// swapped, as any reader must at least do.
+const QByteArray& bmpFile(bool flat)
+{
+    static QByteArray files[2];
+    QByteArray& file = files[flat ? 1 : 0];
+    if (file.isEmpty()) {
+        FF::FileFormatBMP format;
+        DS::PixelPlane p = plane(3);
+        if (flat) {
+            const unsigned char grey[3] = {120, 120, 120};
+            DS::fill(p, p.bounds(), grey, DS::PixelFormat(p.channelSet(1), DS::TypeUInt8));
+        }
+        file = saveOurs(format, p, false);
+    }
+    return file;
+}
+
+void BM_BmpLoad_Ours(benchmark::State& state)
+{
+    FF::FileFormatBMP format;
+    const QByteArray& file = bmpFile(state.range(0) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+}
+
+void BM_BmpLoad_RowCopy(benchmark::State& state)
+{
+    const QByteArray& file = bmpFile(state.range(0) != 0);
+    const size_t row = (size_t(kWidth) * 3 + 3) & ~size_t(3);
+    std::vector<unsigned char> out(size_t(kWidth) * kHeight * 3);
+    const auto* data = reinterpret_cast<const unsigned char*>(file.constData()) + (file.size() - row * kHeight);
+    for (auto _ : state) {
+        for (int y = 0; y < kHeight; ++y) {
+            const unsigned char* in = data + row * size_t(kHeight - 1 - y);
+            unsigned char* o = out.data() + size_t(y) * kWidth * 3;
+            for (int x = 0; x < kWidth; ++x) {
+                o[3 * x] = in[3 * x + 2];
+                o[3 * x + 1] = in[3 * x + 1];
+                o[3 * x + 2] = in[3 * x];
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+
+BENCHMARK(BM_BmpLoad_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BmpLoad_RowCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);

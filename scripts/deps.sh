@@ -35,6 +35,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   liblcms2-dev liblcms2-utils colord-data icc-profiles-free
   libtiff-tools libimage-exiftool-perl libjpeg-turbo-progs netpbm pngcheck python3-pil python3-psd-tools
+  hyperfine linux-perf
   dcraw libraw-bin libraw-dev
   libxml2-utils xclip
   libopencv-dev

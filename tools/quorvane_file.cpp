@@ -246,20 +246,26 @@ const FF::FileFormatBase* findFormat(FF::FileFormatManager& manager, QFile& file
     return nullptr;
 }
 
+// Opens `path` and finds its format; prints the error and returns null when none reads it.
+const FF::FileFormatBase* openFormat(FF::FileFormatManager& manager, const QString& path, QFile& file)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return nullptr;
+    }
+    QString refusal;
+    const FF::FileFormatBase* format = findFormat(manager, file, refusal);
+    if (!format)
+        fail(QStringLiteral("%1: %2").arg(path, refusal.isEmpty() ? QStringLiteral("unknown format") : refusal));
+    file.seek(0);
+    return format;
+}
+
 bool load(FF::FileFormatManager& manager, const QString& path, Loaded& out)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    QString refusal;
-    out.format = findFormat(manager, file, refusal);
-    if (!out.format) {
-        fail(QStringLiteral("%1: %2").arg(path, refusal.isEmpty() ? QStringLiteral("unknown format") : refusal));
-        return false;
-    }
-    file.seek(0);
+    out.format = openFormat(manager, path, file);
+    if (!out.format) return false;
     out.metadata = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
     out.format->ClearWarnings();
     if (!out.format->LoadPlane(&file, out.plane, out.profile, out.metadata, nullptr, nullptr)) {
@@ -272,48 +278,85 @@ bool load(FF::FileFormatManager& manager, const QString& path, Loaded& out)
     return true;
 }
 
+// Whether the file stores alpha (the plane always carries it): when it stores more samples a
+// pixel than its colours take. -1 where the format does not say.
+int storedAlpha(const FF::FileFormatBase* format, const QString& path, int colours)
+{
+    QFile file(path);
+    FF::ImageInfoStruct facts;
+    if (file.open(QIODevice::ReadOnly) && format->GetImageInfo(&file, facts) && facts.samplesPerPixel > 0)
+        return facts.samplesPerPixel > colours ? 1 : 0;
+    return -1;
+}
+
+// What info prints: read from the header where the format reads it apart and says whether the
+// file stores alpha; else from the decoded plane (its alpha, where the format does not say,
+// counts when it is not opaque all over).
+bool describe(FF::FileFormatManager& manager, const QString& path, const FF::FileFormatBase*& format,
+              FF::ImageHeader& header, bool& fileAlpha)
+{
+    {
+        QFile file(path);
+        format = openFormat(manager, path, file);
+        if (!format) return false;
+        header.metadata = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
+        format->ClearWarnings();
+        if (format->LoadHeader(&file, header)) {
+            const int alpha = storedAlpha(format, path, header.channels.filter(DS::FilterColor).count());
+            if (alpha >= 0) {
+                warn(path, format->Warnings());
+                fileAlpha = alpha == 1;
+                return true;
+            }
+        }
+        // A header the format refuses or does not read apart: the plane's load says what it finds.
+    }
+    Loaded loaded;
+    if (!load(manager, path, loaded)) return false;
+    const DS::PixelPlane& plane = loaded.plane;
+    header.size = plane.size();
+    header.channels = plane.channelSet(DS::FilterAll);
+    header.type = DS::ChannelType(plane.colorChannelType());
+    header.profile = loaded.profile ? loaded.profile : plane.profile();
+    header.metadata = loaded.metadata;
+    const int alpha = storedAlpha(loaded.format, path, plane.channelSet(DS::FilterColor).count());
+    if (alpha >= 0) {
+        fileAlpha = alpha == 1;
+    } else if (const DS::DataChannel* a = plane.channelReadOnly(DS::Alpha)) {
+        const int bytes = a->elementSize();
+        std::vector<unsigned char> value(size_t(bytes > 0 ? bytes : 1), 0), opaque(value.size(), 0xFF);
+        if (plane.colorChannelType() == DS::TypeFloat) {
+            const float one = 1.0f;
+            std::memcpy(opaque.data(), &one, std::min(opaque.size(), sizeof one));
+        }
+        fileAlpha = !a->isMonotone(value.data()) || value != opaque;
+    }
+    return true;
+}
+
 int info(const QString& path)
 {
     FF::FileFormatManager manager(true, true, true, true, true, nullptr);
     manager.SetSilentMode(true);
-    Loaded loaded;
-    if (!load(manager, path, loaded)) return 1;
-    const DS::PixelPlane& plane = loaded.plane;
-    std::printf("format: %s (id %d)\n", loaded.format->GetFilter().toUtf8().constData(), loaded.format->GetFormatId());
-    std::printf("size: %d x %d\n", plane.width(), plane.height());
-    // The plane always carries alpha; the file has it when its format stores transparency and it
-    // stores more samples a pixel than its colours take (or, where the format does not say, when
-    // the alpha is not opaque all over).
+    const FF::FileFormatBase* format = nullptr;
+    FF::ImageHeader header;
     bool fileAlpha = false;
-    {
-        QFile file(path);
-        FF::ImageInfoStruct facts;
-        const int colours = plane.channelSet(DS::FilterColor).count();
-        if (file.open(QIODevice::ReadOnly) && loaded.format->GetImageInfo(&file, facts) && facts.samplesPerPixel > 0) {
-            fileAlpha = facts.samplesPerPixel > colours;
-        } else if (const DS::DataChannel* a = plane.channelReadOnly(DS::Alpha)) {
-            const int bytes = a->elementSize();
-            std::vector<unsigned char> value(size_t(bytes > 0 ? bytes : 1), 0), opaque(value.size(), 0xFF);
-            if (plane.colorChannelType() == DS::TypeFloat) {
-                const float one = 1.0f;
-                std::memcpy(opaque.data(), &one, std::min(opaque.size(), sizeof one));
-            }
-            fileAlpha = !a->isMonotone(value.data()) || value != opaque;
-        }
-        // A format that stores no transparency (Radiance HDR's fourth byte is the shared
-        // exponent, not alpha) has none to list.
-        if (!loaded.format->GetBaseCaps().testFlag(FF::CapAlpha)) fileAlpha = false;
-    }
+    if (!describe(manager, path, format, header, fileAlpha)) return 1;
+    // A format that stores no transparency (Radiance HDR's fourth byte is the shared exponent,
+    // not alpha) has none to list.
+    if (!format->GetBaseCaps().testFlag(FF::CapAlpha)) fileAlpha = false;
+    std::printf("format: %s (id %d)\n", format->GetFilter().toUtf8().constData(), format->GetFormatId());
+    std::printf("size: %d x %d\n", header.size.width, header.size.height);
     QStringList channels;
-    for (DS::Channel id : plane.channelSet(DS::FilterAll))
+    for (DS::Channel id : header.channels)
         if (id != DS::Alpha || fileAlpha) channels << QString::fromLatin1(DS::channelName(id));
     std::printf("channels: %s\n", channels.join(QStringLiteral(" ")).toUtf8().constData());
-    std::printf("sample type: %s\n", sampleTypeName(plane.colorChannelType()).toUtf8().constData());
-    const DS::ProfilePtr profile = loaded.profile ? loaded.profile : plane.profile();
-    const QString* description = profile ? profile->Tag<QString>(Nemro::CMM::icSigProfileDescriptionTag) : nullptr;
+    std::printf("sample type: %s\n", sampleTypeName(header.type).toUtf8().constData());
+    const QString* description =
+        header.profile ? header.profile->Tag<QString>(Nemro::CMM::icSigProfileDescriptionTag) : nullptr;
     std::printf("profile: %s\n", description ? description->toUtf8().constData() : "(none)");
     std::printf("metadata:\n");
-    if (loaded.metadata && loaded.metadata->Root()) printSection(*loaded.metadata->Root(), QString(), 0);
+    if (header.metadata && header.metadata->Root()) printSection(*header.metadata->Root(), QString(), 0);
     return 0;
 }
 
@@ -391,10 +434,18 @@ int convert(const QStringList& args)
     if (!load(manager, in, loaded)) return 1;
     FF::SetFileOptionsStore(&store);
 
-    // A format that keeps layers hands over the whole document: a target that keeps them too
-    // gets the layers, any other target the merged image, and the tool says so when layers go.
+    // A format that keeps layers hands over the whole document to a target that keeps them too;
+    // any other target gets the merged image alone, and the tool says so when layers go (their
+    // count read from the layer records where the format reads them apart from the pixels).
+    const bool layeredSource = loaded.format->GetBaseCaps().testFlag(FF::CapLayers);
+    const bool layeredTarget = target->GetBaseCaps().testFlag(FF::CapLayers);
     Doc::snapshots_t document;
-    if (loaded.format->GetBaseCaps().testFlag(FF::CapLayers)) {
+    int layerCount = 1;
+    if (layeredSource && !layeredTarget) {
+        QFile file(in);
+        layerCount = file.open(QIODevice::ReadOnly) ? loaded.format->CountLayers(&file) : -1;
+    }
+    if (layeredSource && (layeredTarget || layerCount < 0)) {
         QFile file(in);
         loaded.format->ClearWarnings();
         if (!file.open(QIODevice::ReadOnly) || !loaded.format->LoadData(&file, document, nullptr) ||
@@ -404,12 +455,12 @@ int convert(const QStringList& args)
     bool ok = false;
     {
         FF::SaveOptionsPtr saveOptions;
-        bool flattened = false;
+        bool flattened = layerCount >= 2;
         if (FF::CurrentSnapshot(document)) {
             FF::BaseCaps caps;
             FF::LostFeatures lost;
             target->CollectFeatures(document, loaded.plane, caps, lost);
-            if (target->GetBaseCaps().testFlag(FF::CapLayers)) {
+            if (layeredTarget) {
                 saveOptions = target->CreateNativeSaveOptions(loaded.plane.channelSet(3).colorSpace(),
                                                               DS::ChannelType(loaded.plane.colorChannelType()),
                                                               loaded.plane.size(), caps, lost);

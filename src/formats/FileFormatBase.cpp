@@ -12,6 +12,8 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/PositionHolders.h"
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "formats/FormatSlots.h"
+#include "formats/PathOptions.h"
 #include "formats/base/FileFormatError.h"
 #include "document/layers/ArtisticLayer.h"
 #include "document/layers/LayerCombiner.h"
@@ -71,6 +73,20 @@ QByteArray profileContent(const CMM::cProfile& profile)
         std::memset(bytes.data() + 84, 0, 16);
     }
     return bytes;
+}
+
+// Whether two profiles describe the same colours: their bytes alike but for the creation date,
+// the profile ID and the rendering intent of the header (which a matrix and curves profile
+// converting into a copy of itself does not use).
+bool sameColours(const DS::ProfilePtr& a, const DS::ProfilePtr& b)
+{
+    if (!a || !b) return false;
+    if (a.get() == b.get()) return true;
+    QByteArray x = profileContent(*a), y = profileContent(*b);
+    if (x.size() < 128 || x.size() != y.size()) return false;
+    std::memset(x.data() + 64, 0, 4);
+    std::memset(y.data() + 64, 0, 4);
+    return x == y;
 }
 
 template <typename T>
@@ -287,6 +303,10 @@ bool FileFormatBase::LoadData(QIODevice* device, snapshots_t& snapshots, DS::Pro
 
 bool FileFormatBase::GetImageInfo(QIODevice*, ImageInfoStruct&) const { return false; }
 
+bool FileFormatBase::LoadHeader(QIODevice*, ImageHeader&) const { return false; }
+
+int FileFormatBase::CountLayers(QIODevice*) const { return -1; }
+
 QList<SizeT<int>> FileFormatBase::GetThumbnailSizes(QIODevice*) const { return {}; }
 
 bool FileFormatBase::LoadThumbnail(QIODevice*, QImage&, unsigned int, DS::ProgressData*) const
@@ -341,6 +361,17 @@ void FileFormatBase::ConvertDataToCaps(const SaveOptionsPtr& options) const
         const SmartPtr<CMM::cProcessing> transform = CMM::GetProcessingCMM(
             source.pixelFormat(DS::FilterColor), source.profile(), target.pixelFormat(DS::FilterColor), DS::ProfilePtr(),
             CMM::icRenderingIntent(-1), CMM::icRenderingIntent(-1), QFlags<CMM::eXForm_Flags>(QFlag(-1)));
+        // Into a profile of the same colours, with the same channels and sample type, the
+        // conversion gives the samples back: the plane is kept (its tiles shared), without a
+        // profile as the converted plane would be.
+        if (transform && !o.Keeps(CapProfile) && formatPathOptions().sameProfileKeepsPlane && sourceSet == targetSet &&
+            sourceType == targetType && sameColours(source.profile(), RegistryProfile(targetSet.colorSpace()))) {
+            DS::PixelPlane kept = source;
+            kept.setProfile(DS::ProfilePtr());
+            o.plane = kept;
+            if (o.lost.testFlag(LostAlpha)) UniteWithWhite(o.plane);
+            return;
+        }
         if (transform && !o.Keeps(CapProfile)) {
             CMM::copy(target, source, transform.get(), all, PointT<int>(0, 0));
             if (sourceSet.contains(DS::Alpha))

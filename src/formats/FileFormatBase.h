@@ -60,6 +60,17 @@ struct ImageInfoStruct {
     int32_t colorSpace = 0;
 };
 
+// What loading a file's plane gives but its pixels: the plane's size, channels (Alpha always, as
+// the loaded plane has it) and sample type, the profile LoadPlane hands back and, where
+// `metadata` is set, the metadata tree it fills.
+struct ImageHeader {
+    Detail::SizeT<int> size;
+    DS::ChannelSet channels;
+    DS::ChannelType type = DS::TypeUInt8;
+    DS::ProfilePtr profile;
+    shared_ptr<MetaData> metadata;
+};
+
 class FileFormatBase;
 
 class FileSaveOptionsBase : public RefCounted<MultiThreadedLocks> {
@@ -132,6 +143,13 @@ public:
                            shared_ptr<MetaData>& metadata, QImage* thumbnail, DS::ProgressData* progress) const = 0;
     virtual bool LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const = 0;
     virtual bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const;
+    // Reads what LoadPlane would give but decodes no pixels: the header's facts, with the same
+    // refusals LoadPlane makes before it decodes. False (and no error) where the format does not
+    // read headers apart: the caller loads the plane then.
+    virtual bool LoadHeader(QIODevice* device, ImageHeader& header) const;
+    // The number of layers LoadData makes of the file (groups not counted), read from the layer
+    // records without their pixels; -1 where the format cannot tell without loading the document.
+    virtual int CountLayers(QIODevice* device) const;
     virtual QList<Detail::SizeT<int>> GetThumbnailSizes(QIODevice* device) const;
     virtual bool LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const;
     virtual bool LoadMask(QIODevice* device, DS::DataChannel::shared_ptr_t& mask) const;

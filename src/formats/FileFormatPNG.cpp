@@ -100,6 +100,24 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
     });
 }
 
+bool FileFormatPNG::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatPNG::LoadHeader()", m_lastError, [&] {
+        PngFileStruct png(device);
+        png.ReadHeader();
+        DS::ProfilePtr read;
+        png.ReadProfile(read);
+        header.profile = read ? read : RegistryProfile(png.colorSpace);
+        header.size = Detail::SizeT<int>(int(png.width), int(png.height));
+        header.channels = DS::ChannelSet::standardChannels(png.colorSpace, true);
+        header.type = png.channelType;
+        if (header.metadata) FileFormatPNGLocal::addMetadata(png, header.metadata);
+        for (const QString& warning : png.warnings) AddWarning(warning);
+        return true;
+    });
+}
+
 bool FileFormatPNG::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;

@@ -132,6 +132,28 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pro
     });
 }
 
+bool FileFormatTiff::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatTiff::LoadHeader()", m_lastError, [&] {
+        TiffFileStruct tiff(device);
+        PContainerNode root;
+        if (!tiff.ReadMetaData(root)) throw FileFormatError(FormatText("Damaged file!"));
+        DS::ProfilePtr loaded;
+        if (!tiff.LoadICCProfile(root, loaded)) loaded = RegistryProfile(tiff.DirectoryColorSpace());
+        ImageHeader read;
+        tiff.PlaneLayout(read);
+        if (header.metadata) {
+            tiff.AddStdContainer(root);
+            NodeContainerToMetaData(header.metadata, root);
+        }
+        read.metadata = header.metadata;
+        read.profile = loaded;
+        header = read;
+        return true;
+    });
+}
+
 bool FileFormatTiff::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;

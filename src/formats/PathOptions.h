@@ -41,6 +41,13 @@ struct alignas(8) FormatPathOptions {
     // running sums of a pixel's one to four samples in registers (false: each sample added to
     // the one a pixel before it in memory).
     bool registerPredictorSums : 1 = true;
+    // A save whose format cannot keep the plane's profile, where the profile describes the same
+    // colours as the default profile the plane would be converted to (the registry's profile of
+    // its space, or a copy of it that differs in the rendering intent, the date or the profile
+    // ID), keeps the plane as it is when its channels and sample type stay, and copies it without
+    // a colour conversion when they change (false: converted through the colour transform of the
+    // one profile to the other).
+    bool sameProfileKeepsPlane : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

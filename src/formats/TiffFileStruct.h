@@ -113,6 +113,10 @@ public:
                    DataStorage::ProgressData* progress);
     // The image reduced by `scale` (every scale-th row and column), turned upright.
     void ReadScaledImage(DataStorage::PixelPlane& image, unsigned int scale, DataStorage::ProgressData* progress);
+    // What ReadScaledImage at scale 1 makes of the selected directory, without decoding it: the
+    // plane's upright size, channels and sample type. Throws what the read throws before it
+    // decodes (an unsupported colour space or depth, a directory that cannot be decoded).
+    void PlaneLayout(ImageHeader& header) const;
     // The stored image of the given kinds whose longer side is the smallest that reaches
     // `minimumSize` (else the largest), at its stored size; false when none was read.
     bool LoadThumbnail(PContainerNode root, DataStorage::PixelPlane& plane, unsigned int kinds,

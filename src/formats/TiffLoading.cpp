@@ -593,6 +593,38 @@ void TiffFileStruct::readPixels(DS::PixelPlane& image, DS::PixelPlane* preview, 
     if (preview) TiffLoadingLocal::rotate(*preview, d.orientation);
 }
 
+void TiffFileStruct::PlaneLayout(ImageHeader& header) const
+{
+    const TiffDirectoryFields& d = m_directory;
+    const DS::ColorSpace space = DirectoryColorSpace();
+    if (space == DS::ColorSpaceNone) throw FileFormatError(FormatText("Unsupported color space!"));
+    const bool fp = d.sampleFormat == 3;
+    // The sample type of the loader readPixels picks for the depth and sample format.
+    DS::ChannelType type = DS::TypeUInt8;
+    bool floats = false;
+    switch (d.bitsPerSample) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 8: type = DS::TypeUInt8; break;
+    case 9: case 10: case 11: case 12: case 13: case 14: case 15: type = DS::TypeUInt16; break;
+    case 16:
+        type = fp ? DS::TypeFloat : DS::TypeUInt16;
+        floats = fp;
+        break;
+    case 24: case 32: case 64:
+        type = DS::TypeFloat;
+        floats = fp;
+        break;
+    default: throw FileFormatError(FormatText("Unsupported bit depth!"));
+    }
+    // The refusals the read makes before its first strip.
+    if (d.photometric == 3 && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
+    if (floats && d.predictor == 2 && d.bitsPerSample == 24) throw FileFormatError(FormatText("Damaged file!"));
+    if (!floats && d.predictor == 3) throw FileFormatError(FormatText("Damaged file!"));
+    const bool turned = d.orientation >= 5 && d.orientation <= 8;
+    header.size = Detail::SizeT<int>(int(turned ? d.height : d.width), int(turned ? d.width : d.height));
+    header.channels = DS::ChannelSet::standardChannels(space, true);
+    header.type = type;
+}
+
 void TiffFileStruct::ReadImage(DS::PixelPlane& image, DS::PixelPlane& preview, unsigned int previewLimit,
                                DS::ProgressData* progress)
 {

@@ -711,3 +711,109 @@ TEST(QuorvaneFile, ConvertKeepsLayersOrSaysItFlattensThem)
     ASSERT_EQ(plain.exitCode, 0);
     EXPECT_TRUE(plain.err.isEmpty()) << plain.err.constData();
 }
+
+namespace {
+
+// The bytes of `path`, or empty.
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+uint32_t bigEndian32(const QByteArray& d, int at)
+{
+    if (at < 0 || at + 4 > d.size()) return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(d.constData() + at);
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// Where the channel data of a PSD file's first layer starts (after the layer records); -1
+// when the file has no layer records.
+int firstLayerChannelData(const QByteArray& psd)
+{
+    int at = 26;
+    at += 4 + bigEndian32(psd, at);  // colour mode data
+    at += 4 + bigEndian32(psd, at);  // image resources
+    if (bigEndian32(psd, at) == 0) return -1;
+    at += 8;  // the section's length, the layer info's length
+    if (at + 2 > psd.size()) return -1;
+    const int count = std::abs(int(int16_t(uint16_t(uchar(psd[at]) << 8 | uchar(psd[at + 1])))));
+    at += 2;
+    for (int i = 0; i < count; ++i) {
+        if (at + 18 > psd.size()) return -1;
+        const int channels = int(uchar(psd[at + 16]) << 8 | uchar(psd[at + 17]));
+        at += 18 + 6 * channels + 12;  // bounds, channel list, signature, key, opacity and flags
+        at += 4 + bigEndian32(psd, at);  // extra data
+    }
+    return at + 2 <= psd.size() ? at : -1;
+}
+
+}  // namespace
+
+// info prints what the header says without decoding the pixels: a file whose image data are
+// damaged behind an intact header (a PNG whose compressed data are garbled, an LZW TIFF whose
+// strip is overwritten) is described exactly as the intact file is, where loading it fails.
+TEST(QuorvaneFile, InfoReadsTheHeaderWithoutDecodingThePixels)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QStringList settings;
+        int damageFrom;  // from the start of the data of the chunk named, or of the file
+        const char* chunk;
+    };
+    const Case cases[] = {
+        {"rgb16.png", {"-depth", "16"}, 8, "IDAT"},
+        {"graya8.png", {"-colorspace", "Gray", "-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel",
+                        "-define", "png:color-type=4", "-define", "png:bit-depth=8"}, 8, "IDAT"},
+        {"rgb16-lzw.tif", {"-depth", "16", "-compress", "lzw"}, 20, nullptr},
+        {"rgba8-lzw.tif", {"-alpha", "set", "-depth", "8", "-compress", "lzw"}, 20, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString intact = dir.filePath(QString::fromLatin1(c.name));
+        QStringList args = {"-size", "64x48", "gradient:red-blue"};
+        args << c.settings << intact;
+        const ToolRun made = runTool("convert", args);
+        if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+        QByteArray bytes = readAll(intact);
+        int from = c.damageFrom;
+        if (c.chunk) from += bytes.indexOf(c.chunk) + 4;
+        ASSERT_LT(from + 64, bytes.size());
+        for (int i = from; i < from + 64; ++i) bytes[i] = char(0xFF);
+        const QString damaged = writeFile(dir, (QByteArray("damaged-") + c.name).constData(), bytes);
+        ASSERT_NE(quorvaneFile({"convert", damaged, dir.filePath("out.bmp")}).exitCode, 0) << "the damage is not seen";
+
+        const ToolRun expected = quorvaneFile({"info", intact});
+        ASSERT_EQ(expected.exitCode, 0) << expected.err.constData();
+        const ToolRun r = quorvaneFile({"info", damaged});
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(r.out, expected.out);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+    }
+}
+
+// A convert from a layered format to one without layers reads the merged image and the layer
+// records alone: a PSD whose first layer's channel data are damaged converts to BMP as the intact
+// file does, with the warning that the layers were flattened.
+TEST(QuorvaneFile, AFlatTargetReadsNoLayerPixels)
+{
+    QTemporaryDir dir;
+    const QString intact = dir.filePath("in.psd");
+    const ToolRun made = runTool("convert", {"(", "-size", "20x10", "xc:yellow", ")", "(", "-size", "20x10", "xc:red", ")",
+                                             "(", "-size", "8x6", "xc:blue", "-repage", "+3+2", ")", "-alpha", "on", intact});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QByteArray bytes = readAll(intact);
+    const int data = firstLayerChannelData(bytes);
+    ASSERT_GT(data, 0);
+    bytes[data] = char(0x7F);  // a compression no layer channel has
+    const QString damaged = writeFile(dir, "damaged.psd", bytes);
+
+    const QString expected = dir.filePath("intact.bmp"), out = dir.filePath("out.bmp");
+    ASSERT_EQ(quorvaneFile({"convert", intact, expected}).exitCode, 0);
+    const ToolRun r = quorvaneFile({"convert", damaged, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.err, (out + ": warning: The layers were flattened into one image: the format keeps no layers.\n").toLocal8Bit());
+    EXPECT_EQ(readAll(out), readAll(expected));
+}

@@ -33,6 +33,11 @@ struct alignas(8) AdjustmentPathOptions {
     // neighbour kernel per pass over the rectangle grown by the passes, each pass from one
     // scratch channel into another. The same bits; tests and benchmarks compare.
     bool posterizePassesInBands : 1 = true;
+    // Whether the 8-bit table loops of levels, curves and brightness/contrast look their samples
+    // up by AVX-512 byte permutes (two of 128 entries a vector of 64 samples) where the processor
+    // has them (true in production); off, by the sixteen AVX2 shuffles of 16 entries a vector of
+    // 32 samples. The same bits; tests and benchmarks compare.
+    bool tablesByBytePermutes : 1 = true;
 };
 
 // The options in force: adjustmentPathOptions() reads them; adjustmentPathOptions.set and

@@ -33,6 +33,40 @@ bool hasAVX2()
     return has;
 }
 
+bool hasVBMI()
+{
+    static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                            __builtin_cpu_supports("avx512vbmi");
+    return has;
+}
+
+// A 256-entry byte table through two two-register byte permutes of 128 entries each (the index's
+// low seven bits), the one the index's top bit names kept; the last partial vector by masks.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline __m512i lookVBMI(__m512i v, __m512i t0, __m512i t1,
+                                                                               __m512i t2, __m512i t3)
+{
+    const __m512i low = _mm512_permutex2var_epi8(t0, v, t1), high = _mm512_permutex2var_epi8(t2, v, t3);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), low, high);
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void tableVBMI(uint8_t* d, const uint8_t* s, unsigned n,
+                                                                      const uint8_t* table)
+{
+    const __m512i t0 = _mm512_loadu_si512(table), t1 = _mm512_loadu_si512(table + 64);
+    const __m512i t2 = _mm512_loadu_si512(table + 128), t3 = _mm512_loadu_si512(table + 192);
+    unsigned i = 0;
+    for (; i + 128 <= n; i += 128) {
+        const __m512i a = _mm512_loadu_si512(s + i), b = _mm512_loadu_si512(s + i + 64);
+        _mm512_storeu_si512(d + i, lookVBMI(a, t0, t1, t2, t3));
+        _mm512_storeu_si512(d + i + 64, lookVBMI(b, t0, t1, t2, t3));
+    }
+    for (; i + 64 <= n; i += 64) _mm512_storeu_si512(d + i, lookVBMI(_mm512_loadu_si512(s + i), t0, t1, t2, t3));
+    if (i < n) {
+        const __mmask64 m = (uint64_t(1) << (n - i)) - 1;
+        _mm512_mask_storeu_epi8(d + i, m, lookVBMI(_mm512_maskz_loadu_epi8(m, s + i), t0, t1, t2, t3));
+    }
+}
+
 // A 256-entry byte table through 16 in-lane shuffles of 16 entries each: w = v - 16 k picks the
 // entries of the k-th group; adding 0x70 with saturation leaves the shuffle's index bits for
 // w < 16 and sets the zeroing bit for every other w.
@@ -160,8 +194,12 @@ RectT<int> boundsOf(const DataChannel& c) { return RectT<int>(0, 0, c.width(), c
 
 }  // namespace PointTablesLocal
 
-void TableRun8(uint8_t* d, const uint8_t* s, unsigned n, const uint8_t table[256])
+void TableRun8(uint8_t* d, const uint8_t* s, unsigned n, const uint8_t table[256], bool permutes)
 {
+    if (permutes && PointTablesLocal::hasVBMI()) {
+        PointTablesLocal::tableVBMI(d, s, n, table);
+        return;
+    }
     if (PointTablesLocal::hasAVX2()) {
         PointTablesLocal::tableAVX2(d, s, n, table);
         return;
@@ -203,9 +241,10 @@ bool FitLinear8(const uint8_t table[256], int64_t gain, int64_t offset, int64_t 
 void ApplyTable8(const uint8_t table[256], const DataChannel& src, DataChannel& dst, const tRegion<int>& region,
                  BaseProgressData* progress, const Linear8* linear)
 {
+    const bool permutes = adjustmentPathOptions().tablesByBytePermutes;
     auto run = [&](uint8_t* d, const uint8_t* s, unsigned n) {
         if (linear) LinearRun8(d, s, n, *linear);
-        else TableRun8(d, s, n, table);
+        else TableRun8(d, s, n, table, permutes);
     };
     using namespace PointTablesLocal;
     if (progress && progress->isStopped()) return;

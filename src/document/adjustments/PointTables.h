@@ -103,8 +103,9 @@ template <typename T>
 void PosterizeRect(const DataStorage::DataChannel& src, DataStorage::DataChannel& dst, const Nemro::Detail::RectT<int>& r,
                    const Nemro::Detail::RectT<int>& grown, int passes, const PosterizeStep& step);
 
-// n samples of one row or run: d[i] = table[s[i]] (d may be s).
-void TableRun8(uint8_t* d, const uint8_t* s, unsigned n, const uint8_t table[256]);
+// n samples of one row or run: d[i] = table[s[i]] (d may be s). `permutes`: by AVX-512 byte
+// permutes where the processor has them (else, and where it lacks them, by AVX2 shuffles).
+void TableRun8(uint8_t* d, const uint8_t* s, unsigned n, const uint8_t table[256], bool permutes = true);
 void LinearRun8(uint8_t* d, const uint8_t* s, unsigned n, const Linear8& f);
 
 }  // namespace Nemro::Document::PointTables

@@ -275,6 +275,40 @@ bool FileFormatPSD::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metada
     });
 }
 
+bool FileFormatPSD::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatPSD::LoadHeader()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        PContainerNode root;
+        DS::ProfilePtr profile;
+        openSequence(psd, root, nullptr, &profile, false);
+        psd.MergedLayout(header);
+        header.profile = profile;
+        if (header.metadata) completeMetadata(psd, root, header.metadata);
+        return true;
+    });
+}
+
+int FileFormatPSD::CountLayers(QIODevice* device) const
+{
+    if (!CanLoadFile(device)) return -1;
+    int count = -1;
+    const bool read = GuardFormatOperation("FileFormatPSD::CountLayers()", m_lastError, [&] {
+        PsdFileStruct psd(device, 1);
+        psd.layerPixels = false;
+        PContainerNode root;
+        openSequence(psd, root, nullptr, nullptr, true);
+        // Every record but the group brackets becomes a layer; a file without records one.
+        count = 0;
+        for (const PSDLayerStruct& record : psd.layers)
+            if (record.sectionType < 1 || record.sectionType > 3) ++count;
+        if (psd.layers.empty()) count = 1;
+        return true;
+    });
+    return read ? count : -1;
+}
+
 bool FileFormatPSD::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;

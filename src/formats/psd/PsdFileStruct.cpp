@@ -749,7 +749,7 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position, bool records)
         const uint64_t infoEnd = infoStart + infoLength;
         const size_t first = layers.size();
         readLayerStruct(infoEnd);
-        readLayerData(infoEnd, first);
+        if (layerPixels) readLayerData(infoEnd, first);
         seekTo(infoEnd);
     }
     if (uint64_t(Position()) + 4 <= end) {
@@ -780,7 +780,7 @@ void PsdFileStruct::readAdditionalLayerInfo(uint64_t length, uint64_t end)
             const uint64_t blockEnd = start + dataLength;
             const size_t first = layers.size();
             readLayerStruct(blockEnd);
-            readLayerData(blockEnd, first);
+            if (layerPixels) readLayerData(blockEnd, first);
         }
         seekTo(start + rounded);
     }
@@ -1194,37 +1194,56 @@ void PsdFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale)
         readMergedImage(nullptr, &plane, scale);
 }
 
-void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduced, unsigned step)
+PsdFileStruct::MergedStart PsdFileStruct::startMergedImage()
 {
     if (layerAndMaskInfoEnd == 0) readError();
-    step = std::max(1u, step);
     const bool indexed = colorMode == 2;
     if (indexed && (depth != 8 || paletteRed.size() != 256))
         throw FileFormatError(FormatText(depth != 8 ? "Unsupported bit depth!" : "Damaged file!"));
     if (depth == 1 && colorMode != 0) throw FileFormatError(FormatText("Unsupported bit depth!"));
 
-    const DS::ChannelSet colours = DS::ChannelSet::standardChannels(colorSpace, false);
-    std::vector<DS::Channel> targets;
-    for (DS::Channel id : colours) targets.push_back(id);
-    const unsigned fileColours = indexed ? 1u : unsigned(targets.size());
+    const unsigned colours = unsigned(DS::ChannelSet::standardChannels(colorSpace, false).count());
+    const unsigned fileColours = indexed ? 1u : colours;
     if (channelCount < fileColours) damaged();
-    bool alpha = MergedAlpha() && channelCount > fileColours;
-    if (indexed) alpha = transparencyIndex >= 0;
-    const unsigned fileChannels = fileColours + (alpha && !indexed ? 1u : 0u);
+    MergedStart start;
+    start.alpha = MergedAlpha() && channelCount > fileColours;
+    if (indexed) start.alpha = transparencyIndex >= 0;
+    start.fileChannels = fileColours + (start.alpha && !indexed ? 1u : 0u);
 
     seekTo(layerAndMaskInfoEnd);
     need(2, m_size);
-    const unsigned compression = ReadWord();
-    if (compression > 3) damaged();
-    SetCodec(compression);
+    start.compression = ReadWord();
+    if (start.compression > 3) damaged();
     const unsigned w = width, h = height;
-    const unsigned rowBytes = depth == 1 ? (w + 7) / 8 : w * depth / 8;
-    if (compression == 1) {
+    start.rowBytes = depth == 1 ? (w + 7) / 8 : w * depth / 8;
+    if (start.compression == 1) {
         const uint64_t table = uint64_t(channelCount) * h * (version == 2 ? 4 : 2);
         need(table, m_size);
         Skip(int64_t(table));
     }
-    checkCodedSize(m_size - uint64_t(Position()), uint64_t(rowBytes) * h * fileChannels, compression);
+    checkCodedSize(m_size - uint64_t(Position()), uint64_t(start.rowBytes) * h * start.fileChannels, start.compression);
+    return start;
+}
+
+void PsdFileStruct::MergedLayout(ImageHeader& header)
+{
+    startMergedImage();
+    header.size = SizeT<int>(int(width), int(height));
+    header.channels = DS::ChannelSet::standardChannels(colorSpace, true);
+    header.type = channelType;
+}
+
+void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduced, unsigned step)
+{
+    step = std::max(1u, step);
+    const bool indexed = colorMode == 2;
+    const MergedStart start = startMergedImage();
+    const bool alpha = start.alpha;
+    const unsigned fileChannels = start.fileChannels, rowBytes = start.rowBytes;
+    SetCodec(start.compression);
+    std::vector<DS::Channel> targets;
+    for (DS::Channel id : DS::ChannelSet::standardChannels(colorSpace, false)) targets.push_back(id);
+    const unsigned w = width, h = height;
 
     const DS::ChannelSet planeChannels = DS::ChannelSet::standardChannels(colorSpace, true);
     const unsigned rw = (w + step - 1) / step, rh = (h + step - 1) / step;

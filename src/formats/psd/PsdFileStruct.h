@@ -24,6 +24,7 @@
 #include "datastorage/pixels/ColorExchange.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "formats/BaseReadWrite.h"
+#include "formats/FileFormatBase.h"
 #include "formats/base/DataNode.h"
 #include "formats/psd/PsdLayerStruct.h"
 #include "document/workspace/DocumentData.h"
@@ -178,6 +179,9 @@ public:
     void CheckMergedImage();
     // Whether the merged image's first extra channel is its transparency.
     bool MergedAlpha() const;
+    // The plane ReadScaledImage at scale 1 makes (size, channels, sample type) without decoding
+    // it; throws what the read throws before its first row.
+    void MergedLayout(ImageHeader& header);
 
     // ---- layers -----------------------------------------------------------------------
     // The layer tree of `layers` into the document, groups bracketed by their divider records.
@@ -275,6 +279,8 @@ public:
     bool negativeLayerCount = false;
     bool loadTextLayers = false;
     bool loadShapesLayers = false;
+    // Whether reading the layer records decodes their channels too (off: the records alone).
+    bool layerPixels = true;
     // Blocks of layer records whose descriptors could not be read (skipped to their end).
     int damagedBlocks = 0;
 
@@ -312,6 +318,12 @@ private:
     // layer of the file is inserted.
     void giveLayerId(const DocumentData& document, shared_ptr<Layer>& layer);
     void checkCodedSize(uint64_t available, uint64_t rawBytes, unsigned compression) const;
+    // The merged image's data checked and its first row found (the codec not yet set).
+    struct MergedStart {
+        bool alpha = false;
+        unsigned fileChannels = 0, rowBytes = 0, compression = 0;
+    };
+    MergedStart startMergedImage();
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
     void unmatte(DataStorage::PixelPlane& plane) const;
 

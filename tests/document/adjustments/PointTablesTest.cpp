@@ -13,6 +13,7 @@
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/adjustments/Adjustments.h"
+#include "document/adjustments/PathOptions.h"
 #include "document/adjustments/PointTables.h"
 #include "support/Random.h"
 
@@ -334,4 +335,57 @@ TEST(PointTables, LinearFormCoversThePanelRange)
     table[77] = 3;
     Nemro::Document::PointTables::Linear8 f;
     EXPECT_FALSE(Nemro::Document::PointTables::FitLinear8(table, 2000, 0, 2000, f));
+}
+
+// The row loop of the 8-bit tables, by byte permutes (where the processor has them) and by the
+// shuffles they replaced, against the per-sample lookup: lengths around the vectors of 32, 64
+// and 128 samples, in place and into another row, every byte value, random tables.
+TEST(PointTables, TableRowsEqualTheLookupOnEitherPath)
+{
+    Random rng(77);
+    struct Restore {
+        AdjustmentPathOptions saved = adjustmentPathOptions();
+        ~Restore() { adjustmentPathOptions.set(saved); }
+    } restore;
+    for (bool permutes : {true, false}) {
+        for (int round = 0; round < 4; ++round) {
+            uint8_t table[256];
+            for (uint8_t& t : table) t = uint8_t(rng.uniform(0, 255));
+            for (unsigned n : {0u, 1u, 31u, 32u, 33u, 63u, 64u, 65u, 127u, 128u, 129u, 191u, 256u, 300u, 4096u}) {
+                SCOPED_TRACE(testing::Message() << "permutes " << permutes << " n " << n);
+                std::vector<uint8_t> s(n + 8), d(n + 8, 0xA5), same;
+                for (unsigned i = 0; i < n + 8; ++i) s[i] = uint8_t(i < 256 ? i : rng.uniform(0, 255));
+                same = s;
+                PointTables::TableRun8(d.data(), s.data(), n, table, permutes);
+                PointTables::TableRun8(same.data(), same.data(), n, table, permutes);
+                for (unsigned i = 0; i < n; ++i) {
+                    ASSERT_EQ(d[i], table[s[i]]) << i;
+                    ASSERT_EQ(same[i], table[s[i]]) << i;
+                }
+                for (unsigned i = n; i < n + 8; ++i) {
+                    EXPECT_EQ(d[i], 0xA5) << "written past the run at " << i;
+                    EXPECT_EQ(same[i], s[i]) << "written past the run at " << i;
+                }
+            }
+        }
+        // The whole adjustment over tiles of every size on this path.
+        adjustmentPathOptions.change([&](AdjustmentPathOptions& o) { o.tablesByBytePermutes = permutes; });
+        Adjustment_Curves curves;
+        CurvesParam c;
+        c.points = {{0.0f, 0.2f}, {0.4f, 0.3f}, {1.0f, 0.9f}};
+        curves.params = {{ChannelNone, c}, {Red, {}}, {Green, {}}, {Blue, {}}};
+        CurvesTables ct;
+        Create<uint8_t>(ct, curves.params);
+        check(curves,
+              [&](const uint8_t in[3], uint8_t out[3]) {
+                  const Channel ch[3] = {Red, Green, Blue};
+                  for (int k = 0; k < 3; ++k) {
+                      const auto it = ct.find(ch[k]);
+                      out[k] = it == ct.end() || !it->second || it->second->params.IsIdentity()
+                                   ? in[k]
+                                   : static_cast<const CurvesLUT<uint8_t>*>(it->second.get())->Lookup(in[k]);
+                  }
+              },
+              permutes ? 41 : 42);
+    }
 }
