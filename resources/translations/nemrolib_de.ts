@@ -3445,6 +3445,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nicht gesperrt&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Auswahl ist nicht gesperrt. Klicken Sie auf das Schloss, um sie vor Änderungen zu schützen.</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>Name der Auswahl</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Name der Auswahl&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Der Name der gespeicherten Auswahl. Doppelklicken Sie darauf, um die Auswahl umzubenennen.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>

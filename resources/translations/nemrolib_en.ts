@@ -3456,6 +3456,14 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Unlocked&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Nothing of the layer is locked. Click on the lock to choose what to protect.</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>Selection Name</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Selection Name&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The name of the saved selection. Double-click on it to rename the selection.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>

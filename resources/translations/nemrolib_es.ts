@@ -3445,6 +3445,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desbloqueada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selección no está bloqueada. Haga clic en el candado para protegerla de los cambios.</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>Nombre de la selección</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nombre de la selección&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;El nombre de la selección guardada. Haga doble clic en él para cambiar el nombre de la selección.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>

@@ -3445,6 +3445,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Déverrouillée&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La sélection n&apos;est pas verrouillée. Cliquez sur le cadenas pour la protéger des modifications.</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>Nom de la sélection</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nom de la sélection&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Le nom de la sélection enregistrée. Double-cliquez dessus pour renommer la sélection.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>

@@ -3445,6 +3445,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Sbloccata&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;La selezione non è bloccata. Fate clic sul lucchetto per proteggerla dalle modifiche.</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>Nome della selezione</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nome della selezione&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Il nome della selezione salvata. Fate doppio clic su di esso per rinominare la selezione.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>

@@ -3445,6 +3445,14 @@
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;ロックなし&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;選択範囲はロックされていません。鍵をクリックすると変更から保護できます。</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>選択範囲の名前</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;選択範囲の名前&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;保存された選択範囲の名前です。ダブルクリックすると名前を変更できます。</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>

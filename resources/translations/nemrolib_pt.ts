@@ -3445,6 +3445,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Desbloqueada&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;A seleção não está bloqueada. Clique no cadeado para protegê-la de alterações.</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>Nome da seleção</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Nome da seleção&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;O nome da seleção salva. Clique duas vezes nele para renomear a seleção.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>

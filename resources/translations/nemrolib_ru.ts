@@ -3445,6 +3445,14 @@
         <source>HINT_Unlocked</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Не закреплено&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Выделение не закреплено. Щёлкните по замку, чтобы защитить его от изменений.</translation>
     </message>
+    <message>
+        <source>Selection Name</source>
+        <translation>Имя выделения</translation>
+    </message>
+    <message>
+        <source>HINT_Selection Name</source>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Имя выделения&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Имя сохранённого выделения. Дважды щёлкните по нему, чтобы переименовать выделение.</translation>
+    </message>
 </context>
 <context>
     <name>ShapesLayerUIClass</name>
