@@ -11,8 +11,8 @@
 // Every format that is built takes part, also those of groups the editor leaves unregistered.
 // A refused or damaged file prints the format's own error text on stderr and exits 1; wrong
 // usage exits 2. What a format skipped while reading, or left out or changed while writing
-// (a compression the image cannot have), is printed on stderr as "FILE: warning: TEXT" lines;
-// the conversion still succeeds.
+// (a compression the image cannot have), and layers that could not be read beside a whole merged
+// image, are printed on stderr as "FILE: warning: TEXT" lines; the conversion still succeeds.
 #include "FileTool.h"
 
 #include <algorithm>
@@ -377,13 +377,19 @@ int convert(const QStringList& args)
 
     // A format that keeps layers hands over the whole document: a target that keeps them too
     // gets the layers, any other target the merged image, and the tool says so when layers go.
+    // Layers that cannot be read (damaged layer data beside a sound merged image) leave the
+    // merged image, and the tool says so: the conversion is not the file's whole content.
     Doc::snapshots_t document;
     if (loaded.format->GetBaseCaps().testFlag(FF::CapLayers)) {
         QFile file(in);
         loaded.format->ClearWarnings();
         if (!file.open(QIODevice::ReadOnly) || !loaded.format->LoadData(&file, document, nullptr) ||
-            !FF::CurrentSnapshot(document))
+            !FF::CurrentSnapshot(document)) {
             document = Doc::snapshots_t();
+            const QString error = loaded.format->LastError();
+            warn(in, {QStringLiteral("The layers could not be read (%1): only the merged image was converted.")
+                          .arg(error.isEmpty() ? QStringLiteral("Damaged file!") : error)});
+        }
     }
     bool ok = false;
     {
