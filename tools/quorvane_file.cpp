@@ -8,12 +8,46 @@
 //       (for example Quality=80 for JPEG, Compression=5 for TIFF)
 //
 // The commands themselves are in FileTool.cpp.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <pthread.h>
+
 #include <QGuiApplication>
 
 #include "FileTool.h"
+#include "formats/FileFormatManager.h"
+
+namespace {
+
+// SIGINT, SIGTERM and SIGHUP end a conversion cleanly: a thread of its own takes them, removes
+// the hidden file being written (as large as the output by then) and ends the program; the
+// user's files stay as they were.
+void watchInterrupts(sigset_t set)
+{
+    int sig = 0;
+    while (::sigwait(&set, &sig) != 0) {
+    }
+    Nemro::Document::FileFormat::FileFormatManager::RemoveFilesBeingWritten();
+    std::fprintf(stderr, "quorvane-file: interrupted (%s)\n", ::strsignal(sig));
+    std::_Exit(128 + sig);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    // Blocked here, before any other thread starts, so that only the watcher takes them.
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGTERM);
+    sigaddset(&interrupts, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+    std::thread(watchInterrupts, interrupts).detach();
     FileTool::SetUpLogging();
     // Text layers (native and PSD) lay out their text documents, which needs the font database,
     // and that only a GUI application has. The tool shows nothing: the offscreen platform serves
