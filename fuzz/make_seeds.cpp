@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RPC/FilterRecordSnapshot.h"
@@ -839,6 +840,20 @@ void rawFiles()
     }
 }
 
+// The file tool's road takes any file: a few of the other targets' seeds, one of each kind it
+// converts (every layer kind with a text layer, PSD type layers, tiles, EXIF, a raw mosaic).
+void fileToolSeeds()
+{
+    const std::pair<const char*, const char*> seeds[] = {
+        {"fuzz_native_reader", "every-layer-kind.nemro"}, {"fuzz_psd_reader", "written-text-layers.psd"},
+        {"fuzz_psd_reader", "layered-rgb-rle.psd"},       {"fuzz_tiff_reader", "rgb16-tile.tif"},
+        {"fuzz_jpeg_reader", "exif-xmp-iptc-icc.jpg"},    {"fuzz_dng_reader", "bayer16-strips.dng"}};
+    for (const auto& [target, name] : seeds) {
+        QFile f(g_root + "/" + QString::fromLatin1(target) + "/" + QString::fromLatin1(name));
+        if (f.open(QIODevice::ReadOnly)) write("fuzz_file_tool", QString::fromLatin1(name), f.readAll());
+    }
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -859,5 +874,6 @@ int main(int argc, char** argv)
     dngFiles();
     rawFiles();
     rawCodecs();
+    fileToolSeeds();
     return 0;
 }

@@ -7,8 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -169,12 +173,63 @@ SaveOptionsPtr FileFormatManager::GetSaveOptions(QIODevice* device, const QStrin
     return options;
 }
 
+namespace {
+
+// The hidden files that saves are writing, by name, for RemoveFilesBeingWritten.
+std::mutex g_writingLock;
+std::set<QByteArray>& filesBeingWritten()
+{
+    static std::set<QByteArray> files;
+    return files;
+}
+
+// Enters a file into the set while it is being written.
+class BeingWritten {
+public:
+    explicit BeingWritten(QByteArray name) : m_name(std::move(name))
+    {
+        const std::lock_guard<std::mutex> lock(g_writingLock);
+        filesBeingWritten().insert(m_name);
+    }
+    ~BeingWritten()
+    {
+        const std::lock_guard<std::mutex> lock(g_writingLock);
+        filesBeingWritten().erase(m_name);
+    }
+    BeingWritten(const BeingWritten&) = delete;
+    BeingWritten& operator=(const BeingWritten&) = delete;
+
+private:
+    QByteArray m_name;
+};
+
+// The file a save to `target` writes: the end of the chain when `target` is a symbolic link
+// (saving replaces the file the link leads to and keeps the link), else `target` itself.
+QString resolvedTarget(const QString& target)
+{
+    const QFileInfo info(target);
+    if (!info.isSymLink()) return target;
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty()) return canonical;
+    // A link to a file not made yet: the file is made where the link leads.
+    const QString next = info.symLinkTarget();
+    return next.isEmpty() ? target : next;
+}
+
+}  // namespace
+
+void FileFormatManager::RemoveFilesBeingWritten()
+{
+    const std::lock_guard<std::mutex> lock(g_writingLock);
+    for (const QByteArray& name : filesBeingWritten()) ::unlink(name.constData());
+}
+
 bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const
 {
     m_warnings.clear();
     if (!options || !options->format) return false;
     const FileFormatBase* format = options->format;
-    const QString target = options->fileName;
+    const QString target = resolvedTarget(options->fileName);
 
     // Without a device the file is written under a new unique name in the target's folder and
     // takes the target's name only once it is complete. Every way out before that removes it,
@@ -198,6 +253,8 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
         }
         options->device = temporary.get();
     }
+    std::unique_ptr<BeingWritten> listed;
+    if (viaFile) listed = std::make_unique<BeingWritten>(QFile::encodeName(temporary->fileName()));
 
     format->ClearWarnings();
     format->ConvertDataToCaps(options);
@@ -206,14 +263,16 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
     for (const QString& warning : options->warnings)
         if (!m_warnings.contains(warning)) m_warnings.append(warning);
 
+    // The system's reason for a failed write (a full disk, a size limit), told beside the
+    // format's own text: "Write error! (No space left on device)".
+    QString reason;
     if (viaFile) {
         options->device = nullptr;
-        if (written) {
-            temporary->flush();
-            if (temporary->error() != QFileDevice::NoError) {
-                written = false;
-                format->SetLastError(temporary->errorString());
-            }
+        if (written) temporary->flush();
+        if (temporary->error() != QFileDevice::NoError) reason = temporary->errorString();
+        if (written && !reason.isEmpty()) {
+            written = false;
+            format->SetLastError(FormatText("Write error!"));
         }
         if (written) {
             // The permissions of the file replaced, or those of a new file.
@@ -233,6 +292,8 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
     }
     if (!written) {
         m_lastError = format->LastError();
+        if (!reason.isEmpty() && !m_lastError.contains(reason))
+            m_lastError = m_lastError.isEmpty() ? reason : QStringLiteral("%1 (%2)").arg(m_lastError, reason);
         ShowSaveError();
         return false;
     }
@@ -249,7 +310,7 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
         temporary->setAutoRemove(false);
     }
     m_lastError.clear();
-    m_lastSaved = target;
+    m_lastSaved = options->fileName;
     return true;
 }
 

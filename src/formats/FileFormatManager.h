@@ -47,8 +47,13 @@ public:
     // Options for saving the plane: a silent registry builds them without an option page.
     SaveOptionsPtr GetSaveOptions(QIODevice* device, const QString& extension, const DS::PixelPlane& plane,
                                   const shared_ptr<MetaData>& metadata);
-    // Writes through the options' device, or through fileName + ".tmp" renamed over fileName.
+    // Writes through the options' device, or into a new hidden file of the target's folder
+    // renamed over fileName once complete. A fileName that is a symbolic link saves to the file
+    // the link leads to, and the link stays. A failed write tells the system's reason too.
     bool Save(const SaveOptionsPtr& options, DS::ProgressData* progress) const;
+    // Removes the hidden files that saves of this process are writing: for a program that ends
+    // on a signal while it saves (callable from any thread, not from a signal handler).
+    static void RemoveFilesBeingWritten();
     // Shows the last error (not when silent, not from another thread than the registry's).
     void ShowSaveError() const;
 

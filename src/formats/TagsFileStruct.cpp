@@ -1,10 +1,12 @@
 #include "formats/TagsFileStruct.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 #include "formats/base/FileFormatError.h"
@@ -73,6 +75,61 @@ const char* privateName(uint32_t tag)
 
 }  // namespace
 
+TagBudgetExceeded::TagBudgetExceeded() : FileFormatError(FormatText("Damaged file!")) {}
+
+void TagsFileStruct::ChargeValueBytes(uint64_t bytes)
+{
+    checkBudget();
+    const long long size = Size();
+    const uint64_t limit = uint64_t(std::max(0ll, size)) * kValueBudgetFactor + kValueBudgetAllowance;
+    m_valueBytes += bytes;
+    if (m_valueBytes > limit) {
+        m_overBudget = true;
+        throw TagBudgetExceeded();
+    }
+}
+
+TagsFileStruct::ChildIndex& TagsFileStruct::indexOf(const PContainerNode& parent)
+{
+    ChildIndex& index = m_childIndex[&parent.SubContainers()];
+    if (!index.parent.SameNode(parent) || index.count != parent.SubContainerCount()) {
+        index.parent = parent;
+        index.byName.clear();
+        for (const PContainerNode& c : parent.SubContainers())
+            if (!index.byName.contains(c.Name())) index.byName.insert(c.Name(), c);
+        index.count = parent.SubContainerCount();
+    }
+    return index;
+}
+
+PContainerNode TagsFileStruct::findChild(const PContainerNode& parent, const QByteArray& name)
+{
+    return indexOf(parent).byName.value(name);
+}
+
+void TagsFileStruct::addNewChild(PContainerNode parent, const PContainerNode& child)
+{
+    ChildIndex& index = indexOf(parent);
+    // findChild found no container of that name: it is appended as new, in constant time.
+    parent.AppendNewNode(child);
+    index.byName.insert(child.Name(), child);
+    index.count = parent.SubContainerCount();
+}
+
+void TagsFileStruct::countDirectory()
+{
+    checkBudget();
+    if (++m_directories > kMaxDirectories) {
+        m_overBudget = true;
+        throw TagBudgetExceeded();
+    }
+}
+
+void TagsFileStruct::checkBudget() const
+{
+    if (m_overBudget) throw TagBudgetExceeded();
+}
+
 QByteArray UnknownTagName(const PDataNode& node)
 {
     return QByteArray("Unknown (") + node.GetAttribute("Id").toByteArray() + ")";
@@ -115,7 +172,11 @@ bool TagsFileStruct::ReadMetaData(PContainerNode root)
         const unsigned first = ReadLong();
         VisitedOffsets visited;
         ReadIFD(root, tmp, first, "IFD", visited, 0);
+        checkBudget();
         return true;
+    } catch (const TagBudgetExceeded& e) {
+        caught(e.Message());
+        throw;
     } catch (const FileFormatError& e) {
         caught(e.Message());
     } catch (...) {
@@ -144,23 +205,25 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
         uint32_t o = offset;
         for (;;) {
             if (visited.count(o) || o < 8) {
+                checkBudget();
                 Seek(static_cast<unsigned long long>(back));
                 return true;
             }
             visited.insert(o);
+            countDirectory();
             if (!Seek(uint64_t(o) + base)) throw FileFormatError(FormatText("Seek error!"));
             const unsigned entries = ReadWord();
             if (entries != 0) {
                 QByteArray looked = name;
-                PContainerNode c = parent.GetSubContainer(looked);
+                PContainerNode c = findChild(parent, looked);
                 if (!c.HoldsAnything() && name == "IFD") {
                     looked = name + QByteArray::number(image++);
-                    c = parent.GetSubContainer(looked);
+                    c = findChild(parent, looked);
                 }
                 if (!c.HoldsAnything()) {
                     c.SetName(looked);
                     c.SetAttribute("IFD", QVariant::fromValue<uint>(o));
-                    parent.AddNode(c);
+                    addNewChild(parent, c);
                 }
                 uint32_t jpegOffset = 0, jpegLength = 0;
                 // Each entry in constant time: a directory can hold 65535.
@@ -213,6 +276,7 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
                 const long long size = Size();
                 if (jpegOffset > base && jpegLength != 0 && size > 0 && jpegOffset < size &&
                     jpegLength <= uint64_t(size) - jpegOffset && jpegLength <= kMaxValueBytes) {
+                    ChargeValueBytes(jpegLength);
                     QByteArray bytes(int(jpegLength), Qt::Uninitialized);
                     unsigned long long at = jpegOffset;
                     if (ReadBuffer(reinterpret_cast<unsigned char*>(bytes.data()), jpegLength, at) ==
@@ -225,6 +289,10 @@ bool TagsFileStruct::ReadIFD(PContainerNode root, PContainerNode parent, unsigne
             }
             o = ReadLong();
         }
+    } catch (const TagBudgetExceeded& e) {
+        caught(e.Message());
+        Seek(static_cast<unsigned long long>(back));
+        throw;
     } catch (const FileFormatError& e) {
         caught(e.Message());
     } catch (...) {
@@ -245,6 +313,7 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned offset, VisitedOffse
             return true;
         }
         visited.insert(offset);
+        countDirectory();
         if (!Seek(offset)) throw FileFormatError(FormatText("Seek error!"));
         const unsigned entries = ReadWord();
         if (entries != 0) {
@@ -276,8 +345,13 @@ bool TagsFileStruct::ReadEXIF(PContainerNode root, unsigned offset, VisitedOffse
                 }
             }
         }
+        checkBudget();
         Seek(static_cast<unsigned long long>(back));
         return true;
+    } catch (const TagBudgetExceeded& e) {
+        caught(e.Message());
+        Seek(static_cast<unsigned long long>(back));
+        throw;
     } catch (const FileFormatError& e) {
         caught(e.Message());
     } catch (...) {
@@ -295,10 +369,12 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, VisitedOffset
         uint32_t o = offset;
         for (;;) {
             if (visited.count(o) || o < 8) {
+                checkBudget();
                 Seek(static_cast<unsigned long long>(back));
                 return true;
             }
             visited.insert(o);
+            countDirectory();
             if (!Seek(o)) throw FileFormatError(FormatText("Seek error!"));
             const unsigned entries = ReadWord();
             if (entries != 0) {
@@ -324,6 +400,10 @@ bool TagsFileStruct::ReadGPS(PContainerNode root, unsigned offset, VisitedOffset
             }
             o = ReadLong();
         }
+    } catch (const TagBudgetExceeded& e) {
+        caught(e.Message());
+        Seek(static_cast<unsigned long long>(back));
+        throw;
     } catch (const FileFormatError& e) {
         caught(e.Message());
     } catch (...) {
@@ -347,18 +427,20 @@ bool TagsFileStruct::ReadNemroIFD(PContainerNode directory, unsigned offset, Vis
         uint32_t o = offset;
         for (;;) {
             if (visited.count(o) || o < 8) {
+                checkBudget();
                 Seek(static_cast<unsigned long long>(back));
                 return true;
             }
             visited.insert(o);
+            countDirectory();
             if (!Seek(o)) throw FileFormatError(FormatText("Seek error!"));
             const unsigned entries = ReadWord();
             if (entries != 0) {
                 const QByteArray name = "SubIFD" + QByteArray::number(k++);
-                PContainerNode c = own.GetSubContainer(name);
+                PContainerNode c = findChild(own, name);
                 if (!c.HoldsAnything()) {
                     c.SetName(name);
-                    own.AddNode(c);
+                    addNewChild(own, c);
                 }
                 DataNodeAdder add(c);
                 for (unsigned i = 0; i < entries; ++i) {
@@ -370,6 +452,10 @@ bool TagsFileStruct::ReadNemroIFD(PContainerNode directory, unsigned offset, Vis
             }
             o = ReadLong();
         }
+    } catch (const TagBudgetExceeded& e) {
+        caught(e.Message());
+        Seek(static_cast<unsigned long long>(back));
+        throw;
     } catch (const FileFormatError& e) {
         caught(e.Message());
     } catch (...) {
@@ -403,6 +489,7 @@ bool TagsFileStruct::ParseIPTC(PContainerNode root, const QByteArray& block)
 
 void TagsFileStruct::GetTiffTag(PDataNode node, int base)
 {
+    checkBudget();
     const unsigned tag = ReadWord();
     const unsigned storedType = ReadWord();
     if (storedType > 13) throw FileFormatError(FormatText("Bad TIFF tag!"));
@@ -450,6 +537,7 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         if (streamSize < 0 || at > uint64_t(streamSize) || bytes > uint64_t(streamSize) - at || bytes > kMaxValueBytes) {
             throw FileFormatError(FormatText(isByteType(type) ? "Bad TIFF tag!" : "Read error!"));
         }
+        ChargeValueBytes(bytes);
         data.resize(int(bytes));
         unsigned long long pos = at;
         if (ReadBuffer(reinterpret_cast<unsigned char*>(data.data()), static_cast<long long>(bytes), pos) !=

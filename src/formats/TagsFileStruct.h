@@ -15,25 +15,45 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
 #include "formats/BaseReadWrite.h"
 #include "formats/base/DataNode.h"
+#include "formats/base/FileFormatError.h"
 #include "formats/TagTables.h"
 
 namespace Nemro::Document::FileFormat {
 
 using VisitedOffsets = std::set<uint32_t>;
 
+// The values of a read's entries took more bytes than its budget allows (many entries can point at
+// one block, and each is copied), or the read met more directories than a file holds: the whole
+// read is refused with "Damaged file!". The directory readers, which keep what they read of a
+// damaged directory, pass this one on.
+class TagBudgetExceeded : public FileFormatError {
+public:
+    TagBudgetExceeded();
+};
+
 class TagsFileStruct : public BaseReadWrite {
 public:
     static constexpr int kMaxDirectoryDepth = 16;
+    // The bytes the values of all entries of one stream's reads may take together: a few times
+    // the stream's size and a fixed allowance (a legitimate file copies each value about once).
+    static constexpr uint64_t kValueBudgetFactor = 4;
+    static constexpr uint64_t kValueBudgetAllowance = uint64_t(64) << 20;
+    // The directories one stream's reads may hold together (a file of more pages than that is
+    // damaged): the metadata of each is a section of the document, and their number bounds the
+    // cost of everything done per directory and section.
+    static constexpr unsigned kMaxDirectories = 16384;
 
     TagsFileStruct(QIODevice* device, unsigned short byteOrder) : BaseReadWrite(device, byteOrder) {}
 
@@ -72,8 +92,11 @@ public:
     // makes the whole block UTF-8 (with its 1:90 designation).
     static QByteArray WriteIPTC(const shared_ptr<MetaData>& metadata);
 
-    // Reads the 12-byte entry at the stream position into the node; throws FileFormatError.
+    // Reads the 12-byte entry at the stream position into the node; throws FileFormatError, and
+    // TagBudgetExceeded once the values read from this stream pass their budget.
     void GetTiffTag(PDataNode node, int base);
+    // Counts `bytes` more of values copied out of the stream against the budget.
+    void ChargeValueBytes(uint64_t bytes);
 
     void SetGPSDescription(PDataNode node);
     void SetNemroDescription(PDataNode node);
@@ -146,8 +169,30 @@ private:
     class Depth;
     void caught(const QString& message) { m_lastError = message; }
 
+    // Throws TagBudgetExceeded when a read has passed the budget (a reader that caught it keeps
+    // going only until its next entry or its end).
+    void checkBudget() const;
+    // Counts one more directory read; throws TagBudgetExceeded past kMaxDirectories.
+    void countDirectory();
+
+    // The child containers of the containers the directory readers fill, by name: a chain of
+    // many directories finds and adds each in constant time (a search of all before it would
+    // make the chain quadratic to read). An index is rebuilt when its container grew otherwise.
+    struct ChildIndex {
+        PContainerNode parent;
+        int count = -1;
+        QHash<QByteArray, PContainerNode> byName;
+    };
+    ChildIndex& indexOf(const PContainerNode& parent);
+    PContainerNode findChild(const PContainerNode& parent, const QByteArray& name);
+    void addNewChild(PContainerNode parent, const PContainerNode& child);
+    std::map<const void*, ChildIndex> m_childIndex;
+
     int m_depth = 0;
     QString m_lastError;
+    uint64_t m_valueBytes = 0;
+    unsigned m_directories = 0;
+    bool m_overBudget = false;
     // While a GPS directory is read: a rational of 0/0 (a value the device did not know) is
     // kept as NaN, which the writer stores as 0/0 again.
     bool m_keepUndefined = false;

@@ -1,9 +1,12 @@
 #include "formats/TiffFileStruct.h"
 
+#include <optional>
+
 #include <QBuffer>
 
 #include "cmm/ManagerCMM_Profile.h"
 #include "cmm/Profile.h"
+#include "formats/base/CheckedProduct.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/codecs/PackBitsCodec.h"
@@ -241,7 +244,11 @@ void TiffFileStruct::checkGeometry() const
     if (d.tiled) {
         // Tile sides that are not multiples of 16 are read as well (other readers take them too).
         if (d.tileWidth == 0 || d.tileLength == 0 || d.tileDepth == 0) TiffFileStructLocal::damaged();
-        chunks = ((w + d.tileWidth - 1) / d.tileWidth) * ((h + d.tileLength - 1) / d.tileLength) * planes;
+        // Across and down are each up to 2^32, planes up to 2^16: their product can pass 64 bits.
+        const std::optional<std::uint64_t> n =
+            CheckedProduct({(w + d.tileWidth - 1) / d.tileWidth, (h + d.tileLength - 1) / d.tileLength, planes});
+        if (!n) TiffFileStructLocal::damaged();
+        chunks = *n;
         rowBytes = (std::uint64_t(d.tileWidth) * perChunk * bits + 7) / 8;
         chunkRows = std::uint64_t(d.tileLength) * d.tileDepth;
     } else {
@@ -253,7 +260,7 @@ void TiffFileStruct::checkGeometry() const
     if (spp == 0 || d.chunkOffsets.size() < chunks) TiffFileStructLocal::damaged();
     if (!d.chunkByteCounts.empty() && d.chunkByteCounts.size() < chunks) TiffFileStructLocal::damaged();
     // One decoded row or tile must fit the codecs' 31-bit counts.
-    if (rowBytes * chunkRows > 0x7FFFFFF0ull) TiffFileStructLocal::damaged();
+    if (!ProductAtMost({rowBytes, chunkRows}, 0x7FFFFFF0ull)) TiffFileStructLocal::damaged();
     // The samples the loaders take from a pixel: the colour channels, the index of a palette
     // image, and the alpha of the first extra sample.
     unsigned needed = 0;

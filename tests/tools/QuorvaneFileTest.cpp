@@ -1,5 +1,10 @@
 #include <algorithm>
 
+#include <csignal>
+
+#include <sys/types.h>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -747,6 +752,41 @@ int firstLayerChannelData(const QByteArray& psd)
         at += 4 + bigEndian32(psd, at);  // extra data
     }
     return at + 2 <= psd.size() ? at : -1;
+// An uncompressed 24-bit BMP of w x h pixels of noise (no compressor makes it much smaller).
+QByteArray noiseBmp(int w, int h)
+{
+    const int row = (w * 3 + 3) & ~3;
+    const quint32 pixels = quint32(row) * quint32(h);
+    QByteArray b;
+    auto put = [&](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    b.append("BM");
+    put(54 + pixels, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(quint32(w), 4);
+    put(quint32(h), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixels, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    quint32 x = 12345;
+    for (quint32 i = 0; i < pixels; ++i) {
+        x = x * 1664525u + 1013904223u;
+        b.append(char(x >> 24));
+    }
+    return b;
+}
+
+QStringList folderEntries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
@@ -816,4 +856,46 @@ TEST(QuorvaneFile, AFlatTargetReadsNoLayerPixels)
     ASSERT_EQ(r.exitCode, 0) << r.err.constData();
     EXPECT_EQ(r.err, (out + ": warning: The layers were flattened into one image: the format keeps no layers.\n").toLocal8Bit());
     EXPECT_EQ(readAll(out), readAll(expected));
+}
+// A write the system refuses (here a file size limit; a full disk alike) fails with the format's
+// text and the system's reason, and leaves nothing in the folder.
+TEST(QuorvaneFile, AFailedWriteTellsTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString in = writeFile(dir, "in.bmp", noiseBmp(64, 64));
+    const QString out = dir.filePath("out.tif");
+    // The limit is in blocks of 1024 bytes; the ignored signal makes the write fail instead.
+    const ToolRun r = runTool(QStringLiteral("bash"), {"-c", "trap '' XFSZ; ulimit -f 4; exec \"$0\" convert \"$1\" \"$2\"",
+                                                       QStringLiteral(QUORVANE_FILE), in, out});
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("out.tif: Write error! (File too large)")) << r.err.constData();
+    EXPECT_EQ(folderEntries(dir), QStringList{"in.bmp"});
+}
+
+// SIGTERM or SIGINT while the output is being written: the hidden file it was written into goes
+// with the program, and the folder holds what it held before.
+TEST(QuorvaneFile, AnInterruptedConvertLeavesNothingBehind)
+{
+    for (const int sig : {SIGTERM, SIGINT}) {
+        QTemporaryDir dir;
+        writeFile(dir, "in.bmp", noiseBmp(1200, 1200));
+        QProcess process;
+        process.start(QStringLiteral(QUORVANE_FILE),
+                      {"convert", dir.filePath("in.bmp"), dir.filePath("out.png"), "--option", "Compression=9"});
+        ASSERT_TRUE(process.waitForStarted());
+        // Until the hidden file appears (the long compression that follows is the time to stop).
+        bool writing = false;
+        while (!writing && process.state() == QProcess::Running) {
+            for (const QString& name : folderEntries(dir))
+                if (name.startsWith(QLatin1String(".out.png."))) writing = true;
+            if (!writing) process.waitForFinished(1);  // also notices an end
+        }
+        ASSERT_TRUE(writing) << "the conversion ended before its output was seen";
+        ::kill(pid_t(process.processId()), sig);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << sig;
+        EXPECT_EQ(process.exitCode(), 128 + sig);
+        EXPECT_EQ(folderEntries(dir), QStringList{"in.bmp"}) << sig;
+    }
 }

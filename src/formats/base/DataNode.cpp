@@ -232,12 +232,20 @@ void NodeContainerToMetaDataSection(MetaDataSection& section, PContainerNode con
 void MetaDataSectionToNodeContainer(PContainerNode container, const shared_ptr<MetaDataSection>& section)
 {
     if (!section) return;
+    // Each node is added in constant time (a search of all before it would make a large section
+    // quadratic to convert). A section's names are unique, so into a container that held no
+    // child containers they are appended as they are.
+    const bool freshContainers = container.SubContainerCount() == 0;
     for (const shared_ptr<MetaDataSection>& sub : section->Subsections()) {
         if (!sub) continue;
         PContainerNode child(sub->Name());
         MetaDataSectionToNodeContainer(child, sub);
-        container.AddNode(child);
+        if (freshContainers)
+            container.AppendNewNode(child);
+        else
+            container.AddNode(child);
     }
+    DataNodeAdder add(container);
     for (const MetaDataSection::Entry& entry : section->Entries()) {
         PDataNode node(entry.name);
         if (entry.stored.isValid()) node.SetAttribute(kStoredFormAttribute, entry.stored);
@@ -246,7 +254,7 @@ void MetaDataSectionToNodeContainer(PContainerNode container, const shared_ptr<M
         } else {
             node.AddValue(entry.value);
         }
-        container.AddNode(node);
+        add.Add(node);
     }
 }
 

@@ -3,8 +3,10 @@
 // conversion of the developed plane to RGB through the hue/saturation map and the look table.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "formats/base/CheckedProduct.h"
 #include "formats/dng/DngFileStruct.h"
 
 namespace Nemro::Document::FileFormat {
@@ -157,7 +159,8 @@ void ProcessingHueSatMap::process()
     DataStorage::PixelPlane& plane = m_plane;
     const uint32_t H = m_hueDivisions, S = m_saturationDivisions, V = m_valueDivisions;
     // Tables whose divisions do not index them are not applied.
-    if (H < 1 || S < 2 || V < 1 || uint64_t(H) * S * V != m_table.size()) return;
+    const std::optional<uint64_t> entries = CheckedProduct({H, S, V});
+    if (H < 1 || S < 2 || V < 1 || !entries || *entries != m_table.size()) return;
     if (!plane.hasChannel(DataStorage::Red) || !plane.hasChannel(DataStorage::Green) || !plane.hasChannel(DataStorage::Blue)) return;
     const PixelFormat fmt({DataStorage::Red, DataStorage::Green, DataStorage::Blue}, -3);
     const int W = plane.width(), Ht = plane.height();

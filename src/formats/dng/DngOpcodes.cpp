@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <QBuffer>
 
 #include "datastorage/pixels/DataChannel.h"
+#include "formats/base/CheckedProduct.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/dng/DngFileStruct.h"
 
@@ -607,9 +609,11 @@ OpcodeList DngFileStruct::CreateOpcodeList(QByteArray data)
                 g->OriginV = finite(in.ReadDouble());
                 g->OriginH = finite(in.ReadDouble());
                 g->MapPlanes = in.ReadLong();
-                const uint64_t n = uint64_t(g->PointsV) * g->PointsH * g->MapPlanes;
-                if (g->PointsV == 0 || g->PointsH == 0 || g->MapPlanes == 0 || n * 4 > uint64_t(remaining())) break;
-                g->Gains.resize(size_t(n));
+                // The product of three 32-bit counts can wrap past 64 bits: checked, against the
+                // floats left in the block.
+                const std::optional<uint64_t> n = CheckedProduct({g->PointsV, g->PointsH, g->MapPlanes, 4});
+                if (!n || *n == 0 || *n > uint64_t(std::max(0ll, remaining()))) break;
+                g->Gains.resize(size_t(*n / 4));
                 for (float& v : g->Gains) v = in.ReadFloat();
                 g->FourColorCFA = FourColor;
                 record = g;

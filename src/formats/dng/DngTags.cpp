@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include "formats/base/CheckedProduct.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/dng/DngFileStruct.h"
 
@@ -140,8 +141,9 @@ bool DngFileStruct::readMapTag(const PContainerNode& ifd, const char* name, cons
     const uint32_t H = dims[0], S = dims[1], V = dims[2];
     // Divisions the conversion cannot index, or a table that does not hold them, are skipped.
     if (H < 1 || S < 2 || V < 1) return false;
+    // Three 32-bit divisions can multiply past 64 bits: the product is checked before use.
+    if (!ProductAtMost({H, S, V}, kMaxMapEntries)) return false;
     const uint64_t entries = uint64_t(H) * S * V;
-    if (entries > kMaxMapEntries) return false;
     const uint64_t c = uint64_t(node.Count());
     const bool shortForm = c == 3 * uint64_t(S - 1) * H * V;
     if (!shortForm && c != 3 * entries) return false;

@@ -166,7 +166,8 @@ void PsdLayerVisitor::visitPixels(const Layer* layer, const DS::PixelPlane& plan
         record.grayRanges.destination = {u.minFrom, u.minTo, u.maxFrom, u.maxTo};
     }
     const RectT<int> inner = empty ? RectT<int>() : layer->OpacityBounds();
-    const int type = plane.colorChannelType();
+    // A layer without pixels (a raster layer without a plane) takes the document's sample type.
+    const int type = plane.colorChannelType() != 0 ? plane.colorChannelType() : int(channelType);
     auto channelOf = [&](DS::Channel id) {
         const DS::DataChannel* c = plane.channelReadOnly(id);
         if (!c || empty) return DS::DataChannel::shared_ptr_t(new DS::DataChannel(record.bounds.size(), type));

@@ -336,6 +336,39 @@ TEST(DngOpcodes, GainMapInterpolatesItsGrid)
     }
 }
 
+// Point counts whose product passes 64 bits wrap to 0 in plain arithmetic, which passes any size
+// check and leaves an empty table to be read: such a map is left out of the list.
+TEST(DngOpcodes, GainMapCountsThatWrapAreRefused)
+{
+    Bare b;
+    struct Counts {
+        uint32_t v, h, planes;
+    };
+    for (const Counts c : {Counts{0x80000000u, 0x80000000u, 4}, Counts{0x80000000u, 0x80000000u, 8},
+                           Counts{0x80000000u, 0x80000000u, 5}, Counts{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu},
+                           Counts{2, 0x80000000u, 0x80000000u}}) {
+        DngWriter::Opcodes o;
+        o.begin(9);
+        for (uint32_t v : {0u, 0u, 8u, 8u}) o.u32(v);
+        o.u32(0);   // plane
+        o.u32(3);   // planes
+        o.u32(1);
+        o.u32(1);
+        o.u32(c.v);
+        o.u32(c.h);
+        o.f64(1.0);
+        o.f64(1.0);
+        o.f64(0.0);
+        o.f64(0.0);
+        o.u32(c.planes);
+        for (int k = 0; k < 16; ++k) o.f32(2.0f);
+        OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+        EXPECT_TRUE(list.empty()) << c.v << " x " << c.h << " x " << c.planes;
+        DS::PixelPlane p = planeOf(8, 8, -3, 3, [](int, int, int) { return 0.25; });
+        for (const Opcode& op : list) op.Data->Apply(p, 65535);
+    }
+}
+
 // ---- bad pixels ------------------------------------------------------------------------------
 
 TEST(DngOpcodes, BadPixelsTakeTheirColourNeighbours)

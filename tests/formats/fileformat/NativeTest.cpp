@@ -704,6 +704,85 @@ TEST(NativeFormat, SeedWrittenWhenAsked)
     EXPECT_EQ(f.write(bytes), bytes.size());
 }
 
+#ifndef QUORVANE_FILE
+#define QUORVANE_FILE ""
+#endif
+
+// quorvane-file lays out text layers as the editor does (the font database needs a GUI
+// application): a document with layers of every kind, a text layer among them, converts to every
+// layered target and a flat one, and the PSD written (with its type layer) converts on.
+TEST(NativeFormat, TheFileToolConvertsTextLayers)
+{
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    if (quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) GTEST_SKIP() << "quorvane-file is not built";
+    QTemporaryDir dir;
+    const FF::FileFormatNemro format;
+    const QByteArray bytes = saveHistory(format, buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(6, 5)), false);
+    const QString in = dir.filePath(QStringLiteral("every-layer-kind.nemro"));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    auto convert = [&](const QString& from, const QString& to) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the tool needs no platform of the caller's
+        p.setProcessEnvironment(env);
+        p.start(quorvaneFile, {QStringLiteral("convert"), from, to});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << to.toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << to.toStdString() << ": " << p.readAllStandardError().toStdString();
+        return QFile::exists(to);
+    };
+    for (const char* name : {"out.psd", "out.psb", "out.nemro", "out.tif"})
+        EXPECT_TRUE(convert(in, dir.filePath(QString::fromLatin1(name)))) << name;
+    EXPECT_TRUE(convert(dir.filePath(QStringLiteral("out.psd")), dir.filePath(QStringLiteral("again.nemro"))));
+}
+
+// A document whose layer data are damaged but whose merged image is whole converts to the merged
+// image only, and quorvane-file says so for a layered target and a flat one alike (it converted
+// such files to one flat layer without a word).
+TEST(NativeFormat, TheFileToolSaysWhenLayersAreLost)
+{
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    if (quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) GTEST_SKIP() << "quorvane-file is not built";
+    const FF::FileFormatNemro format;
+    const QByteArray whole = saveHistory(format, buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(6, 5)), false);
+    // The first byte, from the end, whose damage costs the layers and keeps the merged image.
+    QByteArray damaged;
+    for (int at = whole.size() - 1; at >= 0 && damaged.isEmpty(); at -= 7) {
+        QByteArray bytes = whole;
+        bytes[at] = char(bytes[at] ^ 0x5A);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr)) continue;
+        buffer.seek(0);
+        Doc::snapshots_t snapshots;
+        if (!format.LoadData(&buffer, snapshots, nullptr)) damaged = bytes;
+    }
+    ASSERT_FALSE(damaged.isEmpty());
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("damaged.nemro"));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(damaged), damaged.size());
+    }
+    for (const char* name : {"out.nemro", "out.psd", "out.png"}) {
+        QProcess p;
+        p.start(quorvaneFile, {QStringLiteral("convert"), in, dir.filePath(QString::fromLatin1(name))});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << name << ": " << err.toStdString();
+        EXPECT_TRUE(err.contains((in + QStringLiteral(": warning: The layers could not be read")).toLocal8Bit()))
+            << name << ": " << err.toStdString();
+    }
+}
+
 TEST(NativeFormat, FlatImageThroughTheRegistryToolPath)
 {
     const FF::FileFormatNemro format;

@@ -1435,6 +1435,42 @@ TEST(PsdLayers, FarMasksAreCutAtOneDocumentBeyondTheEdges)
 
 namespace PsdTestLocal {
 
+#ifndef QUORVANE_FILE
+#define QUORVANE_FILE ""
+#endif
+
+// A fill layer, a group and a type layer beside raster layers convert through quorvane-file to
+// every layered target: a layer read without pixels is written with the document's sample type
+// (it stopped the tool with an uncaught exception).
+TEST(PsdLayers, LayersWithoutPixelsConvertToLayeredTargets)
+{
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    if (quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) GTEST_SKIP() << "quorvane-file is not built";
+    Layer text = rgbLayer(RectT<int>(2, 2, 10, 8), QStringLiteral("Text"), 1);
+    text.blocks += typeTool({1, 0, 0, 1, 2, 6}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    Layer fill;
+    for (int c : {-1, 0, 1, 2}) fill.channels.push_back({int16_t(c), Bytes().u16(0).d});
+    fill.blocks = block("lnsr", Bytes().key("cont").d) + block("SoCo", solidColourDescriptor(QByteArray()));
+    Layer divider;
+    divider.blocks = sectionBlock(3);
+    Layer folderRecord;
+    folderRecord.blocks = sectionBlock(1, "pass");
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.psd"));
+    {
+        QFile f(in);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(build(layered({divider, fill, text, folderRecord}, 12, 10)));
+    }
+    for (const char* name : {"out.psd", "out.psb", "out.nemro"}) {
+        QProcess p;
+        p.start(quorvaneFile, {QStringLiteral("convert"), in, dir.filePath(QString::fromLatin1(name))});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
+        EXPECT_EQ(p.exitCode(), 0) << name << ": " << p.readAllStandardError().toStdString();
+    }
+}
+
 // With PSD_FUZZ_SEEDS=<folder> the files built here are written there as seeds of the PSD fuzz
 // target (fuzz/corpus/fuzz_psd_reader/ holds them beside ImageMagick's files).
 TEST(PsdSeeds, WrittenWhenAsked)
@@ -1622,10 +1658,6 @@ TEST(PsdResources, ResolutionIsPerInchWhateverTheUnit)
         EXPECT_EQ(stdValue(metadata, "ResolutionUnit"), c.unit);
     }
 }
-
-#ifndef QUORVANE_FILE
-#define QUORVANE_FILE ""
-#endif
 
 // A 96 dpi file shown in centimetres, made by ImageMagick, converted by quorvane-file to TIFF and
 // JPEG: the density ImageMagick reads from both is 96 pixels per inch.

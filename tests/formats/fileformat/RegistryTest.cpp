@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -268,6 +269,34 @@ TEST(FormatRegistry, SavingLeavesOtherFilesOfTheFolderAlone)
     ASSERT_TRUE(registry.Save(again, nullptr));
     ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Saving onto a symbolic link saves to the file it leads to (through a chain of links, and to a
+// file not made yet), and the link stays a link: it was replaced by a plain file, and the image
+// was not where the link led.
+TEST(FormatRegistry, SavingOntoASymbolicLinkWritesWhereItLeads)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("elsewhere"));
+    const QString real = dir.filePath("elsewhere/picture.png");
+    writeFile(real, "old data");
+    ASSERT_TRUE(QFile::link(real, dir.filePath("first.png")));
+    ASSERT_TRUE(QFile::link(dir.filePath("first.png"), dir.filePath("link.png")));
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere/new.png"), dir.filePath("dangling.png")));
+    Manager registry(imageGroup(), nullptr);
+    registry.SetSilentMode(true);
+    for (const char* name : {"link.png", "dangling.png"}) {
+        FF::SaveOptionsPtr options = registry.GetSaveOptions(nullptr, "png", plane(2, 2), {});
+        ASSERT_TRUE(options);
+        options->fileName = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(registry.Save(options, nullptr)) << name << ": " << registry.LastError().toStdString();
+        EXPECT_TRUE(QFileInfo(options->fileName).isSymLink()) << name;
+        EXPECT_EQ(registry.LastSavedName(), options->fileName);
+    }
+    EXPECT_EQ(readAll(real), "new data");
+    EXPECT_EQ(readAll(dir.filePath("elsewhere/new.png")), "new data");
+    EXPECT_EQ(QDir(dir.filePath("elsewhere")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"new.png", "picture.png"}));
 }
 
 TEST(FormatRegistry, AFailedRenameLeavesTheOldFileInPlace)

@@ -1,0 +1,184 @@
+// TIFF-structured streams built to cost more than their size: long directory chains, many entries
+// sharing one large value block, and a metadata tree of tens of thousands of entries written back
+// by the savers. Each is read or written in time and memory linear in the file, or refused with
+// "Damaged file!"; without the bounds the cases here run for minutes or take gigabytes (the test
+// framework's time limit ends them).
+#include <QBuffer>
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "datastorage/pixels/PixelPlane.h"
+#include "document/layers/MetaData.h"
+#include "formats/FileFormatJpeg.h"
+#include "formats/FileFormatTiff.h"
+#include "formats/FileSaveOptions.h"
+#include "formats/base/DataNode.h"
+#include "formats/psd/FileFormatPSD.h"
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+
+namespace {
+
+// A little-endian TIFF under construction.
+struct Tiff {
+    QByteArray b = QByteArray("II\x2a\x00\x08\x00\x00\x00", 8);
+    void put(uint32_t v, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    }
+    void entry(uint32_t tag, uint32_t type, uint32_t count, uint32_t value)
+    {
+        put(tag, 2);
+        put(type, 2);
+        put(count, 4);
+        put(value, 4);
+    }
+    // The tags of a 1 x 1 8-bit grey image whose one byte stands at `pixel`.
+    static constexpr int kImageTags = 7;
+    void imageTags(uint32_t pixel)
+    {
+        for (auto [tag, type, value] : std::vector<std::array<uint32_t, 3>>{
+                 {256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {262, 3, 1}, {273, 4, pixel}, {278, 3, 1}, {279, 4, 1}})
+            entry(tag, type, 1, value);
+    }
+};
+
+struct Loaded {
+    bool ok = false;
+    QString error;
+    Doc::shared_ptr<Doc::MetaData> metadata;
+    DS::PixelPlane plane;
+};
+
+Loaded loadTiff(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::FileFormatTiff format;
+    Loaded out;
+    out.metadata = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
+    DS::ProfilePtr profile;
+    out.ok = format.LoadPlane(&buffer, out.plane, profile, out.metadata, nullptr, nullptr);
+    out.error = format.LastError();
+    return out;
+}
+
+// A chain of `count` image directories, each a 1 x 1 image.
+QByteArray directoryChain(uint32_t count)
+{
+    Tiff t;
+    const uint32_t size = 2 + 12 * Tiff::kImageTags + 4;
+    const uint32_t pixel = 8 + count * size;
+    for (uint32_t k = 0; k < count; ++k) {
+        t.put(Tiff::kImageTags, 2);
+        t.imageTags(pixel);
+        t.put(k + 1 < count ? 8 + (k + 1) * size : 0, 4);
+    }
+    t.b.append(char(0x80));
+    return t.b;
+}
+
+}  // namespace
+
+// Each directory of a chain is found and added in constant time: 4096 of them take about ten
+// name comparisons each (a search of every directory before it made about 8 million).
+TEST(TagsBounds, DirectoryChainsAreReadInTimeLinearInTheirLength)
+{
+    const uint32_t n = 4096;
+    const QByteArray bytes = directoryChain(n);
+    const std::uint64_t before = FF::PContainerNode::NodesCompared();
+    const Loaded loaded = loadTiff(bytes);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 16ull * n);
+    const auto& tmp = loaded.metadata->GetSection("TMP");
+    ASSERT_TRUE(tmp);
+    EXPECT_TRUE(tmp->IsExistSection("IFD0") && tmp->IsExistSection("IFD4095"));
+}
+
+// More directories than a file holds (65535, about 6 MB: minutes of work before) are damage.
+TEST(TagsBounds, TooManyDirectoriesAreRefused)
+{
+    const Loaded loaded = loadTiff(directoryChain(65535));
+    EXPECT_FALSE(loaded.ok);
+    EXPECT_EQ(loaded.error, QStringLiteral("Damaged file!"));
+}
+
+// Entries are checked one by one against the file's size, and their sum against a budget of a
+// few times the size: 4096 entries all naming one 64 KiB block of a 130 KB file would copy 256 MiB
+// (and 65535 entries over a 1 MiB block 64 GiB).
+TEST(TagsBounds, EntriesSharingOneBlockHaveAByteBudget)
+{
+    for (const uint32_t entries : {64u, 4096u}) {
+        const uint32_t block = 64 * 1024;
+        const uint32_t directory = 8;
+        const uint32_t count = Tiff::kImageTags + entries;
+        const uint32_t data = directory + 2 + 12 * count + 4;
+        const uint32_t pixel = data + block;
+        Tiff t;
+        t.put(count, 2);
+        t.imageTags(pixel);
+        for (uint32_t i = 0; i < entries; ++i) t.entry(40000 + i, 7, block, data);
+        t.put(0, 4);
+        t.b.append(QByteArray(int(block), 'x'));
+        t.b.append(char(0x80));
+        const Loaded loaded = loadTiff(t.b);
+        if (entries == 64) {
+            // 4 MiB from a 65 KB file: within the budget's fixed allowance.
+            EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
+        } else {
+            EXPECT_FALSE(loaded.ok);
+            EXPECT_EQ(loaded.error, QStringLiteral("Damaged file!"));
+        }
+    }
+}
+
+// A GPS directory of 65535 entries is written back by the TIFF, PSD and JPEG savers with a few
+// name comparisons an entry (turning the metadata back into nodes with a search of every node
+// before each took about 2 * 10^9, over a minute a save).
+TEST(TagsBounds, LargeMetadataIsSavedInTimeLinearInItsEntries)
+{
+    const uint32_t n = 65535;
+    const uint32_t gps = 8 + 2 + 12 * (Tiff::kImageTags + 1) + 4, pixel = gps + 2 + 12 * n + 4;
+    Tiff t;
+    t.put(Tiff::kImageTags + 1, 2);
+    t.imageTags(pixel);
+    t.entry(34853, 4, 1, gps);
+    t.put(0, 4);
+    t.put(n, 2);
+    for (uint32_t i = 0; i < n; ++i) t.entry(i, 3, 1, i & 0xFFFF);
+    t.put(0, 4);
+    t.b.append(char(0x80));
+    const Loaded loaded = loadTiff(t.b);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    ASSERT_TRUE(loaded.metadata->GetSection("GPS"));
+
+    const FF::FileFormatTiff tiff;
+    const FF::FileFormatPSD psd;
+    const FF::FileFormatJpeg jpeg;
+    for (const FF::FileFormatBase* format : std::vector<const FF::FileFormatBase*>{&tiff, &psd, &jpeg}) {
+        FF::BaseCaps caps;
+        FF::LostFeatures lost;
+        format->CollectFeatures(loaded.plane, loaded.plane.profile(), loaded.metadata, caps, lost);
+        FF::SaveOptionsPtr options = format->CreateNativeSaveOptions(
+            DS::ColorSpaceGray, DS::ChannelType(loaded.plane.colorChannelType()), loaded.plane.size(), caps, lost);
+        ASSERT_TRUE(options) << format->GetFormatId();
+        options->SetUsedExif(true);
+        format->FinalizeSaveOptions(options, loaded.plane, loaded.plane.profile(), loaded.metadata);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadWrite);
+        options->device = &buffer;
+        const std::uint64_t before = FF::PContainerNode::NodesCompared();
+        EXPECT_TRUE(format->Save(options, nullptr)) << format->GetFormatId() << ": " << format->LastError().toStdString();
+        EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 8ull * n) << format->GetFormatId();
+        EXPECT_FALSE(bytes.isEmpty());
+    }
+}
