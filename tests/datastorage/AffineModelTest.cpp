@@ -1,8 +1,9 @@
 // Affine maps against plain per-pixel models, over maps whose positions are exact in double (so
 // the model and every stepped or tabled path agree on each position), at the tile borders, every
 // sample type, flat tiles and the fill values: nearest-neighbour channels and planes (with and
-// without alpha on either side, transparent and opaque areas), and bilinear channels of
-// footprints below two source pixels (no box pre-reduction), with the border coverage.
+// without alpha on either side, transparent and opaque areas), bilinear and bicubic channels
+// (with the box pre-reduction of steps of two pixels or more) and planes (footprints below two
+// pixels), with the border coverage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,6 +263,50 @@ void planeFormAgainstTheModel(Random& rng)
                     }
 }
 
+// The source block of a tile whose source bounds are S: S widened by `boxes` boxes on every side,
+// with a box pre-reduction aligned outward to the box grid (negative edges left as they are).
+IRect sourceBlock(const IRect& S, int bx, int by, int boxes, bool boxed)
+{
+    IRect E(S.left - boxes * bx, S.top - boxes * by, S.right + boxes * bx, S.bottom + boxes * by);
+    if (boxed && bx >= 2) {
+        if (E.left % bx > 0) E.left -= E.left % bx;
+        if (E.right % bx > 0) E.right += bx - E.right % bx;
+    }
+    if (boxed && by >= 2) {
+        if (E.top % by > 0) E.top -= E.top % by;
+        if (E.bottom % by > 0) E.bottom += by - E.bottom % by;
+    }
+    return E;
+}
+
+// The source block `blk` of a channel of width `stride`, reduced to the means of its bx x by
+// boxes when `boxed` (partial boxes at the right and bottom over the samples they hold; integer
+// means truncated), as floats in rows of the reduced width; w and h become the reduced size.
+template <typename T>
+std::vector<float> boxMeans(const std::vector<T>& s, int stride, const IRect& blk, int bx, int by, bool boxed, int& w, int& h)
+{
+    using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint32_t>;
+    auto at = [&](int x, int y) { return s[size_t(y) * stride + x]; };
+    std::vector<float> block;
+    if (!boxed) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) block.push_back(float(at(blk.left + x, blk.top + y)));
+        return block;
+    }
+    const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
+    std::vector<Acc> sums(size_t(outW) * outH, Acc(0));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) sums[size_t(y / by) * outW + x / bx] += Acc(at(blk.left + x, blk.top + y));
+    for (int j = 0; j < outH; ++j)
+        for (int i = 0; i < outW; ++i) {
+            const int count = std::min(bx, w - i * bx) * std::min(by, h - j * by);
+            block.push_back(float(T(sums[size_t(j) * outW + i] / Acc(count))));
+        }
+    w = outW;
+    h = outH;
+    return block;
+}
+
 // The bilinear channel form, written out from its rules: the whole-rectangle and per-tile
 // single-value shortcuts, the pre-fill, the box pre-reduction of steps of two source pixels or
 // more (boxes on the grid of the box size, partial boxes at the block's edges, integer means
@@ -304,22 +349,13 @@ std::vector<T> bilinearModel(const std::vector<T>& s, ISize ss, std::vector<T> d
     const bool boxed = bx > 1 || by > 1;
     const double divX = boxed ? bx : 1.0, divY = boxed ? by : 1.0;
     const int W = ss.width, H = ss.height;
-    using Acc = std::conditional_t<std::is_same_v<T, float>, float, uint32_t>;
     for (int ty = R.top / 64; ty * 64 < R.bottom; ++ty)
         for (int tx = R.left / 64; tx * 64 < R.right; ++tx) {
             const IRect P = IRect(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64) & R;
             if (P.isEmpty()) continue;
             const IRect S = bilinearTransformBounds(P, m);
             if ((S & srcBounds).isEmpty()) continue;
-            IRect E(S.left - bx, S.top - by, S.right + bx, S.bottom + by);
-            if (boxed && bx >= 2) {
-                if (E.left % bx > 0) E.left -= E.left % bx;
-                if (E.right % bx > 0) E.right += bx - E.right % bx;
-            }
-            if (boxed && by >= 2) {
-                if (E.top % by > 0) E.top -= E.top % by;
-                if (E.bottom % by > 0) E.bottom += by - E.bottom % by;
-            }
+            const IRect E = sourceBlock(S, bx, by, 1, boxed);
             if (inside(E) && flatOver(E, v)) {
                 set(P, v);
                 continue;
@@ -327,24 +363,7 @@ std::vector<T> bilinearModel(const std::vector<T>& s, ISize ss, std::vector<T> d
             const IRect blk = E & srcBounds;
             const int bl = blk.left, bt = blk.top;
             int w = blk.width(), h = blk.height();
-            std::vector<float> block;
-            if (boxed) {
-                const int outW = (bx + w - 1) / bx, outH = (by + h - 1) / by;
-                std::vector<Acc> sums(size_t(outW) * outH, Acc(0));
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) sums[size_t(y / by) * outW + x / bx] += Acc(at(bl + x, bt + y));
-                for (int j = 0; j < outH; ++j)
-                    for (int i = 0; i < outW; ++i) {
-                        const int count = std::min(bx, w - i * bx) * std::min(by, h - j * by);
-                        const Acc mean = sums[size_t(j) * outW + i] / Acc(count);
-                        block.push_back(float(T(mean)));
-                    }
-                w = outW;
-                h = outH;
-            } else {
-                for (int y = 0; y < h; ++y)
-                    for (int x = 0; x < w; ++x) block.push_back(float(at(bl + x, bt + y)));
-            }
+            const std::vector<float> block = boxMeans(s, ss.width, blk, bx, by, boxed, w, h);
             auto sample = [&](int x, int y) { return block[size_t(y) * w + x]; };
             for (int y = P.top; y < P.bottom; ++y)
                 for (int x = P.left; x < P.right; ++x) {
@@ -621,9 +640,9 @@ void bilinearPlaneFormAgainstTheModel(Random& rng)
 inline float keysNear(float t) { return ((1.25f * t + 0.75f - 3.0f) * t) * t + 1.0f; }
 inline float keysFar(float t) { return ((((t - 5.0f) * -0.75f) * t) - 6.0f) * t + 3.0f; }
 
-// The bicubic channel form of footprints below two source pixels, written out from its rules as
-// the bilinear model above: margins of two pixels, inner neighbourhoods of 16 direct taps, edge
-// neighbourhoods with clamped taps and the coverage blend, rounding and the range limits.
+// The bicubic channel form, written out from its rules as the bilinear model above: margins of
+// two boxes, the box pre-reduction, inner neighbourhoods of 16 direct taps, edge neighbourhoods
+// with clamped taps and the coverage blend, rounding and the range limits.
 template <typename T>
 std::vector<T> bicubicModel(const std::vector<T>& s, ISize ss, std::vector<T> d, ISize ds, const IRect& rect,
                             const DAffineTransform& m, T fill, bool clamp)
@@ -665,6 +684,9 @@ std::vector<T> bicubicModel(const std::vector<T>& s, ISize ss, std::vector<T> d,
     }
     set(R, fill);
     const double ux = std::sqrt(m.m11 * m.m11 + m.m12 * m.m12), uy = std::sqrt(m.m21 * m.m21 + m.m22 * m.m22);
+    const int bx = std::max(1, int(ux)), by = std::max(1, int(uy));
+    const bool boxed = bx > 1 || by > 1;
+    const double divX = boxed ? bx : 1.0, divY = boxed ? by : 1.0;
     const int W = ss.width, H = ss.height;
     for (int ty = R.top / 64; ty * 64 < R.bottom; ++ty)
         for (int tx = R.left / 64; tx * 64 < R.right; ++tx) {
@@ -672,19 +694,21 @@ std::vector<T> bicubicModel(const std::vector<T>& s, ISize ss, std::vector<T> d,
             if (P.isEmpty()) continue;
             const IRect S = bicubicTransformBounds(P, m);
             if ((S & srcBounds).isEmpty()) continue;
-            const IRect E(S.left - 2, S.top - 2, S.right + 2, S.bottom + 2);
+            const IRect E = sourceBlock(S, bx, by, 2, boxed);
             if (inside(E) && flatOver(E, v)) {
                 set(P, v);
                 continue;
             }
             const IRect blk = E & srcBounds;
-            const int bl = blk.left, bt = blk.top, w = blk.width(), h = blk.height();
+            const int bl = blk.left, bt = blk.top;
+            int w = blk.width(), h = blk.height();
+            const std::vector<float> block = boxMeans(s, ss.width, blk, bx, by, boxed, w, h);
             for (int y = P.top; y < P.bottom; ++y)
                 for (int x = P.left; x < P.right; ++x) {
                     const double sx = m.m11 * (x + 0.5) + m.m21 * (y + 0.5) + m.m31;
                     const double sy = m.m12 * (x + 0.5) + m.m22 * (y + 0.5) + m.m32;
-                    if (sx < -1 || sx > W + 1 || sy < -1 || sy > H + 1) continue;
-                    const double u = (sx - 0.5 - bl) / 1.0, vv = (sy - 0.5 - bt) / 1.0;
+                    if (sx < -bx || sx > W + bx || sy < -by || sy > H + by) continue;
+                    const double u = (sx - 0.5 - bl) / divX, vv = (sy - 0.5 - bt) / divY;
                     int ix = int(u), iy = int(vv);
                     float fx = float(u) - float(ix), fy = float(vv) - float(iy);
                     if (fx < 0) fx += 1, --ix;
@@ -697,7 +721,7 @@ std::vector<T> bicubicModel(const std::vector<T>& s, ISize ss, std::vector<T> d,
                     for (int j = 0; j < 4; ++j) {
                         const int row = std::clamp(iy - 1 + j, 0, h - 1);
                         float rowSum = 0;
-                        for (int i = 0; i < 4; ++i) rowSum += wx[i] * float(at(bl + std::clamp(ix - 1 + i, 0, w - 1), bt + row));
+                        for (int i = 0; i < 4; ++i) rowSum += wx[i] * block[size_t(row) * w + std::clamp(ix - 1 + i, 0, w - 1)];
                         value += wy[j] * rowSum;
                     }
                     float r = value;
@@ -724,7 +748,7 @@ void bicubicChannelFormAgainstTheModel(Random& rng)
     for (const ISize& ss : kSizes)
         for (const ISize& ds : kSizes)
             for (int round = 0; round < 3; ++round) {
-                const DAffineTransform m = randomUnboxedMap(rng, ss, ds);
+                const DAffineTransform m = round == 2 ? randomBoxedMap(rng, ss, ds) : randomUnboxedMap(rng, ss, ds);
                 const IRect rect = randomRect(rng, ds);
                 const T fillValue = draw<T>(rng);
                 const bool clamp = rng.chance(0.5);
