@@ -291,6 +291,43 @@ TEST(BilinearTransform, ListedCases)
     EXPECT_EQ(samples<uint8_t>(edge, IRect(0, 1, 1, 2))[0], 100);
 }
 
+// A reduction whose box is larger than the source along that axis: a source one row high shrunk
+// by 4 vertically (boxes of 1 x 4). The box size is the footprint's, whatever the source's
+// extent: destination row 0, whose centre maps to -1.875, lies within one box of the source, is
+// sampled and blended with the fill by its coverage 0.5 - 1.875 / 4 = 0.03125; row 1 (centre
+// at 2.125) by its coverage 0.21875. Every sample type, both kernels that pre-reduce.
+TEST(AffineTransform, BoxesLargerThanTheSourceKeepTheFootprintsSize)
+{
+    const DAffineTransform m(1, 0, 0, 4, 0, -3.875);
+    struct Case {
+        int type;
+        double value, row0, row1;
+    };
+    const Case cases[] = {{TypeUInt8, 200, 6, 44}, {TypeUInt16, 51400, 1606, 11244}, {TypeFloat, 0.78125, 0.0244140625, 0.1708984375}};
+    for (const Case& c : cases)
+        for (bool cubic : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "type " << c.type << (cubic ? " bicubic" : " bilinear"));
+            for (int width : {1, 8, 65}) {
+                DataChannel src(ISize(width, 1), c.type), dst(ISize(width, 4), c.type);
+                std::vector<double> got;
+                auto run = [&](auto sample) {
+                    using T = decltype(sample);
+                    const T v = T(c.value), fill = T(0);
+                    src.fillRect(src.bounds(), &v);
+                    if (cubic) EXPECT_TRUE(bicubicTransform<T>(src, dst, dst.bounds(), m, nullptr, fill, false));
+                    else EXPECT_TRUE(bilinearTransform<T>(src, dst, dst.bounds(), m, nullptr, fill));
+                    for (const T& e : samples<T>(dst, IRect(0, 0, 1, 4))) got.push_back(double(e));
+                };
+                if (c.type == TypeUInt8) run(uint8_t());
+                else if (c.type == TypeUInt16) run(uint16_t());
+                else run(float());
+                const double want[4] = {c.row0, c.row1, 0, 0};
+                ASSERT_EQ(got.size(), 4u);
+                for (int y = 0; y < 4; ++y) EXPECT_NEAR(got[size_t(y)], want[y], 1e-6) << "width " << width << ", row " << y;
+            }
+        }
+}
+
 TEST(BilinearTransform, BoxPreReduction)
 {
     // Width 5, bx 2: three boxes, the last of one column; 8-bit sums divided with truncation.

@@ -315,22 +315,26 @@ inline int64_t area(const RectT<int>& r) { return int64_t(r.width()) * r.height(
 
 // Footprint, box sizes and limits of the bilinear and bicubic kernels.
 struct Scale {
+    // The largest box side: twice it (the bicubic margin) and a block side plus it stay in int.
+    static constexpr int kMaxBox = 1 << 29;
     double ux = 1, uy = 1;
     int bx = 1, by = 1;
     bool boxed = false;
     double divX = 1, divY = 1;
 
-    Scale(const DAffine& m, int W, int H)
+    Scale(const DAffine& m, int, int)
     {
         ux = std::sqrt(m.m11 * m.m11 + m.m12 * m.m12);
         uy = std::sqrt(m.m21 * m.m21 + m.m22 * m.m22);
-        auto box = [](double u, int extent) {
+        // The footprint's whole pixels, also where they exceed the source's extent (a box then
+        // reaches past the source, which changes which pixels lie within a box of it and their
+        // block positions): limited only so that the margins and box sums stay in int.
+        auto box = [](double u) {
             if (!(u >= 1.0)) return 1;
-            const double limit = double(std::max(extent, 1)) + 1.0;
-            return int(std::min(std::trunc(u), limit));
+            return int(std::min(std::trunc(u), double(kMaxBox)));
         };
-        bx = box(ux, W);
-        by = box(uy, H);
+        bx = box(ux);
+        by = box(uy);
         boxed = bx > 1 || by > 1;
         divX = boxed ? double(bx) : 1.0;
         divY = boxed ? double(by) : 1.0;
