@@ -752,41 +752,6 @@ int firstLayerChannelData(const QByteArray& psd)
         at += 4 + bigEndian32(psd, at);  // extra data
     }
     return at + 2 <= psd.size() ? at : -1;
-// An uncompressed 24-bit BMP of w x h pixels of noise (no compressor makes it much smaller).
-QByteArray noiseBmp(int w, int h)
-{
-    const int row = (w * 3 + 3) & ~3;
-    const quint32 pixels = quint32(row) * quint32(h);
-    QByteArray b;
-    auto put = [&](quint32 v, int bytes) {
-        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
-    };
-    b.append("BM");
-    put(54 + pixels, 4);
-    put(0, 4);
-    put(54, 4);
-    put(40, 4);
-    put(quint32(w), 4);
-    put(quint32(h), 4);
-    put(1, 2);
-    put(24, 2);
-    put(0, 4);
-    put(pixels, 4);
-    put(2835, 4);
-    put(2835, 4);
-    put(0, 4);
-    put(0, 4);
-    quint32 x = 12345;
-    for (quint32 i = 0; i < pixels; ++i) {
-        x = x * 1664525u + 1013904223u;
-        b.append(char(x >> 24));
-    }
-    return b;
-}
-
-QStringList folderEntries(const QTemporaryDir& dir)
-{
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 }  // namespace
@@ -857,6 +822,48 @@ TEST(QuorvaneFile, AFlatTargetReadsNoLayerPixels)
     EXPECT_EQ(r.err, (out + ": warning: The layers were flattened into one image: the format keeps no layers.\n").toLocal8Bit());
     EXPECT_EQ(readAll(out), readAll(expected));
 }
+
+namespace {
+
+// An uncompressed 24-bit BMP of w x h pixels of noise (no compressor makes it much smaller).
+QByteArray noiseBmp(int w, int h)
+{
+    const int row = (w * 3 + 3) & ~3;
+    const quint32 pixels = quint32(row) * quint32(h);
+    QByteArray b;
+    auto put = [&](quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    b.append("BM");
+    put(54 + pixels, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(quint32(w), 4);
+    put(quint32(h), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixels, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    quint32 x = 12345;
+    for (quint32 i = 0; i < pixels; ++i) {
+        x = x * 1664525u + 1013904223u;
+        b.append(char(x >> 24));
+    }
+    return b;
+}
+
+QStringList folderEntries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+}  // namespace
+
 // A write the system refuses (here a file size limit; a full disk alike) fails with the format's
 // text and the system's reason, and leaves nothing in the folder.
 TEST(QuorvaneFile, AFailedWriteTellsTheSystemsReason)

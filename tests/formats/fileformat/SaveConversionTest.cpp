@@ -56,7 +56,7 @@ DS::PixelPlane randomPlane(DS::ColorSpace space, DS::ChannelType type, bool alph
     return plane;
 }
 
-std::vector<uint8_t> planeBytes(const DS::PixelPlane& plane)
+std::vector<uint8_t> savedPlaneBytes(const DS::PixelPlane& plane)
 {
     const DS::PixelFormat format = plane.pixelFormat(DS::FilterAll);
     std::vector<uint8_t> v(size_t(plane.width()) * plane.height() * format.pixelSize());
@@ -87,7 +87,7 @@ TEST(SaveConversion, AProfileOfTheDefaultColoursKeepsThePlaneAsTheTransformWould
                     DS::PixelPlane plane = randomPlane(space, type, alpha, SizeT<int>(side, side == 130 ? 70 : side), seed++);
                     plane.setProfile(copyOfDefault(space));
                     ASSERT_TRUE(plane.profile());
-                    const std::vector<uint8_t> before = planeBytes(plane);
+                    const std::vector<uint8_t> before = savedPlaneBytes(plane);
                     std::vector<uint8_t> converted[2], written[2];
                     bool profiled[2] = {false, false};
                     for (int kept = 0; kept < 2; ++kept) {
@@ -98,7 +98,7 @@ TEST(SaveConversion, AProfileOfTheDefaultColoursKeepsThePlaneAsTheTransformWould
                         FF::SaveOptionsPtr converting =
                             manager.GetSaveOptions(nullptr, QStringLiteral("bmp"), plane, Doc::shared_ptr<Doc::MetaData>());
                         converting->format->ConvertDataToCaps(converting);
-                        converted[kept] = planeBytes(converting->plane);
+                        converted[kept] = savedPlaneBytes(converting->plane);
                         profiled[kept] = bool(converting->plane.profile());
                         options->fileName = dir.filePath(QStringLiteral("out%1.bmp").arg(kept));
                         ASSERT_TRUE(manager.Save(options, nullptr)) << manager.LastError().toStdString();
@@ -110,8 +110,8 @@ TEST(SaveConversion, AProfileOfTheDefaultColoursKeepsThePlaneAsTheTransformWould
                     // The samples come back from the kept plane as they are; the transform gives
                     // them back too for RGB, while for Gray it darkens the shadows (8 into 4, 3
                     // into 1), which the kept plane no longer does.
-                    if (type == DS::TypeUInt8 && !(alpha && converted[1].size() != planeBytes(plane).size())) {
-                        EXPECT_EQ(converted[1], planeBytes(plane));
+                    if (type == DS::TypeUInt8 && !(alpha && converted[1].size() != savedPlaneBytes(plane).size())) {
+                        EXPECT_EQ(converted[1], savedPlaneBytes(plane));
                     }
                     if (space == DS::ColorSpaceRGB || type != DS::TypeUInt8) {
                         EXPECT_EQ(converted[1], converted[0]);
@@ -120,7 +120,7 @@ TEST(SaveConversion, AProfileOfTheDefaultColoursKeepsThePlaneAsTheTransformWould
                     EXPECT_EQ(profiled[1], profiled[0]);
                     // The source keeps its samples and profile although the kept plane shared its
                     // tiles (and had its alpha united with white where the format drops alpha).
-                    EXPECT_EQ(planeBytes(plane), before);
+                    EXPECT_EQ(savedPlaneBytes(plane), before);
                     EXPECT_TRUE(plane.profile());
                 }
 }

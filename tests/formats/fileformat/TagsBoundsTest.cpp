@@ -27,7 +27,7 @@ namespace Doc = Nemro::Document;
 namespace {
 
 // A little-endian TIFF under construction.
-struct Tiff {
+struct TagsTiff {
     QByteArray b = QByteArray("II\x2a\x00\x08\x00\x00\x00", 8);
     void put(uint32_t v, int bytes)
     {
@@ -50,20 +50,20 @@ struct Tiff {
     }
 };
 
-struct Loaded {
+struct TagsLoaded {
     bool ok = false;
     QString error;
     Doc::shared_ptr<Doc::MetaData> metadata;
     DS::PixelPlane plane;
 };
 
-Loaded loadTiff(const QByteArray& bytes)
+TagsLoaded loadTiff(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     FF::FileFormatTiff format;
-    Loaded out;
+    TagsLoaded out;
     out.metadata = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
     DS::ProfilePtr profile;
     out.ok = format.LoadPlane(&buffer, out.plane, profile, out.metadata, nullptr, nullptr);
@@ -74,11 +74,11 @@ Loaded loadTiff(const QByteArray& bytes)
 // A chain of `count` image directories, each a 1 x 1 image.
 QByteArray directoryChain(uint32_t count)
 {
-    Tiff t;
-    const uint32_t size = 2 + 12 * Tiff::kImageTags + 4;
+    TagsTiff t;
+    const uint32_t size = 2 + 12 * TagsTiff::kImageTags + 4;
     const uint32_t pixel = 8 + count * size;
     for (uint32_t k = 0; k < count; ++k) {
-        t.put(Tiff::kImageTags, 2);
+        t.put(TagsTiff::kImageTags, 2);
         t.imageTags(pixel);
         t.put(k + 1 < count ? 8 + (k + 1) * size : 0, 4);
     }
@@ -95,7 +95,7 @@ TEST(TagsBounds, DirectoryChainsAreReadInTimeLinearInTheirLength)
     const uint32_t n = 4096;
     const QByteArray bytes = directoryChain(n);
     const std::uint64_t before = FF::PContainerNode::NodesCompared();
-    const Loaded loaded = loadTiff(bytes);
+    const TagsLoaded loaded = loadTiff(bytes);
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
     EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 16ull * n);
     const auto& tmp = loaded.metadata->GetSection("TMP");
@@ -106,7 +106,7 @@ TEST(TagsBounds, DirectoryChainsAreReadInTimeLinearInTheirLength)
 // More directories than a file holds (65535, about 6 MB: minutes of work before) are damage.
 TEST(TagsBounds, TooManyDirectoriesAreRefused)
 {
-    const Loaded loaded = loadTiff(directoryChain(65535));
+    const TagsLoaded loaded = loadTiff(directoryChain(65535));
     EXPECT_FALSE(loaded.ok);
     EXPECT_EQ(loaded.error, QStringLiteral("Damaged file!"));
 }
@@ -119,17 +119,17 @@ TEST(TagsBounds, EntriesSharingOneBlockHaveAByteBudget)
     for (const uint32_t entries : {64u, 4096u}) {
         const uint32_t block = 64 * 1024;
         const uint32_t directory = 8;
-        const uint32_t count = Tiff::kImageTags + entries;
+        const uint32_t count = TagsTiff::kImageTags + entries;
         const uint32_t data = directory + 2 + 12 * count + 4;
         const uint32_t pixel = data + block;
-        Tiff t;
+        TagsTiff t;
         t.put(count, 2);
         t.imageTags(pixel);
         for (uint32_t i = 0; i < entries; ++i) t.entry(40000 + i, 7, block, data);
         t.put(0, 4);
         t.b.append(QByteArray(int(block), 'x'));
         t.b.append(char(0x80));
-        const Loaded loaded = loadTiff(t.b);
+        const TagsLoaded loaded = loadTiff(t.b);
         if (entries == 64) {
             // 4 MiB from a 65 KB file: within the budget's fixed allowance.
             EXPECT_TRUE(loaded.ok) << loaded.error.toStdString();
@@ -146,9 +146,9 @@ TEST(TagsBounds, EntriesSharingOneBlockHaveAByteBudget)
 TEST(TagsBounds, LargeMetadataIsSavedInTimeLinearInItsEntries)
 {
     const uint32_t n = 65535;
-    const uint32_t gps = 8 + 2 + 12 * (Tiff::kImageTags + 1) + 4, pixel = gps + 2 + 12 * n + 4;
-    Tiff t;
-    t.put(Tiff::kImageTags + 1, 2);
+    const uint32_t gps = 8 + 2 + 12 * (TagsTiff::kImageTags + 1) + 4, pixel = gps + 2 + 12 * n + 4;
+    TagsTiff t;
+    t.put(TagsTiff::kImageTags + 1, 2);
     t.imageTags(pixel);
     t.entry(34853, 4, 1, gps);
     t.put(0, 4);
@@ -156,7 +156,7 @@ TEST(TagsBounds, LargeMetadataIsSavedInTimeLinearInItsEntries)
     for (uint32_t i = 0; i < n; ++i) t.entry(i, 3, 1, i & 0xFFFF);
     t.put(0, 4);
     t.b.append(char(0x80));
-    const Loaded loaded = loadTiff(t.b);
+    const TagsLoaded loaded = loadTiff(t.b);
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
     ASSERT_TRUE(loaded.metadata->GetSection("GPS"));
 
