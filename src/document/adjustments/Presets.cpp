@@ -365,12 +365,15 @@ void PresetStore<Param>::Add(const QString& name, PresetPtr& preset)
 template <typename Param>
 void PresetStore<Param>::Remove(const QString& name)
 {
+    // The name may be the key of the entry it removes (a caller emptying the store by its first
+    // key): the notice takes a copy made before the erase.
+    const QString removed = name;
     {
         QMutexLocker lock(&Lock());
-        if (!presets.erase(name)) return;
+        if (!presets.erase(removed)) return;
         modified = true;
     }
-    emit changed(name, 1);
+    emit changed(removed, 1);
 }
 
 template <typename Param>
