@@ -53,7 +53,11 @@ int main(int argc, char** argv)
     // and that only a GUI application has. The tool shows nothing: the offscreen platform serves
     // it on any machine, with a display or without.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // The application lives until the process ends: at the application's end Qt's offscreen
+    // platform plug-in leaves parts of the screen objects it made unfreed, which LeakSanitizer
+    // (under which the sanitizer builds' tests run the tool) reports as leaks; kept, they stay
+    // reachable.
+    auto* app = new QGuiApplication(argc, argv);
     FileTool::RegisterFormats();
-    return FileTool::Run(app.arguments().mid(1));
+    return FileTool::Run(app->arguments().mid(1));
 }
