@@ -1,17 +1,18 @@
 // The free transform's preview frame as the user sees it while rotating a 4000 x 3000 8-bit RGBA
-// layer: the transform editor installed on a workspace whose scene graph is shown in an image
-// window (1600 x 1000), each step a new angle, the engine's preview apply, the scene graph's
-// recomposite at the view's level, the image pyramid's update and the view's frame drawn with the
-// changed textures uploaded.
+// layer (or a 6000 x 4000 16-bit one, a photograph's size and depth): the transform editor
+// installed on a workspace whose scene graph is shown in an image window (1600 x 1000), each step
+// a new angle, the engine's preview apply, the scene graph's recomposite at the view's level, the
+// image pyramid's update and the view's frame drawn with the changed textures uploaded.
 //
-//   BM_DragFrame/<zoom>/<paths>/<preview>  one drag step, at 100 % (zoom 100) or at fit zoom
-//                        (zoom 0), with the view's production paths (paths 1) or its reference
-//                        paths (paths 0: tiles read and uploaded one by one on the GUI thread,
+//   BM_DragFrame/<zoom>/<paths>/<preview>/<document>  one drag step, at 100 % (zoom 100) or
+//                        at fit zoom (zoom 0), with the view's production paths (paths 1) or its
+//                        reference paths (paths 0: tiles read and uploaded one by one on the GUI thread,
 //                        every refilled tile uploaded, partial frames without a scissor box;
 //                        gpu/PathOptions.h), and the engine's view-first previews (preview 1: at
 //                        the full-size level the tiles the view shows first, the rest when the
 //                        drag rests) or the whole layer each step (preview 0; document/xform/
-//                        PathOptions.h). Counters, in
+//                        PathOptions.h), on the 4000 x 3000 8-bit layer (document 0) or the
+//                        6000 x 4000 16-bit one (document 1). Counters, in
 //                        ms from the step's start unless named a span:
 //                        apply_ms      the preview apply (span)
 //                        graph_ms      from the apply until the scene graph is idle again (span;
@@ -64,22 +65,34 @@ namespace DS = Nemro::DataStorage;
 using Nemro::Detail::RectT;
 using Nemro::Detail::SizeT;
 
-constexpr int kW = 4000, kH = 3000;
+struct DocumentKind {
+    int w, h;
+    DS::ChannelType type;
+};
+// Argument <document>: 0 the 4000 x 3000 8-bit layer, 1 the 6000 x 4000 16-bit one.
+constexpr DocumentKind kDocuments[] = {{4000, 3000, DS::TypeUInt8}, {6000, 4000, DS::TypeUInt16}};
 
-snapshots_t document(unsigned& id)
+template <class T>
+void fillRandom(DS::PixelPlane& plane, int w, int h)
+{
+    std::mt19937 rng(1);
+    std::vector<T> v(size_t(w) * h);
+    for (DS::Channel c : plane.channelSet(DS::FilterAll)) {
+        for (auto& s : v) s = T(rng());
+        DS::setData(*plane.channelReadWrite(c), RectT<int>(0, 0, w, h), v.data(), unsigned(w * sizeof(T)));
+    }
+}
+
+snapshots_t document(const DocumentKind& k, unsigned& id)
 {
     shared_ptr<DocumentData> d(new DocumentData);
-    d->SetSize(SizeT<int>(kW, kH));
+    d->SetSize(SizeT<int>(k.w, k.h));
     d->SetChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true));
-    d->SetChannelType(DS::TypeUInt8);
-    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(kW, kH),
+    d->SetChannelType(k.type);
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), k.type, SizeT<int>(k.w, k.h),
                          SmartPtr<CMM::cProfile>());
-    std::mt19937 rng(1);
-    std::vector<uint8_t> v(size_t(kW) * kH);
-    for (DS::Channel c : plane.channelSet(DS::FilterAll)) {
-        for (auto& s : v) s = uint8_t(rng());
-        DS::setData(*plane.channelReadWrite(c), RectT<int>(0, 0, kW, kH), v.data(), kW);
-    }
+    if (k.type == DS::TypeUInt16) fillRandom<uint16_t>(plane, k.w, k.h);
+    else fillRandom<uint8_t>(plane, k.w, k.h);
     auto* layer = new RasterLayer;
     layer->SetPlane(DS::PixelPlane::shared_ptr_t(new DS::PixelPlane(plane)));
     shared_ptr<Layer> l(layer);
@@ -129,7 +142,8 @@ void BM_DragFrame(benchmark::State& state)
     auto* graph = new Document::Detail::cSceneGraph;
     WorkSpace ws{std::unique_ptr<Document::Detail::cSceneGraph>(graph)};
     unsigned id = 0;
-    ws.SetDocuments(document(id), QStringLiteral("d"), true);
+    const DocumentKind& kind = kDocuments[state.range(3)];
+    ws.SetDocuments(document(kind, id), QStringLiteral("d"), true);
     ws.SetSingleActiveLayer(id);
     window.resize(1600, 1000);
     window.show();
@@ -137,7 +151,7 @@ void BM_DragFrame(benchmark::State& state)
     ws.SetImageWindow(&window);
     QApplication::processEvents();
     if (state.range(0) == 0) window.Fit2Viewport(false);
-    else window.SetImagePivotZoom(Nemro::DPoint(kW / 2.0, kH / 2.0), state.range(0) / 100.0);
+    else window.SetImagePivotZoom(Nemro::DPoint(kind.w / 2.0, kind.h / 2.0), state.range(0) / 100.0);
     GPU::FastViewport* view = window.MasterViewport();
     const auto finish = [&] {
         ws.SetFilter(SmartPtr<WorkSpaceFilter>());
@@ -249,10 +263,10 @@ void BM_DragFrame(benchmark::State& state)
     editor->OnCancel();
     finish();
 }
-BENCHMARK(BM_DragFrame)->ArgsProduct({{100, 0}, {1, 0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragFrame)->ArgsProduct({{100, 0}, {1, 0}, {1, 0}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// BM_DragFrame/100/1/-1: the rest of each view-first step (the step itself not timed).
+// BM_DragFrame/100/1/-1/<document>: the rest of each view-first step (the step itself not timed).
 void BM_FinishRest(benchmark::State& state) { BM_DragFrame(state); }
-BENCHMARK(BM_FinishRest)->Args({100, 1, -1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FinishRest)->ArgsProduct({{100}, {1}, {-1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
