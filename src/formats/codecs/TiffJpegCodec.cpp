@@ -51,6 +51,7 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file) : TiffCodec(file)
 {
     const TiffDirectoryFields& d = file->Directory();
     photometric = d.photometric;
+    oldStyle = d.compression == 6;
     maxHSampling = d.ycbcrSubsampling[0] ? d.ycbcrSubsampling[0] : 1;
     maxVSampling = d.ycbcrSubsampling[1] ? d.ycbcrSubsampling[1] : 1;
     const int n = std::max<int>(1, samplesPerPixel);
@@ -389,6 +390,19 @@ void TiffJpegCodec::InitBuffer()
     bandBuffer.assign(paddedRowBytes * 8 * maxVSampling, 0);
     blocks.assign(hSampling.size(), {});
     for (size_t c = 0; c < hSampling.size(); ++c) blocks[c].assign(size_t(hSampling[c]) * vSampling[c], float8X8{});
+    interpolateChroma = hSampling.size() >= 3 && (maxHSampling > 1 || maxVSampling > 1);
+    bandNow.valid = bandNext.valid = false;
+    if (!interpolateChroma) return;
+    const std::size_t mcus = size_t(padded / mcuWidth);
+    for (size_t c = 0; c < hSampling.size(); ++c) {
+        planeWidth[c] = mcus * 8 * hSampling[c];
+        for (BandPlanes* b : {&bandNow, &bandNext}) b->plane[c].assign(planeWidth[c] * 8 * vSampling[c], 0.0f);
+    }
+    for (int k = 0; k < 2; ++k) {
+        chromaAbove[k].assign(planeWidth[1], 0.0f);
+        chromaScratch[k].assign(planeWidth[1], 0.0f);
+        chromaFull[k].assign(size_t(padded), 0.0f);
+    }
 }
 
 int TiffJpegCodec::DecodeRow(unsigned char* buffer, int count)
@@ -400,7 +414,8 @@ int TiffJpegCodec::DecodeRow(unsigned char* buffer, int count)
     for (;;) {
         if (currentRow > bandLastRow) {
             try {
-                DecodeStrip();
+                if (interpolateChroma) nextInterpolatedBand();
+                else DecodeStrip();
             } catch (...) {
                 failed = true;
                 return delivered;
@@ -442,6 +457,7 @@ void TiffJpegCodec::DecodeStrip()
     const size_t step = size_t(samplesPerPixel) * mcuWidth * bitsPerSample / 8;
     mcuOffset = 0;
     for (std::uint32_t m = 0; m < mcus; ++m) {
+        mcuIndex = m;
         ReadMCU();
         if (restartInterval) {
             if (++restartCounter >= restartInterval) {
@@ -979,43 +995,27 @@ __attribute__((target("avx2"))) inline __m256i quantise8(__m256 v, __m256 offset
     return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(_mm256_add_ps(v, offset), _mm256_setzero_ps()), top));
 }
 
-// The band rows of one MCU of 8-bit grey or YCbCr with the chroma at one or two luma columns a
-// sample, eight pixels at a time: each value's arithmetic as q() and the SSE2 rows have it (no
-// fused products), the clamp to 0..maxSample before the truncation.
-__attribute__((target("avx2"))) void mcuRowsAvx2(unsigned char* band, std::size_t stride, const TiffJpegCodec::float8X8* luma,
-                                                 const float* cb, const float* cr, int hs, int vs, bool grey,
-                                                 float sampleOffset, float maxSample)
+// The band rows of one MCU of 8-bit grey or YCbCr, every component at one block, eight pixels
+// at a time: each value's arithmetic as q() and the SSE2 rows have it (no fused products), the
+// clamp to 0..maxSample before the truncation.
+__attribute__((target("avx2"))) void mcuRowsAvx2(unsigned char* band, std::size_t stride, const float* luma,
+                                                 const float* cb, const float* cr, bool grey, float sampleOffset,
+                                                 float maxSample)
 {
     const __m256 offset = _mm256_set1_ps(sampleOffset), top = _mm256_set1_ps(maxSample);
     const __m256 kR = _mm256_set1_ps(1.402f), kGb = _mm256_set1_ps(0.34414f), kGr = _mm256_set1_ps(0.71414f),
                  kB = _mm256_set1_ps(1.772f);
     const __m128i pack3 = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    for (int r = 0; r < 8 * vs; ++r) {
+    for (int r = 0; r < 8; ++r) {
         unsigned char* out = band + std::size_t(r) * stride;
-        const int lumaRow = (r % 8) * 8;
-        const TiffJpegCodec::float8X8* lumaBlocks = luma + hs * (r / 8);
         if (grey) {
-            for (int b = 0; b < hs; ++b) {
-                const __m256i v = quantise8(_mm256_loadu_ps(lumaBlocks[b].data() + lumaRow), offset, top);
-                const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(w, w));
-                out += 8;
-            }
+            const __m256i v = quantise8(_mm256_loadu_ps(luma + r * 8), offset, top);
+            const __m128i w = _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(w, w));
             continue;
         }
-        const float* cbRow = cb + (r / vs) * 8;
-        const float* crRow = cr + (r / vs) * 8;
-        for (int b = 0; b < hs; ++b) {
-            const __m256 Y = _mm256_loadu_ps(lumaBlocks[b].data() + lumaRow);
-            __m256 Cb, Cr;
-            if (hs == 1) {
-                Cb = _mm256_loadu_ps(cbRow);
-                Cr = _mm256_loadu_ps(crRow);
-            } else {
-                const __m128 b4 = _mm_loadu_ps(cbRow + 4 * b), r4 = _mm_loadu_ps(crRow + 4 * b);
-                Cb = _mm256_set_m128(_mm_unpackhi_ps(b4, b4), _mm_unpacklo_ps(b4, b4));
-                Cr = _mm256_set_m128(_mm_unpackhi_ps(r4, r4), _mm_unpacklo_ps(r4, r4));
-            }
+        {
+            const __m256 Y = _mm256_loadu_ps(luma + r * 8), Cb = _mm256_loadu_ps(cb + r * 8), Cr = _mm256_loadu_ps(cr + r * 8);
             const __m256i R = quantise8(_mm256_add_ps(Y, _mm256_mul_ps(kR, Cr)), offset, top);
             const __m256i G = quantise8(_mm256_sub_ps(_mm256_sub_ps(Y, _mm256_mul_ps(kGb, Cb)), _mm256_mul_ps(kGr, Cr)), offset, top);
             const __m256i B = quantise8(_mm256_add_ps(Y, _mm256_mul_ps(kB, Cb)), offset, top);
@@ -1027,7 +1027,6 @@ __attribute__((target("avx2"))) void mcuRowsAvx2(unsigned char* band, std::size_
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 12), hi);
             const int last = _mm_extract_epi32(hi, 2);
             std::memcpy(out + 20, &last, 4);
-            out += 24;
         }
     }
 }
@@ -1053,128 +1052,204 @@ void TiffJpegCodec::ReadMCU()
             inverseDct(block.data(), F, count, plainIdct);
         }
     }
-    bool ycc = false;
-    if (nc == 3) {
-        ycc = photometric != 2;
-        if (jfifSeen) ycc = true;
-        else if (adobeSeen) ycc = adobeTransform == 1 ? true : adobeTransform == 0 ? false : ycc;
-        else if (rgbComponentIds) ycc = false;
-    }
+    const bool ycc = colourTransform();
     if (rbwStretch && ycc && photometric == 6 && bitsPerSample != 12)
         for (size_t c = 0; c < 3; ++c)
             for (float8X8& block : blocks[c])
                 for (float& v : block) v = v * rbwScale[c] + rbwOffset[c];
-    const bool ycck = nc == 4 && adobeSeen && adobeTransform == 2 && !cmyk;
-    const int rows = int(8 * maxVSampling);
-    const int columns = int(8 * maxHSampling);
+    if (interpolateChroma) {
+        storeMcuPlanes();
+        return;
+    }
+    // Every component at one block an MCU here (subsampled chroma goes through the planes).
     if (bitsPerSample != 12 && (nc == 1 || (nc == 3 && ycc))) {
-        // The common layouts, 8-bit gray and YCbCr: each row walks its luma blocks eight pixels
-        // at a time, and the chroma position of every column comes from a table made once per
-        // sampling.
-        if (chromaColumn.size() != size_t(columns)) {
-            chromaColumn.resize(size_t(columns));
-            for (int px = 0; px < columns; ++px) chromaColumn[size_t(px)] = px / int(maxHSampling);
-        }
-        const int* cc = chromaColumn.data();
 #if defined(__x86_64__)
-        if (!plainRows && maxHSampling <= 2 && TiffJpegCodecLocal::hasAvx2()) {
-            TiffJpegCodecLocal::mcuRowsAvx2(bandBuffer.data() + mcuOffset, paddedRowBytes, blocks[0].data(),
+        if (!plainRows && TiffJpegCodecLocal::hasAvx2()) {
+            TiffJpegCodecLocal::mcuRowsAvx2(bandBuffer.data() + mcuOffset, paddedRowBytes, blocks[0][0].data(),
                                             nc == 1 ? nullptr : blocks[1][0].data(), nc == 1 ? nullptr : blocks[2][0].data(),
-                                            int(maxHSampling), int(maxVSampling), nc == 1, sampleOffset, float(maxSample));
+                                            nc == 1, sampleOffset, float(maxSample));
             return;
         }
 #endif
-        for (int r = 0; r < rows; ++r) {
-            unsigned char* out = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
-            const size_t lumaRow = size_t((r % 8) * 8);
-            const size_t lumaBlock = size_t(int(maxHSampling) * (r / 8));
-            if (nc == 1) {
-                for (int b = 0; b < int(maxHSampling); ++b) {
-                    const float* y = blocks[0][lumaBlock + size_t(b)].data() + lumaRow;
-                    for (int x = 0; x < 8; ++x) *out++ = static_cast<unsigned char>(q(y[x]));
-                }
-                continue;
-            }
-            const size_t chromaRow = size_t((r / int(maxVSampling)) * 8);
-            const float* cb = blocks[1][0].data() + chromaRow;
-            const float* cr = blocks[2][0].data() + chromaRow;
-            // Four pixels at a time in SSE2 with each value's arithmetic as q() and the scalar
-            // expressions have it (no fused products): clamping to 0..maxSample before the
-            // truncation gives q()'s value for every finite sample.
-            const __m128 offset = _mm_set1_ps(sampleOffset), top = _mm_set1_ps(float(maxSample));
-            const __m128 zero = _mm_setzero_ps();
-            auto quantise = [&](__m128 v) {
-                return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, offset), zero), top));
-            };
-            for (int b = 0; b < int(maxHSampling); ++b) {
-                const float* y = blocks[0][lumaBlock + size_t(b)].data() + lumaRow;
-                for (int x = 0; x < 8; x += 4) {
-                    const int* c4 = cc + 8 * b + x;
-                    const __m128 Y = _mm_loadu_ps(y + x);
-                    const __m128 Cb = _mm_setr_ps(cb[c4[0]], cb[c4[1]], cb[c4[2]], cb[c4[3]]);
-                    const __m128 Cr = _mm_setr_ps(cr[c4[0]], cr[c4[1]], cr[c4[2]], cr[c4[3]]);
-                    alignas(16) std::int32_t R[4], G[4], B[4];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(R), quantise(_mm_add_ps(Y, _mm_mul_ps(_mm_set1_ps(1.402f), Cr))));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(G),
-                                    quantise(_mm_sub_ps(_mm_sub_ps(Y, _mm_mul_ps(_mm_set1_ps(0.34414f), Cb)),
-                                                        _mm_mul_ps(_mm_set1_ps(0.71414f), Cr))));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(B), quantise(_mm_add_ps(Y, _mm_mul_ps(_mm_set1_ps(1.772f), Cb))));
-                    for (int k = 0; k < 4; ++k) {
-                        out[0] = static_cast<unsigned char>(R[k]);
-                        out[1] = static_cast<unsigned char>(G[k]);
-                        out[2] = static_cast<unsigned char>(B[k]);
-                        out += 3;
-                    }
-                }
+    }
+    const float* rows[4] = {};
+    for (int r = 0; r < 8; ++r) {
+        for (size_t c = 0; c < nc; ++c) rows[c] = blocks[c][0].data() + r * 8;
+        writePixels(bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset, rows, 8);
+    }
+}
+
+bool TiffJpegCodec::colourTransform() const
+{
+    if (hSampling.size() != 3) return false;
+    if (jfifSeen) return true;
+    if (adobeSeen && adobeTransform <= 1) return adobeTransform == 1;
+    if (!adobeSeen && rgbComponentIds) return false;
+    return photometric != 2;
+}
+
+void TiffJpegCodec::writePixels(unsigned char* out, const float* const* rows, int columns) const
+{
+    const size_t nc = hSampling.size();
+    const bool ycc = colourTransform();
+    const bool ycck = nc == 4 && adobeSeen && adobeTransform == 2 && !cmyk;
+    int px = 0;
+    if (bitsPerSample == 8 && nc == 3 && ycc && !plainRows) {
+        // Four pixels at a time in SSE2 with each value's arithmetic as q() and the scalar
+        // expressions below have it (no fused products): clamping to 0..maxSample before the
+        // truncation gives q()'s value for every finite sample.
+        const __m128 offset = _mm_set1_ps(sampleOffset), top = _mm_set1_ps(float(maxSample));
+        const __m128 zero = _mm_setzero_ps();
+        auto quantise = [&](__m128 v) { return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(v, offset), zero), top)); };
+        for (; px + 4 <= columns; px += 4) {
+            const __m128 Y = _mm_loadu_ps(rows[0] + px), Cb = _mm_loadu_ps(rows[1] + px), Cr = _mm_loadu_ps(rows[2] + px);
+            alignas(16) std::int32_t R[4], G[4], B[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(R), quantise(_mm_add_ps(Y, _mm_mul_ps(_mm_set1_ps(1.402f), Cr))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(G), quantise(_mm_sub_ps(_mm_sub_ps(Y, _mm_mul_ps(_mm_set1_ps(0.34414f), Cb)),
+                                                                               _mm_mul_ps(_mm_set1_ps(0.71414f), Cr))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(B), quantise(_mm_add_ps(Y, _mm_mul_ps(_mm_set1_ps(1.772f), Cb))));
+            for (int k = 0; k < 4; ++k) {
+                out[0] = static_cast<unsigned char>(R[k]);
+                out[1] = static_cast<unsigned char>(G[k]);
+                out[2] = static_cast<unsigned char>(B[k]);
+                out += 3;
             }
         }
-        return;
     }
     unsigned values[4];
-    for (int r = 0; r < rows; ++r) {
-        unsigned char* out = bandBuffer.data() + size_t(r) * paddedRowBytes + mcuOffset;
-        bool high = true;  // 12-bit packing: the next value starts a byte
-        for (int px = 0; px < columns; ++px) {
-            const int b = px / 8, x = px % 8;
-            auto luma = [&](size_t c) { return blocks[c][size_t(int(maxHSampling) * (r / 8) + b)][size_t((r % 8) * 8 + x)]; };
-            auto chroma = [&](size_t c) {
-                return blocks[c][0][size_t((r / int(maxVSampling)) * 8 + (8 * b + x) / int(maxHSampling))];
-            };
-            if (nc == 1) {
-                values[0] = q(luma(0));
+    bool high = true;  // 12-bit packing: the next value starts a byte
+    for (; px < columns; ++px) {
+        if (nc == 1) {
+            values[0] = q(rows[0][px]);
+        } else {
+            const float Y = rows[0][px], Cb = rows[1][px], Cr = rows[2][px];
+            if (ycc || ycck) {
+                values[0] = q(Y + 1.402f * Cr);
+                values[1] = q(Y - 0.34414f * Cb - 0.71414f * Cr);
+                values[2] = q(Y + 1.772f * Cb);
             } else {
-                const float Y = luma(0), Cb = chroma(1), Cr = chroma(2);
-                if (ycc || ycck) {
-                    values[0] = q(Y + 1.402f * Cr);
-                    values[1] = q(Y - 0.34414f * Cb - 0.71414f * Cr);
-                    values[2] = q(Y + 1.772f * Cb);
-                } else {
-                    values[0] = q(Y);
-                    values[1] = q(Cb);
-                    values[2] = q(Cr);
-                }
-                if (nc == 4) {
-                    values[3] = q(luma(3));
-                    if (ycck)
-                        for (int k = 0; k < 3; ++k) values[k] = maxSample - values[k];
-                }
+                values[0] = q(Y);
+                values[1] = q(Cb);
+                values[2] = q(Cr);
             }
-            for (size_t k = 0; k < nc; ++k) {
-                const unsigned v = values[k];
-                if (bitsPerSample == 12) {
-                    if (high) {
-                        *out++ = static_cast<unsigned char>(v >> 4);
-                        *out = static_cast<unsigned char>((v & 15) << 4);
-                    } else {
-                        *out++ |= static_cast<unsigned char>(v >> 8);
-                        *out++ = static_cast<unsigned char>(v & 0xFF);
-                    }
-                    high = !high;
-                } else {
-                    *out++ = static_cast<unsigned char>(v);
-                }
+            if (nc == 4) {
+                values[3] = q(rows[3][px]);
+                if (ycck)
+                    for (int k = 0; k < 3; ++k) values[k] = maxSample - values[k];
             }
         }
+        for (size_t k = 0; k < nc; ++k) {
+            const unsigned v = values[k];
+            if (bitsPerSample == 12) {
+                if (high) {
+                    *out++ = static_cast<unsigned char>(v >> 4);
+                    *out = static_cast<unsigned char>((v & 15) << 4);
+                } else {
+                    *out++ |= static_cast<unsigned char>(v >> 8);
+                    *out++ = static_cast<unsigned char>(v & 0xFF);
+                }
+                high = !high;
+            } else {
+                *out++ = static_cast<unsigned char>(v);
+            }
+        }
+    }
+}
+
+void TiffJpegCodec::storeMcuPlanes()
+{
+    const float low = -float((maxSample + 1) / 2), high = float(maxSample / 2);
+    for (size_t c = 0; c < hSampling.size(); ++c) {
+        const size_t h = hSampling[c], stride = planeWidth[c];
+        float* plane = decodeInto->plane[c].data() + size_t(mcuIndex) * 8 * h;
+        for (size_t b = 0; b < blocks[c].size(); ++b) {
+            float* at = plane + (b / h) * 8 * stride + (b % h) * 8;
+            // Clamped to the sample range, as libjpeg's samples are before they are interpolated
+            // (those of old-style strips as they were: libtiff reads them its own way).
+            for (int r = 0; r < 8; ++r)
+                for (int x = 0; x < 8; ++x) {
+                    const float v = blocks[c][b][size_t(r * 8 + x)];
+                    at[size_t(r) * stride + size_t(x)] = oldStyle ? v : std::clamp(v, low, high);
+                }
+        }
+    }
+}
+
+void TiffJpegCodec::nextInterpolatedBand()
+{
+    const int bandHeight = int(8 * maxVSampling);
+    const int band = (bandLastRow + 1) / bandHeight;
+    if (band == 0) {
+        decodeInto = &bandNow;
+        DecodeStrip();
+    } else {
+        // The band was decoded ahead (or could not be: the data ended there).
+        if (!bandNext.valid) damaged();
+        for (int k = 0; k < 2; ++k)
+            std::memcpy(chromaAbove[k].data(), bandNow.plane[k + 1].data() + 7 * planeWidth[1], planeWidth[1] * sizeof(float));
+        std::swap(bandNow, bandNext);
+        bandNext.valid = false;
+    }
+    bandNow.valid = true;
+    bool last = rowsPerStrip != 0 && std::uint64_t(band + 1) * std::uint64_t(bandHeight) >= rowsPerStrip;
+    if (!last) {
+        try {
+            decodeInto = &bandNext;
+            DecodeStrip();
+            bandNext.valid = true;
+        } catch (...) {
+            // This band is the last one decoded: its own last chroma row ends it.
+            last = true;
+        }
+    }
+    composeBand(band, last);
+}
+
+void TiffJpegCodec::composeBand(int band, bool lastBand)
+{
+    // Chroma rows and columns of the frame's samples (those past them pad the last MCU).
+    const int hs = int(maxHSampling), vs = int(maxVSampling);
+    const std::size_t chromaWidth = (std::size_t(width) + size_t(hs) - 1) / size_t(hs), stride = planeWidth[1];
+    const std::int64_t chromaHeight = rowsPerStrip ? (std::int64_t(rowsPerStrip) + vs - 1) / vs : std::int64_t(1) << 40;
+    // libjpeg interpolates 2:1 horizontally when the chroma is more than two samples wide, 1:2
+    // vertically always, and repeats samples for the other ratios. libtiff reads old-style
+    // strips as subsampled YCbCr, each chroma sample repeated over its pixels.
+    const bool alongRows = !oldStyle && hs == 2 && (vs == 1 || vs == 2) && chromaWidth > 2;
+    const bool acrossRows = !oldStyle && vs == 2 && (hs == 1 || alongRows);
+    const std::int64_t top = std::int64_t(band) * 8, bottom = lastBand ? std::min<std::int64_t>(top + 7, chromaHeight - 1)
+                                                                       : std::min<std::int64_t>(top + 8, chromaHeight - 1);
+    const std::size_t columns = planeWidth[0];
+    const float* rows[4] = {};
+    for (int r = 0; r < 8 * vs; ++r) {
+        const std::int64_t g = top + r / vs;
+        for (int k = 0; k < 2; ++k) {
+            const float* own = bandNow.plane[k + 1].data() + size_t(r / vs) * stride;
+            const float* v = own;
+            float* scratch = chromaScratch[k].data();
+            if (acrossRows) {
+                // The nearer chroma row above or below, a quarter to the row's three quarters.
+                const std::int64_t n = std::clamp<std::int64_t>(r % 2 ? g + 1 : g - 1, 0, std::max(bottom, top));
+                const float* other = n < top ? chromaAbove[k].data()
+                                   : n >= top + 8 ? bandNext.plane[k + 1].data()
+                                                  : bandNow.plane[k + 1].data() + size_t(n - top) * stride;
+                for (std::size_t x = 0; x < stride; ++x) scratch[x] = (3.0f * own[x] + other[x]) * 0.25f;
+                v = scratch;
+            }
+            float* full = chromaFull[k].data();
+            if (alongRows) {
+                for (std::size_t x = 0; x < columns; ++x) {
+                    const std::size_t j = std::min(x / 2, chromaWidth - 1);
+                    const std::size_t n = x % 2 ? std::min(j + 1, chromaWidth - 1) : (j ? j - 1 : 0);
+                    full[x] = (3.0f * v[j] + v[n]) * 0.25f;
+                }
+            } else {
+                for (std::size_t x = 0; x < columns; ++x) full[x] = v[x / size_t(hs)];
+            }
+            rows[k + 1] = full;
+        }
+        rows[0] = bandNow.plane[0].data() + size_t(r) * columns;
+        if (hSampling.size() == 4) rows[3] = bandNow.plane[3].data() + size_t(r) * columns;
+        writePixels(bandBuffer.data() + size_t(r) * paddedRowBytes, rows, int(columns));
     }
 }
 

@@ -1,7 +1,9 @@
 // TIFF JPEG strips and tiles (Compression 6 and 7): the program's own baseline sequential DCT
 // decoder with Huffman entropy coding. Tables come from the JPEGTables tag, from the old-style
 // table offsets, or from each strip's own header; each strip or tile is decoded one MCU row
-// (a band) at a time and rows are copied out of the band.
+// (a band) at a time and rows are copied out of the band. Subsampled chroma is interpolated as
+// libjpeg's default decoding does it (so that the strips read as libtiff and our JPEG reader read
+// the same data); that of old-style strips is repeated over its pixels, as libtiff reads them.
 //
 // Frames of more than four components (or two), sampling factors of 0 or in layouts the
 // reconstruction cannot serve, and precisions other than 8 and 12 bits are "Damaged file!"
@@ -97,6 +99,19 @@ private:
     void InitBuffer();
     void DecodeStrip();
     void ReadMCU();
+    bool colourTransform() const;
+    // Subsampled chroma is interpolated as libjpeg's fancy upsampling does it (a triangle filter
+    // over the neighbouring chroma samples, the edge samples repeated at the frame's edges): a
+    // band's components are decoded whole into planes, and the chroma row below a band's last
+    // one comes from the band after it, decoded ahead.
+    struct BandPlanes {
+        std::vector<float> plane[4];
+        bool valid = false;
+    };
+    void storeMcuPlanes();
+    void nextInterpolatedBand();
+    void composeBand(int band, bool lastBand);
+    void writePixels(unsigned char* out, const float* const* rows, int columns) const;
     // The reference entropy decoder (CodecPathOptions::plainJpegEntropy): bytes fetched one at a
     // time into a 32-bit buffer as the codes ask for them, each code resolved by the tree's 8-bit
     // table and a walk of the tree a bit at a time. ReadBlock returns the zigzag position after
@@ -179,7 +194,12 @@ private:
     std::vector<unsigned char> bandBuffer;
     std::size_t paddedRowBytes = 0;
     std::vector<std::vector<float8X8>> blocks;
-    std::vector<int> chromaColumn;  // chroma column of each pixel column of an MCU
+    bool interpolateChroma = false, oldStyle = false;
+    BandPlanes bandNow, bandNext, *decodeInto = nullptr;
+    std::vector<float> chromaAbove[2];  // the last Cb and Cr rows of the band before
+    std::vector<float> chromaScratch[2], chromaFull[2];
+    std::size_t planeWidth[4] = {};
+    std::uint32_t mcuIndex = 0;
     std::size_t mcuOffset = 0;
     int currentRow = 0, bandLastRow = -1;
     bool rowsPending = false;

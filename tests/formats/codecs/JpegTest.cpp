@@ -61,8 +61,8 @@ Encoded libjpegEncode(const std::vector<unsigned char>& pixels, int w, int h, in
     jpeg_create_decompress(&d);
     jpeg_mem_src(&d, reinterpret_cast<const unsigned char*>(out.jpeg.constData()), (unsigned long)out.jpeg.size());
     jpeg_read_header(&d, TRUE);
+    // Subsampled chroma interpolated as libjpeg (and libtiff through it) reads it by default.
     d.dct_method = JDCT_FLOAT;
-    d.do_fancy_upsampling = FALSE;
     jpeg_start_decompress(&d);
     out.reference.resize(size_t(w) * h * components);
     while (d.output_scanline < d.output_height) {
@@ -135,9 +135,14 @@ TEST(TiffJpeg, DecodesLibjpegStreams)
             int rows = 0;
             const auto ours = decodeStrip(e.jpeg, w, h, c.components, c.ycc ? 6 : (c.components == 3 ? 2 : 1), &rows);
             ASSERT_EQ(rows, h) << "components " << c.components << " sampling " << c.hs << "x" << c.vs << " width " << w;
-            EXPECT_LE(maxDifference(ours, e.reference), 2)
+            // libjpeg rounds the interpolated chroma to whole levels before its conversion: a
+            // saturated sample or two may land 3 apart.
+            int beyondTwo = 0;
+            for (size_t i = 0; i < std::min(ours.size(), e.reference.size()); ++i) beyondTwo += std::abs(int(ours[i]) - int(e.reference[i])) > 2;
+            EXPECT_LE(maxDifference(ours, e.reference), c.hs * c.vs > 1 ? 3 : 2)
                 << "components " << c.components << " sampling " << c.hs << "x" << c.vs << " restart " << c.restart
                 << " width " << w;
+            EXPECT_LE(beyondTwo, 2) << "components " << c.components << " sampling " << c.hs << "x" << c.vs << " width " << w;
         }
 }
 
@@ -315,8 +320,8 @@ TEST(TiffJpeg, InverseDctGivesThePlainSumsBits)
 }
 
 // The whole decode against a model built from libjpeg's own coefficients (jpeg_read_coefficients):
-// each block through the inverse DCT, then the level shift, the YCbCr conversion with the chroma
-// sample of each pixel's MCU position and the clamp, as plain scalar code. Our rows are the model's
+// each block through the inverse DCT, then the level shift, the YCbCr conversion with subsampled
+// chroma interpolated as libjpeg does it and the clamp, as plain scalar code. Our rows are the model's
 // byte for byte at every sampling, width and row count around the MCU and tile edges.
 TEST(TiffJpeg, RowsAreTheScalarModelsBytes)
 {
@@ -374,17 +379,38 @@ TEST(TiffJpeg, RowsAreTheScalarModelsBytes)
                     const unsigned i = f <= 0 ? 0u : (f >= 65535.0f ? 65535u : unsigned(f));
                     return static_cast<unsigned char>(std::min(i, 255u));
                 };
+                // Subsampled: every sample clamped to its range; the chroma a triangle filter, three
+                // quarters of the nearest sample and a quarter of the next nearest across the rows
+                // (1:2) and along them (2:1, when the chroma is more than two samples wide), the
+                // edge sample standing in for those past the image.
+                const bool sub = c.components == 3 && (maxH > 1 || maxV > 1);
+                const int cw = (w + maxH - 1) / maxH, ch = (h + maxV - 1) / maxV;
+                const bool along = maxH == 2 && cw > 2, across = maxV == 2 && (maxH == 1 || along);
+                auto at = [&](int k, int row, int col) {
+                    const float v = planes[size_t(k)][size_t(row) * size_t(planeWidth[size_t(k)]) + size_t(col)];
+                    return sub ? std::clamp(v, -128.0f, 127.0f) : v;
+                };
+                auto column = [&](int k, int y, int j) {
+                    const int g = y / maxV;
+                    if (!across) return at(k, g, j);
+                    const int n = std::clamp(y % 2 ? g + 1 : g - 1, 0, ch - 1);
+                    return (3.0f * at(k, g, j) + at(k, n, j)) * 0.25f;
+                };
+                auto chroma = [&](int k, int y, int x) {
+                    if (!along) return column(k, y, x / maxH);
+                    const int j = x / 2, n = x % 2 ? std::min(j + 1, cw - 1) : std::max(j - 1, 0);
+                    return (3.0f * column(k, y, j) + column(k, y, n)) * 0.25f;
+                };
                 std::vector<unsigned char> model(size_t(w) * h * c.components);
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
                         unsigned char* o = &model[(size_t(y) * w + x) * c.components];
-                        const float Y = planes[0][size_t(y) * size_t(planeWidth[0]) + size_t(x)];
+                        const float Y = at(0, y, x);
                         if (c.components == 1) {
                             o[0] = q(Y);
                             continue;
                         }
-                        const size_t ci = size_t(y / maxV) * size_t(planeWidth[1]) + size_t(x / maxH);
-                        const float Cb = planes[1][ci], Cr = planes[2][ci];
+                        const float Cb = chroma(1, y, x), Cr = chroma(2, y, x);
                         o[0] = q(Y + 1.402f * Cr);
                         o[1] = q(Y - 0.34414f * Cb - 0.71414f * Cr);
                         o[2] = q(Y + 1.772f * Cb);

@@ -682,6 +682,49 @@ QByteArray oldStyleJpegTiff(const QByteArray& jpeg, int w, int h, int rowsPerStr
     return tiffOf(data, tags);
 }
 
+// Colour stripes three pixels wide and five high, of colours far apart: an edge in nearly every
+// chroma sample of 2:1 subsampling.
+QByteArray stripesPpm(int w, int h)
+{
+    static const unsigned char colours[5][3] = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255}, {255, 0, 255}};
+    QByteArray b = QByteArray("P6\n") + QByteArray::number(w) + " " + QByteArray::number(h) + "\n255\n";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) b.append(char(colours[(x / 3 + y / 5) % 5][k]));
+    return b;
+}
+
+// The largest difference of any channel between our reading of `path` and libtiff's RGBA one;
+// `beyondTwo` counts the samples more than two levels apart.
+int worstAgainstLibtiff(const QString& path, int w, int h, int* beyondTwo = nullptr)
+{
+    std::vector<uint32_t> reference(std::size_t(w) * h);
+    int ok = 0;
+    const std::string messages = withLibtiffMessages([&] {
+        if (TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r")) {
+            ok = TIFFReadRGBAImageOriented(t, uint32_t(w), uint32_t(h), reference.data(), ORIENTATION_TOPLEFT, 0);
+            TIFFClose(t);
+        }
+    });
+    EXPECT_EQ(ok, 1) << messages;
+    const Loaded back = load(path);
+    EXPECT_TRUE(back.ok) << back.error.toStdString();
+    if (!back.ok || ok != 1) return 1000;
+    const std::vector<double> got = samples(back.plane);
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t r = reference[std::size_t(y) * w + x];
+            const int want[3] = {int(TIFFGetR(r)), int(TIFFGetG(r)), int(TIFFGetB(r))};
+            for (int k = 0; k < 3; ++k) {
+                const int d = std::abs(int(got[(std::size_t(y) * w + x) * 4 + k]) - want[k]);
+                worst = std::max(worst, d);
+                if (beyondTwo && d > 2) ++*beyondTwo;
+            }
+        }
+    return worst;
+}
+
 }  // namespace
 
 // Old-style JPEG strips: the first begins with its own scan header (or the whole stream), the
@@ -750,26 +793,63 @@ TEST(TiffInterop, OldStyleJpegHonoursReferenceBlackWhite)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(oldStyleJpegTiff(jpeg, w, h, 24, false, rbw));
         f.close();
-        std::vector<uint32_t> reference(std::size_t(w) * h);
-        withLibtiffMessages([&] {
-            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r");
-            ASSERT_TRUE(t);
-            ASSERT_EQ(TIFFReadRGBAImageOriented(t, uint32_t(w), uint32_t(h), reference.data(), ORIENTATION_TOPLEFT, 0), 1);
-            TIFFClose(t);
-        });
-        const Loaded back = load(path);
-        ASSERT_TRUE(back.ok) << back.error.toStdString();
-        const std::vector<double> got = samples(back.plane);
-        int worst = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const uint32_t r = reference[std::size_t(y) * w + x];
-                const int want[3] = {int(TIFFGetR(r)), int(TIFFGetG(r)), int(TIFFGetB(r))};
-                for (int k = 0; k < 3; ++k)
-                    worst = std::max(worst, std::abs(int(got[(std::size_t(y) * w + x) * 4 + k]) - want[k]));
-            }
         // Within what the decoders' rounding gives at full range (3), stretched as the range is.
-        EXPECT_LE(worst, 4);
+        EXPECT_LE(worstAgainstLibtiff(path, w, h), 4);
+    }
+}
+
+// JPEG-compressed TIFF of subsampled chroma: the chroma is interpolated between its samples as
+// libjpeg does it, so that sharp colour edges read as libtiff reads them; at the frame's edges
+// too (strips and tiles the image does not fill, chroma of one or two samples a row, which is
+// repeated).
+TEST(TiffInterop, SubsampledJpegChromaReadsAsLibtiffReadsIt)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int w, h;
+        QStringList layout;  // tiffcp's
+    };
+    const QStringList strips16 = {"-r", "16"}, tiles16 = {"-t", "-w", "16", "-l", "16"};
+    for (const Case& c : {Case{65, 63, strips16}, Case{65, 63, tiles16}, Case{64, 64, {"-t", "-w", "32", "-l", "48"}},
+                          Case{63, 65, {"-r", "32"}}, Case{1, 1, strips16}, Case{3, 5, strips16}, Case{5, 17, strips16},
+                          Case{130, 33, tiles16}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " " + c.layout.join(' ').toStdString());
+        const QString plain = dir.filePath("plain.tif"), path = dir.filePath("jpeg.tif");
+        int code = -1;
+        runTool("convert", {"ppm:-", "-depth", "8", "-compress", "none", plain}, &code, stripesPpm(c.w, c.h));
+        ASSERT_EQ(code, 0);
+        runTool("tiffcp", QStringList{"-c", "jpeg"} + c.layout + QStringList{plain, path}, &code);
+        ASSERT_EQ(code, 0);
+        EXPECT_LE(worstAgainstLibtiff(path, c.w, c.h), 2);
+    }
+    // 2:1 across (4:2:2) and both ways: one strip that holds a whole cjpeg stream.
+    for (const char* sampling : {"2x1", "2x2"}) {
+        SCOPED_TRACE(sampling);
+        const int w = 65, h = 63;
+        int code = -1;
+        const QByteArray jpeg = runTool("cjpeg", {"-sample", sampling, "-quality", "95"}, &code, stripesPpm(w, h));
+        ASSERT_EQ(code, 0);
+        const uint32_t hs = uint32_t(sampling[0] - '0'), vs = uint32_t(sampling[2] - '0');
+        const QString path = dir.filePath(QString("cjpeg%1.tif").arg(sampling));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(tiffOf(jpeg, {{256, {3, {uint32_t(w)}}},
+                              {257, {3, {uint32_t(h)}}},
+                              {258, {3, {8, 8, 8}}},
+                              {259, {3, {7}}},
+                              {262, {3, {6}}},
+                              {273, {4, {8}}},
+                              {277, {3, {3}}},
+                              {278, {3, {uint32_t(h)}}},
+                              {279, {4, {uint32_t(jpeg.size())}}},
+                              {284, {3, {1}}},
+                              {530, {3, {hs, vs}}}}));
+        f.close();
+        // The float and the integer inverse DCT round a saturated colour's samples apart: a
+        // sample or two may differ by 3.
+        int beyondTwo = 0;
+        EXPECT_LE(worstAgainstLibtiff(path, w, h, &beyondTwo), 3);
+        EXPECT_LE(beyondTwo, 2);
     }
 }
 
