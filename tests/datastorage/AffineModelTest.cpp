@@ -598,8 +598,10 @@ std::vector<std::vector<T>> bilinearPlaneModel(const std::vector<std::vector<T>>
     return d;
 }
 
-template <typename T>
-void bilinearPlaneFormAgainstTheModel(Random& rng)
+// The plane form of an interpolating transform against its per-pixel model: grey and RGB, source
+// alpha none, random or opaque, destination alpha or none, with and without fills.
+template <typename T, typename Model, typename Transform>
+void interpolatedPlaneFormAgainstTheModel(Random& rng, Model model, Transform transform)
 {
     const std::vector<std::vector<Channel>> colourSets = {{Gray}, {Red, Green, Blue}};
     for (const auto& colours : colourSets)
@@ -627,13 +629,31 @@ void bilinearPlaneFormAgainstTheModel(Random& rng)
                         for (size_t i = 0; i < colours.size(); ++i) fills.push_back(draw<T>(rng));
                         const bool withFills = rng.chance(0.5);
                         const T* f = withFills ? fills.data() : nullptr;
-                        const auto want = bilinearPlaneModel(s, srcAlpha != 0, ss, before, dstAlpha, ds, rect, m, f);
-                        ASSERT_TRUE((bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, f)));
-                        for (size_t c = 0; c < dstIds.size(); ++c)
-                            ASSERT_EQ(differences(get<T>(*dst.channelReadOnly(dstIds[c])), want[c]), 0)
+                        const auto want = model(s, srcAlpha != 0, ss, before, dstAlpha, ds, rect, m, f);
+                        ASSERT_TRUE(transform(src, dst, rect, m, f));
+                        for (size_t c = 0; c < dstIds.size(); ++c) {
+                            const auto got = get<T>(*dst.channelReadOnly(dstIds[c]));
+                            int first = -1;
+                            for (size_t k = 0; k < got.size() && first < 0; ++k)
+                                if (std::memcmp(&got[k], &want[c][k], sizeof(T)) != 0) first = int(k);
+                            ASSERT_EQ(differences(got, want[c]), 0)
                                 << "channel " << int(dstIds[c]) << ", src alpha " << srcAlpha << ", dst alpha " << dstAlpha
-                                << ", fills " << withFills << ", " << describe(ss, ds, rect, m);
+                                << ", fills " << withFills << ", " << describe(ss, ds, rect, m) << "; first at "
+                                << first % ds.width << "," << first / ds.width << ": " << double(got[size_t(first)])
+                                << " for " << double(want[c][size_t(first)]);
+                        }
                     }
+}
+
+
+template <typename T>
+void bilinearPlaneFormAgainstTheModel(Random& rng)
+{
+    interpolatedPlaneFormAgainstTheModel<T>(
+        rng, [](auto&&... a) { return bilinearPlaneModel(a...); },
+        [](PixelPlane& src, PixelPlane& dst, const IRect& rect, const DAffineTransform& m, const T* f) {
+            return bilinearTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, f);
+        });
 }
 
 // Keys' cubic (a = -0.75), evaluated as written: near taps (t <= 1) and far taps (1 < t < 2).
@@ -902,46 +922,11 @@ std::vector<std::vector<T>> bicubicPlaneModel(const std::vector<std::vector<T>>&
 template <typename T>
 void bicubicPlaneFormAgainstTheModel(Random& rng)
 {
-    const std::vector<std::vector<Channel>> colourSets = {{Gray}, {Red, Green, Blue}};
-    for (const auto& colours : colourSets)
-        for (int srcAlpha : {0, 1, 2})
-            for (bool dstAlpha : {false, true})
-                for (const ISize& ss : kSizes)
-                    for (const ISize& ds : kPlaneSizes) {
-                        const DAffineTransform m = randomUnboxedMap(rng, ss, ds);
-                        const IRect rect = randomRect(rng, ds);
-                        std::vector<Channel> srcIds = colours, dstIds = colours;
-                        if (srcAlpha) srcIds.push_back(Alpha);
-                        if (dstAlpha) dstIds.push_back(Alpha);
-                        PixelPlane src(formatOf(srcIds, typeOf<T>()), ss), dst(formatOf(dstIds, typeOf<T>()), ds);
-                        std::vector<std::vector<T>> s, before;
-                        for (Channel c : srcIds) {
-                            s.push_back(c == Alpha && srcAlpha == 2 ? std::vector<T>(size_t(ss.width) * ss.height, full<T>())
-                                                                    : randomSamples<T>(rng, ss));
-                            put(*src.channelReadWrite(c), s.back());
-                        }
-                        for (Channel c : dstIds) {
-                            before.push_back(randomSamples<T>(rng, ds));
-                            put(*dst.channelReadWrite(c), before.back());
-                        }
-                        std::vector<T> fills;
-                        for (size_t i = 0; i < colours.size(); ++i) fills.push_back(draw<T>(rng));
-                        const bool withFills = rng.chance(0.5);
-                        const T* f = withFills ? fills.data() : nullptr;
-                        const auto want = bicubicPlaneModel(s, srcAlpha != 0, ss, before, dstAlpha, ds, rect, m, f);
-                        ASSERT_TRUE((bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, f)));
-                        for (size_t c = 0; c < dstIds.size(); ++c) {
-                            const auto got = get<T>(*dst.channelReadOnly(dstIds[c]));
-                            int first = -1;
-                            for (size_t k = 0; k < got.size() && first < 0; ++k)
-                                if (std::memcmp(&got[k], &want[c][k], sizeof(T)) != 0) first = int(k);
-                            ASSERT_EQ(differences(got, want[c]), 0)
-                                << "channel " << int(dstIds[c]) << ", src alpha " << srcAlpha << ", dst alpha " << dstAlpha
-                                << ", fills " << withFills << ", " << describe(ss, ds, rect, m) << "; first at "
-                                << first % ds.width << "," << first / ds.width << ": " << double(got[size_t(first)])
-                                << " for " << double(want[c][size_t(first)]);
-                        }
-                    }
+    interpolatedPlaneFormAgainstTheModel<T>(
+        rng, [](auto&&... a) { return bicubicPlaneModel(a...); },
+        [](PixelPlane& src, PixelPlane& dst, const IRect& rect, const DAffineTransform& m, const T* f) {
+            return bicubicTransform<T, PixelPlane, PixelPlane>(src, dst, rect, m, nullptr, f);
+        });
 }
 
 }  // namespace
