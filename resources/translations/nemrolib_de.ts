@@ -1006,6 +1006,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Bereich&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Die Tonwerte, die der Pinsel abdunkelt: Tiefen, Mitteltöne oder Lichter.</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>Um ihre Transparenz zu ändern, duplizieren Sie die Ebene: Die Kopie lässt sich entsperren.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

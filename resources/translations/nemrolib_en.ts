@@ -1006,6 +1006,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Range&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The tones the brush darkens: the shadows, the midtones or the highlights.</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>To change its transparency, duplicate the layer: the copy can be unlocked.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

@@ -1006,6 +1006,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Rango&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Los tonos que oscurece el pincel: sombras, medios tonos o iluminaciones.</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>Para cambiar su transparencia, duplique la capa: la copia se puede desbloquear.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

@@ -1006,6 +1006,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Plage&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Les tons assombris par le pinceau : tons foncés, tons moyens ou tons clairs.</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>Pour modifier sa transparence, dupliquez le calque : la copie peut être déverrouillée.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

@@ -1006,6 +1006,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intervallo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;I toni scuriti dal pennello: ombre, mezzitoni o luci.</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>Per modificarne la trasparenza, duplica il livello: la copia può essere sbloccata.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

@@ -1006,6 +1006,10 @@
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;範囲&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;ブラシで暗くする階調です。シャドウ、中間調、ハイライトから選びます。</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>透明部分を変更するには、レイヤーを複製してください。複製はロックを解除できます。</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

@@ -1006,6 +1006,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Intervalo&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Os tons que o pincel escurece: sombras, meios-tons ou realces.</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>Para alterar a transparência, duplique a camada: a cópia pode ser desbloqueada.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

@@ -1006,6 +1006,10 @@
         <source>BurnTool_HINT_Range</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Диапазон&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Тона, которые затемняет кисть: тени, средние тона или света.</translation>
     </message>
+    <message>
+        <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
+        <translation>Чтобы изменить прозрачность, дублируйте слой: копию можно открепить.</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>

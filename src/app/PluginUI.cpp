@@ -433,6 +433,7 @@ void PluginUI::loadDocument()
     const QString title = hostTitle(filterRecord);
     snapshots.activeIndex = 0;
     workSpace.SetDocuments(snapshots, QFileInfo(title).fileName(), true);
+    workSpace.SetTransparencyKeptLayer(m_hostLayerKeepsAlpha);
     if (workSpace.Document())
         workSpace.SetWorkingChannels(workSpace.Document()->ChannelSet());
     workSpace.SetUndoMaxSize(50);

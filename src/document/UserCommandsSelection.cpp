@@ -236,7 +236,7 @@ void UserCommands::ClearAtSelection(WorkSpace* ws, const QString& historyName)
                               : id == Alpha      ? "Layer alpha channel locked"
                                                  : "Layer color data locked";
             ShowCriticalMessage(ws->ImageWindow(), QCoreApplication::translate("UndoRedo", "Clear"),
-                                EditRefusalText(key));
+                                ws->LayerRefusalText(key, L));
             return;
         }
     }
@@ -389,7 +389,7 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
                     if (layer->Type() != LayerTypeRaster)
                         refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer data has non-raster type"));
                     else if (locks & LockTransparency)
-                        refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer alpha channel locked"));
+                        refusal = ws->LayerRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer alpha channel locked"), A);
                 } else if (WO.contains(Mask) && (locks & LockMask)) {
                     refusal = EditRefusalText(QT_TRANSLATE_NOOP("Brushes", "Layer mask data locked"));
                 }

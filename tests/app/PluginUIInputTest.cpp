@@ -22,6 +22,7 @@
 #include "gui/ColorDialog.h"
 #include "gui/Rollup.h"
 #include "shell/HintTexts.h"
+#include "support/MessageCatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@
 #include <QWindow>
 #include <QPointer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -441,6 +443,48 @@ TEST(PluginUIInput, TheNavigatorAndTheSplitTabsAreTheKitsControls)
     for (QPushButton* b : f.ui().mainView->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly))
         tabs += b->inherits("NemroStyledPushBTab") ? 1 : 0;
     EXPECT_EQ(tabs, 2);
+}
+
+// The host's image has no alpha: its layer keeps its transparency locked for good. Erasing,
+// clearing the selection and moving the layer are refused, and the refusal says what to do
+// instead (in a box, or as a warning where no box can be shown).
+TEST(PluginUIInput, ARefusalOnTheHostsOpaqueLayerSaysThatADuplicateCanBeUnlocked)
+{
+    Window f;
+    f.open(40, 30);
+    f.window->zoomScaleToOne();
+    QApplication::processEvents();
+    Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport();
+    ASSERT_NE(view, nullptr);
+    const Nemro::Detail::PointT<int> at = view->Image2Viewport(Nemro::Detail::PointT<int>(20, 15));
+    auto press = [&] {
+        QTest::mouseMove(view, QPoint(at.x, at.y));
+        QTest::mousePress(view, Qt::LeftButton, {}, QPoint(at.x, at.y));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(at.x, at.y));
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"Delete", [&] {
+             QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+             QApplication::processEvents();
+             QTest::keyClick(view, Qt::Key_Delete);
+         }},
+        {"eraser", [&] { f.key(Qt::Key_E); press(); }},
+        {"move", [&] { f.key(Qt::Key_M); press(); }},
+    };
+    const QString said = QStringLiteral("Alpha channel is locked on this layer. To change its transparency, "
+                                        "duplicate the layer: the copy can be unlocked.");
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        Nemro::TestSupport::MessageCatcher catcher;
+        std::vector<QString> texts = modalTexts(s.run);
+        for (const QString& w : catcher.messages(QtWarningMsg)) texts.push_back(w);
+        const long refusals = std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(said); });
+        EXPECT_EQ(refusals, 1) << (texts.empty() ? std::string("nothing said") : texts.front().toStdString());
+    }
 }
 
 } // namespace PluginUIInputLocal

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -131,6 +133,53 @@ TEST(PluginUIMoveTools, TheFreeTransformOpensTheTransformEditorAndCancelLeavesTh
     EXPECT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
     EXPECT_FALSE(f.window->WorkSpace().InTransaction());
     EXPECT_EQ(f.window->WorkSpace().Document().get(), before);
+}
+
+// The transform panel in the window's right column, in every language: each numeric field shows
+// its whole value with its unit ("200.00 px", "100.00 %", "0.00 °"), none cut at its right end.
+TEST(PluginUIMoveTools, TheTransformPanelsFieldsShowTheirWholeValueInEveryLanguage)
+{
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    host.setUp(PI::plugInModeRGBColor, 400, 300, 3, false, 1);
+    PluginUI window(nullptr, &host.record, &result);
+    window.resize(1000, 760);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    auto* move = qobject_cast<Doc::Tool::MoveTool*>(window.palette()->getRTool(window.toolIds().move).get());
+    ASSERT_NE(move, nullptr);
+    for (const char* language : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(language);
+        app.app->switchLanguage(QLatin1String(language));
+        QApplication::processEvents();
+        move->emitFreeTransform();
+        QApplication::processEvents();
+        auto* editor = qobject_cast<Doc::Filters::TransformEditor*>(window.WorkSpace().CurrentFilter().get());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(editor->Panel(), nullptr);
+        QApplication::processEvents();
+        int fields = 0;
+        for (QDoubleSpinBox* field : editor->Panel()->findChildren<QDoubleSpinBox*>()) {
+            if (!field->isVisible()) continue;
+            ++fields;
+            const QLineEdit* line = field->findChild<QLineEdit*>();
+            ASSERT_NE(line, nullptr);
+            // The line's text area: its contents less the two pixels it keeps at each side.
+            const int room = line->contentsRect().width() - line->textMargins().left() - line->textMargins().right() - 4;
+            EXPECT_GE(room, line->fontMetrics().horizontalAdvance(field->text()))
+                << field->objectName().toStdString() << " \"" << field->text().toStdString() << "\" in "
+                << field->width() << " px";
+        }
+        EXPECT_EQ(fields, 7);
+        QTest::mouseClick(editor->Ui().buttonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        for (int i = 0; i < 40 && window.WorkSpace().CurrentFilter(); ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_EQ(window.WorkSpace().CurrentFilter().get(), nullptr);
+    }
+    hotKeyList.clear();
 }
 
 }  // namespace PluginUIMoveToolsTestLocal

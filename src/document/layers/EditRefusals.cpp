@@ -50,4 +50,13 @@ QString EditRefusalText(const char* key)
     return t == QLatin1String(key) ? QString::fromUtf8(EditRefusalEnglish(key)) : t;
 }
 
+QString EditRefusalText(const char* key, bool transparencyKept)
+{
+    const QString text = EditRefusalText(key);
+    if (!transparencyKept || !key || std::strcmp(key, "Layer alpha channel locked") != 0) return text;
+    return text.trimmed() + QLatin1Char(' ') +
+           QCoreApplication::translate("Brushes", "To change its transparency, duplicate the layer: the copy can be "
+                                                  "unlocked.");
+}
+
 }  // namespace Nemro::Document

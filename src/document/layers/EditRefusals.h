@@ -11,5 +11,8 @@ namespace Nemro::Document {
 const char* EditRefusalEnglish(const char* key);
 // The key's "Brushes" translation, else its English sentence (never the key itself).
 QString EditRefusalText(const char* key);
+// The same, said of a layer whose transparency lock cannot be lifted (`transparencyKept`): the
+// alpha lock's sentence is followed by what the user can do instead.
+QString EditRefusalText(const char* key, bool transparencyKept);
 
 }  // namespace Nemro::Document

@@ -14,6 +14,7 @@
 #include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/EditRefusals.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/MetaData.h"
@@ -483,6 +484,11 @@ void WorkSpace::RenameSnapshot(const QString& name)
     if (!m_history.RenameSnapshot(name)) return;
     m_unchanged = nullptr;
     SendWorkSpaceChanges(WorkSpaceChangeFlags(WSC_Snapshot | WSC_Flush));
+}
+
+QString WorkSpace::LayerRefusalText(const char* key, unsigned id) const
+{
+    return EditRefusalText(key, id != 0 && id == m_transparencyKept);
 }
 
 QString WorkSpace::NextSnapshotName() const

@@ -172,6 +172,13 @@ public:
     QString NextLayerName(eLayerType type, const int* numbers) const;
     QString LayerDuplicateName(const QString& name) const;
 
+    // The layer whose transparent pixels the host keeps (0: none). Its transparency lock cannot be
+    // lifted, so a refusal on it says what the user can do instead.
+    void SetTransparencyKeptLayer(unsigned id) { m_transparencyKept = id; }
+    unsigned TransparencyKeptLayer() const { return m_transparencyKept; }
+    // The refusal's sentence for the layer `id` (EditRefusalText), with that hint on the kept layer.
+    QString LayerRefusalText(const char* key, unsigned id) const;
+
     // Active layers.
     void SetActiveLayers(const Document::ActiveLayers& layers);
     void SetSingleActiveLayer(unsigned id);
@@ -352,6 +359,7 @@ private:
     QString m_name;
     Document::ActiveLayers m_activeLayers;
     unsigned m_activeSelection = 0;
+    unsigned m_transparencyKept = 0;
     unsigned m_deselectedSelection = 0;
     UndoRedoTree m_history;
     int m_announcedGroup = 0;

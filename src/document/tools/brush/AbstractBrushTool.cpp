@@ -323,7 +323,9 @@ void AbstractBrushTool::CheckEnabled()
         m_enabled = p.enabled;
         m_refusalKey = p.key;
     }
-    if (m_refusalKey) m_refusalText = Document::EditRefusalText(m_refusalKey);
+    if (!m_refusalKey) return;
+    const Document::WorkSpace* ws = WorkSpace();
+    m_refusalText = ws ? ws->LayerRefusalText(m_refusalKey, state.activeLayerId) : Document::EditRefusalText(m_refusalKey);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -169,8 +169,9 @@ private:
     const Selection* cachedSelection() const;
     void cutDecision(const DataView::PointT<int>& viewPos, bool mouse, bool shift);
     // Whether moving the layers' content would change the transparency of a layer whose
-    // transparent pixels are locked (the layer itself or one inside a moved group).
-    bool movesLockedTransparency() const;
+    // transparent pixels are locked (the layer itself or one inside a moved group): that
+    // layer's id, else 0.
+    unsigned movesLockedTransparency() const;
     bool cursorInViewport(DataView::PointT<int>* pos = nullptr) const;
 
     // Gestures.

@@ -147,10 +147,11 @@ void MoveTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons buttons, Qt
         QMessageBox::critical(parent, Name(), tr("There are no suitable layers for moving"), QMessageBox::Ok);
         return;
     }
-    if (movesLockedTransparency()) {
+    if (const unsigned locked = movesLockedTransparency()) {
         m_pressed = false;
         EndSnapping();
-        QMessageBox::critical(parent, Name(), trRefusal("Layer alpha channel locked"), QMessageBox::Ok);
+        QMessageBox::critical(parent, Name(), WorkSpace()->LayerRefusalText("Layer alpha channel locked", locked),
+                              QMessageBox::Ok);
         return;
     }
     if (m_mode & 0x400E) {
@@ -447,14 +448,14 @@ int MoveTool::TranslateFromStates(const PointT<int>& delta, bool final)
 
 // ---- keys -------------------------------------------------------------------------------------
 
-bool MoveTool::movesLockedTransparency() const
+unsigned MoveTool::movesLockedTransparency() const
 {
-    if (m_target != TargetLayer && m_target != TargetLayers) return false;
+    if (m_target != TargetLayer && m_target != TargetLayers) return 0;
     const Document::WorkSpace* ws = WorkSpace();
     const DocumentData* doc = ws ? ws->Document().get() : nullptr;
-    if (!doc) return false;
+    if (!doc) return 0;
     // A linked mask moved alone (mask selected) leaves the pixels where they are.
-    if (m_movable.layers.size() == 1 && m_movable.maskSelected) return false;
+    if (m_movable.layers.size() == 1 && m_movable.maskSelected) return 0;
     std::vector<const Layer*> stack;
     for (unsigned id : m_movable.layers)
         if (const Layer* l = doc->GetLayer(id).get()) stack.push_back(l);
@@ -466,9 +467,9 @@ bool MoveTool::movesLockedTransparency() const
                 if (c) stack.push_back(c.get());
             continue;
         }
-        if (l->Type() == LayerTypeRaster && (doc->TotalLayerLocks(l->Id()) & LockTransparency)) return true;
+        if (l->Type() == LayerTypeRaster && (doc->TotalLayerLocks(l->Id()) & LockTransparency)) return l->Id();
     }
-    return false;
+    return 0;
 }
 
 void MoveTool::endGestureByRollback()
