@@ -931,6 +931,11 @@ int main(int argc, char** argv)
         return 1;
     }
     buildRecord(withAdvanceState, channelPorts);
+    // The profile's handle belongs to the host: it is disposed of when the run ends, whichever way.
+    struct HandleRelease {
+        Handle handle;
+        ~HandleRelease() { disposeHandle(handle); }
+    } profileHandle{state.record.iCCprofileData};
     FilterRecord& r = state.record;
 
     auto call = [&](short selector) {
