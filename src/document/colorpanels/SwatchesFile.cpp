@@ -141,14 +141,17 @@ void XSwatchesReader::readColor() {
         raiseError(QStringLiteral("The file holds more than %1 swatches.").arg(qulonglong(kMaxSwatches)));
         return;
     }
-    if (valid) {
-        const PixelFormat format(ChannelSet::standardChannels(space->space, false), Nemro::DataStorage::TypeFloat);
-        sColorDef swatch;
-        swatch.name = name;
-        swatch.color = ColorExchange(format, Nemro::DataStorage::ProfilePtr(), components);
-        swatch.rgb = swatchDisplay(swatch.color);
-        m_list.push_back(std::move(swatch));
+    if (!valid) {
+        // No swatch: the element goes with all its content, as an unknown one does.
+        readUnknownElement();
+        return;
     }
+    const PixelFormat format(ChannelSet::standardChannels(space->space, false), Nemro::DataStorage::TypeFloat);
+    sColorDef swatch;
+    swatch.name = name;
+    swatch.color = ColorExchange(format, Nemro::DataStorage::ProfilePtr(), components);
+    swatch.rgb = swatchDisplay(swatch.color);
+    m_list.push_back(std::move(swatch));
     // The rest of the element: text only (a child element is the stream's own error).
     readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
 }

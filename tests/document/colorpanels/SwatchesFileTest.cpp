@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "ColorPanelsTestSupport.h"
@@ -159,7 +160,9 @@ TEST(SwatchesFile, MalformedAndHostileInputTable) {
         {"not-a-number value", "<swatches version=\"1.0\"><color space=\"RGB\" values=\"nan;0;0\"/><color space=\"Gray\" values=\"1\"/></swatches>", true, 1, ""},
         {"infinite value", "<swatches version=\"1.0\"><color space=\"RGB\" values=\"inf;0;0\"/></swatches>", true, 0, ""},
         {"text value counts 0", "<swatches version=\"1.0\"><color space=\"Gray\" values=\"abc\"/></swatches>", true, 1, ""},
+        {"invalid colour with content", "<swatches version=\"1.0\"><color space=\"rgb\" values=\"1;0;0\"><note>x<b/></note>text</color><color space=\"Gray\" values=\"1\"/></swatches>", true, 1, ""},
         {"deep nesting", nullptr, false, 0, "nested"},
+        {"deep nesting in an invalid colour", nullptr, false, 0, "nested"},
     };
     for (const Case& c : cases) {
         QByteArray xml;
@@ -168,7 +171,8 @@ TEST(SwatchesFile, MalformedAndHostileInputTable) {
         } else {
             for (int i = 0; i < 300; ++i)
                 xml += "<u>";
-            xml = "<swatches version=\"1.0\">" + xml;
+            xml = (std::strstr(c.what, "colour") ? "<swatches version=\"1.0\"><color space=\"HSV\">"
+                                                 : "<swatches version=\"1.0\">") + xml;
         }
         const ReadResult r = readBytes(xml);
         EXPECT_EQ(r.ok, c.ok) << c.what << ": " << r.error.toStdString();
