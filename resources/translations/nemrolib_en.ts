@@ -3544,7 +3544,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>HINT_ComponentCustomGrid</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Custom Colors&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;The empty squares are used to store frequently used colors. To add a color, left-click on a square and choose a color from the standard color selection dialog. To  remove a color, right-click on the square.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Custom Swatches&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Save your custom colors. Double-click on an empty square to choose a color from the color dialog. To remove a color right-click it.</translation>
     </message>
     <message>
         <source>HINT_SwatchesComponent_btnAddSwatch</source>
