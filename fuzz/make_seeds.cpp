@@ -185,7 +185,8 @@ void settingsFiles()
     QFile::remove(path);
 }
 
-// Swatches files as the writer makes them, one in integer mode, and the two drag payloads.
+// Swatches files as the writer makes them, one in integer mode, one whose invalid colours are
+// skipped, and the two drag payloads.
 void swatchesFiles()
 {
     const std::vector<Nemro::GUI::sColorDef> builtIn = Nemro::GUI::builtInSwatches();
@@ -201,6 +202,11 @@ void swatchesFiles()
           "<?xml version=\"1.0\"?>\n<!DOCTYPE swatches>\n<swatches version=\"1.0\" datatype=\"integer\">\n"
           "<color name=\"red\" space=\"RGB\" values=\"255;0;0\"/>\n<extra><color space=\"Gray\" values=\"1\"/></extra>\n"
           "<color name=\"ink\" space=\"CMYK\" values=\"0;128;255;10\"/>\n</swatches>\n");
+    write("fuzz_swatches", "skipped.swatches",
+          "<?xml version=\"1.0\"?>\n<swatches version=\"1.0\">\n"
+          "<color name=\"bad\" space=\"HSV\" values=\"1;0;0\"><note>x<b/></note>text</color>\n"
+          "<color name=\"short\" space=\"RGB\" values=\"1;;0\"/>\n<color name=\"grey\" space=\"Gray\" values=\"0.5\"/>\n"
+          "</swatches>\n");
     write("fuzz_swatches", "colour-copy.bin", Nemro::GUI::encodeColorCopy(QColor(10, 20, 30)));
     write("fuzz_swatches", "swatch-index.bin", Nemro::GUI::encodeSwatchIndex(66));
 }
