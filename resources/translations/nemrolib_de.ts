@@ -3528,6 +3528,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Farbfelddateien</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>Farbfelddatei öffnen</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>Farbfelddatei speichern</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Aktuelle Farbe&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Klicken Sie mit der linken Maustaste auf das große Feld, um eine Farbe im Standarddialog zu wählen, wählen Sie eine Farbe aus der Farbpalette oder nehmen Sie mit der Pipette eine Farbe aus dem Bild auf.</translation>
     </message>

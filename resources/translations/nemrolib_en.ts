@@ -3539,6 +3539,14 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Swatches Files</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>Open Swatches File</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>Save Swatches File</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Current Color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Select a color from the standard dialog with a left-click on the large square, or select a color from the color palette or use the Eyedropper tool to choose a color from the image.</translation>
     </message>

@@ -3528,6 +3528,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Archivos de muestras</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>Abrir archivo de muestras</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>Guardar archivo de muestras</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Color actual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Haga clic con el botón izquierdo en el cuadro grande para elegir un color en el cuadro de diálogo estándar, elija un color de la paleta o tome un color de la imagen con la herramienta Cuentagotas.</translation>
     </message>

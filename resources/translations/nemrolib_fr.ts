@@ -3528,6 +3528,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Fichiers d&apos;échantillons</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>Ouvrir un fichier d&apos;échantillons</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>Enregistrer le fichier d&apos;échantillons</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Couleur actuelle&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Cliquez avec le bouton gauche sur le grand carré pour choisir une couleur dans la boîte de dialogue standard, choisissez une couleur dans la palette ou prélevez une couleur dans l&apos;image avec l&apos;outil Pipette.</translation>
     </message>

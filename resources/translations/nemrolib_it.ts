@@ -3528,6 +3528,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>File di campioni</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>Apri file di campioni</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>Salva file di campioni</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Colore corrente&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Fate clic sinistro sul quadrato grande per scegliere un colore nella finestra standard, scegliete un colore dalla tavolozza oppure prelevate un colore dall&apos;immagine con lo strumento Contagocce.</translation>
     </message>

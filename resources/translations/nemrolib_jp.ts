@@ -3528,6 +3528,14 @@
         <translation>スウォッチファイル</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>スウォッチファイルを開く</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>スウォッチファイルを保存</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;現在の色&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;大きな四角を左クリックすると標準のダイアログで色を選択できます。カラーパレットから色を選ぶか、スポイトツールで画像から色を取得することもできます。</translation>
     </message>

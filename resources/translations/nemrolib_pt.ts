@@ -3528,6 +3528,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Arquivos de amostras</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>Abrir arquivo de amostras</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>Salvar arquivo de amostras</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Cor atual&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Clique com o botão esquerdo no quadrado grande para escolher uma cor na caixa de diálogo padrão, escolha uma cor na paleta de cores ou use a ferramenta Conta-gotas para tirar uma cor da imagem.</translation>
     </message>

@@ -3528,6 +3528,14 @@
         <translation>Файлы образцов</translation>
     </message>
     <message>
+        <source>Open Swatches File</source>
+        <translation>Открыть файл образцов</translation>
+    </message>
+    <message>
+        <source>Save Swatches File</source>
+        <translation>Сохранить файл образцов</translation>
+    </message>
+    <message>
         <source>HINT_ComponentCurrentColor</source>
         <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Текущий цвет&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Щёлкните левой кнопкой по большому квадрату, чтобы выбрать цвет в стандартном диалоге, выберите цвет на цветовой палитре или возьмите цвет из изображения инструментом «Пипетка».</translation>
     </message>

@@ -302,7 +302,8 @@ void SwatchesComponent::my_btnLoad_clicked() {
     const QString start = store ? store->value(key, QString()).toString() : QString();
     const QString filter =
         QCoreApplication::translate(kFormContext, "Swatches Files") + QStringLiteral(" (*.swatches)");
-    const QString path = fileDialog(this, QStringLiteral("Open Swatches File"), start, filter, false);
+    const QString title = QCoreApplication::translate(kFormContext, "Open Swatches File");
+    const QString path = fileDialog(this, title, start, filter, false);
     if (path.isEmpty())
         return;
     if (store)
@@ -323,7 +324,8 @@ void SwatchesComponent::my_btnSave_clicked() {
     const QString start = store ? store->value(key, QString()).toString() : QString();
     const QString filter =
         QCoreApplication::translate(kFormContext, "Swatches Files") + QStringLiteral(" (*.swatches)");
-    QString path = fileDialog(this, QStringLiteral("Save Swatches File"), start, filter, true);
+    const QString title = QCoreApplication::translate(kFormContext, "Save Swatches File");
+    QString path = fileDialog(this, title, start, filter, true);
     if (path.isEmpty())
         return;
     path = withSwatchesExtension(path);

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include "ColorPanelsTestSupport.h"
@@ -298,6 +299,24 @@ TEST(SwatchesComponent, LoadingAndSavingGoThroughFilesAndRefuseBadOnesWithAMessa
     ASSERT_EQ(panel.swatches().size(), 2u);
     EXPECT_EQ(panel.swatches()[1].name, "two");
     EXPECT_EQ(panel.swatches()[1].rgb, qRgb(40, 50, 60));
+}
+
+// The file dialogs' titles and filter are the panel's texts in the language in force.
+TEST(SwatchesComponent, FileDialogsAreTitledInTheLanguageInForce) {
+    ColorPanelsTest::app();
+    ColorPanelsTest::freshStore();
+    QTranslator german;
+    ASSERT_TRUE(german.load(":/translate/Translations/nemrolib_de.qm"));
+    QCoreApplication::installTranslator(&german);
+    {
+        Seams seams;
+        SwatchesComponent panel;
+        QTest::mouseClick(panel.ui()->btnLoad, Qt::LeftButton);
+        QTest::mouseClick(panel.ui()->btnSave, Qt::LeftButton);
+        EXPECT_EQ(seams.dialogTitles, QStringList({QStringLiteral("Farbfelddatei \u00f6ffnen"),
+                                                   QStringLiteral("Farbfelddatei speichern")}));
+    }
+    QCoreApplication::removeTranslator(&german);
 }
 
 TEST(SwatchesComponent, AClickedSwatchBecomesTheColourOfBothPanels) {
