@@ -3,6 +3,9 @@
 
   topbar/<name>  newdoc, open, save, print, share, rulers, undo, redo, ok, info, help, settings,
                  and the share menu's services: facebook, twitter, flickr, tumblr, google, dropbox
+  click_me       the product's badge on the link button at the start of the bar (the same in both
+                 styles), written under resources/topbar/common/ and compiled in as
+                 :/png/Resources/click_me-normal.svg (with -normal-hovered and -normal-disabled)
 
 The top bar is dark in both styles, so the pictures are light lines with an accent. Each is an
 SVG of 32x32 pixels in the normal, hovered and disabled states, written under
@@ -106,6 +109,31 @@ ICONS = {
 }
 
 
+# The link button's badge, 44x44 pixels: a rounded tile in the accent colour with the product's
+# initial (the button opens the product's web page).
+LINK_STATES = (("-normal", (96, 150, 200), (255, 255, 255)), ("-normal-hovered", (120, 175, 225), (255, 255, 255)),
+               ("-normal-disabled", (110, 110, 110), (170, 170, 170)))
+LINK_BODY = ('<rect x="2" y="2" width="40" height="40" rx="8" fill="{A}"/>'
+             '<circle cx="21" cy="21" r="10.5" fill="none" stroke="{L}" stroke-width="3.6"/>'
+             '<path d="M25 26 L32 33" stroke="{L}" stroke-width="3.6" stroke-linecap="round"/>')
+LINK_FOLDER = os.path.join(ROOT, "common")
+
+
+def write_link_badge(qrc):
+    entries = []
+    for suffix, accent, line in LINK_STATES:
+        name = "click_me%s.svg" % suffix
+        write(os.path.join(LINK_FOLDER, name), framed(LINK_BODY.format(A=hexc(accent), L=hexc(line)), 44, 44))
+        entries.append(name)
+    up = os.path.relpath(LINK_FOLDER, os.path.dirname(qrc)).replace(os.sep, "/")
+    with open(qrc, encoding="ascii") as f:
+        text = f.read()
+    block = ['  <qresource prefix="/png/Resources">']
+    block += ['    <file alias="%s">%s/%s</file>' % (name, up, name) for name in entries]
+    block.append("  </qresource>")
+    write(qrc, text.replace("</RCC>\n", "\n".join(block) + "\n</RCC>\n"))
+
+
 def main():
     files = {}
     for style, t in THEMES.items():
@@ -116,7 +144,9 @@ def main():
                 rel = "topbar/%s%s.svg" % (name, suffix)
                 write(os.path.join(ROOT, style, rel), svg(body.format(**colours)))
                 files.setdefault(style, []).append((name, rel))
-    write_qrc(os.path.join("src", "app", "TopBar.qrc"), ROOT, files)
+    qrc = os.path.join("src", "app", "TopBar.qrc")
+    write_qrc(qrc, ROOT, files)
+    write_link_badge(qrc)
 
 
 if __name__ == "__main__":

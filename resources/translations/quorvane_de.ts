@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>Einfügen</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Bedienfeld</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>Weitere Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Befehle</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>Rasterwerkzeuge</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Künstlerische Werkzeuge</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>Radiergummi- und Protokollwerkzeuge</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>Weichzeichner, Scharfzeichner, Wischfinger</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>Abwedler, Nachbelichter, Schwamm</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>Paste</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Control Panel</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>Other Tools</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Commands</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>Raster Tools</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Artistic Tools</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>Eraser-History Tools</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>Blur-Sharpen-Smudge Tools</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>Lighten-Darken-Saturation Tools</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

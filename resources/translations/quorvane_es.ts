@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>Pegar</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Panel de control</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>Otras herramientas</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Comandos</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>Herramientas de trama</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Herramientas artísticas</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>Borrador e historial</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>Desenfocar, enfocar, dedo</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>Sobreexponer, subexponer, esponja</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

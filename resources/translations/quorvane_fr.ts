@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>Coller</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Panneau de contrôle</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>Autres outils</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Commandes</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>Outils matriciels</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Outils artistiques</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>Gomme et forme d'historique</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>Flou, netteté, doigt</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>Densité -, densité +, éponge</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

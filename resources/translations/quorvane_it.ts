@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>Incolla</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Pannello di controllo</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>Altri strumenti</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Comandi</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>Strumenti raster</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Strumenti artistici</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>Gomma e pennello storia</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>Sfocatura, nitidezza, sfumino</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>Schermatura, bruciatura, spugna</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

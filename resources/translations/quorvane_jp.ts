@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>ペースト</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>コントロールパネル</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>その他のツール</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>コマンド</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>ラスターツール</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>アーティスティックツール</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>消しゴム・ヒストリーブラシ</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>ぼかし・シャープ・指先</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>覆い焼き・焼き込み・スポンジ</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>Colar</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Painel de controle</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>Outras ferramentas</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Comandos</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>Ferramentas de varredura</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Ferramentas artísticas</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>Borracha e pincel de histórico</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>Desfoque, nitidez, borrar</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>Subexposição, superexposição, esponja</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

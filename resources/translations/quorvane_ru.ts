@@ -117,6 +117,38 @@
         <source>Paste From Clipboard</source>
         <translation>Вставить</translation>
     </message>
+    <message>
+        <source>Control Panel</source>
+        <translation>Панель управления</translation>
+    </message>
+    <message>
+        <source>Other Tools</source>
+        <translation>Другие инструменты</translation>
+    </message>
+    <message>
+        <source>Commands</source>
+        <translation>Команды</translation>
+    </message>
+    <message>
+        <source>Raster Tools</source>
+        <translation>Растровые инструменты</translation>
+    </message>
+    <message>
+        <source>Artistic Tools</source>
+        <translation>Художественные инструменты</translation>
+    </message>
+    <message>
+        <source>Eraser-History Tools</source>
+        <translation>Ластик и архивная кисть</translation>
+    </message>
+    <message>
+        <source>Blur-Sharpen-Smudge Tools</source>
+        <translation>Размытие, резкость, палец</translation>
+    </message>
+    <message>
+        <source>Lighten-Darken-Saturation Tools</source>
+        <translation>Осветлитель, затемнитель, губка</translation>
+    </message>
 </context>
 <context>
     <name>LayersComponent</name>

@@ -404,10 +404,11 @@ HotkeysUI::HotkeysUI(QWidget* parent)
         b->setText(QCoreApplication::translate("HotkeysUI", it.value().toLatin1().constData()));
         b->setAnimated(false);
         connect(b, &Nemro::GUI::RollupBox::expandClicked, this, &HotkeysUI::my_expandClicked, Qt::DirectConnection);
-        if (QWidget* body = b->bodyContainer(); body && body->layout()) {
-            QMargins m = body->layout()->contentsMargins();
+        // The box's content area places its content by its own margins (it has no layout).
+        if (QWidget* body = b->bodyContainer()) {
+            QMargins m = body->contentsMargins();
             m.setLeft(0);
-            body->layout()->setContentsMargins(m);
+            body->setContentsMargins(m);
         }
         auto* t = new QTableWidget(0, 6);
         t->setObjectName(QStringLiteral("table%1").arg(it.key()));

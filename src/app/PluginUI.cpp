@@ -293,10 +293,13 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     // Top-bar buttons: the ones of features this editor does not offer are hidden.
     for (QToolButton* b : {ui.btnNewImage, ui.btnFileLoad, ui.btnFileSave, ui.btnPrint})
         b->hide();
-    for (auto [b, icon] : {std::pair{ui.btnFileLoad, "topbar/open"}, {ui.btnFileSave, "topbar/save"},
-                           {ui.btnPrint, "topbar/print"}, {ui.btnShare, "topbar/share"}, {ui.btnNewImage, "topbar/newdoc"}, {ui.btnGuides, "topbar/rulers"},
-                           {ui.btnUndo, "topbar/undo"}, {ui.btnRedo, "topbar/redo"}, {ui.btnOK, "topbar/ok"},
-                           {ui.btnHelp, "topbar/help"}, {ui.btnInfo, "topbar/info"}, {ui.btnOption, "topbar/settings"}})
+    // The link button shows the product's badge; the others the style's top-bar pictures.
+    for (auto [b, icon] : {std::pair{ui.btnLink, ":/png/Resources/click_me"}, {ui.btnFileLoad, "topbar/open"},
+                           {ui.btnFileSave, "topbar/save"}, {ui.btnPrint, "topbar/print"},
+                           {ui.btnShare, "topbar/share"}, {ui.btnNewImage, "topbar/newdoc"},
+                           {ui.btnGuides, "topbar/rulers"}, {ui.btnUndo, "topbar/undo"}, {ui.btnRedo, "topbar/redo"},
+                           {ui.btnOK, "topbar/ok"}, {ui.btnHelp, "topbar/help"}, {ui.btnInfo, "topbar/info"},
+                           {ui.btnOption, "topbar/settings"}})
         Nemro::GUI::setStyleIcon(b, icon, "None");
     connect(ui.btnLink, &QToolButton::clicked, this, &PluginUI::launchLink);
 

@@ -23,9 +23,12 @@ namespace Doc = Nemro::Document;
 void PluginUI::addHotkeyRecords()
 {
     hotKeyList.clear();
-    HotkeysUI::groupNames_ = {{1, QStringLiteral("Control Panel")}, {2, QStringLiteral("Other Tools")},
-                              {3, QStringLiteral("Commands")}, {4, QStringLiteral("Raster Tools")},
-                              {5, QStringLiteral("Artistic Tools")}};
+    // The hot-key editor shows the group titles translated in its own context.
+    HotkeysUI::groupNames_ = {{1, QString::fromLatin1(QT_TRANSLATE_NOOP("HotkeysUI", "Control Panel"))},
+                              {2, QString::fromLatin1(QT_TRANSLATE_NOOP("HotkeysUI", "Other Tools"))},
+                              {3, QString::fromLatin1(QT_TRANSLATE_NOOP("HotkeysUI", "Commands"))},
+                              {4, QString::fromLatin1(QT_TRANSLATE_NOOP("HotkeysUI", "Raster Tools"))},
+                              {5, QString::fromLatin1(QT_TRANSLATE_NOOP("HotkeysUI", "Artistic Tools"))}};
     using K = QKeySequence;
     auto add = [](const s_actionDef& d) { hotKeyList.append(d); };
     // A tool's or menu's record exists only while the palette has it.
@@ -74,6 +77,8 @@ void PluginUI::addHotkeyRecords()
     add(s_actionDef(3, nullptr, "Copy To Clipboard", K(Qt::CTRL | Qt::Key_C), this, SLOT(hotClipboardCopy()), -1));
     add(s_actionDef(3, nullptr, "Paste From Clipboard", K(Qt::CTRL | Qt::Key_V), this, SLOT(hotClipboardPaste()),
                     -1));
+    // A pop-up menu's row in the hot-key editor shows its record's name (translated in the
+    // context "HotkeysUI"); a tool's row shows the tool's own name.
     const struct {
         QAction* object;
         int group;
@@ -85,11 +90,14 @@ void PluginUI::addHotkeyRecords()
         {tool(ids.colorBrush), 4, "Color Brush", Qt::Key_B, SLOT(hotStdBrush()), 0},
         {tool(ids.colorPen), 4, "Color Pen", Qt::Key_P, SLOT(hotStdPen()), 0},
         {tool(ids.spray), 4, "Spray Tool", Qt::Key_A, SLOT(hotStdSpray()), 0},
-        {menu(ids.eraserMenu), 4, "Eraser-History Tools", Qt::Key_E, SLOT(hotStdEraser()), 0},
+        {menu(ids.eraserMenu), 4, QT_TRANSLATE_NOOP("HotkeysUI", "Eraser-History Tools"), Qt::Key_E,
+         SLOT(hotStdEraser()), 0},
         {tool(ids.cloneStamp), 4, "Clone Stamp", Qt::Key_S, SLOT(hotStdStamp()), 0},
         {tool(ids.healingBrush), 4, "Velanthe", Qt::Key_H, SLOT(hotStdHealing()), 0},
-        {menu(ids.blurMenu), 4, "Blur-Sharpen-Smudge Tools", Qt::Key_R, SLOT(hotStdBlur()), 0},
-        {menu(ids.dodgeMenu), 4, "Lighten-Darken-Saturation Tools", Qt::Key_L, SLOT(hotStdRepaint()), 0},
+        {menu(ids.blurMenu), 4, QT_TRANSLATE_NOOP("HotkeysUI", "Blur-Sharpen-Smudge Tools"), Qt::Key_R,
+         SLOT(hotStdBlur()), 0},
+        {menu(ids.dodgeMenu), 4, QT_TRANSLATE_NOOP("HotkeysUI", "Lighten-Darken-Saturation Tools"), Qt::Key_L,
+         SLOT(hotStdRepaint()), 0},
         {tool(ids.oilBrush), 5, "Oil Brush", Qt::Key_B, SLOT(hotArtBrush()), 1},
         {tool(ids.roller), 5, "Roller", Qt::Key_R, SLOT(hotArtRoller()), 1},
         {tool(ids.felt), 5, "Felt-tip Marker", Qt::Key_F, SLOT(hotArtFelt()), 1},

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <map>
 #include <string_view>
 
 using namespace Nemro::AppTest;
@@ -274,6 +275,59 @@ TEST(HotkeysUI, TheFirstShowOpensTheControlPanelBoxAndLaterOnesTheRemembered)
     QApplication::processEvents();
     EXPECT_FALSE(f.dialog->box(1)->isExpanded());
     EXPECT_TRUE(f.dialog->box(4)->isExpanded());
+}
+
+TEST(HotkeysUI, AnOpenedBoxShowsItsTableFromItsLeftEdge)
+{
+    EditorFixture f;
+    f.openWithToolRecords();
+    f.dialog->show();
+    QApplication::processEvents();
+    for (int g = 1; g <= 5; ++g) {
+        SCOPED_TRACE(g);
+        Nemro::GUI::RollupBox* box = f.dialog->box(g);
+        if (!box->isExpanded())
+            QTest::mouseClick(box->expandButton(), Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_TRUE(box->isExpanded());
+        QTableWidget* t = f.dialog->table(g);
+        // No left margin; the box's other margins stay.
+        const QRect inBox(t->mapTo(box, QPoint(0, 0)), t->size());
+        EXPECT_EQ(inBox.left(), 0);
+        EXPECT_EQ(box->bodyContainer()->contentsMargins(), QMargins(0, 3, 5, 3));
+    }
+}
+
+// The dialog in every language of the program: its box titles and the names of its rows are
+// that language's, the pop-up menus' rows (which show their record's name) included.
+TEST(HotkeysUI, GroupTitlesAndRowNamesFollowTheLanguage)
+{
+    EditorFixture f;
+    PluginUI::extraTools = nullptr;
+    PluginUI::toolTable = true;
+    f.open();
+    auto shown = [&] {
+        std::map<QString, QString> texts;
+        HotkeysUI dialog(f.window.get());
+        for (int g = 1; g <= 5; ++g) {
+            texts[QStringLiteral("box%1").arg(g)] = dialog.box(g)->text();
+            QTableWidget* t = dialog.table(g);
+            for (int r = 0; r < t->rowCount(); ++r)
+                texts[t->item(r, 1)->data(Qt::UserRole).toString()] = t->item(r, 1)->text();
+        }
+        return texts;
+    };
+    const std::map<QString, QString> english = shown();
+    ASSERT_EQ(english.at(QStringLiteral("box5")), QStringLiteral("Artistic Tools"));
+    ASSERT_EQ(english.at(QStringLiteral("Eraser-History Tools")), QStringLiteral("Eraser-History Tools"));
+    ASSERT_EQ(english.size(), 45u);
+    for (const char* language : {"de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        f.app.app->switchLanguage(QLatin1String(language));
+        QApplication::processEvents();
+        for (const auto& [name, text] : shown())
+            EXPECT_NE(text, english.at(name)) << language << ": " << name.toStdString();
+    }
+    f.app.app->switchLanguage(QStringLiteral("en"));
 }
 
 TEST(OptionsUI, FirstRunDefaultsAndWhatOkStores)

@@ -568,6 +568,31 @@ TEST(PluginUI, TheFormsBoxesLinesAndShapes)
             << area->objectName().toStdString();
 }
 
+// Every button of the top bar shows a picture: the link button at its start the product's
+// badge (the same in every style), the others the style's top-bar pictures.
+TEST(PluginUI, TheTopBarButtonsShowTheirPictures)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    const Ui_PluginUIClass& ui = f.window->form();
+    EXPECT_EQ(ui.btnLink->property("nemroIcon").toString(), QStringLiteral(":/png/Resources/click_me"));
+    for (QToolButton* b : {ui.btnLink, ui.btnShare, ui.btnGuides, ui.btnUndo, ui.btnRedo, ui.btnOK, ui.btnInfo,
+                           ui.btnHelp, ui.btnOption}) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        const QPixmap picture = b->icon().pixmap(b->iconSize());
+        ASSERT_FALSE(picture.isNull());
+        // Drawn, not blank.
+        const QImage image = picture.toImage();
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                drawn += qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_GT(drawn, image.width() * image.height() / 10);
+    }
+    EXPECT_EQ(ui.btnLink->iconSize(), QSize(44, 44));
+}
+
 // The top bar's panel and tool bar are drawn as the style draws the "TopBar" shape (no frame,
 // the skin's top-bar background filled behind white text), even when the style had polished
 // them before they got the shape.
