@@ -370,11 +370,27 @@ const QByteArray& bmpFile(bool flat)
     return file;
 }
 
+// The second argument 0 takes the reference path of the rows (one at a time, each rearranged
+// into the plane's channel order first), 1 the bands of whole tile rows production takes.
 void BM_BmpLoad_Ours(benchmark::State& state)
 {
     FF::FileFormatBMP format;
     const QByteArray& file = bmpFile(state.range(0) != 0);
+    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.bmpTileRowBands = state.range(1) != 0; });
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+    FF::formatPathOptions.set({});
+}
+
+// Our save of the picture to a 24-bit file (argument 0) or a 32-bit one with alpha (1); the
+// second argument as above.
+void BM_BmpSave_Ours(benchmark::State& state)
+{
+    FF::FileFormatBMP format;
+    const bool alpha = state.range(0) != 0;
+    const DS::PixelPlane source = plane(alpha ? 4 : 3);
+    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.bmpTileRowBands = state.range(1) != 0; });
+    for (auto _ : state) benchmark::DoNotOptimize(saveOurs(format, source, alpha).size());
+    FF::formatPathOptions.set({});
 }
 
 void BM_BmpLoad_RowCopy(benchmark::State& state)
@@ -397,7 +413,8 @@ void BM_BmpLoad_RowCopy(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_BmpLoad_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BmpLoad_Ours)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"flat", "bands"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BmpSave_Ours)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"alpha", "bands"})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BmpLoad_RowCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -12,6 +12,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/LoadArray.h"
+#include "formats/PathOptions.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/codecs/BmpCodecs.h"
 
@@ -44,6 +45,9 @@ unsigned long long storedRowBytes(unsigned bitCount, unsigned long long w)
 {
     return (((static_cast<unsigned long long>(bitCount) * w + 7) >> 3) + 3) & ~3ull;
 }
+
+// The largest band of rows held for the plane: wider rows go in one at a time.
+constexpr unsigned long long kMaxBandBytes = 16ull << 20;
 
 }  // namespace BmpFileStructLocal
 
@@ -283,7 +287,53 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
 
     ProgressHelper helper(progress);
     if (!Seek(pixelOffset)) throw FileFormatError(FormatText("Read error!"));
-    if (!scaled) {
+    // Bands of whole tile rows: each tile of the plane is written, and checked for a single value,
+    // once instead of once a row. Rows of 16 bits and more are decoded to blue, green, red (and
+    // alpha) bytes, which go to the plane's channels in that order straight from the band.
+    static const DS::Channel bgr[] = {DS::Blue, DS::Green, DS::Red, DS::Channel(-1)};
+    static const DS::Channel bgra[] = {DS::Blue, DS::Green, DS::Red, DS::Alpha, DS::Channel(-1)};
+    const bool direct = !table;
+    const size_t bandStride = direct ? size_t(decoded) : out.size();
+    const unsigned bandRows = std::min(H, 64u);
+    if (formatPathOptions().bmpTileRowBands && !runLength && (!scaled || s == 1) &&
+        bandStride * bandRows <= BmpFileStructLocal::kMaxBandBytes) {
+        const DS::PixelFormat bandFormat = direct ? DS::PixelFormat(withAlpha ? bgra : bgr, DS::TypeUInt8) : format;
+        const unsigned q = unsigned(bandFormat.pixelSize());
+        // Zero at first: a cut last row keeps the bytes of the row before it, as the row buffer did.
+        std::vector<uint8_t> band(bandStride * bandRows, 0);
+        const uint8_t* previous = nullptr;
+        helper.setEstimate(int(H));
+        for (unsigned i = 0; i < H; ++i) {
+            const unsigned y = topDown ? i : H - 1 - i;
+            uint8_t* at = band.data() + size_t(y % 64) * bandStride;
+            if (direct) {
+                const int got = ReadDecoded(at, unsigned(decoded));
+                if (H - i >= 2 && got != int(decoded)) throw FileFormatError(FormatText("Read error!"));
+                const size_t kept = size_t(std::clamp(got, 0, int(decoded)));
+                if (kept < decoded) {
+                    if (previous) std::memmove(at + kept, previous + kept, size_t(decoded) - kept);
+                    else std::memset(at + kept, 0, size_t(decoded) - kept);
+                }
+                previous = at;
+            } else {
+                read(H - i);
+                convert(W, 1, at);
+            }
+            if (reduced && y % s == 0) {
+                for (unsigned x = 0; x < smallW; ++x) std::memcpy(small.data() + size_t(x) * q, at + size_t(x) * s * q, q);
+                const int ry = int(y / s);
+                DS::setData(*reduced, RectT<int>(0, ry, int(smallW), ry + 1), small.data(), unsigned(small.size()),
+                            bandFormat);
+            }
+            // The band is whole when the next row lies in another tile row, or there is none.
+            if (topDown ? (y % 64 == 63 || y + 1 == H) : (y % 64 == 0)) {
+                const unsigned top = y - y % 64, bottom = std::min(H, top + 64);
+                DS::setData(plane, RectT<int>(0, int(top), int(W), int(bottom)), band.data(), unsigned(bandStride),
+                            bandFormat);
+            }
+            helper.NextStep();
+        }
+    } else if (!scaled) {
         helper.setEstimate(int(H));
         for (unsigned i = 0; i < H; ++i) {
             read(H - i);

@@ -16,6 +16,7 @@
 #include "formats/JpegFileStruct.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/FormatSlots.h"
+#include "formats/PathOptions.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -281,25 +282,47 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         const DS::PixelFormat grayAlpha(DS::ChannelSet::standardChannels(DS::ColorSpaceGray, true), DS::TypeUInt8);
         std::vector<unsigned char> grayRow(grayInColour ? size_t(w) * 2 : 0);
         unsigned long long written = 0;
-        for (int i = 0; i < h; ++i) {
-            const int y = o->flipped ? i : h - 1 - i;
-            std::fill(row.begin(), row.end(), 0);
+        // Bands of whole tile rows: the plane's tiles are each opened once instead of once a row.
+        // A band row starts as the row buffer does (zero padding, opaque alpha) and the pixels
+        // overwrite the same bytes.
+        const unsigned bandRows = unsigned(std::min(h, 64));
+        if (formatPathOptions().bmpTileRowBands && !grayInColour && rowBytes * bandRows <= (16u << 20)) {
+            std::vector<unsigned char> band(rowBytes * bandRows, 0);
             if (opaqueAlpha)
-                for (int xx = 0; xx < w; ++xx) row[size_t(xx) * 4 + 3] = 255;
-            if (grayInColour) {
-                for (int xx = 0; xx < w; ++xx) grayRow[size_t(xx) * 2 + 1] = 255;
-                DS::getData(pixels, Detail::RectT<int>(0, y, w, y + 1), grayRow.data(), unsigned(grayRow.size()),
-                            grayAlpha);
-                for (int xx = 0; xx < w; ++xx) {
-                    unsigned char* p = &row[size_t(xx) * 4];
-                    p[0] = p[1] = p[2] = grayRow[size_t(xx) * 2];
-                    p[3] = grayRow[size_t(xx) * 2 + 1];
+                for (size_t k = 3; k < band.size(); k += 4) band[k] = 255;
+            int top = -1;
+            for (int i = 0; i < h; ++i) {
+                const int y = o->flipped ? i : h - 1 - i;
+                if (y - y % 64 != top) {
+                    top = y - y % 64;
+                    DS::getData(pixels, Detail::RectT<int>(0, top, w, std::min(h, top + 64)), band.data(),
+                                unsigned(rowBytes), format);
                 }
-            } else {
-                DS::getData(pixels, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()), format);
+                written += unsigned(bmp.WriteEncoded(band.data() + size_t(y - top) * rowBytes,
+                                                     rle ? unsigned(w) : unsigned(rowBytes)));
+                helper.NextStep();
             }
-            written += unsigned(bmp.WriteEncoded(row.data(), rle ? unsigned(w) : unsigned(row.size())));
-            helper.NextStep();
+        } else {
+            for (int i = 0; i < h; ++i) {
+                const int y = o->flipped ? i : h - 1 - i;
+                std::fill(row.begin(), row.end(), 0);
+                if (opaqueAlpha)
+                    for (int xx = 0; xx < w; ++xx) row[size_t(xx) * 4 + 3] = 255;
+                if (grayInColour) {
+                    for (int xx = 0; xx < w; ++xx) grayRow[size_t(xx) * 2 + 1] = 255;
+                    DS::getData(pixels, Detail::RectT<int>(0, y, w, y + 1), grayRow.data(), unsigned(grayRow.size()),
+                                grayAlpha);
+                    for (int xx = 0; xx < w; ++xx) {
+                        unsigned char* p = &row[size_t(xx) * 4];
+                        p[0] = p[1] = p[2] = grayRow[size_t(xx) * 2];
+                        p[3] = grayRow[size_t(xx) * 2 + 1];
+                    }
+                } else {
+                    DS::getData(pixels, Detail::RectT<int>(0, y, w, y + 1), row.data(), unsigned(row.size()), format);
+                }
+                written += unsigned(bmp.WriteEncoded(row.data(), rle ? unsigned(w) : unsigned(row.size())));
+                helper.NextStep();
+            }
         }
         bmp.fileSize = uint32_t(std::min<unsigned long long>(bmp.pixelOffset + written, 0xFFFFFFFFull));
         if (!bmp.Seek(0)) throw FileFormatError(FormatText("Write error!"));

@@ -48,6 +48,11 @@ struct alignas(8) FormatPathOptions {
     // a colour conversion when they change (false: converted through the colour transform of the
     // one profile to the other).
     bool sameProfileKeepsPlane : 1 = true;
+    // BMP rows go into the plane, and come out of it for a save, a band of whole tile rows at a
+    // time, and rows of 16, 24 and 32 bits load into the plane as the file stores them (blue,
+    // green, red, alpha) (false: row by row, each loaded row first rearranged into the plane's
+    // channel order).
+    bool bmpTileRowBands : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

@@ -19,6 +19,7 @@
 #include "formats/BmpFileStruct.h"
 #include "formats/FileFormatBMP.h"
 #include "formats/FileSaveOptions.h"
+#include "formats/PathOptions.h"
 
 namespace BmpTestLocal {
 
@@ -605,6 +606,168 @@ TEST(Bmp, FormatIdentityAndRefusals)
     EXPECT_EQ(cmyk.error, QStringLiteral("Unsupported color space!"));
     EXPECT_EQ(FF::BmpFileStruct::ScaleFor(3000, 200, 256), 8u);
     EXPECT_EQ(FF::BmpFileStruct::ScaleFor(3000, 200, 1024), 2u);
+}
+
+// Rows go into and out of the plane a band of whole tile rows at a time (rows of 16 bits and more
+// loaded in the file's blue, green, red order): the pixels loaded, the reduced copy and the bytes
+// saved are those of the rows taken one at a time, at widths around the tile side and a wide one
+// (the padding of a stored row 0 to 3 bytes), bottom-up and top-down, every depth the reader
+// takes, a cut last row among them.
+struct BandPath {
+    bool bands;
+    explicit BandPath(bool b) : bands(b)
+    {
+        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.bmpTileRowBands = bands; });
+    }
+    ~BandPath() { FF::formatPathOptions.set({}); }
+};
+
+struct Read {
+    bool ok = false;
+    QByteArray full, small;
+    QString error;
+};
+
+Read readBoth(const QByteArray& bytes, bool reduced)
+{
+    Read r;
+    QByteArray copy = bytes;
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    FF::BmpFileStruct bmp(&device);
+    try {
+        bmp.GetFileHeader();
+        bmp.GetInfoHeader();
+        DS::PixelPlane plane, small;
+        if (reduced) bmp.ReadImage(plane, small, 16, nullptr);
+        else bmp.ReadScaledImage(plane, 1, nullptr);
+        r.full = rgbaOf(plane);
+        if (reduced) r.small = rgbaOf(small);
+        r.ok = true;
+    } catch (const std::exception& e) {
+        r.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        r.error = QStringLiteral("thrown");
+    }
+    return r;
+}
+
+TEST(Bmp, TileRowBandsLoadAndSaveAsRowByRow)
+{
+    auto table = [](int n, bool grey) {
+        QByteArray t;
+        for (int i = 0; i < n; ++i)
+            t += grey ? QByteArray(3, char(i * 255 / std::max(1, n - 1))) + QByteArray(1, '\0')
+                      : QByteArray(1, char(i * 37)) + QByteArray(1, char(i * 11 + 5)) + QByteArray(1, char(255 - i)) +
+                            QByteArray(1, '\0');
+        return t;
+    };
+    struct Kind {
+        const char* name;
+        unsigned bits, compression;
+        QByteArray table;
+        bool zeroFourth;  // 32 bits: the fourth bytes all 0 (an opaque image)
+    };
+    const std::vector<Kind> kinds = {
+        {"1-bit", 1, 0, table(2, false), false},
+        {"4-bit", 4, 0, table(16, false), false},
+        {"8-bit colour table of 200", 8, 0, table(200, false), false},
+        {"8-bit grey", 8, 0, table(256, true), false},
+        {"16-bit 5-5-5", 16, 0, {}, false},
+        {"16-bit 5-6-5 masks", 16, 3, le32(0xF800) + le32(0x07E0) + le32(0x001F), false},
+        {"24-bit", 24, 0, {}, false},
+        {"32-bit alpha", 32, 0, {}, false},
+        {"32-bit fourth bytes 0", 32, 0, {}, true},
+        {"32-bit masks", 32, 3, le32(0xFF0000) + le32(0xFF00) + le32(0xFF), false},
+    };
+    unsigned seed = 7;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return char(seed >> 16);
+    };
+    int cases = 0;
+    for (const Kind& k : kinds)
+        for (int w : {1, 63, 64, 65, 1001})
+            for (int h : {1, 63, 64, 65, 130})
+                for (int direction : {1, -1}) {
+                    if (w == 1001 && h != 65 && h != 130) continue;
+                    SCOPED_TRACE(QStringLiteral("%1, %2 x %3").arg(k.name).arg(w).arg(h * direction).toStdString());
+                    Bmp f;
+                    f.width = w;
+                    f.height = h * direction;
+                    f.bits = k.bits;
+                    f.compression = k.compression;
+                    f.table = k.table;
+                    const int stored = int(((unsigned(w) * k.bits + 7) / 8 + 3) & ~3u);
+                    // The padding bytes hold noise too: a reader must pass over them.
+                    for (int i = 0; i < stored * h; ++i) f.pixels += next();
+                    if (k.zeroFourth)
+                        for (int i = 3; i < f.pixels.size(); i += 4) f.pixels[i] = '\0';
+                    const QByteArray bytes = f.bytes();
+                    for (bool reduced : {false, true})
+                        for (int cut : {0, 2}) {
+                            if (cut && (h < 2 || stored <= cut)) continue;
+                            const QByteArray file = bytes.left(bytes.size() - cut);
+                            Read before, after;
+                            {
+                                BandPath path(false);
+                                before = readBoth(file, reduced);
+                            }
+                            {
+                                BandPath path(true);
+                                after = readBoth(file, reduced);
+                            }
+                            // The bit-field codecs refuse a cut row; the plain rows load.
+                            ASSERT_EQ(after.ok, before.ok) << after.error.toStdString();
+                            ASSERT_EQ(after.error, before.error);
+                            ASSERT_TRUE(before.ok || (cut && k.bits == 16) || (cut && k.compression == 3));
+                            if (!before.ok) continue;
+                            ASSERT_EQ(after.full.size(), qsizetype(w) * h * 4);
+                            EXPECT_TRUE(after.full == before.full) << "reduced " << reduced << ", cut " << cut;
+                            EXPECT_TRUE(after.small == before.small) << "cut " << cut;
+                            ++cases;
+                        }
+                }
+    EXPECT_GT(cases, 800);
+
+    struct Out {
+        const char* name;
+        DS::ColorSpace space;
+        bool alpha;
+        unsigned bits;
+        bool compress;
+    };
+    const Out outs[] = {{"RGB 24", DS::ColorSpaceRGB, false, 24, false}, {"RGBA 32", DS::ColorSpaceRGB, true, 32, false},
+                        {"RGB 32 opaque", DS::ColorSpaceRGB, false, 32, false},
+                        {"RGBA onto white 24", DS::ColorSpaceRGB, true, 24, false},
+                        {"grey 8", DS::ColorSpaceGray, false, 8, false}, {"grey 8 RLE", DS::ColorSpaceGray, false, 8, true},
+                        {"grey with alpha 32", DS::ColorSpaceGray, true, 32, false}};
+    for (const Out& c : outs)
+        for (int w : {1, 63, 64, 65, 1001})
+            for (int h : {1, 63, 64, 65, 130})
+                for (bool flipped : {false, true}) {
+                    if (w == 1001 && h != 65) continue;
+                    SCOPED_TRACE(QStringLiteral("%1, %2 x %3, flipped %4").arg(c.name).arg(w).arg(h).arg(flipped).toStdString());
+                    const DS::PixelPlane plane = testPlane(c.space, c.alpha, w, h);
+                    auto adjust = [&](FF::FileSaveOptionsBMP& o) {
+                        o.bitsPerPixel = c.bits;
+                        o.compress = c.compress;
+                        o.flipped = flipped;
+                    };
+                    Saved before, after;
+                    {
+                        BandPath path(false);
+                        before = save(plane, adjust);
+                    }
+                    {
+                        BandPath path(true);
+                        after = save(plane, adjust);
+                    }
+                    ASSERT_TRUE(before.ok) << before.error.toStdString();
+                    ASSERT_TRUE(after.ok) << after.error.toStdString();
+                    ASSERT_GT(after.bytes.size(), 54);
+                    EXPECT_TRUE(after.bytes == before.bytes);
+                }
 }
 
 }  // namespace BmpTestLocal
