@@ -4,9 +4,14 @@
 // from inputs that reach deep into the readers.
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QPoint>
+#include <QRect>
 #include <QSettings>
+#include <QSize>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
@@ -26,6 +31,7 @@
 #include "document/colorpanels/ColorPayloads.h"
 #include "document/colorpanels/SwatchesFile.h"
 #include "document/adjustments/Presets.h"
+#include "settings/SettingsXML.h"
 #include "DngWriter.h"
 #include "RawTiffWriter.h"
 
@@ -183,6 +189,43 @@ void settingsFiles()
     write("fuzz_settings", "colors.ini", f.readAll());
     f.close();
     QFile::remove(path);
+}
+
+// XML settings files: one as the format's writer makes it from values of every text form, one
+// with the array elements that only other writers make, and a serialised value.
+void settingsXmlFiles()
+{
+    QSettings::SettingsMap map;
+    map.insert(QStringLiteral("A/B/x"), 12);
+    map.insert(QStringLiteral("A/B/y"), -0.0392);
+    map.insert(QStringLiteral("A/z"), QStringLiteral("@text & <more>"));
+    map.insert(QStringLiteral("C"), true);
+    map.insert(QStringLiteral("Geometry/rect"), QRect(1, 2, 3, 4));
+    map.insert(QStringLiteral("Geometry/size"), QSize(5, 6));
+    map.insert(QStringLiteral("Geometry/point"), QPoint(-7, 8));
+    map.insert(QStringLiteral("Codes/enum"), QVariant::fromValue(Nemro::AdobeEnumerated{0x61626364u, 0x7778797Au}));
+    map.insert(QStringLiteral("Codes/unit"), QVariant::fromValue(Nemro::AdobeUntF{0x23416E67u, 45.5}));
+    map.insert(QStringLiteral("List/1/v"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    map.insert(QStringLiteral("List/size"), 1);
+    map.insert(QStringLiteral("name with blank/007"), QStringLiteral("007"));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!Nemro::SettingsXML::WriteXmlFile(buffer, map)) std::exit(1);
+    write("fuzz_settings_xml", "written.xml", buffer.data());
+    write("fuzz_settings_xml", "arrays.xml",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Nemro>\n    <group name=\"G\">\n"
+          "        <array name=\"P\" size=\"2\">\n            <aitem idx=\"1\" v=\"@Size(1 2)\"/>\n"
+          "            <aitem idx=\"2\" v=\"@@x\"/>\n        </array>\n        <item w=\"@Invalid()\"/>\n"
+          "    </group>\n</Nemro>\n");
+    QByteArray payload;
+    {
+        QDataStream stream(&payload, QIODevice::WriteOnly);
+        stream.setVersion(7);
+        QVariantMap value;
+        value.insert(QStringLiteral("k"), QVariantList{1, QStringLiteral("two"), QByteArray("3")});
+        stream << QVariant(value);
+    }
+    write("fuzz_settings_xml", "variant.bin", QByteArray(1, '\x01') + payload);
 }
 
 // Swatches files as the writer makes them, one in integer mode, one whose invalid colours are
@@ -872,6 +915,7 @@ int main(int argc, char** argv)
     rpcMessages();
     hostRequests();
     settingsFiles();
+    settingsXmlFiles();
     swatchesFiles();
     presetFiles();
     tiffStructures();

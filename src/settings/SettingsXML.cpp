@@ -20,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace Nemro {
@@ -395,6 +396,11 @@ QStringList tagTokens(const QString& text, int from)
     return tokens;
 }
 
+bool fitsInt(qint64 v)
+{
+    return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 int intToken(const QString& token)
 {
     bool ok = false;
@@ -598,8 +604,13 @@ QString SettingsXML::VariantToString(const QVariant& value)
     case QMetaType::QKeySequence:
         return textForm(value.value<QKeySequence>().toString());
     case QMetaType::QRect: {
+        // A rectangle read from outside may span more than an int's range: its width and height
+        // are taken in 64 bits, and one that the text form cannot carry travels serialised.
         const QRect r = value.toRect();
-        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        const qint64 width = qint64(r.right()) - r.left() + 1, height = qint64(r.bottom()) - r.top() + 1;
+        if (!fitsInt(width) || !fitsInt(height))
+            return serialisedForm(value);
+        return QStringLiteral("@Rect(%1 %2 %3 %4)").arg(r.x()).arg(r.y()).arg(width).arg(height);
     }
     case QMetaType::QSize: {
         const QSize s = value.toSize();
@@ -654,7 +665,12 @@ QVariant SettingsXML::StringToVariant(const QString& t)
         const QStringList tokens = tagTokens(t, 6);
         if (tokens.size() != 4)
             return t;
-        return QRect(intToken(tokens[0]), intToken(tokens[1]), intToken(tokens[2]), intToken(tokens[3]));
+        const qint64 x = intToken(tokens[0]), y = intToken(tokens[1]), width = intToken(tokens[2]),
+                     height = intToken(tokens[3]);
+        // A rectangle whose far edge lies beyond an int's range does not fit the tag.
+        if (!fitsInt(x + width - 1) || !fitsInt(y + height - 1))
+            return t;
+        return QRect(int(x), int(y), int(width), int(height));
     }
     case 7: {
         const QStringList tokens = tagTokens(t, 6);

@@ -34,6 +34,10 @@ FindBufferStore& findBuffer()
     return *g_findBuffer;
 }
 
+// The data this process last put on the system clipboard; null once the clipboard deleted it
+// (replaced, or dropped when another program took the clipboard).
+QPointer<QMimeData> g_ownClipboardData;
+
 QClipboard* systemClipboard()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
@@ -56,11 +60,16 @@ void TMacPasteboard::setMimeData(QMimeData* data, Mode mode)
         QClipboard* clipboard = systemClipboard();
         if (!clipboard)
             return;
-        // Setting the object already held changes nothing on the clipboard.
-        if (!data || data != clipboard->mimeData(QClipboard::Clipboard) || !clipboard->ownsClipboard()) {
+        const QMimeData* held = clipboard->mimeData(QClipboard::Clipboard);
+        const bool heldIsOwn = g_ownClipboardData && held == g_ownClipboardData.data();
+        // Setting the object already held changes nothing on the clipboard. No data only drops
+        // data of this process: what another program copied stays on the clipboard.
+        const bool change = data ? data != held || !clipboard->ownsClipboard() : heldIsOwn;
+        if (change) {
             m_settingData = true;
             clipboard->setMimeData(data, QClipboard::Clipboard);
             m_settingData = false;
+            g_ownClipboardData = data;
         }
         emit dataChanged();
         emit changed(Clipboard);

@@ -129,6 +129,10 @@ TEST(SettingsXMLValues, ValueTextTableReadsAsDocumented)
         {"@Rect(1 2 3 4)", QVariant(QRect(1, 2, 3, 4))},
         {"@Rect(1 2 3)", QVariant(QStringLiteral("@Rect(1 2 3)"))},
         {"@Rect(1  2 3 4)", QVariant(QStringLiteral("@Rect(1  2 3 4)"))},
+        // A far edge beyond an int's range does not fit the tag; the widest that does, does.
+        {"@Rect(2147483647 0 2 1)", QVariant(QStringLiteral("@Rect(2147483647 0 2 1)"))},
+        {"@Rect(0 -2147483648 1 -1)", QVariant(QStringLiteral("@Rect(0 -2147483648 1 -1)"))},
+        {"@Rect(2147483646 0 2 1)", QVariant(QRect(QPoint(2147483646, 0), QPoint(2147483647, 0)))},
         {"@Size(5 6)", QVariant(QSize(5, 6))},
         {"@Point(-3 9)", QVariant(QPoint(-3, 9))},
         {"@Reck(1 2 3 4)", QVariant(QStringLiteral("@Reck(1 2 3 4)"))},
@@ -163,6 +167,13 @@ TEST(SettingsXMLValues, WrittenFormsReadBack)
     EXPECT_EQ(SettingsXML::VariantToString(true), QStringLiteral("true"));
     EXPECT_EQ(SettingsXML::VariantToString(qulonglong(18446744073709551615ULL)), QStringLiteral("18446744073709551615"));
     EXPECT_EQ(SettingsXML::VariantToString(QRect(1, 2, 3, 4)), QStringLiteral("@Rect(1 2 3 4)"));
+    // Rectangles wider or taller than an int (read from a serialised value) keep their corners.
+    for (const QRect& wide : {QRect(QPoint(-2147483647 - 1, 0), QPoint(2147483647, 0)),
+                              QRect(QPoint(0, 2147483647), QPoint(5, -2147483647 - 1))}) {
+        const QString text = SettingsXML::VariantToString(wide);
+        EXPECT_TRUE(text.startsWith(QLatin1String("@Variant("))) << text.toStdString();
+        EXPECT_EQ(SettingsXML::StringToVariant(text), QVariant(wide)) << text.toStdString();
+    }
     EXPECT_EQ(SettingsXML::VariantToString(QSize(3, 4)), QStringLiteral("@Size(3 4)"));
     EXPECT_EQ(SettingsXML::VariantToString(QPoint(-1, 2)), QStringLiteral("@Point(-1 2)"));
 

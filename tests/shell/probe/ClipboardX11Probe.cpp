@@ -93,8 +93,27 @@ int main()
     QMimeData* live = board->mimeData(TMacPasteboard::Clipboard);
     check(live && live->text() == QString::fromUtf8("from xclip \xC3\xA4"),
           QStringLiteral("the clipboard now reads xclip's text: '%1'").arg(live ? live->text() : QString()));
+
+    // Setting no data drops only data of this process: what xclip holds stays on the clipboard,
+    // and the call is still announced.
+    const int before = changes;
+    board->setMimeData(nullptr, TMacPasteboard::Clipboard);
+    check(changes == before + 1, QStringLiteral("setting no data is announced"));
+    const QByteArray kept = xclipOutput({QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+    check(QString::fromUtf8(kept) == QString::fromUtf8("from xclip \xC3\xA4"),
+          QStringLiteral("no data leaves the other program's clipboard alone: '%1'").arg(QString::fromUtf8(kept)));
+    check(owner.state() == QProcess::Running, QStringLiteral("xclip still owns the clipboard"));
+
     owner.kill();
     owner.waitForFinished();
+
+    // No data after the program's own copy drops that copy.
+    QPointer<QMimeData> again = new QMimeData;
+    again->setText(QStringLiteral("own again"));
+    board->setMimeData(again, TMacPasteboard::Clipboard);
+    check(board->mimeData(TMacPasteboard::Clipboard) == again.data(), QStringLiteral("own data held again"));
+    board->setMimeData(nullptr, TMacPasteboard::Clipboard);
+    check(!again, QStringLiteral("no data deletes the program's own copy"));
 
     if (g_failures == 0)
         std::fprintf(stderr, "probe: passed\n");
