@@ -372,7 +372,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     } else {
         setLang(QStringLiteral("en"));
     }
-    double scale = setting("UIScale", 0.0).toDouble();
+    double scale = Nemro::Style::StyleManager::StoredScale();
     if (scale == 0.0)
         scale = Nemro::Style::StyleManager::NativeScale();
     if (scale != 1.0 && scale > 0.0)

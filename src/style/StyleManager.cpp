@@ -94,8 +94,16 @@ QStyle* StyleManager::createStyle(const QString& name)
 
 void StyleManager::applyStyle(QStyle* style)
 {
-    const double scale = readAppSetting(QStringLiteral("UIScale"), NativeScale()).toDouble();
-    applyStyle(style, scale);
+    applyStyle(style, StoredScale());
+}
+
+double StyleManager::StoredScale()
+{
+    bool ok = false;
+    const double scale = readAppSetting(QStringLiteral("UIScale"), 0.0).toDouble(&ok);
+    if (!ok || !std::isfinite(scale) || scale < 0.5 || scale > 4.0)
+        return 0.0;
+    return scale;
 }
 
 void StyleManager::applyStyle(QStyle* style, double scale)

@@ -36,6 +36,10 @@ public:
 
     static double StyleScale();
     static double NativeScale();
+    // The scale stored under "UIScale" (0: automatic). The settings file is the user's to edit:
+    // a value that is not a number or lies outside 0.5 to 4 reads as automatic, so that a damaged
+    // entry cannot draw the window at a size nobody can use.
+    static double StoredScale();
     static void applyScale(double scale);
     static void RescaleWidget(QWidget* widget, double scale, bool recursive);
     static void RescaleWidget(QWidget* widget, bool recursive);

@@ -1,5 +1,6 @@
 // Interface scaling of widgets, layouts, fonts and images; the style manager's apply and
 // combo boxes; the busy-bar animation; style icons and widget helpers.
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -196,6 +197,24 @@ TEST_F(Scaling, ApplyStyleUsesTheStoredOrNativeScale)
     StyleManager::applyStyle(new DarkStyle);
     EXPECT_EQ(StyleManager::StyleScale(), 1.25);
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor(54, 58, 64));
+}
+
+// A stored scale that is no number or lies far outside what the options offer (a hand-edited or
+// damaged settings file) reads as automatic: the native scale, not a window nobody can use.
+TEST_F(Scaling, ADamagedStoredScaleReadsAsAutomatic)
+{
+    StyleManager::resetNativeScaleForTesting(144);
+    for (const QVariant& stored : {QVariant(1e6), QVariant(-2.0), QVariant(0.01), QVariant(QStringLiteral("big")),
+                                   QVariant(std::numeric_limits<double>::quiet_NaN()),
+                                   QVariant(std::numeric_limits<double>::infinity())}) {
+        testApp()->settings().setValue(QStringLiteral("UIScale"), stored);
+        EXPECT_EQ(StyleManager::StoredScale(), 0.0) << stored.toString().toStdString();
+        StyleManager::applyStyle(new NemroStyle);
+        EXPECT_EQ(StyleManager::StyleScale(), 1.5) << stored.toString().toStdString();
+    }
+    testApp()->settings().setValue(QStringLiteral("UIScale"), 3.0);
+    EXPECT_EQ(StyleManager::StoredScale(), 3.0);
+    testApp()->settings().setValue(QStringLiteral("UIScale"), 0.0);
 }
 
 TEST_F(Scaling, LoadPixmapAtTheScale)
