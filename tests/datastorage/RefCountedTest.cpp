@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <new>
 #include <thread>
 
 #include <QObject>
@@ -128,6 +130,79 @@ TEST(Allocation, OutOfMemoryReportsFullSizeAndThrows)
     setOutOfMemoryReporter(prev);
     EXPECT_TRUE(thrown);
     EXPECT_EQ(g_reported, "hostAwareAllocate( " + std::to_string(huge) + " ) : Out of Memory\n");
+}
+
+struct alignas(64) Line {
+    unsigned char bytes[64];
+};
+Line* volatile g_lines = nullptr;
+
+// Every throwing form of the global allocation, the over-aligned ones included (a type declared
+// with an alignment above the default is allocated through those), reports the requested size
+// and throws; a form that may succeed honours its alignment and is released by its delete.
+TEST(Allocation, EveryFormReportsOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const char* tsan = std::getenv("TSAN_OPTIONS");
+    if (!(asan && std::strstr(asan, "allocator_may_return_null=1")) &&
+        !(tsan && std::strstr(tsan, "allocator_may_return_null=1")))
+        GTEST_SKIP() << "needs allocator_may_return_null=1 in a sanitizer build";
+#endif
+    struct Form {
+        const char* name;
+        void* (*allocate)(std::size_t);
+        void (*release)(void*);
+        std::size_t alignment;
+    };
+    const Form forms[] = {
+        {"new", [](std::size_t n) { return ::operator new(n); }, [](void* p) { ::operator delete(p); }, 1},
+        {"new[]", [](std::size_t n) { return ::operator new[](n); }, [](void* p) { ::operator delete[](p); }, 1},
+        {"new aligned 64", [](std::size_t n) { return ::operator new(n, std::align_val_t(64)); },
+         [](void* p) { ::operator delete(p, std::align_val_t(64)); }, 64},
+        {"new[] aligned 4096", [](std::size_t n) { return ::operator new[](n, std::align_val_t(4096)); },
+         [](void* p) { ::operator delete[](p, std::align_val_t(4096)); }, 4096},
+        {"new aligned 2", [](std::size_t n) { return ::operator new(n, std::align_val_t(2)); },
+         [](void* p) { ::operator delete(p, std::align_val_t(2)); }, 2},
+    };
+    volatile std::size_t hugeSize = (std::size_t(1) << 46) + 3;  // 64 TiB and a few bytes
+    const std::size_t huge = hugeSize;
+    g_reported.reserve(128);
+    for (const Form& f : forms) {
+        for (std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(63), std::size_t(65)}) {
+            void* p = f.allocate(size);
+            ASSERT_NE(p, nullptr) << f.name;
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % f.alignment, 0u) << f.name << " size " << size;
+            std::memset(p, 0xA5, size);
+            f.release(p);
+        }
+        g_reported.clear();
+        auto prev = setOutOfMemoryReporter(&captureReport);
+        bool thrown = false;
+        try {
+            f.release(f.allocate(huge));
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        setOutOfMemoryReporter(prev);
+        EXPECT_TRUE(thrown) << f.name;
+        EXPECT_EQ(g_reported, "hostAwareAllocate( " + std::to_string(huge) + " ) : Out of Memory\n") << f.name;
+    }
+
+    // A new-expression of an over-aligned type: the same report.
+    g_reported.clear();
+    auto prev = setOutOfMemoryReporter(&captureReport);
+    bool thrown = false;
+    try {
+        volatile std::size_t count = huge / sizeof(Line);
+        g_lines = new Line[count];  // kept in a volatile, so that the allocation cannot be elided
+        delete[] g_lines;
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    setOutOfMemoryReporter(prev);
+    EXPECT_TRUE(thrown);
+    EXPECT_NE(g_reported.find(") : Out of Memory\n"), std::string::npos) << g_reported;
 }
 
 }  // namespace

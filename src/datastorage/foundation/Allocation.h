@@ -1,5 +1,5 @@
-// The program's global allocation functions (operator new/delete) report running out of
-// memory once, then throw std::bad_alloc; they never return null.
+// The program's global allocation functions (operator new/delete, the over-aligned forms
+// included) report running out of memory once, then throw std::bad_alloc; they never return null.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,6 @@
 #include "datastorage/foundation/Allocation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,30 @@ void* hostAwareAllocate(std::size_t size)
     return p;
 }
 
+// The over-aligned forms (types declared with an alignment above the default, such as
+// cache-line-aligned counters) take the same road: the same report, then std::bad_alloc.
+std::size_t allocationAlignment(std::align_val_t alignment)
+{
+    return std::max(std::size_t(alignment), sizeof(void*));
+}
+
+void* hostAwareAllocateAligned(std::size_t size, std::align_val_t alignment)
+{
+    void* p = nullptr;
+    if (::posix_memalign(&p, allocationAlignment(alignment), size ? size : 1) != 0 || !p) {
+        Nemro::reportOutOfMemory(size);
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+void* tryAllocateAligned(std::size_t size, std::align_val_t alignment) noexcept
+{
+    void* p = nullptr;
+    if (::posix_memalign(&p, allocationAlignment(alignment), size ? size : 1) != 0) return nullptr;
+    return p;
+}
+
 }  // namespace
 
 void* operator new(std::size_t size) { return hostAwareAllocate(size); }
@@ -61,3 +86,19 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return hostAwareAllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return hostAwareAllocateAligned(size, alignment); }
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return tryAllocateAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
+{
+    return tryAllocateAligned(size, alignment);
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
