@@ -11,6 +11,7 @@
 #   NEMRO_UNITY=ON          unity build of both trees (cmake/NemroUnity.cmake; .ci/run sets it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+ROOT_DIR="$PWD"
 bash scripts/deps.sh
 JOBS="${JOBS:-$(nproc)}"
 SANITIZERS="${SANITIZERS:-asan tsan}"
@@ -70,6 +71,8 @@ for sanitizer in $SANITIZERS; do
     (
       cd "$SAN_BUILD_DIR"
       export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:${ASAN_OPTIONS:-}"
+      # The suppressions reach the programs the tests start too (the file tool, the editor).
+      export LSAN_OPTIONS="suppressions=$ROOT_DIR/scripts/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
       export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
       # Mesa's software renderer draws on the calling thread: LeakSanitizer's tracer crashes at
       # exit now and then beside its worker threads (the GL tests failed about one run in three).
