@@ -21,9 +21,31 @@ namespace Nemro::Document {
 
 namespace {
 
-// The texts of the relief, satin, inner shadow, inner glow and stroke forms, each in the context
-// its form translates it in (the form builder looks them up by the form's name).
+// The texts of every effect form, each in the context its form translates it in (the form
+// builder looks them up by the form's name).
 [[maybe_unused]] const char* const kFormTexts[] = {
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Color Overlay"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Default"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Drop Shadow"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Size"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Default"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Outer Glow"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Range"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Spread"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Size"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Default"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "HINT_ComponentCurrentColor"),
     QT_TRANSLATE_NOOP("EmbossUIClass", "Emboss"),
     QT_TRANSLATE_NOOP("EmbossUIClass", "Blend Mode"),
     QT_TRANSLATE_NOOP("EmbossUIClass", "Shadow Opacity"),

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -538,6 +539,66 @@ TEST(EffectPanels, RowsClampFieldsBeyondTheirRange)
         auto* now = static_cast<LayerEffect*>(doc.effect()->Clone());
         const shared_ptr<LayerEffect> keep(now);
         EXPECT_EQ(field(now), c.shown);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// The drop shadow, outer glow and colour overlay forms look their texts up in their own contexts
+// too: in English every text is its key but the colour hint, the overlay's hint naming the
+// current colour; in Russian none of them stays English.
+TEST(EffectPanels, ShadowGlowAndOverlayFormsTranslated)
+{
+    initTranslations();
+    InstallEffectPanels();
+    const QString hint = QStringLiteral(
+        "<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Click on the color square to open the Select Color dialog box.");
+    const QString overlayHint = QStringLiteral(
+        "<FONT COLOR=\"#18115A\"><b>Current Color</b></FONT><br><br>Select a color from the dialog with a left-click on "
+        "the square, or from the color palette, or use the Eyedropper tool to choose a color from the image.");
+    const struct {
+        const char* language;
+        int kind;
+        const char* title;
+        QStringList rows;  // the opacity row, then the numeric rows
+        const char* blendMode;
+        const char* defaults;
+        QString hint;
+    } cases[] = {
+        {"en", 2, "Drop Shadow", {"Opacity", "Distance", "Angle", "Spread", "Size"}, "Blend Mode", "Default", hint},
+        {"en", 5, "Outer Glow", {"Opacity", "Range", "Spread", "Size"}, "Blend Mode", "Default", hint},
+        {"en", 1, "Color Overlay", {"Opacity"}, "Blend Mode", "Default", overlayHint},
+        {"ru", 2, "Тень", {"Непрозрачность", "Расстояние", "Угол", "Размах", "Размер"}, "Режим наложения",
+         "По умолчанию", QStringLiteral("<FONT COLOR=\"#18115A\"><b>Цвет</b></FONT><br><br>Щёлкните по цветному "
+                                        "квадрату, чтобы открыть диалог выбора цвета.")},
+        {"ru", 5, "Внешнее свечение", {"Непрозрачность", "Диапазон", "Размах", "Размер"}, "Режим наложения",
+         "По умолчанию", QString()},
+        {"ru", 1, "Наложение цвета", {"Непрозрачность"}, "Режим наложения", "По умолчанию",
+         QStringLiteral("<FONT COLOR=\"#18115A\"><b>Текущий цвет</b></FONT><br><br>Щёлкните левой кнопкой по "
+                        "квадрату, чтобы выбрать цвет в диалоге, выберите цвет на цветовой палитре или возьмите "
+                        "цвет из изображения инструментом «Пипетка».")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << " " << c.kind);
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(":/translate/Translations/nemrolib_%1.qm").arg(QLatin1String(c.language))));
+        QCoreApplication::installTranslator(&catalogue);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->form().group->title(), QString::fromUtf8(c.title));
+        QStringList rows{p->form().slOpacity->ui()->label->text()};
+        for (size_t i = 0; i < p->form().rows.size(); ++i) rows << label(*p, i);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(p->form().group->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly)->text(), QString::fromUtf8(c.blendMode));
+        EXPECT_EQ(p->form().btnDefault->text(), QString::fromUtf8(c.defaults));
+        if (c.hint.isEmpty()) EXPECT_EQ(p->form().color->statusTip(), cases[3].hint);
+        else EXPECT_EQ(p->form().color->statusTip(), c.hint);
+        p->accept(false);
+        QCoreApplication::removeTranslator(&catalogue);
     }
 }
 
