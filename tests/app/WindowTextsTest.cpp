@@ -402,8 +402,8 @@ TEST(WindowTexts, EffectAndAdjustmentPanelsShowTheChosenLanguage)
         for (const auto& [place, text] : translated) {
             const auto en = english.find(place);
             const auto as = source.find(place);
-            const bool english_ = (en != english.end() && en->second == text) || (as != source.end() && as->second == text);
-            if (key(text) || (english_ && !sameInLanguage(text, language)))
+            const bool untranslated = (en != english.end() && en->second == text) || (as != source.end() && as->second == text);
+            if (key(text) || (untranslated && !sameInLanguage(text, language)))
                 ADD_FAILURE() << language << ": " << place.toStdString() << " stays \"" << text.left(120).toStdString()
                               << "\"";
         }
