@@ -21,6 +21,87 @@ namespace Nemro::Document {
 
 namespace {
 
+// The texts of every effect form, each in the context its form translates it in (the form
+// builder looks them up by the form's name).
+[[maybe_unused]] const char* const kFormTexts[] = {
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Color Overlay"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Default"),
+    QT_TRANSLATE_NOOP("ColorOverlayUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Drop Shadow"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Size"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "Default"),
+    QT_TRANSLATE_NOOP("DropShadowUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Outer Glow"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Range"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Spread"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Size"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "Default"),
+    QT_TRANSLATE_NOOP("OuterGlowUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Emboss"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Shadow Opacity"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Highlight Opacity"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Smooth"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Size"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Altitude"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Depth"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Border"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Position"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "Default"),
+    QT_TRANSLATE_NOOP("EmbossUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("EmbossEffect", "Bevel"),
+    QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss"),
+    QT_TRANSLATE_NOOP("EmbossEffect", "Scarf"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Satin"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Distance"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Size"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Invert"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "Default"),
+    QT_TRANSLATE_NOOP("SatinUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Inner Shadow"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "Default"),
+    QT_TRANSLATE_NOOP("InnerShadowUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Inner Glow"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Range"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Choke"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Size"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "Default"),
+    QT_TRANSLATE_NOOP("InnerGlowUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Color Stroke"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Blend Mode"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Opacity"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Size"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Smooth"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Border"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Position"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Default"),
+    QT_TRANSLATE_NOOP("ColorStrokeUIClass", "HINT_ComponentCurrentColor"),
+    QT_TRANSLATE_NOOP("StrokeEffect", "Inner"),
+    QT_TRANSLATE_NOOP("StrokeEffect", "Center"),
+    QT_TRANSLATE_NOOP("StrokeEffect", "Outer"),
+};
+
 QWidget* makePanel(const LayerEffect::DataPointers& d, int kind)
 {
     switch (kind) {
@@ -215,6 +296,7 @@ void LayerEffectPanel::start(WorkSpace* workspace)
     m_ws = workspace;
     if (!m_ws) return;
     m_ws->BeginTransaction(QStringLiteral(QT_TRANSLATE_NOOP("UndoRedo", "Layer Effect Options")), QString(), BM_Panel);
+    Opened(Shown());
     ParamsToUI(Shown());
 }
 
@@ -279,6 +361,10 @@ void LayerEffectPanel::ParamsToUI(const LayerEffect* e)
         const QSignalBlocker b(m_form.rows[i]);
         m_form.rows[i]->setValue(Field(e, int(i)));
     }
+    // A field beyond its row's range (from a document) takes the row's nearest bound, and the
+    // row reports it like any change.
+    for (size_t i = 0; i < m_form.rows.size(); ++i)
+        if (m_form.rows[i]->value() != Field(e, int(i))) RowChanged(int(i), m_form.rows[i]->value());
 }
 
 void LayerEffectPanel::BlendModeChanged(int index)
@@ -376,7 +462,7 @@ void LayerEffectPanel::DefaultPressed()
     const LayerEffect* e = Shown();
     if (!e) return;
     const shared_ptr<LayerEffect> fresh(MakeDefault());
-    if (e->IsEqualParameters(fresh.get())) return;
+    if (HoldsDefaults(e, fresh.get())) return;
     if (LayerEffect* w = Writable(false)) {
         AssignParams(w, fresh.get());
         ParamsToUI(w);
@@ -598,11 +684,8 @@ void InnerGlowUI::AssignParams(LayerEffect* e, const LayerEffect* from) const
 
 namespace {
 
-const char* EmbossTitle(const LayerEffect::DataPointers& d)
+const char* EmbossTitle(const LayerEffect* e)
 {
-    const LayerEffect* e = d.layer && d.index >= 0 && d.index < int(d.layer->Effects().size())
-                               ? d.layer->Effects()[size_t(d.index)].get()
-                               : nullptr;
     if (!e) return nullptr;
     switch (e->Type()) {
     case 0: return "BaseEmboss";
@@ -647,8 +730,11 @@ EmbossUI::EmbossUI(const LayerEffect::DataPointers& data, const BaseEmboss::Effe
     setWindowTitle(QStringLiteral("EmbossUI"));
     form().group->setMinimumWidth(220);
     resize(249, 259);
+}
+void EmbossUI::Opened(const LayerEffect* e)
+{
     // The title follows the kind of the effect being edited.
-    if (const char* title = EmbossTitle(data)) form().group->setTitle(QCoreApplication::translate("EmbossEffect", title));
+    if (const char* title = EmbossTitle(e)) form().group->setTitle(QCoreApplication::translate("EmbossEffect", title));
 }
 int EmbossUI::Field(const LayerEffect* e, int i) const
 {
@@ -759,13 +845,6 @@ SatinUI::SatinUI(LayerEffect::DataPointers data, QWidget* parent)
     setWindowTitle(QStringLiteral("SatinUI"));
     setMinimumWidth(220);
     resize(250, 175);
-}
-void SatinUI::ParamsToUI(const LayerEffect* e)
-{
-    LayerEffectPanel::ParamsToUI(e);
-    // An angle beyond the row's half turn (from a document) takes the row's nearest bound, and
-    // the row reports it like any change.
-    if (e && form().rows.size() > 1 && form().rows[1]->value() != Field(e, 1)) OnAngleChanged(form().rows[1]->value());
 }
 int SatinUI::Field(const LayerEffect* e, int i) const
 {

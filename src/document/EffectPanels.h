@@ -2,8 +2,9 @@
 // layer inside one workspace transaction ("Layer Effect Options"): a change is written at once
 // into a detached copy of the layer, so the image follows; accept(true) commits the whole edit
 // as one history step when the settings differ from those at opening, anything else rolls back.
-// Showing values never writes: the controls' signals are blocked meanwhile, and a change is
-// compared at the control's own resolution (an opacity of 0.333 shown as 33 stays 0.333).
+// Showing values writes nothing the controls can show: their signals are blocked meanwhile, and
+// a change is compared at the control's own resolution (an opacity of 0.333 shown as 33 stays
+// 0.333); only a row that had to clamp its field reports the bound it shows.
 #pragma once
 
 #include <QWidget>
@@ -106,9 +107,18 @@ protected:
     void RowChanged(int i, int value);
     void PositionChanged(int index);
     void CheckChanged(int state);
-    // Shows the effect's settings again (signals blocked).
+    // Shows the effect's settings again (signals blocked). A row that cannot show its field
+    // (a value beyond the row's range, from a document) takes the row's nearest bound and
+    // reports it like a change of the user.
     virtual void ParamsToUI(const LayerEffect* e);
     void DefaultPressed();
+    // Called by start with the effect being edited, before its values are shown.
+    virtual void Opened(const LayerEffect*) {}
+    // Whether the effect already holds the defaults, so that Default leaves it alone.
+    virtual bool HoldsDefaults(const LayerEffect* e, const LayerEffect* defaults) const
+    {
+        return e->IsEqualParameters(defaults);
+    }
 
 private:
     const LayerEffect* Shown() const;
@@ -212,6 +222,9 @@ protected:
     void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
     LayerEffect* MakeDefault() const override { return new InnerShadow; }
     void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+    // A default record carries a combiner of its own, which no effect shares: Default always
+    // writes (and accept finds whether anything changed).
+    bool HoldsDefaults(const LayerEffect*, const LayerEffect*) const override { return false; }
 };
 
 class InnerGlowUI : public LayerEffectPanel {
@@ -235,6 +248,9 @@ protected:
     void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
     LayerEffect* MakeDefault() const override { return new InnerGlow; }
     void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+    // A default record carries a combiner of its own, which no effect shares: Default always
+    // writes (and accept finds whether anything changed).
+    bool HoldsDefaults(const LayerEffect*, const LayerEffect*) const override { return false; }
 };
 
 // The one panel of the emboss family: titled after the kind it edits, with the highlight and
@@ -269,6 +285,8 @@ protected:
     void SetColor2(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
     LayerEffect* MakeDefault() const override;
     void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+    // Titles the group after the kind of the effect.
+    void Opened(const LayerEffect* e) override;
 
 private:
     BaseEmboss::EffectParams m_defaults;
@@ -296,7 +314,6 @@ protected:
     void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
     LayerEffect* MakeDefault() const override { return new Satin; }
     void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
-    void ParamsToUI(const LayerEffect* e) override;
 };
 
 class ColorStrokeUI : public LayerEffectPanel {
@@ -321,6 +338,9 @@ protected:
     void SetColor(LayerEffect* e, const DataStorage::ColorExchange& c) const override;
     LayerEffect* MakeDefault() const override { return new ColorStroke; }
     void AssignParams(LayerEffect* e, const LayerEffect* from) const override;
+    // A default record carries a combiner of its own, which no effect shares: Default always
+    // writes (and accept finds whether anything changed).
+    bool HoldsDefaults(const LayerEffect*, const LayerEffect*) const override { return false; }
 };
 
 // Makes the effects above hand out these panels from MakePropertyUI.

@@ -11,7 +11,9 @@ sources in which those are spelled out:
     become that call (a lambda within its block, a function after its definition);
   * a context named by a string constant of the same file is replaced by the string;
   * a generated file lists the class information texts under the contexts the program
-    translates them in.
+    translates them in, and the texts that reach the translators otherwise: the entries of
+    tables looked up by index, the texts relayed by helpers that pass them on, texts kept in
+    a widget's dynamic property, and history names held in string constants.
 The texts of the files under src/app go to the program's catalogues (quorvane_<lang>), all
 others to the library's (nemrolib_<lang>).
 
@@ -188,6 +190,48 @@ def table_lines(text):
     return lines
 
 
+# Texts kept in a dynamic property and translated where the property is read: (file, property,
+# context). The layers panel's menus keep each entry's untranslated text in "translateTag".
+PROPERTY_TEXTS = [
+    ("document/panels/LayersComponent.cpp", "translateTag", '"LayersComponent"'),
+]
+WRAPPED = r'(?:QStringLiteral|QLatin1String|QString::fromLatin1|QString::fromUtf8|QString)\(\s*(' + STRING + r')\s*\)'
+
+
+def property_lines(relative, text):
+    lines = []
+    for path, name, context in PROPERTY_TEXTS:
+        if path != relative:
+            continue
+        pattern = r'setProperty\(\s*"' + re.escape(name) + r'"\s*,\s*(?:' + WRAPPED + '|(' + STRING + r'))\s*\)'
+        for m in re.finditer(pattern, text):
+            lines.append('QCoreApplication::translate(%s, %s);' % (context, m.group(1) or m.group(2)))
+    return lines
+
+
+# The name of a history step or group is shown translated in the history's context "UndoRedo".
+# Names marked with QT_TRANSLATE_NOOP are found by lupdate; a name given as a plain text or as
+# a string constant of the file (through one of the QString wrappers) is collected here.
+HISTORY_NAME = re.compile(r'\b(?:BeginTransaction|CreateIsolationGroup)\(\s*(?:(' + STRING + r')|(?:QStringLiteral|'
+                          r'QLatin1String|QString::fromLatin1|QString::fromUtf8)\(\s*(' + STRING + '|' + IDENT +
+                          r')\s*\))\s*,')
+
+
+def history_lines(text):
+    constants = None
+    lines = []
+    for m in HISTORY_NAME.finditer(text):
+        name = m.group(1) or m.group(2)
+        if not name.startswith('"'):
+            if constants is None:
+                constants = {c.group(1): c.group(2) for c in CONSTANT.finditer(text)}
+            name = constants.get(name)
+            if name is None:
+                continue
+        lines.append('QCoreApplication::translate("UndoRedo", %s);' % name)
+    return lines
+
+
 # Helpers that pass several texts on: (file, name, context or the argument position of the
 # context, argument positions of the texts, position of the comment or a fixed comment).
 RELAYS = [
@@ -324,7 +368,8 @@ def prepare(src, dest):
             spelled = spell_out_helpers(text, shared)
             with open(target, "w", encoding="utf-8") as f:
                 f.write(spelled)
-            generated[part] += class_info_lines(text) + table_lines(spelled) + relay_lines(relative, text)
+            generated[part] += (class_info_lines(text) + table_lines(spelled) + relay_lines(relative, text) +
+                                property_lines(relative, text) + history_lines(text))
     for part, lines in generated.items():
         os.makedirs(os.path.join(dest, part), exist_ok=True)
         with open(os.path.join(dest, part, "zz_class_information.cpp"), "w", encoding="utf-8") as f:

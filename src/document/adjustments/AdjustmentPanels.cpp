@@ -46,6 +46,22 @@ using Nemro::Detail::PointT;
 
 namespace {
 
+// The name of a channel in a channel combo: the colour channels in the words of the channels
+// panel (context "Channels"); the grey and Lab channels keep their short names.
+QString channelItemText(Channel c)
+{
+    if (c >= Red && c <= Black) return QCoreApplication::translate("Channels", channelName(c));
+    return QString::fromLatin1(channelName(c));
+}
+
+// Names every channel item of a channel combo (the composite item, data 0, keeps its text).
+void nameChannelItems(QComboBox* combo)
+{
+    if (!combo) return;
+    for (int i = 0; i < combo->count(); ++i)
+        if (const int id = combo->itemData(i).toInt(); id > 0) combo->setItemText(i, channelItemText(Channel(id)));
+}
+
 // Blocks a widget's signals for a scope and restores its previous blocking.
 class Blocked {
 public:
@@ -1155,7 +1171,7 @@ void Adj_LevelsUI::SetupUI(bool wrap)
         } else if (!colours.isEmpty()) {
             m_currentChannel = *colours.begin();
         }
-        for (Channel c : colours) cbChannel->addItem(QString::fromLatin1(channelName(c)), int(c));
+        for (Channel c : colours) cbChannel->addItem(channelItemText(c), int(c));
     }
     connect(cbChannel, SIGNAL(currentIndexChanged(int)), this, SLOT(OnChannelsChanged(int)));
     for (QAbstractSpinBox* b : std::initializer_list<QAbstractSpinBox*>{srcDark, srcLight, dstDark, dstLight, srcGamma})
@@ -1192,6 +1208,7 @@ void Adj_LevelsUI::Retranslate()
     if (label_4) label_4->setText(tr("Output levels"));
     if (btnAuto) btnAuto->setText(tr("Auto"));
     if (btnAutoOptions) btnAutoOptions->setText(tr("Options..."));
+    nameChannelItems(cbChannel);
 }
 
 void Adj_LevelsUI::LoadFrom(const Adjustment& a)
@@ -1731,7 +1748,7 @@ void Adj_CurvesUI::SetupUI(bool wrap)
             m_currentChannel = *colours.begin();
         }
         for (Channel c : colours) {
-            cbChannel->addItem(QString::fromLatin1(channelName(c)), int(c));
+            cbChannel->addItem(channelItemText(c), int(c));
             curveBox->AddCurve(ChannelColor(c, 1.0), false);
         }
     }
@@ -1767,6 +1784,7 @@ void Adj_CurvesUI::Retranslate()
         btnAuto->setText(tr("Auto"));
         btnAutoOptions->setText(tr("Options..."));
     }
+    nameChannelItems(cbChannel);
 }
 
 void Adj_CurvesUI::LoadFrom(const Adjustment& a)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -377,6 +378,227 @@ TEST(EffectPanels, FramesOfEveryKind)
         EXPECT_EQ(p->layout()->indexOf(p->form().group), 0);
         if (c.kind == 3) EXPECT_NE(qobject_cast<QGridLayout*>(p->layout()), nullptr);
         p->accept(false);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+namespace {
+
+// A panel made for the doc's first effect, not yet started.
+std::unique_ptr<LayerEffectPanel> made(Doc& doc)
+{
+    LayerEffect::DataPointers dp{doc.layer(), 0};
+    std::unique_ptr<QWidget> w(doc.effect()->MakePropertyUI(&dp));
+    auto* p = qobject_cast<LayerEffectPanel*>(w.get());
+    if (!p) return nullptr;
+    w.release();
+    return std::unique_ptr<LayerEffectPanel>(p);
+}
+
+QString label(const LayerEffectPanel& p, size_t row) { return p.form().rows[row]->ui()->label->text(); }
+
+QStringList items(const QComboBox* c)
+{
+    QStringList out;
+    for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
+    return out;
+}
+
+}  // namespace
+
+// Each form's texts are looked up in its own context: the English translation renames some rows,
+// shows the colour key as its hint and names the relief kinds.
+TEST(EffectPanels, ReliefInnerAndStrokeFormsInEnglish)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    const QString hint = QStringLiteral(
+        "<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Click on the color square to open the Select Color dialog box.");
+    InstallEffectPanels();
+    const struct {
+        int kind;
+        const char* title;
+    } reliefs[] = {{0, "Emboss"}, {8, "Bevel"}, {9, "Deboss"}};
+    for (const auto& c : reliefs) {
+        SCOPED_TRACE(c.kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = made(doc);
+        ASSERT_TRUE(p);
+        // The form's title until the panel opens on its effect.
+        EXPECT_EQ(p->form().group->title(), QStringLiteral("Emboss"));
+        p->start(&doc.ws);
+        EXPECT_EQ(p->form().group->title(), QString::fromLatin1(c.title));
+        EXPECT_EQ(label(*p, 0), QStringLiteral("Shadow Opacity"));
+        EXPECT_EQ(label(*p, 1), QStringLiteral("Highlight Opacity"));
+        EXPECT_EQ(label(*p, 2), QStringLiteral("Smoothing"));
+        EXPECT_EQ(label(*p, 4), QStringLiteral("Rotation"));
+        EXPECT_EQ(label(*p, 7), QStringLiteral("Shift"));
+        EXPECT_EQ(p->form().color->statusTip(), hint);
+        EXPECT_EQ(p->form().color2->statusTip(), hint);
+        EXPECT_EQ(items(p->form().cbPosition), QStringList({"Bevel", "Emboss", "Deboss"}));
+        EXPECT_EQ(p->form().btnDefault->text(), QStringLiteral("Default"));
+        p->accept(false);
+    }
+    const struct {
+        int kind;
+        const char* title;
+        const char* firstRow;
+    } others[] = {{3, "Inner Shadow", "Distance"}, {6, "Inner Glow", "Range"}, {7, "Color Stroke", "Size"}, {4, "Satin", "Distance"}};
+    for (const auto& c : others) {
+        SCOPED_TRACE(c.kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->form().group->title(), QString::fromLatin1(c.title));
+        EXPECT_EQ(label(*p, 0), QString::fromLatin1(c.firstRow));
+        EXPECT_EQ(p->form().color->statusTip(), hint);
+        if (c.kind == 7) EXPECT_EQ(items(p->form().cbPosition), QStringList({"Inner", "Center", "Outer"}));
+        p->accept(false);
+    }
+    QCoreApplication::removeTranslator(&english);
+
+    QTranslator german;
+    ASSERT_TRUE(german.load(":/translate/Translations/nemrolib_de.qm"));
+    QCoreApplication::installTranslator(&german);
+    {
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 3, -1));
+        auto p = open(doc);
+        EXPECT_EQ(label(*p, 0), QStringLiteral("Abstand"));
+        EXPECT_EQ(p->form().slOpacity->ui()->label->text(), QStringLiteral("Deckkraft"));
+        EXPECT_EQ(p->form().btnDefault->text(), QStringLiteral("Standard"));
+        EXPECT_TRUE(p->form().color->statusTip().contains(QStringLiteral("<b>Farbe</b>")));
+        p->accept(false);
+    }
+    QCoreApplication::removeTranslator(&german);
+}
+
+// The inner shadow, inner glow and stroke panels write the default record whenever Default is
+// pressed (the layer is detached even on defaults, and accept finds nothing changed); the other
+// panels leave an effect that holds the defaults alone.
+TEST(EffectPanels, DefaultOnDefaultsDetachesOnlyTheInnerFamily)
+{
+    InstallEffectPanels();
+    for (int kind : {3, 6, 7, 2, 5, 4, 0}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        const size_t base = doc.steps();
+        auto p = open(doc);
+        const Layer* before = doc.layer();
+        QTest::mouseClick(p->form().btnDefault, Qt::LeftButton);
+        const bool detaches = kind == 3 || kind == 6 || kind == 7;
+        EXPECT_EQ(doc.layer() != before, detaches);
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base);
+    }
+}
+
+// A field beyond its row's range (from a document) takes the row's nearest bound when shown,
+// and that change is committed like any other.
+TEST(EffectPanels, RowsClampFieldsBeyondTheirRange)
+{
+    InstallEffectPanels();
+    const struct {
+        int kind;
+        size_t row;
+        int stored, shown;
+    } cases[] = {{0, 3, 0, 1},    {0, 4, 400, 360}, {9, 6, 151, 150}, {3, 1, -10, 0},
+                 {6, 1, 101, 100}, {7, 2, 0, 1},     {7, 0, 201, 200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.row << " " << c.stored);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        const size_t base = doc.steps();
+        // Written through the panel's own field accessors: open once, set the field by hand.
+        // The field behind the row, for writing.
+        auto field = [&](LayerEffect* e) -> int32_t& {
+            if (auto* b = qobject_cast<BaseEmboss*>(e)) {
+                auto& q = b->rwParams();
+                return c.row == 3 ? q.size : c.row == 4 ? q.angle : q.depth;
+            }
+            if (auto* s = qobject_cast<InnerShadow*>(e)) return s->rwParams().angle;
+            if (auto* g = qobject_cast<InnerGlow*>(e)) return g->rwParams().choke;
+            auto* k = qobject_cast<ColorStroke*>(e);
+            return c.row == 2 ? k->rwParams().border : k->rwParams().size;
+        };
+        doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+        field(doc.ws.rwLayerEffect(1, 0)) = c.stored;
+        doc.ws.Commit();
+        auto p = open(doc);
+        EXPECT_EQ(p->form().rows[c.row]->value(), c.shown);
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base + 2);
+        auto* now = static_cast<LayerEffect*>(doc.effect()->Clone());
+        const shared_ptr<LayerEffect> keep(now);
+        EXPECT_EQ(field(now), c.shown);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// The drop shadow, outer glow and colour overlay forms look their texts up in their own contexts
+// too: in English every text is its key but the colour hint, the overlay's hint naming the
+// current colour; in Russian none of them stays English.
+TEST(EffectPanels, ShadowGlowAndOverlayFormsTranslated)
+{
+    initTranslations();
+    InstallEffectPanels();
+    const QString hint = QStringLiteral(
+        "<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Click on the color square to open the Select Color dialog box.");
+    const QString overlayHint = QStringLiteral(
+        "<FONT COLOR=\"#18115A\"><b>Current Color</b></FONT><br><br>Select a color from the dialog with a left-click on "
+        "the square, or from the color palette, or use the Eyedropper tool to choose a color from the image.");
+    const struct {
+        const char* language;
+        int kind;
+        const char* title;
+        QStringList rows;  // the opacity row, then the numeric rows
+        const char* blendMode;
+        const char* defaults;
+        QString hint;
+    } cases[] = {
+        {"en", 2, "Drop Shadow", {"Opacity", "Distance", "Angle", "Spread", "Size"}, "Blend Mode", "Default", hint},
+        {"en", 5, "Outer Glow", {"Opacity", "Range", "Spread", "Size"}, "Blend Mode", "Default", hint},
+        {"en", 1, "Color Overlay", {"Opacity"}, "Blend Mode", "Default", overlayHint},
+        {"ru", 2, "Тень", {"Непрозрачность", "Расстояние", "Угол", "Размах", "Размер"}, "Режим наложения",
+         "По умолчанию", QStringLiteral("<FONT COLOR=\"#18115A\"><b>Цвет</b></FONT><br><br>Щёлкните по цветному "
+                                        "квадрату, чтобы открыть диалог выбора цвета.")},
+        {"ru", 5, "Внешнее свечение", {"Непрозрачность", "Диапазон", "Размах", "Размер"}, "Режим наложения",
+         "По умолчанию", QString()},
+        {"ru", 1, "Наложение цвета", {"Непрозрачность"}, "Режим наложения", "По умолчанию",
+         QStringLiteral("<FONT COLOR=\"#18115A\"><b>Текущий цвет</b></FONT><br><br>Щёлкните левой кнопкой по "
+                        "квадрату, чтобы выбрать цвет в диалоге, выберите цвет на цветовой палитре или возьмите "
+                        "цвет из изображения инструментом «Пипетка».")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << " " << c.kind);
+        QTranslator catalogue;
+        ASSERT_TRUE(catalogue.load(QStringLiteral(":/translate/Translations/nemrolib_%1.qm").arg(QLatin1String(c.language))));
+        QCoreApplication::installTranslator(&catalogue);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->form().group->title(), QString::fromUtf8(c.title));
+        QStringList rows{p->form().slOpacity->ui()->label->text()};
+        for (size_t i = 0; i < p->form().rows.size(); ++i) rows << label(*p, i);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(p->form().group->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly)->text(), QString::fromUtf8(c.blendMode));
+        EXPECT_EQ(p->form().btnDefault->text(), QString::fromUtf8(c.defaults));
+        if (c.hint.isEmpty()) EXPECT_EQ(p->form().color->statusTip(), cases[3].hint);
+        else EXPECT_EQ(p->form().color->statusTip(), c.hint);
+        p->accept(false);
+        QCoreApplication::removeTranslator(&catalogue);
     }
 }
 
