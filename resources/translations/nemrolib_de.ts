@@ -4478,7 +4478,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     </message>
     <message>
         <source>Choke</source>
-        <translation>Überfüllen</translation>
+        <translation>Unterfüllen</translation>
     </message>
     <message>
         <source>Size</source>
@@ -4513,7 +4513,7 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     </message>
     <message>
         <source>Choke</source>
-        <translation>Überfüllen</translation>
+        <translation>Unterfüllen</translation>
     </message>
     <message>
         <source>Size</source>
