@@ -10,9 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace PluginTest;
 using Nemro::HostApp::ColorModel;
@@ -302,6 +307,11 @@ TEST_F(HostRuns, WritingTheOutputPrintsItsProgress)
 // 100 % with a line break, not a line a step.
 TEST_F(HostRuns, OnATerminalTheOutputsProgressIsOneBar)
 {
+    // A machine without pseudo-terminals (a container or a chroot without /dev/pts) can show no
+    // terminal to the host.
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) GTEST_SKIP() << "no pseudo-terminal can be made here: " << std::strerror(errno);
+    ::close(terminal);
     Sandbox box;
     const HostImage input = makeImage(ColorModel::RGB, 16, false, 64, 400, 22);
     std::string error;
