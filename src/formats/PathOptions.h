@@ -57,6 +57,10 @@ struct alignas(8) FormatPathOptions {
     // green, red, alpha) (false: row by row, each loaded row first rearranged into the plane's
     // channel order).
     bool bmpTileRowBands : 1 = true;
+    // PNG rows that are expanded as they load (palette entries, a transparent colour key, samples
+    // under 8 bits) go into the plane a band of whole tile rows at a time, palette entries taken
+    // from a table of every index made once (false: row by row, each pixel expanded on its own).
+    bool pngExpandedRowBands : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and
