@@ -230,7 +230,8 @@ void dropOutput(benchmark::State& state, const QString& path)
 // rows and 64-byte joins (the strips written on this thread read from the plane strip by strip,
 // their rows joined with 16-byte shuffles); range(4) 0: the path before the file's blocks were
 // reserved for the strips and the rows joined with 32-byte shuffles (AVX2) where the processor
-// has no 64-byte permutes.
+// has no 64-byte permutes; range(4) 2: the blocks reserved on a file system held in memory too
+// (the path before; TMPDIR=/dev/shm puts the files there).
 void BM_TiffSave_Ours(benchmark::State& state)
 {
     const int bits = int(state.range(0));
@@ -258,6 +259,7 @@ void BM_TiffSave_Ours(benchmark::State& state)
             o.pooledTiffChunks = state.range(2) == 0;
             o.tileRowTiffBands = state.range(3) != 0;
             o.reservedTiffStripBlocks = state.range(4) != 0;
+            o.memoryFilesUnreserved = state.range(4) != 2;
         });
         DS::pixelPathOptions.change([&](DS::PixelPathOptions& o) {
             o.widePixelJoins = state.range(3) != 0;
@@ -418,6 +420,8 @@ BENCHMARK(BM_TiffSave_Ours)
     ->Args({16, 1, 0, 0, 1})
     ->Args({8, 1, 1, 1, 0})
     ->Args({16, 1, 1, 1, 0})
+    ->Args({8, 1, 0, 1, 2})
+    ->Args({16, 1, 0, 1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

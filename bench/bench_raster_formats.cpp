@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <QBuffer>
+#include <QImage>
+#include <QVector>
 #include <png.h>
 
 extern "C" {
@@ -137,7 +139,8 @@ int libpngSave(const unsigned char* rgba, Sink* sink)
     return 1;
 }
 
-int libpngLoad(const unsigned char* data, size_t size, unsigned char* out)
+// `expand`: palette indexes into their RGB entries (and alpha where the file has tRNS).
+int libpngLoad(const unsigned char* data, size_t size, unsigned char* out, bool expand = false)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -148,6 +151,7 @@ int libpngLoad(const unsigned char* data, size_t size, unsigned char* out)
     }
     png_set_read_fn(png, &src, pngRead);
     png_read_info(png, info);
+    if (expand) png_set_expand(png);
     png_read_update_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);
     for (unsigned y = 0; y < png_get_image_height(png, info); ++y) png_read_row(png, out + rowBytes * y, nullptr);
@@ -257,6 +261,58 @@ void BM_PngLoad_Ours(benchmark::State& state)
     FF::FileFormatPNG format;
     const QByteArray& file = pngFile();
     for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+}
+
+// A palette image of the same size as a drawing is: flat areas of 16 colours and a disc of
+// black, one pixel in a hundred another entry; written by Qt's PNG writer (libpng) as 8-bit
+// palette indexes.
+const QByteArray& palettePngFile()
+{
+    static const QByteArray file = [] {
+        QImage image(kWidth, kHeight, QImage::Format_Indexed8);
+        QVector<QRgb> table;
+        for (int i = 0; i < 256; ++i) table.push_back(qRgb((i * 37) % 256, (i * 91) % 256, (i * 53) % 256));
+        table[0] = qRgb(0, 0, 0);
+        image.setColorTable(table);
+        uint32_t s = 2;
+        for (int y = 0; y < kHeight; ++y) {
+            uchar* line = image.scanLine(y);
+            for (int x = 0; x < kWidth; ++x) {
+                s = s * 1103515245u + 12345u;
+                const long dx = x - kWidth / 2, dy = y - kHeight / 2;
+                uchar v = uchar((x / 500 + y / 400) % 16);
+                if (dx * dx + dy * dy < 1500l * 1500l) v = 0;
+                if ((s >> 16) % 100 == 0) v = 7;
+                line[x] = v;
+            }
+        }
+        QByteArray bytes;
+        QBuffer device(&bytes);
+        device.open(QIODevice::WriteOnly);
+        image.save(&device, "PNG");
+        return bytes;
+    }();
+    return file;
+}
+
+// range(0) 0: the rows one at a time, each pixel expanded on its own (the path before bands).
+void BM_PngLoad_OursPalette(benchmark::State& state)
+{
+    FF::FileFormatPNG format;
+    const QByteArray& file = palettePngFile();
+    FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pngExpandedRowBands = state.range(0) != 0; });
+    for (auto _ : state) benchmark::DoNotOptimize(loadOurs(format, file));
+    FF::formatPathOptions.set({});
+    state.counters["fileMB"] = double(file.size()) / 1e6;
+}
+
+void BM_PngLoad_LibpngPalette(benchmark::State& state)
+{
+    const QByteArray& file = palettePngFile();
+    std::vector<unsigned char> out(size_t(kWidth) * kHeight * 4 + 16);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            libpngLoad(reinterpret_cast<const unsigned char*>(file.constData()), size_t(file.size()), out.data(), true));
 }
 
 // The load before libdeflate's check value: zlib sums and checks the image data itself.
@@ -421,6 +477,8 @@ BENCHMARK(BM_PngSave_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_OursZlibCheck)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PngLoad_Libpng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PngLoad_OursPalette)->ArgName("bands")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngLoad_LibpngPalette)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegSave_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegSave_Libjpeg)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_JpegLoad_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -33,6 +33,10 @@ struct alignas(8) FormatPathOptions {
     // system less than reserving them page by page as the writes extend the file (false: no
     // reservation).
     bool reservedTiffStripBlocks : 1 = true;
+    // The reservation is left out where the file lies on a file system held in memory (tmpfs,
+    // ramfs): there it allocates and clears every page of the strips before the writes fill
+    // them again (false: reserved on every file system).
+    bool memoryFilesUnreserved : 1 = true;
     // TIFF LZW strips are decoded with a table of eight-byte entries, each holding up to seven
     // bytes of its string and its length, the places of the longer strings apart (false:
     // sixteen-byte entries of eight bytes, place and length).
@@ -53,6 +57,10 @@ struct alignas(8) FormatPathOptions {
     // green, red, alpha) (false: row by row, each loaded row first rearranged into the plane's
     // channel order).
     bool bmpTileRowBands : 1 = true;
+    // PNG rows that are expanded as they load (palette entries, a transparent colour key, samples
+    // under 8 bits) go into the plane a band of whole tile rows at a time, palette entries taken
+    // from a table of every index made once (false: row by row, each pixel expanded on its own).
+    bool pngExpandedRowBands : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <QBuffer>
 #include <QIODevice>
@@ -24,6 +25,7 @@
 #include "formats/base/FileFormatError.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/LoadArray.h"
+#include "formats/PathOptions.h"
 #include "formats/PlaneBandWriter.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/SaveArray.h"
@@ -780,21 +782,21 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
         // Data that ends before the last row it must hold is a damaged file, not repeated rows.
         if (!ok) throw FileFormatError(FormatText("Damaged file!"));
     };
-    auto expand = [&](const View& view, unsigned n, T* out) {
-        if (isPalette) {
-            const unsigned idx = unsigned(view[n]);
-            static const RGBstruct<uint8_t> black = {0, 0, 0};
-            const RGBstruct<uint8_t>& e = idx < paletteSize ? palette[idx] : black;
-            if (N < 3) {
-                out[0] = T(e.R);
-            } else {
-                out[0] = T(e.R);
-                out[1] = T(e.G);
-                out[2] = T(e.B);
-            }
-            if (transparency) out[N - 1] = idx < paletteAlpha.size() ? T(paletteAlpha[idx]) : T(255);
-            return;
+    // The samples of palette index `idx` (black beyond the palette, opaque beyond its alpha).
+    auto paletteEntry = [&](unsigned idx, T* out) {
+        static const RGBstruct<uint8_t> black = {0, 0, 0};
+        const RGBstruct<uint8_t>& e = idx < paletteSize ? palette[idx] : black;
+        if (N < 3) {
+            out[0] = T(e.R);
+        } else {
+            out[0] = T(e.R);
+            out[1] = T(e.G);
+            out[2] = T(e.B);
         }
+        if (transparency) out[N - 1] = idx < paletteAlpha.size() ? T(paletteAlpha[idx]) : T(255);
+    };
+    auto expand = [&](const View& view, unsigned n, T* out) {
+        if (isPalette) return paletteEntry(unsigned(view[n]), out);
         const unsigned i = n * C;
         if (keyed) {
             bool key;
@@ -849,6 +851,59 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
                 for (unsigned rx = 0; rx < smallW; ++rx)
                     std::copy_n(line + size_t(rx) * k * N, N, smallBuffer.data() + size_t(rx) * N);
                 writeRow(*reduced, smallBuffer, y / k, smallW);
+            }
+            helper.NextStep();
+        }
+        writer.finish();
+    } else if (interlaceMethod == 0 && (!scaled || k == 1) && formatPathOptions().pngExpandedRowBands) {
+        // Expanded rows (palette entries, a colour key, samples under 8 bits) gather into bands
+        // of one tile row as the plain rows do: each tile is opened, and checked for a single
+        // value, once a band instead of once a row. Palette indexes (at most 8 bits) take their
+        // entry's samples from a table made once.
+        const size_t rowBytes = size_t(W) * N * sizeof(T);
+        const unsigned bandRows = unsigned(std::clamp<size_t>((size_t(64) << 20) / rowBytes, 1, std::min(64u, H)));
+        PlaneBandWriter writer(plane, format, rowBytes, bandRows,
+                               PlaneBandWriter::worthThreading((unsigned long long)rowBytes * H,
+                                                               (unsigned long long)rowBytes * bandRows));
+        std::vector<T> entries;
+        if (isPalette && d <= 8) {
+            entries.assign(size_t(N) << d, T(0));
+            for (unsigned i = 0; i < (1u << d); ++i) paletteEntry(i, entries.data() + size_t(i) * N);
+        }
+        unsigned bandStart = 0;
+        helper.setEstimate(int(H));
+        for (unsigned y = 0; y < H; ++y) {
+            readLine(W);
+            T* out = reinterpret_cast<T*>(writer.band() + size_t(y - bandStart) * rowBytes);
+            // The entries' sample count fixed for the compiler: a copy of a few samples, not a call.
+            auto lookUp = [&](auto samples) {
+                constexpr unsigned M = decltype(samples)::value;
+                const T* table = entries.data();
+                for (unsigned x = 0; x < W; ++x) {
+                    const T* e = table + size_t(unsigned(view[x])) * M;
+                    for (unsigned j = 0; j < M; ++j) out[size_t(x) * M + j] = e[j];
+                }
+            };
+            if (!entries.empty() && N >= 1 && N <= 4) {
+                switch (N) {
+                case 1: lookUp(std::integral_constant<unsigned, 1>{}); break;
+                case 2: lookUp(std::integral_constant<unsigned, 2>{}); break;
+                case 3: lookUp(std::integral_constant<unsigned, 3>{}); break;
+                default: lookUp(std::integral_constant<unsigned, 4>{}); break;
+                }
+            } else if (!entries.empty()) {
+                for (unsigned x = 0; x < W; ++x) std::copy_n(entries.data() + size_t(unsigned(view[x])) * N, N, out + size_t(x) * N);
+            } else {
+                for (unsigned x = 0; x < W; ++x) expand(view, x, out + size_t(x) * N);
+            }
+            if (reduced && y % k == 0) {
+                for (unsigned rx = 0; rx < smallW; ++rx)
+                    std::copy_n(out + size_t(rx) * k * N, N, smallBuffer.data() + size_t(rx) * N);
+                writeRow(*reduced, smallBuffer, y / k, smallW);
+            }
+            if (y + 1 - bandStart == bandRows || y + 1 == H) {
+                writer.write(int(bandStart), y + 1 - bandStart);
+                bandStart = y + 1;
             }
             helper.NextStep();
         }

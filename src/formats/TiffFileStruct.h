@@ -162,6 +162,8 @@ private:
     // Uncompressed strips written to a file have its blocks reserved for them before the first
     // strip is written.
     bool m_reservedStripBlocks = true;
+    // None is reserved on a file system held in memory (set from the path options).
+    bool m_memoryFilesUnreserved = true;
     // The bytes of the next image's one strip, encoded beforehand (the thumbnail's, while the
     // main image was written); null when the strip is to be encoded.
     std::unique_ptr<QByteArray> m_encodedStrip;

@@ -9,6 +9,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <sys/vfs.h>
 #endif
 
 #include <algorithm>
@@ -67,18 +68,27 @@ constexpr std::size_t kGroupBytes = std::size_t(16) << 20;
 
 // The blocks of `bytes` bytes from the stream's position reserved in its file (a file device
 // only; the file's size and contents unchanged, a refusal ignored): one call of the file system
-// instead of a reservation for every page the writes add.
-void reserveBlocks(const BaseReadWrite& s, std::uint64_t bytes)
+// instead of a reservation for every page the writes add. `inMemoryToo` false: none on a file
+// system held in memory (tmpfs, ramfs), which has no blocks to lay out, and where the call
+// allocates and clears every page that the writes then fill again.
+void reserveBlocks(const BaseReadWrite& s, std::uint64_t bytes, bool inMemoryToo)
 {
 #if defined(__linux__)
     auto* file = dynamic_cast<QFileDevice*>(s.Device());
     const long long at = s.Position();
     if (!file || bytes == 0 || at < 0) return;
     const int fd = file->handle();
-    if (fd >= 0) (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(at), off_t(bytes));
+    if (fd < 0) return;
+    if (!inMemoryToo) {
+        constexpr decltype(statfs::f_type) kTmpfs = 0x01021994, kRamfs = static_cast<decltype(statfs::f_type)>(0x858458f6);
+        struct statfs fs {};
+        if (::fstatfs(fd, &fs) == 0 && (fs.f_type == kTmpfs || fs.f_type == kRamfs)) return;
+    }
+    (void)::fallocate(fd, FALLOC_FL_KEEP_SIZE, off_t(at), off_t(bytes));
 #else
     (void)s;
     (void)bytes;
+    (void)inMemoryToo;
 #endif
 }
 
@@ -302,7 +312,8 @@ void TiffFileStruct::SaveProcessing(const DS::PixelPlane& plane, bool alpha, uns
             }
             // Uncompressed strips take exactly their samples' bytes, whichever writer writes them.
             if (compression == 1 && m_reservedStripBlocks)
-                TiffWritingLocal::reserveBlocks(*this, std::uint64_t(W) * per * sizeof(T) * H * planes);
+                TiffWritingLocal::reserveBlocks(*this, std::uint64_t(W) * per * sizeof(T) * H * planes,
+                                                !m_memoryFilesUnreserved);
             // Uncompressed strips of samples stored unchanged in the processor's byte order.
             const bool direct = compression == 1 && TiffWritingLocal::kUnchanged<Packer> &&
                                 (sizeof(T) == 1 || ByteOrder() == 0x4949) && codec &&
@@ -567,6 +578,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
     m_serialChunks = !formatPathOptions().pooledTiffChunks;
     m_tileRowBands = formatPathOptions().tileRowTiffBands;
     m_reservedStripBlocks = formatPathOptions().reservedTiffStripBlocks;
+    m_memoryFilesUnreserved = formatPathOptions().memoryFilesUnreserved;
 
     const int screen = JpegFileStruct::ScreenResolution();
     double xres = screen, yres = screen;

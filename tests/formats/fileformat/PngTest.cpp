@@ -24,6 +24,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/FileFormatPNG.h"
 #include "formats/FileSaveOptions.h"
+#include "formats/PathOptions.h"
 #include "formats/PngFileStruct.h"
 
 namespace PngTestLocal {
@@ -1125,6 +1126,79 @@ TEST(Png, FormatIdentity)
     EXPECT_EQ(format.TrueColorSpace(DS::ColorSpaceLab), DS::ColorSpaceRGB);
     EXPECT_EQ(format.TrueChannelSet(DS::ChannelSet::standardChannels(DS::ColorSpaceGray, false)),
               DS::ChannelSet::standardChannels(DS::ColorSpaceGray, true));
+}
+
+// Rows expanded as they load (palettes of 1 to 8 bits with and without alpha, a palette shorter
+// than its indexes, grey of 1 to 4 bits, grey and RGB keys of 8 and 16 bits) go into the plane in
+// bands of tile rows: the plane and the thumbnail of the row by row path, and libpng's decode,
+// at widths 1, 63, 64, 65 and large, heights within one band and across several.
+TEST(Png, ExpandedRowBandsLoadAsRowByRow)
+{
+    struct Kind {
+        int type, depth, channels;
+        int entries;  // palette entries (0: none)
+        int alphas;   // tRNS entries of a palette; a key for grey and RGB when 1
+    };
+    const std::vector<Kind> kinds = {{3, 8, 1, 256, 0},  {3, 8, 1, 200, 90}, {3, 4, 1, 16, 16}, {3, 2, 1, 3, 2},
+                                     {3, 1, 1, 2, 0},    {0, 1, 1, 0, 0},    {0, 2, 1, 0, 0},   {0, 4, 1, 0, 0},
+                                     {0, 8, 1, 0, 1},    {0, 16, 1, 0, 1},   {2, 8, 3, 0, 1},   {2, 16, 3, 0, 1}};
+    const unsigned sizes[][2] = {{1, 1}, {63, 7}, {64, 64}, {65, 65}, {1, 130}, {1201, 150}};
+    unsigned seed = 5;
+    for (const Kind& k : kinds)
+        for (const auto& size : sizes) {
+            const unsigned w = size[0], h = size[1];
+            SCOPED_TRACE(::testing::Message() << "type " << k.type << " depth " << k.depth << " entries " << k.entries
+                                              << " alphas " << k.alphas << " " << w << " x " << h);
+            const int rowBytes = int((w * unsigned(k.channels * k.depth) + 7) / 8);
+            QByteArray rows;
+            for (unsigned y = 0; y < h; ++y) {
+                rows.append(char(y % 5));
+                for (int i = 0; i < rowBytes; ++i) {
+                    seed = seed * 1103515245u + 12345u;
+                    // Runs of zero bytes (flat tiles, and the key's samples) among scattered ones.
+                    rows.append((y / 16) % 3 == 0 ? '\0' : char((seed >> 16) % 3 == 0 ? (seed >> 8) : (seed >> 20) % 4));
+                }
+            }
+            std::vector<Chunk> extra;
+            if (k.type == 3) {
+                QByteArray plte, trns;
+                for (int i = 0; i < k.entries; ++i) plte.append(char(i * 5)).append(char(255 - i)).append(char(i * 7));
+                for (int i = 0; i < k.alphas; ++i) trns.append(char(255 - i * 3));
+                extra.push_back({"PLTE", plte});
+                if (k.alphas) extra.push_back({"tRNS", trns});
+            } else if (k.alphas) {
+                // The key: the sample value 0, or 1 in the 16-bit files (whose bytes are mostly
+                // small), in every channel.
+                const char low = k.depth == 16 ? 1 : 0;
+                QByteArray key;
+                for (int c = 0; c < k.channels; ++c) key.append('\0').append(low);
+                extra.push_back({"tRNS", key});
+            }
+            const QByteArray file = handMade(ihdr(w, h, k.depth, k.type), rows, extra);
+            Loaded loaded[2];
+            QImage thumbnails[2];
+            for (int bands : {0, 1}) {
+                FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.pngExpandedRowBands = bands != 0; });
+                loaded[bands] = load(file);
+                FF::FileFormatPNG format;
+                QByteArray copy = file;
+                QBuffer device(&copy);
+                DS::PixelPlane plane;
+                DS::ProfilePtr profile;
+                Nemro::Document::shared_ptr<MetaData> metadata(new MetaData());
+                EXPECT_TRUE(format.LoadPlane(&device, plane, profile, metadata, &thumbnails[bands], nullptr));
+                FF::formatPathOptions.set({});
+            }
+            ASSERT_TRUE(loaded[1].ok) << loaded[1].error.toStdString();
+            ASSERT_TRUE(loaded[0].ok) << loaded[0].error.toStdString();
+            EXPECT_TRUE(sameAsLibpng(loaded[1].plane, libpng(file)));
+            int colours[2] = {};
+            EXPECT_EQ(loaded[1].plane.colorChannelType(), loaded[0].plane.colorChannelType());
+            EXPECT_TRUE(samplesOf(loaded[1].plane, colours[1]) == samplesOf(loaded[0].plane, colours[0]));
+            EXPECT_EQ(colours[1], colours[0]);
+            EXPECT_FALSE(thumbnails[1].isNull());
+            EXPECT_TRUE(thumbnails[1] == thumbnails[0]);
+        }
 }
 
 }  // namespace PngTestLocal

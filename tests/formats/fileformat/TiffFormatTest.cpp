@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <tiffio.h>
 
 #include "FullDevice.h"
@@ -1416,6 +1417,67 @@ TEST(TiffWriting, ReservedStripBlocksKeepTheBytesAndEndWithTheFile)
                     for (int i = 0; i < saved[0].size(); ++i) differ += saved[0][i] != saved[1][i] ? 1 : 0;
                     EXPECT_LE(differ, 19);
                 }
+}
+
+// On a file system held in memory the uncompressed strips are written without their blocks
+// reserved first: the bytes of the save that reserves them, for every sample type, with and
+// without alpha, both planar layouts, strips of one row and more, on one thread and on all.
+TEST(TiffWriting, InMemoryFileWithoutReservationKeepsTheBytes)
+{
+    struct statfs fs {};
+    if (::statfs("/dev/shm", &fs) != 0 || fs.f_type != 0x01021994) GTEST_SKIP() << "no tmpfs at /dev/shm";
+    QTemporaryDir dir(QStringLiteral("/dev/shm/tiff-reserve-XXXXXX"));
+    ASSERT_TRUE(dir.isValid());
+    std::mt19937 rng(57);
+    const int sizes[][2] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {1, 130}, {2001, 70}};
+    for (const auto& size : sizes)
+        for (int type : {int(DS::TypeUInt8), int(DS::TypeUInt16), int(DS::TypeFloat)})
+            for (bool alpha : {false, true})
+                for (unsigned planar : {1u, 2u})
+                    for (unsigned rps : {1u, 16u}) {
+                        const int w = size[0], h = size[1];
+                        const int threads = (w + h + rps) % 2 ? 1 : 0;
+                        SCOPED_TRACE(::testing::Message() << w << " x " << h << " type " << type << (alpha ? " alpha" : "")
+                                                          << " planar " << planar << " rows " << rps << " threads " << threads);
+                        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, alpha), type, {w, h});
+                        const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+                        std::vector<unsigned char> bytes(std::size_t(w) * h * format.pixelSize());
+                        for (auto& b : bytes) b = static_cast<unsigned char>(rng() % 200);
+                        DS::setData(plane, {0, 0, w, h}, bytes.data(), unsigned(w * format.pixelSize()), format);
+                        QByteArray saved[2];
+                        for (int skip : {0, 1}) {
+                            const QString path = dir.path() + (skip ? "/unreserved.tif" : "/reserved.tif");
+                            FF::FileFormatTiff tiff;
+                            QFile file(path);
+                            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                            auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceRGB, type,
+                                                                     Nemro::Detail::SizeT<int>(w, h),
+                                                                     FF::BaseCaps(FF::CapAlpha | FF::CapProfile),
+                                                                     FF::LostFeatures(), false);
+                            const FF::SaveOptionsPtr held(made);
+                            made->plane = plane;
+                            made->device = &file;
+                            made->compression = 1;
+                            made->division = 1;
+                            made->planar = uint16_t(planar);
+                            made->rowsPerStrip = rps;
+                            DS::setWorkThreadCount(threads > 0 ? threads : 1 << 20);
+                            FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.memoryFilesUnreserved = skip != 0; });
+                            EXPECT_TRUE(tiff.Save(held, nullptr)) << tiff.LastError().toStdString();
+                            FF::formatPathOptions.set({});
+                            DS::setWorkThreadCount(1 << 20);
+                            file.close();
+                            QFile in(path);
+                            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+                            saved[skip] = in.readAll();
+                        }
+                        ASSERT_GT(saved[0].size(), 0);
+                        ASSERT_EQ(saved[0].size(), saved[1].size());
+                        // Only the DateTime text ("YYYY:MM:DD HH:MM:SS") may differ.
+                        int differ = 0;
+                        for (int i = 0; i < saved[0].size(); ++i) differ += saved[0][i] != saved[1][i] ? 1 : 0;
+                        EXPECT_LE(differ, 19);
+                    }
 }
 
 // The band writer (a band of rows packed and encoded in one call) writes the bytes of the row
