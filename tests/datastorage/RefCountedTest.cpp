@@ -106,16 +106,23 @@ TEST(SignalBlocker, NestedAndDestroyed)
 std::string g_reported;
 void captureReport(const char* text, std::size_t length) { g_reported.assign(text, length); }
 
-TEST(Allocation, OutOfMemoryReportsFullSizeAndThrows)
+// Sanitizer allocators abort on a failed allocation unless told to return null: whether this
+// process may ask for more than there is.
+bool failedAllocationsReturn()
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // Sanitizer allocators abort on a failed allocation unless told to return null.
     const char* asan = std::getenv("ASAN_OPTIONS");
     const char* tsan = std::getenv("TSAN_OPTIONS");
-    if (!(asan && std::strstr(asan, "allocator_may_return_null=1")) &&
-        !(tsan && std::strstr(tsan, "allocator_may_return_null=1")))
-        GTEST_SKIP() << "needs allocator_may_return_null=1 in a sanitizer build";
+    return (asan && std::strstr(asan, "allocator_may_return_null=1")) ||
+           (tsan && std::strstr(tsan, "allocator_may_return_null=1"));
+#else
+    return true;
 #endif
+}
+
+TEST(Allocation, OutOfMemoryReportsFullSizeAndThrows)
+{
+    if (!failedAllocationsReturn()) GTEST_SKIP() << "needs allocator_may_return_null=1 in a sanitizer build";
     volatile std::size_t hugeSize = std::size_t(1) << 46;  // 64 TiB: past any real limit, beyond 32 bits
     const std::size_t huge = hugeSize;
     g_reported.reserve(128);
@@ -142,13 +149,7 @@ Line* volatile g_lines = nullptr;
 // and throws; a form that may succeed honours its alignment and is released by its delete.
 TEST(Allocation, EveryFormReportsOutOfMemory)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const char* tsan = std::getenv("TSAN_OPTIONS");
-    if (!(asan && std::strstr(asan, "allocator_may_return_null=1")) &&
-        !(tsan && std::strstr(tsan, "allocator_may_return_null=1")))
-        GTEST_SKIP() << "needs allocator_may_return_null=1 in a sanitizer build";
-#endif
+    if (!failedAllocationsReturn()) GTEST_SKIP() << "needs allocator_may_return_null=1 in a sanitizer build";
     struct Form {
         const char* name;
         void* (*allocate)(std::size_t);

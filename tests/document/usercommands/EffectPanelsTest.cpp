@@ -59,15 +59,22 @@ struct Doc {
     }
 };
 
-std::unique_ptr<LayerEffectPanel> open(Doc& doc)
+// A panel made for the doc's first effect, not yet started.
+std::unique_ptr<LayerEffectPanel> made(Doc& doc)
 {
     LayerEffect::DataPointers dp{doc.layer(), 0};
     std::unique_ptr<QWidget> w(doc.effect()->MakePropertyUI(&dp));
     auto* p = qobject_cast<LayerEffectPanel*>(w.get());
     if (!p) return nullptr;
     w.release();
-    std::unique_ptr<LayerEffectPanel> panel(p);
-    panel->start(&doc.ws);
+    return std::unique_ptr<LayerEffectPanel>(p);
+}
+
+// The same panel, started on the doc's workspace.
+std::unique_ptr<LayerEffectPanel> open(Doc& doc)
+{
+    std::unique_ptr<LayerEffectPanel> panel = made(doc);
+    if (panel) panel->start(&doc.ws);
     return panel;
 }
 
@@ -386,17 +393,6 @@ TEST(EffectPanels, FramesOfEveryKind)
 namespace EffectPanelsTestLocal {
 
 namespace {
-
-// A panel made for the doc's first effect, not yet started.
-std::unique_ptr<LayerEffectPanel> made(Doc& doc)
-{
-    LayerEffect::DataPointers dp{doc.layer(), 0};
-    std::unique_ptr<QWidget> w(doc.effect()->MakePropertyUI(&dp));
-    auto* p = qobject_cast<LayerEffectPanel*>(w.get());
-    if (!p) return nullptr;
-    w.release();
-    return std::unique_ptr<LayerEffectPanel>(p);
-}
 
 QString label(const LayerEffectPanel& p, size_t row) { return p.form().rows[row]->ui()->label->text(); }
 

@@ -1361,6 +1361,56 @@ TEST(TiffReading, PredictorSumsInRegistersGiveTheSumsInMemory)
                 }
 }
 
+// A plane of w x h RGB(A) samples of the type, filled with noise from rng.
+DS::PixelPlane noisePlane(std::mt19937& rng, int type, bool alpha, int w, int h)
+{
+    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, alpha), type, {w, h});
+    const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
+    std::vector<unsigned char> bytes(std::size_t(w) * h * format.pixelSize());
+    for (auto& b : bytes) b = static_cast<unsigned char>(rng() % 200);
+    DS::setData(plane, {0, 0, w, h}, bytes.data(), unsigned(w * format.pixelSize()), format);
+    return plane;
+}
+
+// The bytes of an uncompressed strip save of the plane to path, with the path options `options`
+// and the given worker threads (0: all).
+QByteArray savedStrips(const DS::PixelPlane& plane, const QString& path, unsigned planar, unsigned rowsPerStrip,
+                       int threads, const FF::FormatPathOptions& options)
+{
+    const int type = plane.colorChannelType();
+    FF::FileFormatTiff tiff;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceRGB, type, plane.size(),
+                                             FF::BaseCaps(FF::CapAlpha | FF::CapProfile), FF::LostFeatures(), false);
+    const FF::SaveOptionsPtr held(made);
+    made->plane = plane;
+    made->device = &file;
+    made->compression = 1;
+    made->division = 1;
+    made->planar = uint16_t(planar);
+    made->rowsPerStrip = rowsPerStrip;
+    DS::setWorkThreadCount(threads > 0 ? threads : 1 << 20);
+    FF::formatPathOptions.set(options);
+    EXPECT_TRUE(tiff.Save(held, nullptr)) << tiff.LastError().toStdString();
+    FF::formatPathOptions.set({});
+    DS::setWorkThreadCount(1 << 20);
+    file.close();
+    QFile in(path);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return in.readAll();
+}
+
+// Two saves of one plane agree but for the DateTime text ("YYYY:MM:DD HH:MM:SS").
+void expectSameButTheDate(const QByteArray& a, const QByteArray& b)
+{
+    ASSERT_GT(a.size(), 0);
+    ASSERT_EQ(a.size(), b.size());
+    int differ = 0;
+    for (int i = 0; i < a.size(); ++i) differ += a[i] != b[i] ? 1 : 0;
+    EXPECT_LE(differ, 19);
+}
+
 // Uncompressed strips with the file's blocks reserved before they are written: the bytes of the
 // save without the reservation, on one worker thread and on all, and no block reserved beyond the
 // file's end.
@@ -1374,48 +1424,20 @@ TEST(TiffWriting, ReservedStripBlocksKeepTheBytesAndEndWithTheFile)
                 for (int threads : {1, 0}) {
                     SCOPED_TRACE(::testing::Message() << "type " << type << (alpha ? " alpha" : "") << " planar " << planar
                                                       << " threads " << threads);
-                    const int w = 300, h = 190;
-                    DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, alpha), type, {w, h});
-                    const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
-                    std::vector<unsigned char> bytes(std::size_t(w) * h * format.pixelSize());
-                    for (auto& b : bytes) b = static_cast<unsigned char>(rng() % 200);
-                    DS::setData(plane, {0, 0, w, h}, bytes.data(), unsigned(w * format.pixelSize()), format);
+                    const DS::PixelPlane plane = noisePlane(rng, type, alpha, 300, 190);
                     QByteArray saved[2];
                     for (int reserved : {0, 1}) {
                         const QString path = dir.path() + (reserved ? "/reserved.tif" : "/plain.tif");
-                        FF::FileFormatTiff tiff;
-                        QFile file(path);
-                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                        auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceRGB, type, Nemro::Detail::SizeT<int>(w, h),
-                                                                 FF::BaseCaps(FF::CapAlpha | FF::CapProfile), FF::LostFeatures(),
-                                                                 false);
-                        const FF::SaveOptionsPtr held(made);
-                        made->plane = plane;
-                        made->device = &file;
-                        made->compression = 1;
-                        made->division = 1;
-                        made->planar = uint16_t(planar);
-                        made->rowsPerStrip = 16;
-                        DS::setWorkThreadCount(threads > 0 ? threads : 1 << 20);
-                        FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.reservedTiffStripBlocks = reserved != 0; });
-                        EXPECT_TRUE(tiff.Save(held, nullptr)) << tiff.LastError().toStdString();
-                        FF::formatPathOptions.set({});
-                        DS::setWorkThreadCount(1 << 20);
-                        file.close();
-                        QFile in(path);
-                        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-                        saved[reserved] = in.readAll();
+                        FF::FormatPathOptions options;
+                        options.reservedTiffStripBlocks = reserved != 0;
+                        saved[reserved] = savedStrips(plane, path, planar, 16, threads, options);
                         struct stat st {};
                         ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
                         // Whole 4 KiB blocks up to the end of the file, and one more for the file
                         // system's own rounding.
                         EXPECT_LE(std::uint64_t(st.st_blocks) * 512, (std::uint64_t(st.st_size) + 4095) / 4096 * 4096 + 4096);
                     }
-                    ASSERT_EQ(saved[0].size(), saved[1].size());
-                    // Only the DateTime text ("YYYY:MM:DD HH:MM:SS") may differ.
-                    int differ = 0;
-                    for (int i = 0; i < saved[0].size(); ++i) differ += saved[0][i] != saved[1][i] ? 1 : 0;
-                    EXPECT_LE(differ, 19);
+                    expectSameButTheDate(saved[0], saved[1]);
                 }
 }
 
@@ -1439,44 +1461,15 @@ TEST(TiffWriting, InMemoryFileWithoutReservationKeepsTheBytes)
                         const int threads = (w + h + rps) % 2 ? 1 : 0;
                         SCOPED_TRACE(::testing::Message() << w << " x " << h << " type " << type << (alpha ? " alpha" : "")
                                                           << " planar " << planar << " rows " << rps << " threads " << threads);
-                        DS::PixelPlane plane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, alpha), type, {w, h});
-                        const DS::PixelFormat format = plane.pixelFormat(alpha ? 3 : 1);
-                        std::vector<unsigned char> bytes(std::size_t(w) * h * format.pixelSize());
-                        for (auto& b : bytes) b = static_cast<unsigned char>(rng() % 200);
-                        DS::setData(plane, {0, 0, w, h}, bytes.data(), unsigned(w * format.pixelSize()), format);
+                        const DS::PixelPlane plane = noisePlane(rng, type, alpha, w, h);
                         QByteArray saved[2];
                         for (int skip : {0, 1}) {
-                            const QString path = dir.path() + (skip ? "/unreserved.tif" : "/reserved.tif");
-                            FF::FileFormatTiff tiff;
-                            QFile file(path);
-                            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                            auto* made = new FF::FileSaveOptionsTiff(&tiff, DS::ColorSpaceRGB, type,
-                                                                     Nemro::Detail::SizeT<int>(w, h),
-                                                                     FF::BaseCaps(FF::CapAlpha | FF::CapProfile),
-                                                                     FF::LostFeatures(), false);
-                            const FF::SaveOptionsPtr held(made);
-                            made->plane = plane;
-                            made->device = &file;
-                            made->compression = 1;
-                            made->division = 1;
-                            made->planar = uint16_t(planar);
-                            made->rowsPerStrip = rps;
-                            DS::setWorkThreadCount(threads > 0 ? threads : 1 << 20);
-                            FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.memoryFilesUnreserved = skip != 0; });
-                            EXPECT_TRUE(tiff.Save(held, nullptr)) << tiff.LastError().toStdString();
-                            FF::formatPathOptions.set({});
-                            DS::setWorkThreadCount(1 << 20);
-                            file.close();
-                            QFile in(path);
-                            ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-                            saved[skip] = in.readAll();
+                            FF::FormatPathOptions options;
+                            options.memoryFilesUnreserved = skip != 0;
+                            saved[skip] = savedStrips(plane, dir.path() + (skip ? "/unreserved.tif" : "/reserved.tif"),
+                                                      planar, rps, threads, options);
                         }
-                        ASSERT_GT(saved[0].size(), 0);
-                        ASSERT_EQ(saved[0].size(), saved[1].size());
-                        // Only the DateTime text ("YYYY:MM:DD HH:MM:SS") may differ.
-                        int differ = 0;
-                        for (int i = 0; i < saved[0].size(); ++i) differ += saved[0][i] != saved[1][i] ? 1 : 0;
-                        EXPECT_LE(differ, 19);
+                        expectSameButTheDate(saved[0], saved[1]);
                     }
 }
 
