@@ -895,7 +895,7 @@
     <message>
         <source>Artistic Cloning</source>
         <comment>HealingBrush</comment>
-        <translation>Художественное клонирование</translation>
+        <translation>Худож. клонирование</translation>
     </message>
     <message>
         <source>HealingBrush_HINT_Artistic</source>

@@ -46,6 +46,7 @@
 #include <QBrush>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -102,6 +103,41 @@ QVariant setting(const char* key, const QVariant& fallback)
 {
     QSettings* s = appSettings();
     return s ? s->value(QLatin1String(key), fallback) : fallback;
+}
+
+// The window's saved geometry (the toolkit's bytes) put back before the window is first shown.
+// The toolkit asks for the place of the window's contents, which a window manager that does not
+// honour static gravity takes for the place of the frame: such a window would open one title bar
+// lower at each start. The window asks instead for the place its frame had (the request every
+// window manager honours); the toolkit's corrections (a window kept on a screen, a size that
+// fits it) stay. Bytes that are not a saved geometry leave the window as it is.
+void restoreWindowGeometry(QWidget* window, const QByteArray& bytes)
+{
+    if (!window->restoreGeometry(bytes) || window->testAttribute(Qt::WA_WState_Created))
+        return;
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        return;
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_4_0);
+    quint32 magic = 0;
+    quint16 major = 0, minor = 0;
+    QRect frame, normal, contents;
+    in >> magic >> major >> minor >> frame >> normal;
+    if (in.status() != QDataStream::Ok || magic != 0x1D9D0CB || !frame.isValid() || !normal.isValid())
+        return;
+    if (major > 2) {
+        qint32 screen = 0, screenWidth = 0;
+        quint8 maximized = 0, fullScreen = 0;
+        in >> screen >> maximized >> fullScreen >> screenWidth >> contents;
+    }
+    if (in.status() != QDataStream::Ok || !contents.isValid())
+        contents = normal;
+    // The frame's left and top borders; anything else is not a frame.
+    const QPoint border = contents.topLeft() - frame.topLeft();
+    constexpr int widest = 256;
+    if (border.x() < 0 || border.y() < 0 || border.x() > widest || border.y() > widest)
+        return;
+    window->move(window->geometry().topLeft() - border);
 }
 
 // A message the user reads and dismisses: a box when a person can see it, else standard error.
@@ -233,7 +269,7 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     Nemro::GUI::fixWindowFlags(this);
     setWindowFlags(windowFlags() | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (QSettings* s = appSettings(); s && s->contains(QStringLiteral("geometry")))
-        restoreGeometry(s->value(QStringLiteral("geometry")).toByteArray());
+        restoreWindowGeometry(this, s->value(QStringLiteral("geometry")).toByteArray());
     else
         m_fitTopBar = true;
 

@@ -5,6 +5,9 @@
 #include "AppTestSupport.h"
 #include "LocalHost.h"
 #include "app/PluginUI.h"
+#include "app/ToolPalette.h"
+#include "dataview/ImageWindow.h"
+#include "gpu/FastViewport.h"
 #include "document/panels/ChannelsComponent.h"
 #include "document/panels/HistoryComponent.h"
 #include "document/panels/LayersComponent.h"
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -147,4 +152,85 @@ TEST(PluginUIPanels, LayerThumbnailOfTheOpenedImageArrivesInTheLayersPanel)
     EXPECT_GT(qBlue(right), 200);
     EXPECT_LT(qRed(right), 60);
     EXPECT_LT(qGreen(right), 60);
+}
+
+namespace {
+
+// The picture of an icon at its first size.
+QImage iconImage(const QIcon& icon)
+{
+    const QList<QSize> sizes = icon.availableSizes();
+    return sizes.isEmpty() ? QImage() : icon.pixmap(sizes.front()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+// A stroke of the colour brush in an RGB and a CMYK document (of sizes the tiles split
+// differently): once the event loop has run, the layer's row in the layers panel shows a picture
+// with the stroke, not that of the opened image.
+TEST(PluginUIPanels, AStrokeRenewsTheLayersThumbnail)
+{
+    for (const int mode : {PI::plugInModeRGBColor, PI::plugInModeCMYKColor}) for (const int side : {63, 65, 200}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << ", side " << side);
+        ApplicationFixture app;
+        LocalHost host;
+        std::int16_t result = 1;
+        const bool rgb = mode == PI::plugInModeRGBColor;
+        host.setUp(mode, side, side, rgb ? 3 : 4, false, 1);
+        // A light image: grey 215 in RGB, a little cyan and no other ink in CMYK.
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                for (int p = 0; p < host.planes; ++p) *host.at(x, y, p) = rgb ? 215 : p == 0 ? 40 : 0;
+        auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+        window->resize(1280, 1000);
+        window->show();
+        QApplication::processEvents();
+        window->zoomScaleToOne();
+        auto* layers = qobject_cast<LayersComponent*>(window->form().layersComponent);
+        ASSERT_NE(layers, nullptr);
+        window->form().tabLayerTabs->setCurrentWidget(window->form().tabLayers);
+        QApplication::processEvents();
+        ASSERT_EQ(layers->Tree()->topLevelItemCount(), 1);
+        // The panel may build its rows again: the row is looked up each time.
+        auto layerIcon = [&] {
+            QTreeWidgetItem* row = layers->Tree()->topLevelItem(0);
+            return row ? iconImage(row->icon(0)) : QImage();
+        };
+        auto layerKey = [&] {
+            QTreeWidgetItem* row = layers->Tree()->topLevelItem(0);
+            const LayersComponent::LayerDataHolder* h = row ? LayersComponent::Holder(row) : nullptr;
+            return h ? h->thumbnailKey : QString();
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !layerKey().isEmpty(); }, 30000));
+        QTest::qWait(300);
+        const QImage layerBefore = layerIcon();
+        ASSERT_FALSE(layerBefore.isNull());
+
+        // The colour brush (the first window's tool), a stroke across the middle.
+        ASSERT_EQ(window->WorkSpace().CurrentTool().get(),
+                  window->palette()->getRTool(window->toolIds().colorBrush).get());
+        Nemro::GPU::FastViewport* view = window->form().mainView->MasterViewport();
+        auto at = [&](double x, double y) {
+            const Nemro::Detail::PointT<double> v = view->Image2Viewport(Nemro::Detail::PointT<double>(x, y));
+            return QPoint(int(v.x), int(v.y));
+        };
+        auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, QPointF(pos), QPointF(view->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+            QApplication::sendEvent(view, &e);
+            QApplication::processEvents();
+        };
+        const QPoint from = at(side * 0.1, side * 0.5), to = at(side * 0.9, side * 0.5);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->WorkSpace().InTransaction(); }, 30000));
+        ASSERT_TRUE(window->WorkSpace().CanUndo()) << "the stroke made no history step";
+
+        const auto painted = [&] {
+            const QImage now = layerIcon();
+            return !now.isNull() && now != layerBefore;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(painted, 10000))
+            << "the layer's thumbnail stays that of the opened image";
+    }
 }

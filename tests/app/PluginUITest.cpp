@@ -302,6 +302,35 @@ TEST(PluginUI, TheDestructorStoresTheWindowsState)
     s->endGroup();
 }
 
+// The window closed and opened again, three times: each time it opens where and as large as it
+// was. Before it is shown it asks for the place its frame had: the window system may not know
+// the frame yet when the window appears, and a window manager that took the contents' place for
+// the frame's would open it one title bar lower at each start.
+TEST(PluginUI, TheWindowReopensExactlyWhereItWas)
+{
+    Window f;
+    f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+    f.open();
+    f.window->show();
+    QApplication::processEvents();
+    const QRect placed(130, 170, 900, 720);
+    f.window->setGeometry(placed);
+    QApplication::processEvents();
+    ASSERT_EQ(f.window->geometry(), placed);
+    const QPoint frame = f.window->frameGeometry().topLeft();
+    ASSERT_NE(frame, placed.topLeft()) << "the platform gives the window no frame";
+    for (int round = 1; round <= 3; ++round) {
+        f.window.reset();
+        f.open();
+        EXPECT_EQ(f.window->pos(), frame) << "asked for before it is shown, round " << round;
+        EXPECT_EQ(f.window->size(), placed.size()) << "asked for before it is shown, round " << round;
+        f.window->show();
+        QApplication::processEvents();
+        EXPECT_EQ(f.window->geometry(), placed) << "shown, round " << round;
+        EXPECT_EQ(f.window->frameGeometry().topLeft(), frame) << "shown, round " << round;
+    }
+}
+
 TEST(PluginUI, CloseQuestion)
 {
     struct Case {

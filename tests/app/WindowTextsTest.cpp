@@ -410,4 +410,43 @@ TEST(WindowTexts, EffectAndAdjustmentPanelsShowTheChosenLanguage)
     }
 }
 
+// Each tool's panel in the parameters box, in every language of the program: the texts of its
+// check boxes and one-line labels are whole (the widget as wide as the text asks), never cut
+// short or elided.
+TEST(WindowTexts, EveryToolsPanelShowsItsWholeTextsInEveryLanguage)
+{
+    TableWindow f;
+    f.open();
+    f.window->resize(1400, 1000);
+    for (QWidget* w : f.window->findChildren<QWidget*>())
+        if (w->inherits("Nemro::GPU::FastViewport")) w->hide();
+    const Ui_PluginUIClass& form = f.window->form();
+    ASSERT_TRUE(form.boxToolParams->isExpanded());
+    int checked = 0;
+    for (const char* language : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        f.app.app->switchLanguage(QLatin1String(language));
+        QApplication::processEvents();
+        visitEveryTool(f, [&](const QString& tool) {
+            QWidget* panel = form.boxToolParams->content();
+            if (!panel || !panel->isVisible()) return;
+            for (QWidget* w : panel->findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                QString text;
+                if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && !Qt::mightBeRichText(l->text()))
+                    text = l->text();
+                else if (auto* c = qobject_cast<QCheckBox*>(w))
+                    text = c->text();
+                if (text.isEmpty()) continue;
+                ++checked;
+                EXPECT_GE(w->width(), w->sizeHint().width())
+                    << language << ", " << tool.toStdString() << ": \"" << text.toStdString() << "\" cut short ("
+                    << w->width() << " of " << w->sizeHint().width() << " px)";
+                EXPECT_FALSE(text.contains(QChar(0x2026)))
+                    << language << ", " << tool.toStdString() << ": \"" << text.toStdString() << "\" elided";
+            }
+        });
+    }
+    EXPECT_GT(checked, 100);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -2075,6 +2076,21 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
     if (requests.empty()) {
         m_deferred &= ~0x10;
         return;
+    }
+    // A request made for a snapshot that is gone already (a copy a transaction made of the
+    // working snapshot and replaced again before its end) is served for the working snapshot,
+    // which holds the changed object just as well; an object asked for twice is served once.
+    if (m_document) {
+        std::vector<ThumbnailRequest> served;
+        served.reserve(requests.size());
+        for (ThumbnailRequest& request : requests) {
+            if (!request.document) request.document = m_document.get();
+            const bool twice = std::any_of(served.begin(), served.end(), [&](const ThumbnailRequest& r) {
+                return r.kind == request.kind && r.id == request.id && r.document.data() == request.document.data();
+            });
+            if (!twice) served.push_back(request);
+        }
+        requests.swap(served);
     }
     std::vector<ThumbnailRequest> waiting;
     bool wait = false, handed = false;
