@@ -670,7 +670,8 @@ QVariant SettingsXML::StringToVariant(const QString& t)
         // A rectangle whose far edge lies beyond an int's range does not fit the tag.
         if (!fitsInt(x + width - 1) || !fitsInt(y + height - 1))
             return t;
-        return QRect(int(x), int(y), int(width), int(height));
+        // By its corners: QRect's (x, y, width, height) form adds x and width in int first.
+        return QRect(QPoint(int(x), int(y)), QPoint(int(x + width - 1), int(y + height - 1)));
     }
     case 7: {
         const QStringList tokens = tagTokens(t, 6);
