@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include <QApplication>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
@@ -25,6 +30,7 @@ namespace PI = Nemro::Platform;
 namespace Doc = Nemro::Document;
 using Nemro::AppTest::ApplicationFixture;
 using Nemro::AppTest::LocalHost;
+using Nemro::GUI::ChannelsComponent;
 using Nemro::GUI::HistoryComponent;
 using Nemro::GUI::LayersComponent;
 
@@ -163,6 +169,51 @@ QImage iconImage(const QIcon& icon)
     return sizes.isEmpty() ? QImage() : icon.pixmap(sizes.front()).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The main window over a light square image of `side` pixels in an RGB or a CMYK document (grey
+// 215 in RGB, a little cyan and no other ink in CMYK: the host's CMYK samples count ink down from
+// 255), at 100%, the given panel's tab in front.
+std::unique_ptr<PluginUI> openLightImage(LocalHost& host, std::int16_t& result, int mode, int side,
+                                         QWidget* Ui_PluginUIClass::*tab)
+{
+    const bool rgb = mode == PI::plugInModeRGBColor;
+    host.setUp(mode, side, side, rgb ? 3 : 4, false, 1);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            for (int p = 0; p < host.planes; ++p) *host.at(x, y, p) = rgb ? 215 : p == 0 ? 215 : 255;
+    auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+    window->resize(1280, 1000);
+    window->show();
+    QApplication::processEvents();
+    window->zoomScaleToOne();
+    window->form().tabLayerTabs->setCurrentWidget(window->form().*tab);
+    QApplication::processEvents();
+    return window;
+}
+
+// A stroke of the colour brush (the first window's tool) across the middle of the image, made
+// with the mouse; it is committed as one history step.
+void paintStroke(PluginUI& window, int side)
+{
+    ASSERT_EQ(window.WorkSpace().CurrentTool().get(),
+              window.palette()->getRTool(window.toolIds().colorBrush).get());
+    Nemro::GPU::FastViewport* view = window.form().mainView->MasterViewport();
+    auto at = [&](double x, double y) {
+        const Nemro::Detail::PointT<double> v = view->Image2Viewport(Nemro::Detail::PointT<double>(x, y));
+        return QPoint(int(v.x), int(v.y));
+    };
+    auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(pos), QPointF(view->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(view, &e);
+        QApplication::processEvents();
+    };
+    const QPoint from = at(side * 0.1, side * 0.5), to = at(side * 0.9, side * 0.5);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.WorkSpace().InTransaction(); }, 30000));
+    ASSERT_TRUE(window.WorkSpace().CanUndo()) << "the stroke made no history step";
+}
+
 } // namespace
 
 // A stroke of the colour brush in an RGB and a CMYK document (of sizes the tiles split
@@ -175,21 +226,9 @@ TEST(PluginUIPanels, AStrokeRenewsTheLayersThumbnail)
         ApplicationFixture app;
         LocalHost host;
         std::int16_t result = 1;
-        const bool rgb = mode == PI::plugInModeRGBColor;
-        host.setUp(mode, side, side, rgb ? 3 : 4, false, 1);
-        // A light image: grey 215 in RGB, a little cyan and no other ink in CMYK.
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x)
-                for (int p = 0; p < host.planes; ++p) *host.at(x, y, p) = rgb ? 215 : p == 0 ? 40 : 0;
-        auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
-        window->resize(1280, 1000);
-        window->show();
-        QApplication::processEvents();
-        window->zoomScaleToOne();
+        auto window = openLightImage(host, result, mode, side, &Ui_PluginUIClass::tabLayers);
         auto* layers = qobject_cast<LayersComponent*>(window->form().layersComponent);
         ASSERT_NE(layers, nullptr);
-        window->form().tabLayerTabs->setCurrentWidget(window->form().tabLayers);
-        QApplication::processEvents();
         ASSERT_EQ(layers->Tree()->topLevelItemCount(), 1);
         // The panel may build its rows again: the row is looked up each time.
         auto layerIcon = [&] {
@@ -206,25 +245,8 @@ TEST(PluginUIPanels, AStrokeRenewsTheLayersThumbnail)
         const QImage layerBefore = layerIcon();
         ASSERT_FALSE(layerBefore.isNull());
 
-        // The colour brush (the first window's tool), a stroke across the middle.
-        ASSERT_EQ(window->WorkSpace().CurrentTool().get(),
-                  window->palette()->getRTool(window->toolIds().colorBrush).get());
-        Nemro::GPU::FastViewport* view = window->form().mainView->MasterViewport();
-        auto at = [&](double x, double y) {
-            const Nemro::Detail::PointT<double> v = view->Image2Viewport(Nemro::Detail::PointT<double>(x, y));
-            return QPoint(int(v.x), int(v.y));
-        };
-        auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons) {
-            QMouseEvent e(type, QPointF(pos), QPointF(view->mapToGlobal(pos)), button, buttons, Qt::NoModifier);
-            QApplication::sendEvent(view, &e);
-            QApplication::processEvents();
-        };
-        const QPoint from = at(side * 0.1, side * 0.5), to = at(side * 0.9, side * 0.5);
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->WorkSpace().InTransaction(); }, 30000));
-        ASSERT_TRUE(window->WorkSpace().CanUndo()) << "the stroke made no history step";
+        paintStroke(*window, side);
+        if (testing::Test::HasFatalFailure()) return;
 
         const auto painted = [&] {
             const QImage now = layerIcon();
@@ -232,5 +254,57 @@ TEST(PluginUIPanels, AStrokeRenewsTheLayersThumbnail)
         };
         EXPECT_TRUE(QTest::qWaitFor(painted, 10000))
             << "the layer's thumbnail stays that of the opened image";
+    }
+}
+
+// The same stroke seen in the channels panel: once the event loop has run, the composite row
+// and every colour channel's row show pictures with the stroke, not those of the opened image.
+TEST(PluginUIPanels, AStrokeRenewsTheChannelsThumbnails)
+{
+    for (const int mode : {PI::plugInModeRGBColor, PI::plugInModeCMYKColor}) for (const int side : {63, 65, 200}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << ", side " << side);
+        ApplicationFixture app;
+        LocalHost host;
+        std::int16_t result = 1;
+        auto window = openLightImage(host, result, mode, side, &Ui_PluginUIClass::tabChannels);
+        auto* channels = qobject_cast<ChannelsComponent*>(window->form().channelsComponent);
+        ASSERT_NE(channels, nullptr);
+        ASSERT_TRUE(channels->isVisible());
+        const std::vector<int> rows = mode == PI::plugInModeRGBColor
+                                          ? std::vector<int>{ChannelsComponent::kCompositeRow, 2, 3, 4}
+                                          : std::vector<int>{ChannelsComponent::kCompositeRow, 5, 6, 7, 8};
+        // The panel may build its rows again: each row is looked up each time.
+        auto rowIcon = [&](int id) {
+            QListWidgetItem* row = channels->FindRow(id);
+            return row ? iconImage(row->icon()) : QImage();
+        };
+        Doc::WorkSpace& ws = window->WorkSpace();
+        auto documentTag = [&] {
+            QImage image;
+            ws.GetActualThumbnail(Doc::ThumbnailLayer, 0, image, -1);
+            return image.text(QStringLiteral("Thumbnail"));
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !documentTag().isEmpty(); }, 30000))
+            << "the document's thumbnail of the opened image was never made";
+        QTest::qWait(300);
+        std::map<int, QImage> before;
+        for (const int id : rows) {
+            before[id] = rowIcon(id);
+            ASSERT_FALSE(before[id].isNull()) << "row " << id << " has no picture";
+        }
+
+        paintStroke(*window, side);
+        if (testing::Test::HasFatalFailure()) return;
+
+        // The stroke crosses the middle of the picture: darker there in the composite, and in
+        // every channel's gray picture (less light in RGB, more ink in CMYK).
+        const auto middle = [](const QImage& icon) { return qGray(icon.pixel(icon.width() / 2, icon.height() / 2)); };
+        const auto painted = [&](int id) {
+            const QImage now = rowIcon(id);
+            return !now.isNull() && middle(now) < middle(before[id]) - 60;
+        };
+        QTest::qWaitFor([&] { return std::all_of(rows.begin(), rows.end(), painted); }, 10000);
+        for (const int id : rows)
+            EXPECT_TRUE(painted(id)) << "row " << id << " still shows the picture of the opened image";
     }
 }

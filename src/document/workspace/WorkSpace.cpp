@@ -313,6 +313,13 @@ void WorkSpace::Commit()
     if (m_document) {
         if (m_document->GetActiveLayers() != m_activeLayers) m_document->SetActiveLayers(m_activeLayers);
         m_document->SetActiveSelectionAnnotation(m_activeSelection);
+        // A write that detached the working snapshot without going through a layer's or a
+        // selection's handle (to its metadata, or through rwDocument() itself) leaves the render
+        // graph naming the copy before, which dies once its render job lets go of it; the
+        // graph's validations would then name no snapshot, and the document's thumbnail could
+        // not be served from the graph. Its nodes show the committed snapshot's layers: it is
+        // pointed at that snapshot.
+        if (m_graph) m_graph->UpdateLayersPtr(0, nullptr, false, m_document, 1);
     }
     SendWorkSpaceChanges(WSC_History);
     if (!(m_graph && m_graph->IsValid())) m_deferred |= 0x10;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QMetaObject>
+#include <QPointF>
+#include <QPointer>
 
 #include "document/layers/AdjustLayer.h"
+#include "document/layers/MetaData.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 
@@ -133,7 +136,55 @@ struct CompositeGraph : ThumbGraph {
     }
 };
 
+// A composite graph that, like the scene graph, shows the snapshot it was last pointed at (null
+// once that snapshot is gone) and is valid only once its render has ended.
+struct FollowingGraph : CompositeGraph {
+    QPointer<const DocumentData> shown;
+    bool valid = true;
+    void UpdateLayersPtr(unsigned id, const Layer* l, bool replaced, const shared_ptr<DocumentData>& d,
+                         int code) override
+    {
+        shown = d.get();
+        CompositeGraph::UpdateLayersPtr(id, l, replaced, d, code);
+    }
+    bool IsValid() const override { return valid; }
+};
+
 }  // namespace
+
+// A stroke's last write goes to the working snapshot's metadata while the render job still holds
+// the copy that the stroke's layer write made: that write detaches the snapshot once more, and
+// the held copy dies when the job lets go of it. The commit points the graph at the committed
+// snapshot, so the validation that follows names it and the document's thumbnail is served from
+// the composite rather than dropped.
+TEST(WorkSpaceThumbnails, TheGraphFollowsASnapshotThatAMetadataWriteDetached)
+{
+    auto* graph = new FollowingGraph;
+    Fixture f(graph);
+    graph->valid = false;  // the view is being rendered
+    f.ws.BeginTransaction("stroke", QString(), BM_Stroke);
+    ASSERT_TRUE(f.ws.rwGetLayer(f.ws.rwDocument(), 1, -1));
+    shared_ptr<DocumentData> held = f.ws.Document();  // the render job's hold
+    shared_ptr<MetaDataSection>& section = f.ws.MetaData_rwGetSection("/TMP/STROKE");
+    ASSERT_TRUE(section);
+    section->SetValue("LastPoint", QPointF(3, 4));
+    ASSERT_NE(f.ws.Document().get(), held.get()) << "the metadata write did not detach the snapshot";
+    held = shared_ptr<DocumentData>();
+    f.ws.Commit();
+    EXPECT_EQ(graph->shown.data(), f.ws.Document().get()) << "the graph names a snapshot that is gone";
+    EXPECT_TRUE(graph->jobs.empty()) << "nothing is served before the render has ended";
+
+    graph->valid = true;
+    ASSERT_NE(graph->validatedReceiver, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(graph->validatedReceiver, "SG_Validated", Qt::DirectConnection,
+                                          Q_ARG(const DocumentData*, graph->shown.data())));
+    std::vector<unsigned> ids;
+    for (const auto& job : graph->jobs) ids.push_back(job->id);
+    EXPECT_EQ(ids, (std::vector<unsigned>{0u, 1u})) << "the document's and the layer's thumbnails are made";
+    f.finishJobs();
+    EXPECT_FALSE(f.ws.Document()->Root()->GetThumbnailTag(false).isEmpty());
+    EXPECT_EQ(f.ready.back(), std::make_pair(0, 1));
+}
 
 TEST(WorkSpaceThumbnails, DocumentThumbnailWaitsForTheComposite)
 {
