@@ -261,7 +261,9 @@ const unsigned short* JpegCodec::ReadJpegRow(int jrow)
         const std::uint16_t* up = prev + col * C;
         for (unsigned c = 0; c < C; ++c) {
             const int d = decodeDifference(*tableOf[c]);
-            std::int32_t p;
+            // In 64 bits: a carried value is a whole 32-bit sum, which the predictors' sums
+            // would overflow in 32.
+            std::int64_t p;
             if (e && c <= e && (c > 0 || col > 0)) {
                 p = std::int32_t(luma);
             } else if (col > 0) {
