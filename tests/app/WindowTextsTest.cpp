@@ -12,6 +12,7 @@
 #include "document/panels/LayersComponent.h"
 #include "document/panels/LayersTree.h"
 #include "gui/PopupDialog.h"
+#include "gui/Rollup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,6 +32,7 @@
 
 namespace {
 
+namespace Doc = Nemro::Document;
 using Nemro::AppTest::ToolWindow;
 
 // One readable text of an object: the object and which of its texts.

@@ -1,5 +1,6 @@
 // The status tips of the colour panel and the swatches panel as the English catalogue gives
 // them: each widget's own title in bold in #18115A, two line breaks and its body.
+#include <QFrame>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <gtest/gtest.h>
