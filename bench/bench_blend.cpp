@@ -89,8 +89,11 @@ void setRate(benchmark::State& state)
 template <int Code, bool Rows16 = true>
 void BM_NormalBlend(benchmark::State& state)
 {
-    // Rows16 false: the 16-bit blocks through the plain loop instead of the AVX2 rows.
-    blendPathOptions.change([](BlendPathOptions& o) { o.vectorNormal16 = Rows16; });
+    // Rows16 false: the 16-bit and float blocks through the plain loops instead of the AVX2 rows.
+    blendPathOptions.change([](BlendPathOptions& o) {
+        o.vectorNormal16 = Rows16;
+        o.vectorNormalFloat = Rows16;
+    });
     const Scene& s = scene(state.range(0) != 0);
     DataChannel cb[3] = {channelOf<Code>(s.cb[0]), channelOf<Code>(s.cb[1]), channelOf<Code>(s.cb[2])};
     const DataChannel cs[3] = {channelOf<Code>(s.cs[0]), channelOf<Code>(s.cs[1]), channelOf<Code>(s.cs[2])};
@@ -115,7 +118,10 @@ void BM_NormalBlend(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    blendPathOptions.change([](BlendPathOptions& o) { o.vectorNormal16 = true; });
+    blendPathOptions.change([](BlendPathOptions& o) {
+        o.vectorNormal16 = true;
+        o.vectorNormalFloat = true;
+    });
     setRate(state);
 }
 
@@ -356,6 +362,7 @@ BENCHMARK_TEMPLATE(BM_PixmanOver, false)->Arg(0)->Arg(1)->Unit(benchmark::kMilli
 BENCHMARK_TEMPLATE(BM_NormalBlend, -2)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_NormalBlend, -2, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_NormalBlend, -3)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_NormalBlend, -3, false)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PixmanOver, true)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 // {rows, data}
 BENCHMARK(BM_NormalTileRows)->ArgsProduct({{0, 1, 2, 3}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();

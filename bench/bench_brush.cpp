@@ -9,8 +9,8 @@
 // the source tiles anew each time; 2 the paths before those three and the blend operations made
 // once a stroke (the mix run operation by operation through DataProcessing); 0 also the soft
 // spots laid by the plain loop instead of the AVX2 rows and the track window written back
-// through setData; 5 production but the 16-bit Normal blend through its plain block loop
-// instead of the AVX2 rows.
+// through setData; 5 production but the 16-bit and float Normal blends through their plain block
+// loops instead of the AVX2 rows.
 #include <benchmark/benchmark.h>
 
 #include <QColor>
@@ -94,7 +94,10 @@ struct Walker {
 
 void usePaths(int64_t path)
 {
-    blendPathOptions.change([&](BlendPathOptions& o) { o.vectorNormal16 = path != 5; });
+    blendPathOptions.change([&](BlendPathOptions& o) {
+        o.vectorNormal16 = path != 5;
+        o.vectorNormalFloat = path != 5;
+    });
     if (path == 5) path = 1;
     brushPathOptions.change([&](BrushPathOptions& o) {
         o.vectorSoftSpots = path != 0;

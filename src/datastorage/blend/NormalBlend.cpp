@@ -21,6 +21,7 @@
 #include "datastorage/blend/BlendOperations.h"
 #include "datastorage/blend/NormalBlendRows.h"
 #include "datastorage/blend/NormalBlendRows16.h"
+#include "datastorage/blend/NormalBlendRowsFloat.h"
 #include "datastorage/blend/PathOptions.h"
 
 namespace Nemro::DataStorage {
@@ -55,7 +56,8 @@ public:
     DataProcessing_blend()
     {
         const BlendPathOptions options = blendPathOptions();
-        vectorRows = ((allBytes && options.vectorNormal8) || (allWords && options.vectorNormal16)) &&
+        vectorRows = ((allBytes && options.vectorNormal8) || (allWords && options.vectorNormal16) ||
+                      (allFloats && options.vectorNormalFloat)) &&
                      NormalBlendRows::normalRowsAVX2();
     }
 
@@ -114,6 +116,11 @@ public:
                 processRows16(c, r, cb, ab, cs, as, size);
                 return;
             }
+        } else if constexpr (allFloats) {
+            if (vectorRows) {
+                processRowsFloat(c, r, cb, ab, cs, as, size);
+                return;
+            }
         }
         switch (c) {
         case UniformSourceAlpha: {
@@ -158,9 +165,48 @@ private:
         R == TypeUInt8 && X == TypeUInt8 && S == TypeUInt8 && (A == TypeUInt8 || A == TypeUInt16);
     static constexpr bool allWords =
         R == TypeUInt16 && X == TypeUInt16 && S == TypeUInt16 && A == TypeUInt16;
-    // Whether the 8-bit or 16-bit blocks go through the vector rows (read when the operation is
-    // made).
+    // Float colours (result, backdrop, source) under a source alpha of any type: W, G and C are
+    // float.
+    static constexpr bool allFloats = R == TypeFloat && X == TypeFloat && S == TypeFloat;
+    // Whether the 8-bit, 16-bit or float blocks go through the vector rows (read when the
+    // operation is made).
     bool vectorRows = false;
+
+    // The block through the float vector row of its case; the same bits as the switch of
+    // process(), the uniform alphas formed here as it forms them. A full-width block is one run
+    // of 64 h samples.
+    void processRowsFloat(int c, float* r, const float* cb, const float* ab, const float* cs, const sample_t<A>* as,
+                          const SizeT<int>& size) const
+    {
+        using namespace NormalBlendRowsFloat;
+        const float q = workOpacity;
+        const bool whole = size.width == 64;
+        const std::ptrdiff_t rows = whole ? 1 : size.height;
+        const int n = whole ? 64 * size.height : size.width;
+        for (std::ptrdiff_t y = 0; y < rows; ++y) {
+            const std::ptrdiff_t o = y * 64;
+            switch (c) {
+            case UniformSourceAlpha:
+                overRowUniform(r + o, cb + o, ab + o, cs + o, n, bmul<W>(conv<A, W>(as[0]), q));
+                break;
+            case GeneralFullOpacity:
+                overRow(r + o, cb + o, ab + o, cs + o, as + o, n, q, false);
+                break;
+            case OpaqueBackdropFullOpacity:
+                lerpRow(r + o, cb + o, cs + o, as + o, n, q, false);
+                break;
+            case OpaqueBackdropUniformSourceAlpha:
+                lerpRowUniform(r + o, cb + o, cs + o, n, bmul<W>(conv<A, W>(as[0]), q));
+                break;
+            case OpaqueBackdrop:
+                lerpRow(r + o, cb + o, cs + o, as + o, n, q, true);
+                break;
+            default:
+                overRow(r + o, cb + o, ab + o, cs + o, as + o, n, q, true);
+                break;
+            }
+        }
+    }
 
     // The block through the 16-bit vector row of its case; the same bits as the switch of
     // process() (every type 16-bit: W, G and C are too). A full-width block is one run of 64 h

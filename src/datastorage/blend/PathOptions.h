@@ -19,6 +19,9 @@ struct alignas(8) BlendPathOptions {
     bool vectorNormal8 : 1 = true;
     // The same for the Normal blend of 16-bit channels (every channel 16-bit; NormalBlendRows16.h).
     bool vectorNormal16 : 1 = true;
+    // The same for the Normal blend of float colour channels (result, backdrop and source float,
+    // the source alpha of any type; NormalBlendRowsFloat.h): the same bits, NaNs included.
+    bool vectorNormalFloat : 1 = true;
     // Whether the compositing of whole 8-bit tiles with the Normal blend runs every colour channel
     // and the alpha union in one pass over the tile (NormalBlendTiles.h: the per-pixel alpha terms
     // once for all channels); off, each channel and then the union walk the tiles alone. The same

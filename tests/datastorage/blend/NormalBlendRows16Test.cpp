@@ -4,10 +4,14 @@
 // random channels of every kind of tile at widths 1 to 70 and around the tile edge, in place and
 // into a separate result, with the source off the tile grid; and the rows' two exact steps, the
 // rounded product and the source-over's quotient, over their whole domains against the exact
-// rational values.
+// rational values. The float Normal blend's vector rows (BlendPathOptions::vectorNormalFloat)
+// against its plain block loops in the same way: the same bits, NaNs, infinities, negative
+// values and values above 1 among the samples.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -268,6 +272,212 @@ TEST(NormalBlendRows16, StepsAtEveryRowLength)
             ASSERT_EQ(q[size_t(i)], std::min<uint64_t>(65535, 65535 * uint64_t(x[size_t(i)]) / y[size_t(i)]));
         }
     }
+}
+
+// The float rows. Float samples are not clamped: every channel may hold NaNs, infinities,
+// negative zero, subnormals, negative values and values above 1, and the two paths must give the
+// same bits for all of them. Where an operation meets two NaNs of different payloads the one it
+// passes on depends on which operand the compiler made the first (the plain loop itself, for one
+// expression, puts them one way round in its vectorised body and the other in its remainder);
+// so the tables that check every bit of the NaNs too give the channels one NaN, the one the
+// processor's invalid operations (0 inf, inf - inf) make, and a further table of NaNs of several
+// payloads, a signalling one too, checks the bits of every result that is no NaN and that the
+// NaNs fall on the same samples.
+
+struct VectorRowsFloat {
+    explicit VectorRowsFloat(bool on)
+    {
+        blendPathOptions.change([on](BlendPathOptions& o) { o.vectorNormalFloat = on; });
+    }
+    ~VectorRowsFloat() { blendPathOptions.set({}); }
+};
+
+float fromBits(uint32_t b)
+{
+    float f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+
+// The NaN of invalid operations, and that with others: a positive quiet one, one with a payload
+// and a signalling one.
+const float kDefaultNaN = fromBits(0xFFC00000u);
+const float kOtherNaNs[] = {fromBits(0x7FC00000u), fromBits(0x7FC12345u), fromBits(0x7F800001u)};
+
+// A float sample that is often a special value (`manyNaNs`: the NaN one of four kinds).
+float edgyFloat(Random& rng, bool manyNaNs = false)
+{
+    static const float kSpecial[] = {0.0f,  -0.0f, 1.0f,   0.5f,    -0.25f,
+                                     1.75f, -3.0f, 1e-40f, -1e-40f, 1e30f,
+                                     fromBits(0x7F800000u), fromBits(0xFF800000u), kDefaultNaN};
+    if (rng.chance(0.35)) {
+        const float v = kSpecial[rng.uniform(0, int(std::size(kSpecial)) - 1)];
+        if (v == v || !manyNaNs) return v;
+        const int k = rng.uniform(0, int(std::size(kOtherNaNs)));
+        return k == 0 ? v : kOtherNaNs[k - 1];
+    }
+    return float(rng.uniformReal(-0.5, 1.5));
+}
+
+// Samples of type t from floats: integers rounded from 0..1 (the alpha of a mask), floats as
+// they are.
+void storeSamples(DataChannel& c, const std::vector<float>& v)
+{
+    const int w = c.width();
+    if (c.type() == -3) {
+        setData(c, c.bounds(), v.data(), unsigned(w * 4));
+    } else if (c.type() == -2) {
+        std::vector<uint16_t> b(v.size());
+        for (size_t i = 0; i < v.size(); ++i) b[i] = uint16_t(std::clamp(v[i], 0.0f, 1.0f) * 65535.0f + 0.5f);
+        setData(c, c.bounds(), b.data(), unsigned(w * 2));
+    } else {
+        std::vector<uint8_t> b(v.size());
+        for (size_t i = 0; i < v.size(); ++i) b[i] = uint8_t(std::clamp(v[i], 0.0f, 1.0f) * 255.0f + 0.5f);
+        setData(c, c.bounds(), b.data(), unsigned(w));
+    }
+}
+
+// Tile by tile one of: 1, 0, one edgy value, edgy samples, samples in 0..1 (`opaque`: 1
+// everywhere); integer channels hold the integers rounded from them (NaN: 0).
+DataChannel randomFloatChannel(Random& rng, const SizeT<int>& size, int type, bool opaque, bool manyNaNs = false)
+{
+    DataChannel c(size, type);
+    const int w = size.width, h = size.height;
+    std::vector<float> buffer(size_t(w) * h);
+    for (int ty = 0; ty < (h + 63) / 64; ++ty)
+        for (int tx = 0; tx < (w + 63) / 64; ++tx) {
+            const int kind = opaque ? 0 : rng.uniform(0, 5);
+            const float one = kind == 0 ? 1.0f : kind == 1 ? 0.0f : edgyFloat(rng, manyNaNs);
+            for (int y = ty * 64; y < std::min(h, ty * 64 + 64); ++y)
+                for (int x = tx * 64; x < std::min(w, tx * 64 + 64); ++x)
+                    buffer[size_t(y) * w + x] =
+                        kind < 3 ? one : kind == 3 ? edgyFloat(rng, manyNaNs) : float(rng.uniformReal(0.0, 1.0));
+        }
+    for (float& v : buffer)
+        if (type != -3 && !(v == v)) v = 0.0f;
+    storeSamples(c, buffer);
+    return c;
+}
+
+std::vector<uint32_t> bitsOf(const DataChannel& c)
+{
+    std::vector<uint32_t> b(size_t(c.width()) * c.height());
+    getData(c, c.bounds(), b.data(), unsigned(c.width() * 4));
+    return b;
+}
+
+// The float blend of the inputs (source alpha of any type) with the option as given, in place or
+// into a fresh float result channel: the bits of the result.
+std::vector<uint32_t> blendFloat(bool vector, const Inputs& in, float opacity, bool inPlace)
+{
+    VectorRowsFloat rows(vector);
+    DataProcessingPtr op = GetDataProcessing_blend(-3, -3, -3, -3, in.as.type());
+    op->setOpacity(opacity);
+    DataChannel out = inPlace ? DataChannel(in.cb) : DataChannel(in.cb.size(), -3);
+    DataProcessingResult result;
+    result.channel = &out;
+    result.region = tRegion<int>(out.bounds());
+    const DataChannel& backdrop = inPlace ? out : in.cb;
+    DataProcessing(*op, result, DataProcessingArgument{&backdrop, PointT<int>(0, 0)},
+                   DataProcessingArgument{&in.ab, PointT<int>(0, 0)}, DataProcessingArgument{&in.cs, in.sourceOffset},
+                   DataProcessingArgument{&in.as, in.sourceOffset}, nullptr);
+    return bitsOf(out);
+}
+
+// The first position where two results differ, for the message.
+std::string firstDifference(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i]) 
+            return (testing::Message() << "at " << i << std::hex << ": " << a[i] << " vs " << b[i]).GetString();
+    return a.size() == b.size() ? "" : "sizes differ";
+}
+
+// The first position where a result that is no NaN differs, or a NaN stands in one result only.
+std::string firstDifferenceButNaNs(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    auto isNaN = [](uint32_t v) { return (v & 0x7FFFFFFFu) > 0x7F800000u; };
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i] && !(isNaN(a[i]) && isNaN(b[i])))
+            return (testing::Message() << "at " << i << std::hex << ": " << a[i] << " vs " << b[i]).GetString();
+    return a.size() == b.size() ? "" : "sizes differ";
+}
+
+// Every size of the table, the backdrop alpha varied or opaque (the interpolations), the source
+// alpha a float, 16-bit or 8-bit mask, every opacity, in place and not, the source off the tile
+// grid or on it.
+TEST(NormalBlendRowsFloat, SameBitsAsThePlainLoops)
+{
+    if (!haveRows()) GTEST_SKIP() << "no AVX2";
+    struct Case {
+        SizeT<int> size;
+        bool opaqueBackdrop;
+        int alphaType;
+    };
+    std::vector<Case> cases;
+    for (SizeT<int> s : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65),
+                         SizeT<int>(7, 3), SizeT<int>(9, 2), SizeT<int>(64, 3), SizeT<int>(200, 129)})
+        for (bool opaque : {false, true})
+            for (int alphaType : {-3, -2, -1}) cases.push_back({s, opaque, alphaType});
+    Random rng(20270101);
+    for (const Case& k : cases)
+        for (int round = 0; round < 4; ++round) {
+            const PointT<int> offset =
+                round % 2 ? PointT<int>(0, 0) : PointT<int>(rng.uniform(-7, 7), rng.uniform(-7, 7));
+            Inputs in{randomFloatChannel(rng, k.size, -3, false), randomFloatChannel(rng, k.size, -3, k.opaqueBackdrop),
+                      randomFloatChannel(rng, k.size, -3, false), randomFloatChannel(rng, k.size, k.alphaType, false),
+                      offset};
+            for (float q : kOpacities)
+                for (bool inPlace : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << k.size.width << "x" << k.size.height << " alpha type "
+                                                    << k.alphaType << (k.opaqueBackdrop ? " opaque" : "") << " round "
+                                                    << round << " opacity " << q << (inPlace ? " in place" : ""));
+                    const std::vector<uint32_t> vector = blendFloat(true, in, q, inPlace);
+                    const std::vector<uint32_t> plain = blendFloat(false, in, q, inPlace);
+                    ASSERT_TRUE(vector == plain) << firstDifference(vector, plain);
+                }
+        }
+}
+
+// NaNs of several payloads in every channel: the same bits but for the payloads of the NaNs.
+TEST(NormalBlendRowsFloat, NaNsOfSeveralPayloads)
+{
+    if (!haveRows()) GTEST_SKIP() << "no AVX2";
+    Random rng(20270102);
+    for (SizeT<int> size : {SizeT<int>(1, 1), SizeT<int>(63, 63), SizeT<int>(65, 65), SizeT<int>(200, 129)})
+        for (bool opaque : {false, true}) {
+            Inputs in{randomFloatChannel(rng, size, -3, false, true), randomFloatChannel(rng, size, -3, opaque, true),
+                      randomFloatChannel(rng, size, -3, false, true), randomFloatChannel(rng, size, -3, false, true),
+                      {0, 0}};
+            for (float q : kOpacities) {
+                SCOPED_TRACE(testing::Message() << size.width << "x" << size.height << " opacity " << q
+                                                << (opaque ? " opaque" : ""));
+                const std::string d = firstDifferenceButNaNs(blendFloat(true, in, q, true), blendFloat(false, in, q, true));
+                EXPECT_TRUE(d.empty()) << d;
+            }
+        }
+}
+
+// Uniform source alphas (one value per mask tile, special values among them) over varied and
+// opaque backdrops.
+TEST(NormalBlendRowsFloat, UniformSourceAlphas)
+{
+    if (!haveRows()) GTEST_SKIP() << "no AVX2";
+    Random rng(12);
+    const SizeT<int> size(130, 70);
+    for (float v : {0.5f, 1e-7f, 0.999f, 1.5f, -0.25f, -0.0f, fromBits(0x7F800000u), kDefaultNaN})
+        for (bool opaque : {false, true}) {
+            DataChannel as(size, -3);
+            storeSamples(as, std::vector<float>(size_t(size.width) * size.height, v));
+            Inputs in{randomFloatChannel(rng, size, -3, false), randomFloatChannel(rng, size, -3, opaque),
+                      randomFloatChannel(rng, size, -3, false), as, {0, 0}};
+            for (float q : kOpacities) {
+                SCOPED_TRACE(testing::Message() << "alpha " << v << " opacity " << q << (opaque ? " opaque" : ""));
+                const std::vector<uint32_t> vector = blendFloat(true, in, q, true);
+                const std::vector<uint32_t> plain = blendFloat(false, in, q, true);
+                EXPECT_TRUE(vector == plain) << firstDifference(vector, plain);
+            }
+        }
 }
 
 }  // namespace Nemro::BlendTest::NormalBlendRows16TestLocal
