@@ -16,6 +16,7 @@
 #include "formats/base/FileFormatError.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/JpegFileStruct.h"
+#include "formats/PathOptions.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/TagsFileStruct.h"
 #include "formats/FormatSlots.h"
@@ -290,6 +291,7 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
         c->X_density = UINT16(std::clamp(xres, 0.0, 65535.0));
         c->Y_density = UINT16(std::clamp(yres, 0.0, 65535.0));
 
+        if (formatPathOptions().populatedJpegCoefficients) jpeg.PopulateCoefficientsAhead();
         jpeg.StartCompress(1);
 
         const bool keepExif = o->Keeps(CapExif);

@@ -1,8 +1,13 @@
 #include "formats/JpegFileStruct.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
+#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -15,6 +20,7 @@
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pixels/TileDescriptor.h"
+#include "datastorage/pixels/TileMemory.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/FileSaveOptions.h"
@@ -738,6 +744,158 @@ JpegFileStruct::JpegFileStruct(QIODevice* device) : BaseReadWrite(nullptr, 0x4D4
     destinationManager->device = device;
     destinationManager->failed = false;
     compressor->dest = &destinationManager->dest;
+}
+
+// The compressor's whole-image coefficient arrays in memory of their own: the library asks its
+// memory manager for them through the manager's methods, which PopulateCoefficientsAhead points
+// here. Each array is one anonymous mapping; once the library has asked for them all (its
+// realize call, in StartCompress) and has first written to them, a helper thread gives the
+// mappings their pages in the order the compressor's first pass writes them, a few block rows of
+// every array at a time (at most about 1 MiB a call, so that a thread mapping memory meanwhile
+// waits little). The methods run inside the library's calls: they hold no object with a
+// destructor when they report an error (the library's error exit jumps back over them).
+struct JpegCoefficientStore {
+    struct Array {
+        JDIMENSION blocksPerRow = 0;
+        JDIMENSION rows = 0;
+        JDIMENSION maxAccess = 0;
+        JBLOCKARRAY rowPointers = nullptr;  // in the library's image pool
+        void* mapping = nullptr;
+        size_t bytes = 0;
+    };
+    // Block rows of each array populated per step, fewer where they pass kStepBytes.
+    static constexpr JDIMENSION kStepRows = 8;
+    static constexpr size_t kStepBytes = size_t(1) << 20;
+
+    Array arrays[MAX_COMPONENTS];
+    int count = 0;
+    bool realized = false;
+    bool started = false;
+    jpeg_memory_mgr library{};  // the library's own methods
+    std::atomic<bool> stop{false};
+    std::thread populator;
+
+    JpegCoefficientStore() = default;
+    JpegCoefficientStore(const JpegCoefficientStore&) = delete;
+    JpegCoefficientStore& operator=(const JpegCoefficientStore&) = delete;
+    ~JpegCoefficientStore()
+    {
+        stop.store(true, std::memory_order_relaxed);
+        if (populator.joinable()) populator.join();
+        for (int i = 0; i < count; ++i)
+            if (arrays[i].mapping) ::munmap(arrays[i].mapping, arrays[i].bytes);
+    }
+
+    static JpegCoefficientStore* of(j_common_ptr cinfo)
+    {
+        return static_cast<JpegFileStruct*>(cinfo->client_data)->coefficientStore.get();
+    }
+    Array* ours(jvirt_barray_ptr handle)
+    {
+        for (int i = 0; i < count; ++i)
+            if (reinterpret_cast<jvirt_barray_ptr>(&arrays[i]) == handle) return &arrays[i];
+        return nullptr;
+    }
+
+    static jvirt_barray_ptr request(j_common_ptr cinfo, int pool, boolean preZero, JDIMENSION blocksPerRow,
+                                    JDIMENSION rows, JDIMENSION maxAccess)
+    {
+        JpegCoefficientStore* s = of(cinfo);
+        // Arrays asked for after the others were placed, or beyond the table, stay the library's.
+        if (pool != JPOOL_IMAGE || s->realized || s->count == MAX_COMPONENTS)
+            return s->library.request_virt_barray(cinfo, pool, preZero, blocksPerRow, rows, maxAccess);
+        Array& a = s->arrays[s->count++];
+        a.blocksPerRow = blocksPerRow;
+        a.rows = rows;
+        a.maxAccess = maxAccess;
+        // Fresh anonymous pages read as zero: arrays asked for zeroed need nothing more.
+        return reinterpret_cast<jvirt_barray_ptr>(&a);
+    }
+
+    static void realize(j_common_ptr cinfo)
+    {
+        JpegCoefficientStore* s = of(cinfo);
+        s->library.realize_virt_arrays(cinfo);
+        if (s->realized) return;
+        s->realized = true;
+        for (int i = 0; i < s->count; ++i) {
+            Array& a = s->arrays[i];
+            if (a.blocksPerRow == 0 || a.rows == 0) continue;
+            const size_t rowBytes = size_t(a.blocksPerRow) * sizeof(JBLOCK);
+            a.bytes = rowBytes * a.rows;
+            void* p = ::mmap(nullptr, a.bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED) {
+                a.bytes = 0;
+                ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 10);
+            }
+            a.mapping = p;
+            a.rowPointers = static_cast<JBLOCKARRAY>(
+                s->library.alloc_small(cinfo, JPOOL_IMAGE, size_t(a.rows) * sizeof(JBLOCKROW)));
+            auto* row = static_cast<unsigned char*>(p);
+            for (JDIMENSION r = 0; r < a.rows; ++r) a.rowPointers[r] = reinterpret_cast<JBLOCKROW>(row + r * rowBytes);
+        }
+    }
+
+    // Started at the compressor's first access rather than when the arrays are placed: the
+    // markers (a thumbnail among them, on the worker pool) are written in between, and the
+    // threads started for them map their stacks, which waits while the kernel populates.
+    void startPopulating()
+    {
+        started = true;
+        try {
+            populator = std::thread([this] { populate(); });
+        } catch (...) {
+            // No thread: the compressor's writes fault the pages in as they come.
+        }
+    }
+
+    static JBLOCKARRAY access(j_common_ptr cinfo, jvirt_barray_ptr handle, JDIMENSION start, JDIMENSION rows,
+                              boolean writable)
+    {
+        JpegCoefficientStore* s = of(cinfo);
+        Array* a = s->ours(handle);
+        if (!a) return s->library.access_virt_barray(cinfo, handle, start, rows, writable);
+        if (!a->rowPointers || uint64_t(start) + rows > a->rows || rows > a->maxAccess)
+            ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+        if (!s->started) s->startPopulating();
+        return a->rowPointers + start;
+    }
+
+    void populate()
+    {
+        const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        JDIMENSION most = 0;
+        size_t widest = 1;
+        for (int i = 0; i < count; ++i) {
+            most = std::max(most, arrays[i].rows);
+            widest = std::max(widest, size_t(arrays[i].blocksPerRow) * sizeof(JBLOCK));
+        }
+        const JDIMENSION step = JDIMENSION(std::clamp<size_t>(kStepBytes / widest, 1, kStepRows));
+        for (JDIMENSION r = 0; r < most; r += step)
+            for (int i = 0; i < count; ++i) {
+                if (stop.load(std::memory_order_relaxed)) return;
+                const Array& a = arrays[i];
+                if (!a.mapping || r >= a.rows) continue;
+                const size_t rowBytes = size_t(a.blocksPerRow) * sizeof(JBLOCK);
+                const JDIMENSION n = std::min(step, a.rows - r);
+                // The kernel takes whole pages: the step's rows widened to the pages they touch.
+                const size_t begin = size_t(r) * rowBytes / page * page;
+                const size_t end = std::min(a.bytes, (size_t(r + n) * rowBytes + page - 1) / page * page);
+                if (!DS::TileSampleArena::populatePages(static_cast<unsigned char*>(a.mapping) + begin, end - begin))
+                    return;
+            }
+    }
+};
+
+void JpegFileStruct::PopulateCoefficientsAhead()
+{
+    if (!compressor || coefficientStore) return;
+    coefficientStore = std::make_unique<JpegCoefficientStore>();
+    jpeg_memory_mgr* m = compressor->mem;
+    coefficientStore->library = *m;
+    m->request_virt_barray = &JpegCoefficientStore::request;
+    m->realize_virt_arrays = &JpegCoefficientStore::realize;
+    m->access_virt_barray = &JpegCoefficientStore::access;
 }
 
 JpegFileStruct::~JpegFileStruct()

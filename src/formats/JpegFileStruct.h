@@ -111,6 +111,7 @@ struct FileJpegDestMgr {
 };
 
 class ProgressHelper;
+struct JpegCoefficientStore;
 
 class JpegFileStruct : public BaseReadWrite {
 public:
@@ -162,6 +163,11 @@ public:
     // ---- compression ------------------------------------------------------------------
     void SetDefaults();
     void SetQuality(int quality);
+    // Before StartCompress: the whole-image coefficient arrays the compressor keeps for its
+    // optimised Huffman tables are held here rather than by the library's memory manager, and a
+    // helper thread gives them their pages ahead of the compressor's first writes (without it the
+    // compressor takes a page fault for every 4 KiB it first writes).
+    void PopulateCoefficientsAhead();
     void StartCompress(int writeAllTables);
     void WriteMarker(int marker, const unsigned char* data, unsigned int length);
     unsigned WriteScanlines(unsigned char** rows, unsigned int count);
@@ -207,6 +213,9 @@ private:
     // bands doubled, converted and written into `result` (threaded: on the band writer's helper).
     void readHalvedChroma(DataStorage::PixelPlane& result, bool threaded, ProgressHelper& helper);
     void writeMarkerBytes(int marker, const QByteArray& payload);
+    friend struct JpegCoefficientStore;
+    // Set by PopulateCoefficientsAhead; released after the compressor.
+    std::unique_ptr<JpegCoefficientStore> coefficientStore;
 };
 
 }  // namespace Nemro::Document::FileFormat

@@ -61,6 +61,10 @@ struct alignas(8) FormatPathOptions {
     // under 8 bits) go into the plane a band of whole tile rows at a time, palette entries taken
     // from a table of every index made once (false: row by row, each pixel expanded on its own).
     bool pngExpandedRowBands : 1 = true;
+    // A JPEG save keeps the coefficients of its optimised-table pass in memory of its own, which
+    // a helper thread populates ahead of the compressor's writes (false: in the library's own
+    // memory, paged in by the compressor's first writes).
+    bool populatedJpegCoefficients : 1 = true;
 };
 
 // The options in force: formatPathOptions() reads them; formatPathOptions.set and

@@ -1138,6 +1138,81 @@ TEST_F(JpegFiles, ShortWriteFailsTheSave)
     EXPECT_TRUE(w.error.contains("65500")) << w.error.toStdString();
 }
 
+// The save's coefficients held in the program's own memory, populated by a helper thread, give the
+// bytes of the library's own memory manager, and the coded image from the quantisation tables on
+// is cjpeg's with the same settings (quality 90, no subsampling, optimised tables), at sizes around
+// the block and tile sides and a large one, every space, with and without alpha, 8 and 16-bit
+// planes. A save whose device fails partway fails the same way on both paths.
+TEST_F(JpegFiles, PopulatedCoefficientsGiveTheLibrarysBytes)
+{
+    struct PathOption {
+        explicit PathOption(bool populated)
+        {
+            FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.populatedJpegCoefficients = populated; });
+        }
+        ~PathOption() { FF::formatPathOptions.set({}); }
+    };
+    const auto saveBy = [](bool populated, const DS::PixelPlane& plane, DS::ColorSpace space, QIODevice* device) {
+        PathOption option(populated);
+        return save(plane, space, nullptr, true, 90, device);
+    };
+    // The plane in the wanted sample type, with an alpha channel when asked.
+    const auto makePlane = [](const QByteArray& samples, int w, int h, DS::ColorSpace space, bool alpha, bool wide) {
+        const DS::ChannelType type = wide ? DS::TypeUInt16 : DS::TypeUInt8;
+        DS::PixelPlane plane(DS::ChannelSet::standardChannels(space, alpha), type, SizeT<int>(w, h));
+        const DS::PixelFormat source(DS::ChannelSet::standardChannels(space, false), DS::TypeUInt8);
+        if (!wide) {
+            DS::setData(plane, plane.bounds(), samples.constData(), unsigned(w * source.pixelSize()), source);
+        } else {
+            std::vector<uint16_t> v(size_t(samples.size()));
+            for (size_t i = 0; i < v.size(); ++i) v[i] = uint16_t((unsigned char)samples[int(i)] * 257);
+            const DS::PixelFormat format(DS::ChannelSet::standardChannels(space, false), DS::TypeUInt16);
+            DS::setData(plane, plane.bounds(), v.data(), unsigned(w * format.pixelSize()), format);
+        }
+        return plane;
+    };
+    // The bytes from the first quantisation table on.
+    const auto fromTables = [](const QByteArray& jpeg) { return jpeg.mid(jpeg.indexOf(QByteArray("\xff\xdb", 2))); };
+    const std::vector<SizeT<int>> sizes = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {64, 1}, {1, 65}, {65, 130}, {1021, 733}};
+    for (const SizeT<int>& s : sizes)
+        for (DS::ColorSpace space : {DS::ColorSpaceGray, DS::ColorSpaceRGB, DS::ColorSpaceCMYK}) {
+            const int channels = space == DS::ColorSpaceGray ? 1 : space == DS::ColorSpaceRGB ? 3 : 4;
+            QByteArray samples;
+            if (channels == 4) {
+                const Pnm rgb = parsePnm(makePpm(s.width, s.height, 3, 21));
+                for (int i = 0; i < s.width * s.height; ++i) samples += rgb.samples.mid(i * 3, 3) + char(i % 251);
+            } else {
+                samples = parsePnm(makePpm(s.width, s.height, channels, 21)).samples;
+            }
+            const QByteArray reference =
+                channels == 4 ? QByteArray()
+                              : fromTables(cjpeg(makePpm(s.width, s.height, channels, 21),
+                                                 {"-quality", "90", "-sample", "1x1", "-optimize"}));
+            for (bool alpha : {false, true})
+                for (bool wide : {false, true}) {
+                    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + " channels " +
+                                 std::to_string(channels) + (alpha ? " alpha" : "") + (wide ? " 16-bit" : " 8-bit"));
+                    const DS::PixelPlane plane = makePlane(samples, s.width, s.height, space, alpha, wide);
+                    const Saved populated = saveBy(true, plane, space, nullptr);
+                    const Saved library = saveBy(false, plane, space, nullptr);
+                    ASSERT_TRUE(populated.ok) << populated.error.toStdString();
+                    ASSERT_TRUE(library.ok) << library.error.toStdString();
+                    EXPECT_EQ(populated.bytes, library.bytes);
+                    if (!reference.isEmpty()) EXPECT_EQ(fromTables(populated.bytes), reference);
+                }
+        }
+    const Pnm big = parsePnm(makePpm(1021, 733, 3, 22));
+    const DS::PixelPlane plane = planeFrom(big.samples, 1021, 733, DS::ColorSpaceRGB);
+    for (qint64 limit : {0, 5000, 200000})
+        for (bool populated : {true, false}) {
+            SCOPED_TRACE(std::to_string(limit) + (populated ? " populated" : " library"));
+            ShortDevice device(limit);
+            const Saved cut = saveBy(populated, plane, DS::ColorSpaceRGB, &device);
+            EXPECT_FALSE(cut.ok);
+            EXPECT_EQ(cut.error, "Write error!");
+        }
+}
+
 // The error exit of the library unwinds no C++ frame: errors in every guarded call leave an
 // object that is destroyed cleanly, and the next object works.
 TEST_F(JpegFiles, LibraryErrorsBecomeFormatErrors)
