@@ -158,7 +158,8 @@ void useThreads(benchmark::State& state, int arg)
 
 // range(0) bits, range(1) kind, range(2) threads (0: every processor), range(3) 0: the path
 // before uncompressed strips were read in place (row by row into a row buffer, then copied into
-// the band) and before the plane's new tiles were written without copying the zero tile first.
+// the band) and before the plane's new tiles were written without copying the zero tile first;
+// 2: in place, but the rows split into the channels by the 16-byte shuffles (no 64-byte permutes).
 void BM_TiffLoad_Ours(benchmark::State& state)
 {
     const int bits = int(state.range(0));
@@ -167,7 +168,10 @@ void BM_TiffLoad_Ours(benchmark::State& state)
     useThreads(state, 2);
     FF::FileFormatTiff format;
     FF::formatPathOptions.change([&](FF::FormatPathOptions& o) { o.inPlaceTiffStrips = state.range(3) != 0; });
-    DS::pixelPathOptions.change([&](DS::PixelPathOptions& o) { o.overwrittenTilesUncopied = state.range(3) != 0; });
+    DS::pixelPathOptions.change([&](DS::PixelPathOptions& o) {
+        o.overwrittenTilesUncopied = state.range(3) != 0;
+        o.widePixelSplits = state.range(3) != 2;
+    });
     for (auto _ : state) {
         QFile file(path);
         DS::PixelPlane plane;
@@ -177,7 +181,10 @@ void BM_TiffLoad_Ours(benchmark::State& state)
         benchmark::DoNotOptimize(plane.width());
     }
     FF::formatPathOptions.set({});
-    DS::pixelPathOptions.change([](DS::PixelPathOptions& o) { o.overwrittenTilesUncopied = true; });
+    DS::pixelPathOptions.change([](DS::PixelPathOptions& o) {
+        o.overwrittenTilesUncopied = true;
+        o.widePixelSplits = true;
+    });
     DS::setWorkThreadCount(1 << 20);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(imageBytes(bits)));
     state.counters["fileMB"] = double(QFileInfo(path).size()) / 1e6;
@@ -408,6 +415,8 @@ BENCHMARK(BM_TiffLoad_Ours)
     ->ArgsProduct({{8, 16}, {0, 1, 2}, {1, 0}, {1}})
     ->Args({8, 0, 1, 0})
     ->Args({16, 0, 1, 0})
+    ->Args({8, 0, 1, 2})
+    ->Args({16, 0, 1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -328,7 +328,8 @@ namespace {
 // Interleaved pixels to one run per channel and back, against the plain definition: every
 // sample size and channel count, widths around the 16-byte blocks and the 64-pixel tile row,
 // rows padded, buffers at odd addresses. Bytes between the rows stay as they were. The joins
-// run with the 64-byte permutes (where the processor has them, else the 32-byte shuffles), with
+// run with the 64-byte permutes (where the processor has them, else the 32-byte shuffles; the
+// splits with their own 64-byte permutes, else the 16-byte shuffles), with
 // the 32-byte shuffles (where it has AVX2), with the 16-byte shuffles only and with the plain
 // loops; widths around the 32 and 64-byte blocks of 1, 2 and 4-byte samples too.
 TEST(SplitJoinPixels, MatchThePlainLoops)
@@ -350,6 +351,7 @@ TEST(SplitJoinPixels, MatchThePlainLoops)
                         pixelPathOptions.change([](PixelPathOptions& o) {
                             o.pixelShuffles = true;
                             o.widePixelJoins = true;
+                            o.widePixelSplits = true;
                             o.avx2PixelJoins = true;
                         });
                     }
@@ -357,6 +359,7 @@ TEST(SplitJoinPixels, MatchThePlainLoops)
                 pixelPathOptions.change([&](PixelPathOptions& o) {
                     o.pixelShuffles = shuffles;
                     o.widePixelJoins = mode == 0;
+                    o.widePixelSplits = mode == 0;
                     o.avx2PixelJoins = mode == 0 || mode == 3;
                 });
                 // Odd widths: odd addresses and strides; even widths: all aligned to the sample.

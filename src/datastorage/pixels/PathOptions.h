@@ -70,6 +70,9 @@ struct alignas(8) PixelPathOptions {
     // With the shuffles, joinPixels2D takes 64-byte permutes where the processor has them
     // (AVX-512 VBMI; false: the 16-byte shuffles only, or the 32-byte ones below).
     bool widePixelJoins : 1 = true;
+    // The same for splitPixels2D: 64-byte permutes where the processor has them (AVX-512 VBMI;
+    // false: the 16-byte shuffles only).
+    bool widePixelSplits : 1 = true;
     // With the shuffles and without the 64-byte permutes, joinPixels2D takes 32-byte shuffles
     // where the processor has AVX2 (false: the 16-byte shuffles only).
     bool avx2PixelJoins : 1 = true;

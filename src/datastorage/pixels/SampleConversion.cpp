@@ -414,6 +414,54 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int joinBlocksVBMI(Byte* 
     return i;
 }
 
+// The split's 64-byte permutes: channel run c's vector of 64 / ES samples picked from the N pixel
+// vectors two at a time, as the joins above pick the other way.
+template <int ES, int N>
+struct SplitPermuteMasks {
+    static constexpr int kPairs = (N + 1) / 2;
+    alignas(64) unsigned char index[N][kPairs][64];  // [channel][pair of pixel vectors]
+    std::uint64_t mask[N][kPairs];                    // the bytes the pair gives
+    constexpr SplitPermuteMasks() : index(), mask()
+    {
+        for (int c = 0; c < N; ++c)
+            for (int k = 0; k < 64; ++k) {
+                const int from = (k / ES) * N * ES + c * ES + k % ES;  // the byte among the N vectors
+                const int v = from / 64;
+                index[c][v / 2][k] = (unsigned char)(from % 64 + (v % 2) * 64);
+                mask[c][v / 2] |= std::uint64_t(1) << k;
+            }
+    }
+};
+
+template <int ES, int N>
+inline constexpr SplitPermuteMasks<ES, N> kSplitPermuteMasks{};
+
+template <int ES, int N>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int splitBlocksVBMI(Byte* const* d, const Byte* s, int width)
+{
+    constexpr int P = 64 / ES;
+    constexpr int pairs = SplitPermuteMasks<ES, N>::kPairs;
+    const auto& m = kSplitPermuteMasks<ES, N>;
+    int i = 0;
+    for (; i + P <= width; i += P) {
+        __m512i in[N];
+        for (int v = 0; v < N; ++v) in[v] = _mm512_loadu_si512(s + (ptrdiff_t(i) * N + v * P) * ES);
+        for (int c = 0; c < N; ++c) {
+            __m512i acc = _mm512_permutex2var_epi8(in[0], _mm512_load_si512(m.index[c][0]), in[1]);
+            for (int j = 1; j < pairs; ++j) {
+                const __m512i index = _mm512_load_si512(m.index[c][j]);
+                const __mmask64 mask = _cvtu64_mask64(m.mask[c][j]);
+                if (2 * j + 1 < N)
+                    acc = _mm512_mask_blend_epi8(mask, acc, _mm512_permutex2var_epi8(in[2 * j], index, in[2 * j + 1]));
+                else
+                    acc = _mm512_mask_permutexvar_epi8(acc, mask, index, in[2 * j]);
+            }
+            _mm512_storeu_si512(d[c] + ptrdiff_t(i) * ES, acc);
+        }
+    }
+    return i;
+}
+
 // 32-byte byte shuffles (AVX2) over blocks of 32 / ES pixels: the 16-byte join in each lane (the
 // low lane the block's first half, the high lane its second), then each pair of output vectors
 // put together from the lanes.
@@ -461,6 +509,11 @@ bool haveSSSE3()
     return cpuHasSSSE3() && pixelPathOptions().pixelShuffles;
 }
 
+bool haveSplitPermutes()
+{
+    return cpuHasAVX512VBMI() && pixelPathOptions().pixelShuffles && pixelPathOptions().widePixelSplits;
+}
+
 bool haveJoinPermutes()
 {
     return cpuHasAVX512VBMI() && pixelPathOptions().pixelShuffles && pixelPathOptions().widePixelJoins;
@@ -479,6 +532,7 @@ void splitRows(Byte* const* runs, ptrdiff_t runStride, const Byte* pixels, ptrdi
     for (int c = 0; c < N; ++c) typed = typed && aligned<T>(runs[c], runStride);
 #if defined(NEMRO_SHUFFLE_ROWS)
     const bool shuffles = haveSSSE3();
+    const bool permutes = shuffles && width >= 64 / int(sizeof(T)) && haveSplitPermutes();
 #endif
     for (int r = 0; r < height; ++r) {
         const Byte* s = pixels + r * pixelStride;
@@ -486,11 +540,18 @@ void splitRows(Byte* const* runs, ptrdiff_t runStride, const Byte* pixels, ptrdi
         for (int c = 0; c < N; ++c) d[c] = runs[c] + r * runStride;
 #if defined(NEMRO_SHUFFLE_ROWS)
         if (shuffles) {
-            const int done = splitBlocksSSSE3<int(sizeof(T)), N>(d, s, width);
-            if (done == width) continue;
-            for (int c = 0; c < N; ++c) d[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
-            s += ptrdiff_t(done) * N * ptrdiff_t(sizeof(T));
-            const int rest = width - done;
+            int done = 0;
+            if (permutes) {
+                done = splitBlocksVBMI<int(sizeof(T)), N>(d, s, width);
+                if (done == width) continue;
+                for (int c = 0; c < N; ++c) d[c] += ptrdiff_t(done) * ptrdiff_t(sizeof(T));
+                s += ptrdiff_t(done) * N * ptrdiff_t(sizeof(T));
+            }
+            const int blocks = splitBlocksSSSE3<int(sizeof(T)), N>(d, s, width - done);
+            if (done + blocks == width) continue;
+            for (int c = 0; c < N; ++c) d[c] += ptrdiff_t(blocks) * ptrdiff_t(sizeof(T));
+            s += ptrdiff_t(blocks) * N * ptrdiff_t(sizeof(T));
+            const int rest = width - done - blocks;
             for (int i = 0; i < rest; ++i)
                 for (int c = 0; c < N; ++c)
                     std::memcpy(d[c] + ptrdiff_t(i) * ptrdiff_t(sizeof(T)), s + (ptrdiff_t(i) * N + c) * ptrdiff_t(sizeof(T)),
