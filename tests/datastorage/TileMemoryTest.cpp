@@ -380,6 +380,66 @@ TEST(TileSampleArena, AFailedPopulationFallsBackToPagesOnFirstTouch)
     EXPECT_EQ(g_populateCalls.load(), 3);
 }
 
+// Fresh chunks made ahead by the arena's helper (and, for comparison, with the helper switched
+// off by PixelPathOptions::chunksPopulatedAhead): across three chunks of every class every block
+// reads zero when handed out and keeps what is written into it, the same on both paths. With the
+// helper the chunks taken after the first are already resident whole (where the kernel can
+// populate), the helper keeps its count of ready chunks and no more, and unmapIdle gives them
+// back and stops it making new ones. A populating call that fails stops the helper after one chunk.
+TEST(TileSampleArena, ChunksMadeAheadAreZeroUsableAndGivenBack)
+{
+    if (!tileSamplesPooled()) GTEST_SKIP() << "the arena's own chunks are not checked under the sanitizers";
+    const long page = ::sysconf(_SC_PAGESIZE);
+    bool kernelPopulates = false;
+    {
+        void* test = ::mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(test, MAP_FAILED);
+        kernelPopulates = TileSampleArena::populatePages(test, std::size_t(page));
+        ::munmap(test, kChunk);
+    }
+    constexpr int kAhead = 2;
+    struct Case {
+        bool ahead;
+        bool failing;
+    };
+    for (const Case k : {Case{true, false}, Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "ahead " << k.ahead << " failing " << k.failing);
+        pixelPathOptions.change([&](PixelPathOptions& o) { o.chunksPopulatedAhead = k.ahead; });
+        for (int c = 0; c < TileSampleArena::SizeClasses; ++c) {
+            SCOPED_TRACE(c);
+            const std::size_t bytes = classBytes(c);
+            TileSampleArena arena(0, std::chrono::milliseconds(0), TileSampleArena::Pages::Populated, kAhead);
+            if (k.failing) arena.setPagePopulator(&failingPopulator);
+            const std::size_t perChunk = TileSampleArena::blocksPerChunk(c), count = 2 * perChunk + 1;
+            std::vector<void*> blocks;
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i % perChunk == 0) arena.waitForAhead();
+                void* b = arena.allocate(bytes);
+                if (i % perChunk == 0 && i > 0 && k.ahead && !k.failing && kernelPopulates) {
+                    const auto* chunk = reinterpret_cast<const unsigned char*>(reinterpret_cast<uintptr_t>(b) & ~uintptr_t(kChunk - 1));
+                    EXPECT_EQ(residentPages(chunk, kChunk), long(kChunk / std::size_t(page))) << i;
+                }
+                EXPECT_TRUE(zeroed(b, bytes)) << i;
+                stamp(b, bytes, i);
+                blocks.push_back(b);
+            }
+            for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(stamped(blocks[i], bytes, i)) << i;
+            arena.waitForAhead();
+            const int64_t ready = !k.ahead ? 0 : k.failing ? 0 : kAhead;
+            if (!k.failing) EXPECT_EQ(arena.aheadChunks(), ready);
+            if (k.failing) EXPECT_LE(arena.aheadChunks(), 1);
+            EXPECT_EQ(arena.mappedChunks(), 3 + arena.aheadChunks());
+            for (void* p : blocks) arena.deallocate(p, bytes);
+            EXPECT_EQ(arena.mappedChunks(), arena.aheadChunks());
+            arena.unmapIdle();
+            arena.waitForAhead();
+            EXPECT_EQ(arena.aheadChunks(), 0);
+            EXPECT_EQ(arena.mappedChunks(), 0);
+        }
+    }
+    pixelPathOptions.change([&](PixelPathOptions& o) { o.chunksPopulatedAhead = true; });
+}
+
 std::atomic<int> g_reports{0};
 void countReport(const char*, std::size_t) { g_reports.fetch_add(1); }
 

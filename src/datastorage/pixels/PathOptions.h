@@ -85,6 +85,10 @@ struct alignas(8) PixelPathOptions {
     // Taking a pooled descriptor slot asks for the line of the thread's next free slot (false:
     // no fetch ahead).
     bool nextSlotFetched : 1 = true;
+    // The process-wide tile memory keeps a few fresh chunks mapped and populated ahead by a
+    // helper thread once a thread has had to map one (false: every fresh chunk mapped and its
+    // pages populated by the thread that takes it).
+    bool chunksPopulatedAhead : 1 = true;
 };
 
 // The options in force: pixelPathOptions() reads them; pixelPathOptions.set and pixelPathOptions.change replace

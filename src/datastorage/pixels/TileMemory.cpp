@@ -107,17 +107,24 @@ bool TileSampleArena::populatePages(void* start, std::size_t bytes) noexcept
     return false;
 }
 
-TileSampleArena::TileSampleArena(int reserveChunks, std::chrono::milliseconds idleKeep, Pages pages)
+TileSampleArena::TileSampleArena(int reserveChunks, std::chrono::milliseconds idleKeep, Pages pages, int aheadChunks)
     : m_shards(new Shard[std::size_t(SizeClasses) * Shards]),
       m_pages(int(pages)),
       m_reserveLimit(reserveChunks < 0 ? 0 : reserveChunks),
-      m_idleKeep(std::chrono::duration_cast<std::chrono::steady_clock::duration>(idleKeep))
+      m_idleKeep(std::chrono::duration_cast<std::chrono::steady_clock::duration>(idleKeep)),
+      m_aheadLimit(aheadChunks < 0 ? 0 : aheadChunks)
 {
     static_assert(sizeof(Chunk) <= SmallestBlock, "the bookkeeping fits the first block");
 }
 
 TileSampleArena::~TileSampleArena()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_reserveLock);
+        m_aheadStop = true;
+    }
+    m_aheadWake.notify_all();
+    if (m_aheadThread.joinable()) m_aheadThread.join();
     expireIdle(true);
     for (Chunk* c = m_reserve; c;) {
         Chunk* next = c->next;
@@ -148,7 +155,99 @@ int64_t TileSampleArena::idleChunks() const noexcept
     return int64_t(m_idle.size());
 }
 
-void TileSampleArena::unmapIdle() noexcept { expireIdle(true); }
+int64_t TileSampleArena::aheadChunks() const noexcept
+{
+    std::lock_guard<std::mutex> guard(m_reserveLock);
+    return int64_t(m_ahead.size());
+}
+
+void TileSampleArena::setAheadChunks(int chunks) noexcept
+{
+    std::lock_guard<std::mutex> guard(m_reserveLock);
+    m_aheadLimit = chunks < 0 ? 0 : chunks;
+    m_aheadWanted = std::min(m_aheadWanted, m_aheadLimit);
+}
+
+void TileSampleArena::waitForAhead() noexcept
+{
+    std::unique_lock<std::mutex> lock(m_reserveLock);
+    m_aheadWake.wait(lock, [this] {
+        return m_aheadMaking == 0 && (int(m_ahead.size()) >= m_aheadWanted || !m_aheadThread.joinable() || m_aheadStop);
+    });
+}
+
+void TileSampleArena::unmapIdle() noexcept
+{
+    {
+        // The helper makes no more until a chunk is mapped again; one it is making now is
+        // waited for, so that it is given back too.
+        std::unique_lock<std::mutex> lock(m_reserveLock);
+        m_aheadWanted = 0;
+        m_aheadWake.wait(lock, [this] { return m_aheadMaking == 0; });
+    }
+    expireIdle(true);
+}
+
+TileSampleArena::Chunk* TileSampleArena::takeAhead(std::chrono::steady_clock::time_point now)
+{
+    Chunk* c = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_reserveLock);
+        if (m_aheadLimit == 0 || m_aheadStop) return nullptr;
+        if (!m_ahead.empty()) {
+            c = m_ahead.front().chunk;
+            m_ahead.pop_front();
+        }
+        // The chunks left ready count from now on for their expiry.
+        for (IdleChunk& a : m_ahead) a.since = now;
+        m_aheadWanted = m_aheadLimit;
+        if (!m_aheadThread.joinable()) {
+            try {
+                m_aheadThread = std::thread([this] { makeAhead(); });
+            } catch (...) {
+                // No helper: chunks are mapped and populated as they are taken.
+                m_aheadLimit = 0;
+                m_aheadWanted = 0;
+            }
+        }
+    }
+    m_aheadWake.notify_all();
+    return c;
+}
+
+void TileSampleArena::makeAhead() noexcept
+{
+    std::unique_lock<std::mutex> lock(m_reserveLock);
+    while (true) {
+        m_aheadWake.wait(lock, [this] { return m_aheadStop || int(m_ahead.size()) < m_aheadWanted; });
+        if (m_aheadStop) return;
+        ++m_aheadMaking;
+        const PagePopulator populate = m_populate;
+        lock.unlock();
+        // Populated a window per call, so that a thread mapping or faulting meanwhile waits little.
+        bool populated = true;
+        void* p = mapChunk(false);
+        if (p) {
+            m_mapped.fetch_add(1, std::memory_order_relaxed);
+            for (std::size_t at = 0; at < ChunkBytes && populated; at += PopulateWindow)
+                populated = populate(static_cast<unsigned char*>(p) + at, PopulateWindow);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        lock.lock();
+        --m_aheadMaking;
+        if (p) {
+            try {
+                m_ahead.push_back({static_cast<Chunk*>(p), now});
+            } catch (...) {
+                unmapChunk(static_cast<Chunk*>(p));
+                populated = false;
+            }
+        }
+        // Out of memory, or a kernel that cannot populate: nothing more until asked again.
+        if (!p || !populated) m_aheadWanted = 0;
+        m_aheadWake.notify_all();
+    }
+}
 
 void TileSampleArena::unmapChunk(Chunk* c) noexcept
 {
@@ -168,6 +267,14 @@ void TileSampleArena::expireIdle(bool all) noexcept
             while (n < 16 && !m_idle.empty() && (all || now - m_idle.front().since >= m_idleKeep)) {
                 expired[n++] = m_idle.front().chunk;
                 m_idle.pop_front();
+            }
+            // Chunks made ahead and not taken for as long go too (with no idle time kept, only
+            // when all are asked for); the helper makes no more until a chunk is mapped again.
+            while (n < 16 && !m_ahead.empty() &&
+                   (all || (m_idleKeep.count() > 0 && now - m_ahead.front().since >= m_idleKeep))) {
+                expired[n++] = m_ahead.front().chunk;
+                m_ahead.pop_front();
+                m_aheadWanted = 0;
             }
         }
         for (int i = 0; i < n; ++i) unmapChunk(expired[i]);
@@ -210,8 +317,12 @@ TileSampleArena::Chunk* TileSampleArena::takeChunk(int sizeClass, int shard)
         }
     }
     expireIdle(false);
+    const Pages form = pages();
+    if (!c && form == Pages::Populated && pixelPathOptions().chunksPopulatedAhead) {
+        c = takeAhead(std::chrono::steady_clock::now());
+        if (c) c->populated = uint32_t(ChunkBytes);
+    }
     if (!c) {
-        const Pages form = pages();
         c = static_cast<Chunk*>(mapChunk(form == Pages::Huge));
         if (!c) {
             // Idle chunks may still hold address space or pages: give them back and try again.
@@ -432,10 +543,15 @@ namespace {
 thread_local TileSampleFreeBatch* t_freeBatch = nullptr;
 
 #ifndef NEMRO_TILE_SAMPLES_UNPOOLED
+// Fresh chunks the process-wide pool keeps ready while images are being built: enough for the
+// worker pool's threads to each take one at once.
+constexpr int kAheadChunks = 3;
+
 // Made on first use and never destroyed: tiles may still be freed while the process exits.
 TileSampleArena& processArena()
 {
-    static TileSampleArena* arena = new TileSampleArena(4, std::chrono::seconds(10), TileSampleArena::Pages::Populated);
+    static TileSampleArena* arena =
+        new TileSampleArena(4, std::chrono::seconds(10), TileSampleArena::Pages::Populated, kAheadChunks);
     return *arena;
 }
 #endif

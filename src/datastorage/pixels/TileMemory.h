@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cstddef>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <thread>
 
 #include "datastorage/foundation/SpinLock.h"
 
@@ -46,6 +48,13 @@ private:
 // give their memory back, and an image made again soon after (the next read of the same size,
 // the next pass of a walk) takes the same pages without faulting them in afresh. New chunks are
 // taken from the reserve first, then from the idle chunks (the most recent first).
+//
+// An arena given chunks to make ahead (`aheadChunks`, or setAheadChunks) keeps up to that many
+// fresh `Populated` chunks ready: once a shard has had to map a chunk, a helper thread of the
+// arena maps the next ones and populates them whole, so that a thread taking chunk after chunk
+// (an image being built) finds its pages there instead of waiting for the kernel to clear them.
+// The helper writes nothing into a chunk: it maps and populates it before any thread can take
+// it. Ready chunks are given back with the idle ones (unmapIdle, or once idle for `idleKeep`).
 class TileSampleArena {
 public:
     static constexpr std::size_t ChunkBytes = std::size_t(2) << 20;
@@ -67,7 +76,7 @@ public:
     using PagePopulator = bool (*)(void* start, std::size_t bytes) noexcept;
 
     explicit TileSampleArena(int reserveChunks = 4, std::chrono::milliseconds idleKeep = std::chrono::milliseconds(0),
-                             Pages pages = Pages::Populated);
+                             Pages pages = Pages::Populated, int aheadChunks = 0);
     // Unmaps the reserve and the idle chunks. Every block must have been given back before.
     ~TileSampleArena();
     TileSampleArena(const TileSampleArena&) = delete;
@@ -95,6 +104,12 @@ public:
     int64_t reservedChunks() const noexcept;
     // Wholly free chunks beyond the reserve, not yet unmapped.
     int64_t idleChunks() const noexcept;
+    // Fresh chunks made ahead and not yet taken.
+    int64_t aheadChunks() const noexcept;
+    // How many fresh chunks to keep ready from the next chunk mapped on (0: none).
+    void setAheadChunks(int chunks) noexcept;
+    // Waits until the helper has made every chunk it was asked for (for tests).
+    void waitForAhead() noexcept;
     // Unmaps every idle chunk now.
     void unmapIdle() noexcept;
 
@@ -117,6 +132,10 @@ private:
     };
 
     Chunk* takeChunk(int sizeClass, int shard);
+    // A ready chunk made ahead, or null; asks the helper for more (starting it when needed).
+    Chunk* takeAhead(std::chrono::steady_clock::time_point now);
+    // The helper's loop: makes chunks until `m_aheadLimit` are ready.
+    void makeAhead() noexcept;
     void releaseChunk(Chunk* chunk) noexcept;
     // Unmaps idle chunks older than idleKeep (all when `all`).
     void expireIdle(bool all) noexcept;
@@ -148,6 +167,14 @@ private:
     Chunk* m_reserve = nullptr;
     int64_t m_reserved = 0;
     std::deque<IdleChunk> m_idle;
+    // Chunks made ahead (oldest first), the helper's state and its wake-up, under m_reserveLock.
+    std::deque<IdleChunk> m_ahead;
+    int m_aheadLimit = 0;
+    int m_aheadWanted = 0;   // ready chunks asked for; the helper makes them while fewer are ready
+    int m_aheadMaking = 0;   // chunks the helper is mapping or populating now
+    bool m_aheadStop = false;
+    std::condition_variable m_aheadWake;
+    std::thread m_aheadThread;
 };
 
 // The process-wide tile sample memory: the pool for sizes it has classes for, posix_memalign
