@@ -13,6 +13,7 @@
 #include "formats/base/FileFormatError.h"
 #include "formats/LoadArray.h"
 #include "formats/PathOptions.h"
+#include "formats/PlaneBandWriter.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/codecs/BmpCodecs.h"
 
@@ -299,13 +300,19 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
         bandStride * bandRows <= BmpFileStructLocal::kMaxBandBytes) {
         const DS::PixelFormat bandFormat = direct ? DS::PixelFormat(withAlpha ? bgra : bgr, DS::TypeUInt8) : format;
         const unsigned q = unsigned(bandFormat.pixelSize());
-        // Zero at first: a cut last row keeps the bytes of the row before it, as the row buffer did.
-        std::vector<uint8_t> band(bandStride * bandRows, 0);
+        // Each whole band goes into the plane (for a large image on the writer's helper thread,
+        // while the next band is read). A bottom-up file fills a band from its end and hands the
+        // bands over from the bottom one up.
+        PlaneBandWriter writer(plane, bandFormat, bandStride, bandRows,
+                               PlaneBandWriter::worthThreading((unsigned long long)bandStride * H,
+                                                               (unsigned long long)bandStride * bandRows));
+        // The row before, in the band being filled or the one handed over last: a cut last row
+        // keeps its bytes, as the row buffer did (zero when there is none).
         const uint8_t* previous = nullptr;
         helper.setEstimate(int(H));
         for (unsigned i = 0; i < H; ++i) {
             const unsigned y = topDown ? i : H - 1 - i;
-            uint8_t* at = band.data() + size_t(y % 64) * bandStride;
+            uint8_t* at = writer.band() + size_t(y % 64) * bandStride;
             if (direct) {
                 const int got = ReadDecoded(at, unsigned(decoded));
                 if (H - i >= 2 && got != int(decoded)) throw FileFormatError(FormatText("Read error!"));
@@ -328,11 +335,11 @@ void BmpFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
             // The band is whole when the next row lies in another tile row, or there is none.
             if (topDown ? (y % 64 == 63 || y + 1 == H) : (y % 64 == 0)) {
                 const unsigned top = y - y % 64, bottom = std::min(H, top + 64);
-                DS::setData(plane, RectT<int>(0, int(top), int(W), int(bottom)), band.data(), unsigned(bandStride),
-                            bandFormat);
+                writer.write(int(top), bottom - top);
             }
             helper.NextStep();
         }
+        writer.finish();
     } else if (!scaled) {
         helper.setEstimate(int(H));
         for (unsigned i = 0; i < H; ++i) {

@@ -612,7 +612,8 @@ TEST(Bmp, FormatIdentityAndRefusals)
 // loaded in the file's blue, green, red order): the pixels loaded, the reduced copy and the bytes
 // saved are those of the rows taken one at a time, at widths around the tile side and a wide one
 // (the padding of a stored row 0 to 3 bytes), bottom-up and top-down, every depth the reader
-// takes, a cut last row among them.
+// takes, a cut last row among them; files large enough for the bands to go in on a helper
+// thread, and files short of rows, whose read error comes after bands went in, fail alike.
 struct BandPath {
     bool bands;
     explicit BandPath(bool b) : bands(b)
@@ -687,10 +688,12 @@ TEST(Bmp, TileRowBandsLoadAndSaveAsRowByRow)
     };
     int cases = 0;
     for (const Kind& k : kinds)
-        for (int w : {1, 63, 64, 65, 1001})
-            for (int h : {1, 63, 64, 65, 130})
+        for (int w : {1, 63, 64, 65, 1001, 4097})
+            for (int h : {1, 63, 64, 65, 130, 257})
                 for (int direction : {1, -1}) {
                     if (w == 1001 && h != 65 && h != 130) continue;
+                    // Over 1 MiB of rows at every depth: the bands go to the writer's helper thread.
+                    if ((w == 4097) != (h == 257)) continue;
                     SCOPED_TRACE(QStringLiteral("%1, %2 x %3").arg(k.name).arg(w).arg(h * direction).toStdString());
                     Bmp f;
                     f.width = w;
@@ -705,8 +708,10 @@ TEST(Bmp, TileRowBandsLoadAndSaveAsRowByRow)
                         for (int i = 3; i < f.pixels.size(); i += 4) f.pixels[i] = '\0';
                     const QByteArray bytes = f.bytes();
                     for (bool reduced : {false, true})
-                        for (int cut : {0, 2}) {
-                            if (cut && (h < 2 || stored <= cut)) continue;
+                        // Cut in the last row, or rows short (a read error after bands went in).
+                        for (int cut : {0, 2, stored * 70 + 1}) {
+                            if (cut == 2 && stored <= cut) continue;
+                            if (cut > 2 && h < 72) continue;
                             const QByteArray file = bytes.left(bytes.size() - cut);
                             Read before, after;
                             {
@@ -720,7 +725,8 @@ TEST(Bmp, TileRowBandsLoadAndSaveAsRowByRow)
                             // The bit-field codecs refuse a cut row; the plain rows load.
                             ASSERT_EQ(after.ok, before.ok) << after.error.toStdString();
                             ASSERT_EQ(after.error, before.error);
-                            ASSERT_TRUE(before.ok || (cut && k.bits == 16) || (cut && k.compression == 3));
+                            ASSERT_TRUE(before.ok || (cut && k.bits == 16) || (cut && k.compression == 3) || cut > 2);
+                            ASSERT_TRUE(!before.ok || cut <= 2);
                             if (!before.ok) continue;
                             ASSERT_EQ(after.full.size(), qsizetype(w) * h * 4);
                             EXPECT_TRUE(after.full == before.full) << "reduced " << reduced << ", cut " << cut;
