@@ -426,8 +426,11 @@ TEST(TileSampleArena, ChunksMadeAheadAreZeroUsableAndGivenBack)
             for (std::size_t i = 0; i < count; ++i) EXPECT_TRUE(stamped(blocks[i], bytes, i)) << i;
             arena.waitForAhead();
             const int64_t ready = !k.ahead ? 0 : k.failing ? 0 : kAhead;
-            if (!k.failing) EXPECT_EQ(arena.aheadChunks(), ready);
-            if (k.failing) EXPECT_LE(arena.aheadChunks(), 1);
+            if (k.failing) {
+                EXPECT_LE(arena.aheadChunks(), 1);
+            } else {
+                EXPECT_EQ(arena.aheadChunks(), ready);
+            }
             EXPECT_EQ(arena.mappedChunks(), 3 + arena.aheadChunks());
             for (void* p : blocks) arena.deallocate(p, bytes);
             EXPECT_EQ(arena.mappedChunks(), arena.aheadChunks());

@@ -1198,7 +1198,9 @@ TEST_F(JpegFiles, PopulatedCoefficientsGiveTheLibrarysBytes)
                     ASSERT_TRUE(populated.ok) << populated.error.toStdString();
                     ASSERT_TRUE(library.ok) << library.error.toStdString();
                     EXPECT_EQ(populated.bytes, library.bytes);
-                    if (!reference.isEmpty()) EXPECT_EQ(fromTables(populated.bytes), reference);
+                    if (!reference.isEmpty()) {
+                        EXPECT_EQ(fromTables(populated.bytes), reference);
+                    }
                 }
         }
     const Pnm big = parsePnm(makePpm(1021, 733, 3, 22));
