@@ -90,14 +90,15 @@ struct Inputs {
     PointT<int> sourceOffset;
 };
 
-// The blend of the inputs with the option as given: in place (into a copy of cb) or into a fresh
-// 16-bit result channel.
-std::vector<uint16_t> blend(bool vector, const Inputs& in, float opacity, bool inPlace)
+// The Normal blend of `in` with colours of `type` and the source alpha's own type, the vector
+// rows that `Rows` switches on or off: in place (into a copy of cb) or into a fresh result channel.
+template <typename Rows>
+DataChannel blendWith(bool vector, int type, const Inputs& in, float opacity, bool inPlace)
 {
-    VectorRows16 rows(vector);
-    DataProcessingPtr op = GetDataProcessing_blend(-2, -2, -2, -2, -2);
+    Rows rows(vector);
+    DataProcessingPtr op = GetDataProcessing_blend(type, type, type, type, in.as.type());
     op->setOpacity(opacity);
-    DataChannel out = inPlace ? DataChannel(in.cb) : DataChannel(in.cb.size(), -2);
+    DataChannel out = inPlace ? DataChannel(in.cb) : DataChannel(in.cb.size(), type);
     DataProcessingResult result;
     result.channel = &out;
     result.region = tRegion<int>(out.bounds());
@@ -105,7 +106,13 @@ std::vector<uint16_t> blend(bool vector, const Inputs& in, float opacity, bool i
     DataProcessing(*op, result, DataProcessingArgument{&backdrop, PointT<int>(0, 0)},
                    DataProcessingArgument{&in.ab, PointT<int>(0, 0)}, DataProcessingArgument{&in.cs, in.sourceOffset},
                    DataProcessingArgument{&in.as, in.sourceOffset}, nullptr);
-    return samplesOf(out);
+    return out;
+}
+
+// The 16-bit blend of the inputs with the option as given.
+std::vector<uint16_t> blend(bool vector, const Inputs& in, float opacity, bool inPlace)
+{
+    return samplesOf(blendWith<VectorRows16>(vector, -2, in, opacity, inPlace));
 }
 
 constexpr float kOpacities[] = {1.0f, 0.5f, 0.73f, 0.999f, 0.002f, 1.0f / 65535.0f, 0.0f};
@@ -370,18 +377,7 @@ std::vector<uint32_t> bitsOf(const DataChannel& c)
 // into a fresh float result channel: the bits of the result.
 std::vector<uint32_t> blendFloat(bool vector, const Inputs& in, float opacity, bool inPlace)
 {
-    VectorRowsFloat rows(vector);
-    DataProcessingPtr op = GetDataProcessing_blend(-3, -3, -3, -3, in.as.type());
-    op->setOpacity(opacity);
-    DataChannel out = inPlace ? DataChannel(in.cb) : DataChannel(in.cb.size(), -3);
-    DataProcessingResult result;
-    result.channel = &out;
-    result.region = tRegion<int>(out.bounds());
-    const DataChannel& backdrop = inPlace ? out : in.cb;
-    DataProcessing(*op, result, DataProcessingArgument{&backdrop, PointT<int>(0, 0)},
-                   DataProcessingArgument{&in.ab, PointT<int>(0, 0)}, DataProcessingArgument{&in.cs, in.sourceOffset},
-                   DataProcessingArgument{&in.as, in.sourceOffset}, nullptr);
-    return bitsOf(out);
+    return bitsOf(blendWith<VectorRowsFloat>(vector, -3, in, opacity, inPlace));
 }
 
 // The first position where two results differ, for the message.
