@@ -172,6 +172,18 @@ private:
     // operation is made).
     bool vectorRows = false;
 
+    // The runs of a block for the 16-bit and float rows: a full-width block is one run of 64 h
+    // samples, a narrower one a run a row (rows 64 samples apart); run(offset, samples).
+    template <typename Run>
+    static void eachRun(const SizeT<int>& size, Run&& run)
+    {
+        if (size.width == 64) {
+            run(std::ptrdiff_t(0), 64 * size.height);
+            return;
+        }
+        for (std::ptrdiff_t y = 0; y < size.height; ++y) run(y * 64, size.width);
+    }
+
     // The block through the float vector row of its case; the same bits as the switch of
     // process(), the uniform alphas formed here as it forms them. A full-width block is one run
     // of 64 h samples.
@@ -180,11 +192,7 @@ private:
     {
         using namespace NormalBlendRowsFloat;
         const float q = workOpacity;
-        const bool whole = size.width == 64;
-        const std::ptrdiff_t rows = whole ? 1 : size.height;
-        const int n = whole ? 64 * size.height : size.width;
-        for (std::ptrdiff_t y = 0; y < rows; ++y) {
-            const std::ptrdiff_t o = y * 64;
+        eachRun(size, [&](std::ptrdiff_t o, int n) {
             switch (c) {
             case UniformSourceAlpha:
                 overRowUniform(r + o, cb + o, ab + o, cs + o, n, bmul<W>(conv<A, W>(as[0]), q));
@@ -205,7 +213,7 @@ private:
                 overRow(r + o, cb + o, ab + o, cs + o, as + o, n, q, true);
                 break;
             }
-        }
+        });
     }
 
     // The block through the 16-bit vector row of its case; the same bits as the switch of
@@ -216,11 +224,7 @@ private:
     {
         using namespace NormalBlendRows16;
         const uint16_t q = workOpacity;
-        const bool whole = size.width == 64;
-        const std::ptrdiff_t rows = whole ? 1 : size.height;
-        const int n = whole ? 64 * size.height : size.width;
-        for (std::ptrdiff_t y = 0; y < rows; ++y) {
-            const std::ptrdiff_t o = y * 64;
+        eachRun(size, [&](std::ptrdiff_t o, int n) {
             switch (c) {
             case UniformSourceAlpha:
                 overRowUniform(r + o, cb + o, ab + o, cs + o, n, mul<TypeUInt16>(as[0], q));
@@ -241,7 +245,7 @@ private:
                 overRow(r + o, cb + o, ab + o, cs + o, as + o, n, q);
                 break;
             }
-        }
+        });
     }
 
     // Each row of the block through the vector row of its case, the samples it leaves through
