@@ -208,11 +208,14 @@ TEST(TileSampleArena, IdleChunksAreReusedThenUnmapped)
 // Threads allocate blocks of every class, stamp them, and hand most of them to the next
 // thread, which checks and frees them: blocks go back to chunks of other threads' shards while
 // those threads allocate from them. No block is handed out twice, and all memory goes back.
-TEST(TileSampleArena, ThreadsAllocateAndFreeAcrossThreads)
+// Threads allocating and freeing blocks of every class, each block freed by the thread it was
+// sent to; with `ahead` chunks made ahead, the arena's helper maps and populates chunks meanwhile.
+void allocateAndFreeAcrossThreads(int ahead)
 {
+    SCOPED_TRACE(::testing::Message() << ahead << " chunks made ahead");
     // Fewer rounds where the sanitizers watch every access.
     const int kThreads = 8, kRounds = tileSamplesPooled() ? 3000 : 600;
-    TileSampleArena arena(2);
+    TileSampleArena arena(2, std::chrono::milliseconds(0), TileSampleArena::Pages::Populated, ahead);
     struct Block {
         void* p;
         std::size_t bytes;
@@ -273,8 +276,16 @@ TEST(TileSampleArena, ThreadsAllocateAndFreeAcrossThreads)
     for (int t = 0; t < kThreads; ++t) threads.emplace_back(worker, t);
     for (std::thread& th : threads) th.join();
     EXPECT_EQ(bad.load(), 0);
+    // The chunks made ahead and not taken go with the idle ones.
+    arena.unmapIdle();
+    EXPECT_EQ(arena.aheadChunks(), 0);
     EXPECT_LE(arena.mappedChunks(), 2);
     EXPECT_EQ(arena.mappedChunks(), arena.reservedChunks());
+}
+
+TEST(TileSampleArena, ThreadsAllocateAndFreeAcrossThreads)
+{
+    for (int ahead : {0, 3}) allocateAndFreeAcrossThreads(ahead);
 }
 
 bool zeroed(const void* block, std::size_t bytes)
