@@ -365,99 +365,80 @@ __attribute__((target("ssse3"))) int joinBlocksSSSE3(Byte* d, const Byte* const*
     return i;
 }
 
-// 64-byte permutes (AVX-512 VBMI) over blocks of 64 / ES pixels: each of the N pixel vectors is
-// picked from the N channel vectors two at a time (a two-source byte permute per pair of
-// channels, blended in under the pair's mask; the odd last channel permuted in under its own).
-template <int ES, int N>
+// 64-byte permutes (AVX-512 VBMI) over blocks of 64 / ES pixels. A join picks each of the N pixel
+// vectors from the N channel vectors, a split each channel vector from the N pixel vectors: two
+// source vectors at a time (a two-source byte permute per pair, blended in under the pair's mask;
+// the odd last vector permuted in under its own).
+template <int ES, int N, bool Split>
 struct PermuteMasks {
     static constexpr int kPairs = (N + 1) / 2;
-    alignas(64) unsigned char index[N][kPairs][64];  // [pixel vector][pair of channels]
+    alignas(64) unsigned char index[N][kPairs][64];  // [result vector][pair of source vectors]
     std::uint64_t mask[N][kPairs];                    // the bytes the pair gives
     constexpr PermuteMasks() : index(), mask()
     {
         for (int u = 0; u < N; ++u)
             for (int k = 0; k < 64; ++k) {
-                const int idx = u * 64 + k, within = idx % (N * ES);
-                const int c = within / ES, src = (idx / (N * ES)) * ES + within % ES;
-                index[u][c / 2][k] = (unsigned char)(src + (c % 2) * 64);
-                mask[u][c / 2] |= std::uint64_t(1) << k;
+                // Byte k of result vector u comes from byte `at` of source vector `v`.
+                int v = 0, at = 0;
+                if constexpr (Split) {
+                    const int from = (k / ES) * N * ES + u * ES + k % ES;  // among the N pixel vectors
+                    v = from / 64;
+                    at = from % 64;
+                } else {
+                    const int idx = u * 64 + k, within = idx % (N * ES);
+                    v = within / ES;
+                    at = (idx / (N * ES)) * ES + within % ES;
+                }
+                index[u][v / 2][k] = (unsigned char)(at + (v % 2) * 64);
+                mask[u][v / 2] |= std::uint64_t(1) << k;
             }
     }
 };
 
-template <int ES, int N>
-inline constexpr PermuteMasks<ES, N> kPermuteMasks{};
+template <int ES, int N, bool Split>
+inline constexpr PermuteMasks<ES, N, Split> kPermuteMasks{};
+
+// Result vector u of the masks m from the N source vectors.
+template <int ES, int N, bool Split>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"), always_inline)) inline __m512i permuted(
+    const PermuteMasks<ES, N, Split>& m, const __m512i* in, int u)
+{
+    __m512i acc = _mm512_permutex2var_epi8(in[0], _mm512_load_si512(m.index[u][0]), in[1]);
+    for (int j = 1; j < PermuteMasks<ES, N, Split>::kPairs; ++j) {
+        const __m512i index = _mm512_load_si512(m.index[u][j]);
+        const __mmask64 mask = _cvtu64_mask64(m.mask[u][j]);
+        if (2 * j + 1 < N)
+            acc = _mm512_mask_blend_epi8(mask, acc, _mm512_permutex2var_epi8(in[2 * j], index, in[2 * j + 1]));
+        else
+            acc = _mm512_mask_permutexvar_epi8(acc, mask, index, in[2 * j]);
+    }
+    return acc;
+}
 
 template <int ES, int N>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int joinBlocksVBMI(Byte* d, const Byte* const* s, int width)
 {
     constexpr int P = 64 / ES;
-    constexpr int pairs = PermuteMasks<ES, N>::kPairs;
-    const auto& m = kPermuteMasks<ES, N>;
+    const auto& m = kPermuteMasks<ES, N, false>;
     int i = 0;
     for (; i + P <= width; i += P) {
         __m512i in[N];
         for (int c = 0; c < N; ++c) in[c] = _mm512_loadu_si512(s[c] + ptrdiff_t(i) * ES);
-        for (int u = 0; u < N; ++u) {
-            __m512i acc = _mm512_permutex2var_epi8(in[0], _mm512_load_si512(m.index[u][0]), in[1]);
-            for (int j = 1; j < pairs; ++j) {
-                const __m512i index = _mm512_load_si512(m.index[u][j]);
-                const __mmask64 mask = _cvtu64_mask64(m.mask[u][j]);
-                if (2 * j + 1 < N)
-                    acc = _mm512_mask_blend_epi8(mask, acc, _mm512_permutex2var_epi8(in[2 * j], index, in[2 * j + 1]));
-                else
-                    acc = _mm512_mask_permutexvar_epi8(acc, mask, index, in[2 * j]);
-            }
-            _mm512_storeu_si512(d + (ptrdiff_t(i) * N + u * P) * ES, acc);
-        }
+        for (int u = 0; u < N; ++u) _mm512_storeu_si512(d + (ptrdiff_t(i) * N + u * P) * ES, permuted(m, in, u));
     }
     return i;
 }
-
-// The split's 64-byte permutes: channel run c's vector of 64 / ES samples picked from the N pixel
-// vectors two at a time, as the joins above pick the other way.
-template <int ES, int N>
-struct SplitPermuteMasks {
-    static constexpr int kPairs = (N + 1) / 2;
-    alignas(64) unsigned char index[N][kPairs][64];  // [channel][pair of pixel vectors]
-    std::uint64_t mask[N][kPairs];                    // the bytes the pair gives
-    constexpr SplitPermuteMasks() : index(), mask()
-    {
-        for (int c = 0; c < N; ++c)
-            for (int k = 0; k < 64; ++k) {
-                const int from = (k / ES) * N * ES + c * ES + k % ES;  // the byte among the N vectors
-                const int v = from / 64;
-                index[c][v / 2][k] = (unsigned char)(from % 64 + (v % 2) * 64);
-                mask[c][v / 2] |= std::uint64_t(1) << k;
-            }
-    }
-};
-
-template <int ES, int N>
-inline constexpr SplitPermuteMasks<ES, N> kSplitPermuteMasks{};
 
 template <int ES, int N>
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int splitBlocksVBMI(Byte* const* d, const Byte* s, int width)
 {
     constexpr int P = 64 / ES;
-    constexpr int pairs = SplitPermuteMasks<ES, N>::kPairs;
-    const auto& m = kSplitPermuteMasks<ES, N>;
+    const auto& m = kPermuteMasks<ES, N, true>;
     int i = 0;
     for (; i + P <= width; i += P) {
         __m512i in[N];
         for (int v = 0; v < N; ++v) in[v] = _mm512_loadu_si512(s + (ptrdiff_t(i) * N + v * P) * ES);
-        for (int c = 0; c < N; ++c) {
-            __m512i acc = _mm512_permutex2var_epi8(in[0], _mm512_load_si512(m.index[c][0]), in[1]);
-            for (int j = 1; j < pairs; ++j) {
-                const __m512i index = _mm512_load_si512(m.index[c][j]);
-                const __mmask64 mask = _cvtu64_mask64(m.mask[c][j]);
-                if (2 * j + 1 < N)
-                    acc = _mm512_mask_blend_epi8(mask, acc, _mm512_permutex2var_epi8(in[2 * j], index, in[2 * j + 1]));
-                else
-                    acc = _mm512_mask_permutexvar_epi8(acc, mask, index, in[2 * j]);
-            }
-            _mm512_storeu_si512(d[c] + ptrdiff_t(i) * ES, acc);
-        }
+        for (int c = 0; c < N; ++c) _mm512_storeu_si512(d[c] + ptrdiff_t(i) * ES, permuted(m, in, c));
     }
     return i;
 }
