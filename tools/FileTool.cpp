@@ -458,6 +458,8 @@ int convert(const QStringList& args)
             const QString error = loaded.format->LastError();
             warn(in, {QStringLiteral("The layers could not be read (%1): only the merged image was converted.")
                           .arg(error.isEmpty() ? QStringLiteral("Damaged file!") : error)});
+        } else {
+            warn(in, loaded.format->Warnings());
         }
     }
     bool ok = false;

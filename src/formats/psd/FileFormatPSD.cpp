@@ -229,6 +229,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, snapshots_t& snapshots, DS::Prog
         SnapshotInfo info{document, QString()};
         info.SetActiveLayers(active);
         snapshots.records.push_back(info);
+        for (const QString& warning : psd.warnings) AddWarning(warning);
         return true;
     });
 }

@@ -917,8 +917,15 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
         record.solidColorData.SetName(index);
         record.gradientData.SetName(index);
         record.strokeData.SetName(index);
+        damagedKeys.clear();
         readRecordBlocks(record, holder, extraEnd);
         seekTo(extraEnd);
+        for (const uint32_t key : damagedKeys) {
+            const char code[4] = {char(key >> 24), char(key >> 16), char(key >> 8), char(key)};
+            const QString text = FormatText("The damaged '%1' block of the layer \"%2\" was skipped.")
+                                     .arg(QString::fromLatin1(code, 4), record.name);
+            if (!warnings.contains(text)) warnings.append(text);
+        }
 
         GetSolidColor(*holder.exclusiveData(), record.solidColorData);
         GetGradient(*holder.exclusiveData(), record.gradientData);
@@ -945,6 +952,7 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, ShapesLayer::Holder
         const uint64_t start = uint64_t(Position());
         if (length > end - start) damaged();
         const uint64_t blockEnd = start + length;
+        bool overrun = false;
         try {
             switch (key) {
             case PsdKey("luni"): {
@@ -979,7 +987,17 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, ShapesLayer::Holder
             case PsdKey("brst"):
                 for (uint32_t i = 0; i < length / 4; ++i) record.blendRestrictions.insert(ReadLong());
                 break;
-            case PsdKey("TySh"): readLayerTextData(record, blockEnd); break;
+            case PsdKey("TySh"):
+                // The type data are read as far as they go, up to the record's end: contents that
+                // run past the block's own length are a damaged file, not a damaged block.
+                try {
+                    readLayerTextData(record, end);
+                } catch (const FileFormatError& e) {
+                    if (e.Message() != FormatText("Read error!")) throw;
+                    overrun = true;
+                }
+                if (uint64_t(Position()) > blockEnd) overrun = true;
+                break;
             case PsdKey("SoCo"): readDescriptorBlock(record.solidColorData, blockEnd, false); break;
             case PsdKey("GdFl"): readDescriptorBlock(record.gradientData, blockEnd, false); break;
             case PsdKey("vstk"): readDescriptorBlock(record.strokeData, blockEnd, false); break;
@@ -1000,9 +1018,12 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, ShapesLayer::Holder
             }
         } catch (const FileFormatError& e) {
             if (isCancel(e)) throw;
-            // The block is damaged: what it gave so far stays, the next block is read in place.
+            // The block is damaged: what it gave so far stays, the next block is read in place,
+            // and the load says which block of which layer was left out.
             ++damagedBlocks;
+            damagedKeys.push_back(key);
         }
+        if (overrun) damaged();
         seekTo(blockEnd);
     }
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QStringList>
 
 #include "cmm/Profile.h"
 #include "datastorage/foundation/Progress.h"
@@ -281,10 +282,14 @@ public:
     bool loadShapesLayers = false;
     // Whether reading the layer records decodes their channels too (off: the records alone).
     bool layerPixels = true;
-    // Blocks of layer records whose descriptors could not be read (skipped to their end).
+    // Blocks of layer records whose descriptors could not be read (skipped to their end), and
+    // one warning per damaged block naming its key and its layer.
     int damagedBlocks = 0;
+    QStringList warnings;
 
 private:
+    // The keys of the damaged blocks of the record being read.
+    std::vector<uint32_t> damagedKeys;
     // Reads that refuse to leave the file or the given end.
     void need(uint64_t bytes, uint64_t end);
     void seekTo(uint64_t pos);

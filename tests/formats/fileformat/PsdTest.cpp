@@ -206,6 +206,7 @@ struct Layer {
     unsigned flags = 0;
     std::vector<Channel> channels;
     QByteArray mask;    // layer mask data without its length
+    QByteArray ranges;  // blending ranges without their length
     QByteArray blocks;  // additional layer information blocks
 };
 
@@ -260,10 +261,10 @@ QByteArray layerInfo(const File& f)
         records.key("8BIM").raw(l.blend.leftJustified(4, ' ', true)).u8(l.opacity).u8(0).u8(l.flags).u8(0);
         Bytes extra;
         extra.u32(uint32_t(l.mask.size())).raw(l.mask);
-        extra.u32(0);
+        extra.u32(uint32_t(l.ranges.size())).raw(l.ranges);
         const QByteArray name = l.name.toLatin1();
         extra.u8(unsigned(name.size())).raw(name);
-        while ((extra.size() - 4 - l.mask.size() - 4) % 4 != 0) extra.u8(0);
+        while ((extra.size() - 4 - l.mask.size() - 4 - l.ranges.size()) % 4 != 0) extra.u8(0);
         extra.raw(l.blocks);
         records.u32(uint32_t(extra.size())).raw(extra.d);
     }
@@ -1469,6 +1470,262 @@ TEST(PsdLayers, LayersWithoutPixelsConvertToLayeredTargets)
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << ": " << p.readAllStandardError().toStdString();
     }
+}
+
+// ---- layer records read apart from the layer builders ------------------------------------------
+
+// The records of a file as the reader fills them.
+std::vector<FF::PSDLayerStruct> records(const QByteArray& bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PsdFileStruct psd(&buffer, 1);
+    FF::PContainerNode root;
+    psd.ReadFileHeader();
+    psd.ReadColorModeData(26);
+    psd.ReadImageResources(psd.colorModeDataEnd, root);
+    psd.ReadLayerAndMaskInfo(psd.imageResourcesEnd);
+    return psd.layers;
+}
+
+QByteArray range(unsigned blackLow, unsigned blackHigh, unsigned whiteLow, unsigned whiteHigh)
+{
+    return Bytes().u8(blackLow).u8(blackHigh).u8(whiteLow).u8(whiteHigh).d;
+}
+
+bool rangeIs(const FF::BlendingRange& r, unsigned blackLow, unsigned blackHigh, unsigned whiteLow, unsigned whiteHigh)
+{
+    return r.blackLow == blackLow && r.blackHigh == blackHigh && r.whiteLow == whiteLow && r.whiteHigh == whiteHigh;
+}
+
+// Blending ranges: the composite range first, then one pair per channel when the length is a
+// multiple of 8 (the vector grows past its four defaults), the rest of any other length skipped;
+// every range read is made non-decreasing from the top.
+TEST(PsdRecords, BlendingRangesOfEveryLength)
+{
+    struct Case {
+        int length;
+        size_t channelRanges;  // entries after the read
+        int fromFile;          // channel ranges read from the file
+    };
+    const Case cases[] = {{40, 4, 4}, {56, 6, 6}, {16, 4, 1}, {12, 4, 0}, {8, 4, 0}, {4, 4, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        Layer l = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("Ranges"), 0);
+        // Range k of the bytes: k, k + 1, 200 + k, 210 + k (already non-decreasing).
+        for (int k = 0; 4 * k < c.length; ++k) l.ranges += range(k, k + 1, 200 + k, 210 + k);
+        l.ranges = l.ranges.left(c.length);
+        l.blocks.clear();  // the counted name alone: it is found only when the ranges were passed over whole
+        const auto r = records(build(layered({l})));
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].name, QStringLiteral("Ranges"));
+        ASSERT_EQ(r[0].channelRanges.size(), c.channelRanges);
+        const FF::BlendingRange standard;
+        if (c.length >= 8) {
+            EXPECT_TRUE(rangeIs(r[0].grayRanges.source, 0, 1, 200, 210));
+            EXPECT_TRUE(rangeIs(r[0].grayRanges.destination, 1, 2, 201, 211));
+        } else {
+            EXPECT_TRUE(r[0].grayRanges.IsDefault());
+        }
+        for (size_t i = 0; i < r[0].channelRanges.size(); ++i) {
+            SCOPED_TRACE(i);
+            const FF::BlendingRanges& got = r[0].channelRanges[i];
+            if (int(i) < c.fromFile) {
+                const unsigned k = unsigned(2 + 2 * i);
+                EXPECT_TRUE(rangeIs(got.source, k, k + 1, 200 + k, 210 + k));
+                EXPECT_TRUE(rangeIs(got.destination, k + 1, k + 2, 201 + k, 211 + k));
+            } else {
+                EXPECT_TRUE(got.IsDefault());
+            }
+        }
+    }
+
+    // Lowered from the top: white low to white high, black high to white low, black low to
+    // black high.
+    struct Monotone {
+        unsigned in[4], out[4];
+    };
+    const Monotone monotone[] = {{{10, 5, 200, 100}, {5, 5, 100, 100}},
+                                 {{250, 240, 230, 220}, {220, 220, 220, 220}},
+                                 {{0, 90, 80, 255}, {0, 80, 80, 255}},
+                                 {{60, 50, 70, 255}, {50, 50, 70, 255}},
+                                 {{1, 2, 3, 4}, {1, 2, 3, 4}}};
+    for (const Monotone& m : monotone) {
+        Layer l = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("M"), 0);
+        const QByteArray stored = range(m.in[0], m.in[1], m.in[2], m.in[3]);
+        l.ranges = stored + range(0, 0, 255, 255) + range(0, 0, 255, 255) + stored;
+        const auto r = records(build(layered({l})));
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_TRUE(rangeIs(r[0].grayRanges.source, m.out[0], m.out[1], m.out[2], m.out[3])) << m.in[0];
+        EXPECT_TRUE(rangeIs(r[0].channelRanges[0].destination, m.out[0], m.out[1], m.out[2], m.out[3])) << m.in[0];
+    }
+}
+
+// 'lspf' protection flags become the record's locks (bit 31 all, else transparency 4,
+// composite 2, position 1); a zero value keeps what the record had. 'brst' lists channels.
+TEST(PsdRecords, ProtectionFlagsAndBlendRestrictions)
+{
+    struct Case {
+        uint32_t flags;
+        bool transparency;  // with a transparency channel, else a background (locks 5)
+        unsigned layerFlags;
+        int locks;
+    };
+    const Case cases[] = {
+        {0x80000000u, true, 0, 16}, {0x80000007u, true, 0, 16}, {1, true, 0, 4},  {2, true, 0, 2},
+        {4, true, 0, 1},            {7, true, 0, 7},            {6, false, 0, 3}, {0, false, 0, 5},
+        {0, true, 0x01, 4},         {0, true, 0, 0},            {8, true, 0x01, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Layer l = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("L"), 0);
+        if (!c.transparency) l.channels.erase(l.channels.begin());
+        l.flags = c.layerFlags;
+        l.blocks += block("lspf", Bytes().u32(c.flags).d);
+        const auto r = records(build(layered({l})));
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].locks, c.locks);
+    }
+
+    Layer l = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("L"), 0);
+    l.blocks += block("brst", Bytes().u32(5).u32(0).u32(2).u32(5).d + QByteArray(3, '\0'));
+    const auto r = records(build(layered({l})));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].blendRestrictions, (std::set<uint32_t>{0, 2, 5}));
+}
+
+// The vector mask: one closed subpath of four knots at the corners (0.25, 0.25) to (0.75, 0.75)
+// of a 400 x 200 document is one path of a move and four cubic segments, moved so that its box
+// starts at (0, 0), and the record's offset is the box's corner (100, 50).
+TEST(PsdRecords, VectorMaskBecomesAPathAndTheOffset)
+{
+    const auto fixed = [](double v) { return uint32_t(int32_t(std::lround(v * 16777216.0))); };
+    // Anchor, preceding and leaving point (x, y) of each knot; the control points lie on the
+    // rectangle's edges, a tenth of the document from the corners.
+    const double knots[4][3][2] = {{{0.25, 0.25}, {0.25, 0.35}, {0.35, 0.25}},
+                                   {{0.75, 0.25}, {0.65, 0.25}, {0.75, 0.35}},
+                                   {{0.75, 0.75}, {0.75, 0.65}, {0.65, 0.75}},
+                                   {{0.25, 0.75}, {0.35, 0.75}, {0.25, 0.65}}};
+    for (const char* key : {"vmsk", "vsms"}) {
+        SCOPED_TRACE(key);
+        Bytes mask;
+        mask.u32(3).u32(0);
+        mask.u16(6).raw(QByteArray(24, '\0'));                // path fill rule
+        mask.u16(0).u16(4).u16(0).raw(QByteArray(20, '\0'));  // closed subpath of four knots
+        for (const auto& k : knots) {
+            // Preceding point, anchor, leaving point, each vertical first.
+            mask.u16(1);
+            for (int p : {1, 0, 2}) mask.u32(fixed(k[p][1])).u32(fixed(k[p][0]));
+        }
+        mask.raw(QByteArray(10, '\0'));  // fewer than 26 bytes left: passed over
+        Layer l;
+        l.rect = RectT<int>();
+        for (int c : {-1, 0, 1, 2}) l.channels.push_back({int16_t(c), Bytes().u16(0).d});
+        l.blocks = block("lnsr", Bytes().key("shap").d) + block(key, mask.d) + block("lyid", Bytes().u32(9).d);
+        File f = layered({l}, 400, 200);
+        const auto r = records(build(f));
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].offset.x, 100);
+        EXPECT_EQ(r[0].offset.y, 50);
+        ASSERT_TRUE(r[0].shapesData);
+        ASSERT_TRUE(r[0].shapesData->shapes);
+        const auto& paths = r[0].shapesData->shapes->Paths();
+        ASSERT_EQ(paths.size(), 1u);
+        const auto& e = paths[0]->Elements();
+        ASSERT_EQ(e.size(), 13u);
+        EXPECT_EQ(e[0].kind, 0);
+        for (int s = 0; s < 4; ++s) {
+            EXPECT_EQ(e[size_t(1 + 3 * s)].kind, 2);
+            EXPECT_EQ(e[size_t(2 + 3 * s)].kind, 3);
+            EXPECT_EQ(e[size_t(3 + 3 * s)].kind, 3);
+        }
+        // Anchors in pixels less the box's corner (100, 50).
+        const double ax[5] = {0, 200, 200, 0, 0}, ay[5] = {0, 0, 100, 100, 0};
+        for (int a = 0; a < 5; ++a) {
+            const size_t i = size_t(3 * a);
+            EXPECT_NEAR(e[i].x, ax[a], 1e-4) << a;
+            EXPECT_NEAR(e[i].y, ay[a], 1e-4) << a;
+        }
+        // Each segment runs from the leaving point of one knot and the preceding point of the
+        // next; the last one closes the path at knot 0.
+        EXPECT_NEAR(e[1].x, 40, 1e-4);
+        EXPECT_NEAR(e[2].x, 160, 1e-4);
+        EXPECT_NEAR(e[10].y, 80, 1e-4);
+        EXPECT_NEAR(e[11].y, 20, 1e-4);
+        const auto box = paths[0]->BoundsBox();
+        EXPECT_NEAR(box.left, 0, 1e-6);
+        EXPECT_NEAR(box.top, 0, 1e-6);
+    }
+}
+
+// Type data that run past their block's declared length are a damaged file: the layers are not
+// loaded, the merged image is, and quorvane-file converts it with the warning that the layers
+// could not be read. Another damaged block is skipped with a warning that names it and its layer.
+TEST(PsdRecords, TypeDataPastTheirBlockFailAndOtherDamagedBlocksWarn)
+{
+    Layer text = rgbLayer(RectT<int>(2, 2, 10, 8), QStringLiteral("Text"), 1);
+    QByteArray tool = typeTool({1, 0, 0, 1, 2, 6}, engineData(QStringLiteral("Hi\r"), "3", "3"));
+    const uint32_t length = uint32_t(tool.size() - 12);
+    File f = layered({rgbLayer(RectT<int>(0, 0, 4, 4), QStringLiteral("Below"), 0), text}, 12, 10);
+    f.layers[1].blocks += tool;
+    ASSERT_TRUE(loadData(build(f), FF::FileFormatPSD::editableTextAndShapes).ok);
+    // The declared length 6 bytes short of the data: the rectangle runs past the block.
+    for (int k = 0; k < 4; ++k) tool[8 + k] = char(uint8_t((length - 6) >> (24 - 8 * k)));
+    f.layers[1].blocks = text.blocks + tool;
+    const QByteArray damagedFile = build(f);
+    for (uint32_t flags : {0u, FF::FileFormatPSD::editableTextAndShapes}) {
+        const Loaded l = loadData(damagedFile, flags);
+        EXPECT_FALSE(l.ok) << flags;
+        EXPECT_EQ(l.error, QStringLiteral("Damaged file!")) << flags;
+        EXPECT_TRUE(l.snapshots.records.empty());
+    }
+    const Loaded merged = loadPlane(damagedFile);
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    EXPECT_EQ(merged.plane.width(), 12);
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    if (!quorvaneFile.isEmpty() && QFile::exists(quorvaneFile)) {
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("text.psd"));
+        {
+            QFile out(in);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(damagedFile);
+        }
+        QProcess p;
+        p.start(quorvaneFile, {QStringLiteral("convert"), in, dir.filePath(QStringLiteral("out.psd"))});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QByteArray err = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+        EXPECT_TRUE(err.contains((in + QStringLiteral(": warning: The layers could not be read (Damaged file!)")).toLocal8Bit()))
+            << err.toStdString();
+    }
+
+    // A solid colour block whose descriptor holds an unknown item type: the layer loads without
+    // it, and the load says so.
+    Bytes bad;
+    bad.u32(16).unicode(QString()).id("null").u32(1).id("Clr ").key("Xyzw").u32(0);
+    Layer fill = rgbLayer(RectT<int>(0, 0, 4, 4), QStringLiteral("Fill"), 0);
+    fill.blocks += block("SoCo", bad.d) + block("lspf", Bytes().u32(2).d);
+    QByteArray bytes = build(layered({fill}, 12, 10));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::FileFormatPSD format;
+    Doc::snapshots_t snapshots;
+    ASSERT_TRUE(format.LoadData(&buffer, snapshots, nullptr)) << format.LastError().toStdString();
+    const auto kids = children(*snapshots.records.at(0).document->Root());
+    ASSERT_EQ(kids.size(), 1u);
+    EXPECT_EQ(int(kids[0]->Locks()), 2);  // the block after the damaged one is read
+    EXPECT_EQ(format.Warnings(),
+              QStringList{QCoreApplication::translate("FileFormat", "The damaged 'SoCo' block of the layer \"Fill\" was skipped.")});
+    // A sound file loads without a warning.
+    QByteArray sound = build(layered({rgbLayer(RectT<int>(0, 0, 4, 4), QStringLiteral("A"), 0)}, 12, 10));
+    QBuffer soundBuffer(&sound);
+    soundBuffer.open(QIODevice::ReadOnly);
+    format.ClearWarnings();
+    Doc::snapshots_t again;
+    ASSERT_TRUE(format.LoadData(&soundBuffer, again, nullptr));
+    EXPECT_TRUE(format.Warnings().isEmpty());
 }
 
 // With PSD_FUZZ_SEEDS=<folder> the files built here are written there as seeds of the PSD fuzz

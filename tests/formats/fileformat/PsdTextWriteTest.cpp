@@ -846,8 +846,9 @@ void putBe32(QByteArray& b, int at, uint32_t v)
     for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (24 - 8 * i));
 }
 
-// Damaged type tool or engine data never harms the load: the layer is text when what is left
-// describes text, else the pixels of its record; the rest of the file loads as saved.
+// Damaged type tool or engine data inside their block never harm the load: the layer is text
+// when what is left describes text, else the pixels of its record; the rest of the file loads as
+// saved. Type data that run past their block are a damaged file.
 TEST(PsdTextDamage, DamagedTypeDataFallsBackToPixels)
 {
     ASSERT_TRUE(TS::HaveFaces({TS::DejaVuSans}));
@@ -871,7 +872,6 @@ TEST(PsdTextDamage, DamagedTypeDataFallsBackToPixels)
         bool text;
     };
     const Case cases[] = {
-        {"raw data longer than its block", [&](QByteArray& b) { putBe32(b, raw + 4, 0x7FFFFFF0u); }, false},
         {"engine data cut inside a string",
          [&](QByteArray& b) {
              const int string = b.indexOf("(\xFE\xFF", engine);
@@ -910,6 +910,14 @@ TEST(PsdTextDamage, DamagedTypeDataFallsBackToPixels)
         EXPECT_EQ(l.layers[1]->Type(), c.text ? Doc::LayerTypeText : Doc::LayerTypeRaster) << c.what;
         EXPECT_EQ(l.layers[1]->Name(), QStringLiteral("Point")) << c.what;
         EXPECT_EQ(l.layers[0]->Type(), Doc::LayerTypeText) << c.what;
+    }
+
+    {
+        // Raw data longer than the type block: the layers are refused.
+        QByteArray bytes = good;
+        putBe32(bytes, raw + 4, 0x7FFFFFF0u);
+        EXPECT_FALSE(load(bytes, FF::FileFormatPSD::editableTextAndShapes).ok);
+        EXPECT_FALSE(load(bytes, 0).ok);
     }
 
     // Bytes of the block overwritten one at a time with the syntax's own characters: a load
