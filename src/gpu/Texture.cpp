@@ -407,13 +407,35 @@ void cTexture2D::Unlock(sTexLockInfo& info)
                         data);
         ++TextureStats().rectUploads;
         if (manualMips) {
+            // Each texel of the next level's rectangle is reduced from the whole 2 x 2 block
+            // below it. The block lies in the staged rectangle only when that rectangle starts
+            // on even texels and has even sides; otherwise the blocks are taken from the level
+            // below as the texture now holds it, read back once for the level.
             RectT<int> r = region;
             const int ps = TexPixelSize(dataFormat);
+            std::vector<unsigned char> below;
             for (int level = 1; level < m_levels; ++level) {
+                const int belowWidth = std::max(1, m_width >> (level - 1));
+                const int belowHeight = std::max(1, m_height >> (level - 1));
                 RectT<int> n(r.left / 2, r.top / 2, std::max(r.left / 2 + 1, r.right / 2),
                              std::max(r.top / 2 + 1, r.bottom / 2));
+                const RectT<int> block(belowWidth == 1 ? 0 : 2 * n.left, belowHeight == 1 ? 0 : 2 * n.top,
+                                       belowWidth == 1 ? 1 : 2 * n.right, belowHeight == 1 ? 1 : 2 * n.bottom);
+                const unsigned char* source = data;
+                if (block != r) {
+                    below.resize(size_t(belowWidth) * size_t(belowHeight) * size_t(ps));
+                    glGetTexImage(GL_TEXTURE_2D, level - 1, glFormat, type, below.data());
+                    std::vector<unsigned char> packed(size_t(block.width()) * size_t(block.height()) * size_t(ps));
+                    for (int y = 0; y < block.height(); ++y)
+                        std::memcpy(packed.data() + size_t(y) * size_t(block.width()) * size_t(ps),
+                                    below.data() + (size_t(block.top + y) * size_t(belowWidth) + size_t(block.left)) *
+                                                       size_t(ps),
+                                    size_t(block.width()) * size_t(ps));
+                    below.swap(packed);
+                    source = below.data();
+                }
                 unsigned char* next = LockTmpBuffer(size_t(n.width()) * size_t(n.height()) * size_t(ps));
-                GenMipMap(next, n.width() * ps, data, r.size(), dataFormat);
+                GenMipMap(next, n.width() * ps, source, block.size(), dataFormat);
                 release(data);
                 data = next;
                 r = n;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -190,6 +191,99 @@ TEST_F(GLView, MipLevelsReducedWithoutTheDriver)
     EXPECT_EQ(level1[1], 0xFF000029u);  // (16 + 32 + 48 + 68) >> 2
     EXPECT_EQ(level2, 0xFF000016u);     // a row of two: (2 + 41 + 1) >> 1
     t.Release();
+}
+
+// The same without the driver for a rectangle upload: every texel of each level's rectangle
+// (the rectangle below halved, near corner down, far corner down but at least one texel) is
+// reduced from the whole 2 x 2 block below it as the texture now holds it, wherever the
+// rectangle starts and whatever its sides; the other texels keep their values.
+TEST_F(GLView, MipLevelsOfARectangleReducedFromWholeBlocks)
+{
+    Current cur(vp.get());
+    GPUCaps* caps = vp->getGPUCaps();
+    CapsGuard guard(caps);
+    caps->extensions &= ~OGL::Extensions(OGL::EXT_SGIS_generate_mipmap);
+    struct Size { int w, h; };
+    for (const Size size : {Size{8, 8}, Size{16, 4}, Size{1, 8}, Size{8, 1}}) {
+        SCOPED_TRACE(std::to_string(size.w) + " x " + std::to_string(size.h));
+        cTexture2D t;
+        t.Init(size.w, size.h, TexARGB32, TexClamp, true, FilterNearest, FilterNearest);
+        const int levels = t.Levels();
+        // The model: every level's texels, byte by byte as the rule reduces them.
+        auto model = std::vector<std::vector<uint32_t>>(static_cast<size_t>(levels));
+        const auto sideOf = [&](int side, int level) { return std::max(1, side >> level); };
+        const auto reduceInto = [&](int level, const RectT<int>& r) {
+            const int bw = sideOf(size.w, level - 1), bh = sideOf(size.h, level - 1), w = sideOf(size.w, level);
+            const std::vector<uint32_t>& b = model[size_t(level - 1)];
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) {
+                    uint32_t v = 0;
+                    for (int shift = 0; shift < 32; shift += 8) {
+                        const auto at = [&](int px, int py) { return (b[size_t(py * bw + px)] >> shift) & 0xFFu; };
+                        uint32_t byte;
+                        if (bw >= 2 && bh >= 2)
+                            byte = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) >> 2;
+                        else if (bw == 1)
+                            byte = (at(0, 2 * y) + at(0, 2 * y + 1) + 1) >> 1;
+                        else
+                            byte = (at(2 * x, 0) + at(2 * x + 1, 0) + 1) >> 1;
+                        v |= byte << shift;
+                    }
+                    model[size_t(level)][size_t(y * w + x)] = v;
+                }
+        };
+        const auto value = [](int x, int y, int round) {
+            return 0xFF000000u | uint32_t((x * 37 + y * 11 + round * 50) & 0xFF) << 16 |
+                   uint32_t((x * 5 + y * 61 + round * 17) & 0xFF) << 8 | uint32_t((x * y * 13 + round * 90) & 0xFF);
+        };
+        sTexLockInfo info;
+        ASSERT_TRUE(t.Lock(info, 0));
+        model[0].resize(size_t(size.w) * size_t(size.h));
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x) model[0][size_t(y * size.w + x)] = value(x, y, 0);
+        std::memcpy(info.data, model[0].data(), model[0].size() * 4);
+        t.Unlock(info);
+        for (int level = 1; level < levels; ++level) {
+            model[size_t(level)].resize(size_t(sideOf(size.w, level)) * size_t(sideOf(size.h, level)));
+            reduceInto(level, RectT<int>(0, 0, sideOf(size.w, level), sideOf(size.h, level)));
+        }
+        const RectT<int> rects[] = {RectT<int>(1, 0, 4, 4), RectT<int>(0, 1, 4, 4), RectT<int>(1, 1, 4, 4),
+                                    RectT<int>(3, 5, 8, 8), RectT<int>(2, 2, 6, 6), RectT<int>(7, 7, 8, 8),
+                                    RectT<int>(0, 0, 8, 8), RectT<int>(5, 0, 6, 1)};
+        int round = 1;
+        for (const RectT<int>& wanted : rects) {
+            const RectT<int> rect(std::min(wanted.left, size.w - 1), std::min(wanted.top, size.h - 1),
+                                  std::min(wanted.right, size.w), std::min(wanted.bottom, size.h));
+            SCOPED_TRACE(std::to_string(rect.left) + ", " + std::to_string(rect.top) + ", " +
+                         std::to_string(rect.right) + ", " + std::to_string(rect.bottom));
+            ASSERT_TRUE(t.Lock(info, rect, 0));
+            for (int y = rect.top; y < rect.bottom; ++y)
+                for (int x = rect.left; x < rect.right; ++x) {
+                    const uint32_t v = value(x, y, round);
+                    model[0][size_t(y * size.w + x)] = v;
+                    std::memcpy(info.data + (size_t(y - rect.top) * size_t(rect.width()) + size_t(x - rect.left)) * 4,
+                                &v, 4);
+                }
+            t.Unlock(info);
+            ++round;
+            RectT<int> r = rect;
+            for (int level = 1; level < levels; ++level) {
+                r = RectT<int>(r.left / 2, r.top / 2, std::max(r.left / 2 + 1, r.right / 2),
+                               std::max(r.top / 2 + 1, r.bottom / 2));
+                reduceInto(level, r);
+            }
+            glBindTexture(GL_TEXTURE_2D, t.Name());
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            for (int level = 0; level < levels; ++level) {
+                std::vector<uint32_t> got(model[size_t(level)].size(), 0u);
+                glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, got.data());
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], model[size_t(level)][i]) << "level " << level << " texel " << i;
+            }
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
+        t.Release();
+    }
 }
 
 // Uniform textures share one cached texture per value, size, format, level count and
