@@ -38,6 +38,7 @@ struct Golden {
     float opacity;
     double cb, ab, cs, as;
     const char* expected;
+    bool inverted = false;  // CMYK colour channels: the colours complemented before and after
 };
 
 constexpr float k100 = 100.0f / 255.0f;
@@ -210,6 +211,36 @@ const Golden kGolden[] = {
     {L, -1, -1, -1, -1, 1.0f, 100, 3, 20, 0, "100"},
     {S, -1, -1, -1, -1, 1.0f, 100, 3, 20, 0, "100"},
     {S, -2, -2, -2, -2, 1.0f, 1000, 1, 20, 0, "1000"},
+    // Lighten and Screen inverted: the complements blended (Lighten then darkens), the result
+    // complemented in its own type, the clamp at the top giving 0; 8-bit and 16-bit colours are
+    // complemented as integers before they become floats.
+    {L, -3, -3, -3, -3, 1.0f, 0.25, 1, 0.75, 1, "0.25", true},
+    {S, -3, -3, -3, -3, 1.0f, 0.25, 1, 0.75, 1, "0.1875", true},
+    {L, -1, -3, -3, -3, 1.0f, 0.5, 1, 0.25, 1, "64", true},
+    {S, -1, -3, -3, -3, 1.0f, 0.5, 1, 0.25, 1, "32", true},
+    {L, -1, -1, -1, -1, 1.0f, 100, 255, 200, 255, "100", true},
+    {S, -1, -1, -1, -1, 1.0f, 100, 255, 200, 255, "78", true},
+    {L, -3, -1, -1, -1, 1.0f, 100, 255, 200, 255, "0.392156839", true},  // 1 - 155 K8
+    {L, -3, -3, -3, -3, 1.0f, 0, 0.01, 0, 0.03, "0", true},  // num above ar: clamped, then 0 exactly
+    {S, -3, -3, -3, -3, 1.0f, 0, 0.01, 0, 0.03, "0", true},
+    {L, -1, -3, -3, -3, 1.0f, 0, 0.5, 0, 0.5, "0", true},
+    {S, -2, -3, -3, -3, 1.0f, 0, 0.5, 0, 0.5, "0", true},
+    {L, -3, -1, -3, -3, 1.0f, 3, 255, 1.0, 1.0, "0.0117646456", true},  // 1 - 252 K8, not 3 K8
+    {L, -3, -2, -3, -3, 1.0f, 257, 65535, 1.0, 1.0, "0.00392156839", true},  // 1 - 65278 K16
+    {S, -1, -1, -3, -3, 1.0f, 255, 51, 0.3, 1.0, "76", true},  // 255 - 179: the grouping decides
+    {L, -2, -3, -3, -3, 1.0f, 0.9, 0.75, 0.9, 0.9, "58981", true},
+    {L, -3, -3, -3, -3, 0.5f, 0.2, 0.6, 0.7, 0.8, "0.305263102", true},
+    {S, -2, -2, -3, -1, 0.5f, 1234, 40000, 0.3, 200, "4652", true},
+    {S, -3, -1, -1, -3, 1.0f, 10, 200, 250, 0.4, "0.132208169", true},
+    // Inverted too, a transparent source keeps the backdrop as stored and a transparent backdrop
+    // gives the source as stored (a complement in one type and back in another would move them:
+    // 127, 32767, 128, 0 and 1 - 252 K8 here).
+    {L, -1, -3, -3, -3, 1.0f, 0.5, 0, 0.2, 0, "128", true},
+    {L, -2, -3, -3, -3, 1.0f, 0.5, 0, 0.2, 0, "32768", true},
+    {S, -1, -2, -2, -3, 1.0f, 32767, 0, 9, 0, "127", true},
+    {L, -3, -3, -3, -3, 1.0f, 1e-9, 0, 0.5, 0, "1e-9", true},
+    {L, -3, -1, -3, -3, 1.0f, 3, 0, 0.5, 0, "0.011764707", true},
+    {S, -1, -1, -1, -3, 1.0f, 10, 0, 200, 1.0, "200", true},
 };
 // clang-format on
 
@@ -248,7 +279,7 @@ const Layout kLayouts[] = {
 
 void runGolden(const Golden& g, const Layout& l, bool inPlace)
 {
-    SCOPED_TRACE(std::string("family ") + "DMLS"[g.family] + " <" + std::to_string(g.r) + ", " +
+    SCOPED_TRACE(std::string("family ") + "DMLS"[g.family] + (g.inverted ? " inverted" : "") + " <" + std::to_string(g.r) + ", " +
                  std::to_string(g.x) + ", " + std::to_string(g.s) + ", " + std::to_string(g.a) + "> opacity " +
                  std::to_string(g.opacity) + " (" + std::to_string(g.cb) + ", " + std::to_string(g.ab) + ", " +
                  std::to_string(g.cs) + ", " + std::to_string(g.as) + "), " + l.name + (inPlace ? ", in place" : ""));
@@ -263,6 +294,7 @@ void runGolden(const Golden& g, const Layout& l, bool inPlace)
     DataProcessingPtr op = factoryOf(g.family)(g.r, g.x, g.x, g.s, g.a);
     ASSERT_TRUE(op);
     op->setOpacity(g.opacity);
+    op->invertedSamples = g.inverted;
     DataProcessingResult result;
     result.channel = &out;
     result.region = tRegion<int>(out.bounds());
