@@ -368,6 +368,40 @@ TEST(ReducedFaults, StaggeredStripsKeepEveryColour)
     }
 }
 
+// A four-colour cell that holds green twice and no yellow (CFAPattern 1, 4, 1, 3): Yellow is 0 in
+// every pixel, Green comes from the later of the two green sites, (x0, y0 + 1), Magenta from
+// (x0 + 1, y0) and Cyan from (x0 + 1, y0 + 1), in strips and in tiles, 16-bit and float.
+TEST(ReducedFaults, FourColoursWithGreenTwiceAndNoYellow)
+{
+    for (bool tiled : {false, true})
+        for (uint32_t format : {1u, 3u}) {
+            SCOPED_TRACE(std::string(tiled ? "tiles" : "strips") + (format == 3 ? ", float" : ", 16-bit"));
+            Case c{"gcmg", Kind::FourColour, 34, 18, format == 3 ? 32u : 16u, format, 1, tiled ? 16u : 0u,
+                   tiled ? 16u : 0u, tiled ? 0u : 5u, 0, 0, 0, 0, {1, 4, 1, 3}, false};
+            const Written w = write(c, 4);
+            Open o(w.bytes);
+            ASSERT_TRUE(o.read);
+            DS::PixelPlane plane;
+            o.dng->ReadReducedImage(plane, nullptr);
+            ASSERT_EQ(plane.width(), 17);
+            ASSERT_EQ(plane.height(), 9);
+            ASSERT_EQ(plane.channelSet(DS::FilterColor).count(), 4);
+            const std::vector<double> v = colourValues(plane);
+            const auto stored = [&](uint32_t x, uint32_t y) {
+                const double s = w.samples[size_t(y) * 34 + x];
+                return format == 3 ? std::max(0.0, s) : s;
+            };
+            for (uint32_t y = 0; y < 9; ++y)
+                for (uint32_t x = 0; x < 17; ++x) {
+                    const double* p = &v[(size_t(y) * 17 + x) * 4];  // Green, Cyan, Magenta, Yellow
+                    const std::vector<double> got{p[0], p[1], p[2], p[3]};
+                    const std::vector<double> want{stored(2 * x, 2 * y + 1), stored(2 * x + 1, 2 * y + 1),
+                                                   stored(2 * x + 1, 2 * y), 0};
+                    ASSERT_EQ(got, want) << "pixel " << x << ", " << y;
+                }
+        }
+}
+
 // X-Trans blocks take their colours from their own sites only: a block of four greens has red and
 // blue 0 and the green of its last site; in staggered strips a pixel's window is the four sites of
 // its first row (the odd rows do not count), and a colour the window lacks is 0.
