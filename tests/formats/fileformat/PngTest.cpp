@@ -3,6 +3,7 @@
 // and RGB keys, split and empty IDAT chunks, chunks after IEND, 16-bit) loads pixel-exact as
 // libpng decodes it; damaged variants are refused; what we write passes pngcheck and decodes in
 // libpng to the source pixels.
+#include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -830,6 +832,67 @@ TEST(Png, ThumbnailFactors)
     EXPECT_EQ(FF::PngFileStruct::ReductionFor(300, 200, 256), 1u);
     EXPECT_EQ(FF::PngFileStruct::ReductionFor(600, 100, 256), 2u);
     EXPECT_EQ(FF::PngFileStruct::ReductionFor(4096, 4096, 512), 8u);
+}
+
+// LoadThumbnail fits the image into the wanted size (read reduced by the thumbnail factor first)
+// with its colours: against ImageMagick's own resize of the same file to the same size; a grey
+// file stays grey (its colours are those of the grey profile the file is read with, which
+// ImageMagick does not assume), an image no larger than the size comes whole.
+TEST(Png, LoadThumbnailFitsTheSizeWithTheFileColours)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QStringList make;  // ImageMagick arguments before the file name
+        int size;
+        int width, height;  // of the thumbnail
+        bool grey;
+    };
+    const Case cases[] = {
+        {"wide.png", {"-size", "100x600", "gradient:red-blue", "-rotate", "90"}, 256, 256, 43, false},
+        {"large16.png", {"-size", "3000x4000", "gradient:yellow-navy", "-rotate", "90", "-depth", "16"}, 256, 256, 192, false},
+        {"tall.png", {"-size", "200x300", "gradient:#20c040-#f08010"}, 320, 200, 300, false},
+        {"tall-fit.png", {"-size", "200x300", "gradient:#20c040-#f08010"}, 256, 171, 256, false},
+        {"grey.png", {"-size", "520x130", "gradient:white-black", "-colorspace", "Gray"}, 128, 128, 32, true},
+        {"one.png", {"-size", "1x1", "xc:#4080c0"}, 256, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_EQ(runTool("convert", QStringList(c.make) << QStringLiteral("-define")
+                                                         << QStringLiteral("png:exclude-chunks=date,time") << path),
+                  0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        FF::FileFormatPNG format;
+        QImage thumb;
+        ASSERT_TRUE(format.LoadThumbnail(&file, thumb, unsigned(c.size), nullptr)) << format.LastError().toStdString();
+        ASSERT_EQ(thumb.width(), c.width);
+        ASSERT_EQ(thumb.height(), c.height);
+        QByteArray reference;
+        ASSERT_EQ(runTool("convert", {path, "-resize", QStringLiteral("%1x%2!").arg(c.width).arg(c.height), "-depth",
+                                      "8", "rgb:-"},
+                          QByteArray(), &reference),
+                  0);
+        ASSERT_EQ(reference.size(), c.width * c.height * 3);
+        const QImage rgb = thumb.convertToFormat(QImage::Format_RGB32);
+        int worst = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const QRgb p = rgb.pixel(x, y);
+                const auto* r = reinterpret_cast<const unsigned char*>(reference.constData()) + (y * c.width + x) * 3;
+                if (c.grey) {
+                    // Neutral (the grey profile's conversion to the display rounds each channel
+                    // on its own), and darker from the top down as the file is.
+                    ASSERT_LE(std::abs(qRed(p) - qGreen(p)), 1);
+                    ASSERT_LE(std::abs(qGreen(p) - qBlue(p)), 1);
+                    if (y > 0) ASSERT_LE(qGreen(p), qGreen(rgb.pixel(x, y - 1)));
+                    continue;
+                }
+                worst = std::max({worst, std::abs(qRed(p) - r[0]), std::abs(qGreen(p) - r[1]), std::abs(qBlue(p) - r[2])});
+            }
+        EXPECT_LE(worst, 6);
+    }
 }
 
 // ---- writing -------------------------------------------------------------------------
