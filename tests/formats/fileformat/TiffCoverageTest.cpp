@@ -1,7 +1,7 @@
 // TIFF reading where a fault would hide: the preview read in the same pass (its reduction factor
-// at the limits and its pixels), horizontal differencing on samples under eight bits (also when
-// only every other pixel is kept), YCbCr rows with reversed bit order, and the transparency mask
-// of a second directory, float Lab samples. Files are written at test time by libtiff or byte by
+// at the limits and its pixels), horizontal differencing on samples under eight bits and of 9 to
+// 15 bits (also when only every other pixel is kept), YCbCr rows with reversed bit order, and the
+// transparency mask of a second directory, float Lab samples. Files are written at test time by libtiff or byte by
 // byte.
 #include <QBuffer>
 #include <QFile>
@@ -221,6 +221,163 @@ TEST(TiffPredictor, DifferencesUnderEightBitsSumAlongTheRow)
                 }
         }
     }
+}
+
+namespace {
+
+// Packs samples of `bits` bits most significant bit first into whole-byte rows.
+std::vector<unsigned char> packRow(const unsigned* v, unsigned count, unsigned bits)
+{
+    std::vector<unsigned char> row((std::size_t(count) * bits + 7) / 8, 0);
+    std::size_t at = 0;
+    for (unsigned i = 0; i < count; ++i)
+        for (int b = int(bits) - 1; b >= 0; --b, ++at)
+            if ((v[i] >> b) & 1u) row[at / 8] |= static_cast<unsigned char>(0x80u >> (at % 8));
+    return row;
+}
+
+unsigned unpackSample(const unsigned char* row, unsigned i, unsigned bits)
+{
+    unsigned v = 0;
+    for (unsigned b = 0; b < bits; ++b) {
+        const std::size_t at = std::size_t(i) * bits + b;
+        v = (v << 1) | ((row[at / 8] >> (7 - at % 8)) & 1u);
+    }
+    return v;
+}
+
+// Writes an LZW file through libtiff whose directory names Predictor `predictor` (the rows as
+// given: libtiff itself differences only whole bytes and words).
+void writeLzw(const QString& path, unsigned w, unsigned h, unsigned spp, unsigned bits, unsigned planar,
+              const std::vector<std::vector<unsigned char>>& rows, unsigned predictor)
+{
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    ASSERT_TRUE(t);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, h);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, spp);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, spp == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, planar);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(t, TIFFTAG_PREDICTOR, 1);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 2);
+    const unsigned planes = planar == 2 ? spp : 1;
+    for (unsigned p = 0; p < planes; ++p)
+        for (unsigned y = 0; y < h; ++y)
+            ASSERT_EQ(TIFFWriteScanline(t, const_cast<unsigned char*>(rows[p * h + y].data()), y, uint16_t(p)), 1);
+    TIFFClose(t);
+    if (predictor == 1) return;
+    // The Predictor entry of the (little-endian, classic) directory set to `predictor`.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray b = f.readAll();
+    const auto le = [&](int at, int n) {
+        unsigned v = 0;
+        for (int i = n - 1; i >= 0; --i) v = (v << 8) | uint8_t(b[at + i]);
+        return v;
+    };
+    ASSERT_EQ(b.left(4), QByteArray("II*\0", 4));
+    const int ifd = int(le(4, 4)), count = int(le(ifd, 2));
+    bool patched = false;
+    for (int e = 0; e < count; ++e) {
+        const int at = ifd + 2 + 12 * e;
+        if (le(at, 2) == 317) {
+            b[at + 8] = char(predictor);
+            patched = true;
+        }
+    }
+    ASSERT_TRUE(patched);
+    f.seek(0);
+    f.write(b);
+}
+
+}  // namespace
+
+// Horizontal differencing on 9 to 15-bit samples, gray and RGB, contiguous and separate: the
+// file written with the differences reads as the file written with the samples, whose samples
+// libtiff reads back as given; every sample is the raw value scaled to 16 bits, also where the
+// scaled reader keeps only every other pixel of a row (the sums run over every pixel).
+TEST(TiffPredictor, NineToFifteenBitsReadAsTheUndifferencedFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const unsigned w = 13, h = 5;
+    struct Case {
+        unsigned spp, planar;
+    };
+    for (unsigned bits = 9; bits <= 15; ++bits)
+        for (const Case c : {Case{1, 1}, Case{3, 1}, Case{3, 2}}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits, " << c.spp << " samples, planar " << c.planar);
+            const unsigned mask = (1u << bits) - 1;
+            std::mt19937 rng(bits * 7 + c.spp + c.planar);
+            std::vector<unsigned> v(std::size_t(w) * h * c.spp);
+            for (auto& x : v) x = (rng() % 4 == 0) ? (rng() % 2 ? mask : 0) : rng() & mask;
+            // Sample k of pixel (x, y).
+            const auto at = [&](unsigned x, unsigned y, unsigned k) { return v[(std::size_t(y) * w + x) * c.spp + k]; };
+            const unsigned planes = c.planar == 2 ? c.spp : 1, perRow = c.planar == 2 ? 1 : c.spp;
+            std::vector<std::vector<unsigned char>> plainRows, differencedRows;
+            for (unsigned p = 0; p < planes; ++p)
+                for (unsigned y = 0; y < h; ++y) {
+                    std::vector<unsigned> plain, differences;
+                    for (unsigned x = 0; x < w; ++x)
+                        for (unsigned j = 0; j < perRow; ++j) {
+                            const unsigned k = c.planar == 2 ? p : j;
+                            plain.push_back(at(x, y, k));
+                            differences.push_back(x == 0 ? at(x, y, k) : (at(x, y, k) - at(x - 1, y, k)) & mask);
+                        }
+                    plainRows.push_back(packRow(plain.data(), unsigned(plain.size()), bits));
+                    differencedRows.push_back(packRow(differences.data(), unsigned(differences.size()), bits));
+                }
+            const QString plainPath = dir.filePath(QStringLiteral("plain.tif"));
+            const QString predictedPath = dir.filePath(QStringLiteral("predicted.tif"));
+            writeLzw(plainPath, w, h, c.spp, bits, c.planar, plainRows, 1);
+            writeLzw(predictedPath, w, h, c.spp, bits, c.planar, differencedRows, 2);
+            if (HasFatalFailure()) return;
+            // libtiff reads the plain file's samples back as written.
+            {
+                TIFF* t = TIFFOpen(QFile::encodeName(plainPath).constData(), "r");
+                ASSERT_TRUE(t);
+                std::vector<unsigned char> row(std::size_t(TIFFScanlineSize(t)));
+                for (unsigned p = 0; p < planes; ++p)
+                    for (unsigned y = 0; y < h; ++y) {
+                        ASSERT_EQ(TIFFReadScanline(t, row.data(), y, uint16_t(p)), 1);
+                        for (unsigned x = 0; x < w; ++x)
+                            for (unsigned j = 0; j < perRow; ++j)
+                                ASSERT_EQ(unpackSample(row.data(), x * perRow + j, bits), at(x, y, c.planar == 2 ? p : j));
+                    }
+                TIFFClose(t);
+            }
+            for (unsigned scale : {1u, 2u}) {
+                SCOPED_TRACE(testing::Message() << "scale " << scale);
+                std::vector<std::vector<unsigned short>> readings;
+                for (const QString& path : {plainPath, predictedPath}) {
+                    QFile f(path);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    Read r;
+                    try {
+                        r = readImage(&f, 1, scale);
+                    } catch (const FF::FileFormatError& err) {
+                        FAIL() << err.Message().toStdString();
+                    }
+                    ASSERT_EQ(r.image.colorChannelType(), DS::TypeUInt16);
+                    const DS::PixelFormat format = r.image.pixelFormat(DS::FilterColor);
+                    std::vector<unsigned short> s(std::size_t(r.image.width()) * r.image.height() * c.spp);
+                    DS::getData(r.image, {0, 0, r.image.width(), r.image.height()}, s.data(),
+                                unsigned(r.image.width() * format.pixelSize()), format);
+                    readings.push_back(s);
+                }
+                const unsigned sw = (w + scale - 1) / scale, sh = (h + scale - 1) / scale;
+                ASSERT_EQ(readings[0].size(), std::size_t(sw) * sh * c.spp);
+                EXPECT_EQ(readings[1], readings[0]);
+                for (unsigned y = 0; y < sh; ++y)
+                    for (unsigned x = 0; x < sw; ++x)
+                        for (unsigned k = 0; k < c.spp; ++k)
+                            ASSERT_EQ(readings[1][(std::size_t(y) * sw + x) * c.spp + k],
+                                      at(x * scale, y * scale, k) * 65535u / mask)
+                                << x << "," << y << " sample " << k;
+            }
+        }
 }
 
 namespace {
