@@ -125,6 +125,111 @@ TEST(PyramidPP, PackingCoarsensAndRelaxes)
     EXPECT_EQ(p.level(0).packStep[0], 64);
 }
 
+namespace {
+
+bool sameArea(const tRegion<int>& a, const tRegion<int>& b) { return (a ^ b).isEmpty() && (b ^ a).isEmpty(); }
+
+}  // namespace
+
+// A region and a per-channel record spread over the levels as their rectangles would one by one:
+// rounded outward to tiles at level 0, halved outward above, clipped to the image; the colour
+// channels share one area, Alpha keeps its own. Empty, outside and untracked areas mark nothing.
+TEST(PyramidPP, RegionAndRecordInvalidationsSpreadAsTheirRectangles)
+{
+    const PixelFormat format({Red, Green, Blue, Alpha}, TypeUInt8);
+    const IRect a(10, 10, 20, 20), b(990, 990, 1000, 1000), c(300, 140, 420, 141), outside(2000, 0, 3000, 10);
+    tRegion<int> region(a);
+    for (const IRect& r : {b, c, outside}) region.Include(r);
+    PyramidPP byRegion(format, ISize(1000, 1000), ProfilePtr(), -1), byRects(byRegion);
+    ASSERT_EQ(byRegion.levelCount(), 5);
+    byRegion.ClearDirty();
+    byRects.ClearDirty();
+    byRegion.InvalidateData(region, ChannelSet{Red, Green});
+    for (const IRect& r : {a, b, c, outside}) byRects.InvalidateData(r, ChannelSet{Red, Green});
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(byRegion.level(i).dirty.channels(), (ChannelSet{Red, Green}));
+        EXPECT_TRUE(sameArea(byRegion.level(i).dirty[Red], byRects.level(i).dirty[Red]));
+        EXPECT_TRUE(byRegion.level(i).dirty[Alpha].isEmpty());
+    }
+    // The rule's own values at levels 0 and 3.
+    tRegion<int> level0(IRect(0, 0, 64, 64));
+    level0.Include(IRect(960, 960, 1000, 1000));
+    level0.Include(IRect(256, 128, 448, 192));
+    EXPECT_TRUE(sameArea(byRegion.level(0).dirty[Red], level0));
+    tRegion<int> level3(IRect(0, 0, 8, 8));
+    level3.Include(IRect(120, 120, 125, 125));
+    level3.Include(IRect(32, 16, 56, 24));
+    EXPECT_TRUE(sameArea(byRegion.level(3).dirty[Green], level3));
+
+    // A record: Red over a and c, Alpha over b, a user channel over everything.
+    ChannelsDirty record;
+    record.Include(Red, a);
+    record.Include(Red, c);
+    record.Include(Alpha, b);
+    record.Include(UserType1, IRect(0, 0, 1000, 1000));
+    PyramidPP byRecord(format, ISize(1000, 1000), ProfilePtr(), -1), reference(byRecord);
+    byRecord.ClearDirty();
+    reference.ClearDirty();
+    byRecord.InvalidateData(record);
+    reference.InvalidateData(a, ChannelSet{Red});
+    reference.InvalidateData(c, ChannelSet{Red});
+    reference.InvalidateData(b, ChannelSet{Alpha});
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const ChannelsDirty& d = byRecord.level(i).dirty;
+        EXPECT_EQ(d.channels(), (ChannelSet{Red, Alpha}));
+        EXPECT_TRUE(sameArea(d[Red], reference.level(i).dirty[Red]));
+        EXPECT_TRUE(sameArea(d[Alpha], reference.level(i).dirty[Alpha]));
+        EXPECT_FALSE(d[Red].intersects(byRecord.level(i).dirty[Alpha].BoundsBox()));
+        EXPECT_TRUE(d.TotalDirty().BoundsBox() == reference.level(i).dirty.TotalDirty().BoundsBox());
+    }
+    EXPECT_TRUE(sameArea(byRecord.level(0).dirty[Alpha], tRegion<int>(IRect(960, 960, 1000, 1000))));
+    EXPECT_TRUE(sameArea(byRecord.level(4).dirty[Alpha], tRegion<int>(IRect(60, 60, 63, 63))));
+
+    // Nothing to mark: an empty or outside region, an empty record, user channels alone.
+    PyramidPP quiet(format, ISize(1000, 1000), ProfilePtr(), -1);
+    quiet.ClearDirty();
+    quiet.InvalidateData(tRegion<int>(), ChannelSet{Red});
+    quiet.InvalidateData(tRegion<int>(outside), ChannelSet{Red});
+    quiet.InvalidateData(region, ChannelSet{});
+    quiet.InvalidateData(region, ChannelSet{UserType1});
+    quiet.InvalidateData(ChannelsDirty());
+    ChannelsDirty far;
+    far.Include(Red, outside);
+    quiet.InvalidateData(far);
+    ChannelsDirty user;
+    user.Include(UserType1, a);
+    quiet.InvalidateData(user);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(quiet.level(i).dirty.TotalDirty().isEmpty()) << i;
+}
+
+// Packing after an invalidation: the region form packs only the levels whose record grew; the
+// record form packs every level above 0 once anything grew there (a level whose record did not
+// grow relaxes its step all the same), and level 0 only when it grew.
+TEST(PyramidPP, RegionFormPacksTheLevelsThatGrewTheRecordFormEveryLevelAbove)
+{
+    const auto prepare = [](PyramidPP& p) {
+        p.ClearDirty();
+        for (int i = 0; i < p.levelCount(); ++i) p.level(i).packStep[4] = 256;
+        // Level 3 and level 0 already stale all over: an invalidation does not grow them.
+        p.level(3).dirty.Include(ChannelSet{Red}, p.level(3).bounds());
+        p.level(0).dirty.Include(ChannelSet{Red}, p.level(0).bounds());
+    };
+    PyramidPP byRegion(rgb, ISize(1000, 1000), ProfilePtr(), -1), byRecord(byRegion);
+    prepare(byRegion);
+    prepare(byRecord);
+    byRegion.InvalidateData(tRegion<int>(IRect(10, 10, 20, 20)), ChannelSet{Red});
+    ChannelsDirty record;
+    record.Include(Red, IRect(10, 10, 20, 20));
+    byRecord.InvalidateData(record);
+    const int regionSteps[] = {256, 128, 128, 256, 128}, recordSteps[] = {256, 128, 128, 128, 128};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(byRegion.level(i).packStep[4], regionSteps[i]) << i;
+        EXPECT_EQ(byRecord.level(i).packStep[4], recordSteps[i]) << i;
+    }
+}
+
 TEST(PyramidPP, CopiesChannelsAndProfile)
 {
     PyramidPP p(PixelFormat({Red, Alpha}, TypeUInt8), ISize(200, 200), ProfilePtr(), -1);
