@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QLayoutItem>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -88,7 +89,9 @@ QSize ImageWindowLayout::minimumSize() const
 {
     const bool rulers = m_assistant && m_assistant->RulersEnabled();
     const int rs = rulers ? m_assistant->RulerSize() : 0;
-    int w = m_vscroll->minimumSizeHint().width() + rs + 131;
+    // The bar's minimum as a layout counts it (a scroll bar gives no minimum size hint of its
+    // own; its fixed width is its size hint's), as the info bar layout counts the other bar.
+    int w = QWidgetItem(m_vscroll).minimumSize().width() + rs + 131;
     int h = m_infoBar->minimumSize().height() + rs + 131;
     if (m_multi->SplitMode() == 1) {
         w += 2 * m_tabs[1]->minimumSizeHint().width();

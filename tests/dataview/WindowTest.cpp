@@ -4,6 +4,8 @@
 
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabletEvent>
 #include <QWheelEvent>
 
@@ -500,4 +502,83 @@ TEST(WindowSplit, DividedGeometryOfTheCombinedView)
     EXPECT_DOUBLE_EQ(p.y, 500);
     mv->SetSplit(0, 0, false);
     mv->SetViewport(SplitSecond, nullptr);
+}
+
+// The window's minimum size: 131 pixels plus the scroll bar in each direction, plus the rulers
+// when they are shown; the window cannot be made smaller (the vertical bar's width once went
+// uncounted: a scroll bar has no minimum size hint).
+TEST(WindowLayout, MinimumSizeIsTheBarsAndRulersPlus131)
+{
+    WindowFixture f(300, 200, 500, 400);
+    QLayout* layout = f.window->layout();
+    ASSERT_TRUE(layout);
+    // The bars' own thickness, as the layout gives it to them.
+    const QSize bars(f.window->VerticalScrollBar()->width() + 131, f.window->HorizontalScrollBar()->height() + 131);
+    ASSERT_GT(f.window->VerticalScrollBar()->width(), 0);
+    Assistant* assistant = f.window->GetAssistantRW();
+    ASSERT_TRUE(assistant);
+    assistant->SetRulersEnabled(false);
+    EXPECT_EQ(layout->minimumSize(), bars);
+    f.window->resize(10, 10);
+    QApplication::processEvents();
+    EXPECT_GE(f.window->width(), bars.width());
+    EXPECT_GE(f.window->height(), bars.height());
+    assistant->SetRulersEnabled(true);
+    const int rulers = assistant->RulerSize();
+    EXPECT_GT(rulers, 0);
+    EXPECT_EQ(layout->minimumSize(), bars + QSize(rulers, rulers));
+    f.window->resize(10, 10);
+    QApplication::processEvents();
+    EXPECT_GE(f.window->width(), bars.width() + rulers);
+    EXPECT_GE(f.window->height(), bars.height() + rulers);
+}
+
+// Dragging a scroll bar's slider pans at once but sends no settled update while the slider is
+// held; its release sends one.
+TEST(WindowScroll, SliderHeldPansAtOnceAndSettlesAfterRelease)
+{
+    WindowFixture f(300, 300, 2000, 2000);
+    f.window->SetImagePivotZoom(DPoint(1000, 1000), 1.0);
+    QScrollBar* h = f.window->HorizontalScrollBar();
+    RecordingTool tool;
+    f.window->SetTool(&tool);
+    QSignalSpy settled(f.window.get(), &ImageWindow::DefferedUpdate);
+    QTest::qWait(250);
+    settled.clear();
+    tool.calls.clear();
+    // The slider's handle, where the style draws it.
+    QStyleOptionSlider option;
+    option.initFrom(h);
+    option.subControls = QStyle::SC_All;
+    option.orientation = Qt::Horizontal;
+    option.state |= QStyle::State_Horizontal;
+    option.minimum = h->minimum();
+    option.maximum = h->maximum();
+    option.sliderPosition = option.sliderValue = h->value();
+    option.singleStep = h->singleStep();
+    option.pageStep = h->pageStep();
+    const QRect handle = h->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, h);
+    ASSERT_FALSE(handle.isEmpty());
+    const QPoint at = handle.center();
+    const double before = f.window->ImagePivot().x;
+    const int value = h->value();
+    ASSERT_TRUE(h->isSliderDown() == false);
+    sendMouse(h, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    ASSERT_TRUE(h->isSliderDown());
+    for (int dx = 4; dx <= 40; dx += 4) {
+        sendMouse(h, QEvent::MouseMove, at + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton);
+        QTest::qWait(20);
+    }
+    EXPECT_GT(h->value(), value);
+    EXPECT_GT(f.window->ImagePivot().x, before);  // panned at once
+    QTest::qWait(300);
+    EXPECT_EQ(settled.count(), 0);  // nothing settles while the slider is held
+    EXPECT_TRUE(tool.of("deferred").empty());
+    sendMouse(h, QEvent::MouseButtonRelease, at + QPoint(40, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(h->isSliderDown());
+    EXPECT_TRUE(!settled.isEmpty() || settled.wait(5000));
+    QTest::qWait(250);
+    EXPECT_EQ(settled.count(), 1);
+    EXPECT_EQ(tool.of("deferred").size(), 1u);
+    f.window->SetTool(nullptr);
 }
