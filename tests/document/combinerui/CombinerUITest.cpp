@@ -3,15 +3,19 @@
 // once, accept commits one history step only when something really changed.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/CombinerUI.h"
 #include "gui/GradientParam.h"
+#include "gui/RangeGradientSlider.h"
 #include "document/layers/LayerGroup.h"
 #include "document/layers/RasterLayer.h"
 #include "document/scenegraph/SceneGraph.h"
@@ -205,6 +209,84 @@ TEST(CombinerUI, OpacityTypedInKeepsTheModeShown)
         panel.accept(true);
         EXPECT_FALSE(f.ws.InTransaction()) << c.name;
         EXPECT_TRUE(f.ws.CanUndo()) << c.name;
+    }
+}
+
+// Drags handle `handle` of a Blend If slider to the position `to` (0..1) with the mouse, in steps,
+// and releases it there.
+void dragHandle(Nemro::GUI::RangeGradientSlider* slider, int handle, double to)
+{
+    const int y = slider->height() / 2;
+    const QPoint from(slider->handleCentreX(handle), y);
+    const QPoint target(slider->margin() + int(std::lround(to * slider->travel())), y);
+    const auto send = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(p), QPointF(slider->mapToGlobal(p)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(slider, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 8; ++k)
+        send(QEvent::MouseMove, from + (target - from) * k / 8, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+// Blend If driven with the mouse: pulling this layer's white handles below the layer's own tone
+// (100) hides it, so the layer below shows; pulling them back makes the range neutral again and
+// accepting rolls back without leaving a filter. Pulling the underlying layer's black handles
+// above the backdrop's tone (the mean 116 of 200, 100, 50) hides the layer too; accepting that
+// commits one step with the range the labels show.
+TEST(CombinerUI, BlendIfRangesDraggedHideTheLayerAndCommitOnlyRealChanges)
+{
+    {
+        Fixture f;
+        CombinerUI panel(f.layer(f.top));
+        panel.resize(277, 190);
+        panel.show();
+        panel.start(&f.ws);
+        Nemro::GUI::RangeGradientSlider* slider = panel.ui()->slThisLayer;
+        ASSERT_GT(slider->travel(), 100);
+        ASSERT_EQ(f.redAt(), 100);
+        dragHandle(slider, 2, 60.0 / 255);
+        const int high = int(std::lround(slider->getPos(2) * 255));
+        EXPECT_NEAR(high, 60, 2);
+        EXPECT_FLOAT_EQ(slider->getPos(3), slider->getPos(2));  // the pair moves together
+        const auto& filter = f.layer(f.top)->CombinerFilter();
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(filter->mThisLayer.maxFrom, high);
+        EXPECT_EQ(filter->mThisLayer.maxTo, high);
+        EXPECT_TRUE(filter->mUnderLayer.isNeutral());
+        EXPECT_EQ(panel.ui()->vThisLayerMax->text(), QString::number(high));
+        EXPECT_EQ(panel.ui()->vThisLayerMin->text(), QStringLiteral("0"));
+        EXPECT_EQ(f.redAt(), 200);  // the layer below shows
+        dragHandle(slider, 2, 1.0);
+        EXPECT_EQ(panel.ui()->vThisLayerMax->text(), QStringLiteral("255"));
+        EXPECT_EQ(f.redAt(), 100);
+        panel.accept(true);
+        EXPECT_FALSE(f.ws.CanUndo());
+        EXPECT_FALSE(f.layer(f.top)->CombinerFilter());
+    }
+    {
+        Fixture f;
+        CombinerUI panel(f.layer(f.top));
+        panel.resize(277, 190);
+        panel.show();
+        panel.start(&f.ws);
+        Nemro::GUI::RangeGradientSlider* slider = panel.ui()->slUnderLayer;
+        dragHandle(slider, 0, 150.0 / 255);
+        const int low = int(std::lround(slider->getPos(0) * 255));
+        EXPECT_NEAR(low, 150, 2);
+        EXPECT_EQ(panel.ui()->vUnderLayerMin->text(), QString::number(low));
+        EXPECT_EQ(f.redAt(), 200);
+        panel.accept(true);
+        EXPECT_FALSE(f.ws.InTransaction());
+        ASSERT_TRUE(f.ws.CanUndo());
+        const auto& filter = f.layer(f.top)->CombinerFilter();
+        ASSERT_TRUE(filter);
+        EXPECT_EQ(filter->mUnderLayer.minFrom, low);
+        EXPECT_EQ(filter->mUnderLayer.minTo, low);
+        EXPECT_EQ(filter->mUnderLayer.maxFrom, 255);
+        EXPECT_TRUE(filter->mThisLayer.isNeutral());
+        EXPECT_EQ(f.redAt(), 200);
     }
 }
 
