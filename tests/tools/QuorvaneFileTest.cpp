@@ -1061,3 +1061,57 @@ TEST(QuorvaneFile, AnInterruptedConvertLeavesTheTemporaryFolderClean)
         }
     }
 }
+
+namespace {
+
+// An sRGB profile (colord's, read by lcms2's tools alike) padded by a private tag to `size` bytes.
+QByteArray paddedSrgbProfile(const QByteArray& base, int size)
+{
+    auto be32 = [](const QByteArray& b, int at) {
+        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+               quint8(b[at + 3]);
+    };
+    auto put = [](QByteArray& b, int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (24 - 8 * i));
+    };
+    const int count = int(be32(base, 128));
+    const int table = 132 + count * 12;
+    QByteArray out = base.left(table) + QByteArray(12, '\0') + base.mid(table);
+    for (int i = 0; i < count; ++i) put(out, 132 + i * 12 + 4, be32(out, 132 + i * 12 + 4) + 12);
+    put(out, table, 0x71706164);  // 'qpad'
+    put(out, table + 4, quint32(out.size()));
+    put(out, table + 8, quint32(size - out.size()));
+    put(out, 128, quint32(count + 1));
+    out.replace(84, 16, QByteArray(16, '\0'));  // no profile id
+    out.append(QByteArray(size - out.size(), 'Z'));
+    put(out, 0, quint32(size));
+    return out;
+}
+
+}  // namespace
+
+// A profile larger than JPEG's 255 segments of 65,519 bytes (their number and count are single
+// bytes) is left out of a JPEG file with a warning; the image is written without it.
+TEST(QuorvaneFile, AProfileLargerThanJpegHoldsIsLeftOutWithAWarning)
+{
+    QFile srgb(QStringLiteral("/usr/share/color/icc/colord/sRGB.icc"));
+    if (!srgb.open(QIODevice::ReadOnly)) GTEST_SKIP() << "colord's sRGB profile is not installed";
+    QTemporaryDir dir;
+    const QString profile = writeFile(dir, "large.icc", paddedSrgbProfile(srgb.readAll(), 255 * 65519 + 200000));
+    const QString in = dir.filePath("in.tif"), out = dir.filePath("out.jpg");
+    const ToolRun made = runTool("convert", {"-size", "16x8", "xc:rgb(10,20,30)", "-depth", "8", in});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const ToolRun embedded = runTool("exiftool", {"-q", "-overwrite_original", "-ICC_Profile<=" + profile, in});
+    ASSERT_EQ(embedded.exitCode, 0) << embedded.err.constData();
+    const ToolRun info = quorvaneFile({"info", in});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    ASSERT_TRUE(info.out.contains("profile: sRGB")) << info.out.constData();
+
+    const ToolRun r = quorvaneFile({"convert", in, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.err, (out + ": warning: The colour profile is larger than a JPEG file holds and was left out\n").toLocal8Bit());
+    const QByteArray jpeg = readAll(out);
+    EXPECT_FALSE(jpeg.contains(QByteArray("ICC_PROFILE", 12)));
+    const ToolRun decoded = runTool("djpeg", {out});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.err.constData();
+}
