@@ -294,7 +294,7 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
         }
         const QFileInfo info(target);
         temporary = std::make_unique<SaveFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                                     QStringLiteral(".XXXXXX"));
+                                               QStringLiteral(".XXXXXX"));
         temporary->setAutoRemove(true);
         if (!temporary->open()) {
             m_lastError = temporary->errorString();
