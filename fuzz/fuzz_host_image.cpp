@@ -1,13 +1,14 @@
 // The command-line host's TIFF reader: the bytes are written to a file named .tif and read the
 // way the host reads its input image (libtiff's directory and strips, then the host's own checks
 // of colour model, sample format, layout and orientation, the rows, the turn into display order
-// and the inks). A damaged or lying file gives an error, never a crash or an allocation the file
+// and the inks, and of the embedded profile). A damaged or lying file gives an error, never a crash or an allocation the file
 // cannot back. Other formats go through the toolkit's readers, which are not ours to fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "HostImage.h"
@@ -26,8 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (written) {
         Nemro::HostApp::HostImage image;
         std::string error;
-        if (Nemro::HostApp::readImage(path, image, error) &&
-            image.data.size() != std::size_t(image.rowBytes() * image.height))
+        std::vector<std::string> warnings;
+        // A read image is whole, and a profile it keeps is one that fits it.
+        if (Nemro::HostApp::readImage(path, image, error, &warnings) &&
+            (image.data.size() != std::size_t(image.rowBytes() * image.height) ||
+             (!image.iccProfile.empty() && !Nemro::HostApp::profileProblem(image.iccProfile, image.model).empty())))
             __builtin_trap();
     }
     std::remove(path.c_str());

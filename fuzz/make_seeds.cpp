@@ -540,8 +540,35 @@ void tiffImages()
                     QByteArray(1, char(7)) + packed));
 }
 
+// A small ICC profile of the colour space ("GRAY", "RGB ", "CMYK"): the header and a white point.
+std::vector<std::uint8_t> hostProfile(const char* space)
+{
+    std::vector<std::uint8_t> p(132 + 12 + 20, 0);
+    auto put = [&p](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            p[at + std::size_t(i)] = std::uint8_t(v >> (24 - 8 * i));
+    };
+    auto text = [&p](std::size_t at, const char* four) { std::memcpy(&p[at], four, 4); };
+    put(0, std::uint32_t(p.size()));
+    put(8, 0x02100000);
+    text(12, "mntr");
+    text(16, space);
+    text(20, "XYZ ");
+    text(36, "acsp");
+    put(128, 1);
+    text(132, "wtpt");
+    put(136, 144);
+    put(140, 20);
+    text(144, "XYZ ");
+    put(152, 0x0000F6D6);
+    put(156, 0x00010000);
+    put(160, 0x0000D32D);
+    return p;
+}
+
 // The command-line host's input TIFFs as its own writer makes them: grey, RGB with alpha, CMYK,
-// 8 and 16 bits, a few pixels each.
+// 8 and 16 bits, a few pixels each; and with profiles the host keeps (one of the image's colour
+// space) or leaves out (of another colour space, cut short).
 void hostImages()
 {
     using namespace Nemro::HostApp;
@@ -550,17 +577,24 @@ void hostImages()
         ColorModel model;
         bool alpha;
         int bits;
+        std::vector<std::uint8_t> profile;
     };
-    const Kind kinds[] = {{"grey8.tif", ColorModel::Gray, false, 8},
-                          {"rgba8.tif", ColorModel::RGB, true, 8},
-                          {"rgb16.tif", ColorModel::RGB, false, 16},
-                          {"cmyk8.tif", ColorModel::CMYK, false, 8},
-                          {"greya16.tif", ColorModel::Gray, true, 16}};
+    std::vector<std::uint8_t> cut = hostProfile("RGB ");
+    cut.resize(150);
+    const Kind kinds[] = {{"grey8.tif", ColorModel::Gray, false, 8, {}},
+                          {"rgba8.tif", ColorModel::RGB, true, 8, {}},
+                          {"rgb16.tif", ColorModel::RGB, false, 16, {}},
+                          {"cmyk8.tif", ColorModel::CMYK, false, 8, {}},
+                          {"greya16.tif", ColorModel::Gray, true, 16, {}},
+                          {"grey8-profile.tif", ColorModel::Gray, false, 8, hostProfile("GRAY")},
+                          {"cmyk8-rgb-profile.tif", ColorModel::CMYK, false, 8, hostProfile("RGB ")},
+                          {"rgb8-cut-profile.tif", ColorModel::RGB, false, 8, cut}};
     const QString folder = QDir::tempPath() + "/fuzz_make_seeds." + QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(folder);
     for (const Kind& k : kinds) {
         HostImage image;
         image.width = 5, image.height = 3, image.model = k.model, image.alpha = k.alpha, image.bits = k.bits;
+        image.iccProfile = k.profile;
         image.data.resize(std::size_t(image.rowBytes() * image.height));
         for (std::size_t i = 0; i < image.data.size(); ++i)
             image.data[i] = std::uint8_t(i * 37 + 11);

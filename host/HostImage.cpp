@@ -5,6 +5,7 @@
 #include "platform/TiffWriter.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -399,9 +400,70 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
 
 } // namespace
 
-bool readImage(const std::string& path, HostImage& image, std::string& error)
+namespace {
+
+std::uint32_t bigEndian32(const std::uint8_t* p)
 {
-    return readImageAs(path, isTiff(path), image, error);
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+const char* modelName(ColorModel model)
+{
+    return model == ColorModel::Gray ? "gray" : model == ColorModel::RGB ? "RGB" : "CMYK";
+}
+
+} // namespace
+
+std::string profileProblem(const std::vector<std::uint8_t>& profile, ColorModel model)
+{
+    // The header (128 bytes) and the tag count; the size, signature, colour space and
+    // connection space of the header; every tag inside the profile.
+    constexpr std::size_t Header = 128;
+    if (profile.size() < Header + 4 || std::memcmp(&profile[36], "acsp", 4) != 0)
+        return "is not an ICC profile";
+    const std::uint32_t declared = bigEndian32(&profile[0]);
+    if (declared != profile.size())
+        return "is damaged (" + std::to_string(profile.size()) + " bytes where its header says " +
+               std::to_string(declared) + ")";
+    const std::uint32_t count = bigEndian32(&profile[Header]);
+    if (count > (profile.size() - Header - 4) / 12)
+        return "is damaged (its tag table is larger than the profile)";
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint8_t* entry = &profile[Header + 4 + std::size_t(i) * 12];
+        const std::uint64_t offset = bigEndian32(entry + 4), size = bigEndian32(entry + 8);
+        if (offset + size > profile.size())
+            return "is damaged (a tag lies outside the profile)";
+    }
+    const std::uint8_t* pcs = &profile[20];
+    if (std::memcmp(pcs, "XYZ ", 4) != 0 && std::memcmp(pcs, "Lab ", 4) != 0)
+        return "is damaged (its connection space is neither XYZ nor Lab)";
+    const char* space = model == ColorModel::Gray ? "GRAY" : model == ColorModel::RGB ? "RGB " : "CMYK";
+    if (std::memcmp(&profile[16], space, 4) != 0) {
+        const std::string named(reinterpret_cast<const char*>(&profile[16]), 4);
+        std::string printable;
+        for (const char c : named)
+            if (std::isprint(static_cast<unsigned char>(c)) && c != ' ')
+                printable.push_back(c);
+        return "is one of another colour space (" + (printable.empty() ? std::string("unnamed") : printable) +
+               ") than the image's (" + modelName(model) + ")";
+    }
+    return {};
+}
+
+bool readImage(const std::string& path, HostImage& image, std::string& error, std::vector<std::string>* warnings)
+{
+    if (!readImageAs(path, isTiff(path), image, error))
+        return false;
+    // A profile the image cannot use is not handed on (to the filter, into the output).
+    if (!image.iccProfile.empty()) {
+        const std::string problem = profileProblem(image.iccProfile, image.model);
+        if (!problem.empty()) {
+            image.iccProfile.clear();
+            if (warnings)
+                warnings->push_back("the colour profile " + problem + "; it was left out");
+        }
+    }
+    return true;
 }
 
 namespace {
@@ -450,8 +512,56 @@ bool writeTiffFile(const std::string& path, const HostImage& image, const WriteO
     return Nemro::Platform::writeTiff(path, t, &error, options.progress);
 }
 
+// The file the toolkit's writers write into, which keeps the system's reason for the first
+// write that failed (a full disk, a size limit): the writers themselves do not look at the
+// buffered writes that fail only when the file is flushed.
+class ReasonFile : public QFile {
+public:
+    using QFile::QFile;
+
+    int failure() const { return m_failure; }
+
+    bool seek(qint64 position) override
+    {
+        errno = 0;
+        const bool done = QFile::seek(position);
+        if (!done)
+            note();
+        return done;
+    }
+
+    bool flushAll()
+    {
+        errno = 0;
+        const bool done = flush();
+        if (!done)
+            note();
+        return done;
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        errno = 0;
+        const qint64 written = QFile::writeData(data, length);
+        if (written != length)
+            note();
+        return written;
+    }
+
+private:
+    void note()
+    {
+        if (m_failure == 0)
+            m_failure = errno != 0 ? errno : EIO;
+    }
+
+    int m_failure = 0;
+};
+
 // Formats other than TIFF and PNG: through the toolkit's writer of the named format.
-bool writeToolkitFile(const std::string& path, const QByteArray& format, const HostImage& image, std::string& error)
+bool writeToolkitFile(const std::string& path, const QByteArray& format, const HostImage& image,
+                      const WriteOptions& options, std::string& error)
 {
     QImage::Format f;
     if (image.model == ColorModel::Gray && !image.alpha)
@@ -493,14 +603,33 @@ bool writeToolkitFile(const std::string& path, const QByteArray& format, const H
             }
         }
     }
-    if (!image.iccProfile.empty()) {
+    const bool jpeg = format == "jpg" || format == "jpeg";
+    if (jpeg && image.iccProfile.size() > MaxJpegProfileBytes) {
+        // More segments would wrap their one-byte count, and readers would take a wrong profile.
+        if (options.warn)
+            options.warn("the colour profile (" + std::to_string(image.iccProfile.size()) +
+                         " bytes) is larger than a JPEG file holds (" + std::to_string(MaxJpegProfileBytes) +
+                         " bytes); the image was written without it");
+    } else if (!image.iccProfile.empty()) {
         const QColorSpace space = QColorSpace::fromIccProfile(
             QByteArray(reinterpret_cast<const char*>(image.iccProfile.data()), int(image.iccProfile.size())));
         if (space.isValid())
             q.setColorSpace(space);
     }
-    QImageWriter writer(QString::fromStdString(path), format);
-    if (!writer.write(q)) {
+    ReasonFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        error = "cannot write the image: opening the file: " + file.errorString().toStdString();
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    const bool written = writer.write(q);
+    file.flushAll();
+    file.close();
+    if (file.failure() != 0) {
+        error = std::string("cannot write the image: writing the file: ") + std::strerror(file.failure());
+        return false;
+    }
+    if (!written) {
         error = "cannot write the image";
         return false;
     }
@@ -516,7 +645,7 @@ bool writeImageFile(const std::string& path, FileKind kind, const QByteArray& fo
     case FileKind::Png:
         return writePng(path, image, options.pngLevel, options.proceed, options.progress, error);
     case FileKind::Toolkit:
-        return writeToolkitFile(path, format, image, error);
+        return writeToolkitFile(path, format, image, options, error);
     }
     return false;
 }

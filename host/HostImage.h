@@ -65,8 +65,15 @@ unsigned fileSample16(const HostImage& image, std::size_t i, int p);
 // with or without alpha; every orientation, turned into display order), with the colour
 // profile the file embeds. The file's ink values
 // (0 is no ink) are inverted into the host's. What it cannot read as it is meant (other sample
-// formats, ink sets other than CMYK) is refused. False with error on failure.
-bool readImage(const std::string& path, HostImage& image, std::string& error);
+// formats, ink sets other than CMYK) is refused. False with error on failure. An embedded
+// profile that profileProblem finds unfit is left out, and warnings (when given) say so.
+bool readImage(const std::string& path, HostImage& image, std::string& error,
+               std::vector<std::string>* warnings = nullptr);
+
+// Why an embedded colour profile cannot go with an image of model (empty when it can): not an
+// ICC profile, damaged (its header's size is not its length, its tag table or a tag lies
+// outside it, its connection space is neither XYZ nor Lab) or of another colour space.
+std::string profileProblem(const std::vector<std::uint8_t>& profile, ColorModel model);
 
 struct WriteOptions {
     // The deflate level of PNG files (0..9): a fast one, since outputs are written after
@@ -86,7 +93,13 @@ struct WriteOptions {
     // written, and 1 once their rows are all out (the read-back check and the rename follow).
     // The toolkit's other formats report nothing.
     std::function<void(double written)> progress;
+    // Told what the file goes without (a colour profile too large for a JPEG file).
+    std::function<void(const std::string& text)> warn;
 };
+
+// The largest colour profile a JPEG file holds: 255 segments of 65,519 bytes (a segment's 65,533
+// bytes less its 14-byte mark; the segments are counted in one byte).
+constexpr std::size_t MaxJpegProfileBytes = std::size_t(255) * 65519;
 
 // Writes TIFF for ".tif"/".tiff", PNG for ".png", otherwise through the toolkit (PNG and TIFF
 // keep 16 bits; CMYK needs TIFF), with the image's colour profile embedded. The image is written to a temporary file in path's folder,

@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -27,7 +28,32 @@ struct PngState {
     const std::function<void(double)>* progress;
     bool stopped;
     char message[200];
+    std::FILE* file;
+    int failure; // errno of the first write the system refused, 0 while none
 };
+
+// libpng's own writer says only "Write Error"; this one keeps the system's reason.
+void writeBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* state = static_cast<PngState*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fwrite(data, 1, length, state->file) != length) {
+        if (state->failure == 0)
+            state->failure = errno != 0 ? errno : EIO;
+        png_error(png, "Write Error");
+    }
+}
+
+void flushBytes(png_structp png)
+{
+    auto* state = static_cast<PngState*>(png_get_io_ptr(png));
+    errno = 0;
+    if (std::fflush(state->file) != 0) {
+        if (state->failure == 0)
+            state->failure = errno != 0 ? errno : EIO;
+        png_error(png, "Write Error");
+    }
+}
 
 void onError(png_structp png, png_const_charp text)
 {
@@ -165,20 +191,33 @@ bool writePng(const std::string& path, const HostImage& image, int level, const 
         return false;
     }
     std::vector<png_byte> row(static_cast<std::size_t>(image.rowBytes()));
-    PngState state{&image, &row, &proceed, &progress, false, {}};
+    PngState state{&image, &row, &proceed, &progress, false, {}, file, 0};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, &onError, &onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = png && info;
     if (ok) {
-        png_init_io(png, file);
+        png_set_write_fn(png, &state, &writeBytes, &flushBytes);
         ok = encode(png, info, state, colorType, std::clamp(level, 0, 9));
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = std::fflush(file) == 0 && ok && !std::ferror(file);
-    ok = std::fclose(file) == 0 && ok;
+    // What the stream still buffers goes out here: a refusal now is the file's too.
+    errno = 0;
+    if (std::fflush(file) != 0 || std::ferror(file)) {
+        if (state.failure == 0)
+            state.failure = errno != 0 ? errno : EIO;
+        ok = false;
+    }
+    errno = 0;
+    if (std::fclose(file) != 0) {
+        if (state.failure == 0)
+            state.failure = errno != 0 ? errno : EIO;
+        ok = false;
+    }
     if (!ok)
-        error = state.stopped ? "interrupted" : state.message[0] ? std::string("cannot write the image: ") + state.message
-                                                                 : "cannot write the image";
+        error = state.stopped        ? "interrupted"
+                : state.failure != 0 ? std::string("cannot write the image: writing the file: ") + std::strerror(state.failure)
+                : state.message[0]   ? std::string("cannot write the image: ") + state.message
+                                     : "cannot write the image";
     return ok;
 }
 

@@ -885,6 +885,9 @@ int main(int argc, char** argv)
     }
     // A file-size limit makes writes fail instead of ending the process.
     ::signal(SIGXFSZ, SIG_IGN);
+    // A reader of the standard error (or output) that goes away does not end the run: what
+    // cannot be printed is lost, the run and its output are not.
+    ::signal(SIGPIPE, SIG_IGN);
     // Every thread, the plug-in's included, leaves the interrupt signals to the watcher.
     const sigset_t signals = interruptSignals();
     ::pthread_sigmask(SIG_BLOCK, &signals, nullptr);
@@ -926,10 +929,13 @@ int main(int argc, char** argv)
     if (positional.size() >= 3)
         Nemro::HostApp::removeLeftovers(positional[2]);
     std::fprintf(stderr, "quorvane-host: reading %s\n", positional[1].c_str());
-    if (!Nemro::HostApp::readImage(positional[1], state.image, error)) {
+    std::vector<std::string> readWarnings;
+    if (!Nemro::HostApp::readImage(positional[1], state.image, error, &readWarnings)) {
         std::fprintf(stderr, "quorvane-host: %s: %s\n", positional[1].c_str(), error.c_str());
         return 1;
     }
+    for (const std::string& text : readWarnings)
+        std::fprintf(stderr, "quorvane-host: %s: warning: %s\n", positional[1].c_str(), text.c_str());
     buildRecord(withAdvanceState, channelPorts);
     // The profile's handle belongs to the host: it is disposed of when the run ends, whichever way.
     struct HandleRelease {
@@ -999,6 +1005,9 @@ int main(int argc, char** argv)
         };
         auto lines = std::make_shared<ProgressLines>(positional[2], progressEvery, ::isatty(STDERR_FILENO) == 1);
         options.progress = [lines](double written) { (*lines)(written); };
+        options.warn = [&](const std::string& text) {
+            std::fprintf(stderr, "quorvane-host: %s: warning: %s\n", positional[2].c_str(), text.c_str());
+        };
         const bool written = Nemro::HostApp::writeImage(positional[2], img, error, options);
         lines->finish();
         if (const int sig = outcome.load(); sig > 0) {

@@ -19,8 +19,11 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <vector>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -226,6 +229,37 @@ void printSection(const Doc::MetaDataSection& section, const QString& path, int 
         if (sub) printSection(*sub, path + QLatin1Char('/') + QString::fromUtf8(sub->Name()), depth + 1);
 }
 
+// The folder of a conversion's options file, in the temporary folder, while the conversion
+// runs. Its making and its end, and its removal when the program is interrupted, hold the lock:
+// the settings recreate a removed folder when they write their file, so none of them may write
+// once the folder has gone.
+std::mutex g_scratchLock;
+QTemporaryDir* g_scratch = nullptr;
+
+// The save options the command line sets, as the formats read them: a settings store in a
+// folder of its own.
+struct OptionsStore {
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<QSettings> settings;
+
+    OptionsStore()
+    {
+        const std::lock_guard<std::mutex> lock(g_scratchLock);
+        folder = std::make_unique<QTemporaryDir>();
+        g_scratch = folder.get();
+        settings = std::make_unique<QSettings>(folder->filePath(QStringLiteral("options.ini")), QSettings::IniFormat);
+    }
+    ~OptionsStore()
+    {
+        const std::lock_guard<std::mutex> lock(g_scratchLock);
+        settings.reset();
+        g_scratch = nullptr;
+        folder.reset();
+    }
+    OptionsStore(const OptionsStore&) = delete;
+    OptionsStore& operator=(const OptionsStore&) = delete;
+};
+
 struct Loaded {
     const FF::FileFormatBase* format = nullptr;
     DS::PixelPlane plane;
@@ -428,13 +462,12 @@ int convert(const QStringList& args)
             return 2;
         }
     }
-    QTemporaryDir folder;
-    QSettings store(folder.filePath(QStringLiteral("options.ini")), QSettings::IniFormat);
+    const OptionsStore store;
     for (const auto& [key, value] : options)
-        store.setValue(QStringLiteral("FileOptions/%1/%2").arg(group, key), value);
+        store.settings->setValue(QStringLiteral("FileOptions/%1/%2").arg(group, key), value);
     Loaded loaded;
     if (!load(manager, in, loaded)) return 1;
-    FF::SetFileOptionsStore(&store);
+    FF::SetFileOptionsStore(store.settings.get());
 
     // A format that keeps layers hands over the whole document to a target that keeps them too;
     // any other target gets the merged image alone, and the tool says so when layers go (their
@@ -498,6 +531,14 @@ int convert(const QStringList& args)
 }
 
 }  // namespace
+
+void FileTool::RemoveTemporaries()
+{
+    FF::FileFormatManager::RemoveFilesBeingWritten();
+    // Stays locked: the program ends next, and no conversion may write its options again.
+    g_scratchLock.lock();
+    if (g_scratch) QDir(g_scratch->path()).removeRecursively();
+}
 
 void FileTool::SetUpLogging()
 {

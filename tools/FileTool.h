@@ -11,6 +11,10 @@ namespace FileTool {
 void SetUpLogging();
 // Enters the camera raw readers, which live above the format library, into the registry.
 void RegisterFormats();
+// Removes what a command has in the file system but not yet in place (the hidden file a save
+// writes, the folder of a conversion's options): for a program that ends on a signal (from any
+// thread but a signal handler); no command may run after it.
+void RemoveTemporaries();
 // Runs one command line (without the program's name); the exit code.
 int Run(const QStringList& args);
 

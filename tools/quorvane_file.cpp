@@ -19,19 +19,18 @@
 #include <QGuiApplication>
 
 #include "FileTool.h"
-#include "formats/FileFormatManager.h"
 
 namespace {
 
 // SIGINT, SIGTERM and SIGHUP end a conversion cleanly: a thread of its own takes them, removes
-// the hidden file being written (as large as the output by then) and ends the program; the
-// user's files stay as they were.
+// the hidden file being written (as large as the output by then) and the folder of the
+// conversion's options, and ends the program; the user's files stay as they were.
 void watchInterrupts(sigset_t set)
 {
     int sig = 0;
     while (::sigwait(&set, &sig) != 0) {
     }
-    Nemro::Document::FileFormat::FileFormatManager::RemoveFilesBeingWritten();
+    FileTool::RemoveTemporaries();
     std::fprintf(stderr, "quorvane-file: interrupted (%s)\n", ::strsignal(sig));
     std::_Exit(128 + sig);
 }
@@ -40,6 +39,10 @@ void watchInterrupts(sigset_t set)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) makes a write fail with its reason ("File too large"), which
+    // the save reports and cleans up after, instead of ending the program with the hidden file
+    // it was writing left beside the target.
+    ::signal(SIGXFSZ, SIG_IGN);
     // Blocked here, before any other thread starts, so that only the watcher takes them.
     sigset_t interrupts;
     sigemptyset(&interrupts);

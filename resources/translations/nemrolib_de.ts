@@ -2155,6 +2155,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Metadaten, die für ein JPEG-Segment zu groß sind, wurden weggelassen: %1</translation>
     </message>
     <message>
+        <source>The colour profile is larger than a JPEG file holds and was left out</source>
+        <translation>Das Farbprofil ist größer, als eine JPEG-Datei fassen kann, und wurde weggelassen</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>JPEG-Komprimierung nimmt nur 8-Bit-Bilder ohne Alpha auf: Das Bild wird stattdessen unkomprimiert geschrieben</translation>
     </message>

@@ -2155,6 +2155,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Se han omitido los metadatos demasiado grandes para un segmento JPEG: %1</translation>
     </message>
     <message>
+        <source>The colour profile is larger than a JPEG file holds and was left out</source>
+        <translation>El perfil de color es mayor de lo que cabe en un archivo JPEG y se ha omitido</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>La compresión JPEG solo admite imágenes de 8 bits sin alfa: la imagen se escribe sin comprimir</translation>
     </message>

@@ -2155,6 +2155,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Les métadonnées trop grandes pour un segment JPEG ont été omises : %1</translation>
     </message>
     <message>
+        <source>The colour profile is larger than a JPEG file holds and was left out</source>
+        <translation>Le profil de couleurs est plus grand que ce qu’un fichier JPEG peut contenir et a été omis</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>La compression JPEG n&apos;accepte que les images 8 bits sans alpha : l&apos;image est écrite sans compression</translation>
     </message>

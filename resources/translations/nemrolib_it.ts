@@ -2155,6 +2155,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>I metadati troppo grandi per un segmento JPEG sono stati omessi: %1</translation>
     </message>
     <message>
+        <source>The colour profile is larger than a JPEG file holds and was left out</source>
+        <translation>Il profilo colore è più grande di quanto un file JPEG possa contenere ed è stato omesso</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>La compressione JPEG accetta solo immagini a 8 bit senza alfa: l&apos;immagine viene scritta non compressa</translation>
     </message>

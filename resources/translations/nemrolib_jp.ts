@@ -2155,6 +2155,10 @@
         <translation>JPEG セグメントに収まらない大きさのメタデータは省略されました: %1</translation>
     </message>
     <message>
+        <source>The colour profile is larger than a JPEG file holds and was left out</source>
+        <translation>カラープロファイルが JPEG ファイルに収まる大きさを超えるため省略されました</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>JPEG 圧縮はアルファなしの 8 ビット画像にのみ使用できます。代わりに非圧縮で書き出します</translation>
     </message>

@@ -2155,6 +2155,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Os metadados grandes demais para um segmento JPEG foram omitidos: %1</translation>
     </message>
     <message>
+        <source>The colour profile is larger than a JPEG file holds and was left out</source>
+        <translation>O perfil de cores é maior do que um arquivo JPEG comporta e foi omitido</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>A compressão JPEG só aceita imagens de 8 bits sem alfa: a imagem é gravada sem compressão</translation>
     </message>

@@ -2155,6 +2155,10 @@
         <translation>Метаданные, слишком большие для сегмента JPEG, пропущены: %1</translation>
     </message>
     <message>
+        <source>The colour profile is larger than a JPEG file holds and was left out</source>
+        <translation>Цветовой профиль больше, чем вмещает файл JPEG, и был пропущен</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>Сжатие JPEG допускает только 8-битные изображения без альфы: изображение записывается без сжатия</translation>
     </message>

@@ -373,7 +373,8 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             if (!profile->Save(buffer) && bytes.isEmpty())
                 FormatLogWarning("FileFormatJpeg::Save() : the colour profile could not be written");
             buffer.close();
-            jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size()));
+            if (!jpeg.WriteProfile(reinterpret_cast<const unsigned char*>(bytes.constData()), unsigned(bytes.size())))
+                AddWarning(FormatText("The colour profile is larger than a JPEG file holds and was left out"));
         }
 
         ProgressHelper helper(progress);

@@ -1527,14 +1527,14 @@ bool JpegFileStruct::WriteIPTC(const shared_ptr<MetaData>& metadata)
     return true;
 }
 
-void JpegFileStruct::WriteProfile(const unsigned char* data, unsigned int size)
+bool JpegFileStruct::WriteProfile(const unsigned char* data, unsigned int size)
 {
-    if (size == 0) return;
+    if (size == 0) return true;
     const unsigned count = (size + kIccChunk - 1) / kIccChunk;
     if (count > 255) {
         // Sequence numbers are single bytes: such a profile cannot be embedded.
         FormatLogWarning("JpegFileStruct: a colour profile of %u bytes does not fit 255 segments and is left out", size);
-        return;
+        return false;
     }
     for (unsigned i = 1; i <= count; ++i) {
         const unsigned start = (i - 1) * kIccChunk;
@@ -1544,6 +1544,7 @@ void JpegFileStruct::WriteProfile(const unsigned char* data, unsigned int size)
         head[13] = (unsigned char)count;
         if (!guardWriteMarkerBytes(this, JPEG_APP0 + 2, head, 14, data + start, length)) throwLibraryError();
     }
+    return true;
 }
 
 }  // namespace Nemro::Document::FileFormat

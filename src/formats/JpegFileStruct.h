@@ -179,7 +179,9 @@ public:
     bool WriteXMP(const shared_ptr<MetaData>& metadata);
     // False (nothing written) when there are no records or they do not fit one segment.
     bool WriteIPTC(const shared_ptr<MetaData>& metadata);
-    void WriteProfile(const unsigned char* data, unsigned int size);
+    // False when the profile needs more than 255 segments (their numbers are single bytes):
+    // then nothing is written.
+    bool WriteProfile(const unsigned char* data, unsigned int size);
 
     // The setting "ScreenResolution" of the group "Units": the default resolution (72 when unset).
     static int ScreenResolution();

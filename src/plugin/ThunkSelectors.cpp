@@ -484,8 +484,14 @@ bool serveRequest(int code)
             const bool regular = code == S2M_DisposeRegularHandlePIHandle;
             writeDebugLog(regular ? "disposeRegularPIHandle( %p )\n" : "disposePIHandle( %p )\n",
                           reinterpret_cast<void*>(m.token));
-            if (knownHandle(m.token, regular ? "disposeRegularPIHandle" : "disposePIHandle") && r &&
-                r->handleProcs) {
+            // The profile's handle is the host's, which disposes of it when the run ends: the
+            // editor's dispose would free it twice.
+            const bool hostsProfile = r && m.token != 0 && m.token == handleToToken(r->iCCprofileData);
+            if (hostsProfile)
+                writeError("%s : refused the host's profile handle %p\n",
+                           regular ? "disposeRegularPIHandle" : "disposePIHandle", reinterpret_cast<void*>(m.token));
+            else if (knownHandle(m.token, regular ? "disposeRegularPIHandle" : "disposePIHandle") && r &&
+                     r->handleProcs) {
                 auto proc = regular ? r->handleProcs->disposeRegularHandleProc : r->handleProcs->disposeProc;
                 if (proc) {
                     proc(tokenToHandle(m.token));

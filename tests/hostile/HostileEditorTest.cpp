@@ -11,12 +11,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <lcms2.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -497,4 +501,423 @@ TEST(PluginInstances, StartRemovesLeftOversOfGoneHostsOnly)
         EXPECT_TRUE(QFile::exists(QString::fromStdString(live)));
     }
     EXPECT_TRUE(runtimeEmpty(box)) << runtimeFiles(box).join(' ').toStdString();
+}
+
+// ------------------------------------------------------------------ the host's colour profiles
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes savedProfile(cmsHPROFILE profile)
+{
+    cmsUInt32Number size = cmsSaveProfileToIOhandler(profile, nullptr);
+    Bytes bytes(size);
+    EXPECT_TRUE(size > 0 && cmsSaveProfileToMem(profile, bytes.data(), &size));
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+Bytes srgbProfile()
+{
+    return savedProfile(cmsCreate_sRGBProfile());
+}
+
+Bytes grayProfile()
+{
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    const Bytes bytes = savedProfile(cmsCreateGrayProfile(cmsD50_xyY(), curve));
+    cmsFreeToneCurve(curve);
+    return bytes;
+}
+
+// A printer profile of CMYK with Lab as its connection space (curves and two-point tables both
+// ways).
+Bytes cmykProfile()
+{
+    cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(p, 2.1);
+    cmsSetDeviceClass(p, cmsSigOutputClass);
+    cmsSetColorSpace(p, cmsSigCmykData);
+    cmsSetPCS(p, cmsSigLabData);
+    auto table = [](int in, int out) {
+        cmsPipeline* lut = cmsPipelineAlloc(nullptr, cmsUInt32Number(in), cmsUInt32Number(out));
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, cmsUInt32Number(in), nullptr));
+        cmsPipelineInsertStage(lut, cmsAT_END,
+                               cmsStageAllocCLut16bit(nullptr, 2, cmsUInt32Number(in), cmsUInt32Number(out), nullptr));
+        cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocToneCurves(nullptr, cmsUInt32Number(out), nullptr));
+        return lut;
+    };
+    cmsPipeline* toLab = table(4, 3);
+    cmsWriteTag(p, cmsSigAToB0Tag, toLab);
+    cmsPipeline* fromLab = table(3, 4);
+    cmsWriteTag(p, cmsSigBToA0Tag, fromLab);
+    cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsPipelineFree(toLab);
+    cmsPipelineFree(fromLab);
+    return savedProfile(p);
+}
+
+std::uint32_t be32(const Bytes& b, std::size_t at)
+{
+    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
+}
+
+void putBe32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + std::size_t(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+// An sRGB profile of exactly `size` bytes: a private tag of padding after its own tags.
+Bytes paddedProfile(std::size_t size)
+{
+    const Bytes base = srgbProfile();
+    const std::uint32_t count = be32(base, 128);
+    const std::size_t table = 132 + std::size_t(count) * 12;
+    EXPECT_GE(size, base.size() + 12);
+    Bytes out(base.begin(), base.begin() + std::ptrdiff_t(table));
+    out.resize(table + 12);
+    out.insert(out.end(), base.begin() + std::ptrdiff_t(table), base.end());
+    for (std::uint32_t i = 0; i < count; ++i)
+        putBe32(out, 132 + std::size_t(i) * 12 + 4, be32(out, 132 + std::size_t(i) * 12 + 4) + 12);
+    putBe32(out, table, 0x71706164); // 'qpad'
+    putBe32(out, table + 4, std::uint32_t(out.size()));
+    putBe32(out, table + 8, std::uint32_t(size - out.size()));
+    putBe32(out, 128, count + 1);
+    std::fill(out.begin() + 84, out.begin() + 100, 0); // no profile id
+    out.resize(size, 0x5A);
+    putBe32(out, 0, std::uint32_t(size));
+    return out;
+}
+
+Bytes randomBytes(std::size_t n)
+{
+    std::mt19937 rng(103);
+    Bytes b(n);
+    for (auto& v : b)
+        v = static_cast<std::uint8_t>(rng());
+    return b;
+}
+
+// A noisy 8-bit TIFF of the model, written by libtiff with the profile (none when empty).
+void writeTiffWithProfile(const QString& path, ColorModel model, const Bytes& profile, int width = 40, int height = 30)
+{
+    const int samples = model == ColorModel::Gray ? 1 : model == ColorModel::RGB ? 3 : 4;
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, model == ColorModel::Gray  ? PHOTOMETRIC_MINISBLACK
+                                           : model == ColorModel::RGB ? PHOTOMETRIC_RGB
+                                                                      : PHOTOMETRIC_SEPARATED);
+    if (model == ColorModel::CMYK)
+        TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+    if (!profile.empty())
+        TIFFSetField(tif, TIFFTAG_ICCPROFILE, std::uint32_t(profile.size()), profile.data());
+    std::mt19937 rng(7);
+    std::vector<std::uint8_t> row(std::size_t(width * samples));
+    for (int y = 0; y < height; ++y) {
+        for (auto& v : row)
+            v = static_cast<std::uint8_t>(rng());
+        ASSERT_EQ(TIFFWriteScanline(tif, row.data(), std::uint32_t(y), 0), 1);
+    }
+    TIFFClose(tif);
+}
+
+// The profile libtiff reads from a TIFF (empty when it has none).
+Bytes tiffProfile(const QString& path)
+{
+    Bytes out;
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    if (!tif)
+        return out;
+    std::uint32_t size = 0;
+    void* data = nullptr;
+    if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &size, &data) == 1 && data)
+        out.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    TIFFClose(tif);
+    return out;
+}
+
+// The ICC segments of a JPEG file (APP2 "ICC_PROFILE"): each one's number and count, and their
+// data joined in file order.
+struct JpegIcc {
+    std::vector<std::pair<int, int>> segments;
+    Bytes data;
+};
+
+JpegIcc jpegIcc(const QString& path)
+{
+    QFile f(path);
+    JpegIcc icc;
+    if (!f.open(QIODevice::ReadOnly))
+        return icc;
+    const QByteArray b = f.readAll();
+    int at = 2;
+    while (at + 4 <= b.size() && std::uint8_t(b[at]) == 0xFF) {
+        const int marker = std::uint8_t(b[at + 1]);
+        if (marker == 0xDA || marker == 0xD9)
+            break;
+        const int length = std::uint8_t(b[at + 2]) << 8 | std::uint8_t(b[at + 3]);
+        if (marker == 0xE2 && length >= 16 && b.mid(at + 4, 12) == QByteArray("ICC_PROFILE", 12)) {
+            icc.segments.emplace_back(std::uint8_t(b[at + 16]), std::uint8_t(b[at + 17]));
+            icc.data.insert(icc.data.end(), b.begin() + at + 18, b.begin() + at + 2 + length);
+        }
+        at += 2 + length;
+    }
+    return icc;
+}
+
+// The profile exiftool takes out of a file (empty when none).
+Bytes exiftoolProfile(const QString& path)
+{
+    QProcess p;
+    p.start("exiftool", {"-b", "-ICC_Profile", path});
+    if (!p.waitForFinished(60000))
+        return {};
+    const QByteArray b = p.readAllStandardOutput();
+    return Bytes(b.begin(), b.end());
+}
+
+} // namespace
+
+// A TIFF's profile that is not an ICC profile, is cut short, or is one of another colour space
+// than the image's, is dropped with a warning: the filter is not handed it and no output carries
+// it. A fitting profile goes to the filter and into the output, TIFF and JPEG alike.
+TEST(HostProfile, AnUnfitProfileIsDroppedWithAWarningAndAFitOneKept)
+{
+    const Bytes srgb = srgbProfile(), gray = grayProfile(), cmyk = cmykProfile();
+    for (const Bytes* made : {&srgb, &gray, &cmyk})
+        ASSERT_GT(made->size(), 128u);
+    Bytes truncated = paddedProfile(18604);
+    truncated.resize(9000);
+    struct Case {
+        const char* name;
+        ColorModel model;
+        Bytes profile;
+        const char* warning; // nullptr: kept
+    };
+    const Case cases[] = {
+        {"random bytes on RGB", ColorModel::RGB, randomBytes(3000), "the colour profile is not an ICC profile"},
+        {"cut short on RGB", ColorModel::RGB, truncated,
+         "the colour profile is damaged (9000 bytes where its header says 18604)"},
+        {"RGB on gray", ColorModel::Gray, srgb, "the colour profile is one of another colour space (RGB) than the image's (gray)"},
+        {"RGB on CMYK", ColorModel::CMYK, srgb, "the colour profile is one of another colour space (RGB) than the image's (CMYK)"},
+        {"gray on RGB", ColorModel::RGB, gray, "the colour profile is one of another colour space (GRAY) than the image's (RGB)"},
+        {"CMYK on gray", ColorModel::Gray, cmyk, "the colour profile is one of another colour space (CMYK) than the image's (gray)"},
+        {"RGB on RGB", ColorModel::RGB, srgb, nullptr},
+        {"gray on gray", ColorModel::Gray, gray, nullptr},
+        {"CMYK on CMYK", ColorModel::CMYK, cmyk, nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const char* extension : {"tif", "jpg"}) {
+            if (c.model == ColorModel::CMYK && QLatin1String(extension) == QLatin1String("jpg"))
+                continue; // CMYK is written as TIFF only
+            Sandbox box;
+            const QString input = box.file("in.tif"), output = box.file(QString("out.") + extension);
+            writeTiffWithProfile(input, c.model, c.profile);
+            const HostRunResult run =
+                runHostile(box, {QUORVANE_PLUGIN_PATH, input, output}, Hostile, {"QUORVANE_HOSTILE=profile-size"});
+            const std::string what = std::string(c.name) + " to " + extension + ":\n" + run.output.toStdString();
+            ASSERT_TRUE(run.finished) << what;
+            EXPECT_EQ(run.exitCode, 0) << what;
+            const Bytes kept = c.warning ? Bytes() : c.profile;
+            EXPECT_TRUE(run.output.contains(QString("hostile: record profile size %1").arg(kept.size()))) << what;
+            if (c.warning) {
+                EXPECT_TRUE(run.output.contains(QString("quorvane-host: %1: warning: %2; it was left out").arg(input, c.warning)))
+                    << what;
+            } else {
+                EXPECT_FALSE(run.output.contains("warning")) << what;
+            }
+            if (QLatin1String(extension) == QLatin1String("tif")) {
+                EXPECT_EQ(tiffProfile(output), kept) << what;
+            } else {
+                // The toolkit's JPEG writer embeds RGB profiles only.
+                EXPECT_EQ(exiftoolProfile(output), c.model == ColorModel::RGB ? kept : Bytes()) << what;
+            }
+        }
+    }
+}
+
+// JPEG holds a profile in at most 255 segments (their number and count are single bytes): a
+// profile of 255 full segments is embedded whole; one byte more is not embedded at all (it would
+// be 256 segments whose count reads 0), with a warning, and the image is written without it.
+TEST(HostProfile, AProfileLargerThanJpegHoldsIsLeftOutOfTheJpegWithAWarning)
+{
+    const std::size_t limit = std::size_t(255) * 65519;
+    for (const std::size_t size : {limit, limit + 1, limit + 2 * 65519}) {
+        Sandbox box;
+        const QString input = box.file("in.tif"), output = box.file("out.jpg");
+        const Bytes profile = paddedProfile(size);
+        writeTiffWithProfile(input, ColorModel::RGB, profile, 16, 8);
+        const HostRunResult run = runHostile(box, {QUORVANE_PLUGIN_PATH, input, output}, Hostile, {"QUORVANE_HOSTILE=polite"});
+        ASSERT_TRUE(run.finished);
+        const std::string what = std::to_string(size) + " bytes:\n" + run.output.toStdString().substr(0, 4000);
+        EXPECT_EQ(run.exitCode, 0) << what;
+        const JpegIcc icc = jpegIcc(output);
+        if (size <= limit) {
+            ASSERT_EQ(icc.segments.size(), 255u) << what;
+            for (std::size_t i = 0; i < icc.segments.size(); ++i) {
+                EXPECT_EQ(icc.segments[i].first, int(i + 1));
+                EXPECT_EQ(icc.segments[i].second, 255);
+            }
+            EXPECT_TRUE(icc.data == profile) << what;
+            EXPECT_FALSE(run.output.contains("warning")) << what;
+        } else {
+            EXPECT_TRUE(icc.segments.empty()) << icc.segments.size() << " segments, the first counting "
+                                              << icc.segments.front().second << "\n" << what;
+            EXPECT_TRUE(run.output.contains(
+                QString("quorvane-host: %1: warning: the colour profile (%2 bytes) is larger than a JPEG file holds "
+                        "(16707345 bytes); the image was written without it").arg(output).arg(size)))
+                << what;
+            QImage image;
+            EXPECT_TRUE(image.load(output)) << what;
+            EXPECT_EQ(image.width(), 16);
+        }
+    }
+}
+
+// An editor that disposes of the record's profile handle (the host's, which disposes of it when
+// the run ends) is refused: the handle stays the host's, whole, and the profile reaches the output.
+TEST(HostProfile, TheEditorCannotDisposeOfTheHostsProfileHandle)
+{
+    Sandbox box;
+    const Bytes profile = srgbProfile();
+    const QString input = box.file("in.tif"), output = box.file("out.tif");
+    writeTiffWithProfile(input, ColorModel::RGB, profile);
+    const HostRunResult run =
+        runHostile(box, {QUORVANE_PLUGIN_PATH, input, output}, Hostile, {"QUORVANE_HOSTILE=dispose-profile"});
+    ASSERT_TRUE(run.finished) << run.output.toStdString();
+    EXPECT_FALSE(run.crashed) << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(
+        QString("hostile: profile handle size after the disposes %1 of %1").arg(profile.size())))
+        << run.output.toStdString();
+    EXPECT_TRUE(logs(box).contains("disposePIHandle : refused the host's profile handle")) << logs(box).toStdString();
+    EXPECT_TRUE(logs(box).contains("disposeRegularPIHandle : refused the host's profile handle"));
+    EXPECT_EQ(tiffProfile(output), profile);
+    EXPECT_TRUE(runtimeEmpty(box));
+    EXPECT_TRUE(noProcessLeft(box));
+}
+
+// ------------------------------------------------------------------ the host's output
+
+// A write the system refuses (a file-size limit) fails for every kind of output with the
+// system's reason; the old output stays as it was and nothing is left beside it.
+TEST(HostOutput, ARefusedWriteTellsTheSystemsReasonForEveryFormat)
+{
+    Sandbox box;
+    // Above the limit of 4.1 MiB (which leaves room for the plug-in's 4 MiB channel) in every
+    // format, JPEG's too.
+    const QString input = writeInput(box, 3000, 3000);
+    for (const char* name : {"out.png", "out.tif", "out.jpg", "out.bmp", "out.ppm"}) {
+        const QString output = box.file(name);
+        const QByteArray old = "the user's old file";
+        {
+            QFile f(output);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        const HostRunResult run = runHostile(box,
+                                             {"-c", "ulimit -f 8400 && exec \"$0\" \"$@\"", QUORVANE_HOST_PATH,
+                                              QUORVANE_PLUGIN_PATH, input, output},
+                                             Hostile, {"QUORVANE_HOSTILE=polite", "ASAN_OPTIONS=detect_leaks=0"}, 120000,
+                                             "/bin/sh");
+        ASSERT_TRUE(run.finished);
+        EXPECT_FALSE(run.crashed) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << name << ": " << run.output.toStdString();
+        const QRegularExpression reason(QString("quorvane-host: %1: cannot write the image: .*File too large\\n")
+                                            .arg(QRegularExpression::escape(output)));
+        EXPECT_TRUE(run.output.contains(reason)) << name << ": " << run.output.toStdString();
+        QFile f(output);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old) << name;
+        QStringList left = filesIn(box.dir.path());
+        left.removeAll("in.png");
+        left.removeAll(name);
+        EXPECT_TRUE(left.isEmpty()) << name << ": " << left.join(' ').toStdString();
+        QFile::remove(output);
+    }
+}
+
+// A full disk (a small memory file system of a private mount, where the system lets the test
+// make one) is named for every kind of output, and the disk keeps nothing.
+TEST(HostOutput, AFullDiskIsNamedForEveryFormat)
+{
+    {
+        QProcess probe;
+        probe.start("unshare", {"-Urm", "true"});
+        if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+            GTEST_SKIP() << "no private mounts here";
+    }
+    Sandbox box;
+    const QString input = writeInput(box, 256, 256);
+    const QString disk = box.file("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    for (const char* name : {"out.png", "out.tif", "out.jpg", "out.bmp", "out.ppm"}) {
+        const QString output = disk + "/" + name;
+        const HostRunResult run = runHostile(
+            box,
+            {"-Urm", "sh", "-c",
+             "mount -t tmpfs -o size=32k none \"$1\" || exit 99; shift; \"$@\"; code=$?; echo \"left:$(ls -A \"$0\")\"; "
+             "exit $code",
+             disk, disk, QUORVANE_HOST_PATH, QUORVANE_PLUGIN_PATH, input, output},
+            Hostile, {"QUORVANE_HOSTILE=polite", "ASAN_OPTIONS=detect_leaks=0"}, 60000, "unshare");
+        ASSERT_TRUE(run.finished);
+        ASSERT_NE(run.exitCode, 99) << run.output.toStdString();
+        EXPECT_EQ(run.exitCode, 1) << name << ": " << run.output.toStdString();
+        const QRegularExpression reason(QString("quorvane-host: %1: cannot write the image: .*No space left on device\\n")
+                                            .arg(QRegularExpression::escape(output)));
+        EXPECT_TRUE(run.output.contains(reason)) << name << ": " << run.output.toStdString();
+        EXPECT_TRUE(run.output.contains("left:\n")) << name << ": " << run.output.toStdString();
+    }
+}
+
+// A host whose standard error nobody reads any more (a closed pipe: every message fails) still
+// finishes its run and writes its output.
+TEST(HostOutput, AClosedStandardErrorDoesNotEndTheRun)
+{
+    Sandbox box;
+    const QString input = writeInput(box, 300, 200);
+    const QString output = box.file("out.png");
+    // The editor's own messages go elsewhere: this is about the host.
+    const QString editor = box.file("editor.sh");
+    {
+        QFile script(editor);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QString("#!/bin/sh\nexec \"%1\" \"$@\" 2>/dev/null\n").arg(Hostile).toLocal8Bit());
+    }
+    ASSERT_EQ(::chmod(editor.toLocal8Bit().constData(), 0755), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    ::close(pipeEnds[0]);
+    // The child's standard error is the pipe's write end.
+    class Process : public QProcess {
+    public:
+        int errorEnd = -1;
+
+    protected:
+        void setupChildProcess() override { ::dup2(errorEnd, STDERR_FILENO); }
+    } process;
+    const int writeEnd = pipeEnds[1];
+    process.errorEnd = writeEnd;
+    process.setProcessEnvironment(environment(box, editor, {"QUORVANE_HOSTILE=polite"}));
+    process.setStandardOutputFile(box.file("stdout.txt"));
+    process.start(QUORVANE_HOST_PATH, {"--progress-every", "0", QUORVANE_PLUGIN_PATH, input, output});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    ::close(writeEnd);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by signal " << process.exitCode();
+    EXPECT_EQ(process.exitCode(), 0);
+    QFile out(box.file("stdout.txt"));
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(out.readAll().contains("result = 0"));
+    HostImage written;
+    std::string error;
+    EXPECT_TRUE(Nemro::HostApp::readImage(output.toStdString(), written, error)) << error;
+    EXPECT_EQ(written.width, 300);
 }

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -905,4 +907,211 @@ TEST(QuorvaneFile, AnInterruptedConvertLeavesNothingBehind)
         EXPECT_EQ(process.exitCode(), 128 + sig);
         EXPECT_EQ(folderEntries(dir), QStringList{"in.bmp"}) << sig;
     }
+}
+
+namespace {
+
+// The extensions of the formats the tool writes, as its help lists them.
+QStringList writtenExtensions()
+{
+    const ToolRun help = quorvaneFile({"--help"});
+    QStringList extensions;
+    for (const QByteArray& line : help.out.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        bool id = false;
+        if (words.size() >= 3 && (words[0].toInt(&id), id) && !line.contains("(reading only)"))
+            extensions << QString::fromLatin1(words[1]);
+    }
+    return extensions;
+}
+
+// The environment with `temporary` as the temporary folder. The user's runtime folder is set
+// (as a session sets it): without one the toolkit makes one in the temporary folder, which it
+// keeps for the user's later programs.
+QProcessEnvironment temporaryFolderAt(const QTemporaryDir& temporary, const QTemporaryDir& runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TMPDIR", temporary.path());
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    return env;
+}
+
+struct LimitedRun {
+    ToolRun run;
+    QStringList folder;     // what the output's folder holds afterwards
+    QStringList temporary;  // what the temporary folder (TMPDIR) holds afterwards
+};
+
+// Converts `in` to `out` (a name in `dir`) under a file-size limit of `blocks` KiB, with SIGXFSZ
+// ignored as `ulimit -f` after `trap '' XFSZ` leaves it, or at its default (which ends a program
+// that does not ignore it itself).
+LimitedRun convertUnderLimit(const QTemporaryDir& dir, const QString& in, const QString& out, int blocks, bool ignored)
+{
+    QTemporaryDir temporary, runtime;
+    QProcess process;
+    process.setProcessEnvironment(temporaryFolderAt(temporary, runtime));
+    const QString script = QStringLiteral("%1ulimit -f %2; exec \"$0\" convert \"$1\" \"$2\"")
+                               .arg(ignored ? QStringLiteral("trap '' XFSZ; ") : QString())
+                               .arg(blocks);
+    process.start(QStringLiteral("bash"), {"-c", script, QStringLiteral(QUORVANE_FILE), in, dir.filePath(out)});
+    process.closeWriteChannel();
+    LimitedRun r;
+    if (process.waitForFinished(60000)) {
+        r.run.exitCode = process.exitCode();
+        r.run.status = process.exitStatus();
+        r.run.err = process.readAllStandardError();
+    }
+    r.folder = folderEntries(dir);
+    r.temporary = folderEntries(temporary);
+    return r;
+}
+
+}  // namespace
+
+// Every format the tool writes, flat and layered: a write the system refuses (a file-size limit:
+// before the first byte, inside the header, in the pixels) fails with the system's reason beside
+// the format's text, the program is not ended by SIGXFSZ, and neither the output's folder nor the
+// temporary folder keeps anything.
+TEST(QuorvaneFile, EveryFormatsRefusedWriteTellsTheReasonAndLeavesNothing)
+{
+    const QStringList extensions = writtenExtensions();
+    for (const char* expected : {"nemro", "psd", "psb", "png", "bmp", "jpg", "tif", "hdr"})
+        ASSERT_TRUE(extensions.contains(QLatin1String(expected))) << expected << " is not written";
+    QTemporaryDir sources;
+    const QString flat = writeFile(sources, "in.bmp", noiseBmp(256, 256));
+    const QString layered = sources.filePath("in.nemro");
+    ASSERT_EQ(quorvaneFile({"convert", flat, layered}).exitCode, 0);
+    for (const QString& in : {flat, layered}) {
+        for (const QString& extension : extensions) {
+            for (const int blocks : {0, 1, 4, 64}) {
+                for (const bool ignored : {true, false}) {
+                    const QString out = QStringLiteral("out.") + extension;
+                    const std::string what = QStringLiteral("%1 to %2 under %3 KiB, SIGXFSZ %4")
+                                                 .arg(QFileInfo(in).fileName(), extension)
+                                                 .arg(blocks)
+                                                 .arg(ignored ? "ignored" : "at its default")
+                                                 .toStdString();
+                    QTemporaryDir dir;
+                    const LimitedRun r = convertUnderLimit(dir, in, out, blocks, ignored);
+                    EXPECT_EQ(r.run.status, QProcess::NormalExit) << what;
+                    EXPECT_EQ(r.run.exitCode, 1) << what << ": " << r.run.err.constData();
+                    EXPECT_TRUE(r.run.err.contains((out + ": Write error! (File too large)\n").toLatin1()))
+                        << what << ": " << r.run.err.constData();
+                    EXPECT_EQ(r.folder, QStringList()) << what;
+                    EXPECT_EQ(r.temporary, QStringList()) << what;
+                }
+            }
+        }
+    }
+}
+
+// A full disk (a small memory file system of a private mount, where the system lets the test make
+// one): every format names it, and the disk keeps nothing of the write.
+TEST(QuorvaneFile, AFullDiskIsNamedByEveryFormat)
+{
+    if (runTool(QStringLiteral("unshare"), {"-Urm", "true"}).exitCode != 0)
+        GTEST_SKIP() << "no private mounts here";
+    QTemporaryDir dir;
+    const QString in = writeFile(dir, "in.bmp", noiseBmp(256, 256));
+    const QString disk = dir.filePath("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    for (const QString& extension : writtenExtensions()) {
+        const QString out = disk + QStringLiteral("/out.") + extension;
+        // The disk lives as long as the private mount: what it holds is listed from inside.
+        const ToolRun r = runTool(QStringLiteral("unshare"),
+                                  {"-Urm", "sh", "-c",
+                                   "mount -t tmpfs -o size=32k none \"$1\" || exit 99; \"$0\" convert \"$2\" \"$3\"; "
+                                   "code=$?; echo \"left:$(ls -A \"$1\")\"; exit $code",
+                                   QStringLiteral(QUORVANE_FILE), disk, in, out});
+        ASSERT_NE(r.exitCode, 99) << r.err.constData();
+        EXPECT_EQ(r.exitCode, 1) << extension.toStdString() << ": " << r.err.constData();
+        EXPECT_TRUE(r.err.contains((out + ": Write error! (No space left on device)\n").toLocal8Bit()))
+            << extension.toStdString() << ": " << r.err.constData();
+        EXPECT_EQ(r.out, QByteArray("left:\n")) << extension.toStdString();
+    }
+}
+
+// An interrupted convert leaves nothing in the temporary folder either (its options are kept in a
+// folder there while it runs), whether it was given options or not.
+TEST(QuorvaneFile, AnInterruptedConvertLeavesTheTemporaryFolderClean)
+{
+    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool withOptions : {true, false}) {
+            QTemporaryDir dir, temporary, runtime;
+            writeFile(dir, "in.bmp", noiseBmp(1200, 1200));
+            QProcess process;
+            process.setProcessEnvironment(temporaryFolderAt(temporary, runtime));
+            QStringList args = {"convert", dir.filePath("in.bmp"), dir.filePath("out.png")};
+            if (withOptions) args << "--option" << "Compression=9";
+            process.start(QStringLiteral(QUORVANE_FILE), args);
+            ASSERT_TRUE(process.waitForStarted());
+            bool writing = false;
+            while (!writing && process.state() == QProcess::Running) {
+                for (const QString& name : folderEntries(dir))
+                    if (name.startsWith(QLatin1String(".out.png."))) writing = true;
+                if (!writing) process.waitForFinished(1);
+            }
+            ASSERT_TRUE(writing) << "the conversion ended before its output was seen";
+            ::kill(pid_t(process.processId()), sig);
+            ASSERT_TRUE(process.waitForFinished(60000));
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << sig;
+            EXPECT_EQ(process.exitCode(), 128 + sig);
+            EXPECT_EQ(folderEntries(dir), QStringList{"in.bmp"}) << sig;
+            EXPECT_EQ(folderEntries(temporary), QStringList()) << sig << " " << withOptions;
+        }
+    }
+}
+
+namespace {
+
+// An sRGB profile (colord's, read by lcms2's tools alike) padded by a private tag to `size` bytes.
+QByteArray paddedSrgbProfile(const QByteArray& base, int size)
+{
+    auto be32 = [](const QByteArray& b, int at) {
+        return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8 |
+               quint8(b[at + 3]);
+    };
+    auto put = [](QByteArray& b, int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char(v >> (24 - 8 * i));
+    };
+    const int count = int(be32(base, 128));
+    const int table = 132 + count * 12;
+    QByteArray out = base.left(table) + QByteArray(12, '\0') + base.mid(table);
+    for (int i = 0; i < count; ++i) put(out, 132 + i * 12 + 4, be32(out, 132 + i * 12 + 4) + 12);
+    put(out, table, 0x71706164);  // 'qpad'
+    put(out, table + 4, quint32(out.size()));
+    put(out, table + 8, quint32(size - out.size()));
+    put(out, 128, quint32(count + 1));
+    out.replace(84, 16, QByteArray(16, '\0'));  // no profile id
+    out.append(QByteArray(size - out.size(), 'Z'));
+    put(out, 0, quint32(size));
+    return out;
+}
+
+}  // namespace
+
+// A profile larger than JPEG's 255 segments of 65,519 bytes (their number and count are single
+// bytes) is left out of a JPEG file with a warning; the image is written without it.
+TEST(QuorvaneFile, AProfileLargerThanJpegHoldsIsLeftOutWithAWarning)
+{
+    QFile srgb(QStringLiteral("/usr/share/color/icc/colord/sRGB.icc"));
+    if (!srgb.open(QIODevice::ReadOnly)) GTEST_SKIP() << "colord's sRGB profile is not installed";
+    QTemporaryDir dir;
+    const QString profile = writeFile(dir, "large.icc", paddedSrgbProfile(srgb.readAll(), 255 * 65519 + 200000));
+    const QString in = dir.filePath("in.tif"), out = dir.filePath("out.jpg");
+    const ToolRun made = runTool("convert", {"-size", "16x8", "xc:rgb(10,20,30)", "-depth", "8", in});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const ToolRun embedded = runTool("exiftool", {"-q", "-overwrite_original", "-ICC_Profile<=" + profile, in});
+    ASSERT_EQ(embedded.exitCode, 0) << embedded.err.constData();
+    const ToolRun info = quorvaneFile({"info", in});
+    ASSERT_EQ(info.exitCode, 0) << info.err.constData();
+    ASSERT_TRUE(info.out.contains("profile: sRGB")) << info.out.constData();
+
+    const ToolRun r = quorvaneFile({"convert", in, out});
+    ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(r.err, (out + ": warning: The colour profile is larger than a JPEG file holds and was left out\n").toLocal8Bit());
+    const QByteArray jpeg = readAll(out);
+    EXPECT_FALSE(jpeg.contains(QByteArray("ICC_PROFILE", 12)));
+    const ToolRun decoded = runTool("djpeg", {out});
+    EXPECT_EQ(decoded.exitCode, 0) << decoded.err.constData();
 }

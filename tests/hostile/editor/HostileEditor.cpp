@@ -9,6 +9,9 @@
 //   truncate          shrinks (and tries to grow) the shared file, then carries on
 //   huge-rect         asks for the rectangle INT_MIN..INT_MAX, planes 0..$QUORVANE_HOSTILE_ARG
 //                     (255 when unset)
+//   profile-size      tells the size of the profile in the filter record: "record profile size N"
+//   dispose-profile   disposes of the filter record's profile handle (both ways a filter can),
+//                     then asks for its size: "profile handle size after the disposes N of M"
 //
 // It writes what it did to stderr ("hostile: ..."); its arguments are those of the editor:
 // the channel's path, then the two log paths.
@@ -97,6 +100,26 @@ void misbehave(const char* path)
         writeParameters(std::string("#include \"") + (target ? target : "/dev/zero") + "\"\n");
     } else if (mode == "truncate") {
         truncateChannel(path);
+    } else if (mode == "profile-size") {
+        Msg_FilterRecord record;
+        RpcSlaveBroker::load_message(record);
+        sayIt("record profile size", std::to_string(record.iCCprofileData ? record.iCCprofileSize : 0));
+    } else if (mode == "dispose-profile") {
+        Msg_FilterRecord record;
+        RpcSlaveBroker::load_message(record);
+        if (record.iCCprofileData == 0) {
+            sayIt("no profile handle");
+            return;
+        }
+        for (const std::uint32_t code : {S2M_DisposePIHandle, S2M_DisposeRegularHandlePIHandle}) {
+            RpcSlaveBroker::send_message(code, Msg_Token(record.iCCprofileData));
+            sayIt("dispose answered with", std::to_string(RpcSlaveBroker::message_code()));
+        }
+        RpcSlaveBroker::send_message(S2M_GetPIHandleSize, Msg_Token(record.iCCprofileData));
+        Msg_Int32 size;
+        RpcSlaveBroker::load_message(size);
+        sayIt("profile handle size after the disposes", std::to_string(size.value) + " of " +
+                                                            std::to_string(record.iCCprofileSize));
     } else if (mode == "huge-rect") {
         Msg_RectData rect;
         rect.left = INT_MIN;
