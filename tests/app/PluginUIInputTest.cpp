@@ -487,4 +487,47 @@ TEST(PluginUIInput, ARefusalOnTheHostsOpaqueLayerSaysThatADuplicateCanBeUnlocked
     }
 }
 
+// The same refusal in each of the program's languages reads as two sentences: the lock, ended
+// by its full stop, then what to do instead.
+TEST(PluginUIInput, TheRefusalOnTheHostsOpaqueLayerIsTwoSentencesInEveryLanguage)
+{
+    Window f;
+    f.open(40, 30);
+    f.window->zoomScaleToOne();
+    QApplication::processEvents();
+    Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport();
+    ASSERT_NE(view, nullptr);
+    for (const char* language : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(language);
+        f.app.app->switchLanguage(QLatin1String(language));
+        QApplication::processEvents();
+        const QString second = QCoreApplication::translate(
+            "Brushes", "To change its transparency, duplicate the layer: the copy can be unlocked.");
+        if (QLatin1String(language) != QLatin1String("en"))
+            ASSERT_FALSE(second.startsWith(QLatin1String("To change"))) << "no catalogue";
+        Nemro::TestSupport::MessageCatcher catcher;
+        std::vector<QString> texts = modalTexts([&] {
+            QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            QApplication::processEvents();
+            QTest::keyClick(view, Qt::Key_Delete);
+        });
+        for (const QString& w : catcher.messages(QtWarningMsg)) texts.push_back(w);
+        int refusals = 0;
+        for (const QString& t : texts) {
+            const int at = t.indexOf(second);
+            if (at < 0) continue;
+            ++refusals;
+            const QString first = t.left(at).trimmed();
+            ASSERT_FALSE(first.isEmpty()) << t.toStdString();
+            const QChar end = first.back();
+            EXPECT_TRUE(end == QLatin1Char('.') || end == QLatin1Char('!') || end == QChar(0x3002))
+                << "one sentence runs into the next: " << t.toStdString();
+            if (QLatin1String(language) != QLatin1String("en"))
+                EXPECT_NE(first, QStringLiteral("Alpha channel is locked on this layer.")) << "left in English";
+        }
+        EXPECT_EQ(refusals, 1) << (texts.empty() ? std::string("nothing said") : texts.front().toStdString());
+    }
+    f.app.app->switchLanguage(QStringLiteral("en"));
+}
+
 } // namespace PluginUIInputLocal
