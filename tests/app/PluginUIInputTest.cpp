@@ -35,6 +35,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -213,6 +214,64 @@ TEST(PluginUIInput, TheWheelOverAControlOfTheColumnScrollsTheColumnAndEditsNothi
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(slider, &up);
     EXPECT_NE(slider->value(), value);
+}
+
+// The same for the top bar: in a window narrower than the tool's entry, the wheel over one of the
+// entry's fields that the user is not editing scrolls the entry sideways and leaves the field's
+// value; the field with the keyboard focus takes the wheel.
+TEST(PluginUIInput, TheWheelOverAFieldOfTheTopBarScrollsTheBarAndEditsNothing)
+{
+    Window f;
+    f.open(8, 8, QSize(700, 600));
+    f.window->resize(700, 600);
+    QApplication::processEvents();
+    QWidget* entry = f.window->topToolPanel();
+    ASSERT_NE(entry, nullptr);
+    QScrollArea* scroller = nullptr;
+    for (QWidget* p = entry->parentWidget(); p && !scroller; p = p->parentWidget())
+        scroller = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* bar = scroller->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the entry is not wider than its place";
+    std::vector<QWidget*> fields;
+    for (QWidget* w : entry->findChildren<QWidget*>())
+        if ((qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) && w->isVisible() && w->isEnabled() &&
+            w->mapTo(scroller->viewport(), QPoint(0, 0)).x() + w->width() / 2 < scroller->viewport()->width())
+            fields.push_back(w);
+    ASSERT_FALSE(fields.empty());
+    auto valueOf = [](QWidget* w) {
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return (c->isEditable() ? c->lineEdit()->text() : c->currentText()) + QString::number(c->currentIndex());
+        return static_cast<QAbstractSpinBox*>(w)->text();
+    };
+    // A wheel turn over the field's middle, as the field receives it.
+    auto turn = [](QWidget* field, int delta) {
+        const QPoint at = field->rect().center();
+        QWheelEvent e(QPointF(at), QPointF(field->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &e);
+        QApplication::processEvents();
+    };
+    if (Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport())
+        view->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString() + " " + field->metaObject()->className());
+        ASSERT_FALSE(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
+        bar->setValue(0);
+        const QString value = valueOf(field);
+        turn(field, -120);
+        EXPECT_EQ(valueOf(field), value) << "the wheel changed the field";
+        EXPECT_GT(bar->value(), 0) << "the bar did not scroll";
+    }
+    QWidget* edited = fields.front();
+    edited->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    bar->setValue(0);
+    const QString value = valueOf(edited);
+    turn(edited, 120);
+    EXPECT_NE(valueOf(edited), value) << "the field the user edits did not take the wheel";
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(PluginUIInput, EveryHintOfTheWindowAndOfEveryToolIsText)
