@@ -57,7 +57,7 @@ TEST(DisplayConversion, AnAdobeRgbImageShowsAsLcms2ConvertsItToTheDisplay)
     cmsHPROFILE target = CMM::Test::OpenLcms(CMM::Test::SaveOurs(*display));
     ASSERT_TRUE(source && target);
 
-    // Every fifth level of each channel, and the saturated green of a user's picture: 52 rows
+    // Every fifth level of each channel, and a saturated green of a user's picture: 52 rows
     // of 2,704 pixels, so the last tile of each row and every tile's lower part are cut.
     const int step = 5, n = 255 / step + 1;
     const int w = n * n, h = n;
@@ -70,9 +70,11 @@ TEST(DisplayConversion, AnAdobeRgbImageShowsAsLcms2ConvertsItToTheDisplay)
                 p[1] = (unsigned char)(g * step);
                 p[2] = (unsigned char)(b * step);
             }
-    rgb[0] = 20;
-    rgb[1] = 200;
-    rgb[2] = 40;
+    // The Adobe RGB value (lcms2, per pixel) of the display's 20, 200, 40: next to the
+    // display's gamut boundary, where both tables show it as 16, 200, 40.
+    rgb[0] = 114;
+    rgb[1] = 199;
+    rgb[2] = 62;
 
     const PixelFormat format({Red, Green, Blue}, TypeUInt8);
     PixelPlane plane(format, SizeT<int>(w, h), adobe);
@@ -118,6 +120,7 @@ TEST(DisplayConversion, AnAdobeRgbImageShowsAsLcms2ConvertsItToTheDisplay)
     EXPECT_LE(toTable.max, 1) << "mean " << toTable.mean;
     EXPECT_LE(toTable.mean, 0.05);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[size_t(c)], byTable[size_t(c)], 1) << "the saturated green, " << c;
+    EXPECT_EQ(perPixel[0], 20);
     // The sampled table departs from the per-pixel conversion only in the cells the gamut
     // boundary crosses; lcms2's own table does the same there.
     const Difference toExact = compare(shown, perPixel), tableToExact = compare(byTable, perPixel);
