@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>Alphakanal der Ebene gesperrt</translation>
+        <translation>Der Alphakanal dieser Ebene ist gesperrt.</translation>
     </message>
     <message>
         <source>Auto Select</source>

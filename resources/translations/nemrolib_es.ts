@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>El canal alfa de la capa está bloqueado</translation>
+        <translation>El canal alfa de esta capa está bloqueado.</translation>
     </message>
     <message>
         <source>Auto Select</source>

@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>La couche alpha du calque est verrouillée</translation>
+        <translation>La couche alpha de ce calque est verrouillée.</translation>
     </message>
     <message>
         <source>Auto Select</source>

@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>Il canale alfa del livello è bloccato</translation>
+        <translation>Il canale alfa di questo livello è bloccato.</translation>
     </message>
     <message>
         <source>Auto Select</source>

@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>レイヤーのアルファチャンネルがロックされています</translation>
+        <translation>このレイヤーのアルファチャンネルはロックされています。</translation>
     </message>
     <message>
         <source>Auto Select</source>

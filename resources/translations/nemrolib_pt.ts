@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>O canal alfa da camada está bloqueado</translation>
+        <translation>O canal alfa desta camada está bloqueado.</translation>
     </message>
     <message>
         <source>Auto Select</source>

@@ -346,7 +346,7 @@
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>Альфа-канал слоя закреплён</translation>
+        <translation>Альфа-канал этого слоя закреплён.</translation>
     </message>
     <message>
         <source>Auto Select</source>

@@ -20,12 +20,15 @@
 #include <QSettings>
 #include <QSizeGrip>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -568,12 +571,92 @@ void HotkeysUI::my_expandClicked(bool expand)
     t->setFixedHeight(height);
 }
 
+namespace {
+
+// The width the name column needs to show the widest name of the table on one line: the
+// delegate's own measure of each cell, and the grid line the view draws at the cell's right.
+int nameColumnNeed(const QTableWidget* t)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(t);
+    option.widget = t;
+    option.font = t->font();
+    option.decorationSize = t->iconSize();
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    option.textElideMode = t->textElideMode();
+    if (t->wordWrap())
+        option.features |= QStyleOptionViewItem::WrapText;
+    int need = 0;
+    for (int r = 0; r < t->rowCount(); ++r) {
+        const QModelIndex index = t->model()->index(r, 1);
+        if (QAbstractItemDelegate* d = t->itemDelegate(index))
+            need = std::max(need, d->sizeHint(option, index).width());
+    }
+    return need + (t->showGrid() ? 1 : 0);
+}
+
+} // namespace
+
+void HotkeysUI::fitToNamesAndScreen()
+{
+    // Each key column keeps its 90 px unless a key's text in it needs more (the long modifier
+    // names of some languages); the margins the delegate keeps at both sides of the text and
+    // the grid line count. The columns stay aligned from box to box.
+    int keyWidth[6] = {0, 0, 90, 90, 90, 90};
+    for (QTableWidget* t : std::as_const(tables)) {
+        const QFontMetrics fm(t->font());
+        const int margins = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) +
+                            (t->showGrid() ? 1 : 0);
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 2; c < 6; ++c)
+                if (const QTableWidgetItem* item = t->item(r, c); item && !item->text().isEmpty())
+                    keyWidth[c] = std::max(keyWidth[c], fm.horizontalAdvance(item->text()) + margins);
+    }
+    for (QTableWidget* t : std::as_const(tables))
+        for (int c = 2; c < 6; ++c)
+            t->horizontalHeader()->resizeSection(c, keyWidth[c]);
+    if (QLayout* l = layout())
+        l->activate();
+    // The name column takes what the viewport leaves beside the fixed columns.
+    int missing = 0;
+    for (QTableWidget* t : std::as_const(tables)) {
+        int fixed = 0;
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (c != 1)
+                fixed += t->horizontalHeader()->sectionSize(c);
+        missing = std::max(missing, nameColumnNeed(t) - (t->viewport()->width() - fixed));
+    }
+    QRect frame = frameGeometry();
+    const QSize border = frame.size() - size();
+    if (missing > 0)
+        frame.setWidth(frame.width() + missing);
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen && parentWidget())
+        screen = parentWidget()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        frame.setWidth(std::min(frame.width(), area.width()));
+        frame.setHeight(std::min(frame.height(), area.height()));
+        frame.moveLeft(std::clamp(frame.left(), area.left(), area.right() + 1 - frame.width()));
+        frame.moveTop(std::clamp(frame.top(), area.top(), area.bottom() + 1 - frame.height()));
+    }
+    const QSize inner = (frame.size() - border).expandedTo(minimumSize());
+    if (inner != size())
+        resize(inner);
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
+}
+
 void HotkeysUI::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!firstShow)
         return;
     firstShow = false;
+    fitToNamesAndScreen();
     QSettings* s = hotkeyStore();
     const struct {
         Nemro::GUI::RollupBox* box;

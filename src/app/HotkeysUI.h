@@ -138,6 +138,9 @@ private slots:
 private:
     // The tables a sequence of a record of `group` clashes in.
     QList<QTableWidget*> clashTables(int group) const;
+    // Widens the dialog until every command name fits its column on one line, then keeps the
+    // whole dialog on the available area of its screen.
+    void fitToNamesAndScreen();
 
     QMap<int, QTableWidget*> tables;
     bool firstShow = true;

@@ -54,6 +54,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QScrollArea>
@@ -137,6 +138,18 @@ void restoreWindowGeometry(QWidget* window, const QByteArray& bytes)
     constexpr int widest = 256;
     if (border.x() < 0 || border.y() < 0 || border.x() > widest || border.y() > widest)
         return;
+    // The toolkit keeps a fixed 20 px of title bar room above the contents, whatever the real
+    // frame: a window whose frame stood at the screen's top edge would come back 20 px lower.
+    // A frame that was on the screen goes back exactly where it was, its top kept on the
+    // available area; the toolkit's placement stays for a frame that lay beside every screen.
+    const QScreen* screen = QGuiApplication::screenAt(frame.center());
+    if (!screen)
+        screen = window->screen();
+    if (screen && frame.intersects(screen->availableGeometry())) {
+        const QRect area = screen->availableGeometry();
+        window->move(frame.left(), std::max(frame.top(), area.top()));
+        return;
+    }
     window->move(window->geometry().topLeft() - border);
 }
 

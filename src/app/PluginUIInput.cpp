@@ -85,21 +85,34 @@ bool PluginUI::routeInput(QObject* object, QEvent* event)
     }
     case QEvent::Wheel: {
         auto* w = qobject_cast<QWidget*>(object);
-        QWidget* column = ui.scrollArea ? ui.scrollArea->widget() : nullptr;
-        if (!w || !column || w->window() != this || !column->isAncestorOf(w))
+        if (!w || w->window() != this)
             return false;
-        QWidget* control = wheelEditedControl(w, column);
-        if (!control)
+        // The side column scrolls with its vertical bar; the top bar's tool entry scrolls
+        // sideways in its own scroll area.
+        QWidget* column = ui.scrollArea ? ui.scrollArea->widget() : nullptr;
+        QWidget* entry = m_topToolPlace;
+        QWidget* scrolled = nullptr;
+        QWidget* control = nullptr;
+        if (column && column->isAncestorOf(w)) {
+            control = wheelEditedControl(w, column);
+            scrolled = ui.scrollArea->verticalScrollBar();
+        } else if (entry && entry->isAncestorOf(w)) {
+            control = wheelEditedControl(w, entry);
+            // A scroll area takes the wheel through its viewport.
+            for (QWidget* p = entry->parentWidget(); p && !scrolled; p = p->parentWidget())
+                if (auto* area = qobject_cast<QScrollArea*>(p))
+                    scrolled = area->viewport();
+        }
+        if (!control || !scrolled)
             return false;
         QWidget* focus = QApplication::focusWidget();
         if (focus && (focus == control || control->isAncestorOf(focus)))
             return false;
         auto* we = static_cast<QWheelEvent*>(event);
-        QScrollBar* bar = ui.scrollArea->verticalScrollBar();
-        QWheelEvent copy(QPointF(bar->mapFromGlobal(we->globalPosition().toPoint())), we->globalPosition(),
+        QWheelEvent copy(QPointF(scrolled->mapFromGlobal(we->globalPosition().toPoint())), we->globalPosition(),
                          we->pixelDelta(), we->angleDelta(), we->buttons(), we->modifiers(), we->phase(),
                          we->inverted(), we->source());
-        QApplication::sendEvent(bar, &copy);
+        QApplication::sendEvent(scrolled, &copy);
         return true;
     }
     default:

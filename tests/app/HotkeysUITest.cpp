@@ -10,9 +10,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextEdit>
 
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -326,6 +330,127 @@ TEST(HotkeysUI, GroupTitlesAndRowNamesFollowTheLanguage)
         QApplication::processEvents();
         for (const auto& [name, text] : shown())
             EXPECT_NE(text, english.at(name)) << language << ": " << name.toStdString();
+    }
+    f.app.app->switchLanguage(QStringLiteral("en"));
+}
+
+namespace {
+
+// What one opening of the dialog showed, every box opened by a click on its expander.
+struct Opened {
+    bool seen = false;
+    QRect frame;
+    QRect screen;
+    std::vector<std::string> cut;  // cells whose text does not fit their column
+    int names = 0;
+};
+
+// Measures the open dialog: every cell's text, with the margins the view keeps at each side of
+// it and the grid line at its right, must fit its column's width.
+void measure(HotkeysUI* dialog, Opened& o)
+{
+    for (int g = 1; g <= 5; ++g)
+        if (!dialog->box(g)->isExpanded())
+            QTest::mouseClick(dialog->box(g)->expandButton(), Qt::LeftButton);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    o.seen = true;
+    o.frame = dialog->frameGeometry();
+    if (const QScreen* screen = QGuiApplication::screenAt(dialog->frameGeometry().center()))
+        o.screen = screen->availableGeometry();
+    for (int g = 1; g <= 5; ++g) {
+        QTableWidget* t = dialog->table(g);
+        const int margin = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+        const int grid = t->showGrid() ? 1 : 0;
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 1; c < 6; ++c) {
+                const QTableWidgetItem* item = t->item(r, c);
+                const QString text = item ? item->text() : QString();
+                if (text.isEmpty()) continue;
+                if (c == 1) ++o.names;
+                const QFontMetrics fm(item->font().resolve(t->font()));
+                const int room = t->columnWidth(c) - grid - margin;
+                // The viewport shows the column whole.
+                const int right = t->columnViewportPosition(c) + t->columnWidth(c);
+                if (fm.horizontalAdvance(text) > room || right > t->viewport()->width())
+                    o.cut.push_back("\"" + text.toStdString() + "\" in column " + std::to_string(c) + " of " +
+                                    std::to_string(t->columnWidth(c)) + " px");
+            }
+    }
+}
+
+// Opens Preferences with its button in the window and the hot-key dialog with the Hot Keys
+// button, as a user does; `measure` looks at the dialog, `then` may change it before Cancel.
+Opened openHotKeys(PluginUI* window, const std::function<void(HotkeysUI*)>& then = {})
+{
+    Opened o;
+    bool clicked = false;
+    int shownTicks = 0;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* options = qobject_cast<OptionsUI*>(modal)) {
+            if (!clicked) {
+                clicked = true;
+                QTimer::singleShot(0, options, [options] { QTest::mouseClick(options->btnHotkey, Qt::LeftButton); });
+            } else if (o.seen) {
+                QTest::mouseClick(options->btnCancel, Qt::LeftButton);
+            }
+        } else if (auto* dialog = qobject_cast<HotkeysUI*>(modal)) {
+            if (o.seen || !dialog->isVisible() || ++shownTicks < 5) return;
+            measure(dialog, o);
+            if (then) then(dialog);
+            QTest::mouseClick(dialog->btnCancel, Qt::LeftButton);
+        }
+    });
+    poll.start();
+    QTest::mouseClick(window->form().btnOption, Qt::LeftButton);
+    return o;
+}
+
+} // namespace
+
+// The dialog opened from the window in every language: each command name and key shows whole
+// on one line in its column, and the dialog lies on the screen, also when it opens again after
+// the user made it larger.
+TEST(HotkeysUI, OpensWithEveryColumnWholeAndOnTheScreenInEveryLanguage)
+{
+    EditorFixture f;
+    PluginUI::extraTools = nullptr;
+    PluginUI::toolTable = true;
+    f.open();
+    for (const char* language : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(language);
+        f.app.app->switchLanguage(QLatin1String(language));
+        QApplication::processEvents();
+        // The user drags the size grip 300 px right and 200 px down.
+        const Opened first = openHotKeys(f.window.get(), [](HotkeysUI* dialog) {
+            QSizeGrip* grip = dialog->findChild<QSizeGrip*>();
+            ASSERT_NE(grip, nullptr);
+            const QPoint at = grip->rect().center();
+            const QPoint global = grip->mapToGlobal(at);
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(grip, &press);
+            const QPoint to = global + QPoint(300, 200);
+            QMouseEvent move(QEvent::MouseMove, grip->mapFromGlobal(to), to, Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(grip, &move);
+            QMouseEvent release(QEvent::MouseButtonRelease, grip->mapFromGlobal(to), to, Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grip, &release);
+            QApplication::processEvents();
+        });
+        const Opened again = openHotKeys(f.window.get());
+        for (const Opened* o : {&first, &again}) {
+            SCOPED_TRACE(o == &first ? "first opening" : "opened after the enlargement");
+            ASSERT_TRUE(o->seen);
+            EXPECT_GE(o->names, 40);
+            for (const std::string& c : o->cut) ADD_FAILURE() << "cut: " << c;
+            ASSERT_TRUE(o->screen.isValid());
+            EXPECT_TRUE(o->screen.contains(o->frame))
+                << "dialog at " << o->frame.x() << "," << o->frame.y() << " " << o->frame.width() << "x"
+                << o->frame.height() << ", screen " << o->screen.width() << "x" << o->screen.height();
+        }
     }
     f.app.app->switchLanguage(QStringLiteral("en"));
 }

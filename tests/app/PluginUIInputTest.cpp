@@ -35,6 +35,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -213,6 +214,64 @@ TEST(PluginUIInput, TheWheelOverAControlOfTheColumnScrollsTheColumnAndEditsNothi
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(slider, &up);
     EXPECT_NE(slider->value(), value);
+}
+
+// The same for the top bar: in a window narrower than the tool's entry, the wheel over one of the
+// entry's fields that the user is not editing scrolls the entry sideways and leaves the field's
+// value; the field with the keyboard focus takes the wheel.
+TEST(PluginUIInput, TheWheelOverAFieldOfTheTopBarScrollsTheBarAndEditsNothing)
+{
+    Window f;
+    f.open(8, 8, QSize(700, 600));
+    f.window->resize(700, 600);
+    QApplication::processEvents();
+    QWidget* entry = f.window->topToolPanel();
+    ASSERT_NE(entry, nullptr);
+    QScrollArea* scroller = nullptr;
+    for (QWidget* p = entry->parentWidget(); p && !scroller; p = p->parentWidget())
+        scroller = qobject_cast<QScrollArea*>(p);
+    ASSERT_NE(scroller, nullptr);
+    QScrollBar* bar = scroller->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the entry is not wider than its place";
+    std::vector<QWidget*> fields;
+    for (QWidget* w : entry->findChildren<QWidget*>())
+        if ((qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w)) && w->isVisible() && w->isEnabled() &&
+            w->mapTo(scroller->viewport(), QPoint(0, 0)).x() + w->width() / 2 < scroller->viewport()->width())
+            fields.push_back(w);
+    ASSERT_FALSE(fields.empty());
+    auto valueOf = [](QWidget* w) {
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            return (c->isEditable() ? c->lineEdit()->text() : c->currentText()) + QString::number(c->currentIndex());
+        return static_cast<QAbstractSpinBox*>(w)->text();
+    };
+    // A wheel turn over the field's middle, as the field receives it.
+    auto turn = [](QWidget* field, int delta) {
+        const QPoint at = field->rect().center();
+        QWheelEvent e(QPointF(at), QPointF(field->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(field, &e);
+        QApplication::processEvents();
+    };
+    if (Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport())
+        view->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString() + " " + field->metaObject()->className());
+        ASSERT_FALSE(field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()));
+        bar->setValue(0);
+        const QString value = valueOf(field);
+        turn(field, -120);
+        EXPECT_EQ(valueOf(field), value) << "the wheel changed the field";
+        EXPECT_GT(bar->value(), 0) << "the bar did not scroll";
+    }
+    QWidget* edited = fields.front();
+    edited->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    bar->setValue(0);
+    const QString value = valueOf(edited);
+    turn(edited, 120);
+    EXPECT_NE(valueOf(edited), value) << "the field the user edits did not take the wheel";
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST(PluginUIInput, EveryHintOfTheWindowAndOfEveryToolIsText)
@@ -485,6 +544,49 @@ TEST(PluginUIInput, ARefusalOnTheHostsOpaqueLayerSaysThatADuplicateCanBeUnlocked
         const long refusals = std::count_if(texts.begin(), texts.end(), [&](const QString& t) { return t.contains(said); });
         EXPECT_EQ(refusals, 1) << (texts.empty() ? std::string("nothing said") : texts.front().toStdString());
     }
+}
+
+// The same refusal in each of the program's languages reads as two sentences: the lock, ended
+// by its full stop, then what to do instead.
+TEST(PluginUIInput, TheRefusalOnTheHostsOpaqueLayerIsTwoSentencesInEveryLanguage)
+{
+    Window f;
+    f.open(40, 30);
+    f.window->zoomScaleToOne();
+    QApplication::processEvents();
+    Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport();
+    ASSERT_NE(view, nullptr);
+    for (const char* language : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
+        SCOPED_TRACE(language);
+        f.app.app->switchLanguage(QLatin1String(language));
+        QApplication::processEvents();
+        const QString second = QCoreApplication::translate(
+            "Brushes", "To change its transparency, duplicate the layer: the copy can be unlocked.");
+        if (QLatin1String(language) != QLatin1String("en"))
+            ASSERT_FALSE(second.startsWith(QLatin1String("To change"))) << "no catalogue";
+        Nemro::TestSupport::MessageCatcher catcher;
+        std::vector<QString> texts = modalTexts([&] {
+            QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+            QApplication::processEvents();
+            QTest::keyClick(view, Qt::Key_Delete);
+        });
+        for (const QString& w : catcher.messages(QtWarningMsg)) texts.push_back(w);
+        int refusals = 0;
+        for (const QString& t : texts) {
+            const int at = t.indexOf(second);
+            if (at < 0) continue;
+            ++refusals;
+            const QString first = t.left(at).trimmed();
+            ASSERT_FALSE(first.isEmpty()) << t.toStdString();
+            const QChar end = first.back();
+            EXPECT_TRUE(end == QLatin1Char('.') || end == QLatin1Char('!') || end == QChar(0x3002))
+                << "one sentence runs into the next: " << t.toStdString();
+            if (QLatin1String(language) != QLatin1String("en"))
+                EXPECT_NE(first, QStringLiteral("Alpha channel is locked on this layer.")) << "left in English";
+        }
+        EXPECT_EQ(refusals, 1) << (texts.empty() ? std::string("nothing said") : texts.front().toStdString());
+    }
+    f.app.app->switchLanguage(QStringLiteral("en"));
 }
 
 } // namespace PluginUIInputLocal

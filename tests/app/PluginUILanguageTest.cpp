@@ -128,6 +128,14 @@ TEST_P(WindowLanguage, WindowShowsTheChosenLanguage)
         window->grab().save(QString::fromLocal8Bit(dump) + QStringLiteral("/window-%1.png").arg(QLatin1String(c.code)));
     }
 
+    // The host's layer is named in the window's language when its document is made; it is the
+    // document's, and a later change of language leaves it (checked at the end).
+    ASSERT_TRUE(window->WorkSpace().Document());
+    const auto hostLayer = window->WorkSpace().Document()->Root()->GetChildren().front();
+    const QString layerName = hostLayer->Name();
+    EXPECT_EQ(layerName, QCoreApplication::translate("Document", "Layer %1").arg(1));
+    EXPECT_NE(layerName, QStringLiteral("Layer 1"));
+
     // A step made with the layers panel's button: the history panel and the Undo command name it in
     // the language; the Quit command places the product's name where the language puts it.
     auto* newGroup = window->form().layersComponent->findChild<QToolButton*>(QStringLiteral("bnCreateGroup"));
@@ -160,6 +168,9 @@ TEST_P(WindowLanguage, WindowShowsTheChosenLanguage)
     // Qt's catalogue of the language (Debian's qttranslations5-l10n) names the toolkit's buttons.
     ASSERT_TRUE(QFile::exists(NemroApplication::toolkitCatalog(QLatin1String(c.code))));
     EXPECT_EQ(cancelText.toStdString(), std::string(c.cancel));
+    app->switchLanguage(QStringLiteral("en"));
+    QApplication::processEvents();
+    EXPECT_EQ(window->WorkSpace().Document()->GetLayer(hostLayer->Id())->Name(), layerName);
     window.reset();
 }
 

@@ -20,10 +20,13 @@
 #include <vector>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace PI = Nemro::Platform;
@@ -307,4 +310,62 @@ TEST(PluginUIPanels, AStrokeRenewsTheChannelsThumbnails)
         for (const int id : rows)
             EXPECT_TRUE(painted(id)) << "row " << id << " still shows the picture of the opened image";
     }
+}
+
+// "Duplicate..." of the host layer's context menu, chosen with the keys: one history step
+// "Duplicate Layer" adds the copy above the layer at once, with no dialog on the way.
+TEST(PluginUIPanels, DuplicateFromTheLayersMenuCopiesTheHostLayerAtOnce)
+{
+    ApplicationFixture app;
+    LocalHost host;
+    std::int16_t result = 1;
+    host.setUp(PI::plugInModeRGBColor, 40, 30, 3, false, 1);
+    host.fillRandom(3);
+    auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+    window->resize(1280, 1000);
+    window->show();
+    QApplication::processEvents();
+    Doc::WorkSpace& ws = window->WorkSpace();
+    auto* layers = qobject_cast<LayersComponent*>(window->form().layersComponent);
+    ASSERT_NE(layers, nullptr);
+    layers->show();
+    QApplication::processEvents();
+    ASSERT_EQ(ws.Document()->Root()->GetChildren().size(), 1u);
+    const unsigned image = ws.Document()->Root()->GetChildren().front()->Id();
+    const QString name = ws.Document()->GetLayer(image)->Name();
+    QTreeWidgetItem* row = layers->FindTreeItem(image, LayersComponent::NodeLayer, -666, layers->Tree()->invisibleRootItem());
+    ASSERT_NE(row, nullptr);
+    const QPoint at = layers->Tree()->visualItemRect(row).center();
+    QStringList offered;
+    bool dialog = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) offered << a->text();
+        for (int i = 0; i < 20 && (!menu->activeAction() || menu->activeAction()->text() != QLatin1String("Duplicate..."));
+             ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        // Anything modal the command opens is noted and closed.
+        QTimer::singleShot(200, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                dialog = true;
+                modal->close();
+            }
+        });
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::mouseClick(layers->Tree()->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 400) QApplication::processEvents();
+    ASSERT_TRUE(offered.contains(QStringLiteral("Duplicate..."))) << offered.join(", ").toStdString();
+    EXPECT_FALSE(dialog);
+    ASSERT_EQ(ws.Document()->Root()->GetChildren().size(), 2u);
+    const auto& children = ws.Document()->Root()->GetChildren();
+    const auto copy = std::find_if(children.begin(), children.end(), [&](const auto& l) { return l->Id() != image; });
+    ASSERT_NE(copy, children.end());
+    EXPECT_EQ((*copy)->Name(), name + QStringLiteral(" copy"));
+    EXPECT_TRUE(ws.History().ActiveGroup()->entries.back().name.contains(QLatin1String("Duplicate Layer")))
+        << ws.History().ActiveGroup()->entries.back().name.toStdString();
 }

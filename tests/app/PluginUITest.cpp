@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QScreen>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
@@ -328,6 +329,33 @@ TEST(PluginUI, TheWindowReopensExactlyWhereItWas)
         QApplication::processEvents();
         EXPECT_EQ(f.window->geometry(), placed) << "shown, round " << round;
         EXPECT_EQ(f.window->frameGeometry().topLeft(), frame) << "shown, round " << round;
+    }
+}
+
+// A window whose frame stands at the screen's top-left corner (and one at the left edge lower
+// down) opens there again: not one assumed title bar lower.
+TEST(PluginUI, AWindowAtTheScreensEdgeReopensAtTheEdge)
+{
+    for (const QPoint corner : {QPoint(0, 0), QPoint(0, 40)}) {
+        SCOPED_TRACE(::testing::Message() << corner.x() << "," << corner.y());
+        Window f;
+        f.host.setUp(PI::plugInModeRGBColor, 8, 8, 3, false, 1);
+        f.open();
+        f.window->show();
+        QApplication::processEvents();
+        const QRect area = f.window->screen()->availableGeometry();
+        f.window->move(area.topLeft() + corner);
+        QApplication::processEvents();
+        const QRect placed = f.window->geometry();
+        ASSERT_EQ(f.window->frameGeometry().topLeft(), area.topLeft() + corner);
+        for (int round = 1; round <= 2; ++round) {
+            f.window.reset();
+            f.open();
+            f.window->show();
+            QApplication::processEvents();
+            EXPECT_EQ(f.window->frameGeometry().topLeft(), area.topLeft() + corner) << "round " << round;
+            EXPECT_EQ(f.window->geometry(), placed) << "round " << round;
+        }
     }
 }
 

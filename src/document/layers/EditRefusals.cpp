@@ -54,7 +54,10 @@ QString EditRefusalText(const char* key, bool transparencyKept)
 {
     const QString text = EditRefusalText(key);
     if (!transparencyKept || !key || std::strcmp(key, "Layer alpha channel locked") != 0) return text;
-    return text.trimmed() + QLatin1Char(' ') +
+    const QString first = text.trimmed();
+    // Languages that end a sentence with the ideographic full stop put no space after it.
+    const bool ideographic = first.endsWith(QChar(0x3002));
+    return first + (ideographic ? QString() : QStringLiteral(" ")) +
            QCoreApplication::translate("Brushes", "To change its transparency, duplicate the layer: the copy can be "
                                                   "unlocked.");
 }

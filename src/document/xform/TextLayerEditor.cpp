@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "datastorage/foundation/GeometryMetaTypes.h"
@@ -861,15 +862,28 @@ void TextLayerEditor::FillFontStyle(const QString& family) const
         ui->cbStyle->addItem(trUi("Normal"), 100u);
     } else {
         // Every face under its own style name: faces of one weight and slant (Book, Condensed,
-        // Oblique) are different faces.
-        QStringList seen;
+        // Oblique) are different faces. The font database gives them in no useful order: the
+        // list goes from the lightest weight to the heaviest, each upright face before the
+        // slanted ones of its weight, and among faces of one weight and slant the plain one
+        // (the shortest name: Book before Condensed) first.
+        struct Face {
+            QString name;
+            unsigned key;
+        };
+        std::vector<Face> faces;
         for (const QString& st : styles) {
-            if (seen.contains(st)) continue;
-            seen.push_back(st);
+            if (std::any_of(faces.begin(), faces.end(), [&](const Face& f) { return f.name == st; })) continue;
             const QFont face = fontDatabase.font(family, st, 12);
-            const unsigned key = unsigned(face.weight() * 2 + (face.style() != QFont::StyleNormal ? 1 : 0));
-            ui->cbStyle->addItem(st, key);
-            ui->cbStyle->setItemData(ui->cbStyle->count() - 1, st, kStyleNameRole);
+            faces.push_back({st, unsigned(face.weight() * 2 + (face.style() != QFont::StyleNormal ? 1 : 0))});
+        }
+        std::stable_sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) {
+            if (a.key != b.key) return a.key < b.key;
+            if (a.name.size() != b.name.size()) return a.name.size() < b.name.size();
+            return a.name < b.name;
+        });
+        for (const Face& f : faces) {
+            ui->cbStyle->addItem(f.name, f.key);
+            ui->cbStyle->setItemData(ui->cbStyle->count() - 1, f.name, kStyleNameRole);
         }
     }
     ui->cbStyle->setMaxVisibleItems(std::max(1, ui->cbStyle->count()));

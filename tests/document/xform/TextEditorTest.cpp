@@ -3,6 +3,8 @@
 // panel's controls driven as a user drives them, and the parameters' settings.
 #include <QClipboard>
 #include <QFontDatabase>
+
+#include <utility>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
@@ -457,6 +459,39 @@ TEST(TextEditor, EveryFaceIsListedByItsStyleAndChosenAsItself)
     rig.key(Qt::Key_B, Qt::ControlModifier);
     rig.type(QStringLiteral("x"));
     EXPECT_EQ(QFontInfo(rig.formatAt(3).font()).styleName(), QStringLiteral("Book"));
+    rig.editor->OnCancel();
+}
+
+// The style list, gone through with the keys as a user reads it, runs from the lightest face to
+// the heaviest, each upright face before the slanted ones of its weight, and the plain face of a
+// weight and slant before its width variants.
+TEST(TextEditor, TheStyleListRunsFromLightToHeavyUprightFirst)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("word"));
+    QComboBox* list = rig.editor->Ui().cbStyle;
+    ASSERT_TRUE(list);
+    const QStringList faces = QFontDatabase().styles(testFamily());
+    ASSERT_GE(faces.size(), 4) << faces.join(',').toStdString();
+    // What the face of each entry is, by the font database: weight, then slant.
+    auto order = [](const QString& style) {
+        const QFont f = QFontDatabase().font(testFamily(), style, 12);
+        return std::make_pair(f.weight(), f.style() != QFont::StyleNormal);
+    };
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QStringList shown{list->currentText()};
+    for (int i = 1; i < list->count(); ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        shown.push_back(list->currentText());
+    }
+    ASSERT_EQ(shown.size(), faces.size());
+    for (int i = 1; i < shown.size(); ++i)
+        EXPECT_LE(order(shown[i - 1]), order(shown[i])) << shown.join(", ").toStdString();
+    if (faces.contains(QStringLiteral("Condensed")))
+        EXPECT_LT(shown.indexOf(QStringLiteral("Book")), shown.indexOf(QStringLiteral("Condensed")))
+            << shown.join(", ").toStdString();
     rig.editor->OnCancel();
 }
 
