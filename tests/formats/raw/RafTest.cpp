@@ -415,13 +415,15 @@ TEST(RafRaw, StoragesDecodeToTheSamples)
     }
 }
 
-// Compressed (or cut-down) sensor data are refused naming the file's own camera, the model
-// LibRaw's raw-identify names; a file that names no model says Fuji alone.
+// Compressed sensor data (less than a byte a sample, beginning with the signature and version
+// of Fujifilm's compressed form) are refused naming the file's own camera, the model LibRaw's
+// raw-identify names; a file that names no model says Fuji alone.
 TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
 {
     const auto s = field(64, 48, 14);
     Raf raf = plainFile(64, 48, 56, 40, s);
     raf.frames[0].declaredLength = 64 * 48 - 1;
+    raf.frames[0].data.replace(0, 3, QByteArray("IS\x01", 3));
     const QByteArray bytes = raf.Write();
     QString error;
     const Mosaic m = readRaw(bytes, &error);
@@ -455,6 +457,46 @@ TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
     EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported compression: Fuji X-T2"));
     // The metadata of a compressed file still read.
     EXPECT_TRUE(format.LoadMetaInfo(&buffer, meta));
+}
+
+// A cut-down file: its sensor data were cut out and their length set to what is left, less than
+// a byte a sample, without the compressed form's signature. It is refused for missing data, not
+// for a compression, by the format object and by the file tool; its metadata still read.
+TEST(RafRaw, DataCutOutAreMissingNotCompressed)
+{
+    const auto s = field(64, 48, 14);
+    for (const uint32_t left : {0u, 2u, 600u, 64u * 48u - 1u}) {
+        SCOPED_TRACE(left);
+        Raf raf = plainFile(64, 48, 56, 40, s);
+        raf.frames[0].samplesLast = true;
+        raf.frames[0].data = Pack16(s, false).left(int(left));
+        const QByteArray bytes = raf.Write();
+        Opened o(bytes);
+        ASSERT_TRUE(o.ok);
+        EXPECT_TRUE(o.raf->compressedData);
+        const QString want = QStringLiteral("The sensor data are missing: %1 bytes for 64 x 48 samples").arg(left);
+        QString error;
+        readRaw(bytes, &error);
+        EXPECT_EQ(error, want);
+        FF::FileFormatRaf format;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+        EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(format.LastError(), want);
+        EXPECT_TRUE(format.LoadMetaInfo(&buffer, meta));
+#ifdef QUORVANE_FILE
+        QTemporaryDir dir;
+        const QString in = writeTemp(dir, "cut.raf", bytes);
+        QProcess tool;
+        tool.start(QStringLiteral(QUORVANE_FILE), {"convert", in, dir.filePath("cut.tif")});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(tool.readAllStandardError()), in + ": " + want + "\n");
+#endif
+    }
 }
 
 TEST(RafRaw, ACutFileKeepsTheRowsReadAndEstimatesFromThem)
@@ -1016,8 +1058,9 @@ TEST(RafDamage, CutCompressedDataAreDamageNotCompression)
     const auto s = field(64, 48, 14);
     Raf raf = plainFile(64, 48, 56, 40, s);
     raf.frames[0].samplesLast = true;
-    // Less than one byte per sample: the compressed form.
+    // Less than one byte per sample, with the signature and version of the compressed form.
     raf.frames[0].data = Pack16(s, false).left(64 * 48 / 2);
+    raf.frames[0].data.replace(0, 3, QByteArray("IS\x01", 3));
     const QByteArray whole = raf.Write();
     ASSERT_EQ(whole.right(64 * 48 / 2), raf.frames[0].data);
     Raf beyond = raf;
