@@ -30,6 +30,7 @@ public:
     // The refusal of sensor data shorter than a byte a sample: compressed data refused for their
     // compression, others as missing.
     QString ShortDataMessage() const;
+    void CheckReadable() const override { checkReadable(); }
 
     explicit RafFileStruct(QIODevice* device);
     ~RafFileStruct() override;

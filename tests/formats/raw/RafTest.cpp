@@ -26,6 +26,7 @@
 #include <random>
 #include <vector>
 
+#include "HeaderCheck.h"
 #include "RafWriter.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/base/FileFormatError.h"
@@ -978,6 +979,52 @@ TEST(RafFormat, EveryLayoutDevelopsIntoAnOpaqueImage)
         DS::getData(l.plane, Nemro::Detail::RectT<int>(0, 0, l.plane.width(), l.plane.height()), alpha.data(),
                     unsigned(l.plane.width() * 2), a);
         EXPECT_EQ(*std::min_element(alpha.begin(), alpha.end()), 65535);
+    }
+}
+
+// The header read gives what the developed plane gives, for every layout (turned ones too),
+// without reading the samples: the same file with its samples cut away still gives it; a file
+// whose data are compressed or missing is refused as the development refuses it.
+TEST(RafFormat, TheHeaderGivesWhatTheDevelopmentGives)
+{
+    struct Case {
+        const char* name;
+        uint8_t layout;
+        bool xtrans, twoFrames;
+        uint16_t orientation;
+    } cases[] = {{"plain", 0x08, false, false, 1},  {"plain turned", 0x08, false, false, 6},
+                 {"X-Trans", 0x0C, true, false, 1}, {"SuperCCD pairs", 0x80, false, false, 1},
+                 {"SuperCCD", 0x00, false, false, 1}, {"EXR", 0x08, false, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = field(64, 48, 14);
+        Raf raf = plainFile(64, 48, 56, 40, s, c.layout);
+        raf.orientation = c.orientation;
+        if (c.layout == 0x80) raf.records[1] = Words(0x0121, {20, 112});
+        if (c.xtrans) raf.records.push_back(Raw(0x0131, xtransRecord()));
+        if (c.twoFrames) raf.frames.push_back(raf.frames[0]);
+        const QByteArray bytes = raf.Write();
+        const Loaded l = develop(bytes, 0, false);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        HeaderCheck::expectHeaderAsPlane(FF::FileFormatRaf(), bytes, l.plane, l.profile, l.metadata);
+    }
+    // Compressed and missing sensor data: the development's refusals.
+    const auto s = field(64, 48, 14);
+    Raf compressed = plainFile(64, 48, 56, 40, s);
+    compressed.frames[0].declaredLength = 64 * 48 - 1;
+    compressed.frames[0].data.replace(0, 3, QByteArray("IS\x01", 3));
+    Raf missing = plainFile(64, 48, 56, 40, s);
+    missing.frames[0].samplesLast = true;
+    missing.frames[0].data = Pack16(s, false).left(100);
+    for (const QByteArray& bytes : {compressed.Write(), missing.Write()}) {
+        const Loaded l = develop(bytes, 0, false);
+        ASSERT_FALSE(l.ok);
+        FF::FileFormatRaf format;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        FF::ImageHeader header;
+        EXPECT_FALSE(format.LoadHeader(&buffer, header));
+        EXPECT_EQ(format.LastError(), l.error);
     }
 }
 
