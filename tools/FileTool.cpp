@@ -283,9 +283,12 @@ const FF::FileFormatBase* findFormat(FF::FileFormatManager& manager, QFile& file
 }
 
 // Opens `path` and finds its format; prints the error and returns null when none reads it.
-const FF::FileFormatBase* openFormat(FF::FileFormatManager& manager, const QString& path, QFile& file)
+// `unbuffered`: each read takes what the format asks for and no more (a header read that walks
+// a file's structure then reads its entries, not the data between them).
+const FF::FileFormatBase* openFormat(FF::FileFormatManager& manager, const QString& path, QFile& file,
+                                     bool unbuffered = false)
 {
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(unbuffered ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly)) {
         fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return nullptr;
     }
@@ -333,12 +336,15 @@ bool describe(FF::FileFormatManager& manager, const QString& path, const FF::Fil
 {
     {
         QFile file(path);
-        format = openFormat(manager, path, file);
+        format = openFormat(manager, path, file, true);
         if (!format) return false;
         header.metadata = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
         format->ClearWarnings();
         if (format->LoadHeader(&file, header)) {
-            const int alpha = storedAlpha(format, path, header.channels.filter(DS::FilterColor).count());
+            const int colours = header.channels.filter(DS::FilterColor).count();
+            // The header read says what the file stores where it can; else the format's facts.
+            const int alpha = header.samplesPerPixel > 0 ? (header.samplesPerPixel > colours ? 1 : 0)
+                                                         : storedAlpha(format, path, colours);
             if (alpha >= 0) {
                 warn(path, format->Warnings());
                 fileAlpha = alpha == 1;

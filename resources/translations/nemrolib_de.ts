@@ -2151,6 +2151,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Metadaten, für die EXIF keinen Platz hat, wurden weggelassen: %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>Metadaten, für die PNG keinen Platz hat, wurden weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>Die Sensordaten fehlen: %1 Bytes für %2 x %3 Werte</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Metadaten, die für ein JPEG-Segment zu groß sind, wurden weggelassen: %1</translation>
     </message>

@@ -2151,6 +2151,14 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Metadata that EXIF has no place for was left out: %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>Metadata that PNG has no place for was left out: %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>The sensor data are missing: %1 bytes for %2 x %3 samples</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Metadata too large for a JPEG segment was left out: %1</translation>
     </message>

@@ -2151,6 +2151,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Se han omitido los metadatos que no caben en EXIF: %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>Se han omitido los metadatos que no caben en PNG: %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>Faltan los datos del sensor: %1 bytes para %2 x %3 muestras</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Se han omitido los metadatos demasiado grandes para un segmento JPEG: %1</translation>
     </message>

@@ -2151,6 +2151,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Les métadonnées sans place dans l&apos;EXIF ont été omises : %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>Les métadonnées sans place dans le PNG ont été omises : %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>Les données du capteur manquent : %1 octets pour %2 x %3 échantillons</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Les métadonnées trop grandes pour un segment JPEG ont été omises : %1</translation>
     </message>

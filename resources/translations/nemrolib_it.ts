@@ -2151,6 +2151,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>I metadati che EXIF non prevede sono stati omessi: %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>I metadati che PNG non prevede sono stati omessi: %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>Mancano i dati del sensore: %1 byte per %2 x %3 campioni</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>I metadati troppo grandi per un segmento JPEG sono stati omessi: %1</translation>
     </message>

@@ -2151,6 +2151,14 @@
         <translation>EXIF に収まらないメタデータは省略されました: %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>PNG に収まらないメタデータは省略されました: %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>センサーデータがありません: %2 x %3 サンプルに対して %1 バイト</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>JPEG セグメントに収まらない大きさのメタデータは省略されました: %1</translation>
     </message>

@@ -2151,6 +2151,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Os metadados sem lugar no EXIF foram omitidos: %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>Os metadados sem lugar no PNG foram omitidos: %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>Faltam os dados do sensor: %1 bytes para %2 x %3 amostras</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Os metadados grandes demais para um segmento JPEG foram omitidos: %1</translation>
     </message>

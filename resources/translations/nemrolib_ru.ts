@@ -2151,6 +2151,14 @@
         <translation>Метаданные, для которых нет места в EXIF, пропущены: %1</translation>
     </message>
     <message>
+        <source>Metadata that PNG has no place for was left out: %1</source>
+        <translation>Метаданные, для которых нет места в PNG, пропущены: %1</translation>
+    </message>
+    <message>
+        <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>
+        <translation>Данные сенсора отсутствуют: %1 байт на %2 x %3 отсчётов</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Метаданные, слишком большие для сегмента JPEG, пропущены: %1</translation>
     </message>

@@ -41,6 +41,35 @@ void addMetadata(const BmpFileStruct& bmp, shared_ptr<MetaData>& metadata)
     NodeContainerToMetaData(metadata, root);
 }
 
+// The facts GetImageInfo gives, from the headers read.
+void imageInfo(const BmpFileStruct& bmp, ImageInfoStruct& info)
+{
+    info.width = int32_t(bmp.Width());
+    info.height = int32_t(bmp.Height());
+    info.colorSpace = bmp.colorSpace;
+    switch (bmp.bitCount) {
+    case 1:
+    case 4:
+    case 8:
+        info.bitsPerSample = bmp.bitCount;
+        info.samplesPerPixel = 1;
+        break;
+    case 16:
+        info.bitsPerSample = 4;
+        info.samplesPerPixel = 4;
+        break;
+    case 24:
+        info.bitsPerSample = 8;
+        info.samplesPerPixel = 3;
+        break;
+    case 32:
+        info.bitsPerSample = 8;
+        info.samplesPerPixel = 4;
+        break;
+    default: break;
+    }
+}
+
 void readHeaders(BmpFileStruct& bmp)
 {
     bmp.GetFileHeader();
@@ -124,30 +153,26 @@ bool FileFormatBMP::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
     return RunQuietly(*this, [&] {
         BmpFileStruct bmp(device);
         FileFormatBMPLocal::readHeaders(bmp);
-        info.width = int32_t(bmp.Width());
-        info.height = int32_t(bmp.Height());
-        info.colorSpace = bmp.colorSpace;
-        switch (bmp.bitCount) {
-        case 1:
-        case 4:
-        case 8:
-            info.bitsPerSample = bmp.bitCount;
-            info.samplesPerPixel = 1;
-            break;
-        case 16:
-            info.bitsPerSample = 4;
-            info.samplesPerPixel = 4;
-            break;
-        case 24:
-            info.bitsPerSample = 8;
-            info.samplesPerPixel = 3;
-            break;
-        case 32:
-            info.bitsPerSample = 8;
-            info.samplesPerPixel = 4;
-            break;
-        default: break;
-        }
+        FileFormatBMPLocal::imageInfo(bmp, info);
+        return true;
+    });
+}
+
+bool FileFormatBMP::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatBMP::LoadHeader()", m_lastError, [&] {
+        BmpFileStruct bmp(device);
+        FileFormatBMPLocal::readHeaders(bmp);
+        if (header.metadata) FileFormatBMPLocal::addMetadata(bmp, header.metadata);
+        if (!bmp.LoadICCProfile(header.profile)) header.profile = RegistryProfile(bmp.colorSpace);
+        bmp.SetCodec(bmp.compression, bmp.bitCount);
+        header.size = Detail::SizeT<int>(int(bmp.Width()), int(bmp.Height()));
+        header.channels = DS::ChannelSet::standardChannels(bmp.colorSpace, true);
+        header.type = DS::TypeUInt8;
+        ImageInfoStruct info;
+        FileFormatBMPLocal::imageInfo(bmp, info);
+        header.samplesPerPixel = info.samplesPerPixel;
         return true;
     });
 }
@@ -246,11 +271,16 @@ bool FileFormatBMP::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             y = sy.toDouble();
             perInch = su.toUInt() == 2;
         }
-        auto perMetre = [perInch](double v) {
-            return int32_t(std::clamp(std::round(perInch ? v / 0.0254 : v * 100.0), 0.0, 2147483647.0));
+        auto perMetre = [](double v, bool inch) {
+            const double m = std::round(inch ? v / 0.0254 : v * 100.0);
+            return int32_t(std::isfinite(m) ? std::clamp(m, 0.0, 2147483647.0) : 0.0);
         };
-        bmp.xPelsPerMeter = perMetre(x);
-        bmp.yPelsPerMeter = perMetre(y);
+        bmp.xPelsPerMeter = perMetre(x, perInch);
+        bmp.yPelsPerMeter = perMetre(y, perInch);
+        // A resolution that rounds to no pixel a metre (or none that is a number) is none: the
+        // default instead.
+        if (bmp.xPelsPerMeter <= 0 || bmp.yPelsPerMeter <= 0)
+            bmp.xPelsPerMeter = bmp.yPelsPerMeter = perMetre(JpegFileStruct::ScreenResolution(), true);
         bmp.colorsUsed = 0;
         bmp.colorsImportant = 0;
         bmp.height = o->flipped ? -h : h;

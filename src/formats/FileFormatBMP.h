@@ -26,6 +26,7 @@ public:
                    QImage* thumbnail, DS::ProgressData* progress) const override;
     bool LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const override;
     bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const override;
+    bool LoadHeader(QIODevice* device, ImageHeader& header) const override;
     QList<Detail::SizeT<int>> GetThumbnailSizes(QIODevice* device) const override;
     bool LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const override;
 

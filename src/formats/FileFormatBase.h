@@ -69,6 +69,8 @@ struct ImageHeader {
     DS::ChannelType type = DS::TypeUInt8;
     DS::ProfilePtr profile;
     shared_ptr<MetaData> metadata;
+    // The samples a pixel the file stores, as GetImageInfo gives them (0: not read).
+    int32_t samplesPerPixel = 0;
 };
 
 class FileFormatBase;

@@ -95,6 +95,26 @@ bool FileFormatHDR::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
     });
 }
 
+bool FileFormatHDR::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatHDR::LoadHeader()", m_lastError, [&] {
+        HdrFileStruct hdr(device);
+        PContainerNode root;
+        hdr.ReadFileHeader(root);
+        DS::ProfilePtr profile;
+        hdr.SetProfile(profile);
+        if (!hdr.ReadResolutionString()) return false;
+        header.size = Detail::SizeT<int>(int(hdr.width), int(hdr.height));
+        header.channels = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+        header.type = DS::TypeFloat;
+        header.samplesPerPixel = 4;
+        header.profile = profile;
+        if (header.metadata) FileFormatHDRLocal::completeTree(hdr, root, header.metadata);
+        return true;
+    });
+}
+
 bool FileFormatHDR::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;

@@ -112,7 +112,13 @@ bool FileFormatJpeg::CanLoadFile(QIODevice* device) const
     if (!(device->isOpen() && device->isReadable()) && !device->open(QIODevice::ReadOnly)) return false;
     try {
         JpegFileStruct jpeg(device, false);
-        if (jpeg.ReadHeader(false, false) == JPEG_HEADER_OK) return true;
+        try {
+            // A JPEG file cut inside its headers is taken: its load says it is damaged.
+            if (jpeg.ReadHeader(false, false) == JPEG_HEADER_OK || jpeg.headerCut) return true;
+        } catch (const FileFormatError&) {
+            if (jpeg.headerCut) return true;
+            throw;
+        }
         SetLastError(FormatText("Bad File Format"));
     } catch (const FileFormatError& e) {
         SetLastError(probeMessage(e));
@@ -153,6 +159,29 @@ bool FileFormatJpeg::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Pro
     });
 }
 
+bool FileFormatJpeg::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatJpeg::LoadHeader()", m_lastError, [&] {
+        JpegFileStruct jpeg(device, false);
+        if (jpeg.ReadHeader(true, true) != JPEG_HEADER_OK) return false;
+        PContainerNode root;
+        jpeg.GetResolution();
+        jpeg.ReadMetaData(root);
+        jpeg.CheckFrame();
+        unsigned w = jpeg.Width(), h = jpeg.Height();
+        if (jpeg.orientation >= 5 && jpeg.orientation <= 8) std::swap(w, h);
+        header.size = Detail::SizeT<int>(int(w), int(h));
+        header.channels = DS::ChannelSet::standardChannels(spaceOf(jpeg.decompressor), true);
+        header.type = DS::TypeUInt8;
+        header.samplesPerPixel = jpeg.decompressor->num_components;
+        header.profile = chooseProfile(jpeg, root);
+        if (header.metadata) addFileHints(jpeg, root, header.metadata);
+        for (const QString& warning : jpeg.libraryWarnings) AddWarning(warning);
+        return true;
+    });
+}
+
 bool FileFormatJpeg::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;
@@ -177,7 +206,7 @@ bool FileFormatJpeg::GetImageInfo(QIODevice* device, ImageInfoStruct& info) cons
     try {
         JpegFileStruct jpeg(device, false);
         if (jpeg.ReadHeader(false, true) != JPEG_HEADER_OK) {
-            SetLastError(FormatText("Bad File Format"));
+            SetLastError(jpeg.headerCut ? FormatText("Damaged file!") : FormatText("Bad File Format"));
             return false;
         }
         return jpeg.GetImageInfo(info);
@@ -287,9 +316,16 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             yres = sy.toDouble();
             unit = su.toUInt();
         }
+        // JFIF keeps whole dots a unit (the fraction dropped): a resolution that comes to none
+        // there (or none that is a number) is written as the default, in the EXIF data too.
+        auto density = [](double v) { return std::isfinite(v) ? std::floor(std::clamp(v, 0.0, 65535.0)) : 0.0; };
+        if (density(xres) == 0 || density(yres) == 0) {
+            xres = yres = d;
+            unit = 2;
+        }
         c->density_unit = unit == 2 ? 1 : 2;
-        c->X_density = UINT16(std::clamp(xres, 0.0, 65535.0));
-        c->Y_density = UINT16(std::clamp(yres, 0.0, 65535.0));
+        c->X_density = UINT16(density(xres));
+        c->Y_density = UINT16(density(yres));
 
         if (formatPathOptions().populatedJpegCoefficients) jpeg.PopulateCoefficientsAhead();
         jpeg.StartCompress(1);

@@ -18,6 +18,20 @@
 
 namespace Nemro::Document::FileFormat {
 
+namespace {
+
+// Whether a metadata section or one below it holds an entry.
+bool holdsEntries(const shared_ptr<MetaDataSection>& section, int depth = 0)
+{
+    if (!section || depth > 64) return false;
+    if (!section->Entries().empty()) return true;
+    for (const auto& sub : section->Subsections())
+        if (holdsEntries(sub, depth + 1)) return true;
+    return false;
+}
+
+}  // namespace
+
 namespace FileFormatPNGLocal {
 
 void addMetadata(PngFileStruct& png, shared_ptr<MetaData>& metadata)
@@ -112,6 +126,7 @@ bool FileFormatPNG::LoadHeader(QIODevice* device, ImageHeader& header) const
         header.size = Detail::SizeT<int>(int(png.width), int(png.height));
         header.channels = DS::ChannelSet::standardChannels(png.colorSpace, true);
         header.type = png.channelType;
+        header.samplesPerPixel = png.samplesPerPixel;
         if (header.metadata) FileFormatPNGLocal::addMetadata(png, header.metadata);
         for (const QString& warning : png.warnings) AddWarning(warning);
         return true;
@@ -234,11 +249,14 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
                 y = sy.toDouble();
                 perInch = su.toInt() == 2;
             }
-            auto perMetre = [perInch](double v) {
-                const double m = perInch ? v / 0.0254 : v * 100.0;
+            auto perMetre = [](double v, bool inch) {
+                const double m = inch ? v / 0.0254 : v * 100.0;
                 return unsigned(std::clamp(std::round(m), 0.0, 2147483647.0));
             };
-            png.WritepHYs(perMetre(x), perMetre(y));
+            unsigned mx = perMetre(x, perInch), my = perMetre(y, perInch);
+            // A resolution that rounds to no pixel a metre is none either: the default instead.
+            if (mx == 0 || my == 0) mx = my = perMetre(screen, true);
+            png.WritepHYs(mx, my);
         }
         const DS::ProfilePtr profile =
             o->Keeps(CapProfile) && plane.profile() ? plane.profile() : RegistryProfile(space);
@@ -250,6 +268,18 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         else
             png.WriteImage<unsigned char, SaveArray8>(plane, alpha, level, progress);
         png.WriteIEND();
+        // The file keeps the resolution, the profile and the software's name: the metadata it has
+        // no chunk for is named.
+        QStringList left;
+        if (o->metadata) {
+            if (holdsEntries(o->metadata->GetSection("EXIF")) || holdsEntries(o->metadata->GetSection("GPS")))
+                left << QStringLiteral("EXIF");
+            if (const auto& xmp = o->metadata->GetSection("XMP"); xmp && !xmp->GetValue("XMLPacket").toByteArray().isEmpty())
+                left << QStringLiteral("XMP");
+            if (holdsEntries(o->metadata->GetSection("IPTC"))) left << QStringLiteral("IPTC");
+        }
+        if (!left.isEmpty())
+            AddWarning(FormatText("Metadata that PNG has no place for was left out: %1").arg(left.join(QStringLiteral(", "))));
         return true;
     });
 }

@@ -149,6 +149,7 @@ bool FileFormatTiff::LoadHeader(QIODevice* device, ImageHeader& header) const
         }
         read.metadata = header.metadata;
         read.profile = loaded;
+        read.samplesPerPixel = int32_t(tiff.Directory().samplesPerPixel);
         header = read;
         return true;
     });

@@ -952,7 +952,15 @@ int JpegFileStruct::ReadHeader(bool requireImage, bool withMarkerProcessors)
     // A header read after an unfinished decode starts the stream over (the library's states
     // 200 and 201 are "created" and "reading the header").
     if (decompressor->global_state > 201) jpeg_abort_decompress(decompressor);
-    if (!guardReadHeader(this, requireImage, withMarkerProcessors, &result)) throwLibraryError();
+    headerCut = false;
+    const bool read = guardReadHeader(this, requireImage, withMarkerProcessors, &result);
+    // Data that ran out inside the headers of a JPEG file (its start-of-image marker seen): the
+    // file is damaged, whatever the library made of the end-of-image marker put in their place
+    // (an error, headers without an image, or a scan header of those bytes).
+    const bool ran = sourceManager && sourceManager->hitEnd;
+    headerCut = ran && (read || decompressor->err->msg_code != JERR_NO_SOI);
+    if (headerCut && (!read || result == JPEG_HEADER_OK)) throw FileFormatError(FormatText("Damaged file!"));
+    if (!read) throwLibraryError();
     return result;
 }
 
@@ -1216,6 +1224,13 @@ void JpegFileStruct::ReadScaledImage(DS::PixelPlane& plane, unsigned scale, bool
         const unsigned char opaque = 255;
         result.channelWriteOnly(DS::Alpha)->fillRect(result.bounds(), &opaque);
     }
+    // Arithmetic-coded data may end at a marker without a word from the library (the standard
+    // lets its decoder go on with zeros there): data that ran out before the image was whole get
+    // the warning the library gives Huffman-coded data.
+    if (decompressor->arith_code && sourceManager && sourceManager->hitEnd) {
+        decompressor->err->msg_code = JWRN_HIT_MARKER;
+        MyOutputMessage(reinterpret_cast<j_common_ptr>(decompressor));
+    }
     FinishDecompress();
     plane.swap(result);
 }
@@ -1389,6 +1404,26 @@ QList<Detail::SizeT<int>> JpegFileStruct::GetSizesOfImages(PContainerNode root)
     } catch (...) {
     }
     return list;
+}
+
+void JpegFileStruct::CheckFrame() const
+{
+    const jpeg_decompress_struct* d = decompressor;
+    unsigned long long blocks = 0;
+    for (int i = 0; i < d->num_components; ++i)
+        blocks += (unsigned long long)d->comp_info[i].width_in_blocks * d->comp_info[i].height_in_blocks;
+    const long long bytes = sourceManager->size();
+    const bool bounded = !d->arith_code || blocks > kJpegArithmeticTrustedBlocks;
+    if (bounded && bytes >= 0 && (unsigned long long)bytes * 8 < blocks) throw FileFormatError(FormatText("Damaged file!"));
+    const unsigned long long w = d->image_width, h = d->image_height;
+    if (w == 0 || h == 0 || w * h > kJpegMaxPixels || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu)
+        throw FileFormatError(FormatText("Damaged file!"));
+    switch (d->out_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_RGB:
+    case JCS_CMYK: break;
+    default: throw FileFormatError(FormatText("Unsupported color space!"));
+    }
 }
 
 bool JpegFileStruct::GetImageInfo(ImageInfoStruct& info)

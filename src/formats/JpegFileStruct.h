@@ -159,6 +159,9 @@ public:
                        DataStorage::ProgressData* progress);
     QList<Detail::SizeT<int>> GetSizesOfImages(PContainerNode root);
     bool GetImageInfo(ImageInfoStruct& info);
+    // The refusals of a full-size decode that the header decides (a frame larger than its data
+    // can hold, a size out of bounds), made without decoding.
+    void CheckFrame() const;
 
     // ---- compression ------------------------------------------------------------------
     void SetDefaults();
@@ -206,6 +209,8 @@ public:
     char errorMessage[JMSG_LENGTH_MAX];
     // The library's warnings (corrupt data it stepped over) since this structure was made.
     QStringList libraryWarnings;
+    // Set by ReadHeader when the data ended inside the headers of a JPEG file.
+    bool headerCut = false;
 
 private:
     void initError(j_common_ptr common);

@@ -387,10 +387,17 @@ void PngFileStruct::ReadHeader()
         if (next <= size) Seek(static_cast<unsigned long long>(next));
         else Seek(static_cast<unsigned long long>(size));
     }
+    // Each chunk's length and type in one read of eight bytes: the walk reads nothing of the
+    // chunks' data.
     while (Position() + 8 <= size) {
         const long long at = Position();
-        const uint32_t length = ReadLong();
-        const uint32_t type = ReadLong();
+        unsigned char head[8];
+        if (BaseReadWrite::ReadBuffer(head, 8) != 8) throw FileFormatError(FormatText("Read error!"));
+        auto be32 = [&](int i) {
+            return (uint32_t(head[i]) << 24) | (uint32_t(head[i + 1]) << 16) | (uint32_t(head[i + 2]) << 8) | head[i + 3];
+        };
+        const uint32_t length = be32(0);
+        const uint32_t type = be32(4);
         chunks.emplace(type, static_cast<unsigned long long>(at));
         if (type == PngFileStructLocal::kIEND) break;
         const long long next = at + 12 + static_cast<long long>(length);

@@ -590,8 +590,10 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         if (const auto& tmp = metadata->GetSection("TMP/IFD0")) description = tmp->GetValue("ImageDescription").toString();
         if (const auto& s = metadata->GetSection("STD")) {
             const QVariant sx = s->GetValue("XResolution"), sy = s->GetValue("YResolution"), su = s->GetValue("ResolutionUnit");
+            // A resolution that no rational above zero holds is none: the default stays.
             if (sx.isValid() && sy.isValid() && su.isValid() && (su.toUInt() == 2 || su.toUInt() == 3) && sx.toDouble() > 0 &&
-                sy.toDouble() > 0) {
+                sy.toDouble() > 0 && FloatToRational(sx.toDouble()).numerator > 0 &&
+                FloatToRational(sy.toDouble()).numerator > 0) {
                 xres = sx.toDouble();
                 yres = sy.toDouble();
                 unit = su.toUInt();

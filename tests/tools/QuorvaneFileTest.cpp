@@ -412,26 +412,41 @@ TEST(QuorvaneFile, HdrInfoListsNoAlpha)
     EXPECT_TRUE(r.out.contains("channels: Red Green Blue\n")) << r.out.constData();
 }
 
-// A TIFF whose resolution is zero (libtiff's tiffset writes it) has no resolution: PNG and PSD
-// files made from it carry the default of 72 pixels an inch, as exiftool reads them.
+// A resolution of zero, or one that rounds to no whole pixel a unit where the file keeps whole
+// ones, is no resolution: a TIFF whose resolution is zero (libtiff's tiffset writes it),
+// ImageMagick's PSD of 2/65536 pixels an inch and its TIFF of a millionth give PNG, BMP, JPEG and
+// PSD files that carry the default of 72 pixels an inch, as pngcheck and exiftool read them.
 TEST(QuorvaneFile, ZeroResolutionIsWrittenAsTheDefault)
 {
     QTemporaryDir dir;
     const QString ppm = writeFile(dir, "in.ppm", QByteArray("P6\n3 2\n255\n") + QByteArray(18, char(77)));
-    const QString in = dir.filePath("zero.tif");
-    const ToolRun made = runTool("convert", {ppm, in});
+    const QString zero = dir.filePath("zero.tif"), tinyPsd = dir.filePath("tiny.psd"), tinyTif = dir.filePath("tiny.tif");
+    const ToolRun made = runTool("convert", {ppm, zero});
     if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
-    for (const char* tag : {"282", "283"}) ASSERT_EQ(runTool("tiffset", {"-s", tag, "0", in}).exitCode, 0);
-    ASSERT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", in}).out, QByteArray("0\n0\n"));
+    for (const char* tag : {"282", "283"}) ASSERT_EQ(runTool("tiffset", {"-s", tag, "0", zero}).exitCode, 0);
+    ASSERT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", zero}).out, QByteArray("0\n0\n"));
+    ASSERT_EQ(runTool("convert", {ppm, "-units", "PixelsPerInch", "-density", "0.0000152587890625", tinyPsd}).exitCode, 0);
+    ASSERT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", tinyPsd}).out, QByteArray("0\n0\n"));
+    ASSERT_EQ(runTool("convert", {ppm, "-units", "PixelsPerInch", "-density", "0.000001", tinyTif}).exitCode, 0);
 
-    const QString png = dir.filePath("out.png"), psd = dir.filePath("out.psd");
-    for (const QString& out : {png, psd}) {
-        const ToolRun r = quorvaneFile({"convert", in, out});
-        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+    for (const QString& in : {zero, tinyPsd, tinyTif}) {
+        SCOPED_TRACE(in.toStdString());
+        const QString png = dir.filePath("out.png"), psd = dir.filePath("out.psd"), bmp = dir.filePath("out.bmp"),
+                      jpg = dir.filePath("out.jpg");
+        for (const QString& out : {png, psd, bmp, jpg}) {
+            const ToolRun r = quorvaneFile({"convert", in, out});
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        }
+        EXPECT_EQ(runTool("exiftool", {"-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", "-PixelUnits", png}).out,
+                  QByteArray("2835\n2835\nmeters\n"));
+        const ToolRun check = runTool("pngcheck", {"-v", png});
+        EXPECT_TRUE(check.out.contains("2835x2835 pixels/meter (72 dpi)")) << check.out.constData();
+        EXPECT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", psd}).out, QByteArray("72\n72\n"));
+        EXPECT_EQ(runTool("exiftool", {"-s3", "-PixelsPerMeterX", "-PixelsPerMeterY", bmp}).out, QByteArray("2835\n2835\n"));
+        EXPECT_EQ(runTool("exiftool", {"-s3", "-JFIF:XResolution", "-JFIF:YResolution", "-JFIF:ResolutionUnit", jpg}).out,
+                  QByteArray("72\n72\ninches\n"));
+        EXPECT_EQ(runTool("exiftool", {"-s3", "-IFD0:XResolution", "-IFD0:YResolution", jpg}).out, QByteArray("72\n72\n"));
     }
-    EXPECT_EQ(runTool("exiftool", {"-s3", "-PixelsPerUnitX", "-PixelsPerUnitY", "-PixelUnits", png}).out,
-              QByteArray("2835\n2835\nmeters\n"));
-    EXPECT_EQ(runTool("exiftool", {"-s3", "-XResolution", "-YResolution", psd}).out, QByteArray("72\n72\n"));
 }
 
 // A camera's EXIF as the published layout has it (big-endian, built byte by byte): rationals
@@ -508,6 +523,42 @@ TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
             EXPECT_TRUE(ours.contains(pair)) << pair << "\n" << ours.constData();
         EXPECT_EQ(comment(out), comment(in));
         EXPECT_TRUE(comment(in).contains("(32 bytes, undef[32])")) << comment(in).constData();
+    }
+}
+
+// A PNG keeps no EXIF, XMP or IPTC: a JPEG that holds them converts to PNG with the warning that
+// names what was left out, only what the file had, and exiftool finds none of it in the PNG.
+TEST(QuorvaneFile, PngNamesTheMetadataItLeavesOut)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 7) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QByteArray exif = cameraExif();
+    QByteArray app1("\xFF\xE1", 2);
+    app1.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
+    const QString plain = writeFile(dir, "plain.jpg", cjpeg.out);
+    const QString camera = writeFile(dir, "camera.jpg", cjpeg.out.left(2) + app1 + cjpeg.out.mid(2));
+    const QString all = dir.filePath("all.jpg"), xmp = dir.filePath("xmp.jpg");
+    ASSERT_TRUE(QFile::copy(camera, all));
+    ASSERT_TRUE(QFile::copy(plain, xmp));
+    ASSERT_EQ(runTool("exiftool", {"-q", "-overwrite_original", "-XMP-dc:Title=Harbour", "-IPTC:Keywords=boats", all}).exitCode, 0);
+    ASSERT_EQ(runTool("exiftool", {"-q", "-overwrite_original", "-XMP-dc:Title=Harbour", xmp}).exitCode, 0);
+    const struct {
+        QString in;
+        QByteArray left;  // empty: no warning
+    } cases[] = {{all, "EXIF, XMP, IPTC"}, {camera, "EXIF"}, {xmp, "XMP"}, {plain, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.toStdString());
+        const QString out = dir.filePath("out.png");
+        QFile::remove(out);
+        const ToolRun r = quorvaneFile({"convert", c.in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(r.err, c.left.isEmpty() ? QByteArray()
+                                          : out.toLocal8Bit() + ": warning: Metadata that PNG has no place for was left out: " +
+                                                c.left + "\n");
+        EXPECT_EQ(runTool("exiftool", {"-s", "-EXIF:all", "-XMP:all", "-IPTC:all", out}).out, QByteArray());
     }
 }
 
@@ -759,16 +810,21 @@ int firstLayerChannelData(const QByteArray& psd)
 }  // namespace
 
 // info prints what the header says without decoding the pixels: a file whose image data are
-// damaged behind an intact header (a PNG whose compressed data are garbled, an LZW TIFF whose
-// strip is overwritten) is described exactly as the intact file is, where loading it fails.
+// damaged or cut behind an intact header (a PNG whose compressed data are garbled, an LZW TIFF
+// whose strip is overwritten, a JPEG whose scan is garbage, BMP and Radiance files whose pixel
+// data are cut short, a native document whose tiles are garbled) is described exactly as the
+// intact file is, and without a warning,
+// where loading it fails or warns.
 TEST(QuorvaneFile, InfoReadsTheHeaderWithoutDecodingThePixels)
 {
     QTemporaryDir dir;
     struct Case {
         const char* name;
         QStringList settings;
-        int damageFrom;  // from the start of the data of the chunk named, or of the file
+        int damageFrom;     // from the start of the data of the chunk or marker named, or of the file
+                            // (negative: halfway through the file)
         const char* chunk;
+        bool cut = false;   // the file ends there instead
     };
     const Case cases[] = {
         {"rgb16.png", {"-depth", "16"}, 8, "IDAT"},
@@ -776,21 +832,34 @@ TEST(QuorvaneFile, InfoReadsTheHeaderWithoutDecodingThePixels)
                         "-define", "png:color-type=4", "-define", "png:bit-depth=8"}, 8, "IDAT"},
         {"rgb16-lzw.tif", {"-depth", "16", "-compress", "lzw"}, 20, nullptr},
         {"rgba8-lzw.tif", {"-alpha", "set", "-depth", "8", "-compress", "lzw"}, 20, nullptr},
+        {"rgb.jpg", {"-quality", "90"}, 20, "\xFF\xDA"},
+        {"gray.jpg", {"-colorspace", "Gray", "-interlace", "Plane"}, 20, "\xFF\xDA"},
+        {"rgb24.bmp", {"-type", "TrueColor"}, 200, nullptr, true},
+        {"rgba32.bmp", {"-alpha", "set", "-channel", "A", "-evaluate", "set", "50%", "+channel"}, 300, nullptr, true},
+        {"rgb.hdr", {}, 120, nullptr, true},
+        // A native document (quorvane-file's, of ImageMagick's PNG) garbled halfway, in its tiles.
+        {"doc.nemro", {}, -1, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString intact = dir.filePath(QString::fromLatin1(c.name));
+        const bool native = intact.endsWith(".nemro");
         QStringList args = {"-size", "64x48", "gradient:red-blue"};
-        args << c.settings << intact;
+        args << c.settings << (native ? intact + ".png" : intact);
         const ToolRun made = runTool("convert", args);
         if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+        if (native) ASSERT_EQ(quorvaneFile({"convert", intact + ".png", intact}).exitCode, 0);
         QByteArray bytes = readAll(intact);
-        int from = c.damageFrom;
+        int from = c.damageFrom < 0 ? bytes.size() / 2 : c.damageFrom;
         if (c.chunk) from += bytes.indexOf(c.chunk) + 4;
         ASSERT_LT(from + 64, bytes.size());
-        for (int i = from; i < from + 64; ++i) bytes[i] = char(0xFF);
+        if (c.cut)
+            bytes.truncate(from);
+        else
+            for (int i = from; i < from + 64; ++i) bytes[i] = char(0xFF);
         const QString damaged = writeFile(dir, (QByteArray("damaged-") + c.name).constData(), bytes);
-        ASSERT_NE(quorvaneFile({"convert", damaged, dir.filePath("out.bmp")}).exitCode, 0) << "the damage is not seen";
+        const ToolRun converted = quorvaneFile({"convert", damaged, dir.filePath("out.bmp")});
+        ASSERT_TRUE(converted.exitCode != 0 || !converted.err.isEmpty()) << "the damage is not seen";
 
         const ToolRun expected = quorvaneFile({"info", intact});
         ASSERT_EQ(expected.exitCode, 0) << expected.err.constData();

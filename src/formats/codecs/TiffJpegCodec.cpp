@@ -61,8 +61,10 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file) : TiffCodec(file)
     vSampling[0] = std::uint8_t(maxVSampling);
     // ReferenceBlackWhite other than the full range (studio-swing YCbCr): each component's codes
     // are stretched to the full range before the YCbCr conversion, as libtiff's conversion does
-    // it (luma to 0..255 from its black and white, chroma to +-127 around its middle).
-    if (d.hasReferenceBlackWhite && d.bitsPerSample == 8) {
+    // it (luma to 0..255 from its black and white, chroma to +-127 around its middle). Old-style
+    // JPEG only: there the YCbCr conversion is the TIFF reader's, while new-style JPEG leaves it
+    // to the JPEG data, which are full range whatever the tag says.
+    if (oldStyle && d.hasReferenceBlackWhite && d.bitsPerSample == 8) {
         const float* rbw = d.referenceBlackWhite;
         const float full[6] = {0, 255, 128, 255, 128, 255};
         if (!std::equal(rbw, rbw + 6, full)) {

@@ -315,6 +315,35 @@ bool FileFormatDng::LoadRawData(QIODevice* device, DS::PixelPlane& plane, DS::Pr
     });
 }
 
+bool FileFormatDng::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    using namespace FileFormatDngLocal;
+    if ((OptionFlags() & KeepRawData) || !CanLoadFile(device)) return false;
+    return guardLoad("FileFormatDng::LoadHeader()", true, *this, [&] {
+        DngFileStruct dng(device);
+        PContainerNode root;
+        if (!dng.ReadMetaData(root)) return false;
+        if (dng.MosaicType == 2 || dng.MosaicType == 3 || !dng.OpcodeList1.empty() || !dng.OpcodeList2.empty() ||
+            !dng.OpcodeList3.empty())
+            return false;
+        dng.SetCodec();
+        dng.PreTransform();
+        const auto [w, h] = dng.OrientedScaledSize();
+        if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+        dng.SetSize(w, h);
+        markFormat(root);
+        dng.AddStdContainer(root);
+        dng.SetRawMetaData(root, false);
+        header.size = Detail::SizeT<int>(int(w), int(h));
+        header.channels = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+        header.type = DS::TypeUInt16;
+        header.profile = RegistryProfile(DS::ColorSpaceRGB);
+        header.samplesPerPixel = 4;
+        if (header.metadata) NodeContainerToMetaData(header.metadata, root);
+        return true;
+    });
+}
+
 bool FileFormatDng::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const
 {
     if (!CanLoadFile(device) || !metadata) return false;

@@ -27,6 +27,10 @@ public:
                    QImage* thumbnail, DS::ProgressData* progress) const override;
     bool LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const override;
     bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const override;
+    // The developed image's facts from the metadata where the development keeps the size the
+    // metadata says (no opcodes, no layout turned by 45 degrees, the raw data not kept); false
+    // otherwise, the caller then develops the file.
+    bool LoadHeader(QIODevice* device, ImageHeader& header) const override;
     QList<Detail::SizeT<int>> GetThumbnailSizes(QIODevice* device) const override;
     bool LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const override;
     bool LoadRawData(QIODevice* device, DS::PixelPlane& plane, DS::ProfilePtr& profile, shared_ptr<MetaData>& metadata,

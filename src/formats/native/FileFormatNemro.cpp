@@ -151,6 +151,21 @@ bool FileFormatNemro::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& meta
     });
 }
 
+bool FileFormatNemro::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if (!CanLoadFile(device)) return false;
+    return GuardFormatOperation("FileFormatNemro::LoadHeader()", m_lastError, [&] {
+        Opened opened(device);
+        ImageHeader read;
+        read.metadata = header.metadata;
+        if (!opened.root->ReadHeader(read)) return false;
+        if (!read.profile) read.profile = RegistryProfile(read.channels.filter(DS::FilterColor).colorSpace());
+        if (read.metadata) writeDefaults(read.metadata, read.size);
+        header = read;
+        return true;
+    });
+}
+
 bool FileFormatNemro::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
 {
     if (!CanLoadFile(device)) return false;

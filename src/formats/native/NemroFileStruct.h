@@ -311,6 +311,10 @@ public:
     QList<Detail::SizeT<int>> GetSizesOfImages();
     bool LoadThumbnail(QImage* image, int size);
     bool ReadMetaInfo(shared_ptr<MetaData>& metadata, Detail::SizeT<int>& size);
+    // What ReadBlocks gives of the image plane but its pixels: its channels, the current
+    // snapshot's size and sample type, profile and metadata; the samples a pixel GetImageInfo
+    // gives. False where the plane's sample type is not the snapshot's to say.
+    bool ReadHeader(ImageHeader& header);
 
     // A window over one piece of this block.
     std::unique_ptr<BlockFileStruct> Piece(const TableElement& entry, int64_t headerEnd);

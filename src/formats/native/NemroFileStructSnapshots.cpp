@@ -451,6 +451,45 @@ void BlockFileStruct::ReadBlocks(DS::PixelPlane& plane, DS::ProfilePtr& profile,
     Piece(*nthTag(table, TagSnapshot, current), headerEnd)->ReadSnapshot(dump, profile, metadata, nullptr);
 }
 
+bool BlockFileStruct::ReadHeader(ImageHeader& header)
+{
+    const std::vector<TableElement> table = ReadTable();
+    const int count = countTag(table, TagSnapshot);
+    if (count == 0) fail("Damaged file!");
+    Seek(0);
+    const unsigned index = ReadWord();
+    const int current = int(index) < count ? int(index) : 0;
+    const long long headerEnd = Position();
+    const TableElement* image = findTag(table, TagImagePlane);
+    if (!image) fail("Damaged file!");
+    uint32_t mask = 0;
+    {
+        auto plane = Piece(*image, headerEnd);
+        plane->Seek(0);
+        mask = plane->ReadLong() & 0x1FFFFFF;
+    }
+    if (mask == 0 || __builtin_popcount(mask) > 24) fail("Damaged file!");
+    auto snapshot = Piece(*nthTag(table, TagSnapshot, current), headerEnd);
+    ImageInfoStruct info;
+    if (!snapshot->ReadSnapshotInfo(info)) return false;
+    snapshot->Seek(0);
+    snapshot->ReadText();
+    const uint32_t width = snapshot->ReadLong(), height = snapshot->ReadLong();
+    snapshot->ReadLong();
+    const int type = int8_t(snapshot->GetChar());
+    if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || type < -4 || type >= 0) return false;
+    TilesDump dump(this);
+    dump.Collect(*this, table, headerEnd);
+    DS::ProfilePtr profile = header.profile;
+    snapshot->ReadSnapshot(dump, profile, header.metadata, nullptr);
+    header.size = SizeT<int>(int(width), int(height));
+    header.channels = maskChannels(mask);
+    header.type = DS::ChannelType(type);
+    header.profile = profile;
+    header.samplesPerPixel = info.samplesPerPixel;
+    return true;
+}
+
 bool BlockFileStruct::ReadSnapshotInfo(ImageInfoStruct& info)
 {
     Seek(0);

@@ -285,6 +285,7 @@ bool FileFormatPSD::LoadHeader(QIODevice* device, ImageHeader& header) const
         DS::ProfilePtr profile;
         openSequence(psd, root, nullptr, &profile, false);
         psd.MergedLayout(header);
+        header.samplesPerPixel = int32_t(psd.channelCount);
         header.profile = profile;
         if (header.metadata) completeMetadata(psd, root, header.metadata);
         return true;

@@ -1341,13 +1341,58 @@ void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduce
         }
     }
     if (alpha && !indexed) {
-        // The colour was stored matted with white: taken off again with the alpha.
-        for (DS::PixelPlane* plane : {full, reduced})
-            if (plane) unmatte(*plane);
+        // The colour was stored matted with white: taken off again with the alpha. Data that
+        // cannot be matted colour are straight colour (ImageMagick's) and stay as they are.
+        const DS::PixelPlane* sample = full ? full : reduced;
+        if (sample && mattedWithWhite(*sample))
+            for (DS::PixelPlane* plane : {full, reduced})
+                if (plane) unmatte(*plane);
     }
     if (!alpha) {
         for (DS::PixelPlane* plane : {full, reduced})
             if (plane) DS::fillFullValue(*plane->channelWriteOnly(DS::Alpha), plane->bounds());
+    }
+}
+
+bool PsdFileStruct::mattedWithWhite(const DS::PixelPlane& plane) const
+{
+    const DS::DataChannel* alphaChannel = plane.channelReadOnly(DS::Alpha);
+    if (!alphaChannel) return true;
+    const DS::ChannelSet colours = DS::ChannelSet::standardChannels(colorSpace, false);
+    const unsigned w = unsigned(plane.width()), h = unsigned(plane.height());
+    // A colour c matted with white w at alpha a is w + (c - w) x a: it lies between w x (1 - a)
+    // and w x (1 - a) + top x a. The sample and its alpha are each rounded to a level: up to a
+    // level apart from that range, half a level more allowed.
+    auto rows = [&](auto sample) {
+        using T = decltype(sample);
+        constexpr double top = PsdMatte<T>::top;
+        const double slack = 1.5 * top / 255.0;
+        const unsigned band = std::min(h, 64u);
+        std::vector<T> a(size_t(w) * band + 1), c(size_t(w) * band + 1);
+        for (unsigned y0 = 0; y0 < h; y0 += band) {
+            const unsigned n = std::min(band, h - y0);
+            const RectT<int> rect(0, int(y0), int(w), int(y0 + n));
+            DS::getData(*alphaChannel, rect, a.data(), unsigned(w * sizeof(T)));
+            unsigned k = 0;
+            for (DS::Channel id : colours) {
+                const double white =
+                    PsdMatte<T>::white(colorSpace == DS::ColorSpaceCMYK, colorSpace == DS::ColorSpaceLab && k > 0);
+                ++k;
+                DS::getData(*plane.channelReadOnly(id), rect, c.data(), unsigned(w * sizeof(T)));
+                for (size_t i = 0; i < size_t(w) * n; ++i) {
+                    const double alpha = std::clamp(double(a[i]) / top, 0.0, 1.0), value = double(c[i]);
+                    if (std::isnan(alpha) || std::isnan(value)) continue;
+                    const double low = white * (1.0 - alpha), high = low + top * alpha;
+                    if (value < low - slack || value > high + slack) return false;
+                }
+            }
+        }
+        return true;
+    };
+    switch (channelType) {
+    case DS::TypeUInt16: return rows(uint16_t(0));
+    case DS::TypeFloat: return rows(float(0));
+    default: return rows(uint8_t(0));
     }
 }
 

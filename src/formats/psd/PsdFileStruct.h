@@ -330,6 +330,9 @@ private:
     };
     MergedStart startMergedImage();
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
+    // Whether the colour of a plane with alpha can be matted with white: false when a
+    // sample lies where no matted colour can lie.
+    bool mattedWithWhite(const DataStorage::PixelPlane& plane) const;
     void unmatte(DataStorage::PixelPlane& plane) const;
 
     uint64_t writeLayerInfoBody(unsigned compression);

@@ -189,21 +189,27 @@ uint64_t PsdFileStruct::WriteImageResources(const shared_ptr<MetaData>& metadata
     uint64_t total = 0;
     auto be16 = [](QByteArray& b, unsigned v) { b.append(char(v >> 8)).append(char(v)); };
     auto be32 = [&](QByteArray& b, uint32_t v) { be16(b, v >> 16); be16(b, v & 0xFFFF); };
-    auto fixed = [&](QByteArray& b, double v) {
-        be32(b, uint32_t(std::clamp(v, 0.0, 32767.0) * 65536.0 + 0.5));
-    };
+    auto toFixed = [](double v) { return uint32_t(std::clamp(v, 0.0, 32767.0) * 65536.0 + 0.5); };
 
     {
         // 16.16 fixed point pixels per inch whatever the unit; the unit word only names the unit
         // the resolution is shown in (1 inch, 2 centimetre); width and height unit 3.
-        const bool centimetre = resolutionUnit == 3;
-        const unsigned unit = centimetre ? 2 : 1;
+        bool centimetre = resolutionUnit == 3;
         const double perInch = centimetre ? 2.54 : 1.0;
+        uint32_t x = toFixed(xResolution * perInch), y = toFixed(yResolution * perInch);
+        // A resolution that rounds to no whole pixel an inch (as readers show it) is written as
+        // the default.
+        constexpr uint32_t half = 0x8000;
+        if (x < half || y < half) {
+            x = y = toFixed(JpegFileStruct::ScreenResolution());
+            centimetre = false;
+        }
+        const unsigned unit = centimetre ? 2 : 1;
         QByteArray r;
-        fixed(r, xResolution * perInch);
+        be32(r, x);
         be16(r, unit);
         be16(r, 3);
-        fixed(r, yResolution * perInch);
+        be32(r, y);
         be16(r, unit);
         be16(r, 3);
         total += writeResource(1005, r);

@@ -83,6 +83,16 @@ QString RafFileStruct::CompressedMessage() const
         .arg(model.isEmpty() ? QStringLiteral("Fuji") : QStringLiteral("Fuji %1").arg(model));
 }
 
+QString RafFileStruct::ShortDataMessage() const
+{
+    if (compressedHeader) return CompressedMessage();
+    // Too few bytes for the samples and not the compressed form: the data were cut out.
+    return FormatText("The sensor data are missing: %1 bytes for %2 x %3 samples")
+        .arg(rawLength)
+        .arg(ImageWidth)
+        .arg(ImageLength);
+}
+
 RafFileStruct::RafFileStruct(QIODevice* device) : RawFileStruct(device, "RafFileStruct", false)
 {
     SetByteOrder(0x4D4D);
@@ -414,6 +424,16 @@ bool RafFileStruct::ReadMetaData(PContainerNode root)
     }
 
     compressedData = rawLength < ImageWidth * ImageLength;
+    // Fujifilm's compressed data begin with their own header: the signature "IS" and version 1.
+    // Less data than a sample a byte without it are what is left of a file whose data were cut out.
+    compressedHeader = false;
+    if (compressedData && rawLength >= 16 && uint64_t(rawOffset) + 16 <= uint64_t(std::max<long long>(0, Size()))) {
+        const long long at = Position();
+        unsigned long long pos = rawOffset;
+        const unsigned char s0 = GetChar(pos), s1 = GetChar(pos), version = GetChar(pos);
+        compressedHeader = s0 == 'I' && s1 == 'S' && version == 1;
+        Seek(static_cast<unsigned long long>(at));
+    }
     packedData = rawLength < 2u * ImageWidth * ImageLength;
     Temperature1 = 2850.0;
     Temperature2 = 6500.0;

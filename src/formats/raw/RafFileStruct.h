@@ -27,6 +27,10 @@ public:
     // The refusal of compressed sensor data, naming the file's own camera model ("Fuji" alone
     // when the file names none).
     QString CompressedMessage() const;
+    // The refusal of sensor data shorter than a byte a sample: compressed data refused for their
+    // compression, others as missing.
+    QString ShortDataMessage() const;
+    void CheckReadable() const override { checkReadable(); }
 
     explicit RafFileStruct(QIODevice* device);
     ~RafFileStruct() override;
@@ -87,6 +91,8 @@ public:
     bool s2ProLayout = false;
     bool packedOrder = true;
     bool compressedData = false;
+    // Whether data shorter than a sample a byte begin as Fujifilm's compressed data do.
+    bool compressedHeader = false;
 
 private:
     template <class Layout>

@@ -83,7 +83,7 @@ void RafFileStruct::SetCodec()
 {
     using namespace RafReadLocal;
     if (compressedData) {
-        SetCodec(std::make_shared<RefusedCodec>(this, CompressedMessage()));
+        SetCodec(std::make_shared<RefusedCodec>(this, ShortDataMessage()));
     } else if (packedData && BitsPerSample == 14) {
         SetCodec(std::make_shared<Codecs::Packed14BitR>(this));
     } else if (packedData && BitsPerSample == 12 && packedOrder) {
@@ -104,7 +104,7 @@ void RafFileStruct::checkReadable() const
     // about their form.
     if (compressedData) {
         if (uint64_t(rawOffset) + rawLength > uint64_t(std::max<long long>(0, Size()))) throw FileFormatError(damaged);
-        throw FileFormatError(CompressedMessage());
+        throw FileFormatError(ShortDataMessage());
     }
     // The image area must lie inside the raw rows it is read from.
     const uint64_t used = superCcdLayout && interleavedRows ? imageWidth / 2 : MosaicEXR ? imageWidth / 2 : imageWidth;

@@ -94,6 +94,8 @@ public:
     // Width and height of the developed image before the orientation turn (image facts and
     // LoadMetaInfo); by default the image area.
     virtual std::pair<uint32_t, uint32_t> ReportedSize() const { return {imageWidth, imageHeight}; }
+    // The refusals the raw reader makes from the metadata before it reads a sample.
+    virtual void CheckReadable() const {}
     // The embedded previews: the sizes (as stored) and a thumbnail of at most `size` pixels.
     // By default the two directories of PreviewDirectories(): sizes of the second, then the
     // first; the thumbnail from the first when it is large enough, else from the second.

@@ -166,6 +166,37 @@ bool RawFormatBase::GetImageInfo(QIODevice* device, ImageInfoStruct& info) const
     });
 }
 
+bool RawFormatBase::LoadHeader(QIODevice* device, ImageHeader& header) const
+{
+    if ((OptionFlags() & KeepRawData) || !CanLoadFile(device)) return false;
+    return guarded("LoadHeader", true, [&] {
+        std::unique_ptr<RawFileStruct> raw = CreateStruct(device);
+        if (!raw->ReadHeader()) return false;
+        PContainerNode root;
+        if (!raw->ReadMetaData(root)) return false;
+        raw->CheckReadable();
+        // The development state the metadata reports: from the metadata alone.
+        raw->BuildLinearizationTable();
+        raw->SetMatrix();
+        raw->PreTransform();
+        auto [w, h] = raw->ReportedSize();
+        if (raw->Orientation >= 5) std::swap(w, h);
+        if (w == 0 || h == 0 || w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return false;
+        raw->imageWidth = w;
+        raw->imageHeight = h;
+        markFormat(root);
+        raw->AddStdContainer(root);
+        raw->SetRawMetaData(root, false);
+        header.size = Detail::SizeT<int>(int(w), int(h));
+        header.channels = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+        header.type = DS::TypeUInt16;
+        header.profile = RegistryProfile(DS::ColorSpaceRGB);
+        header.samplesPerPixel = 1;
+        if (header.metadata) NodeContainerToMetaData(header.metadata, root);
+        return true;
+    });
+}
+
 QList<Detail::SizeT<int>> RawFormatBase::GetThumbnailSizes(QIODevice* device) const
 {
     QList<Detail::SizeT<int>> sizes;

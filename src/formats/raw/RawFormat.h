@@ -54,6 +54,9 @@ public:
                    QImage* thumbnail, DS::ProgressData* progress) const override;
     bool LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metadata) const override;
     bool GetImageInfo(QIODevice* device, ImageInfoStruct& info) const override;
+    // The developed image's size, channels, type, profile and metadata, from the metadata alone
+    // (false with the raw data kept: they come with the development).
+    bool LoadHeader(QIODevice* device, ImageHeader& header) const override;
     QList<Detail::SizeT<int>> GetThumbnailSizes(QIODevice* device) const override;
     bool LoadThumbnail(QIODevice* device, QImage& image, unsigned int size, DS::ProgressData* progress) const override;
     bool LoadRawData(QIODevice* device, DS::PixelPlane& plane, DS::ProfilePtr& profile, shared_ptr<MetaData>& metadata,

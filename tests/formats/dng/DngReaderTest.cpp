@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 
+#include "../raw/HeaderCheck.h"
 #include "DngTestUtil.h"
 #include "DngWriter.h"
 #include "datastorage/foundation/WorkerPool.h"
@@ -616,6 +617,8 @@ Loaded loadPlane(const QByteArray& bytes)
     QImage thumb;
     l.ok = format.LoadPlane(&b, l.plane, profile, l.meta, &thumb, nullptr);
     l.error = format.LastError();
+    // The header read, where the format reads it apart, gives the same facts.
+    if (l.ok) HeaderCheck::expectHeaderAsPlane(format, bytes, l.plane, profile, l.meta, false);
     return l;
 }
 

@@ -776,6 +776,11 @@ TEST_F(JpegFiles, FilesCutShortAreCompletedAsDjpegCompletesThem)
         {"progressive cut short", {"-progressive"}, 120, 90, 66},
         {"grey", {"-grayscale"}, 65, 63, 60},
         {"4:4:4 one row of blocks", {"-sample", "1x1"}, 64, 8, 70},
+        // Arithmetic-coded data reach their end without an error of the library: the same warning.
+        {"arithmetic", {"-arithmetic"}, 120, 90, 50},
+        {"arithmetic progressive", {"-arithmetic", "-progressive"}, 120, 90, 66},
+        {"arithmetic grey", {"-arithmetic", "-grayscale"}, 65, 63, 90},
+        {"arithmetic 4:2:0, 64 wide", {"-arithmetic", "-sample", "2x2"}, 64, 65, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -802,6 +807,64 @@ TEST_F(JpegFiles, FilesCutShortAreCompletedAsDjpegCompletesThem)
         EXPECT_EQ(planeBytes(l.plane, ref.channels == 1 ? DS::ColorSpaceGray : DS::ColorSpaceRGB), ref.samples);
         EXPECT_TRUE(l.warnings.contains(QStringLiteral("Corrupt JPEG data: premature end of data segment")))
             << l.warnings.join('|').toStdString();
+    }
+}
+
+// A file that ends inside its headers (before its first scan has data) is a damaged JPEG file, as
+// djpeg says ("Premature end of JPEG file"): the format takes it and its load says it is damaged,
+// in the format object and in the file tool, wherever the cut falls.
+TEST_F(JpegFiles, FilesCutInsideTheirHeadersAreDamaged)
+{
+    const QByteArray whole = cjpeg(makePpm(40, 30, 3, 7), {"-quality", "90", "-optimize"});
+    const int sos = whole.indexOf("\xFF\xDA");
+    const int dqt = whole.indexOf("\xFF\xDB"), sof = whole.indexOf("\xFF\xC0"), dht = whole.indexOf("\xFF\xC4");
+    ASSERT_GT(sos, 0);
+    ASSERT_GT(dqt, 0);
+    ASSERT_GT(sof, 0);
+    ASSERT_GT(dht, 0);
+    const int scanData = sos + 2 + ((uchar(whole[sos + 2]) << 8) | uchar(whole[sos + 3]));
+    struct Cut {
+        const char* name;
+        int keep;
+    };
+    for (const Cut& c : {Cut{"after the start marker", 2}, Cut{"inside the first marker", 3}, Cut{"inside JFIF", 10},
+                         Cut{"at a table's marker", dqt + 1}, Cut{"inside a quantisation table", dqt + 30},
+                         Cut{"inside the frame header", sof + 7}, Cut{"inside a Huffman table", dht + 12},
+                         Cut{"before the scan header", sos}, Cut{"inside the scan header", sos + 6},
+                         Cut{"one byte short of the scan data", scanData - 1}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = whole.left(c.keep);
+        writeFile(path("cut.jpg"), bytes);
+        QProcess theirs;
+        theirs.start("djpeg", {"-pnm", "-outfile", path("cut.ppm"), path("cut.jpg")});
+        ASSERT_TRUE(theirs.waitForFinished(20000));
+        const QByteArray said = theirs.readAllStandardError();
+        EXPECT_TRUE(said.contains("Premature end of JPEG file")) << said.constData();
+
+        FF::FileFormatJpeg format;
+        QByteArray copy = bytes;
+        QBuffer device(&copy);
+        EXPECT_TRUE(format.CanLoadFile(&device)) << format.LastError().toStdString();
+        const Loaded l = load(bytes);
+        EXPECT_FALSE(l.ok);
+        EXPECT_EQ(l.error, QStringLiteral("Damaged file!"));
+#ifdef QUORVANE_FILE
+        for (const QStringList& args : {QStringList{"info", path("cut.jpg")}, QStringList{"convert", path("cut.jpg"), path("out.png")}}) {
+            QProcess tool;
+            tool.start(QStringLiteral(QUORVANE_FILE), args);
+            ASSERT_TRUE(tool.waitForFinished(60000));
+            EXPECT_EQ(tool.exitCode(), 1);
+            EXPECT_EQ(tool.readAllStandardError(), path("cut.jpg").toLocal8Bit() + ": Damaged file!\n");
+        }
+#endif
+    }
+    // What is not a JPEG file stays unknown, also when it is short.
+    for (const QByteArray& other : {QByteArray(), QByteArray("\xFF", 1), QByteArray("\xFF\xD9", 2), QByteArray("GIF8", 4)}) {
+        FF::FileFormatJpeg format;
+        QByteArray copy = other;
+        QBuffer device(&copy);
+        EXPECT_FALSE(format.CanLoadFile(&device)) << other.toHex().constData();
+        EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format"));
     }
 }
 

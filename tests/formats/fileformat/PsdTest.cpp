@@ -40,6 +40,10 @@
 #include "GimpBatch.h"
 #include "support/FontFaces.h"
 
+#ifndef QUORVANE_FILE
+#define QUORVANE_FILE ""
+#endif
+
 namespace PsdTestLocal {
 
 namespace FF = Nemro::Document::FileFormat;
@@ -1106,6 +1110,89 @@ TEST(PsdImageMagick, NegativeLayerCountGivesTheMergedImageItsTransparency)
         EXPECT_EQ(alphaOff, 0) << size;
         EXPECT_EQ(colourOff, 0) << size;
         if (w * h > 1) EXPECT_GT(transparent, 0) << size;
+    }
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ImageMagick stores the merged image of a file with transparency as straight colour, not matted
+// with white: composited on white, the merged image reads as ImageMagick composites its source on
+// white (RGBA 8 and 16-bit, grey with alpha, sizes at the tile edges), and a colour at a low alpha
+// keeps its value. A file our writer stores matted with white still reads as its source.
+TEST(PsdImageMagick, StraightMergedColourReadsAsTheSourceOnWhite)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+    QTemporaryDir dir;
+    struct Case {
+        const char* size;
+        const char* depth;
+        bool grey;
+    };
+    for (const Case& c : {Case{"1x1", "8", false}, Case{"63x5", "8", false}, Case{"64x64", "16", false},
+                          Case{"65x3", "8", true}, Case{"65x66", "8", false}, Case{"9x65", "16", true}}) {
+        const QString tag = QStringLiteral("%1_%2_%3").arg(c.size, c.depth, c.grey ? "grey" : "rgb");
+        SCOPED_TRACE(tag.toStdString());
+        const QString source = dir.filePath(tag + ".png"), psd = dir.filePath(tag + ".psd");
+        // Plasma colours under an alpha that falls from opaque to transparent; one pixel is
+        // rgb(200,30,60) at alpha 0.1 (the 1x1 image is that pixel).
+        QStringList make = {"-size", c.size, "-seed", "3", "plasma:", "(", "-size", c.size, "gradient:white-black", ")",
+                            "-alpha", "off", "-compose", "copyopacity", "-composite",
+                            "-fill", "rgba(200,30,60,0.1)", "-draw", "color 0,0 point"};
+        if (c.grey) make << "-colorspace" << "Gray";
+        tool("convert", make << "-depth" << c.depth << source, &rc);
+        ASSERT_EQ(rc, 0);
+        tool("convert", {source, "-depth", c.depth, psd}, &rc);
+        ASSERT_EQ(rc, 0);
+        const QString raw = c.grey ? "gray:-" : "rgb:-";
+        const QByteArray onWhite = tool("convert", {source, "-background", "white", "-alpha", "remove", "-depth", "16", "-endian", "MSB", raw}, &rc);
+        ASSERT_EQ(rc, 0);
+        std::vector<DS::Channel> ids = c.grey ? std::vector<DS::Channel>{DS::Gray} : std::vector<DS::Channel>{DS::Red, DS::Green, DS::Blue};
+        // Ours composited on white against ImageMagick's, in levels of 8 bits.
+        auto worstOnWhite = [&](const DS::PixelPlane& plane) {
+            const double top = plane.colorChannelType() == DS::TypeUInt16 ? 65535.0 : 255.0;
+            const int w = plane.width(), h = plane.height();
+            EXPECT_EQ(onWhite.size(), w * h * int(ids.size()) * 2);
+            double worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double a = sampleAt(plane, DS::Alpha, x, y) / top;
+                    for (size_t k = 0; k < ids.size(); ++k) {
+                        const double ours = (sampleAt(plane, ids[k], x, y) / top * a + (1 - a)) * 255.0;
+                        const int at = ((y * w + x) * int(ids.size()) + int(k)) * 2;
+                        if (at + 1 >= onWhite.size()) return 1000.0;
+                        const double theirs = ((uchar(onWhite[at]) << 8) | uchar(onWhite[at + 1])) / 257.0;
+                        worst = std::max(worst, std::abs(ours - theirs));
+                    }
+                }
+            return worst;
+        };
+        QFile file(psd);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Loaded l = loadPlane(file.readAll());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_LE(worstOnWhite(l.plane), 1.0);
+        const double top = l.plane.colorChannelType() == DS::TypeUInt16 ? 65535.0 : 255.0;
+        EXPECT_NEAR(sampleAt(l.plane, DS::Alpha, 0, 0) / top * 255.0, 25.5, 0.5);
+        if (!c.grey) {
+            EXPECT_NEAR(sampleAt(l.plane, DS::Red, 0, 0) / top * 255.0, 200, 0.5);
+            EXPECT_NEAR(sampleAt(l.plane, DS::Green, 0, 0) / top * 255.0, 30, 0.5);
+            EXPECT_NEAR(sampleAt(l.plane, DS::Blue, 0, 0) / top * 255.0, 60, 0.5);
+        }
+        // Our own file of the same source, its merged colour matted with white.
+        if (quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) continue;
+        const QString ours = dir.filePath(tag + "_ours.psd");
+        tool(quorvaneFile, {"convert", source, ours}, &rc);
+        ASSERT_EQ(rc, 0);
+        QFile back(ours);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        const Loaded again = loadPlane(back.readAll());
+        ASSERT_TRUE(again.ok) << again.error.toStdString();
+        EXPECT_LE(worstOnWhite(again.plane), 1.0);
     }
 }
 

@@ -798,6 +798,38 @@ TEST(TiffInterop, OldStyleJpegHonoursReferenceBlackWhite)
     }
 }
 
+// New-style JPEG carries its YCbCr in the JPEG data, which are full range: a ReferenceBlackWhite
+// tag of studio swing (or any other) changes nothing, as libtiff reads it. tiffcp makes the file,
+// tiffset sets the tag afterwards; strips and tiles, chroma subsampled and not, edge sizes.
+TEST(TiffInterop, NewStyleJpegIgnoresReferenceBlackWhite)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int w, h;
+        QStringList compression, layout;  // tiffcp's
+    };
+    const QStringList strips = {"-r", "16"}, tiles = {"-t", "-w", "16", "-l", "16"};
+    for (const Case& c : {Case{65, 63, {"-c", "jpeg"}, strips}, Case{64, 64, {"-c", "jpeg"}, tiles},
+                          Case{1, 1, {"-c", "jpeg"}, strips}, Case{63, 17, {"-c", "jpeg:r"}, strips}}) {
+        for (const char* rbw : {"16 235 128 240 128 240", "10 200 120 250 136 230"}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.compression.join(' ').toStdString() << " "
+                                            << c.layout.join(' ').toStdString() << ", " << rbw);
+            const QString plain = dir.filePath("plain.tif"), path = dir.filePath("jpeg.tif");
+            int code = -1;
+            runTool("convert", {"ppm:-", "-depth", "8", "-compress", "none", plain}, &code, ppm(c.w, c.h));
+            ASSERT_EQ(code, 0);
+            QFile::remove(path);
+            runTool("tiffcp", c.compression + c.layout + QStringList{plain, path}, &code);
+            ASSERT_EQ(code, 0);
+            runTool("tiffset", QStringList{"-s", "532"} + QString::fromLatin1(rbw).split(' ') + QStringList{path}, &code);
+            ASSERT_EQ(code, 0);
+            const QByteArray told = runTool("tiffinfo", {path});
+            ASSERT_TRUE(told.contains("Reference Black/White:")) << told.constData();
+            EXPECT_LE(worstAgainstLibtiff(path, c.w, c.h), 2);
+        }
+    }
+}
+
 // JPEG-compressed TIFF of subsampled chroma: the chroma is interpolated between its samples as
 // libjpeg does it, so that sharp colour edges read as libtiff reads them; at the frame's edges
 // too (strips and tiles the image does not fill, chroma of one or two samples a row, which is

@@ -18,6 +18,7 @@
 #include <QJsonObject>
 #include <zlib.h>
 
+#include "HeaderCheck.h"
 #include "DngTestUtil.h"
 #include "PefWriter.h"
 #include "datastorage/foundation/Progress.h"
@@ -211,6 +212,7 @@ TEST(PefFormat, DevelopedPlaneIsOpaqueSixteenBitRgbWithTheSrgbProfile)
         DS::ProfilePtr profile;
         MetaPtr meta(new MetaData());
         ASSERT_TRUE(format.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr)) << format.LastError().toStdString();
+        HeaderCheck::expectHeaderAsPlane(format, PefWriter::Write(p), plane, profile, meta);
         EXPECT_EQ(plane.width(), 63);
         EXPECT_EQ(plane.height(), 65);
         EXPECT_EQ(plane.channelType(DS::Red), -2);

@@ -26,6 +26,7 @@
 #include <random>
 #include <vector>
 
+#include "HeaderCheck.h"
 #include "RafWriter.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/base/FileFormatError.h"
@@ -415,13 +416,15 @@ TEST(RafRaw, StoragesDecodeToTheSamples)
     }
 }
 
-// Compressed (or cut-down) sensor data are refused naming the file's own camera, the model
-// LibRaw's raw-identify names; a file that names no model says Fuji alone.
+// Compressed sensor data (less than a byte a sample, beginning with the signature and version
+// of Fujifilm's compressed form) are refused naming the file's own camera, the model LibRaw's
+// raw-identify names; a file that names no model says Fuji alone.
 TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
 {
     const auto s = field(64, 48, 14);
     Raf raf = plainFile(64, 48, 56, 40, s);
     raf.frames[0].declaredLength = 64 * 48 - 1;
+    raf.frames[0].data.replace(0, 3, QByteArray("IS\x01", 3));
     const QByteArray bytes = raf.Write();
     QString error;
     const Mosaic m = readRaw(bytes, &error);
@@ -455,6 +458,46 @@ TEST(RafRaw, CompressedDataAreRefusedNamingTheirCodec)
     EXPECT_EQ(format.LastError(), QStringLiteral("Unsupported compression: Fuji X-T2"));
     // The metadata of a compressed file still read.
     EXPECT_TRUE(format.LoadMetaInfo(&buffer, meta));
+}
+
+// A cut-down file: its sensor data were cut out and their length set to what is left, less than
+// a byte a sample, without the compressed form's signature. It is refused for missing data, not
+// for a compression, by the format object and by the file tool; its metadata still read.
+TEST(RafRaw, DataCutOutAreMissingNotCompressed)
+{
+    const auto s = field(64, 48, 14);
+    for (const uint32_t left : {0u, 2u, 600u, 64u * 48u - 1u}) {
+        SCOPED_TRACE(left);
+        Raf raf = plainFile(64, 48, 56, 40, s);
+        raf.frames[0].samplesLast = true;
+        raf.frames[0].data = Pack16(s, false).left(int(left));
+        const QByteArray bytes = raf.Write();
+        Opened o(bytes);
+        ASSERT_TRUE(o.ok);
+        EXPECT_TRUE(o.raf->compressedData);
+        const QString want = QStringLiteral("The sensor data are missing: %1 bytes for 64 x 48 samples").arg(left);
+        QString error;
+        readRaw(bytes, &error);
+        EXPECT_EQ(error, want);
+        FF::FileFormatRaf format;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+        EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr));
+        EXPECT_EQ(format.LastError(), want);
+        EXPECT_TRUE(format.LoadMetaInfo(&buffer, meta));
+#ifdef QUORVANE_FILE
+        QTemporaryDir dir;
+        const QString in = writeTemp(dir, "cut.raf", bytes);
+        QProcess tool;
+        tool.start(QStringLiteral(QUORVANE_FILE), {"convert", in, dir.filePath("cut.tif")});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(tool.readAllStandardError()), in + ": " + want + "\n");
+#endif
+    }
 }
 
 TEST(RafRaw, ACutFileKeepsTheRowsReadAndEstimatesFromThem)
@@ -939,6 +982,52 @@ TEST(RafFormat, EveryLayoutDevelopsIntoAnOpaqueImage)
     }
 }
 
+// The header read gives what the developed plane gives, for every layout (turned ones too),
+// without reading the samples: the same file with its samples cut away still gives it; a file
+// whose data are compressed or missing is refused as the development refuses it.
+TEST(RafFormat, TheHeaderGivesWhatTheDevelopmentGives)
+{
+    struct Case {
+        const char* name;
+        uint8_t layout;
+        bool xtrans, twoFrames;
+        uint16_t orientation;
+    } cases[] = {{"plain", 0x08, false, false, 1},  {"plain turned", 0x08, false, false, 6},
+                 {"X-Trans", 0x0C, true, false, 1}, {"SuperCCD pairs", 0x80, false, false, 1},
+                 {"SuperCCD", 0x00, false, false, 1}, {"EXR", 0x08, false, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto s = field(64, 48, 14);
+        Raf raf = plainFile(64, 48, 56, 40, s, c.layout);
+        raf.orientation = c.orientation;
+        if (c.layout == 0x80) raf.records[1] = Words(0x0121, {20, 112});
+        if (c.xtrans) raf.records.push_back(Raw(0x0131, xtransRecord()));
+        if (c.twoFrames) raf.frames.push_back(raf.frames[0]);
+        const QByteArray bytes = raf.Write();
+        const Loaded l = develop(bytes, 0, false);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        HeaderCheck::expectHeaderAsPlane(FF::FileFormatRaf(), bytes, l.plane, l.profile, l.metadata);
+    }
+    // Compressed and missing sensor data: the development's refusals.
+    const auto s = field(64, 48, 14);
+    Raf compressed = plainFile(64, 48, 56, 40, s);
+    compressed.frames[0].declaredLength = 64 * 48 - 1;
+    compressed.frames[0].data.replace(0, 3, QByteArray("IS\x01", 3));
+    Raf missing = plainFile(64, 48, 56, 40, s);
+    missing.frames[0].samplesLast = true;
+    missing.frames[0].data = Pack16(s, false).left(100);
+    for (const QByteArray& bytes : {compressed.Write(), missing.Write()}) {
+        const Loaded l = develop(bytes, 0, false);
+        ASSERT_FALSE(l.ok);
+        FF::FileFormatRaf format;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        FF::ImageHeader header;
+        EXPECT_FALSE(format.LoadHeader(&buffer, header));
+        EXPECT_EQ(format.LastError(), l.error);
+    }
+}
+
 QStringList g_rafLog;
 
 TEST(RafFormat, AHeaderCutBeforeTheRawWordsEndsTheLoadsQuietly)
@@ -1016,8 +1105,9 @@ TEST(RafDamage, CutCompressedDataAreDamageNotCompression)
     const auto s = field(64, 48, 14);
     Raf raf = plainFile(64, 48, 56, 40, s);
     raf.frames[0].samplesLast = true;
-    // Less than one byte per sample: the compressed form.
+    // Less than one byte per sample, with the signature and version of the compressed form.
     raf.frames[0].data = Pack16(s, false).left(64 * 48 / 2);
+    raf.frames[0].data.replace(0, 3, QByteArray("IS\x01", 3));
     const QByteArray whole = raf.Write();
     ASSERT_EQ(whole.right(64 * 48 / 2), raf.frames[0].data);
     Raf beyond = raf;

@@ -14,6 +14,7 @@
 #include <map>
 #include <random>
 
+#include "HeaderCheck.h"
 #include "Rw2Writer.h"
 #include "datastorage/pixels/Channels.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -793,6 +794,7 @@ TEST(Rw2Format, ProbePreviewsAndMetadata)
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
     QImage small;
     ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, &small, nullptr)) << format.LastError().toStdString();
+    HeaderCheck::expectHeaderAsPlane(format, b.data(), plane, profile, meta);
     EXPECT_EQ(plane.width(), 64);
     EXPECT_EQ(plane.height(), 48);
     EXPECT_EQ(plane.channelType(DS::Red), -2);

@@ -15,6 +15,7 @@
 #include <map>
 #include <random>
 
+#include "HeaderCheck.h"
 #include "RawTiffWriter.h"
 #include "SrwWriter.h"
 #include "formats/dng/DngTestUtil.h"
@@ -664,6 +665,7 @@ TEST(SrwFormat, DevelopsAndDescribes)
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
     QImage thumb;
     ASSERT_TRUE(format.LoadPlane(&b, plane, profile, meta, &thumb, nullptr)) << format.LastError().toStdString();
+    HeaderCheck::expectHeaderAsPlane(format, b.data(), plane, profile, meta);
     // NX300: right 10, bottom 18, top 2: 54 x 28, turned by orientation 8.
     EXPECT_EQ(plane.width(), 28);
     EXPECT_EQ(plane.height(), 54);
