@@ -2159,6 +2159,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Die Sensordaten fehlen: %1 Bytes für %2 x %3 Werte</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>Der beschädigte Block &apos;%1&apos; der Ebene &quot;%2&quot; wurde übersprungen.</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Metadaten, die für ein JPEG-Segment zu groß sind, wurden weggelassen: %1</translation>
     </message>

@@ -2159,6 +2159,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>The sensor data are missing: %1 bytes for %2 x %3 samples</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Metadata too large for a JPEG segment was left out: %1</translation>
     </message>

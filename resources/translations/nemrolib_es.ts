@@ -2159,6 +2159,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Faltan los datos del sensor: %1 bytes para %2 x %3 muestras</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>Se omitió el bloque dañado &apos;%1&apos; de la capa &quot;%2&quot;.</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Se han omitido los metadatos demasiado grandes para un segmento JPEG: %1</translation>
     </message>

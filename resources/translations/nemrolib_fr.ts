@@ -2159,6 +2159,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Les données du capteur manquent : %1 octets pour %2 x %3 échantillons</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>Le bloc endommagé &apos;%1&apos; du calque &quot;%2&quot; a été ignoré.</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Les métadonnées trop grandes pour un segment JPEG ont été omises : %1</translation>
     </message>

@@ -2159,6 +2159,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Mancano i dati del sensore: %1 byte per %2 x %3 campioni</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>Il blocco danneggiato &apos;%1&apos; del livello &quot;%2&quot; è stato saltato.</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>I metadati troppo grandi per un segmento JPEG sono stati omessi: %1</translation>
     </message>

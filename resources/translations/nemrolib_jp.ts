@@ -2159,6 +2159,10 @@
         <translation>センサーデータがありません: %2 x %3 サンプルに対して %1 バイト</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>レイヤー &quot;%2&quot; の破損した &apos;%1&apos; ブロックをスキップしました。</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>JPEG セグメントに収まらない大きさのメタデータは省略されました: %1</translation>
     </message>

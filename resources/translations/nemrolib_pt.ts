@@ -2159,6 +2159,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Faltam os dados do sensor: %1 bytes para %2 x %3 amostras</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>O bloco danificado &apos;%1&apos; da camada &quot;%2&quot; foi ignorado.</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Os metadados grandes demais para um segmento JPEG foram omitidos: %1</translation>
     </message>

@@ -2159,6 +2159,10 @@
         <translation>Данные сенсора отсутствуют: %1 байт на %2 x %3 отсчётов</translation>
     </message>
     <message>
+        <source>The damaged &apos;%1&apos; block of the layer &quot;%2&quot; was skipped.</source>
+        <translation>Повреждённый блок &apos;%1&apos; слоя &quot;%2&quot; пропущен.</translation>
+    </message>
+    <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Метаданные, слишком большие для сегмента JPEG, пропущены: %1</translation>
     </message>
