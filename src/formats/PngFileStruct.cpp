@@ -877,19 +877,44 @@ void PngFileStruct::load(DS::PixelPlane& plane, DS::PixelPlane* reduced, unsigne
             entries.assign(size_t(N) << d, T(0));
             for (unsigned i = 0; i < (1u << d); ++i) paletteEntry(i, entries.data() + size_t(i) * N);
         }
+        // 8-bit indexes into entries of three or four bytes: each entry as one 32-bit word.
+        std::vector<uint32_t> words;
+        if constexpr (sizeof(T) == 1 && View::kBits == 8)
+            if (!entries.empty() && d == 8 && (N == 3 || N == 4)) {
+                words.resize(256);
+                for (unsigned i = 0; i < 256; ++i) {
+                    uint8_t bytes[4] = {};
+                    std::memcpy(bytes, entries.data() + size_t(i) * N, N);
+                    std::memcpy(&words[i], bytes, 4);
+                }
+            }
         unsigned bandStart = 0;
         helper.setEstimate(int(H));
         for (unsigned y = 0; y < H; ++y) {
             readLine(W);
             T* out = reinterpret_cast<T*>(writer.band() + size_t(y - bandStart) * rowBytes);
             // The entries' sample count fixed for the compiler: a copy of a few samples, not a call.
+            // The row, the width and the table in locals: the byte stores could otherwise change
+            // them for all the compiler knows, and each pixel would load them again.
             auto lookUp = [&](auto samples) {
                 constexpr unsigned M = decltype(samples)::value;
-                const T* table = entries.data();
-                for (unsigned x = 0; x < W; ++x) {
-                    const T* e = table + size_t(unsigned(view[x])) * M;
-                    for (unsigned j = 0; j < M; ++j) out[size_t(x) * M + j] = e[j];
+                const T* const table = entries.data();
+                const View indexes = view;
+                const unsigned width = W;
+                T* const row = out;
+                if constexpr (sizeof(T) == 1 && (M == 3 || M == 4)) {
+                    if (!words.empty()) {
+                        // One 4-byte store a pixel; with three samples the next pixel's store
+                        // overwrites the fourth byte, and the last pixel stores three.
+                        const uint32_t* const word = words.data();
+                        const unsigned whole = M == 4 || width == 0 ? width : width - 1;
+                        for (unsigned x = 0; x < whole; ++x) std::memcpy(row + size_t(x) * M, &word[indexes[x]], 4);
+                        if (M == 3 && width > 0) std::memcpy(row + size_t(width - 1) * 3, &word[indexes[width - 1]], 3);
+                        return;
+                    }
                 }
+                for (unsigned x = 0; x < width; ++x)
+                    std::memcpy(row + size_t(x) * M, table + size_t(unsigned(indexes[x])) * M, M * sizeof(T));
             };
             if (!entries.empty() && N >= 1 && N <= 4) {
                 switch (N) {

@@ -1016,12 +1016,16 @@ void checkWideNearest(uint64_t seed)
             const T one = round % 7 == 3 ? inf : T(9);
             const T fills[4] = {one, round % 2 ? one : T(2), round % 2 ? one : T(3), round % 2 ? one : T(4)};
             const int threads = threadCounts[size_t(round) % 3];
-            // Forms: the widest; the forms before; the AVX-512 tables and gathers from copied blocks.
+            // Forms: the widest; the forms before; the AVX-512 tables and gathers from copied blocks
+            // (the widest and the last with the AVX2 gathers where the processor lacks AVX-512).
             std::vector<std::vector<T>> results[3];
             for (int form = 0; form < 3; ++form) {
                 setWorkThreadCount(form == 1 ? 1 : threads);
                 useWideNearest(form != 1);
-                pyramidPathOptions.change([&](PyramidPathOptions& o) { o.tileTaps = form == 0; });
+                pyramidPathOptions.change([&](PyramidPathOptions& o) {
+                    o.tileTaps = form == 0;
+                    o.avx2Gathers = form != 1;
+                });
                 PixelPlane dst(dstFormat, ISize(dw, dh));
                 for (Channel c : dst.channelSet(FilterAll)) {
                     const T start = T(std::is_same_v<T, float> ? T(0.125) : T(3));
@@ -1037,6 +1041,7 @@ void checkWideNearest(uint64_t seed)
             }
             setWorkThreadCount(previousThreads);
             useWideNearest(true);
+            pyramidPathOptions.change([](PyramidPathOptions& o) { o.avx2Gathers = PyramidPathOptions{}.avx2Gathers; });
             ASSERT_TRUE(sameAsTheFirstForm<T>(results, 3))
                 << "seed " << seed << " of " << ids.size() << " channels" << (alpha ? " +alpha" : "")
                 << (dstAlpha ? " +dst alpha " : " ") << sw << "x" << sh << " -> " << dw << "x" << dh << " angle " << angle

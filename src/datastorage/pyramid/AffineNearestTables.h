@@ -112,12 +112,12 @@ inline AffineRows::NearestWalk nearestWalk(const PixelSteps& s)
 template <typename T>
 void gatherOffsets(const RectT<int>& P, const int32_t* idx, const T* block, T* out)
 {
-    // Sixteen a step by AVX-512 gathers, else eight by AVX2 (AffineSteppedKernel.inc).
+    // Sixteen a step by AVX-512 gathers, else eight by AVX2 where asked (AffineSteppedKernel.inc).
     if (cpuHasAVX512BWVL() && pyramidPathOptions().wideGathers) {
         AffineRows::nearestGatherAVX512(idx, block, out + tileOffset(P.left, P.top), P.height(), P.width());
         return;
     }
-    if (cpuHasAVX2() && pyramidPathOptions().wideGathers) {
+    if (cpuHasAVX2() && pyramidPathOptions().wideGathers && pyramidPathOptions().avx2Gathers) {
         AffineRows::nearestGatherAVX2(idx, block, out + tileOffset(P.left, P.top), P.height(), P.width());
         return;
     }

@@ -42,9 +42,11 @@ struct alignas(8) PyramidPathOptions {
     // AVX2 form. The same tables either way.
     bool wideOffsets : 1 = true;
     // Turns the AVX-512 gathers of the nearest-neighbour samples through those tables off and on
-    // (on by default, where the processor has them): sixteen samples a step (eight by AVX2
-    // gathers without AVX-512); off, sample by sample.
+    // (on by default, where the processor has them): sixteen samples a step; off, sample by sample.
     bool wideGathers : 1 = true;
+    // Without AVX-512: eight samples a step by AVX2 gathers (wideGathers on too), or sample by
+    // sample (off, the default: the gathers took 1.4-1.8x the time of the plain loop).
+    bool avx2Gathers : 1 = false;
     // Turns off and on the nearest-neighbour samples taken straight from the source tiles (on by
     // default; the AVX-512 tables and gathers must be on too): a map that reads other channels
     // than it writes gathers each tile part's samples from the source tiles of its block (at most

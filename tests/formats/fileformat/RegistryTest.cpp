@@ -1,4 +1,7 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <algorithm>
 
@@ -231,6 +234,41 @@ TEST(FormatRegistry, AFailedWriteKeepsTheTargetAndReportsTheFormatsError)
     EXPECT_FALSE(registry.Save(options, nullptr));
     EXPECT_EQ(registry.LastError(), "Write error!");
     EXPECT_EQ(readAll(target), "old data");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"picture.png"});
+}
+
+// A write the system cuts off partway (a file size limit here, a full disk alike) after part of
+// the new data reached the hidden file: the file to be replaced keeps every byte it had, and
+// nothing of the new one is left beside it.
+TEST(FormatRegistry, AWriteCutOffPartwayKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("picture.png");
+    const QByteArray old(100000, 'o');
+    writeFile(target, old);
+    Manager registry(imageGroup(), nullptr);
+    registry.SetSilentMode(true);
+    stub(registry.GetCodec("png", Manager::ActionSave, 1, true))->payload = QByteArray(1 << 20, 'n');
+    FF::SaveOptionsPtr options = registry.GetSaveOptions(nullptr, "png", plane(2, 2), {});
+    ASSERT_TRUE(options);
+    options->fileName = target;
+
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limit = before;
+    limit.rlim_cur = 64 * 1024;
+    // Beyond the limit a write fails with EFBIG instead of the signal ending the program.
+    void (*const previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool saved = registry.Save(options, nullptr);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(registry.LastError().startsWith("Write error!")) << registry.LastError().toStdString();
+    EXPECT_EQ(readAll(target).size(), old.size());
+    EXPECT_EQ(readAll(target), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"picture.png"});
 }

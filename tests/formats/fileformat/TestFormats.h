@@ -64,7 +64,11 @@ public:
             m_lastError = QStringLiteral("Write error!");
             return false;
         }
-        options->device->write(payload);
+        // As the formats do: a write that took less than it was given failed.
+        if (options->device->write(payload) != payload.size()) {
+            m_lastError = QStringLiteral("Write error!");
+            return false;
+        }
         if (seenDuringSave) *seenDuringSave = observe ? observe() : QByteArray();
         return true;
     }
