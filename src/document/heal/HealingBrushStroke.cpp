@@ -91,6 +91,63 @@ void keepFixed(DataChannel& solution, const DataChannel& original, const DataCha
     }
 }
 
+// The selection over the solve rectangle, as 0..1: every pixel it leaves out entirely becomes a
+// fixed pixel of the mask. True when some pixel is selected only in part.
+bool fixUnselected(DataChannel& mask, const DataChannel& selection)
+{
+    bool partial = false;
+    for (int n = 0; n < mask.tileCount(); ++n) {
+        float flat = 0.0f;
+        if (selection.getTileMonotoneValue(n, &flat)) {
+            if (flat >= 1.0f) continue;
+            if (flat > 0.0f) {
+                partial = true;
+                continue;
+            }
+            const uint8_t one = 1;
+            mask.fillRect(mask.tileRect(n) & mask.bounds(), &one);
+            continue;
+        }
+        const RectT<int> part = mask.tileRect(n) & mask.bounds();
+        DataChannel::TileReadOnly k(&selection, n);
+        DataChannel::TileReadWrite m(&mask, n);
+        const float* kp = k.dataT<float>();
+        uint8_t* mp = m.dataT<uint8_t>();
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const int i = y * kSide + x;
+                if (!(kp[i] > 0.0f)) mp[i] = 1;
+                else if (kp[i] < 1.0f) partial = true;
+            }
+    }
+    return partial;
+}
+
+// Where a solved pixel is selected only in part, the heal's change is scaled by the selection:
+// solution = before + (solution - before) x selection, `before` being the content at the start.
+void scaleBySelection(DataChannel& solution, const DataChannel& before, const DataChannel& selection,
+                      const DataChannel& mask)
+{
+    for (int n = 0; n < solution.tileCount(); ++n) {
+        float flat = 0.0f;
+        if (selection.getTileMonotoneValue(n, &flat) && (flat >= 1.0f || !(flat > 0.0f))) continue;
+        uint8_t fixed = 0;
+        if (mask.getTileMonotoneValue(n, &fixed) && fixed != 0) continue;
+        const RectT<int> part = solution.tileRect(n) & solution.bounds();
+        DataChannel::TileReadWrite s(&solution, n);
+        DataChannel::TileReadOnly b(&before, n), k(&selection, n), m(&mask, n);
+        float* sp = s.dataT<float>();
+        const float* bp = b.dataT<float>();
+        const float* kp = k.dataT<float>();
+        const uint8_t* mp = m.dataT<uint8_t>();
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const int i = y * kSide + x;
+                if (mp[i] == 0 && kp[i] < 1.0f) sp[i] = bp[i] + (sp[i] - bp[i]) * kp[i];
+            }
+    }
+}
+
 }  // namespace
 
 SourceMapping mapSourceRect(const RectT<int>& R, const PointT<int>& S, const PointT<int>& D, float scale, int flips)
@@ -407,6 +464,17 @@ bool HealingBrushStroke::SolveFMG(DataChannel& mask, const RectT<int>& rect)
     const ChannelSet channels = workingChannels().filter(FilterColor);
     const RectT<int> local(0, 0, w, h);
 
+    // The selection limits the heal as it limits the clone: unselected pixels stay fixed, and
+    // partly selected ones take the heal's change in part.
+    DataChannel K;
+    bool partial = false;
+    if (selectionMaskInUse()) {
+        const DataChannel& selection = selectionMask();
+        K = DataChannel(R.size(), TypeFloat);
+        K.copy(selection, R, PointT<int>(0, 0));
+        partial = fixUnselected(M, K);
+    }
+
     DataChannel A, B;
     const DataChannel* alpha = target.hasChannel(Alpha) ? target.channelReadOnly(Alpha) : nullptr;
     const bool weighted = !(targetLocks() & LockTransparency) && alphaInUse() && alpha != nullptr &&
@@ -421,8 +489,12 @@ bool HealingBrushStroke::SolveFMG(DataChannel& mask, const RectT<int>& rect)
     }
     // The channels are taken for writing here, on this thread; each solve then writes only its own.
     std::vector<DataChannel*> outputs;
+    std::vector<const DataChannel*> starts;
     for (auto it = channels.begin(); it != channels.end(); ++it)
-        if (DataChannel* channel = target.channelReadWrite(R, Channel(it.id()))) outputs.push_back(channel);
+        if (DataChannel* channel = target.channelReadWrite(R, Channel(it.id()))) {
+            outputs.push_back(channel);
+            starts.push_back(sourcePlane().channelReadOnly(Channel(it.id())));
+        }
     return PoissonMultigrid::solveEach(R.size(), int(outputs.size()), progress, [&](int i, PoissonMultigrid& solver) {
         DataChannel* channel = outputs[size_t(i)];
         solver.levels[0].mask = M;
@@ -442,6 +514,11 @@ bool HealingBrushStroke::SolveFMG(DataChannel& mask, const RectT<int>& rect)
         if (!solver.solveFMG(nullptr)) return false;
         Clamp_PP(X, 0.0f, 1.0f, local);
         keepFixed(X, original, M);
+        if (partial && starts[size_t(i)]) {
+            DataChannel before(R.size(), TypeFloat);
+            before.copy(*starts[size_t(i)], R, PointT<int>(0, 0));
+            scaleBySelection(X, before, K, M);
+        }
         channel->copy(X, local, R.topLeft());
         return !stopped();
     });

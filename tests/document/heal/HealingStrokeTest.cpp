@@ -617,5 +617,88 @@ TEST(Heal, LoneSolvedPixelOfAOneByOneRectangleKeepsItsValue)
     EXPECT_FLOAT_EQ(float(sampleAt(*rig.doc.layer.channelReadOnly(Gray), 0, 0)), v);
 }
 
+// A selection in columns: fully selected, half selected, not selected, fully selected again.
+DataChannel bandedSelection(SizeT<int> size, int half, int none, int full, uint8_t halfValue)
+{
+    DataChannel selection(size, TypeUInt8);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            setSampleAt(selection, x, y, x < half ? 255 : x < none ? halfValue : x < full ? 0 : 255);
+    return selection;
+}
+
+TEST(Heal, TheSelectionLimitsTheHealAsItLimitsTheClone)
+{
+    // A stroke heal across the bands: pixels the selection leaves out keep their values in every
+    // channel, though the stroke and the solve rectangle cover them.
+    for (int type : {TypeUInt8, TypeFloat}) {
+        SCOPED_TRACE(type);
+        HealRig rig(kRGBA, type, {160, 120});
+        rig.doc.hasSelection = true;
+        rig.doc.selection = bandedSelection(rig.doc.size, 104, 110, 150, 128);
+        rig.stroke.next.workspace = &rig.doc;
+        rig.stroke.next.sourcePoint = {30, 30};
+        rig.stroke.next.referencePoint = {100, 70};
+        const PixelPlane before = rig.doc.layer;
+        rig.run({node(100, 70, NodeInfo::Press), node(120, 75, NodeInfo::Move), node(120, 75, NodeInfo::Release)});
+        ASSERT_EQ(rig.doc.commits, 1);
+        int covered = 0, changed = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 160; ++x)
+                for (Channel id : {Red, Green, Blue, Alpha}) {
+                    const double got = sampleAt(*rig.doc.layer.channelReadOnly(id), x, y);
+                    const double was = sampleAt(*before.channelReadOnly(id), x, y);
+                    if (x >= 110 && x < 150) {
+                        covered += rig.track(x, y) != 0;
+                        ASSERT_EQ(got, was) << x << ", " << y << " channel " << int(id);
+                    } else if (x < 104) {
+                        changed += got != was;
+                    }
+                }
+        EXPECT_GT(covered, 4 * 200);
+        EXPECT_GT(changed, 500);
+    }
+
+    // A collected heal, whose start does not depend on the selection: where the selection is
+    // partial the result is the content before plus the heal's change times the selection; the
+    // heal's change is the one of the same heal with those pixels fully selected.
+    const SizeT<int> size{120, 90};
+    const RectT<int> painted(30, 25, 95, 60);
+    const auto heal = [&](uint8_t halfValue, PixelPlane& before) {
+        HealRig rig(kRGBA, TypeFloat, size);
+        rig.doc.hasSelection = true;
+        rig.doc.selection = bandedSelection(size, 50, 70, 80, halfValue);
+        rig.stroke.updateDataInfo();
+        before = rig.doc.layer;
+        rig.collect(painted);
+        NodeInfo task = node(0, 0, NodeInfo::Task, 9);
+        task.task = HealTaskRun;
+        rig.stroke.DoTask(task);
+        EXPECT_EQ(rig.doc.commits, 1);
+        return rig.doc.layer;
+    };
+    PixelPlane before, same;
+    const PixelPlane half = heal(128, before);
+    const PixelPlane whole = heal(255, same);
+    const double k = 128.0 / 255.0;
+    int partly = 0;
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            for (Channel id : {Red, Green, Blue}) {
+                const double was = sampleAt(*before.channelReadOnly(id), x, y);
+                const double got = sampleAt(*half.channelReadOnly(id), x, y);
+                const double full = sampleAt(*whole.channelReadOnly(id), x, y);
+                if (x >= 70 && x < 80) {
+                    ASSERT_EQ(got, was) << x << ", " << y;
+                } else if (x >= 50 && x < 70) {
+                    ASSERT_NEAR(got, was + (full - was) * k, 1e-6) << x << ", " << y;
+                    partly += std::fabs(full - was) > 1e-3;
+                } else {
+                    ASSERT_EQ(got, full) << x << ", " << y;
+                }
+            }
+    EXPECT_GT(partly, 100);
+}
+
 }  // namespace
 }  // namespace Nemro::BrushTest

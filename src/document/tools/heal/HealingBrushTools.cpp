@@ -33,8 +33,11 @@ using namespace Nemro::DataStorage;
 
 namespace {
 
-// Change bits of the workspace that this family follows.
-constexpr int kChangeDocument = 0x04, kChangeLayers = 0x10, kChangeHistory = 0x40, kChangeTarget = 0x80;
+// The changes of the workspace that this family follows: a document put in place of the open one
+// (its working channels, the document and the layers' content at once), and a change of the
+// target layer's content together with its properties.
+constexpr int kDocumentReplaced = WSC_WorkingChannels | WSC_Document | WSC_LayerContent;
+constexpr int kTargetChanged = WSC_LayerContent | WSC_LayerProperties;
 
 bool has(int flags, int bits) { return (flags & bits) == bits; }
 
@@ -211,8 +214,8 @@ void c_HealingBrushTool::OnWorkSpaceChanges(int flags)
 {
     bool groupChanged = false;
     if (!baseImageEmpty()) {
-        const bool reloaded = has(flags, kChangeDocument | kChangeLayers | kChangeHistory);
-        if (reloaded || has(flags, kChangeHistory | kChangeTarget)) {
+        const bool reloaded = has(flags, kDocumentReplaced);
+        if (reloaded || has(flags, kTargetChanged)) {
             if (m_mode == HealingHistory) buildHistoryPlane();
             if (reloaded) m_sourceDefined = m_referenceDefined = false;
         }
@@ -238,7 +241,7 @@ void c_HealingBrushTool::OnWorkSpaceChanges(int flags)
         m_ui.run->update();
     }
     MaskBrushTool::OnWorkSpaceChanges(flags);
-    if (!baseImageEmpty() && has(flags, kChangeHistory | kChangeTarget)) CheckEnabled();
+    if (!baseImageEmpty() && has(flags, kTargetChanged)) CheckEnabled();
 }
 
 void c_HealingBrushTool::buildHistoryPlane()

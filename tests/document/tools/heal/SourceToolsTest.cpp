@@ -6,6 +6,8 @@
 // one undo per stroke.
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include "SourceToolsRig.h"
 
 namespace Nemro::BrushTest {
@@ -212,6 +214,83 @@ TEST(HistoryBrushWindow, PaintsBackTheFirstState)
     const int y = rig.imageOf(rig.at(60, 60)).y;
     for (int x = rig.imageOf(rig.at(60, 60)).x; x <= rig.imageOf(rig.at(100, 60)).x; ++x)
         for (Channel c : {Red, Green, Blue}) ASSERT_EQ(rig.pixel(c, x, y), rig.was(c, x, y)) << x;
+}
+
+TEST(CloneStampWindow, AnotherDocumentOpenedForgetsTheSource)
+{
+    Messages messages;
+    WindowRig rig(new CloneStampTool);
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    rig.click(rig.at(80, 60));
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    ASSERT_TRUE(rig.tool->sourceDefined());
+    ASSERT_TRUE(rig.tool->referenceDefined());
+    // A document put in place of the open one: the source and the reference are gone, so the
+    // next press asks for a source and paints nothing.
+    unsigned id = 0;
+    rig.ws.SetDocuments(documentOf(rig.original, rig.size, TypeUInt8, id), QStringLiteral("other"), true);
+    rig.ws.SetSingleActiveLayer(id);
+    rig.layerId = id;
+    QApplication::processEvents();
+    EXPECT_FALSE(rig.tool->sourceDefined());
+    EXPECT_FALSE(rig.tool->referenceDefined());
+    rig.click(rig.at(100, 80));
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    ASSERT_EQ(messages.texts.size(), 1u);
+    EXPECT_EQ(messages.texts[0], "Select an image source: hold down the Alt-key and then click on the area.");
+    EXPECT_FALSE(rig.ws.CanUndo());
+    EXPECT_TRUE(samePlanes(rig.layer(), rig.original));
+}
+
+// Alt picks a source only in the clone and healing modes, Control restores only inside an
+// artistic cloning group: elsewhere the keys change nothing and an Alt-click of the history brush
+// is an ordinary stroke.
+TEST(SourceKeys, AltAndControlActOnlyInTheModesThatHaveThem)
+{
+    Messages messages;
+    struct Case {
+        c_HealingBrushTool* tool;
+        bool picks;
+    } cases[] = {{new HistoryBrushTool, false}, {new CloneStampTool, true}, {new HealingBrushTool, true}};
+    for (const Case& c : cases) {
+        WindowRig rig(c.tool);
+        const int mode = int(rig.tool->drawMode());
+        QKeyEvent ctrl(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(rig.viewport(), &ctrl);
+        EXPECT_FALSE(rig.tool->restoreFlag()) << mode;
+        QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(rig.viewport(), &ctrlUp);
+        QKeyEvent alt(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+        QApplication::sendEvent(rig.viewport(), &alt);
+        EXPECT_EQ(rig.tool->sourcePicking(), c.picks) << mode;
+        EXPECT_EQ(rig.tool->pointCursor()->IsVisibleFlag(), c.picks) << mode;
+        QKeyEvent altUp(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+        QApplication::sendEvent(rig.viewport(), &altUp);
+        EXPECT_FALSE(rig.tool->sourcePicking()) << mode;
+        rig.click(rig.at(20, 30), Qt::AltModifier);
+        ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+        EXPECT_EQ(rig.tool->sourceDefined(), c.picks) << mode;
+        // The history brush painted its first state back over an unchanged layer: one step.
+        EXPECT_EQ(rig.ws.CanUndo(), !c.picks) << mode;
+        EXPECT_TRUE(samePlanes(rig.layer(), rig.original)) << mode;
+    }
+    EXPECT_TRUE(messages.texts.empty());
+}
+
+TEST(HealingBrushWindow, HealRectangleNearTheLayerEdgeIsClippedToTheLayer)
+{
+    Messages messages;
+    WindowRig rig(new HealingBrushTool);
+    rig.click(rig.at(80, 60), Qt::AltModifier);
+    // The tip (12 pixels) reaches within a pixel or two of the left edge.
+    rig.stroke({rig.at(7, 30), rig.at(7, 50)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.ws.CanUndo(); }));
+    EXPECT_TRUE(messages.texts.empty());
+    const RectT<int> bounds = rig.tool->healStroke()->strokeBounds;
+    ASSERT_FALSE(bounds.isEmpty());
+    ASSERT_LT(bounds.left, 2);
+    const RectT<int> r = rig.tool->healStroke()->healingRect;
+    EXPECT_EQ(r, RectT<int>(0, bounds.top - 2, bounds.right + 2, bounds.bottom + 2));
 }
 
 }  // namespace

@@ -442,6 +442,79 @@ TEST(BlurStroke, FullyCoveredPixelIsTheGaussianMeanOfTheSource)
     EXPECT_EQ(sampleAt(*out.channelReadOnly(Red), 2, 2), sampleAt(red, 2, 2));
 }
 
+// A blur stroke whose coverage rises over several mixes (a press, a repeat on the same spot, moves
+// across a tile border) ends with every pixel being the Gaussian mean of the source at the sigma of
+// its final coverage: a pixel is re-blurred from the source when its coverage grows, never from its
+// blurred value, and a repeat with the same coverage changes nothing.
+TEST(BlurStroke, EveryPixelIsTheSourcesMeanAtItsFinalCoverage)
+{
+    const SizeT<int> size{90, 70};
+    const int radius = 20;
+    for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
+        const PixelPlane original = patternPlane({Red, Green, Blue}, type, size);
+        Doc::WorkSpace ws;
+        unsigned id = 0;
+        ws.SetDocuments(rasterDocument(original, size, type, id), "doc", true);
+        ws.SetSingleActiveLayer(id);
+        WorkSpaceBrushDocument adapter(ws);
+        BlurBrushStroke stroke(BlurBrushStroke::Blur);
+        stroke.setDocument(&adapter);
+        stroke.setEditPermitted(true);
+        stroke.brush.diameter = 13;
+        stroke.brush.hardness = 0;
+        stroke.radius = radius;
+        stroke.updateDataInfo();
+        std::vector<NodeInfo> nodes;
+        const auto node = [&](NodeInfo::Kind kind, float x, float y) {
+            NodeInfo n;
+            n.x = x, n.y = y, n.stroke = 1, n.tablet.pressure = 1.0f, n.kind = kind;
+            nodes.push_back(n);
+        };
+        node(NodeInfo::Press, 58.5f, 40.5f);
+        node(NodeInfo::Repeat, 58.5f, 40.5f);
+        node(NodeInfo::Move, 63.5f, 42.5f);
+        node(NodeInfo::Move, 70.5f, 47.5f);
+        node(NodeInfo::Release, 70.5f, 47.5f);
+        stroke.TransactionParams(nodes.front());
+        // Each node is drawn and mixed on its own pass.
+        for (const NodeInfo& n : nodes) {
+            stroke.queueNode(n);
+            if (stroke.prepareJobData()) stroke.evalJob();
+        }
+        const PixelPlane& out = *ws.RasterLayerPlane(id);
+        const DataChannel& track = stroke.maskTrack;
+        ASSERT_EQ(track.size(), size);
+
+        Rt::BlurKernelTable table;
+        table.build(radius);
+        int blurred = 0;
+        for (Channel c : {Red, Green, Blue}) {
+            const DataChannel& src = *original.channelReadOnly(c);
+            const DataChannel& got = *out.channelReadOnly(c);
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    const int m = int(sampleAt(track, x, y));
+                    double want = sampleAt(src, x, y);
+                    if (m >= 257) {
+                        const std::vector<float>& K = table[std::size_t(m / 257)];
+                        const int half = int(K.size()) / 2;
+                        double sum = 0, w = 0;
+                        for (int j = std::max(y - half, 0); j <= std::min(y + half, size.height - 1); ++j)
+                            for (int i = std::max(x - half, 0); i <= std::min(x + half, size.width - 1); ++i) {
+                                const double k = double(K[std::size_t(i - x + half)]) * double(K[std::size_t(j - y + half)]);
+                                sum += sampleAt(src, i, j) * k;
+                                w += k;
+                            }
+                        want = type == TypeFloat ? double(float(sum / w)) : std::round(sum / w);
+                        ++blurred;
+                    }
+                    ASSERT_EQ(sampleAt(got, x, y), want) << "type " << type << " at " << x << ", " << y << " coverage " << m;
+                }
+        }
+        EXPECT_GT(blurred, 3 * 150) << "type " << type;
+    }
+}
+
 // The range and mode combos are titled as their labels read, colon included, and the top bar's
 // short panel shows that title beside its copy of the combo.
 TEST(RepaintPanel, ComboTitlesCarryTheLabelsColonIntoTheShortPanel)
