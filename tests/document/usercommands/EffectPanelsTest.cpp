@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -596,6 +597,48 @@ TEST(EffectPanels, ShadowGlowAndOverlayFormsTranslated)
         p->accept(false);
         QCoreApplication::removeTranslator(&catalogue);
     }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// The names of the kinds in English: the add-effect menu as the layers panel fills it, the same
+// menu retranslated after a language change, and each effect's own display name. Two kinds are
+// shown under other words than their keys: the drop shadow and the colour stroke.
+TEST(EffectPanels, KindNamesInEnglish)
+{
+    initTranslations();
+    const QStringList english = {"Emboss",       "Bevel",        "Deboss", "Inner Glow", "Outer Glow",
+                                 "Color Overlay", "Outer Shadow", "Inner Shadow", "Satin", "Stroke"};
+    auto texts = [](const QMenu& m) {
+        QStringList out;
+        for (QAction* a : m.actions())
+            if (!a->isSeparator()) out << a->text();
+        return out;
+    };
+    QMenu before;  // filled in the source language, then retranslated
+    LayerEffect::Fill(&before);
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&catalogue);
+    QMenu menu;
+    LayerEffect::Fill(&menu);
+    EXPECT_EQ(texts(menu).join('|').toStdString(), english.join('|').toStdString());
+    LayerEffect::Retranslate(&before);
+    EXPECT_EQ(texts(before).join('|').toStdString(), english.join('|').toStdString());
+    const struct {
+        LayerEffect* effect;
+        const char* name;
+    } names[] = {{new Emboss, "Emboss"},   {new Bevel, "Bevel"},           {new Scarf, "Deboss"},
+                 {new DropShadow, "Outer Shadow"}, {new ColorStroke, "Stroke"}, {new ColorOverlay, "Color Overlay"},
+                 {new InnerShadow, "Inner Shadow"}, {new OuterGlow, "Outer Glow"}, {new InnerGlow, "Inner Glow"},
+                 {new Satin, "Satin"}};
+    for (const auto& n : names) {
+        const shared_ptr<LayerEffect> keep(n.effect);
+        EXPECT_EQ(n.effect->Name().toStdString(), n.name) << n.effect->Type();
+    }
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 }  // namespace EffectPanelsTestLocal
