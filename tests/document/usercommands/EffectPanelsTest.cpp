@@ -1,5 +1,7 @@
 // The effect panels on a small document: how many history steps opening, changing and closing a
 // panel leaves, that showing values never writes, and Default.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -639,6 +641,81 @@ TEST(EffectPanels, KindNamesInEnglish)
         EXPECT_EQ(n.effect->Name().toStdString(), n.name) << n.effect->Type();
     }
     QCoreApplication::removeTranslator(&catalogue);
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// Where each form puts its controls in the group box's grid: row, column and spans of every
+// widget, of the vertical spacer and of the button row, for every kind.
+TEST(EffectPanels, GridRowsOfEveryForm)
+{
+    InstallEffectPanels();
+    const struct {
+        int kind;
+        const char* cells;
+    } cases[] = {
+        {0, "label 0,0 1x1|cbBlendMode 0,1 1x2|slShadowOpacity 1,0 1x2|shadowColor 1,2 1x1|"
+            "slHighlightOpacity 3,0 1x2|highlightColor 3,2 1x1|slSmooth 4,0 1x3|slSize 5,0 1x3|slAngle 6,0 1x3|"
+            "slAltitude 7,0 1x3|slDepth 8,0 1x3|slBorder 9,0 1x3|label_2 10,0 1x1|cbPosition 10,1 1x2|"
+            "spacer 13,0 1x1|horizontalLayout 14,0 1x3"},
+        {1, "label 0,0 1x1|cbBlendMode 0,1 1x1|overlayColor 0,2 1x1|slOpacity 3,0 1x3|spacer 4,0 1x1|"
+            "horizontalLayout 5,0 1x3"},
+        {2, "label 0,0 1x1|cbBlendMode 0,1 1x1|shadowColor 0,2 1x1|slOpacity 3,0 1x3|slDistance 4,0 1x3|"
+            "slAngle 5,0 1x3|slSpread 6,0 1x3|slSize 7,0 1x3|spacer 10,0 1x1|horizontalLayout 11,0 1x3"},
+        {3, "label 0,0 1x1|cbBlendMode 0,1 1x1|shadowColor 0,2 1x1|slOpacity 3,0 1x3|slDistance 4,0 1x3|"
+            "slAngle 5,0 1x3|slChoke 6,0 1x3|slSize 7,0 1x3|spacer 10,0 1x1|horizontalLayout 11,0 1x3"},
+        {4, "label 0,0 1x1|cbBlendMode 0,1 1x1|satinColor 0,2 1x1|slOpacity 3,0 1x3|slDistance 4,0 1x3|"
+            "slAngle 5,0 1x3|slSize 6,0 1x3|checkBoxInvert 7,0 1x1|spacer 9,0 1x1|horizontalLayout 10,0 1x3"},
+        {5, "label 0,0 1x1|cbBlendMode 0,1 1x1|glowColor 0,2 1x1|slOpacity 3,0 1x3|slRange 4,0 1x3|"
+            "slSpread 5,0 1x3|slSize 6,0 1x3|spacer 9,0 1x1|horizontalLayout 10,0 1x3"},
+        {6, "label 0,0 1x1|cbBlendMode 0,1 1x1|glowColor 0,2 1x1|slOpacity 3,0 1x3|slRange 4,0 1x3|"
+            "slChoke 5,0 1x3|slSize 6,0 1x3|spacer 9,0 1x1|horizontalLayout 10,0 1x3"},
+        {7, "label 0,0 1x1|cbBlendMode 0,1 1x1|satinColor 0,2 1x1|slOpacity 3,0 1x3|slSize 4,0 1x3|"
+            "slSmooth 5,0 1x3|slBorder 6,0 1x3|label_2 7,0 1x1|cbPosition 7,1 1x1|spacer 8,0 1x1|"
+            "horizontalLayout 9,0 1x3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = made(doc);
+        ASSERT_TRUE(p);
+        auto* grid = qobject_cast<QGridLayout*>(p->form().group->layout());
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->objectName(), QStringLiteral("gridLayout_2"));
+        struct Cell {
+            int row, column, rows, columns;
+            QString name;
+        };
+        std::vector<Cell> cells;
+        for (int i = 0; i < grid->count(); ++i) {
+            Cell cell;
+            grid->getItemPosition(i, &cell.row, &cell.column, &cell.rows, &cell.columns);
+            QLayoutItem* item = grid->itemAt(i);
+            if (item->widget()) cell.name = item->widget()->objectName();
+            else if (item->layout()) cell.name = item->layout()->objectName();
+            else if (QSpacerItem* s = item->spacerItem()) {
+                cell.name = QStringLiteral("spacer");
+                EXPECT_EQ(s->sizeHint(), QSize(20, 0));
+                EXPECT_EQ(s->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+            }
+            cells.push_back(cell);
+        }
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        QStringList out;
+        for (const Cell& cell : cells)
+            out << QStringLiteral("%1 %2,%3 %4x%5")
+                       .arg(cell.name)
+                       .arg(cell.row)
+                       .arg(cell.column)
+                       .arg(cell.rows)
+                       .arg(cell.columns);
+        EXPECT_EQ(out.join('|').toStdString(), std::string(c.cells));
+    }
 }
 
 }  // namespace EffectPanelsTestLocal
