@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -715,6 +716,65 @@ TEST(EffectPanels, GridRowsOfEveryForm)
                        .arg(cell.rows)
                        .arg(cell.columns);
         EXPECT_EQ(out.join('|').toStdString(), std::string(c.cells));
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// Each panel class declares its own slots, start and accept among them, in the order the
+// meta-object dispatch numbers them.
+TEST(EffectPanels, SlotsInIndexOrder)
+{
+    InstallEffectPanels();
+    const struct {
+        int kind;
+        const char* className;
+        const char* order;
+    } cases[] = {
+        {0, "Nemro::Document::EmbossUI",
+         "OnBlendModeChanged OnHlOpacityChanged OnHlColorChanged OnShOpacityChanged OnShColorChanged OnSizeChanged "
+         "OnSmoothChanged OnAngleChanged OnAltitudeChanged OnDepthChanged OnBorderChanged OnPositionChanged "
+         "OnDefaultPressed start accept"},
+        {1, "Nemro::Document::ColorOverlayUI",
+         "start accept OnBlendModeChanged OnOpacityChanged OnColorChanged OnDefaultPressed"},
+        {2, "Nemro::Document::DropShadowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnDistanceChanged OnAngleChanged OnSpreadChanged "
+         "OnSizeChanged OnDefaultPressed start accept"},
+        {4, "Nemro::Document::SatinUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnDistanceChanged OnAngleChanged OnSizeChanged "
+         "OnInvertChanged OnDefaultPressed start accept"},
+        {5, "Nemro::Document::OuterGlowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnRangeChanged OnSpreadChanged OnSizeChanged "
+         "OnDefaultPressed start accept"},
+        {3, "Nemro::Document::InnerShadowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnDistanceChanged OnAngleChanged OnChokeChanged "
+         "OnSizeChanged OnDefaultPressed start accept"},
+        {6, "Nemro::Document::InnerGlowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnRangeChanged OnChokeChanged OnSizeChanged "
+         "OnDefaultPressed start accept"},
+        {7, "Nemro::Document::ColorStrokeUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnSizeChanged OnPositionChanged OnSmoothChanged "
+         "OnBorderChanged OnDefaultPressed start accept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = made(doc);
+        ASSERT_TRUE(p);
+        const QMetaObject* meta = p->metaObject();
+        EXPECT_STREQ(meta->className(), c.className);
+        QStringList names;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            EXPECT_EQ(meta->method(i).methodType(), QMetaMethod::Slot);
+            names << QString::fromLatin1(meta->method(i).name());
+        }
+        EXPECT_EQ(names.join(' ').toStdString(), std::string(c.order));
+        // The layers panel's connections by name reach the class's own start and accept.
+        EXPECT_GE(meta->indexOfSlot("start(Nemro::Document::WorkSpace*)"), meta->methodOffset());
+        EXPECT_GE(meta->indexOfSlot("accept(bool)"), meta->methodOffset());
     }
 }
 
