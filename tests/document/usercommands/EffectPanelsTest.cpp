@@ -779,3 +779,68 @@ TEST(EffectPanels, SlotsInIndexOrder)
 }
 
 }  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+namespace {
+
+// The colour the stand-in colour dialog picks.
+DS::ColorExchange g_picked;
+int g_dialogs = 0;
+void pickColour(const DS::ColorExchange&, QWidget* receiver, const QString&)
+{
+    ++g_dialogs;
+    QMetaObject::invokeMethod(receiver, "onColorSelected", Q_ARG(Nemro::DataStorage::ColorExchange, g_picked));
+}
+
+}  // namespace
+
+// One left click on a colour well opens the colour dialog, and the colour picked there goes into
+// the field of that well; a right click leaves the well's colour. The relief panel's two wells
+// each write their own colour.
+TEST(EffectPanels, ColourWellsWriteTheirOwnColour)
+{
+    InstallEffectPanels();
+    const auto saved = Nemro::GUI::ColorWidget::myColorDialogFunc;
+    Nemro::GUI::ColorWidget::myColorDialogFunc = &pickColour;
+    auto colours = [](const LayerEffect* e) -> std::pair<DS::ColorExchange, DS::ColorExchange> {
+        if (const auto* b = qobject_cast<const BaseEmboss*>(e)) return {b->Params().shColor, b->Params().hlColor};
+        if (const auto* o = qobject_cast<const ColorOverlay*>(e)) return {o->Params().color, {}};
+        if (const auto* s = qobject_cast<const Satin*>(e)) return {s->Params().color, {}};
+        if (const auto* d = qobject_cast<const DropShadow*>(e)) return {d->Params().color, {}};
+        if (const auto* k = qobject_cast<const ColorStroke*>(e)) return {k->Params().color, {}};
+        return {};
+    };
+    for (int kind : {0, 1, 2, 4, 7}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        const size_t base = doc.steps();
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        const auto before = colours(doc.effect());
+        std::vector<Nemro::GUI::ColorWidget*> wells{p->form().color};
+        if (p->form().color2) wells.push_back(p->form().color2);
+        for (size_t w = 0; w < wells.size(); ++w) {
+            QTest::mouseClick(wells[w], Qt::RightButton);
+            EXPECT_FALSE(wells[w]->isEmpty());
+            g_picked = DS::ColorExchange(QColor(10 + 20 * int(w), 200, 30));
+            g_dialogs = 0;
+            QTest::mouseClick(wells[w], Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g_dialogs, 1);
+        }
+        const auto after = colours(doc.effect());
+        EXPECT_TRUE(after.first.IsEqual(DS::ColorExchange(QColor(10, 200, 30)), false));
+        if (wells.size() == 2) {
+            EXPECT_TRUE(after.second.IsEqual(DS::ColorExchange(QColor(30, 200, 30)), false));
+        } else {
+            EXPECT_TRUE(after.second.IsEqual(before.second, false));
+        }
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base + 1);
+    }
+    Nemro::GUI::ColorWidget::myColorDialogFunc = saved;
+}
+
+}  // namespace EffectPanelsTestLocal
