@@ -2,12 +2,14 @@
 // panel leaves, that showing values never writes, and Default.
 #include <algorithm>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QTest>
@@ -841,6 +843,46 @@ TEST(EffectPanels, ColourWellsWriteTheirOwnColour)
         EXPECT_EQ(doc.steps(), base + 1);
     }
     Nemro::GUI::ColorWidget::myColorDialogFunc = saved;
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// Dragging the opacity slider: the colour overlay follows the row's deferred report (once the
+// slider has rested), the drop shadow every movement.
+TEST(EffectPanels, OverlayOpacityFollowsTheRestingSlider)
+{
+    InstallEffectPanels();
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        p->show();
+        QCoreApplication::processEvents();
+        Nemro::GUI::Param* row = p->form().slOpacity;
+        auto* slider = row->ui()->slider;
+        QApplication::setActiveWindow(p.get());
+        slider->setFocus();
+        const int h = slider->halfHandle();
+        const int y = slider->height() / 2;
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(h + 20, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(h + 40, y), slider->mapToGlobal(QPoint(h + 40, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        const int shown = row->value();
+        ASSERT_LT(shown, 100);
+        const float expected = float(shown) / 100.0f;
+        if (kind == 1) {
+            EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), 1.0f);
+            for (int i = 0; i < 100 && doc.effect()->Combiner()->OpacityCoeff() == 1.0f; ++i) QTest::qWait(10);
+        }
+        EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), expected);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(h + 40, y));
+        p->accept(true);
+    }
 }
 
 }  // namespace EffectPanelsTestLocal
