@@ -886,3 +886,43 @@ TEST(EffectPanels, OverlayOpacityFollowsTheRestingSlider)
 }
 
 }  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// A mode the combo does not offer leaves it without a selection and the effect keeps its mode;
+// an opacity of 0.125 shows as 13, and moving the row to 50 stores 0.5.
+TEST(EffectPanels, ModesNotOfferedAndOpacityShownRounded)
+{
+    InstallEffectPanels();
+    for (int kind : {1, 2, 4, 7}) {
+        for (int mode : {int(LayerCombinerBase::PassThrough), int(LayerCombinerBase::Dissolve)}) {
+            SCOPED_TRACE(testing::Message() << kind << " mode " << mode);
+            Doc doc;
+            ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+            doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+            LayerEffect* e = doc.ws.rwLayerEffect(1, 0);
+            e->rwCombiner().ExclusiveData();
+            e->rwCombiner()->SetMode(mode);
+            e->rwCombiner()->SetOpacityCoeff(0.125f);
+            doc.ws.Commit();
+            const size_t base = doc.steps();
+            {
+                auto p = open(doc);
+                EXPECT_EQ(p->form().cbBlendMode->findData(mode), -1);
+                EXPECT_EQ(p->form().cbBlendMode->currentIndex(), -1);
+                EXPECT_EQ(p->form().slOpacity->value(), 13);
+                p->accept(true);
+                EXPECT_EQ(doc.steps(), base);
+                EXPECT_EQ(doc.effect()->Combiner()->Mode(), mode);
+            }
+            auto p = open(doc);
+            p->form().slOpacity->setValue(50);
+            EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), 0.5f);
+            EXPECT_EQ(doc.effect()->Combiner()->Mode(), mode);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base + 1);
+        }
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
