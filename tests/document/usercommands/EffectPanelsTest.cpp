@@ -926,3 +926,39 @@ TEST(EffectPanels, ModesNotOfferedAndOpacityShownRounded)
 }
 
 }  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// The glows' range row is hidden, yet it shows the stored range, and a change of the range alone
+// is a change the panel commits.
+TEST(EffectPanels, HiddenRangeRowsKeepTheirField)
+{
+    InstallEffectPanels();
+    for (int kind : {5, 6}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+        LayerEffect* e = doc.ws.rwLayerEffect(1, 0);
+        if (auto* o = qobject_cast<OuterGlow*>(e)) o->rwParams().range = 37;
+        if (auto* g = qobject_cast<InnerGlow*>(e)) g->rwParams().range = 37;
+        doc.ws.Commit();
+        const size_t base = doc.steps();
+        auto p = open(doc);
+        p->show();
+        Nemro::GUI::Param* range = p->form().rows[0];
+        EXPECT_EQ(range->objectName(), QStringLiteral("slRange"));
+        EXPECT_FALSE(range->isVisibleTo(p.get()));
+        EXPECT_EQ(range->maximum(), 100);
+        EXPECT_EQ(range->value(), 37);
+        range->setValue(60);
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base + 1);
+        const LayerEffect* now = doc.effect();
+        const int stored = qobject_cast<const OuterGlow*>(now) ? qobject_cast<const OuterGlow*>(now)->Params().range
+                                                                : qobject_cast<const InnerGlow*>(now)->Params().range;
+        EXPECT_EQ(stored, 60);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
