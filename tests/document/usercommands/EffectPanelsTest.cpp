@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QSpinBox>
 #include <QMetaMethod>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +26,9 @@
 #include "document/EffectPanels.h"
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
+#include "document/panels/LayersComponent.h"
+#include "document/panels/LayersTree.h"
+#include "gui/PopupDialog.h"
 #include "gui/ColorWidget.h"
 #include "gui/GradientParam.h"
 
@@ -958,6 +963,80 @@ TEST(EffectPanels, HiddenRangeRowsKeepTheirField)
         const int stored = qobject_cast<const OuterGlow*>(now) ? qobject_cast<const OuterGlow*>(now)->Params().range
                                                                 : qobject_cast<const InnerGlow*>(now)->Params().range;
         EXPECT_EQ(stored, 60);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+// The road a user takes: a double click on the effect's row in the layers panel opens its panel
+// in the popup; a distance typed into the row reaches the document when the row's edit ends, and
+// the popup's Return keeps it as one "Layer Effect Options" step while Escape drops it.
+TEST(EffectPanels, EditedFromTheLayersPanelPopup)
+{
+    InstallEffectPanels();
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 2, -1));
+        doc.ws.SetActiveLayers(doc.active());
+        const size_t base = doc.steps();
+        Nemro::GUI::LayersComponent layers;
+        layers.resize(320, 600);
+        layers.show();
+        layers.ConnectToWS(&doc.ws);
+        QTreeWidgetItem* row =
+            layers.FindTreeItem(1, Nemro::GUI::LayersComponent::NodeEffect, 0, layers.Tree()->invisibleRootItem());
+        ASSERT_NE(row, nullptr);
+        layers.Tree()->grab();
+        const auto* holder = Nemro::GUI::LayersComponent::Holder(row);
+        ASSERT_NE(holder, nullptr);
+        const QPoint at = holder->subItemRects[size_t(Nemro::GUI::LayersComponent::SubName)].center();
+        QWidget* viewport = layers.Tree()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QPointer<Nemro::GUI::PopupDialog> dialog = layers.PopupForm();
+        ASSERT_NE(dialog, nullptr);
+        auto* panel = dialog->findChild<DropShadowUI*>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(doc.ws.InTransaction());
+        auto* distance = panel->findChild<Nemro::GUI::Param*>(QStringLiteral("slDistance"));
+        ASSERT_NE(distance, nullptr);
+        QSpinBox* spin = distance->ui()->spinBox;
+        QApplication::setActiveWindow(dialog.data());
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("25"));
+        if (keep) {
+            // Return in the row ends its edit, then reaches the popup, which accepts.
+            QTest::keyClick(spin, Qt::Key_Return);
+        } else {
+            QTest::keyClick(spin, Qt::Key_Tab);  // the edit ends as the focus leaves the row
+            EXPECT_EQ(static_cast<const DropShadow*>(doc.effect())->Params().distance, 25);
+            QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        }
+        EXPECT_EQ(layers.PopupForm(), nullptr);
+        EXPECT_FALSE(doc.ws.InTransaction());
+        EXPECT_EQ(static_cast<const DropShadow*>(doc.effect())->Params().distance, keep ? 25 : 10);
+        EXPECT_EQ(doc.steps(), base + (keep ? 1 : 0));
+        if (keep) EXPECT_EQ(doc.lastName(), QStringLiteral("Layer Effect Options"));
+        settle();
+        EXPECT_TRUE(dialog.isNull());
     }
 }
 
