@@ -2300,7 +2300,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Drop Shadow</source>
-        <translation>Drop Shadow</translation>
+        <translation>Outer Shadow</translation>
     </message>
     <message>
         <source>Inner Shadow</source>
@@ -2320,7 +2320,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Color Stroke</source>
-        <translation>Color Stroke</translation>
+        <translation>Stroke</translation>
     </message>
     <message>
         <source>Bevel</source>

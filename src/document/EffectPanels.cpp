@@ -490,7 +490,8 @@ void LayerEffectPanel::accept(bool accepted)
 // ---------------------------------------------------------------------------------------------
 
 ColorOverlayUI::ColorOverlayUI(LayerEffect::DataPointers data, QWidget* parent)
-    : LayerEffectPanel(data, "ColorOverlayUIClass", "overlayColor", "Color Overlay", {}, false, parent)
+    : LayerEffectPanel(data, "ColorOverlayUIClass", "overlayColor", "Color Overlay", {}, false, parent,
+                       Extras{.spacerRow = 4, .buttonRow = 5})
 {
     setWindowTitle(QStringLiteral("ColorOverlayUI"));
     form().group->setObjectName(QStringLiteral("groupBox_ColorOpacity"));

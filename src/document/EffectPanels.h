@@ -138,6 +138,10 @@ class ColorOverlayUI : public LayerEffectPanel {
 public:
     explicit ColorOverlayUI(LayerEffect::DataPointers data, QWidget* parent = nullptr);
 
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
+
 protected Q_SLOTS:
     void OnBlendModeChanged(int index) { BlendModeChanged(index); }
     void OnOpacityChanged(int value) { OpacityChanged(value); }
@@ -168,6 +172,10 @@ protected Q_SLOTS:
     void OnSizeChanged(int v) { RowChanged(3, v); }
     void OnDefaultPressed() { DefaultPressed(); }
 
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
+
 protected:
     int Field(const LayerEffect* e, int i) const override;
     void SetField(LayerEffect* e, int i, int v) const override;
@@ -190,6 +198,10 @@ protected Q_SLOTS:
     void OnSpreadChanged(int v) { RowChanged(1, v); }
     void OnSizeChanged(int v) { RowChanged(2, v); }
     void OnDefaultPressed() { DefaultPressed(); }
+
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
 
 protected:
     int Field(const LayerEffect* e, int i) const override;
@@ -214,6 +226,10 @@ protected Q_SLOTS:
     void OnChokeChanged(int v) { RowChanged(2, v); }
     void OnSizeChanged(int v) { RowChanged(3, v); }
     void OnDefaultPressed() { DefaultPressed(); }
+
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
 
 protected:
     int Field(const LayerEffect* e, int i) const override;
@@ -241,6 +257,10 @@ protected Q_SLOTS:
     void OnSizeChanged(int v) { RowChanged(2, v); }
     void OnDefaultPressed() { DefaultPressed(); }
 
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
+
 protected:
     int Field(const LayerEffect* e, int i) const override;
     void SetField(LayerEffect* e, int i, int v) const override;
@@ -263,18 +283,22 @@ public:
 
 protected Q_SLOTS:
     void OnBlendModeChanged(int index) { BlendModeChanged(index); }
-    void OnShOpacityChanged(int v) { RowChanged(0, v); }
     void OnHlOpacityChanged(int v) { RowChanged(1, v); }
-    void OnSmoothChanged(int v) { RowChanged(2, v); }
+    void OnHlColorChanged(Nemro::DataStorage::ColorExchange c) { Color2Changed(c); }
+    void OnShOpacityChanged(int v) { RowChanged(0, v); }
+    void OnShColorChanged(Nemro::DataStorage::ColorExchange c) { ColorChanged(c); }
     void OnSizeChanged(int v) { RowChanged(3, v); }
+    void OnSmoothChanged(int v) { RowChanged(2, v); }
     void OnAngleChanged(int v) { RowChanged(4, v); }
     void OnAltitudeChanged(int v) { RowChanged(5, v); }
     void OnDepthChanged(int v) { RowChanged(6, v); }
     void OnBorderChanged(int v) { RowChanged(7, v); }
     void OnPositionChanged(int index) { PositionChanged(index); }
-    void OnShColorChanged(Nemro::DataStorage::ColorExchange c) { ColorChanged(c); }
-    void OnHlColorChanged(Nemro::DataStorage::ColorExchange c) { Color2Changed(c); }
     void OnDefaultPressed() { DefaultPressed(); }
+
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
 
 protected:
     int Field(const LayerEffect* e, int i) const override;
@@ -307,6 +331,10 @@ protected Q_SLOTS:
     void OnInvertChanged(int state) { CheckChanged(state); }
     void OnDefaultPressed() { DefaultPressed(); }
 
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
+
 protected:
     int Field(const LayerEffect* e, int i) const override;
     void SetField(LayerEffect* e, int i, int v) const override;
@@ -326,10 +354,14 @@ protected Q_SLOTS:
     void OnOpacityChanged(int value) { OpacityChanged(value); }
     void OnColorChanged(Nemro::DataStorage::ColorExchange c) { ColorChanged(c); }
     void OnSizeChanged(int v) { RowChanged(0, v); }
+    void OnPositionChanged(int index) { PositionChanged(index); }
     void OnSmoothChanged(int v) { RowChanged(1, v); }
     void OnBorderChanged(int v) { RowChanged(2, v); }
-    void OnPositionChanged(int index) { PositionChanged(index); }
     void OnDefaultPressed() { DefaultPressed(); }
+
+public Q_SLOTS:
+    void start(Nemro::Document::WorkSpace* workspace) { LayerEffectPanel::start(workspace); }
+    void accept(bool accepted) { LayerEffectPanel::accept(accepted); }
 
 protected:
     int Field(const LayerEffect* e, int i) const override;

@@ -1806,3 +1806,39 @@ TEST(ReliefEffects, WideBlocksOnOneThreadGiveTheBitsOfTheNarrowOnes)
 }
 
 }  // namespace ReliefEffectsTestLocal
+
+namespace ReliefEffectsTestLocal {
+
+// A layer opaque up to the image's border: beyond the raster counts as outside for the bevel and
+// the emboss (an edge is lit along the border) and for the inner and centred stroke (a band
+// along the border), as inside for the deboss and the outer stroke (no edge, nothing drawn).
+TEST(ReliefRender, LayerFillingTheRasterMeetsItsBorderAsTheStyleSays)
+{
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        for (const SizeT<int> size : {SizeT<int>(63, 63), SizeT<int>(65, 64)}) {
+            DataChannel alpha(size, t);
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) Put(alpha, x, y, 255);
+            const struct {
+                size_t kind;
+                bool drawn;
+            } cases[] = {{0, true}, {1, true}, {2, false}, {5, true}, {6, true}, {7, false}};
+            for (const auto& c : cases) {
+                const Kind k = Kinds()[c.kind];
+                SCOPED_TRACE(testing::Message() << k.name << " type " << t << " " << size.width);
+                const shared_ptr<LayerEffect> e = k.make();
+                PixelPlane out = MakeOutput(t, size);
+                BufferMgr buffers;
+                RenderFull(*e, alpha, out, buffers);
+                const std::vector<float> a = Dense(*out.channelReadOnly(Alpha));
+                float border = 0, middle = a[size_t(size.height / 2) * size.width + size.width / 2];
+                for (int x = 0; x < size.width; ++x) border = std::max(border, a[size_t(x)]);
+                if (c.drawn) EXPECT_GT(border, 0.2f);
+                else EXPECT_EQ(border, 0.0f);
+                EXPECT_EQ(middle, 0.0f);
+            }
+        }
+    }
+}
+
+}  // namespace ReliefEffectsTestLocal

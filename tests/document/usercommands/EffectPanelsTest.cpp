@@ -1,10 +1,18 @@
 // The effect panels on a small document: how many history steps opening, changing and closing a
 // panel leaves, that showing values never writes, and Default.
+#include <algorithm>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSpinBox>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QTest>
 #include <QTranslator>
@@ -18,6 +26,9 @@
 #include "document/EffectPanels.h"
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
+#include "document/panels/LayersComponent.h"
+#include "document/panels/LayersTree.h"
+#include "gui/PopupDialog.h"
 #include "gui/ColorWidget.h"
 #include "gui/GradientParam.h"
 
@@ -595,6 +606,437 @@ TEST(EffectPanels, ShadowGlowAndOverlayFormsTranslated)
         else EXPECT_EQ(p->form().color->statusTip(), c.hint);
         p->accept(false);
         QCoreApplication::removeTranslator(&catalogue);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// The names of the kinds in English: the add-effect menu as the layers panel fills it, the same
+// menu retranslated after a language change, and each effect's own display name. Two kinds are
+// shown under other words than their keys: the drop shadow and the colour stroke.
+TEST(EffectPanels, KindNamesInEnglish)
+{
+    initTranslations();
+    const QStringList english = {"Emboss",       "Bevel",        "Deboss", "Inner Glow", "Outer Glow",
+                                 "Color Overlay", "Outer Shadow", "Inner Shadow", "Satin", "Stroke"};
+    auto texts = [](const QMenu& m) {
+        QStringList out;
+        for (QAction* a : m.actions())
+            if (!a->isSeparator()) out << a->text();
+        return out;
+    };
+    QMenu before;  // filled in the source language, then retranslated
+    LayerEffect::Fill(&before);
+    QTranslator catalogue;
+    ASSERT_TRUE(catalogue.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&catalogue);
+    QMenu menu;
+    LayerEffect::Fill(&menu);
+    EXPECT_EQ(texts(menu).join('|').toStdString(), english.join('|').toStdString());
+    LayerEffect::Retranslate(&before);
+    EXPECT_EQ(texts(before).join('|').toStdString(), english.join('|').toStdString());
+    const struct {
+        LayerEffect* effect;
+        const char* name;
+    } names[] = {{new Emboss, "Emboss"},   {new Bevel, "Bevel"},           {new Scarf, "Deboss"},
+                 {new DropShadow, "Outer Shadow"}, {new ColorStroke, "Stroke"}, {new ColorOverlay, "Color Overlay"},
+                 {new InnerShadow, "Inner Shadow"}, {new OuterGlow, "Outer Glow"}, {new InnerGlow, "Inner Glow"},
+                 {new Satin, "Satin"}};
+    for (const auto& n : names) {
+        const shared_ptr<LayerEffect> keep(n.effect);
+        EXPECT_EQ(n.effect->Name().toStdString(), n.name) << n.effect->Type();
+    }
+    QCoreApplication::removeTranslator(&catalogue);
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// Where each form puts its controls in the group box's grid: row, column and spans of every
+// widget, of the vertical spacer and of the button row, for every kind.
+TEST(EffectPanels, GridRowsOfEveryForm)
+{
+    InstallEffectPanels();
+    const struct {
+        int kind;
+        const char* cells;
+    } cases[] = {
+        {0, "label 0,0 1x1|cbBlendMode 0,1 1x2|slShadowOpacity 1,0 1x2|shadowColor 1,2 1x1|"
+            "slHighlightOpacity 3,0 1x2|highlightColor 3,2 1x1|slSmooth 4,0 1x3|slSize 5,0 1x3|slAngle 6,0 1x3|"
+            "slAltitude 7,0 1x3|slDepth 8,0 1x3|slBorder 9,0 1x3|label_2 10,0 1x1|cbPosition 10,1 1x2|"
+            "spacer 13,0 1x1|horizontalLayout 14,0 1x3"},
+        {1, "label 0,0 1x1|cbBlendMode 0,1 1x1|overlayColor 0,2 1x1|slOpacity 3,0 1x3|spacer 4,0 1x1|"
+            "horizontalLayout 5,0 1x3"},
+        {2, "label 0,0 1x1|cbBlendMode 0,1 1x1|shadowColor 0,2 1x1|slOpacity 3,0 1x3|slDistance 4,0 1x3|"
+            "slAngle 5,0 1x3|slSpread 6,0 1x3|slSize 7,0 1x3|spacer 10,0 1x1|horizontalLayout 11,0 1x3"},
+        {3, "label 0,0 1x1|cbBlendMode 0,1 1x1|shadowColor 0,2 1x1|slOpacity 3,0 1x3|slDistance 4,0 1x3|"
+            "slAngle 5,0 1x3|slChoke 6,0 1x3|slSize 7,0 1x3|spacer 10,0 1x1|horizontalLayout 11,0 1x3"},
+        {4, "label 0,0 1x1|cbBlendMode 0,1 1x1|satinColor 0,2 1x1|slOpacity 3,0 1x3|slDistance 4,0 1x3|"
+            "slAngle 5,0 1x3|slSize 6,0 1x3|checkBoxInvert 7,0 1x1|spacer 9,0 1x1|horizontalLayout 10,0 1x3"},
+        {5, "label 0,0 1x1|cbBlendMode 0,1 1x1|glowColor 0,2 1x1|slOpacity 3,0 1x3|slRange 4,0 1x3|"
+            "slSpread 5,0 1x3|slSize 6,0 1x3|spacer 9,0 1x1|horizontalLayout 10,0 1x3"},
+        {6, "label 0,0 1x1|cbBlendMode 0,1 1x1|glowColor 0,2 1x1|slOpacity 3,0 1x3|slRange 4,0 1x3|"
+            "slChoke 5,0 1x3|slSize 6,0 1x3|spacer 9,0 1x1|horizontalLayout 10,0 1x3"},
+        {7, "label 0,0 1x1|cbBlendMode 0,1 1x1|satinColor 0,2 1x1|slOpacity 3,0 1x3|slSize 4,0 1x3|"
+            "slSmooth 5,0 1x3|slBorder 6,0 1x3|label_2 7,0 1x1|cbPosition 7,1 1x1|spacer 8,0 1x1|"
+            "horizontalLayout 9,0 1x3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = made(doc);
+        ASSERT_TRUE(p);
+        auto* grid = qobject_cast<QGridLayout*>(p->form().group->layout());
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->objectName(), QStringLiteral("gridLayout_2"));
+        struct Cell {
+            int row, column, rows, columns;
+            QString name;
+        };
+        std::vector<Cell> cells;
+        for (int i = 0; i < grid->count(); ++i) {
+            Cell cell;
+            grid->getItemPosition(i, &cell.row, &cell.column, &cell.rows, &cell.columns);
+            QLayoutItem* item = grid->itemAt(i);
+            if (item->widget()) cell.name = item->widget()->objectName();
+            else if (item->layout()) cell.name = item->layout()->objectName();
+            else if (QSpacerItem* s = item->spacerItem()) {
+                cell.name = QStringLiteral("spacer");
+                EXPECT_EQ(s->sizeHint(), QSize(20, 0));
+                EXPECT_EQ(s->sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
+            }
+            cells.push_back(cell);
+        }
+        std::stable_sort(cells.begin(), cells.end(), [](const Cell& a, const Cell& b) {
+            return a.row != b.row ? a.row < b.row : a.column < b.column;
+        });
+        QStringList out;
+        for (const Cell& cell : cells)
+            out << QStringLiteral("%1 %2,%3 %4x%5")
+                       .arg(cell.name)
+                       .arg(cell.row)
+                       .arg(cell.column)
+                       .arg(cell.rows)
+                       .arg(cell.columns);
+        EXPECT_EQ(out.join('|').toStdString(), std::string(c.cells));
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// Each panel class declares its own slots, start and accept among them, in the order the
+// meta-object dispatch numbers them.
+TEST(EffectPanels, SlotsInIndexOrder)
+{
+    InstallEffectPanels();
+    const struct {
+        int kind;
+        const char* className;
+        const char* order;
+    } cases[] = {
+        {0, "Nemro::Document::EmbossUI",
+         "OnBlendModeChanged OnHlOpacityChanged OnHlColorChanged OnShOpacityChanged OnShColorChanged OnSizeChanged "
+         "OnSmoothChanged OnAngleChanged OnAltitudeChanged OnDepthChanged OnBorderChanged OnPositionChanged "
+         "OnDefaultPressed start accept"},
+        {1, "Nemro::Document::ColorOverlayUI",
+         "start accept OnBlendModeChanged OnOpacityChanged OnColorChanged OnDefaultPressed"},
+        {2, "Nemro::Document::DropShadowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnDistanceChanged OnAngleChanged OnSpreadChanged "
+         "OnSizeChanged OnDefaultPressed start accept"},
+        {4, "Nemro::Document::SatinUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnDistanceChanged OnAngleChanged OnSizeChanged "
+         "OnInvertChanged OnDefaultPressed start accept"},
+        {5, "Nemro::Document::OuterGlowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnRangeChanged OnSpreadChanged OnSizeChanged "
+         "OnDefaultPressed start accept"},
+        {3, "Nemro::Document::InnerShadowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnDistanceChanged OnAngleChanged OnChokeChanged "
+         "OnSizeChanged OnDefaultPressed start accept"},
+        {6, "Nemro::Document::InnerGlowUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnRangeChanged OnChokeChanged OnSizeChanged "
+         "OnDefaultPressed start accept"},
+        {7, "Nemro::Document::ColorStrokeUI",
+         "OnBlendModeChanged OnOpacityChanged OnColorChanged OnSizeChanged OnPositionChanged OnSmoothChanged "
+         "OnBorderChanged OnDefaultPressed start accept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), c.kind, -1));
+        auto p = made(doc);
+        ASSERT_TRUE(p);
+        const QMetaObject* meta = p->metaObject();
+        EXPECT_STREQ(meta->className(), c.className);
+        QStringList names;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            EXPECT_EQ(meta->method(i).methodType(), QMetaMethod::Slot);
+            names << QString::fromLatin1(meta->method(i).name());
+        }
+        EXPECT_EQ(names.join(' ').toStdString(), std::string(c.order));
+        // The layers panel's connections by name reach the class's own start and accept.
+        EXPECT_GE(meta->indexOfSlot("start(Nemro::Document::WorkSpace*)"), meta->methodOffset());
+        EXPECT_GE(meta->indexOfSlot("accept(bool)"), meta->methodOffset());
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+namespace {
+
+// The colour the stand-in colour dialog picks.
+DS::ColorExchange g_picked;
+int g_dialogs = 0;
+void pickColour(const DS::ColorExchange&, QWidget* receiver, const QString&)
+{
+    ++g_dialogs;
+    QMetaObject::invokeMethod(receiver, "onColorSelected", Q_ARG(Nemro::DataStorage::ColorExchange, g_picked));
+}
+
+}  // namespace
+
+// One left click on a colour well opens the colour dialog, and the colour picked there goes into
+// the field of that well; a right click leaves the well's colour. The relief panel's two wells
+// each write their own colour.
+TEST(EffectPanels, ColourWellsWriteTheirOwnColour)
+{
+    InstallEffectPanels();
+    const auto saved = Nemro::GUI::ColorWidget::myColorDialogFunc;
+    Nemro::GUI::ColorWidget::myColorDialogFunc = &pickColour;
+    auto colours = [](const LayerEffect* e) -> std::pair<DS::ColorExchange, DS::ColorExchange> {
+        if (const auto* b = qobject_cast<const BaseEmboss*>(e)) return {b->Params().shColor, b->Params().hlColor};
+        if (const auto* o = qobject_cast<const ColorOverlay*>(e)) return {o->Params().color, {}};
+        if (const auto* s = qobject_cast<const Satin*>(e)) return {s->Params().color, {}};
+        if (const auto* d = qobject_cast<const DropShadow*>(e)) return {d->Params().color, {}};
+        if (const auto* k = qobject_cast<const ColorStroke*>(e)) return {k->Params().color, {}};
+        return {};
+    };
+    for (int kind : {0, 1, 2, 4, 7}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        const size_t base = doc.steps();
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        const auto before = colours(doc.effect());
+        std::vector<Nemro::GUI::ColorWidget*> wells{p->form().color};
+        if (p->form().color2) wells.push_back(p->form().color2);
+        for (size_t w = 0; w < wells.size(); ++w) {
+            QTest::mouseClick(wells[w], Qt::RightButton);
+            EXPECT_FALSE(wells[w]->isEmpty());
+            g_picked = DS::ColorExchange(QColor(10 + 20 * int(w), 200, 30));
+            g_dialogs = 0;
+            QTest::mouseClick(wells[w], Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g_dialogs, 1);
+        }
+        const auto after = colours(doc.effect());
+        EXPECT_TRUE(after.first.IsEqual(DS::ColorExchange(QColor(10, 200, 30)), false));
+        if (wells.size() == 2) {
+            EXPECT_TRUE(after.second.IsEqual(DS::ColorExchange(QColor(30, 200, 30)), false));
+        } else {
+            EXPECT_TRUE(after.second.IsEqual(before.second, false));
+        }
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base + 1);
+    }
+    Nemro::GUI::ColorWidget::myColorDialogFunc = saved;
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// Dragging the opacity slider: the colour overlay follows the row's deferred report (once the
+// slider has rested), the drop shadow every movement.
+TEST(EffectPanels, OverlayOpacityFollowsTheRestingSlider)
+{
+    InstallEffectPanels();
+    for (int kind : {1, 2}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        auto p = open(doc);
+        ASSERT_TRUE(p);
+        p->show();
+        QCoreApplication::processEvents();
+        Nemro::GUI::Param* row = p->form().slOpacity;
+        auto* slider = row->ui()->slider;
+        QApplication::setActiveWindow(p.get());
+        slider->setFocus();
+        const int h = slider->halfHandle();
+        const int y = slider->height() / 2;
+        QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(h + 20, y));
+        QMouseEvent move(QEvent::MouseMove, QPointF(h + 40, y), slider->mapToGlobal(QPoint(h + 40, y)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(slider, &move);
+        const int shown = row->value();
+        ASSERT_LT(shown, 100);
+        const float expected = float(shown) / 100.0f;
+        if (kind == 1) {
+            EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), 1.0f);
+            for (int i = 0; i < 100 && doc.effect()->Combiner()->OpacityCoeff() == 1.0f; ++i) QTest::qWait(10);
+        }
+        EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), expected);
+        QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(h + 40, y));
+        p->accept(true);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// A mode the combo does not offer leaves it without a selection and the effect keeps its mode;
+// an opacity of 0.125 shows as 13, and moving the row to 50 stores 0.5.
+TEST(EffectPanels, ModesNotOfferedAndOpacityShownRounded)
+{
+    InstallEffectPanels();
+    for (int kind : {1, 2, 4, 7}) {
+        for (int mode : {int(LayerCombinerBase::PassThrough), int(LayerCombinerBase::Dissolve)}) {
+            SCOPED_TRACE(testing::Message() << kind << " mode " << mode);
+            Doc doc;
+            ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+            doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+            LayerEffect* e = doc.ws.rwLayerEffect(1, 0);
+            e->rwCombiner().ExclusiveData();
+            e->rwCombiner()->SetMode(mode);
+            e->rwCombiner()->SetOpacityCoeff(0.125f);
+            doc.ws.Commit();
+            const size_t base = doc.steps();
+            {
+                auto p = open(doc);
+                EXPECT_EQ(p->form().cbBlendMode->findData(mode), -1);
+                EXPECT_EQ(p->form().cbBlendMode->currentIndex(), -1);
+                EXPECT_EQ(p->form().slOpacity->value(), 13);
+                p->accept(true);
+                EXPECT_EQ(doc.steps(), base);
+                EXPECT_EQ(doc.effect()->Combiner()->Mode(), mode);
+            }
+            auto p = open(doc);
+            p->form().slOpacity->setValue(50);
+            EXPECT_FLOAT_EQ(doc.effect()->Combiner()->OpacityCoeff(), 0.5f);
+            EXPECT_EQ(doc.effect()->Combiner()->Mode(), mode);
+            p->accept(true);
+            EXPECT_EQ(doc.steps(), base + 1);
+        }
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+// The glows' range row is hidden, yet it shows the stored range, and a change of the range alone
+// is a change the panel commits.
+TEST(EffectPanels, HiddenRangeRowsKeepTheirField)
+{
+    InstallEffectPanels();
+    for (int kind : {5, 6}) {
+        SCOPED_TRACE(kind);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), kind, -1));
+        doc.ws.BeginTransaction(QStringLiteral("setup"), QString(), 0);
+        LayerEffect* e = doc.ws.rwLayerEffect(1, 0);
+        if (auto* o = qobject_cast<OuterGlow*>(e)) o->rwParams().range = 37;
+        if (auto* g = qobject_cast<InnerGlow*>(e)) g->rwParams().range = 37;
+        doc.ws.Commit();
+        const size_t base = doc.steps();
+        auto p = open(doc);
+        p->show();
+        Nemro::GUI::Param* range = p->form().rows[0];
+        EXPECT_EQ(range->objectName(), QStringLiteral("slRange"));
+        EXPECT_FALSE(range->isVisibleTo(p.get()));
+        EXPECT_EQ(range->maximum(), 100);
+        EXPECT_EQ(range->value(), 37);
+        range->setValue(60);
+        p->accept(true);
+        EXPECT_EQ(doc.steps(), base + 1);
+        const LayerEffect* now = doc.effect();
+        const int stored = qobject_cast<const OuterGlow*>(now) ? qobject_cast<const OuterGlow*>(now)->Params().range
+                                                                : qobject_cast<const InnerGlow*>(now)->Params().range;
+        EXPECT_EQ(stored, 60);
+    }
+}
+
+}  // namespace EffectPanelsTestLocal
+
+namespace EffectPanelsTestLocal {
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+}
+
+}  // namespace
+
+// The road a user takes: a double click on the effect's row in the layers panel opens its panel
+// in the popup; a distance typed into the row reaches the document when the row's edit ends, and
+// the popup's Return keeps it as one "Layer Effect Options" step while Escape drops it.
+TEST(EffectPanels, EditedFromTheLayersPanelPopup)
+{
+    InstallEffectPanels();
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep);
+        Doc doc;
+        ASSERT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, doc.active(), 2, -1));
+        doc.ws.SetActiveLayers(doc.active());
+        const size_t base = doc.steps();
+        Nemro::GUI::LayersComponent layers;
+        layers.resize(320, 600);
+        layers.show();
+        layers.ConnectToWS(&doc.ws);
+        QTreeWidgetItem* row =
+            layers.FindTreeItem(1, Nemro::GUI::LayersComponent::NodeEffect, 0, layers.Tree()->invisibleRootItem());
+        ASSERT_NE(row, nullptr);
+        layers.Tree()->grab();
+        const auto* holder = Nemro::GUI::LayersComponent::Holder(row);
+        ASSERT_NE(holder, nullptr);
+        const QPoint at = holder->subItemRects[size_t(Nemro::GUI::LayersComponent::SubName)].center();
+        QWidget* viewport = layers.Tree()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+        QPointer<Nemro::GUI::PopupDialog> dialog = layers.PopupForm();
+        ASSERT_NE(dialog, nullptr);
+        auto* panel = dialog->findChild<DropShadowUI*>();
+        ASSERT_NE(panel, nullptr);
+        EXPECT_TRUE(doc.ws.InTransaction());
+        auto* distance = panel->findChild<Nemro::GUI::Param*>(QStringLiteral("slDistance"));
+        ASSERT_NE(distance, nullptr);
+        QSpinBox* spin = distance->ui()->spinBox;
+        QApplication::setActiveWindow(dialog.data());
+        spin->setFocus();
+        spin->selectAll();
+        QTest::keyClicks(spin, QStringLiteral("25"));
+        if (keep) {
+            // Return in the row ends its edit, then reaches the popup, which accepts.
+            QTest::keyClick(spin, Qt::Key_Return);
+        } else {
+            QTest::keyClick(spin, Qt::Key_Tab);  // the edit ends as the focus leaves the row
+            EXPECT_EQ(static_cast<const DropShadow*>(doc.effect())->Params().distance, 25);
+            QTest::keyClick(dialog.data(), Qt::Key_Escape);
+        }
+        EXPECT_EQ(layers.PopupForm(), nullptr);
+        EXPECT_FALSE(doc.ws.InTransaction());
+        EXPECT_EQ(static_cast<const DropShadow*>(doc.effect())->Params().distance, keep ? 25 : 10);
+        EXPECT_EQ(doc.steps(), base + (keep ? 1 : 0));
+        if (keep) EXPECT_EQ(doc.lastName(), QStringLiteral("Layer Effect Options"));
+        settle();
+        EXPECT_TRUE(dialog.isNull());
     }
 }
 
