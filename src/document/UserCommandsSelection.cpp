@@ -363,8 +363,11 @@ bool UserCommands::PasteFromMimeData(WorkSpace* ws, const QMimeData* data, bool 
 
     // Into the working channel of the active layer or selection.
     if (intoActive && cursor && d->Root() && !d->Root()->GetChildren().empty()) {
+        // The other-channels paste needs Selection, Mask or Alpha chosen on its own: the composite
+        // state's working channels hold Alpha beside the colour channels, and a paste there makes
+        // a new layer.
         int mode = 0;
-        if ((WC.isEmpty() && WO.contains(DataStorage::Selection)) || (A && (WO.contains(Mask) || WO.contains(Alpha))))
+        if (WC.isEmpty() && (WO.contains(DataStorage::Selection) || (A && (WO.contains(Mask) || WO.contains(Alpha)))))
             mode = 2;
         else if (WC.count() == 1 && A && !(WC == d->ChannelSet().filter(FilterColor)))
             mode = 1;

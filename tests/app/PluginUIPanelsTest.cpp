@@ -12,10 +12,14 @@
 #include "document/panels/HistoryComponent.h"
 #include "document/panels/LayersComponent.h"
 #include "document/panels/LayersTree.h"
+#include "document/layers/RasterLayer.h"
+#include "support/DenseChannel.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -193,9 +197,9 @@ std::unique_ptr<PluginUI> openLightImage(LocalHost& host, std::int16_t& result, 
     return window;
 }
 
-// A stroke of the colour brush (the first window's tool) across the middle of the image, made
-// with the mouse; it is committed as one history step.
-void paintStroke(PluginUI& window, int side)
+// A stroke of the colour brush (the first window's tool) across the middle of a width x height
+// image, made with the mouse; it is committed as one history step.
+void paintStroke(PluginUI& window, int width, int height)
 {
     ASSERT_EQ(window.WorkSpace().CurrentTool().get(),
               window.palette()->getRTool(window.toolIds().colorBrush).get());
@@ -209,12 +213,38 @@ void paintStroke(PluginUI& window, int side)
         QApplication::sendEvent(view, &e);
         QApplication::processEvents();
     };
-    const QPoint from = at(side * 0.1, side * 0.5), to = at(side * 0.9, side * 0.5);
+    const QPoint from = at(width * 0.1, height * 0.5), to = at(width * 0.9, height * 0.5);
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     for (int i = 1; i <= 10; ++i) send(QEvent::MouseMove, from + (to - from) * i / 10, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.WorkSpace().InTransaction(); }, 30000));
     ASSERT_TRUE(window.WorkSpace().CanUndo()) << "the stroke made no history step";
+}
+
+void paintStroke(PluginUI& window, int side) { paintStroke(window, side, side); }
+
+// The channel reduced to w x h by area averaging (each pixel the mean of the part of the channel
+// it covers, in exact fractions), the reference of a channel's picture.
+std::vector<double> boxDownscaled(const Nemro::TestSupport::DenseChannel& c, int w, int h)
+{
+    std::vector<double> out(size_t(w) * size_t(h));
+    const double sx = double(c.width()) / w, sy = double(c.height()) / h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum = 0, area = 0;
+            for (int j = int(std::floor(y * sy)); j < c.height() && j < (y + 1) * sy; ++j) {
+                const double wy = std::min<double>(j + 1, (y + 1) * sy) - std::max<double>(j, y * sy);
+                for (int i = int(std::floor(x * sx)); i < c.width() && i < (x + 1) * sx; ++i) {
+                    const double wx = std::min<double>(i + 1, (x + 1) * sx) - std::max<double>(i, x * sx);
+                    const double v = c.elementSize() == 2 ? c.value<std::uint16_t>(i, j) / 257.0
+                                                          : double(c.value<std::uint8_t>(i, j));
+                    sum += wx * wy * v;
+                    area += wx * wy;
+                }
+            }
+            out[size_t(y) * size_t(w) + size_t(x)] = sum / area;
+        }
+    return out;
 }
 
 } // namespace
@@ -368,4 +398,107 @@ TEST(PluginUIPanels, DuplicateFromTheLayersMenuCopiesTheHostLayerAtOnce)
     EXPECT_EQ((*copy)->Name(), name + QStringLiteral(" copy"));
     EXPECT_TRUE(ws.History().ActiveGroup()->entries.back().name.contains(QLatin1String("Duplicate Layer")))
         << ws.History().ActiveGroup()->entries.back().name.toStdString();
+}
+
+// The ink rows of a CMYK document after a stroke of the colour brush's rich black: each one is
+// the picture of its own channel (more ink darker), within a few levels of the channel reduced
+// to the thumbnail's size by area averaging; a picture converted back from the RGB composite
+// would carry the default separation's inks instead (less cyan under the rich black, and lighter
+// where the stroke's edge mixes with the paper). Sizes across the tile borders and of several
+// cache levels, square and oblong.
+TEST(PluginUIPanels, TheInkThumbnailsOfACmykDocumentShowItsOwnChannels)
+{
+    struct Size {
+        int width, height;
+        bool alpha = false;  // the lower half half transparent
+        int bytes = 1;
+    };
+    for (const Size size : {Size{65, 40}, Size{63, 63}, Size{200, 130}, Size{480, 300}, Size{1200, 760},
+                            Size{130, 66, true}, Size{130, 66, false, 2}}) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << (size.alpha ? " with alpha" : "")
+                                        << ", " << 8 * size.bytes << " bits");
+        ApplicationFixture app;
+        LocalHost host;
+        std::int16_t result = 1;
+        host.setUp(PI::plugInModeCMYKColor, size.width, size.height, 4, size.alpha, size.bytes);
+        // A light cyan paper (the host's samples count ink down from the maximum).
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                for (int p = 0; p < host.planes; ++p) {
+                    const int v = p == 0 ? 215 : p == 4 ? (y < size.height / 2 ? 255 : 128) : 255;
+                    std::memset(host.at(x, y, p), v, size_t(size.bytes));
+                }
+        auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+        window->resize(1280, 1000);
+        window->show();
+        QApplication::processEvents();
+        window->zoomScaleToOne();
+        window->form().tabLayerTabs->setCurrentWidget(window->form().tabChannels);
+        QApplication::processEvents();
+        auto* channels = qobject_cast<ChannelsComponent*>(window->form().channelsComponent);
+        ASSERT_NE(channels, nullptr);
+        Doc::WorkSpace& ws = window->WorkSpace();
+        auto documentTag = [&] {
+            QImage image;
+            ws.GetActualThumbnail(Doc::ThumbnailLayer, 0, image, -1);
+            return image.text(QStringLiteral("Thumbnail"));
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !documentTag().isEmpty(); }, 30000));
+        QTest::qWait(300);
+        // The panel may build its rows again: each row is looked up each time.
+        auto rowIcon = [&](int id) {
+            QListWidgetItem* row = channels->FindRow(id);
+            return row ? iconImage(row->icon()) : QImage();
+        };
+        const QImage cyanBefore = rowIcon(5);
+        ASSERT_FALSE(cyanBefore.isNull());
+
+        paintStroke(*window, size.width, size.height);
+        if (testing::Test::HasFatalFailure()) return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rowIcon(5) != cyanBefore && !documentTag().isEmpty(); }, 30000))
+            << "the Cyan row still shows the picture of the opened image";
+        QTest::qWait(300);
+
+        const int side = channels->List()->iconSize().width();
+        QImage composite;
+        ws.GetActualThumbnail(Doc::ThumbnailLayer, 0, composite, side);
+        const int w = composite.width(), h = composite.height();
+        ASSERT_GT(w, 2);
+        ASSERT_GT(h, 2);
+        const auto& layer = ws.Document()->Root()->GetChildren().front();
+        const Nemro::DataStorage::PixelPlane& plane = layer->RasterPlane();
+        ASSERT_EQ(plane.width(), size.width);
+        ASSERT_EQ(layer->Offset(), (Nemro::Detail::PointT<int>(0, 0)));
+        int strokePixels = 0;
+        // Transparent parts show darker, as in the premultiplied composite: paper x alpha.
+        std::vector<double> alpha(size_t(w) * size_t(h), 255.0);
+        if (size.alpha)
+            alpha = boxDownscaled(
+                Nemro::TestSupport::DenseChannel::fromChannel(*plane.channelReadOnly(Nemro::DataStorage::Alpha)), w, h);
+        for (const int id : {5, 6, 7, 8}) {
+            SCOPED_TRACE(testing::Message() << "channel " << id);
+            const auto ink = Nemro::TestSupport::DenseChannel::fromChannel(
+                *plane.channelReadOnly(Nemro::DataStorage::Channel(id)));
+            const std::vector<double> reference = boxDownscaled(ink, w, h);
+            const QImage icon = rowIcon(id);
+            ASSERT_EQ(icon.width(), side);
+            const int x0 = (side - w) / 2, y0 = (side - h) / 2;
+            double worst = 0;
+            QString where;
+            // The frame covers the picture's outer pixels.
+            for (int y = 1; y < h - 1; ++y)
+                for (int x = 1; x < w - 1; ++x) {
+                    const size_t at = size_t(y) * size_t(w) + size_t(x);
+                    const double want = (255.0 - reference[at]) * alpha[at] / 255.0;
+                    const double d = std::abs(qGray(icon.pixel(x0 + x, y0 + y)) - want);
+                    if (id == 5 && want < 190) ++strokePixels;
+                    if (d > worst) {
+                        worst = d;
+                        where = QStringLiteral("(%1, %2): %3 for %4").arg(x).arg(y).arg(qGray(icon.pixel(x0 + x, y0 + y))).arg(want);
+                    }
+                }
+            EXPECT_LE(worst, 6.0) << "worst at " << where.toStdString();
+        }
+        EXPECT_GT(strokePixels, 0) << "the stroke does not show in the reference";
+    }
 }

@@ -4,7 +4,11 @@
 
 #include <QGuiApplication>
 #include <QPixmap>
+#include <algorithm>
+#include <cstring>
 #include <vector>
+
+#include <opencv2/imgproc.hpp>
 
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -211,6 +215,57 @@ TEST(QImageBridge, ChannelImagesAndThumbnails)
     PixelPlane mixedPlane(mixed, ISize(500, 500));
     ThumbnailToQImage(t, mixedPlane, 100);
     EXPECT_EQ(t.size(), QSize(100, 100));
+}
+
+// The area-averaged gray picture of a channel against OpenCV's area resampling (INTER_AREA), for
+// sizes across the tile borders, 8- and 16-bit samples (16-bit values that are exact multiples
+// of 257, so the 8-bit values are known), and the same reduction of a gray image.
+TEST(QImageBridge, AreaAveragedChannelMatchesOpenCvsAreaResampling)
+{
+    struct Case {
+        int w, h, dw, dh;
+    };
+    const Case cases[] = {{1, 1, 1, 1},    {63, 63, 32, 32}, {64, 64, 32, 32}, {65, 40, 32, 20},
+                          {65, 65, 7, 5},  {130, 66, 32, 16}, {300, 190, 32, 20}, {1200, 760, 256, 162},
+                          {129, 1, 5, 1}};
+    Random rng(41);
+    for (const Case& c : cases)
+        for (const int type : {int(TypeUInt8), int(TypeUInt16)}) {
+            SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " to " << c.dw << " x " << c.dh << ", type "
+                                            << type);
+            cv::Mat eight(c.h, c.w, CV_8UC1);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    // Smooth ramps with noise: the averages fall on every value.
+                    eight.at<uint8_t>(y, x) = uint8_t(std::clamp((x * 7 + y * 3) % 256 + rng.uniform(-20, 20), 0, 255));
+            DataChannel channel(ISize(c.w, c.h), type);
+            if (type == TypeUInt8) {
+                setData(channel, IRect(0, 0, c.w, c.h), eight.data, unsigned(eight.step));
+            } else {
+                std::vector<uint16_t> wide(size_t(c.w) * c.h);
+                for (int y = 0; y < c.h; ++y)
+                    for (int x = 0; x < c.w; ++x) wide[size_t(y) * c.w + x] = uint16_t(eight.at<uint8_t>(y, x) * 257);
+                setData(channel, IRect(0, 0, c.w, c.h), wide.data(), unsigned(c.w * 2));
+            }
+            cv::Mat expected;
+            cv::resize(eight, expected, cv::Size(c.dw, c.dh), 0, 0, cv::INTER_AREA);
+            const QImage got = AreaAveragedChannel(channel, ISize(c.dw, c.dh));
+            ASSERT_EQ(got.format(), QImage::Format_Grayscale8);
+            ASSERT_EQ(got.size(), QSize(c.dw, c.dh));
+            QImage gray(c.w, c.h, QImage::Format_Grayscale8);
+            for (int y = 0; y < c.h; ++y) std::memcpy(gray.scanLine(y), eight.ptr(y), size_t(c.w));
+            const QImage again = AreaAveragedGray(gray, ISize(c.dw, c.dh));
+            int worst = 0;
+            for (int y = 0; y < c.dh; ++y)
+                for (int x = 0; x < c.dw; ++x) {
+                    const int want = expected.at<uint8_t>(y, x);
+                    worst = std::max(worst, std::abs(int(got.constScanLine(y)[x]) - want));
+                    worst = std::max(worst, std::abs(int(again.constScanLine(y)[x]) - want));
+                }
+            EXPECT_LE(worst, 1);
+        }
+    EXPECT_TRUE(AreaAveragedChannel(DataChannel(), ISize(4, 4)).isNull());
+    EXPECT_TRUE(AreaAveragedChannel(DataChannel(ISize(4, 4), TypeUInt8), ISize(0, 4)).isNull());
 }
 
 TEST(QImageBridge, CheatScaled)

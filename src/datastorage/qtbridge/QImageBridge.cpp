@@ -313,6 +313,76 @@ bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int size)
     return true;
 }
 
+namespace {
+
+// Area averaging of 8-bit samples: target pixel x covers source [x sw / dw, (x + 1) sw / dw).
+// Coverages are kept in exact integers (units of 1 / (dw) of a source pixel along x, 1 / dh
+// along y), so the result does not drift over long rows.
+void areaAverage8(const uchar* src, int sw, int sh, qsizetype srcStride, uchar* dst, int dw, int dh,
+                  qsizetype dstStride)
+{
+    // Weights of the source columns for each target column: (index, weight in 1/dw units).
+    struct Span {
+        int first = 0;
+        std::vector<int> weights;
+    };
+    auto spans = [](int s, int d) {
+        std::vector<Span> out;
+        out.resize(static_cast<size_t>(d));
+        for (int i = 0; i < d; ++i) {
+            const int64_t a = int64_t(i) * s, b = int64_t(i + 1) * s;  // in units of 1/d source pixel
+            Span& span = out[size_t(i)];
+            span.first = int(a / d);
+            for (int64_t k = a / d; k * d < b; ++k) {
+                const int64_t lo = std::max(a, k * d), hi = std::min(b, (k + 1) * d);
+                span.weights.push_back(int(hi - lo));
+            }
+        }
+        return out;
+    };
+    const std::vector<Span> xs = spans(sw, dw), ys = spans(sh, dh);
+    const double norm = double(sw) * double(sh);
+    for (int y = 0; y < dh; ++y) {
+        const Span& sy = ys[size_t(y)];
+        uchar* out = dst + qsizetype(y) * dstStride;
+        for (int x = 0; x < dw; ++x) {
+            const Span& sx = xs[size_t(x)];
+            double sum = 0;
+            for (size_t j = 0; j < sy.weights.size(); ++j) {
+                const uchar* row = src + qsizetype(sy.first + int(j)) * srcStride + sx.first;
+                int64_t line = 0;
+                for (size_t i = 0; i < sx.weights.size(); ++i) line += int64_t(row[i]) * sx.weights[i];
+                sum += double(line) * sy.weights[j];
+            }
+            out[x] = uchar(std::clamp(int(std::lround(sum / norm)), 0, 255));
+        }
+    }
+}
+
+}  // namespace
+
+QImage AreaAveragedChannel(const DataChannel& channel, const SizeT<int>& size)
+{
+    const int w = channel.width(), h = channel.height();
+    if (w < 1 || h < 1 || size.width < 1 || size.height < 1) return QImage();
+    const DataChannel eight = channel.type() == TypeUInt8 ? channel : DataChannel(channel, TypeUInt8);
+    std::vector<uchar> samples(size_t(w) * size_t(h));
+    getData(eight, RectT<int>(0, 0, w, h), samples.data(), unsigned(w));
+    QImage out(size.width, size.height, QImage::Format_Grayscale8);
+    areaAverage8(samples.data(), w, h, w, out.bits(), size.width, size.height, out.bytesPerLine());
+    return out;
+}
+
+QImage AreaAveragedGray(const QImage& gray, const SizeT<int>& size)
+{
+    if (gray.isNull() || size.width < 1 || size.height < 1) return QImage();
+    const QImage source = gray.format() == QImage::Format_Grayscale8 ? gray : gray.convertToFormat(QImage::Format_Grayscale8);
+    QImage out(size.width, size.height, QImage::Format_Grayscale8);
+    areaAverage8(source.constBits(), source.width(), source.height(), source.bytesPerLine(), out.bits(), size.width,
+                 size.height, out.bytesPerLine());
+    return out;
+}
+
 bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& colour, int size)
 {
     if (!channel) {

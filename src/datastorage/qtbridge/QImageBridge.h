@@ -25,6 +25,13 @@ class PyramidLevel;
 bool ThumbnailToQImage(QImage& out, const PixelPlane& plane, int size);
 bool ThumbnailToQImage(QImage& out, const DataChannel* channel, const QColor& colour, int size);
 
+// The channel's samples (as 8-bit values) reduced to `size` by area averaging: each pixel of the
+// result is the mean of the part of the channel it covers, partly covered samples weighted by
+// the covered fraction. A Grayscale8 image; null for an empty channel or size.
+QImage AreaAveragedChannel(const DataChannel& channel, const SizeT<int>& size);
+// The same reduction of a Grayscale8 image.
+QImage AreaAveragedGray(const QImage& gray, const SizeT<int>& size);
+
 // The channel at its own size drawn with the colour ramp of `colour` (black to the colour):
 // Indexed8, or RGB32 with `rgb32`. A channel of an opaque element type leaves `out` unchanged
 // and gives false; an empty channel gives a null image.

@@ -14,6 +14,7 @@
 #include <climits>
 
 #include "cmm/ProcessingCMM.h"
+#include "datastorage/qtbridge/QImageBridge.h"
 #include "document/Clipboard.h"
 #include "document/UserCommands.h"
 #include "document/panels/LayersTree.h"
@@ -721,6 +722,7 @@ bool ChannelsComponent::MakeThumbnail(int sources)
     const DataStorage::PixelFormat dest(docSet.filter(DataStorage::FilterColor), DataStorage::TypeUInt8);
     const qsizetype w = pre.width(), h = pre.height();
     if (dest.pixelSize() <= 0 || w <= 0 || h <= 0) return true;
+    if (space == DataStorage::ColorSpaceCMYK && MakeInkThumbnails(dest, tag, work, side)) return true;
     const size_t bytes = size_t(w) * size_t(h) * size_t(dest.pixelSize());
     auto* buffer = static_cast<uchar*>(CMM::GetCMMOutBuf(bytes, true));
     auto processor = CMM::GetProcessingCMM(source, DataStorage::ProfilePtr(), dest, DataStorage::ProfilePtr(),
@@ -735,6 +737,39 @@ bool ChannelsComponent::MakeThumbnail(int sources)
         if (id <= 0 || id > 12) continue;
         GrayCopy(work, buffer + dest.offset(e), dest.pixelSize(), w * dest.pixelSize(),
                  space == DataStorage::ColorSpaceCMYK);
+        m_channelIcons[size_t(id)] = QIcon(UserCommands::ConstructThumbnail(work, side));
+    }
+    return true;
+}
+
+bool ChannelsComponent::MakeInkThumbnails(const DataStorage::PixelFormat& inks, const QString& tag, QImage& work,
+                                          int side)
+{
+    // The inks of the document's image as rendered with it: a picture converted back from the
+    // RGB thumbnail would show the separation of the default profile, not the document's.
+    const Nemro::Detail::SizeT<int> size(work.width(), work.height());
+    QImage alpha = m_workspace->DocumentChannelPicture(int(DataStorage::Alpha), tag);
+    if (!alpha.isNull()) alpha = DataStorage::AreaAveragedGray(alpha, size);
+    std::vector<std::pair<int, QImage>> pictures;
+    for (int e = 0; e < inks.count(); ++e) {
+        const int id = inks.entry(e).channel;
+        if (id <= 0 || id > 12) continue;
+        const QImage picture =
+            DataStorage::AreaAveragedGray(m_workspace->DocumentChannelPicture(id, tag), size);
+        if (picture.isNull()) return false;
+        pictures.emplace_back(id, picture);
+    }
+    for (auto& [id, picture] : pictures) {
+        // More ink shows darker; transparent parts darken as in the premultiplied composite.
+        for (int y = 0; y < picture.height(); ++y) {
+            uchar* row = picture.scanLine(y);
+            const uchar* a = alpha.isNull() ? nullptr : alpha.constScanLine(y);
+            for (int x = 0; x < picture.width(); ++x) {
+                const int paper = 255 - row[x];
+                row[x] = uchar(a ? (paper * a[x] + 127) / 255 : paper);
+            }
+        }
+        GrayCopy(work, picture.constBits(), 1, picture.bytesPerLine(), false);
         m_channelIcons[size_t(id)] = QIcon(UserCommands::ConstructThumbnail(work, side));
     }
     return true;

@@ -15,6 +15,7 @@
 #include <array>
 
 #include "datastorage/pixels/Channels.h"
+#include "datastorage/pixels/PixelFormat.h"
 #include "document/panels/DocumentPanel.h"
 #include "document/panels/RowsView.h"
 
@@ -160,6 +161,9 @@ public:
     void BuildRowMenu(class QMenu* menu, int rowId);
 
     bool MakeThumbnail(int sources);
+    // The ink rows of a CMYK document from the channel pictures rendered with the document's
+    // thumbnail of `tag`; false (nothing changed) when they are not there.
+    bool MakeInkThumbnails(const DataStorage::PixelFormat& inks, const QString& tag, QImage& work, int side);
     void UpdateThumbnails(int sources);
 
     // The draw-mode menu of a row (empty for rows without a draw mode); the caller runs it.

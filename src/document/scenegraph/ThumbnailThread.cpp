@@ -56,6 +56,15 @@ void ThumbnailThread::EvalJob()
     if (!(size.width > 0 && size.height > 0 && DataStorage::ThumbnailToQImage(job->image, job->source, 256))) {
         job->image = QImage(256, 256, QImage::Format_ARGB32);
         job->image.fill(job->kind == ThumbnailLayer ? qRgba(255, 255, 255, 0) : qRgba(0, 0, 0, 255));
+    } else if (job->kind == ThumbnailLayer && job->id == 0 &&
+               job->source.channelSet(DataStorage::FilterColor).colorSpace() == DataStorage::ColorSpaceCMYK) {
+        job->channels.clear();
+        const Nemro::Detail::SizeT<int> at(job->image.width(), job->image.height());
+        for (DataStorage::Channel c : job->source.channelSet(DataStorage::FilterColor | DataStorage::FilterAuxiliary)) {
+            if (!DataStorage::isColorChannel(c) && c != DataStorage::Alpha) continue;
+            if (const DataStorage::DataChannel* channel = job->source.channelReadOnly(c))
+                job->channels.emplace_back(int(c), DataStorage::AreaAveragedChannel(*channel, at));
+        }
     }
     SendSignalToGUI(0, job);
     job->document = nullptr;

@@ -3,6 +3,9 @@
 // without one keeps working without rendering.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QImage>
 #include <QPointer>
 #include <memory>
@@ -42,6 +45,11 @@ struct ThumbnailJob {
     unsigned id = 0;
     DataStorage::PixelPlane source;
     QImage image;
+    // For the document's image of a CMYK document: each colour channel and Alpha of the source
+    // as a gray picture (the samples as stored, area-averaged to the image's size), by channel
+    // id. The colour rows of the channels panel show them, which a picture converted back from
+    // the RGB image cannot: four inks do not follow from three colours.
+    std::vector<std::pair<int, QImage>> channels;
 };
 
 // What the render graph reads of the image viewport that shows its composite: the zoom (image

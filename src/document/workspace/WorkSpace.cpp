@@ -2215,7 +2215,19 @@ void WorkSpace::SignalFromThumbnailThread(int, const void* data)
     }
     if (kind == ThumbnailSelection) static_cast<const Selection*>(object)->UpdateThumbnail(job->image, tag);
     else static_cast<const Layer*>(object)->UpdateThumbnail(job->image, kind == ThumbnailMask, tag);
+    if (kind == ThumbnailLayer && job->id == 0) {
+        m_documentChannelPictures = job->channels;
+        m_documentChannelPicturesTag = tag;
+    }
     emit ThumbnailReady(kind, int(job->id));
+}
+
+QImage WorkSpace::DocumentChannelPicture(int channel, const QString& tag) const
+{
+    if (tag.isEmpty() || tag != m_documentChannelPicturesTag) return QImage();
+    for (const auto& [id, picture] : m_documentChannelPictures)
+        if (id == channel) return picture;
+    return QImage();
 }
 
 void WorkSpace::GetActualThumbnail(eThumbnailType kind, unsigned id, QImage& image, int size) const

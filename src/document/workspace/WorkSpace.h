@@ -254,6 +254,10 @@ public:
     // jobs are stored in their objects and announced with ThumbnailReady.
     void GenerateThumbnails(const DocumentData* document);
     void GetActualThumbnail(eThumbnailType kind, unsigned id, QImage& image, int size) const;
+    // The gray picture of one channel of the document's image, rendered with the document's
+    // thumbnail whose "Thumbnail" tag is `tag` (CMYK documents: the colour channels and Alpha);
+    // a null image when that thumbnail came without it.
+    QImage DocumentChannelPicture(int channel, const QString& tag) const;
     void SetGenerateThumbnail(bool on);
 
     // Current tool and modal editor.
@@ -368,6 +372,9 @@ private:
     bool m_transactionPushed = false;
     int m_pending = 0;
     int m_deferred = 0;
+    // The channel pictures of the last document thumbnail stored, and its tag.
+    std::vector<std::pair<int, QImage>> m_documentChannelPictures;
+    QString m_documentChannelPicturesTag;
     // Declared before the graph, which holds it and goes first.
     std::unique_ptr<RenderViewport> m_renderViewport;
     std::unique_ptr<RenderGraph> m_graph;

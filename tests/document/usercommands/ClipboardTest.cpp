@@ -733,6 +733,42 @@ TEST(ClipboardPaste, IntoOneColourChannelOfAnOffsetLayer)
     EXPECT_EQ(sb, RectT<int>(45, 45, 55, 55));
 }
 
+// Which paste the working channels choose on a single active layer: one colour channel or the
+// alpha, mask or selection on its own paste into it; every set with colour channels (the
+// composite state holds the document's colour channels and Alpha) pastes a new layer.
+TEST(ClipboardPaste, TheWorkingChannelsChooseBetweenTheChannelAndTheLayerPaste)
+{
+    struct Case {
+        DS::ChannelSet working;
+        bool newLayer;
+        DS::Channel changed;  // with newLayer false: the channel of layer 1 that changes
+    };
+    const Case cases[] = {
+        {DS::ChannelSet{DS::Red, DS::Green, DS::Blue, DS::Alpha}, true, DS::ChannelNone},
+        {DS::ChannelSet{DS::Red, DS::Green, DS::Blue}, true, DS::ChannelNone},
+        {DS::ChannelSet{DS::Green}, false, DS::Green},
+        {DS::ChannelSet{DS::Alpha}, false, DS::Alpha},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "working channels " << c.working.count() << " from " << int(c.working.front()));
+        Doc doc({100, 100}, {0, 0, 100, 100});
+        doc.select(RectT<int>(20, 20, 30, 30));
+        putOnClipboard(doc, DS::ChannelSet{DS::Blue}, doc.ws.ActiveSelection());  // 10 x 10 of 20, opaque
+        doc.graph->working = c.working;
+        const auto before = TestSupport::DenseChannel::fromChannel(*plane1(doc).channelReadOnly(DS::Red));
+        UserCommands::PasteFromClipboard(&doc.ws, QString());
+        EXPECT_EQ(doc.ws.History().ActiveGroup()->entries.back().name, "Paste");
+        EXPECT_EQ(doc.ws.Document()->Root()->GetChildren().size(), c.newLayer ? 2u : 1u);
+        const DS::PixelPlane& p = plane1(doc);
+        for (DS::Channel id : {DS::Red, DS::Green, DS::Alpha}) {
+            // The centre (25, 25) of the selection: 20 where the paste went, the layer's own elsewhere.
+            const int own = id == DS::Red ? 200 : id == DS::Green ? 10 : 255;
+            EXPECT_EQ(at8(*p.channelReadOnly(id), 25, 25), id == c.changed ? 20 : own) << "channel " << int(id);
+        }
+        EXPECT_TRUE(TestSupport::DenseChannel::fromChannel(*p.channelReadOnly(DS::Red)) == before || c.changed == DS::Red);
+    }
+}
+
 TEST(ClipboardPaste, IntoTheMaskAndIntoTheSelection)
 {
     {
