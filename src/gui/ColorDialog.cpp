@@ -19,6 +19,7 @@
 #include "cmm/ColorMath.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "dataview/Navigator.h"
 #include "gui/ColorFields.h"
 #include "gui/ColorWidget.h"
 #include "gui/PopupDialog.h"
@@ -473,7 +474,9 @@ bool ColorDialog::isInDialog(QObject* object) const {
     for (QObject* o = object; o; o = o->parent()) {
         if (o == this)
             return false;
-        if (o->objectName() == QLatin1String("Navigator"))
+        // The navigator names itself "Navigator"; a form may give it another name (the main
+        // window's calls it "mainNavigator"), and it stays usable under that name too.
+        if (o->objectName() == QLatin1String("Navigator") || qobject_cast<const Nemro::DataView::Navigator*>(o))
             return false;
     }
     return true;

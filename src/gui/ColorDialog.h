@@ -78,7 +78,7 @@ public:
     const std::vector<ColorCell*>& customCells() const { return m_cells; }
     void setCurrentColor(const Nemro::DataStorage::ColorExchange& color);
     // The held-back test of the application-wide filter: true for an object outside the dialog
-    // and the navigator.
+    // and the navigator (by its own name or its class, whatever a form calls it).
     bool isInDialog(QObject* object) const;
 
     void done(int result) override;

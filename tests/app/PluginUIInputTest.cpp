@@ -20,6 +20,8 @@
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gpu/FastViewport.h"
 #include "gui/ColorDialog.h"
+#include "gui/ColorFields.h"
+#include "gui/ColorWidget.h"
 #include "gui/Rollup.h"
 #include "shell/HintTexts.h"
 #include "support/MessageCatcher.h"
@@ -42,6 +44,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -427,6 +430,97 @@ TEST(PluginUIInput, TheColourDialogsEyeDropperPicksFromTheDocument)
     EXPECT_NEAR(panel.red(), 10, 1);
     EXPECT_NEAR(panel.green(), 220, 1);
     EXPECT_NEAR(panel.blue(), 90, 1);
+}
+
+// While a colour well's dialog picks colours, the navigator still zooms the view.
+TEST(PluginUIInput, TheNavigatorZoomsWhileTheColourDialogPicks)
+{
+    Window f;
+    f.open(40, 30);
+    f.window->zoomScaleToOne();
+    QApplication::processEvents();
+    auto* well = f.ui().colorComponent->findChild<QWidget*>(QStringLiteral("currentColor"));
+    ASSERT_NE(well, nullptr);
+    QTest::mouseDClick(well, Qt::LeftButton, {}, well->rect().center());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const auto dialogs = well->findChildren<Nemro::GUI::ColorDialog*>();
+    ASSERT_EQ(dialogs.size(), 1);
+    auto* zoomIn = f.ui().mainNavigator->findChild<QToolButton*>(QStringLiteral("ZoomButtonIn"));
+    ASSERT_NE(zoomIn, nullptr);
+    const double before = f.ui().mainView->ImageZoom();
+    QTest::mouseClick(zoomIn, Qt::LeftButton, {}, zoomIn->rect().center());
+    QApplication::processEvents();
+    EXPECT_GT(f.ui().mainView->ImageZoom(), before);
+    dialogs.front()->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The dialog remembers the colours chosen with OK (the last and the one before) and the custom
+// colours, also those added before a Cancel.
+TEST(PluginUIInput, TheColourDialogRemembersItsLastColoursAndCustomColours)
+{
+    ApplicationFixture app;
+    Nemro::GUI::ColorWidget well;
+    using Nemro::GUI::ColorDialog;
+    auto open = [&] {
+        ColorDialog* d = ColorDialog::ShowColorDialog(DS::ColorExchange(QColor(Qt::white)), &well, QString());
+        QApplication::processEvents();
+        return d;
+    };
+    auto retype = [](QWidget* field, const char* text) {
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, QLatin1String(text));
+    };
+    auto closed = [](QPointer<ColorDialog> d) {
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return d.isNull();
+    };
+    auto click = [](QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); };
+    auto shown = [](Nemro::GUI::ColorLabel* l) { return l->color.GetQColor(nullptr); };
+    auto cell = [](ColorDialog* d, int i) { return d->customCells()[size_t(i)]->color.GetQColor(nullptr); };
+
+    // First run: every remembered colour is white. Red typed as a web colour, Return is OK.
+    ColorDialog* d = open();
+    EXPECT_EQ(shown(d->ui()->colorLabelLast), QColor(Qt::white));
+    EXPECT_EQ(shown(d->ui()->colorLabelPrelast), QColor(Qt::white));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(cell(d, i), QColor(Qt::white)) << i;
+    retype(d->ui()->lineEditHex, "ff0000");
+    QTest::keyClick(d->ui()->lineEditHex, Qt::Key_Return);
+    ASSERT_TRUE(closed(d));
+
+    // Green from the numeric fields, added to the custom colours, then OK.
+    d = open();
+    EXPECT_EQ(shown(d->ui()->colorLabelLast), QColor(255, 0, 0));
+    EXPECT_EQ(shown(d->ui()->colorLabelPrelast), QColor(Qt::white));
+    retype(d->ui()->spinBox_Red, "0");
+    retype(d->ui()->spinBox_Blue, "0");
+    EXPECT_EQ(d->currentColor().GetQColor(nullptr), QColor(0, 255, 0));
+    click(d->ui()->btAddToCustomColors);
+    EXPECT_EQ(cell(d, 0), QColor(0, 255, 0));
+    click(d->ui()->buttonBox->button(QDialogButtonBox::Ok));
+    ASSERT_TRUE(closed(d));
+
+    // Blue added, then Cancel.
+    d = open();
+    EXPECT_EQ(shown(d->ui()->colorLabelLast), QColor(0, 255, 0));
+    EXPECT_EQ(shown(d->ui()->colorLabelPrelast), QColor(255, 0, 0));
+    EXPECT_EQ(cell(d, 0), QColor(0, 255, 0));
+    retype(d->ui()->spinBox_Red, "0");
+    retype(d->ui()->spinBox_Green, "0");
+    click(d->ui()->btAddToCustomColors);  // the first cell again: each run starts there
+    click(d->ui()->buttonBox->button(QDialogButtonBox::Cancel));
+    ASSERT_TRUE(closed(d));
+
+    d = open();
+    EXPECT_EQ(shown(d->ui()->colorLabelLast), QColor(0, 255, 0));  // Cancel moves nothing
+    EXPECT_EQ(shown(d->ui()->colorLabelPrelast), QColor(255, 0, 0));
+    EXPECT_EQ(cell(d, 0), QColor(0, 0, 255));  // but the custom colour stays
+    d->reject();
+    EXPECT_TRUE(closed(d));
 }
 
 TEST(PluginUIInput, AGuidelineDraggedOutOfTheTopRulerIsPartOfTheDocument)

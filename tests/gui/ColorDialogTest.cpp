@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTest>
 #include <lcms2.h>
@@ -18,6 +19,8 @@
 #include "gui/ColorDialog.h"
 #include "gui/ColorFields.h"
 #include "gui/ColorWidget.h"
+#include "dataview/Navigator.h"
+#include "gui/ViewKitWidgets.h"
 
 using Nemro::DataStorage::ColorExchange;
 using namespace Nemro::GUI;
@@ -225,6 +228,44 @@ TEST_F(ColorDialogs, EyeDropperTakesWellColoursAndHoldsBackOtherInput) {
     EXPECT_TRUE(dialog->isInDialog(well));
     dialog->reject();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Counts the presses that reach a widget.
+class PressCounter : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+// The navigator stays usable while the dialog picks, also under the name the main window's
+// form gives it.
+TEST_F(ColorDialogs, TheNavigatorTakesItsClicksUnderAnyName) {
+    Nemro::GUI::InstallViewKitWidgets();
+    for (const char* name : {"Navigator", "mainNavigator"}) {
+        QWidget window;
+        window.resize(300, 300);
+        auto* navigator = new Nemro::DataView::Navigator(&window);
+        navigator->setObjectName(QLatin1String(name));
+        navigator->setGeometry(10, 10, 250, 250);
+        window.show();
+        QSlider* zoom = navigator->ZoomSlider();
+        ASSERT_NE(zoom, nullptr);
+        Receiver receiver;
+        ColorDialog* dialog = ColorDialog::ShowColorDialog(ColorExchange(QColor(Qt::white)), &receiver, "");
+        EXPECT_FALSE(dialog->isInDialog(navigator)) << name;
+        EXPECT_FALSE(dialog->isInDialog(zoom)) << name;
+        PressCounter counter;
+        zoom->installEventFilter(&counter);
+        QTest::mouseClick(zoom, Qt::LeftButton, Qt::NoModifier, QPoint(zoom->width() / 2, zoom->height() / 2));
+        EXPECT_EQ(counter.presses, 1) << name;  // not held back as a pick
+        EXPECT_EQ(dialog->currentColor().GetQColor(), QColor(Qt::white)) << name;
+        dialog->reject();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // While the dialog picks, the pointer over the image shows the eye dropper; beside the image,

@@ -2,6 +2,8 @@
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStyle>
@@ -364,3 +366,53 @@ TEST_F(ParamRows, PowerRepeatTimerCommitsWhileHeld) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer rests over a widget: the cursor stands there and the widget has seen it enter.
+void pointerOver(QWidget* w, QPoint at) {
+    QCursor::setPos(w->mapToGlobal(at));
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(p, &enter);
+        p->setAttribute(Qt::WA_UnderMouse, true);
+    }
+}
+
+}  // namespace
+
+// After a drag of the slider the spin box holds the focus with its text selected, so that a
+// value can be typed at once; the power-curve row does the same.
+TEST_F(ParamRows, SliderDragHandsTheFocusToTheSpinBox) {
+    QWidget window;
+    window.resize(320, 200);
+    auto* row = new NemroParam(&window);
+    row->setGeometry(0, 0, 300, 60);
+    row->setIntRange(0, 100);
+    auto* power = new PowerParam(&window);
+    power->setGeometry(0, 80, 300, 60);
+    power->setRange(1, 300, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    struct Case {
+        QWidget* row;
+        QAbstractSpinBox* box;
+        QSlider* slider;
+    };
+    for (const Case& c : {Case{row, row->spinBox(), row->sliderBox()}, Case{power, power->spinBox(), power->sliderBox()}}) {
+        window.setFocus();
+        ASSERT_FALSE(c.box->hasFocus());
+        const QPoint right(c.slider->width() - 3, c.slider->height() / 2);
+        pointerOver(c.slider, right);
+        QTest::mouseClick(c.slider, Qt::LeftButton, Qt::NoModifier, right);
+        EXPECT_TRUE(c.box->hasFocus()) << c.row->metaObject()->className();
+        auto* edit = c.box->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->selectedText(), edit->text()) << c.row->metaObject()->className();
+        // Away from the slider the focus stays where it is.
+        window.setFocus();
+        QCursor::setPos(window.mapToGlobal(QPoint(310, 190)));
+        c.slider->setValue(c.slider->minimum());
+        EXPECT_FALSE(c.box->hasFocus()) << c.row->metaObject()->className();
+    }
+}

@@ -233,4 +233,31 @@ TEST_F(StyleSeam, TheColourButtonSwatchFollowsItsColourAndState) {
     EXPECT_EQ(QColor(img.pixel(15, 10)).rgb(), button.palette().color(QPalette::Disabled, QPalette::Window).rgb());
 }
 
+// Under the program's style a checked tab stands open at the bottom on its base line, an
+// unchecked one is only the base line; both in the skin's tab line colour.
+TEST_F(StyleSeam, TheTabButtonDrawsItsFrameInTheSkinsLineColour) {
+    applyNemroStyle(1.0);
+    QWidget parent;
+    auto* checked = new NemroStyledPushBTab(&parent);
+    auto* unchecked = new NemroStyledPushBTab(&parent);
+    for (NemroStyledPushBTab* t : {checked, unchecked})
+        t->resize(40, 20);
+    checked->setChecked(true);
+    ASSERT_FALSE(unchecked->isChecked());
+    const QColor line = Nemro::GUI::skinColor(SkinColor::TabLineHighlight, QColor(1, 2, 3));
+    ASSERT_NE(line, QColor(1, 2, 3));
+    const int W = 39, H = 19;
+    QImage on = checked->grab().toImage();
+    EXPECT_EQ(QColor(on.pixel(1, H / 2)).rgb(), line.rgb());      // left side
+    EXPECT_EQ(QColor(on.pixel(W - 1, H / 2)).rgb(), line.rgb());  // right side
+    EXPECT_EQ(QColor(on.pixel(W / 2, 0)).rgb(), line.rgb());      // top
+    EXPECT_EQ(QColor(on.pixel(0, H)).rgb(), line.rgb());          // the feet on the base line
+    EXPECT_EQ(QColor(on.pixel(W, H)).rgb(), line.rgb());
+    EXPECT_NE(QColor(on.pixel(W / 2, H)).rgb(), line.rgb());      // open at the bottom
+    QImage off = unchecked->grab().toImage();
+    EXPECT_EQ(QColor(off.pixel(W / 2, H)).rgb(), line.rgb());
+    EXPECT_NE(QColor(off.pixel(W / 2, 0)).rgb(), line.rgb());
+    EXPECT_NE(QColor(off.pixel(1, H / 2)).rgb(), line.rgb());
+}
+
 }  // namespace
