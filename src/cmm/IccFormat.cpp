@@ -616,6 +616,19 @@ bool cProfile::Load(QDataStream& stream, QString name)
         table.push_back(entry);
     }
 
+    // What reading the entries costs, counted before any of them is read (shared blocks count
+    // once per entry, since each entry reads its block anew).
+    {
+        const uint64_t limit = uint64_t(std::max<int64_t>(deviceEnd, 0)) * kTagBytesFactor + kTagBytesAllowance;
+        uint64_t charged = 0;
+        for (const icTag& entry : table) {
+            if (int64_t(entry.offset) >= deviceEnd) break;
+            const uint64_t size = std::min<uint64_t>(entry.size, uint64_t(deviceEnd - int64_t(entry.offset)));
+            charged += std::max(size, kTagEntryCharge);
+            if (charged > limit) return corrupt();
+        }
+    }
+
     for (const icTag& entry : table) {
         // A tag that starts beyond the data ends the tag loading.
         if (int64_t(entry.offset) >= deviceEnd || !device->seek(entry.offset)) break;
