@@ -836,6 +836,22 @@ bool SettingsXML::WriteXmlFile(QIODevice& device, const QSettings::SettingsMap& 
         qCritical("SettingsXML: the settings file could not be read; it is kept as it is\n");
         return false;
     }
+    // A store the reader would refuse is not written at all, so the file keeps what it held:
+    // a value name longer than a name may be once escaped, more groups than the reader opens,
+    // more key characters than it takes together.
+    qint64 keyCharacters = 0;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString& key = it.key();
+        keyCharacters += key.size();
+        const int groups = int(key.count(QLatin1Char('/')));
+        const int nameLength = int(encodeName(key.mid(key.lastIndexOf(QLatin1Char('/')) + 1), true).size());
+        if (nameLength > MaxNameCharacters || groups + 1 >= MaxDepth || keyCharacters > MaxKeyCharacters) {
+            qCritical("SettingsXML: a key of %d characters cannot be written so that it reads back; the settings "
+                      "file is kept as it is\n",
+                      int(key.size()));
+            return false;
+        }
+    }
 
     QXmlStreamWriter writer(&device);
     writer.setAutoFormatting(true);

@@ -88,9 +88,12 @@ public:
     static QString VariantToString(const QVariant& value);
     static QVariant StringToVariant(const QString& text);
 
-    // Limits of the reader: open elements, and characters of all keys together.
+    // Limits of the reader: open elements, and characters of all keys together. The toolkit's
+    // stream reader refuses element and attribute names longer than MaxNameCharacters. The
+    // writer writes no store that these limits would refuse (see WriteXmlFile).
     static constexpr int MaxDepth = 256;
     static constexpr qint64 MaxKeyCharacters = qint64(32) << 20;
+    static constexpr int MaxNameCharacters = 4096;
 };
 
 } // namespace Nemro
