@@ -594,9 +594,10 @@ QByteArray SharedBlockProfile(int entries, const QByteArray& block, Sig sig)
     return b;
 }
 
-// Many table entries over one block: each entry reads the block anew, so the entries together
-// may charge at most four times the profile's bytes plus 16 MiB (an entry at least 4096 bytes);
-// past that the profile is refused before any tag is read, as a corrupt structure.
+// Many table entries over one block: each entry read reads the block anew, so the entries read
+// may charge at most four times the profile's bytes plus 16 MiB together (an entry at least 4096
+// bytes); past that the profile is refused before any tag is read, as a corrupt structure. Of the
+// entries of one signature only the last is read (it replaces the others).
 TEST(IccFormat, EntriesSharingOneBlockStayWithinTheTagBudget)
 {
     const uint32_t rawBase = 0x7A7A0000;  // signatures no tag kind claims: raw tags
@@ -604,26 +605,33 @@ TEST(IccFormat, EntriesSharingOneBlockStayWithinTheTagBudget)
     PutU32(raw, 0, 0x64617461);
     raw[1000] = 'x';
     const QByteArray gamma = Words({0x63757276, 0, 1}) + QByteArray("\x01\xCD", 2);  // 'curv', gamma 1.8
+    const QByteArray small = Words({0x64617461, 0, 1, 2});
+    enum Kind { RawSignatures, OneRawSignature, SmallRawSignatures, ToneCurves };
     struct Case {
         const char* what;
         int entries;
-        bool rawTags;
+        Kind kind;
         bool loads;
     } cases[] = {
         // 20 MiB of 20 entries within 4 * (1 MiB + table) + 16 MiB.
-        {"20 raw entries over 1 MiB", 20, true, true},
-        {"21 raw entries over 1 MiB", 21, true, false},
-        {"256 raw entries over 1 MiB", 256, true, false},
-        // 4096 bytes an entry: 4000 entries fit the allowance, 100,000 do not.
-        {"4000 tone curve entries over one curve", 4000, false, true},
-        {"100000 tone curve entries over one curve", 100000, false, false},
+        {"20 raw entries over 1 MiB", 20, RawSignatures, true},
+        {"21 raw entries over 1 MiB", 21, RawSignatures, false},
+        {"256 raw entries over 1 MiB", 256, RawSignatures, false},
+        {"1000 entries of one signature over 1 MiB", 1000, OneRawSignature, true},
+        // 4096 bytes an entry: 4000 entries fit the allowance, 5000 do not.
+        {"4000 raw entries over 16 bytes", 4000, SmallRawSignatures, true},
+        {"5000 raw entries over 16 bytes", 5000, SmallRawSignatures, false},
+        {"100000 entries of three tone curves over one curve", 100000, ToneCurves, true},
     };
     const icTagSignature curves[] = {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = c.rawTags
-                                     ? SharedBlockProfile(c.entries, raw, [&](int i) { return rawBase + uint32_t(i); })
-                                     : SharedBlockProfile(c.entries, gamma, [&](int i) { return uint32_t(curves[i % 3]); });
+        auto distinct = [&](int i) { return rawBase + uint32_t(i); };
+        const QByteArray bytes =
+            c.kind == RawSignatures        ? SharedBlockProfile(c.entries, raw, distinct)
+            : c.kind == OneRawSignature    ? SharedBlockProfile(c.entries, raw, [&](int) { return rawBase; })
+            : c.kind == SmallRawSignatures ? SharedBlockProfile(c.entries, small, distinct)
+                                           : SharedBlockProfile(c.entries, gamma, [&](int i) { return uint32_t(curves[i % 3]); });
         MessageCapture log;
         cProfile::ptr_t p = LoadOurs(bytes);
         if (!c.loads) {
@@ -632,12 +640,14 @@ TEST(IccFormat, EntriesSharingOneBlockStayWithinTheTagBudget)
             continue;
         }
         ASSERT_TRUE(p);
-        if (c.rawTags) {
-            ASSERT_EQ(p->tags.size(), size_t(c.entries));
-            const sUnknownTag* last = p->Tag<sUnknownTag>(icTagSignature(rawBase + uint32_t(c.entries - 1)));
+        if (c.kind != ToneCurves) {
+            const QByteArray& block = c.kind == SmallRawSignatures ? small : raw;
+            ASSERT_EQ(p->tags.size(), c.kind == OneRawSignature ? 1u : size_t(c.entries));
+            const uint32_t lastSig = c.kind == OneRawSignature ? rawBase : rawBase + uint32_t(c.entries - 1);
+            const sUnknownTag* last = p->Tag<sUnknownTag>(icTagSignature(lastSig));
             ASSERT_NE(last, nullptr);
-            ASSERT_EQ(last->size, uint64_t(raw.size()));
-            EXPECT_EQ(std::memcmp(last->data.data(), raw.constData(), size_t(raw.size())), 0);
+            ASSERT_EQ(last->size, uint64_t(block.size()));
+            EXPECT_EQ(std::memcmp(last->data.data(), block.constData(), size_t(block.size())), 0);
         } else {
             EXPECT_EQ(p->tags.size(), 3u);
             for (icTagSignature sig : curves) {
