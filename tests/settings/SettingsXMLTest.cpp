@@ -571,6 +571,7 @@ TEST(SettingsXMLFile, WhatTheWriterWritesTheReaderReads)
         Nemro::TestSupport::MessageCatcher catcher;
         const bool written = SettingsXML::WriteXmlFile(buffer, map);
         EXPECT_EQ(written, c.written);
+        EXPECT_EQ(SettingsXML::WritesBack(map), c.written);
         if (!c.written) {
             EXPECT_FALSE(catcher.criticals().isEmpty());
             continue;
@@ -579,6 +580,22 @@ TEST(SettingsXMLFile, WhatTheWriterWritesTheReaderReads)
         ASSERT_TRUE(readBytes(buffer.data(), back)) << Nemro::_XML_LastTextError_.toStdString();
         EXPECT_EQ(back.size(), 2);
         EXPECT_EQ(back.value(c.key).toString(), c.value);
+    }
+
+    // A name another writer wrote plainly (non-ASCII letters are name characters to the reader)
+    // that this writer escapes past the limit: read, and not written again.
+    {
+        const QString name = QStringLiteral("a:") + repeated(han, 1000);
+        QSettings::SettingsMap map;
+        ASSERT_TRUE(readBytes("<Nemro><item " + name.toUtf8() + "=\"1\"/></Nemro>", map))
+            << Nemro::_XML_LastTextError_.toStdString();
+        ASSERT_EQ(map.value(name), QVariant(1));
+        EXPECT_FALSE(SettingsXML::WritesBack(map));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Nemro::TestSupport::MessageCatcher catcher;
+        EXPECT_FALSE(SettingsXML::WriteXmlFile(buffer, map));
+        EXPECT_TRUE(buffer.data().isEmpty());
     }
 
     // Through the settings layer: the unwritable key is reported and the file keeps the store
