@@ -2,7 +2,8 @@
 // horizontal predictor) beside libtiff decoding the same file into a buffer. The files are
 // written by libtiff once into a temporary folder. The metadata of a file whose GPS directory
 // holds 4000, 30000 or 65535 entries, beside libtiff reading that directory (4000: libtiff
-// takes no more than 4096).
+// takes no more than 4096), and of a file whose first directory is followed by a chain of 1000
+// or 16000 more.
 //
 // The `*Photo` rows do the same on a photograph with grain (PhotoBenchData.h: a packaged
 // photograph scaled to 6000 x 4000 with noise added, as a user's scan or camera file is, where
@@ -227,6 +228,54 @@ void libtiffGpsDirectory(benchmark::State& state)
     TIFFSetWarningHandler(warning);
 }
 
+// A one-pixel file whose first directory is followed by a chain of `count` directories of one
+// entry each, as a hostile writer makes it.
+QString chainFixture(unsigned count)
+{
+    const QString path = folder().path() + QString("/chain%1.tif").arg(count);
+    if (QFile::exists(path)) return path;
+    const uint32_t first = 8 + 2 + 12 * 7 + 4, pixel = first + count * 18;
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto entry = [&](uint32_t tag, uint32_t type, uint32_t value) {
+        put(tag, 2);
+        put(type, 2);
+        put(1, 4);
+        put(value, 4);
+    };
+    put(7, 2);
+    const uint32_t ifd0[7][3] = {{256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {262, 3, 1}, {273, 4, pixel}, {278, 3, 1}, {279, 4, 1}};
+    for (const auto& e : ifd0) entry(e[0], e[1], e[2]);
+    put(first, 4);
+    for (uint32_t k = 0; k < count; ++k) {
+        put(1, 2);
+        entry(305, 3, k & 0xFFFF);
+        put(k + 1 < count ? first + (k + 1) * 18 : 0, 4);
+    }
+    b.append(char(0x80));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(b);
+    return path;
+}
+
+// The metadata of that file into a document's metadata: 16 times the directories should cost
+// about 16 times the time.
+void oursDirectoryChain(benchmark::State& state)
+{
+    const QString path = chainFixture(unsigned(state.range(0)));
+    FF::FileFormatTiff format;
+    for (auto _ : state) {
+        QFile file(path);
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata(new Nemro::Document::MetaData);
+        if (!format.LoadMetaInfo(&file, metadata)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(metadata.get());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+
 const BenchPhoto::Photo& photo()
 {
     static const BenchPhoto::Photo p = BenchPhoto::makePhoto(int(kWidth), int(kHeight), 5);
@@ -310,6 +359,7 @@ BENCHMARK(BenchTiffLocal::oursSave)->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}})
 BENCHMARK(BenchTiffLocal::libtiffSave)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::oursGpsDirectory)->Arg(4000)->Arg(30000)->Arg(65535)->Unit(benchmark::kMillisecond)->UseRealTime();
 // libtiff refuses directories of more than 4096 entries.
+BENCHMARK(BenchTiffLocal::oursDirectoryChain)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BenchTiffLocal::libtiffGpsDirectory)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The photograph: for each compression ours on one thread, on every processor, then libtiff.
 BENCHMARK(BenchTiffLocal::oursPhoto)->ArgsProduct({{0}, {1, 0}})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,7 +2,8 @@
 // function, and what it read is written out and read again. An input whose first byte is 0x01 is
 // instead a serialised value: the rest, Base64-encoded, becomes a "@Variant(...)" value text. A
 // damaged file ends the read with an error, never a crash, a hang or a huge allocation; whatever
-// the reader accepted, the writer writes as a file the reader reads back.
+// the reader accepted, the writer writes as a file the reader reads back, unless writing it would
+// pass the reader's limits, which the writer then refuses.
 #include <QBuffer>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -54,14 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    if (!Nemro::SettingsXML::WriteXmlFile(out, map)) {
-        std::fprintf(stderr, "the writer refused what the reader read\n");
+    // The written file can need more than the one read: its root element and a group for each
+    // element of an array add levels, and a name the reader took plainly may be escaped. A store
+    // past the reader's limits that way is refused by the writer, and only such a store.
+    const bool writesBack = Nemro::SettingsXML::WritesBack(map);
+    if (Nemro::SettingsXML::WriteXmlFile(out, map) != writesBack) {
+        std::fprintf(stderr, "the writer refused a store it can write, or wrote one it cannot\n");
         std::abort();
     }
+    if (!writesBack) return 0;
     QSettings::SettingsMap back;
-    // The written file nests a level or two deeper than the one read (its root element, the
-    // elements of an array's items), so a file at the nesting limit may not read back.
-    if (!read(out.data(), back) && !Nemro::_XML_LastTextError_.contains(QLatin1String("Nesting too deep"))) {
+    if (!read(out.data(), back)) {
         std::fprintf(stderr, "the written file does not read back: %s\n", qPrintable(Nemro::_XML_LastTextError_));
         std::abort();
     }

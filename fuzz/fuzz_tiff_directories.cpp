@@ -1,7 +1,9 @@
 // TIFF-structured metadata: the bytes are read as a TIFF structure (header, image directories,
 // sub-directories, EXIF, GPS, the private directory, XMP), in both byte orders and with the
 // tree turned into document metadata, as the formats do after reading. A damaged structure
-// gives an error, never a crash, a hang, deep recursion or a huge allocation.
+// gives an error, never a crash, a hang, deep recursion or a huge allocation. A structure past
+// the value budget or the directory limit is refused with an exception the formats catch; so
+// does this target, and the tree read up to the refusal is converted all the same.
 #include <QBuffer>
 #include <QByteArray>
 #include <QtGlobal>
@@ -10,6 +12,7 @@
 #include <cstdint>
 
 #include "formats/base/DataNode.h"
+#include "formats/base/FileFormatError.h"
 #include "formats/TagsFileStruct.h"
 
 namespace FF = Nemro::Document::FileFormat;
@@ -27,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!buffer.open(QIODevice::ReadOnly)) return 0;
     FF::TagsFileStruct tiff(&buffer, 0x4949);
     FF::PContainerNode root("root");
-    tiff.ReadMetaData(root);
+    try {
+        tiff.ReadMetaData(root);
+    } catch (const FF::FileFormatError&) {
+    }
     Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata;
     FF::NodeContainerToMetaData(metadata, root);
 
@@ -36,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FF::TagsFileStruct inner(&buffer, data[0] == 'M' ? 0x4D4D : 0x4949);
         FF::PContainerNode other("root");
         FF::VisitedOffsets visited;
-        inner.ReadIFD(other, other, 8, "IFD", visited, 4);
+        try {
+            inner.ReadIFD(other, other, 8, "IFD", visited, 4);
+        } catch (const FF::FileFormatError&) {
+        }
     }
     return 0;
 }

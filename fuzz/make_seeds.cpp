@@ -111,6 +111,110 @@ void profiles()
     }
 }
 
+void putU32(QByteArray& b, int at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (24 - 8 * i)) & 0xFF);
+}
+
+QByteArray u32(std::uint32_t v)
+{
+    QByteArray b(4, '\0');
+    putU32(b, 0, v);
+    return b;
+}
+
+// An RGB display profile whose tag table entries are (signature, index of a block) pairs over
+// the given blocks of tag data, laid out after the table in order.
+QByteArray profileOverBlocks(const std::vector<std::pair<std::uint32_t, int>>& entries, const std::vector<QByteArray>& blocks)
+{
+    QByteArray b(128, '\0');
+    putU32(b, 8, 0x02100000);
+    putU32(b, 12, 0x6D6E7472);  // 'mntr'
+    putU32(b, 16, 0x52474220);  // 'RGB '
+    putU32(b, 20, 0x58595A20);  // 'XYZ '
+    putU32(b, 36, 0x61637370);  // 'acsp'
+    putU32(b, 68, 0x0000F6D6);  // D50
+    putU32(b, 72, 0x00010000);
+    putU32(b, 76, 0x0000D32D);
+    b += u32(std::uint32_t(entries.size()));
+    const int table = b.size();
+    b += QByteArray(12 * int(entries.size()), '\0');
+    std::vector<std::uint32_t> offsets;
+    for (const QByteArray& block : blocks) {
+        while (b.size() % 4) b.append('\0');
+        offsets.push_back(std::uint32_t(b.size()));
+        b += block;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        putU32(b, table + 12 * int(i), entries[i].first);
+        putU32(b, table + 12 * int(i) + 4, offsets[size_t(entries[i].second)]);
+        putU32(b, table + 12 * int(i) + 8, std::uint32_t(blocks[size_t(entries[i].second)].size()));
+    }
+    putU32(b, 0, std::uint32_t(b.size()));
+    return b;
+}
+
+QByteArray xyzTag(std::uint32_t x, std::uint32_t y, std::uint32_t z)
+{
+    return u32(0x58595A20) + u32(0) + u32(x) + u32(y) + u32(z);
+}
+
+// The profile reader's budget for tag table entries that share one block of data: three tone
+// curves over one curve among colourants that load; 4200 entries over one curve (past the
+// budget of 4096 bytes an entry); 64 raw entries over one 1 MiB block (64 MiB, past four times
+// the profile and 16 MiB), too large for a seed of its own and carried by a PNG below.
+QByteArray sharedRawProfile()
+{
+    std::vector<std::pair<std::uint32_t, int>> entries;
+    for (std::uint32_t i = 0; i < 64; ++i) entries.push_back({0x7A7A0000u + i, 0});
+    return profileOverBlocks(entries, {u32(0x64617461) + QByteArray((1 << 20) - 4, '\0')});
+}
+
+void sharedBlockProfiles()
+{
+    const QByteArray curve = u32(0x63757276) + u32(0) + u32(1) + QByteArray("\x02\x33", 2);  // gamma 2.2
+    const std::vector<QByteArray> blocks = {curve, xyzTag(0x6FA2, 0x38F5, 0x0390), xyzTag(0x6299, 0xB785, 0x18DA),
+                                            xyzTag(0x24A0, 0x0F84, 0xB6CF), xyzTag(0xF6D6, 0x10000, 0xD32D)};
+    write("fuzz_icc_profile", QStringLiteral("shared-curve.icc"),
+          profileOverBlocks({{0x72545243u, 0}, {0x67545243u, 0}, {0x62545243u, 0}, {0x7258595Au, 1}, {0x6758595Au, 2},
+                             {0x6258595Au, 3}, {0x77747074u, 4}},
+                            blocks));
+    std::vector<std::pair<std::uint32_t, int>> many;
+    const std::uint32_t curves[] = {0x72545243u, 0x67545243u, 0x62545243u};
+    for (int i = 0; i < 4200; ++i) many.push_back({curves[i % 3], 0});
+    write("fuzz_icc_profile", QStringLiteral("shared-curve-past-budget.icc"), profileOverBlocks(many, {curve}));
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    static const std::vector<std::uint32_t> table = [] {
+        std::vector<std::uint32_t> t(256);
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    const QByteArray body = QByteArray(type, 4) + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (char ch : body) crc = table[(crc ^ std::uint8_t(ch)) & 0xFF] ^ (crc >> 8);
+    return u32(std::uint32_t(data.size())) + body + u32(crc ^ 0xFFFFFFFFu);
+}
+
+// A 1 x 1 RGB PNG whose iCCP chunk holds a profile of 64 entries over one 1 MiB block: the
+// chunk is small, the profile's entries would copy 64 MiB.
+void sharedBlockPng()
+{
+    QByteArray ihdr = u32(1) + u32(1);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray iccp = QByteArray("ICC\0\0", 5) + qCompress(sharedRawProfile(), 9).mid(4);
+    const QByteArray idat = qCompress(QByteArray("\0\x10\x20\x30", 4), 9).mid(4);
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("iCCP", iccp) +
+                           pngChunk("IDAT", idat) + pngChunk("IEND", QByteArray());
+    write("fuzz_png_reader", QStringLiteral("icc-shared-block.png"), png);
+}
+
 Nemro::Platform::FilterRecord hostRecord()
 {
     Nemro::Platform::FilterRecord r{};
@@ -226,6 +330,13 @@ void settingsXmlFiles()
         stream << QVariant(value);
     }
     write("fuzz_settings_xml", "variant.bin", QByteArray(1, '\x01') + payload);
+    // A value name of non-ASCII characters that escapes to the longest name the reader takes.
+    QSettings::SettingsMap longName;
+    longName.insert(QStringLiteral("G/") + QString(585, QChar(0x5F37)) + QStringLiteral("a"), QString(600, QChar(0x5F37)));
+    QBuffer longBuffer;
+    longBuffer.open(QIODevice::WriteOnly);
+    if (!Nemro::SettingsXML::WriteXmlFile(longBuffer, longName)) std::exit(1);
+    write("fuzz_settings_xml", "longest-name.xml", longBuffer.data());
 }
 
 // Swatches files as the writer makes them, one in integer mode, one whose invalid colours are
@@ -305,6 +416,37 @@ void tiffStructures()
           QByteArray::fromHex("4d4d002a000000080004010000040000000100000007014a0004000000020000003e02bc0001000000043c783e00c77f"
                                      "0004000000010000006a0000000000000046000000580001010000030000000100020000000000000001010100030000"
                                      "000100030000000000000002f00300040000000100000009f00a0005000000010000006a00000000"));
+    {
+        // Past the value budget: 1100 entries that all point at one value of 64 KiB.
+        QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+        auto put = [&b](std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+        };
+        const std::uint32_t n = 1100, value = 8 + 2 + 12 * n + 4;
+        put(n, 2);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            put(40000 + i, 2);
+            put(7, 2);  // UNDEFINED
+            put(65536, 4);
+            put(value, 4);
+        }
+        put(0, 4);
+        b += QByteArray(65536, '\x5A');
+        write("fuzz_tiff_directories", "entry-budget.tif", b);
+    }
+    {
+        // Past the directory limit: a chain of 16,385 empty directories.
+        QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+        auto put = [&b](std::uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+        };
+        const std::uint32_t n = 16385;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            put(0, 2);
+            put(k + 1 < n ? 8 + (k + 1) * 6 : 0, 4);
+        }
+        write("fuzz_tiff_directories", "directory-limit.tif", b);
+    }
     // Row decoders: kind, order and type, row length (little-endian), then the data.
     write("fuzz_row_codecs", "lzw.bin", QByteArray::fromHex("0100040080104850280800"));
     write("fuzz_row_codecs", "lzw-old.bin", QByteArray::fromHex("010004000083040a04"));
@@ -924,13 +1066,15 @@ void rawFiles()
 }
 
 // The file tool's road takes any file: a few of the other targets' seeds, one of each kind it
-// converts (every layer kind with a text layer, PSD type layers, tiles, EXIF, a raw mosaic).
+// converts (every layer kind with a text layer, PSD type layers, tiles, EXIF, a raw mosaic, a
+// profile whose entries share one block).
 void fileToolSeeds()
 {
     const std::pair<const char*, const char*> seeds[] = {
         {"fuzz_native_reader", "every-layer-kind.nemro"}, {"fuzz_psd_reader", "written-text-layers.psd"},
         {"fuzz_psd_reader", "layered-rgb-rle.psd"},       {"fuzz_tiff_reader", "rgb16-tile.tif"},
-        {"fuzz_jpeg_reader", "exif-xmp-iptc-icc.jpg"},    {"fuzz_dng_reader", "bayer16-strips.dng"}};
+        {"fuzz_jpeg_reader", "exif-xmp-iptc-icc.jpg"},    {"fuzz_dng_reader", "bayer16-strips.dng"},
+        {"fuzz_png_reader", "icc-shared-block.png"}};
     for (const auto& [target, name] : seeds) {
         QFile f(g_root + "/" + QString::fromLatin1(target) + "/" + QString::fromLatin1(name));
         if (f.open(QIODevice::ReadOnly)) write("fuzz_file_tool", QString::fromLatin1(name), f.readAll());
@@ -946,6 +1090,8 @@ int main(int argc, char** argv)
     }
     g_root = QString::fromLocal8Bit(argv[1]);
     profiles();
+    sharedBlockProfiles();
+    sharedBlockPng();
     rpcMessages();
     hostRequests();
     settingsFiles();

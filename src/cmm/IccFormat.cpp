@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include <QBuffer>
@@ -616,10 +617,34 @@ bool cProfile::Load(QDataStream& stream, QString name)
         table.push_back(entry);
     }
 
-    for (const icTag& entry : table) {
-        // A tag that starts beyond the data ends the tag loading.
-        if (int64_t(entry.offset) >= deviceEnd || !device->seek(entry.offset)) break;
-        const uint64_t size = std::min<uint64_t>(entry.size, uint64_t(deviceEnd - int64_t(entry.offset)));
+    // A tag that starts beyond the data ends the tag loading: the entries before it are read,
+    // and of those only the last of each signature, since a later entry replaces an earlier
+    // one (entries repeating one signature over one large block would read it again and again).
+    size_t readable = 0;
+    while (readable < table.size() && int64_t(table[readable].offset) < deviceEnd) ++readable;
+    std::unordered_map<uint32_t, size_t> lastOfSignature;
+    for (size_t i = 0; i < readable; ++i) lastOfSignature[table[i].sig] = i;
+    auto isRead = [&](size_t i) { return lastOfSignature[table[i].sig] == i; };
+    auto cutSize = [&](const icTag& entry) {
+        return std::min<uint64_t>(entry.size, uint64_t(deviceEnd - int64_t(entry.offset)));
+    };
+
+    // What reading those entries costs, counted before any of them is read.
+    {
+        const uint64_t limit = uint64_t(std::max<int64_t>(deviceEnd, 0)) * kTagBytesFactor + kTagBytesAllowance;
+        uint64_t charged = 0;
+        for (size_t i = 0; i < readable; ++i) {
+            if (!isRead(i)) continue;
+            charged += std::max(cutSize(table[i]), kTagEntryCharge);
+            if (charged > limit) return corrupt();
+        }
+    }
+
+    for (size_t i = 0; i < readable; ++i) {
+        if (!isRead(i)) continue;
+        const icTag& entry = table[i];
+        if (!device->seek(entry.offset)) break;
+        const uint64_t size = cutSize(entry);
         sTagIO io;
         io.profile = this;
         io.stream = &stream;

@@ -52,6 +52,16 @@ struct icTag {
 
 inline constexpr uint32_t icMagicNumber = 0x61637370;  // 'acsp'
 
+// Many tag table entries can point at one block of tag data, and every entry read reads its
+// block on its own (of entries with one signature only the last is read). The entries read may
+// charge at most kTagBytesFactor times the bytes the profile's device holds plus
+// kTagBytesAllowance together; each charges its size cut to those bytes, and at least
+// kTagEntryCharge for the tables a small tag expands into (a one-number tone curve becomes 4096
+// samples). A profile past that is refused as corrupt before any tag is read.
+inline constexpr uint64_t kTagBytesFactor = 4;
+inline constexpr uint64_t kTagBytesAllowance = uint64_t(16) << 20;
+inline constexpr uint64_t kTagEntryCharge = 4096;
+
 QDataStream& operator>>(QDataStream& s, icDateTimeNumber& v);
 QDataStream& operator<<(QDataStream& s, icDateTimeNumber const& v);
 QDataStream& operator>>(QDataStream& s, icXYZNumber& v);

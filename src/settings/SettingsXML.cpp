@@ -836,6 +836,12 @@ bool SettingsXML::WriteXmlFile(QIODevice& device, const QSettings::SettingsMap& 
         qCritical("SettingsXML: the settings file could not be read; it is kept as it is\n");
         return false;
     }
+    // A store the reader would refuse is not written at all, so the file keeps what it held.
+    if (!WritesBack(map)) {
+        qCritical("SettingsXML: the store cannot be written so that it reads back (a value name too long once "
+                  "escaped, too many groups or too many key characters); the settings file is kept as it is\n");
+        return false;
+    }
 
     QXmlStreamWriter writer(&device);
     writer.setAutoFormatting(true);
@@ -871,6 +877,21 @@ bool SettingsXML::WriteXmlFile(QIODevice& device, const QSettings::SettingsMap& 
     writer.writeEndElement();
     writer.writeEndDocument();
     return !writer.hasError();
+}
+
+bool SettingsXML::WritesBack(const QSettings::SettingsMap& map)
+{
+    qint64 keyCharacters = 0;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString& key = it.key();
+        keyCharacters += key.size();
+        const int groups = int(key.count(QLatin1Char('/')));
+        const QString name = key.mid(key.lastIndexOf(QLatin1Char('/')) + 1);
+        if (groups + 1 >= MaxDepth || keyCharacters > MaxKeyCharacters ||
+            encodeName(name, true).size() > MaxNameCharacters)
+            return false;
+    }
+    return true;
 }
 
 QSettings::Format SettingsXML::format() { return registeredFormat(); }

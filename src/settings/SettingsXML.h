@@ -84,13 +84,21 @@ public:
 
     static bool ReadXmlFile(QIODevice& device, QSettings::SettingsMap& map);
     static bool WriteXmlFile(QIODevice& device, const QSettings::SettingsMap& map);
+    // Whether the writer writes the store as a file that the reader reads back: no value name
+    // escapes to more than MaxNameCharacters, no key has more groups than the reader opens
+    // (MaxDepth), and the keys together hold at most MaxKeyCharacters. The writer refuses any
+    // other store.
+    static bool WritesBack(const QSettings::SettingsMap& map);
 
     static QString VariantToString(const QVariant& value);
     static QVariant StringToVariant(const QString& text);
 
-    // Limits of the reader: open elements, and characters of all keys together.
+    // Limits of the reader: open elements, and characters of all keys together. The toolkit's
+    // stream reader refuses element and attribute names longer than MaxNameCharacters. The
+    // writer writes no store that these limits would refuse (WritesBack).
     static constexpr int MaxDepth = 256;
     static constexpr qint64 MaxKeyCharacters = qint64(32) << 20;
+    static constexpr int MaxNameCharacters = 4096;
 };
 
 } // namespace Nemro

@@ -1,5 +1,7 @@
 // The ICC byte format: reading lcms2-made profiles, writing profiles lcms2 reads back, the
 // header and table checks, text encodings, the profile ID and raw pass-through.
+#include <cmath>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -566,6 +568,114 @@ TEST(IccFormat, ConcurrentSavesOfASharedProfile)
     for (auto& t : threads) t.join();
     for (const QByteArray& r : results) EXPECT_EQ(r, reference);
     EXPECT_EQ(std::memcmp(p->ProfileID().data(), reference.constData() + 84, 16), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A profile whose tag table holds `entries` entries that all point at one block of `block`
+// bytes; the entries' signatures come from `sig`.
+template <typename Sig>
+QByteArray SharedBlockProfile(int entries, const QByteArray& block, Sig sig)
+{
+    QByteArray b = BuildProfile({});
+    b.truncate(128);
+    const int table = 132 + 12 * entries;
+    b.resize(table);
+    PutU32(b, 128, uint32_t(entries));
+    for (int i = 0; i < entries; ++i) {
+        PutU32(b, 132 + 12 * i, sig(i));
+        PutU32(b, 136 + 12 * i, uint32_t(table));
+        PutU32(b, 140 + 12 * i, uint32_t(block.size()));
+    }
+    b.append(block);
+    PutU32(b, 0, uint32_t(b.size()));
+    return b;
+}
+
+// Many table entries over one block: each entry read reads the block anew, so the entries read
+// may charge at most four times the profile's bytes plus 16 MiB together (an entry at least 4096
+// bytes); past that the profile is refused before any tag is read, as a corrupt structure. Of the
+// entries of one signature only the last is read (it replaces the others).
+TEST(IccFormat, EntriesSharingOneBlockStayWithinTheTagBudget)
+{
+    const uint32_t rawBase = 0x7A7A0000;  // signatures no tag kind claims: raw tags
+    QByteArray raw(1 << 20, '\0');
+    PutU32(raw, 0, 0x64617461);
+    raw[1000] = 'x';
+    const QByteArray gamma = Words({0x63757276, 0, 1}) + QByteArray("\x01\xCD", 2);  // 'curv', gamma 1.8
+    const QByteArray small = Words({0x64617461, 0, 1, 2});
+    enum Kind { RawSignatures, OneRawSignature, SmallRawSignatures, ToneCurves };
+    struct Case {
+        const char* what;
+        int entries;
+        Kind kind;
+        bool loads;
+    } cases[] = {
+        // 20 MiB of 20 entries within 4 * (1 MiB + table) + 16 MiB.
+        {"20 raw entries over 1 MiB", 20, RawSignatures, true},
+        {"21 raw entries over 1 MiB", 21, RawSignatures, false},
+        {"256 raw entries over 1 MiB", 256, RawSignatures, false},
+        {"1000 entries of one signature over 1 MiB", 1000, OneRawSignature, true},
+        // 4096 bytes an entry: 4000 entries fit the allowance, 5000 do not.
+        {"4000 raw entries over 16 bytes", 4000, SmallRawSignatures, true},
+        {"5000 raw entries over 16 bytes", 5000, SmallRawSignatures, false},
+        {"100000 entries of three tone curves over one curve", 100000, ToneCurves, true},
+    };
+    const icTagSignature curves[] = {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto distinct = [&](int i) { return rawBase + uint32_t(i); };
+        const QByteArray bytes =
+            c.kind == RawSignatures        ? SharedBlockProfile(c.entries, raw, distinct)
+            : c.kind == OneRawSignature    ? SharedBlockProfile(c.entries, raw, [&](int) { return rawBase; })
+            : c.kind == SmallRawSignatures ? SharedBlockProfile(c.entries, small, distinct)
+                                           : SharedBlockProfile(c.entries, gamma, [&](int i) { return uint32_t(curves[i % 3]); });
+        MessageCapture log;
+        cProfile::ptr_t p = LoadOurs(bytes);
+        if (!c.loads) {
+            EXPECT_FALSE(p);
+            EXPECT_TRUE(log.contains(QStringLiteral("Corrupted 'MemoryBlock' profile structure\n")));
+            continue;
+        }
+        ASSERT_TRUE(p);
+        if (c.kind != ToneCurves) {
+            const QByteArray& block = c.kind == SmallRawSignatures ? small : raw;
+            ASSERT_EQ(p->tags.size(), c.kind == OneRawSignature ? 1u : size_t(c.entries));
+            const uint32_t lastSig = c.kind == OneRawSignature ? rawBase : rawBase + uint32_t(c.entries - 1);
+            const sUnknownTag* last = p->Tag<sUnknownTag>(icTagSignature(lastSig));
+            ASSERT_NE(last, nullptr);
+            ASSERT_EQ(last->size, uint64_t(block.size()));
+            EXPECT_EQ(std::memcmp(last->data.data(), block.constData(), size_t(block.size())), 0);
+        } else {
+            EXPECT_EQ(p->tags.size(), 3u);
+            for (icTagSignature sig : curves) {
+                const cGammaTable* curve = p->Tag<cGammaTable>(sig);
+                ASSERT_NE(curve, nullptr);
+                EXPECT_NEAR(curve->Eval016(32768), 65535.0 * std::pow(32768.0 / 65535.0, 461.0 / 256.0), 24);
+            }
+        }
+    }
+}
+
+// Tags that share their data, as lcms2 writes linked tags, read as lcms2 reads them.
+TEST(IccFormat, LinkedTagsReadAsLcmsReadsThem)
+{
+    cmsHPROFILE made = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsLinkTag(made, cmsSigGreenTRCTag, cmsSigRedTRCTag));
+    ASSERT_TRUE(cmsLinkTag(made, cmsSigBlueTRCTag, cmsSigRedTRCTag));
+    const QByteArray bytes = TakeLcms(made);
+    uint32_t red = 0, green = 0, size = 0;
+    ASSERT_TRUE(FindTagEntry(bytes, icSigRedTRCTag, red, size));
+    ASSERT_TRUE(FindTagEntry(bytes, icSigGreenTRCTag, green, size));
+    EXPECT_EQ(red, green);
+    cProfile::ptr_t p = LoadOurs(bytes);
+    ASSERT_TRUE(p);
+    cmsHPROFILE h = OpenLcms(bytes);
+    ASSERT_NE(h, nullptr);
+    CompareWithLcms(*p, h, QStringLiteral("linked tone curves"));
+    cmsCloseProfile(h);
 }
 
 }  // namespace

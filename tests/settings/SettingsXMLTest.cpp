@@ -532,3 +532,126 @@ TEST(SettingsXMLFile, WritingReplacesTheFileWhole)
         EXPECT_EQ(fileBytes(path), old);
     }
 }
+
+namespace {
+
+// What the writer writes, the reader reads: a value name escapes to at most 4096 characters
+// (the stream reader's limit on names; a character outside the plain name characters takes 7),
+// a key has at most 254 groups, and the keys together at most 32 Mi characters. A store past
+// one of these is not written, and a file written before stays as it was.
+TEST(SettingsXMLFile, WhatTheWriterWritesTheReaderReads)
+{
+    const QChar han(0x5F37);
+    auto repeated = [](QChar c, int n) { return QString(n, c); };
+    QStringList deep;
+    for (int i = 0; i < 254; ++i) deep << QStringLiteral("g");
+    const QString deepKey = deep.join(QLatin1Char('/')) + QStringLiteral("/v");
+    const struct Case {
+        const char* what;
+        QString key;
+        QString value;
+        bool written;
+    } cases[] = {
+        {"585 escaped characters and one plain: 4096", repeated(han, 585) + QStringLiteral("a"), QStringLiteral("1"), true},
+        {"586 escaped characters: 4102", repeated(han, 586), QStringLiteral("1"), false},
+        {"600 escaped characters", repeated(han, 600), QStringLiteral("1"), false},
+        {"4096 plain characters", repeated(QLatin1Char('a'), 4096), QStringLiteral("1"), true},
+        {"4097 plain characters", repeated(QLatin1Char('a'), 4097), QStringLiteral("1"), false},
+        {"a long non-ASCII group and value", repeated(han, 20000) + QStringLiteral("/v"), repeated(han, 100000), true},
+        {"254 groups", deepKey, QStringLiteral("deep"), true},
+        {"255 groups", QStringLiteral("g/") + deepKey, QStringLiteral("deep"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSettings::SettingsMap map;
+        map.insert(QStringLiteral("before"), QStringLiteral("kept"));
+        map.insert(c.key, c.value);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Nemro::TestSupport::MessageCatcher catcher;
+        const bool written = SettingsXML::WriteXmlFile(buffer, map);
+        EXPECT_EQ(written, c.written);
+        EXPECT_EQ(SettingsXML::WritesBack(map), c.written);
+        if (!c.written) {
+            EXPECT_FALSE(catcher.criticals().isEmpty());
+            continue;
+        }
+        QSettings::SettingsMap back;
+        ASSERT_TRUE(readBytes(buffer.data(), back)) << Nemro::_XML_LastTextError_.toStdString();
+        EXPECT_EQ(back.size(), 2);
+        EXPECT_EQ(back.value(c.key).toString(), c.value);
+    }
+
+    // A name another writer wrote plainly (non-ASCII letters are name characters to the reader)
+    // that this writer escapes past the limit: read, and not written again.
+    {
+        const QString name = QStringLiteral("a:") + repeated(han, 1000);
+        QSettings::SettingsMap map;
+        ASSERT_TRUE(readBytes("<Nemro><item " + name.toUtf8() + "=\"1\"/></Nemro>", map))
+            << Nemro::_XML_LastTextError_.toStdString();
+        ASSERT_EQ(map.value(name), QVariant(1));
+        EXPECT_FALSE(SettingsXML::WritesBack(map));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Nemro::TestSupport::MessageCatcher catcher;
+        EXPECT_FALSE(SettingsXML::WriteXmlFile(buffer, map));
+        EXPECT_TRUE(buffer.data().isEmpty());
+    }
+
+    // Through the settings layer: the unwritable key is reported and the file keeps the store
+    // written before it.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("levels.presets"));
+    {
+        Nemro::SettingsXML store(path);
+        store.setValue(QStringLiteral("Presets/One"), 1);
+    }
+    const QByteArray before = fileBytes(path);
+    {
+        Nemro::TestSupport::MessageCatcher catcher;
+        Nemro::SettingsXML store(path);
+        store.setValue(QStringLiteral("Presets/") + repeated(han, 600), 2);
+        store.sync();
+        EXPECT_EQ(store.status(), int(QSettings::AccessError));
+    }
+    EXPECT_EQ(fileBytes(path), before);
+    QSettings::SettingsMap back;
+    EXPECT_TRUE(readBytes(fileBytes(path), back)) << Nemro::_XML_LastTextError_.toStdString();
+    EXPECT_EQ(back.value(QStringLiteral("Presets/One")), QVariant(1));
+}
+
+// The keys of a store together: up to the reader's 32 Mi characters the store is written and
+// read back, one character more and it is not written.
+TEST(SettingsXMLFile, KeyCharactersTogetherStayWithinTheReadersLimit)
+{
+    const qint64 limit = SettingsXML::MaxKeyCharacters;
+    const int keyLength = 1 << 20;
+    ASSERT_EQ(limit % keyLength, 0);
+    for (const qint64 total : {limit, limit + 1}) {
+        SCOPED_TRACE(total);
+        // Keys "<two digits>/<filler>/v" of 1 Mi characters each; the first one longer by what
+        // is left.
+        QSettings::SettingsMap map;
+        qint64 sum = 0;
+        const int count = int(limit / keyLength);
+        for (int i = 0; i < count; ++i) {
+            const int extra = i == 0 ? int(total - limit) : 0;
+            const QString key = QString::number(i).rightJustified(2, QLatin1Char('0')) + QLatin1Char('/') +
+                                QString(keyLength - 5 + extra, QLatin1Char('k')) + QStringLiteral("/v");
+            sum += key.size();
+            map.insert(key, 1);
+        }
+        ASSERT_EQ(sum, total);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        Nemro::TestSupport::MessageCatcher catcher;
+        const bool written = SettingsXML::WriteXmlFile(buffer, map);
+        EXPECT_EQ(written, total <= limit);
+        if (!written) continue;
+        QSettings::SettingsMap back;
+        EXPECT_TRUE(readBytes(buffer.data(), back)) << Nemro::_XML_LastTextError_.toStdString();
+        EXPECT_EQ(back.size(), map.size());
+    }
+}
+
+}  // namespace

@@ -63,6 +63,7 @@ QByteArray foldedName(const char* name, int len)
 }
 
 thread_local std::uint64_t entriesCompared = 0;
+thread_local std::uint64_t sectionsCompared = 0;
 
 void reportInvalidSection(const char* rest)
 {
@@ -105,8 +106,28 @@ MetaDataSection::MetaDataSection(const QByteArray& path) : MetaDataSection()
 
 MetaDataSection::MetaDataSection(const MetaDataSection& other)
     : Scriptable(other), m_path(other.m_path), m_name(other.m_name), m_entries(other.m_entries), m_index(other.m_index),
-      m_subsections(other.m_subsections)
+      m_subsections(other.m_subsections), m_subsectionIndex(other.m_subsectionIndex)
 {
+}
+
+int MetaDataSection::subsectionIndex(const char* name, int len) const
+{
+    const auto at = m_subsectionIndex.constFind(foldedName(name, len));
+    if (at == m_subsectionIndex.constEnd()) return -1;
+    ++sectionsCompared;
+    const shared_ptr<MetaDataSection>& sub = m_subsections[size_t(*at)];
+    return sub && sameName(sub->m_name, name, len) ? *at : -1;
+}
+
+void MetaDataSection::rebuildSubsectionIndex()
+{
+    m_subsectionIndex.clear();
+    for (size_t k = 0; k < m_subsections.size(); ++k) {
+        const shared_ptr<MetaDataSection>& sub = m_subsections[k];
+        if (!sub) continue;
+        const QByteArray key = foldedName(sub->m_name.constData(), sub->m_name.size());
+        if (!m_subsectionIndex.contains(key)) m_subsectionIndex.insert(key, int(k));
+    }
 }
 
 const shared_ptr<MetaDataSection>* MetaDataSection::find(const char* path, bool* invalid) const
@@ -118,12 +139,11 @@ const shared_ptr<MetaDataSection>* MetaDataSection::find(const char* path, bool*
         if (invalid) *invalid = true;
         return nullptr;
     }
-    for (const auto& sub : m_subsections) {
-        if (!sub || !sameName(sub->m_name, path, len)) continue;
-        if (!slash) return &sub;
-        return sub->find(slash + 1, invalid);
-    }
-    return nullptr;
+    const int at = subsectionIndex(path, len);
+    if (at < 0) return nullptr;
+    const shared_ptr<MetaDataSection>& sub = m_subsections[size_t(at)];
+    if (!slash) return &sub;
+    return sub->find(slash + 1, invalid);
 }
 
 shared_ptr<MetaDataSection>* MetaDataSection::rwFind(const char* path, bool create)
@@ -134,13 +154,8 @@ shared_ptr<MetaDataSection>* MetaDataSection::rwFind(const char* path, bool crea
         reportInvalidSection(path);
         return nullptr;
     }
-    shared_ptr<MetaDataSection>* hit = nullptr;
-    for (auto& sub : m_subsections) {
-        if (sub && sameName(sub->m_name, path, len)) {
-            hit = &sub;
-            break;
-        }
-    }
+    const int at = subsectionIndex(path, len);
+    shared_ptr<MetaDataSection>* hit = at < 0 ? nullptr : &m_subsections[size_t(at)];
     if (!hit) {
         if (!create) return nullptr;
         // Check the rest before creating anything, so a bad path changes nothing.
@@ -157,6 +172,7 @@ shared_ptr<MetaDataSection>* MetaDataSection::rwFind(const char* path, bool crea
             }
         }
         m_subsections.emplace_back(new MetaDataSection(m_path + '/' + QByteArray(path, len)));
+        m_subsectionIndex.insert(foldedName(path, len), int(m_subsections.size() - 1));
         hit = &m_subsections.back();
     } else {
         hit->ExclusiveData();
@@ -174,19 +190,18 @@ bool MetaDataSection::remove(const char* path, bool* invalid)
         if (invalid) *invalid = true;
         return false;
     }
-    for (auto it = m_subsections.begin(); it != m_subsections.end(); ++it) {
-        if (!*it || !sameName((*it)->m_name, path, len)) continue;
-        if (!slash) {
-            m_subsections.erase(it);
-            return true;
-        }
-        // Only detach what lies on the path of an existing target.
-        const shared_ptr<MetaDataSection>& constSub = *it;
-        if (!constSub->find(slash + 1, invalid)) return false;
-        it->ExclusiveData();
-        return (*it)->remove(slash + 1, invalid);
+    const int at = subsectionIndex(path, len);
+    if (at < 0) return false;
+    if (!slash) {
+        m_subsections.erase(m_subsections.begin() + at);
+        rebuildSubsectionIndex();
+        return true;
     }
-    return false;
+    // Only detach what lies on the path of an existing target.
+    const shared_ptr<MetaDataSection>& constSub = m_subsections[size_t(at)];
+    if (!constSub->find(slash + 1, invalid)) return false;
+    m_subsections[size_t(at)].ExclusiveData();
+    return m_subsections[size_t(at)]->remove(slash + 1, invalid);
 }
 
 bool MetaDataSection::IsExistSection(const char* path) const
@@ -239,6 +254,7 @@ int MetaDataSection::entryIndex(const char* name) const
 }
 
 std::uint64_t MetaDataSection::EntriesCompared() { return entriesCompared; }
+std::uint64_t MetaDataSection::SectionsCompared() { return sectionsCompared; }
 
 bool MetaDataSection::IsExistValue(const char* name) const
 {

@@ -64,6 +64,9 @@ public:
     // The entries that this thread's value lookups have compared by name so far (each lookup
     // goes through an index of the names, so a few per lookup): for measuring their cost.
     static std::uint64_t EntriesCompared();
+    // The subsections that this thread's path walks have compared by name so far (each step of
+    // a walk goes through an index of the names, so a few per step): for measuring their cost.
+    static std::uint64_t SectionsCompared();
 
 private:
     friend class MetaData;
@@ -73,6 +76,9 @@ private:
     shared_ptr<MetaDataSection>* rwFind(const char* trimmed, bool create);
     bool remove(const char* trimmed, bool* invalid);
     int entryIndex(const char* name) const;
+    // The position of the subsection named by the `len` characters at `name`, or -1.
+    int subsectionIndex(const char* name, int len) const;
+    void rebuildSubsectionIndex();
     bool findValue(const char* name, std::vector<QString>& paths, bool all) const;
 
     QByteArray m_path;
@@ -81,6 +87,8 @@ private:
     // The position of every entry by its name folded to one case.
     QHash<QByteArray, int> m_index;
     std::vector<shared_ptr<MetaDataSection>> m_subsections;
+    // The position of every subsection by its name folded to one case (the first of equal ones).
+    QHash<QByteArray, int> m_subsectionIndex;
 };
 
 class MetaData : public Scriptable {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "cmm/ColorTransfer.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -57,6 +58,13 @@ bool ShapesLayer::sDataHolder::sParamsFill::operator==(const sParamsFill& o) con
     if (penMode != 0 && (!penColor.IsEqual(o.penColor, false) || penOpacity != o.penOpacity)) return false;
     if (penStyle == 6 && dashPattern != o.dashPattern) return false;
     return true;
+}
+
+float ShapesLayer::sDataHolder::sParamsFill::SoundDashLength(float length)
+{
+    if (std::isnan(length)) return 0.0f;
+    if (std::isinf(length) && length > 0) return std::numeric_limits<float>::max();
+    return length;
 }
 
 // ---- holder ------------------------------------------------------------------------------------

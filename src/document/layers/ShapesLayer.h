@@ -69,6 +69,10 @@ public:
         sParamsFill();
         bool operator==(const sParamsFill& o) const;
         bool operator!=(const sParamsFill& o) const { return !(*this == o); }
+        // A dash or gap length the toolkit's stroker can walk: +infinity becomes the largest
+        // float (as long, for any path) and NaN becomes 0 (the stroker takes lengths below 0
+        // as 0); the stroker never ends on either. Other lengths are returned unchanged.
+        static float SoundDashLength(float length);
     };
 
     sDataHolder();

@@ -124,7 +124,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
         pen.setMiterLimit(2.0);
         if (params.penStyle == int(Qt::CustomDashLine)) {
             QVector<qreal> dashes;
-            for (float d : params.dashPattern) dashes.push_back(qreal(d));
+            for (float d : params.dashPattern) dashes.push_back(qreal(sParamsFill::SoundDashLength(d)));
             pen.setDashPattern(dashes);
         }
         // The pen opacity scales the stroke's own alpha.

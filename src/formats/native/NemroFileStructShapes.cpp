@@ -208,7 +208,9 @@ PNemroLayerStruct BlockFileStruct::ReadShapesLayerHeader()
         const uint32_t n = ReadLong();
         if (uint64_t(n) * 4 > uint64_t(Size() - Position())) fail("Read beyond of file!");
         p.dashPattern.clear();
-        for (uint32_t i = 0; i < n; ++i) p.dashPattern.push_back(ReadFloat());
+        // A stored NaN or infinity would keep the stroker from ever ending.
+        for (uint32_t i = 0; i < n; ++i)
+            p.dashPattern.push_back(ShapesLayer::sDataHolder::sParamsFill::SoundDashLength(ReadFloat()));
     }
     return r;
 }

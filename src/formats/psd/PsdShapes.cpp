@@ -218,6 +218,7 @@ void GetVectorStrokeData(ShapesLayer::sDataHolder& holder, PSDLayerStruct& recor
             if (!present(n)) continue;
             float v = n.GetValue(0).toFloat();
             if (!(v > 0.001f)) v = 0.001f;
+            v = ShapesLayer::sDataHolder::sParamsFill::SoundDashLength(v);
             lengths.push_back(v);
         }
         auto matches = [&](std::initializer_list<float> pattern) {

@@ -92,6 +92,45 @@ TEST(MetaData, CaseInsensitiveNamesKeepTheirFirstSpelling)
     EXPECT_EQ(md.GetSection("/STD")->GetValue("XRESOLUTION").toInt(), 300);
 }
 
+// A chain of directories as the TIFF reader makes them: n sibling sections under one parent,
+// each made and given a value by its path, then looked up again by the path in other case. Each
+// step of a walk compares a few names, so the comparisons grow with n (a search through the
+// siblings made them grow with n * n / 2). A section removed from the middle or added after it
+// leaves the others where they are found.
+TEST(MetaData, SiblingSectionsAreFoundInFewComparisons)
+{
+    for (int n : {1024, 16384}) {
+        SCOPED_TRACE(n);
+        MetaData md;
+        const std::uint64_t before = MetaDataSection::SectionsCompared();
+        for (int k = 0; k < n; ++k) {
+            const QByteArray path = "/TMP/IFD" + QByteArray::number(k);
+            shared_ptr<MetaDataSection>& s = md.rwGetSection(path.constData());
+            ASSERT_TRUE(s);
+            s->SetValue("Index", k);
+        }
+        for (int k = 0; k < n; ++k) {
+            const QByteArray path = "/tmp/ifd" + QByteArray::number(k);
+            const shared_ptr<MetaDataSection>& s = md.GetSection(path.constData());
+            ASSERT_TRUE(s);
+            ASSERT_EQ(s->GetValue("Index").toInt(), k);
+        }
+        EXPECT_LT(MetaDataSection::SectionsCompared() - before, 8ull * uint64_t(n));
+        ASSERT_EQ(md.GetSection("/TMP")->Subsections().size(), size_t(n));
+
+        ASSERT_TRUE(md.DeleteSection("/TMP/IFD5"));
+        EXPECT_FALSE(md.IsExistSection("/TMP/IFD5"));
+        EXPECT_EQ(md.GetSection("/TMP/IFD4")->GetValue("Index").toInt(), 4);
+        EXPECT_EQ(md.GetSection("/TMP/IFD6")->GetValue("Index").toInt(), 6);
+        const QByteArray last = "/TMP/IFD" + QByteArray::number(n - 1);
+        EXPECT_EQ(md.GetSection(last.constData())->GetValue("Index").toInt(), n - 1);
+        md.rwGetSection("/TMP/ifd5")->SetValue("Index", -5);
+        EXPECT_EQ(md.GetSection("/TMP/IFD5")->GetValue("Index").toInt(), -5);
+        EXPECT_EQ(md.GetSection("/TMP")->Subsections().back()->Name(), QByteArray("ifd5"));
+        EXPECT_EQ(md.GetSection("/TMP/IFD6")->GetValue("Index").toInt(), 6);
+    }
+}
+
 TEST(MetaData, RwGetSectionCreatesAndDetachesOnlyThePath)
 {
     shared_ptr<MetaData> a(new MetaData);

@@ -1017,3 +1017,59 @@ TEST(TiffInterop, HugeDirectoriesAreReadInTimeLinearInTheirEntries)
     ASSERT_TRUE(section);
     EXPECT_EQ(section->Entries().size(), std::size_t(n));
 }
+
+namespace {
+
+// A chain of n image directories after the first (each with one entry) is read into the
+// document's metadata with a few section comparisons a directory (a search through the
+// directories made before it would make about n * n / 2): all of them arrive.
+TEST(TiffInterop, DirectoryChainsAreReadInTimeLinearInTheirLength)
+{
+    for (const uint32_t n : {1000u, 16000u}) {
+        SCOPED_TRACE(n);
+        const uint32_t first = 8 + 2 + 12 * 7 + 4, pixel = first + n * 18;
+        QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+        auto put = [&](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+        };
+        auto entry = [&](uint32_t tag, uint32_t type, uint32_t value) {
+            put(tag, 2);
+            put(type, 2);
+            put(1, 4);
+            put(value, 4);
+        };
+        put(7, 2);
+        for (auto [tag, type, value] : std::vector<std::array<uint32_t, 3>>{
+                 {256, 3, 1}, {257, 3, 1}, {258, 3, 8}, {262, 3, 1}, {273, 4, pixel}, {278, 3, 1}, {279, 4, 1}})
+            entry(tag, type, value);
+        put(first, 4);
+        for (uint32_t k = 0; k < n; ++k) {
+            put(1, 2);
+            entry(305, 3, k & 0xFFFF);
+            put(k + 1 < n ? first + (k + 1) * 18 : 0, 4);
+        }
+        b.append(char(0x80));
+        QBuffer buffer;
+        buffer.setData(b);
+        FF::FileFormatTiff format;
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        const std::uint64_t sections = Doc::MetaDataSection::SectionsCompared();
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr))
+            << format.LastError().toStdString();
+        const std::uint64_t compared = Doc::MetaDataSection::SectionsCompared() - sections;
+        EXPECT_LT(compared, 4ull * n);
+        const auto& tmp = metadata->GetSection("/TMP");
+        ASSERT_TRUE(tmp);
+        EXPECT_GE(tmp->Subsections().size(), size_t(n) + 1);
+        for (const uint32_t k : {1u, n / 2, n}) {
+            const QByteArray path = "/TMP/IFD" + QByteArray::number(k);
+            const auto& ifd = metadata->GetSection(path.constData());
+            ASSERT_TRUE(ifd) << path.constData();
+            EXPECT_EQ(ifd->Entries().size(), 1u) << path.constData();
+        }
+    }
+}
+
+}  // namespace
