@@ -965,7 +965,7 @@ void Adj_LevelsUI::SetupPresets()
     auto* row = new QHBoxLayout();
     row->setObjectName(QStringLiteral("horizontalLayout_2"));
     row->setSpacing(5);
-    auto* label = new QLabel(QCoreApplication::translate("Adj_LevelsUIClass", "Preset"), this);
+    label = new QLabel(QCoreApplication::translate("Adj_LevelsUIClass", "Preset"), this);
     label->setObjectName(QStringLiteral("label"));
     row->addWidget(label);
     cbPresets = new QComboBox(this);
@@ -1203,6 +1203,7 @@ void Adj_LevelsUI::Retranslate()
     if (m_presetRow) m_presetRow->Retranslate();
     auto tr = [](const char* s) { return QCoreApplication::translate("Adj_LevelsUIClass", s); };
     setWindowTitle(tr("Levels"));
+    if (label) label->setText(tr("Preset"));
     if (label_2) label_2->setText(tr("Input levels"));
     if (label_3) label_3->setText(tr("Channel"));
     if (label_4) label_4->setText(tr("Output levels"));

@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTranslator>
+#include <QLabel>
 #include <QToolButton>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -338,6 +340,42 @@ TEST(AutoOptions, SettingsDefaultsClampAndRestoreDefaults)
     EXPECT_EQ(dlg.params.algorithm, 1);
     EXPECT_FLOAT_EQ(dlg.params.shadowsClip, 0.1f);
     EXPECT_FALSE(dlg.saveAsDefaults);
+}
+
+// A translator that writes the texts of one form context in capitals.
+class Capitals : public QTranslator {
+public:
+    explicit Capitals(const char* context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return m_context == context ? QString::fromLatin1(source).toUpper() : QString();
+    }
+
+private:
+    QByteArray m_context;
+};
+
+// After a change of language every text of the form reads in the new language, the preset
+// row's label included.
+TEST(LevelsPanel, RetranslateRenewsEveryFormText)
+{
+    Fixture f;
+    Capitals capitals("Adj_LevelsUIClass");
+    QCoreApplication::installTranslator(&capitals);
+    f.panel->retranslate();
+    QCoreApplication::removeTranslator(&capitals);
+    const std::pair<const char*, const char*> labels[] = {
+        {"label", "PRESET"}, {"label_2", "INPUT LEVELS"}, {"label_3", "CHANNEL"}, {"label_4", "OUTPUT LEVELS"}};
+    for (const auto& [name, text] : labels) {
+        auto* l = f.child<QLabel>(name);
+        ASSERT_TRUE(l) << name;
+        EXPECT_EQ(l->text(), QString::fromLatin1(text)) << name;
+    }
+    EXPECT_EQ(f.child<QPushButton>("btnAuto")->text(), QStringLiteral("AUTO"));
+    EXPECT_EQ(f.child<QPushButton>("btnAutoOptions")->text(), QStringLiteral("OPTIONS..."));
+    EXPECT_EQ(f.panel->windowTitle(), QStringLiteral("LEVELS"));
+    f.panel->accept(false);
 }
 
 }  // namespace LevelsPanelTestLocal
