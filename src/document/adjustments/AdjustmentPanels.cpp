@@ -486,7 +486,6 @@ void Adj_PosterizeUI::SetupUI(bool wrap)
 {
     resize(200, 35);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    setWindowTitle(QCoreApplication::translate("Adj_PosterizeUIClass", "Posterize"));
     QVBoxLayout* l = formLayout(this);
     m_vSample = new GUI::Param(this);
     m_vSample->setObjectName(QStringLiteral("vSample"));
@@ -510,6 +509,7 @@ void Adj_PosterizeUI::SetupUI(bool wrap)
 
 void Adj_PosterizeUI::Retranslate()
 {
+    setWindowTitle(QCoreApplication::translate("Adj_PosterizeUIClass", "Posterize"));
     if (m_vSample) m_vSample->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Sample"));
     if (m_vSimple) m_vSimple->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Simple"));
 }

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTranslator>
+#include <QLabel>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/UserCommands.h"
@@ -273,6 +275,43 @@ TEST(AdjustmentPanels, PosterizeAndThresholdPanelsEditTheirLayers)
         EXPECT_EQ(doc.steps(), before);
         EXPECT_EQ(static_cast<const Adjustment_Threshold*>(doc.layer(t)->GetAdjustment().get())->level, 50);
     }
+}
+
+// A translator that writes the texts of one form context in capitals.
+class Capitals : public QTranslator {
+public:
+    explicit Capitals(const char* context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return m_context == context ? QString::fromLatin1(source).toUpper() : QString();
+    }
+
+private:
+    QByteArray m_context;
+};
+
+// After a change of language the posterize form's texts, its window title included, read in the
+// new language.
+TEST(AdjustmentPanels, PosterizeRetranslateRenewsTitleAndRows)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned p = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 7, InsertAbove);
+    std::unique_ptr<QWidget> w(doc.layer(p)->MakePropertyUI(doc.layer(p)));
+    auto* panel = static_cast<Adj_PosterizeUI*>(w.get());
+    panel->start(&doc.ws);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Posterize"));
+    Capitals capitals("Adj_PosterizeUIClass");
+    QCoreApplication::installTranslator(&capitals);
+    panel->retranslate();
+    QCoreApplication::removeTranslator(&capitals);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("POSTERIZE"));
+    auto* sample = panel->findChild<GUI::Param*>(QStringLiteral("vSample"));
+    ASSERT_TRUE(sample);
+    EXPECT_TRUE(sample->findChild<QLabel*>() && sample->findChild<QLabel*>()->text() == QStringLiteral("SAMPLE"));
+    panel->accept(false);
 }
 
 }  // namespace AdjustmentPanelsTestLocal
