@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/adjustments/Adjustments.h"
@@ -335,6 +336,30 @@ TEST(AdjustmentInvert, ChannelChoice)
     for (size_t i = 0; i < a1.size(); ++i) ASSERT_EQ(a1[i], double(1.0f - float(a0[i])));
     const std::vector<double> g1 = readAll(p, Green);
     for (size_t i = 0; i < g1.size(); ++i) ASSERT_EQ(g1[i], double(1.0f - float(g0[i])));
+}
+
+// The part of the caller's progress that the invert is given counts as done when it ends, also
+// when the dirty set leaves nothing to invert (Alpha and Mask together).
+TEST(AdjustmentInvert, ItsProgressPartEndsDoneAlsoWithNothingToInvert)
+{
+    Adjustment_Invert inv;
+    BufferMgr b;
+    const ChannelSet set = ChannelSet::standardChannels(ColorSpaceRGB, true);
+    Random rng(8);
+    PixelPlane p = randomPlane(set, TypeUInt8, SizeT<int>(70, 5), rng);
+    const std::vector<double> a0 = readAll(p, Alpha), r0 = readAll(p, Red);
+    for (const bool nothing : {true, false}) {
+        SCOPED_TRACE(nothing ? "Alpha and Mask" : "colours, Alpha and Mask");
+        const ChannelSet dirty = nothing ? ChannelSet{int(Alpha), int(Mask)}
+                                         : ChannelSet{int(Red), int(Green), int(Blue), int(Alpha), int(Mask)};
+        ProgressData progress;
+        progress.setSubRange(0.5);
+        inv.Apply(p, p, ChannelsDirty(dirty, tRegion<int>(p.bounds())), 0, &progress, b);
+        EXPECT_EQ(progress.depth(), 0);
+        EXPECT_DOUBLE_EQ(progress.position(), 0.5);
+    }
+    EXPECT_EQ(readAll(p, Alpha), a0);
+    EXPECT_EQ(readAll(p, Red)[0], 255 - r0[0]);
 }
 
 TEST(AdjustmentInvert, TilingIndependence)
