@@ -362,6 +362,52 @@ TEST(AdjustmentInvert, ItsProgressPartEndsDoneAlsoWithNothingToInvert)
     EXPECT_EQ(readAll(p, Red)[0], 255 - r0[0]);
 }
 
+// The per-pixel kernels count one progress step per tile of each rectangle, whichever tile loop
+// runs them: with nested ranges switched off the record keeps its owner's estimate and counts the
+// tiles in it; with nested ranges the caller's part ends as done.
+TEST(AdjustmentKernelsProgress, TilesCountInTheOwnersRangeOnEveryPath)
+{
+    Adjustment_Threshold threshold;
+    Adjustment_BlackAndWhite bw;
+    struct Case {
+        const char* what;
+        const Adjustment* adjustment;
+        ColorSpace space;
+        int type;
+    };
+    const Case cases[] = {
+        {"threshold RGB 8-bit", &threshold, ColorSpaceRGB, TypeUInt8},
+        {"threshold RGB 16-bit", &threshold, ColorSpaceRGB, TypeUInt16},
+        {"threshold RGB float", &threshold, ColorSpaceRGB, TypeFloat},
+        {"threshold Lab 8-bit", &threshold, ColorSpaceLab, TypeUInt8},
+        {"threshold Gray 8-bit", &threshold, ColorSpaceGray, TypeUInt8},
+        {"threshold Gray float", &threshold, ColorSpaceGray, TypeFloat},
+        {"black and white 8-bit", &bw, ColorSpaceRGB, TypeUInt8},
+        {"black and white 16-bit", &bw, ColorSpaceRGB, TypeUInt16},
+        {"black and white float", &bw, ColorSpaceRGB, TypeFloat},
+    };
+    Random rng(21);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const ChannelSet set = ChannelSet::standardChannels(k.space, false);
+        PixelPlane p = randomPlane(set, k.type, SizeT<int>(150, 90), rng);
+        // Columns 0..2 and rows 0..1 of the tiles: six steps.
+        const ChannelsDirty dirty(set, tRegion<int>(RectT<int>(10, 10, 140, 80)));
+        BufferMgr b;
+        ProgressData flat;
+        flat.setNestedRangesOff(true);
+        flat.setEstimate(100);
+        k.adjustment->Apply(p, p, dirty, 0, &flat, b);
+        EXPECT_EQ(flat.estimate(), 100);
+        EXPECT_EQ(flat.doneCount(), 6);
+        ProgressData nested;
+        nested.setSubRange(0.5);
+        k.adjustment->Apply(p, p, dirty, 0, &nested, b);
+        EXPECT_EQ(nested.depth(), 0);
+        EXPECT_DOUBLE_EQ(nested.position(), 0.5);
+    }
+}
+
 TEST(AdjustmentInvert, TilingIndependence)
 {
     Adjustment_Invert inv;
