@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QSignalSpy>
+#include <QMouseEvent>
+#include <cmath>
 #include <QTranslator>
 #include <QLabel>
 
@@ -19,6 +22,7 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
+#include "gui/ColorMixers.h"
 #include "gui/GradientParam.h"
 
 namespace AdjustmentPanelsTestLocal {
@@ -371,6 +375,124 @@ TEST(AdjustmentPanels, ThresholdHistogramCountsTheImageBelowTheLayer)
     }
     EXPECT_TRUE(sawCombined);
     panel->accept(false);
+}
+
+}  // namespace AdjustmentPanelsTestLocal
+
+namespace AdjustmentPanelsTestLocal {
+
+// Writes an adjustment's parameters into the layer as a document change of its own.
+template <typename A, typename F>
+void setParameters(WorkSpace& ws, unsigned id, F&& write)
+{
+    ws.BeginTransaction("set", QString(), BM_Command);
+    shared_ptr<DocumentData>& d = ws.rwDocument();
+    shared_ptr<AdjustLayer>& l = ws.rwGet<AdjustLayer>(d, id, 0);
+    l.ExclusiveData();
+    shared_ptr<Adjustment>& a = l->rwAdjustment();
+    a.ExclusiveData();
+    write(*static_cast<A*>(a.get()));
+    ws.Commit();
+}
+
+// The black-and-white panel: it opens on the layer's values without reporting a change, a drag
+// in the grey mixer reaches the layer once at the release, a click into the disc's centre turns
+// the tint off, the hidden coloration row keeps the stored value, and "Defaults" acts only when
+// the values differ from the defaults.
+TEST(AdjustmentPanels, BlackAndWhitePanelEditsTheLayer)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned id = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 8, InsertAbove);
+    ASSERT_NE(id, 0u);
+    setParameters<Adjustment_BlackAndWhite>(doc.ws, id, [](Adjustment_BlackAndWhite& a) {
+        const float mix[6] = {1.0f, 0.25f, -1.0f, 2.0f, 0.75f, 0.5f};
+        std::copy(mix, mix + 6, a.params.grayMix);
+        a.params.tintHue = 0.25f;
+        a.params.tintSaturation = 0.6f;
+        a.params.coloration = 7.0f;
+    });
+    auto params = [&]() { return static_cast<const Adjustment_BlackAndWhite*>(doc.layer(id)->GetAdjustment().get())->params; };
+    const Adjustment_BlackAndWhite::sParams stored = params();
+    const Adjustment* original = doc.layer(id)->GetAdjustment().get();
+
+    std::unique_ptr<QWidget> w(doc.layer(id)->MakePropertyUI(doc.layer(id)));
+    auto* panel = static_cast<Adj_BlackAndWhiteUI*>(w.get());
+    QSignalSpy updates(panel, SIGNAL(DefferedUpdate()));
+    panel->resize(478, 180);
+    panel->show();
+    panel->start(&doc.ws);
+    QCoreApplication::processEvents();
+    const size_t before = doc.steps();
+    auto* mixer = panel->findChild<GUI::GrayMixer*>(QStringLiteral("vGrayMixer"));
+    auto* disc = panel->findChild<GUI::HueSaturationWidget*>(QStringLiteral("vHueSat"));
+    auto* coloration = panel->findChild<GUI::Param*>(QStringLiteral("paramColoration"));
+    ASSERT_TRUE(mixer && disc && coloration);
+
+    // The layer's values are shown, and nothing was reported or detached.
+    GUI::GrayMixer::Params shownMix;
+    mixer->getParams(shownMix);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shownMix.v[i], stored.grayMix[i]) << i;
+    GUI::HueSaturationWidget::Params shownTint;
+    disc->getParams(shownTint);
+    EXPECT_EQ(shownTint.hue, 0.25f);
+    EXPECT_EQ(shownTint.saturation, 0.6f);
+    EXPECT_FALSE(coloration->isVisibleTo(panel));
+    EXPECT_EQ(coloration->value(), 7);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(doc.layer(id)->GetAdjustment().get(), original);
+
+    // A drag along the red wedge's axis: nothing reaches the layer before the release.
+    const QPoint c((mixer->width() - 1) / 2, (mixer->height() - 1) / 2);
+    QPoint inner, outer;
+    for (int r = 1; r < mixer->width(); ++r) {
+        const QPoint p(int(std::lround(r * std::cos(0.5236))), -int(std::lround(r * std::sin(0.5236))));
+        int component = -1;
+        float weight = 0;
+        mixer->hitTest(p, component, weight);
+        if (component != GUI::GrayMixer::Red) continue;
+        if (inner.isNull() && weight > -1.5f) inner = p;
+        if (weight < 2.9f) outer = p;
+    }
+    ASSERT_FALSE(inner.isNull());
+    ASSERT_FALSE(outer.isNull());
+    QTest::mousePress(mixer, Qt::LeftButton, Qt::NoModifier, c + inner);
+    QMouseEvent move(QEvent::MouseMove, c + outer, mixer->mapToGlobal(c + outer), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(mixer, &move);
+    EXPECT_EQ(params().grayMix[0], stored.grayMix[0]);
+    EXPECT_EQ(updates.count(), 0);
+    QTest::mouseRelease(mixer, Qt::LeftButton, Qt::NoModifier, c + outer);
+    EXPECT_EQ(updates.count(), 1);
+    mixer->getParams(shownMix);
+    EXPECT_NE(shownMix.v[0], stored.grayMix[0]);
+    EXPECT_EQ(params().grayMix[0], shownMix.v[0]);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(params().grayMix[i], stored.grayMix[i]) << i;
+    const Adjustment* edited = doc.layer(id)->GetAdjustment().get();
+    EXPECT_NE(edited, original);
+
+    // The disc's centre: no saturation, the tint is off.
+    QTest::mouseClick(disc, Qt::LeftButton, Qt::NoModifier, QPoint((disc->width() - 1) / 2, (disc->height() - 1) / 2));
+    EXPECT_EQ(params().tintSaturation, 0.0f);
+    EXPECT_EQ(doc.layer(id)->GetAdjustment().get(), edited);  // detached once
+    EXPECT_EQ(params().coloration, 7.0f);
+    EXPECT_EQ(coloration->value(), 7);
+
+    // "Defaults": the defaults everywhere; a second press changes nothing.
+    auto* group = panel->findChild<QGroupBox*>();
+    ASSERT_TRUE(group);
+    auto* defaults = group->findChild<QPushButton*>();
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_TRUE(params() == Adjustment_BlackAndWhite::sParams());
+    mixer->getParams(shownMix);
+    EXPECT_TRUE(shownMix == GUI::GrayMixer::Params());
+    const int reports = updates.count();
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(updates.count(), reports);
+    panel->accept(true);
+    EXPECT_EQ(doc.steps(), before + 1);
 }
 
 }  // namespace AdjustmentPanelsTestLocal
