@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QSlider>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QMouseEvent>
 #include <cmath>
@@ -493,6 +495,94 @@ TEST(AdjustmentPanels, BlackAndWhitePanelEditsTheLayer)
     EXPECT_EQ(updates.count(), reports);
     panel->accept(true);
     EXPECT_EQ(doc.steps(), before + 1);
+}
+
+}  // namespace AdjustmentPanelsTestLocal
+
+namespace AdjustmentPanelsTestLocal {
+
+// The threshold row's slider reaches the layer when it is released, not while it is dragged;
+// "Defaults" at 50 does nothing, and a level changed and changed back is rolled back on OK.
+TEST(AdjustmentPanels, ThresholdSliderDefaultsAndChangeBack)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned t = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 6, InsertAbove);
+    auto level = [&]() { return static_cast<const Adjustment_Threshold*>(doc.layer(t)->GetAdjustment().get())->level; };
+    std::unique_ptr<QWidget> w(doc.layer(t)->MakePropertyUI(doc.layer(t)));
+    auto* panel = static_cast<Adj_ThresholdUI*>(w.get());
+    QSignalSpy updates(panel, SIGNAL(DefferedUpdate()));
+    panel->resize(266, 200);
+    panel->show();
+    panel->start(&doc.ws);
+    QCoreApplication::processEvents();
+    const Adjustment* original = doc.layer(t)->GetAdjustment().get();
+    const size_t before = doc.steps();
+    auto* group = panel->findChild<QGroupBox*>();
+    ASSERT_TRUE(group);
+    auto* defaults = group->findChild<QPushButton*>();
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(doc.layer(t)->GetAdjustment().get(), original);
+
+    auto* row = panel->findChild<GUI::Param*>(QStringLiteral("vThreshold"));
+    ASSERT_TRUE(row);
+    auto* slider = row->findChild<QSlider*>();
+    ASSERT_TRUE(slider);
+    const int y = slider->height() / 2;
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, y));
+    QMouseEvent move(QEvent::MouseMove, QPoint(slider->width() / 5, y), slider->mapToGlobal(QPoint(slider->width() / 5, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    EXPECT_EQ(level(), 50);
+    EXPECT_EQ(doc.layer(t)->GetAdjustment().get(), original);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 5, y));
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_LT(level(), 50);
+    EXPECT_EQ(level(), row->value());
+
+    QSpinBox* box = row->findChild<QSpinBox*>();
+    ASSERT_TRUE(box);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("50"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(level(), 50);
+    panel->accept(true);
+    EXPECT_EQ(doc.steps(), before);
+}
+
+// The group frame: the panel's widgets move into the titled group box; a "Defaults" button only
+// with a restore slot.
+TEST(AdjustmentKinds, WrapWithGroupMovesTheContentAndAddsDefaultsOnlyWithASlot)
+{
+    app();
+    for (const bool slot : {false, true}) {
+        SCOPED_TRACE(slot ? "with a slot" : "without a slot");
+        QWidget panel;
+        auto* l = new QVBoxLayout(&panel);
+        auto* label = new QLabel(QStringLiteral("content"), &panel);
+        l->addWidget(label);
+        EXPECT_EQ(Adjustment::WrapWithGroup(&panel, 6, slot ? "1deleteLater()" : nullptr), &panel);
+        auto* group = panel.findChild<QGroupBox*>();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->title(), QStringLiteral("Threshold"));
+        EXPECT_EQ(label->parentWidget(), group);
+        EXPECT_EQ(group->layout(), l);
+        ASSERT_TRUE(panel.layout());
+        EXPECT_EQ(panel.layout()->count(), 1);
+        EXPECT_EQ(panel.layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+        auto* button = group->findChild<QPushButton*>();
+        EXPECT_EQ(button != nullptr, slot);
+        if (button) {
+            EXPECT_EQ(button->text(), QStringLiteral("Defaults"));
+            EXPECT_EQ(l->spacing(), 4);
+            EXPECT_EQ(l->itemAt(l->count() - 1)->widget(), button);
+            EXPECT_EQ(l->itemAt(l->count() - 1)->alignment(), Qt::AlignRight);
+        }
+    }
 }
 
 }  // namespace AdjustmentPanelsTestLocal
