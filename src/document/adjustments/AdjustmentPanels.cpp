@@ -496,15 +496,19 @@ void Adj_PosterizeUI::SetupUI(bool wrap)
     Retranslate();
     if (wrap) Adjustment::WrapWithGroup(this, 7, "1OnRestoreDefaults()");
     {
-        Blocked b(m_vSample);
+        Blocked b(m_vSample), s(m_vSample->ui()->spinBox);
         m_vSample->setRange(1, 255);
     }
     {
-        Blocked b(m_vSimple);
+        Blocked b(m_vSimple), s(m_vSimple->ui()->spinBox);
         m_vSimple->setRange(0, 8);
     }
     connect(m_vSample, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
     connect(m_vSimple, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+    // A row reports a step of its spin box only when the step moves its slider by a pixel; the
+    // spin boxes' own reports make every step re-render (a step reported twice is written once).
+    connect(m_vSample->ui()->spinBox, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+    connect(m_vSimple->ui()->spinBox, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
 }
 
 void Adj_PosterizeUI::Retranslate()
@@ -537,10 +541,10 @@ void Adj_PosterizeUI::ParamsToUI()
 {
     if (!m_vSample) return;
     {
-        Blocked b(m_vSample);
+        Blocked b(m_vSample), s(m_vSample->ui()->spinBox);
         m_vSample->setValue(m_sample);
     }
-    Blocked b(m_vSimple);
+    Blocked b(m_vSimple), s(m_vSimple->ui()->spinBox);
     m_vSimple->setValue(m_simple);
 }
 
@@ -554,8 +558,9 @@ bool Adj_PosterizeUI::ResetToDefaults()
 
 void Adj_PosterizeUI::OnParameterChanged(int value)
 {
-    if (sender() == m_vSample) m_sample = value;
-    else if (sender() == m_vSimple) m_simple = value;
+    const QObject* from = sender();
+    if (from == m_vSample || from == m_vSample->ui()->spinBox) m_sample = value;
+    else if (from == m_vSimple || from == m_vSimple->ui()->spinBox) m_simple = value;
     emit DefferedUpdate();
 }
 

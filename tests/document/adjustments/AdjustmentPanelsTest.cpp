@@ -554,6 +554,63 @@ TEST(AdjustmentPanels, ThresholdSliderDefaultsAndChangeBack)
     EXPECT_EQ(doc.steps(), before);
 }
 
+// The posterize rows report every step; "Defaults" at 32 and 2 does nothing; a step changed and
+// changed back is rolled back on OK; the passes alone may go to 0.
+TEST(AdjustmentPanels, PosterizeDefaultsChangeBackAndNoPasses)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned p = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 7, InsertAbove);
+    auto adjustment = [&]() { return static_cast<const Adjustment_Posterize*>(doc.layer(p)->GetAdjustment().get()); };
+    const Adjustment* original = adjustment();
+    std::unique_ptr<QWidget> w(doc.layer(p)->MakePropertyUI(doc.layer(p)));
+    auto* panel = static_cast<Adj_PosterizeUI*>(w.get());
+    QSignalSpy updates(panel, SIGNAL(DefferedUpdate()));
+    panel->resize(200, 120);
+    panel->show();
+    panel->start(&doc.ws);
+    QCoreApplication::processEvents();
+    const size_t before = doc.steps();
+    auto* defaults = panel->findChild<QGroupBox*>()->findChild<QPushButton*>();
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(adjustment(), original);
+    QSpinBox* sample = panel->findChild<GUI::Param*>(QStringLiteral("vSample"))->findChild<QSpinBox*>();
+    QSpinBox* simple = panel->findChild<GUI::Param*>(QStringLiteral("vSimple"))->findChild<QSpinBox*>();
+    ASSERT_TRUE(sample && simple);
+    // Every step of the spin box reaches the layer, also where the row's slider has fewer pixels
+    // than the range has values and the step does not move it.
+    sample->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(sample, Qt::Key_Up);
+        EXPECT_EQ(adjustment()->sampleStep, sample->value()) << i;
+    }
+    EXPECT_EQ(adjustment()->sampleStep, 40);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(sample, Qt::Key_Down);
+        EXPECT_EQ(adjustment()->sampleStep, sample->value()) << i;
+    }
+    EXPECT_EQ(adjustment()->sampleStep, 32);
+    panel->accept(true);
+    EXPECT_EQ(doc.steps(), before);
+
+    std::unique_ptr<QWidget> w2(doc.layer(p)->MakePropertyUI(doc.layer(p)));
+    auto* again = static_cast<Adj_PosterizeUI*>(w2.get());
+    again->show();
+    again->start(&doc.ws);
+    simple = again->findChild<GUI::Param*>(QStringLiteral("vSimple"))->findChild<QSpinBox*>();
+    simple->setFocus();
+    QTest::keyClick(simple, Qt::Key_Down);
+    QTest::keyClick(simple, Qt::Key_Down);
+    QTest::keyClick(simple, Qt::Key_Down);  // stops at 0
+    EXPECT_EQ(adjustment()->simplePasses, 0);
+    EXPECT_EQ(adjustment()->sampleStep, 32);
+    again->accept(true);
+    EXPECT_EQ(doc.steps(), before + 1);
+}
+
 // The group frame: the panel's widgets move into the titled group box; a "Defaults" button only
 // with a restore slot.
 TEST(AdjustmentKinds, WrapWithGroupMovesTheContentAndAddsDefaultsOnlyWithASlot)
