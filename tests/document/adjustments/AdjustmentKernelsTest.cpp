@@ -408,6 +408,53 @@ TEST(AdjustmentKernelsProgress, TilesCountInTheOwnersRangeOnEveryPath)
     }
 }
 
+// Tiles that hold one value come out holding one value: a flat tile inverted or looked up in a
+// levels table, and every tile of a contrast of -200 (the gain 0: one value whatever the source).
+TEST(AdjustmentKernelsTiles, SingleValuedResultsStaySingleValuedTiles)
+{
+    Adjustment_Invert invert;
+    Adjustment_BrightnessContrast flatten;
+    flatten.contrast = -200;
+    Adjustment_Levels levels;
+    levels.params = {{ChannelNone, {0.1f, 0.9f, 1.3f, 0.0f, 1.0f}}};
+    struct Case {
+        const char* what;
+        const Adjustment* adjustment;
+        bool flatSource;
+        double expected8;  // the 8-bit result; the others are checked to be one value
+    };
+    const Case cases[] = {
+        {"invert", &invert, true, 255 - 200},
+        {"contrast -200", &flatten, false, 127},
+        {"levels", &levels, true, -1},
+    };
+    for (const Case& k : cases)
+        for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
+            SCOPED_TRACE(testing::Message() << k.what << " type " << type);
+            const ChannelSet set = ChannelSet::standardChannels(ColorSpaceRGB, false);
+            Random rng(uint64_t(type) + 40);
+            PixelPlane p = randomPlane(set, type, SizeT<int>(130, 70), rng);
+            if (k.flatSource)
+                for (Channel c : set) {
+                    const double v = type == TypeFloat ? 200.0 / 255.0 : (type == TypeUInt8 ? 200.0 : 200.0 * 257.0);
+                    writeAll(p, c, std::vector<double>(size_t(130 * 70), v));
+                }
+            BufferMgr b;
+            k.adjustment->Apply(p, p, ChannelsDirty(set, tRegion<int>(p.bounds())), 0, nullptr, b);
+            for (Channel c : set) {
+                const DataChannel& ch = *p.channelReadOnly(c);
+                for (int n = 0; n < ch.tileCount(); ++n) {
+                    DataChannel::TileReadOnly tile(&ch, n);
+                    ASSERT_TRUE(tile.tile());
+                    EXPECT_NE(tile.tile()->monotoneState(), 0) << "channel " << int(c) << " tile " << n;
+                }
+                const std::vector<double> out = readAll(p, c);
+                EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](double v) { return v == out[0]; }));
+                if (type == TypeUInt8 && k.expected8 >= 0) EXPECT_EQ(out[0], k.expected8);
+            }
+        }
+}
+
 TEST(AdjustmentInvert, TilingIndependence)
 {
     Adjustment_Invert inv;
