@@ -238,6 +238,34 @@ TEST(AdjustmentPanels, ChangesReachTheLayerAtOnceAndDefaultsOnlyWhenNeeded)
     EXPECT_EQ(f.doc.steps(), before);  // back at the values it opened with
 }
 
+// A brightness slider dragged reaches the layer once, when it is released.
+TEST(AdjustmentPanels, BrightnessSliderReachesTheLayerAtItsRelease)
+{
+    app();
+    BcFixture f;
+    QSignalSpy updates(f.panel.get(), SIGNAL(DefferedUpdate()));
+    f.panel->resize(260, 120);
+    QCoreApplication::processEvents();
+    auto* row = f.panel->findChild<GUI::ParamDbl*>(QStringLiteral("vBrightness"));
+    ASSERT_TRUE(row);
+    auto* slider = row->findChild<QSlider*>();
+    ASSERT_TRUE(slider);
+    const int y = slider->height() / 2;
+    const QPoint from(slider->width() / 2, y), to(slider->width() * 3 / 4, y);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, slider->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.adjustment()->brightness, 0);
+    EXPECT_EQ(updates.count(), 0);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_GT(f.adjustment()->brightness, 0);
+    EXPECT_EQ(f.adjustment()->brightness, f.spin("vBrightness")->value());
+    f.panel->accept(false);
+}
+
 TEST(AdjustmentPanels, PosterizeAndThresholdPanelsEditTheirLayers)
 {
     app();
