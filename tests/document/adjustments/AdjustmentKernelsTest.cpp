@@ -627,6 +627,32 @@ TEST(AdjustmentThreshold, EdgeTableAndOtherSpaces)
     EXPECT_EQ(readAll(g, Mask), (std::vector<double>{255, 0}));
 }
 
+// A mask (or Alpha) edited alone comes to the threshold as a plane of that one channel, without
+// a profile, and is thresholded itself, at every depth.
+TEST(AdjustmentThreshold, ASingleAuxiliaryChannelIsThresholdedItself)
+{
+    Adjustment_Threshold th;
+    for (const Channel c : {Mask, Alpha})
+        for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
+            SCOPED_TRACE(testing::Message() << "channel " << int(c) << " type " << type);
+            ChannelSet set{int(c)};
+            ChannelType t = ChannelType(type);
+            ProfilePtr profile;
+            th.MakeOriginDataFormat(set, t, profile);
+            ASSERT_EQ(set, ChannelSet{int(c)});
+            EXPECT_FALSE(bool(profile));
+            PixelPlane p(set, type, SizeT<int>(65, 3));
+            const double m = maxOf(type);
+            std::vector<double> v(size_t(65 * 3));
+            for (size_t i = 0; i < v.size(); ++i) v[i] = i % 2 ? (type == TypeFloat ? 0.75 : std::round(0.75 * m)) : (type == TypeFloat ? 0.25 : std::round(0.25 * m));
+            writeAll(p, c, v);
+            BufferMgr b;
+            th.Apply(p, p, ChannelsDirty(set, tRegion<int>(p.bounds())), 0, nullptr, b);
+            const std::vector<double> out = readAll(p, c);
+            for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i % 2 ? m : 0.0) << i;
+        }
+}
+
 TEST(AdjustmentThreshold, TilingIndependence)
 {
     Adjustment_Threshold th;
