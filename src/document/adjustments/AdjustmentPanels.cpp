@@ -486,7 +486,6 @@ void Adj_PosterizeUI::SetupUI(bool wrap)
 {
     resize(200, 35);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    setWindowTitle(QCoreApplication::translate("Adj_PosterizeUIClass", "Posterize"));
     QVBoxLayout* l = formLayout(this);
     m_vSample = new GUI::Param(this);
     m_vSample->setObjectName(QStringLiteral("vSample"));
@@ -497,19 +496,24 @@ void Adj_PosterizeUI::SetupUI(bool wrap)
     Retranslate();
     if (wrap) Adjustment::WrapWithGroup(this, 7, "1OnRestoreDefaults()");
     {
-        Blocked b(m_vSample);
+        Blocked b(m_vSample), s(m_vSample->ui()->spinBox);
         m_vSample->setRange(1, 255);
     }
     {
-        Blocked b(m_vSimple);
+        Blocked b(m_vSimple), s(m_vSimple->ui()->spinBox);
         m_vSimple->setRange(0, 8);
     }
     connect(m_vSample, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
     connect(m_vSimple, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+    // A row reports a step of its spin box only when the step moves its slider by a pixel; the
+    // spin boxes' own reports make every step re-render (a step reported twice is written once).
+    connect(m_vSample->ui()->spinBox, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
+    connect(m_vSimple->ui()->spinBox, SIGNAL(valueChanged(int)), this, SLOT(OnParameterChanged(int)));
 }
 
 void Adj_PosterizeUI::Retranslate()
 {
+    setWindowTitle(QCoreApplication::translate("Adj_PosterizeUIClass", "Posterize"));
     if (m_vSample) m_vSample->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Sample"));
     if (m_vSimple) m_vSimple->setText(QCoreApplication::translate("Adj_PosterizeUIClass", "Simple"));
 }
@@ -537,10 +541,10 @@ void Adj_PosterizeUI::ParamsToUI()
 {
     if (!m_vSample) return;
     {
-        Blocked b(m_vSample);
+        Blocked b(m_vSample), s(m_vSample->ui()->spinBox);
         m_vSample->setValue(m_sample);
     }
-    Blocked b(m_vSimple);
+    Blocked b(m_vSimple), s(m_vSimple->ui()->spinBox);
     m_vSimple->setValue(m_simple);
 }
 
@@ -554,8 +558,9 @@ bool Adj_PosterizeUI::ResetToDefaults()
 
 void Adj_PosterizeUI::OnParameterChanged(int value)
 {
-    if (sender() == m_vSample) m_sample = value;
-    else if (sender() == m_vSimple) m_simple = value;
+    const QObject* from = sender();
+    if (from == m_vSample || from == m_vSample->ui()->spinBox) m_sample = value;
+    else if (from == m_vSimple || from == m_vSimple->ui()->spinBox) m_simple = value;
     emit DefferedUpdate();
 }
 
@@ -965,7 +970,7 @@ void Adj_LevelsUI::SetupPresets()
     auto* row = new QHBoxLayout();
     row->setObjectName(QStringLiteral("horizontalLayout_2"));
     row->setSpacing(5);
-    auto* label = new QLabel(QCoreApplication::translate("Adj_LevelsUIClass", "Preset"), this);
+    label = new QLabel(QCoreApplication::translate("Adj_LevelsUIClass", "Preset"), this);
     label->setObjectName(QStringLiteral("label"));
     row->addWidget(label);
     cbPresets = new QComboBox(this);
@@ -1203,6 +1208,7 @@ void Adj_LevelsUI::Retranslate()
     if (m_presetRow) m_presetRow->Retranslate();
     auto tr = [](const char* s) { return QCoreApplication::translate("Adj_LevelsUIClass", s); };
     setWindowTitle(tr("Levels"));
+    if (label) label->setText(tr("Preset"));
     if (label_2) label_2->setText(tr("Input levels"));
     if (label_3) label_3->setText(tr("Channel"));
     if (label_4) label_4->setText(tr("Output levels"));

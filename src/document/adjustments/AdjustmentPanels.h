@@ -316,6 +316,7 @@ private:
     PanelDroppers m_droppers;
     QPushButton* btnAuto = nullptr;
     QPushButton* btnAutoOptions = nullptr;
+    QLabel* label = nullptr;
     QLabel* label_2 = nullptr;
     QLabel* label_3 = nullptr;
     QLabel* label_4 = nullptr;

@@ -831,8 +831,10 @@ void Adjustment_Invert::Apply(const PixelPlane& source, PixelPlane& destination,
 {
     ChannelSet set = dirty.channels();
     if (!(set.count() == 1 && set.incompleteColorSpace() == ColorSpaceNone)) set -= set.filter(6);
-    if (set.isEmpty()) return;
+    // The nested range is opened and closed also when nothing is to be inverted, so that the
+    // caller's part counts as done.
     ProgressDataIsolation isolation(progress);
+    if (set.isEmpty()) return;
     const int t = destination.colorChannelType();
     DataProcessingPtr op = GetDataProcessing_invert(t, t);
     if (!op) return;

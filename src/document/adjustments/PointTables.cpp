@@ -161,19 +161,25 @@ void thresholdRun(uint8_t* const d[3], const uint8_t* const s[3], unsigned n, in
     }
 }
 
+// How a walk counts its tiles: in a range it estimates itself, as the engine's driver does, or as
+// steps of the range that the point-processing driver has opened and estimated already (which a
+// record with nested ranges switched off leaves to its owner).
+enum class Steps { Estimate, InDriverRange };
+
 // The region clipped to `bounds`, walked tile by tile in rectangle order: visit(tile rect part,
 // tile column, tile row). One progress step per tile; false when stopped.
 template <typename Visit>
-bool walk(const tRegion<int>& region, const RectT<int>& bounds, BaseProgressData* progress, Visit&& visit)
+bool walk(const tRegion<int>& region, const RectT<int>& bounds, BaseProgressData* progress, Visit&& visit,
+          Steps steps = Steps::Estimate)
 {
     tRegion<int> work = region;
     work.ClipTo(bounds);
     if (work.isEmpty()) return true;
-    if (progress) {
-        int64_t steps = 0;
+    if (progress && steps == Steps::Estimate) {
+        int64_t tiles = 0;
         for (const RectT<int>& r : work)
-            steps += int64_t((r.right + kSide - 1) / kSide - r.left / kSide) * ((r.bottom + kSide - 1) / kSide - r.top / kSide);
-        progress->setEstimate(steps);
+            tiles += int64_t((r.right + kSide - 1) / kSide - r.left / kSide) * ((r.bottom + kSide - 1) / kSide - r.top / kSide);
+        progress->setEstimate(tiles);
     }
     for (const RectT<int>& r : work) {
         if (r.isEmpty()) continue;
@@ -309,7 +315,7 @@ void ThresholdRGB8(const DataChannel* const src[3], DataChannel* const dst[3], i
             uint8_t* dO[3] = {d[0] + o, d[1] + o, d[2] + o};
             thresholdRun(dO, so, unsigned(c.width()), limit);
         }
-    });
+    }, Steps::InDriverRange);
 }
 
 namespace PointTablesLocal {
@@ -380,7 +386,7 @@ void walkRGB(const DataChannel* const src[3], DataChannel* const dst[3], const t
             T* dO[3] = {d[0] + o, d[1] + o, d[2] + o};
             run(dO, so, unsigned(c.width()));
         }
-    });
+    }, Steps::InDriverRange);
 }
 
 // The same for one channel: run(d, s, n); a full flat tile through `flat`.
@@ -416,7 +422,7 @@ void walkOne(const DataChannel& src, DataChannel& dst, const tRegion<int>& regio
         const unsigned x0 = unsigned(c.left % kSide), y0 = unsigned(c.top % kSide);
         for (unsigned y = y0; y < y0 + unsigned(c.height()); ++y)
             run(d + y * kSide + x0, s + y * kSide + x0, unsigned(c.width()));
-    });
+    }, Steps::InDriverRange);
 }
 
 // ---- threshold of one channel

@@ -39,6 +39,10 @@ void ApplyTable8(const uint8_t table[256], const DataStorage::DataChannel& src, 
                  const Nemro::Detail::tRegion<int>& region, DataStorage::BaseProgressData* progress,
                  const Linear8* linear = nullptr);
 
+// The tile loops below that stand for a kernel's walk in the point-processing driver (the RGB and
+// one-channel threshold, black and white) count one progress step per visited tile in the range
+// the driver opened and estimated; the table loop estimates its own, as the engine's driver does.
+
 // The three destination channels = 255 where 299 R + 587 G + 114 B >= `limit`, else 0, over
 // `region` (clipped to every channel); sources may be the destinations.
 void ThresholdRGB8(const DataStorage::DataChannel* const src[3], DataStorage::DataChannel* const dst[3], int32_t limit,

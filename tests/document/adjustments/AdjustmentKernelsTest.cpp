@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "datastorage/foundation/Progress.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/adjustments/Adjustments.h"
@@ -337,6 +338,123 @@ TEST(AdjustmentInvert, ChannelChoice)
     for (size_t i = 0; i < g1.size(); ++i) ASSERT_EQ(g1[i], double(1.0f - float(g0[i])));
 }
 
+// The part of the caller's progress that the invert is given counts as done when it ends, also
+// when the dirty set leaves nothing to invert (Alpha and Mask together).
+TEST(AdjustmentInvert, ItsProgressPartEndsDoneAlsoWithNothingToInvert)
+{
+    Adjustment_Invert inv;
+    BufferMgr b;
+    const ChannelSet set = ChannelSet::standardChannels(ColorSpaceRGB, true);
+    Random rng(8);
+    PixelPlane p = randomPlane(set, TypeUInt8, SizeT<int>(70, 5), rng);
+    const std::vector<double> a0 = readAll(p, Alpha), r0 = readAll(p, Red);
+    for (const bool nothing : {true, false}) {
+        SCOPED_TRACE(nothing ? "Alpha and Mask" : "colours, Alpha and Mask");
+        const ChannelSet dirty = nothing ? ChannelSet{int(Alpha), int(Mask)}
+                                         : ChannelSet{int(Red), int(Green), int(Blue), int(Alpha), int(Mask)};
+        ProgressData progress;
+        progress.setSubRange(0.5);
+        inv.Apply(p, p, ChannelsDirty(dirty, tRegion<int>(p.bounds())), 0, &progress, b);
+        EXPECT_EQ(progress.depth(), 0);
+        EXPECT_DOUBLE_EQ(progress.position(), 0.5);
+    }
+    EXPECT_EQ(readAll(p, Alpha), a0);
+    EXPECT_EQ(readAll(p, Red)[0], 255 - r0[0]);
+}
+
+// The per-pixel kernels count one progress step per tile of each rectangle, whichever tile loop
+// runs them: with nested ranges switched off the record keeps its owner's estimate and counts the
+// tiles in it; with nested ranges the caller's part ends as done.
+TEST(AdjustmentKernelsProgress, TilesCountInTheOwnersRangeOnEveryPath)
+{
+    Adjustment_Threshold threshold;
+    Adjustment_BlackAndWhite bw;
+    struct Case {
+        const char* what;
+        const Adjustment* adjustment;
+        ColorSpace space;
+        int type;
+    };
+    const Case cases[] = {
+        {"threshold RGB 8-bit", &threshold, ColorSpaceRGB, TypeUInt8},
+        {"threshold RGB 16-bit", &threshold, ColorSpaceRGB, TypeUInt16},
+        {"threshold RGB float", &threshold, ColorSpaceRGB, TypeFloat},
+        {"threshold Lab 8-bit", &threshold, ColorSpaceLab, TypeUInt8},
+        {"threshold Gray 8-bit", &threshold, ColorSpaceGray, TypeUInt8},
+        {"threshold Gray float", &threshold, ColorSpaceGray, TypeFloat},
+        {"black and white 8-bit", &bw, ColorSpaceRGB, TypeUInt8},
+        {"black and white 16-bit", &bw, ColorSpaceRGB, TypeUInt16},
+        {"black and white float", &bw, ColorSpaceRGB, TypeFloat},
+    };
+    Random rng(21);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const ChannelSet set = ChannelSet::standardChannels(k.space, false);
+        PixelPlane p = randomPlane(set, k.type, SizeT<int>(150, 90), rng);
+        // Columns 0..2 and rows 0..1 of the tiles: six steps.
+        const ChannelsDirty dirty(set, tRegion<int>(RectT<int>(10, 10, 140, 80)));
+        BufferMgr b;
+        ProgressData flat;
+        flat.setNestedRangesOff(true);
+        flat.setEstimate(100);
+        k.adjustment->Apply(p, p, dirty, 0, &flat, b);
+        EXPECT_EQ(flat.estimate(), 100);
+        EXPECT_EQ(flat.doneCount(), 6);
+        ProgressData nested;
+        nested.setSubRange(0.5);
+        k.adjustment->Apply(p, p, dirty, 0, &nested, b);
+        EXPECT_EQ(nested.depth(), 0);
+        EXPECT_DOUBLE_EQ(nested.position(), 0.5);
+    }
+}
+
+// Tiles that hold one value come out holding one value: a flat tile inverted or looked up in a
+// levels table, and every tile of a contrast of -200 (the gain 0: one value whatever the source).
+TEST(AdjustmentKernelsTiles, SingleValuedResultsStaySingleValuedTiles)
+{
+    Adjustment_Invert invert;
+    Adjustment_BrightnessContrast flatten;
+    flatten.contrast = -200;
+    Adjustment_Levels levels;
+    levels.params = {{ChannelNone, {0.1f, 0.9f, 1.3f, 0.0f, 1.0f}}};
+    struct Case {
+        const char* what;
+        const Adjustment* adjustment;
+        bool flatSource;
+        double expected8;  // the 8-bit result; the others are checked to be one value
+    };
+    const Case cases[] = {
+        {"invert", &invert, true, 255 - 200},
+        {"contrast -200", &flatten, false, 127},
+        {"levels", &levels, true, -1},
+    };
+    for (const Case& k : cases)
+        for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
+            SCOPED_TRACE(testing::Message() << k.what << " type " << type);
+            const ChannelSet set = ChannelSet::standardChannels(ColorSpaceRGB, false);
+            Random rng(uint64_t(type) + 40);
+            PixelPlane p = randomPlane(set, type, SizeT<int>(130, 70), rng);
+            if (k.flatSource)
+                for (Channel c : set) {
+                    const double v = type == TypeFloat ? 200.0 / 255.0 : (type == TypeUInt8 ? 200.0 : 200.0 * 257.0);
+                    writeAll(p, c, std::vector<double>(size_t(130 * 70), v));
+                }
+            BufferMgr b;
+            k.adjustment->Apply(p, p, ChannelsDirty(set, tRegion<int>(p.bounds())), 0, nullptr, b);
+            for (Channel c : set) {
+                const DataChannel& ch = *p.channelReadOnly(c);
+                for (int n = 0; n < ch.tileCount(); ++n) {
+                    DataChannel::TileReadOnly tile(&ch, n);
+                    ASSERT_TRUE(tile.tile());
+                    EXPECT_NE(tile.tile()->monotoneState(), 0) << "channel " << int(c) << " tile " << n;
+                }
+                const std::vector<double> out = readAll(p, c);
+                EXPECT_TRUE(std::all_of(out.begin(), out.end(), [&](double v) { return v == out[0]; }));
+                if (type == TypeUInt8 && k.expected8 >= 0) EXPECT_EQ(out[0], k.expected8);
+            }
+        }
+}
+
 TEST(AdjustmentInvert, TilingIndependence)
 {
     Adjustment_Invert inv;
@@ -507,6 +625,32 @@ TEST(AdjustmentThreshold, EdgeTableAndOtherSpaces)
     EXPECT_EQ(readAll(g, Mask), (std::vector<double>{200, 100}));
     th.Apply(g, g, ChannelsDirty(ChannelSet{int(Mask)}, tRegion<int>(g.bounds())), 0, nullptr, b);
     EXPECT_EQ(readAll(g, Mask), (std::vector<double>{255, 0}));
+}
+
+// A mask (or Alpha) edited alone comes to the threshold as a plane of that one channel, without
+// a profile, and is thresholded itself, at every depth.
+TEST(AdjustmentThreshold, ASingleAuxiliaryChannelIsThresholdedItself)
+{
+    Adjustment_Threshold th;
+    for (const Channel c : {Mask, Alpha})
+        for (int type : {int(TypeUInt8), int(TypeUInt16), int(TypeFloat)}) {
+            SCOPED_TRACE(testing::Message() << "channel " << int(c) << " type " << type);
+            ChannelSet set{int(c)};
+            ChannelType t = ChannelType(type);
+            ProfilePtr profile;
+            th.MakeOriginDataFormat(set, t, profile);
+            ASSERT_EQ(set, ChannelSet{int(c)});
+            EXPECT_FALSE(bool(profile));
+            PixelPlane p(set, type, SizeT<int>(65, 3));
+            const double m = maxOf(type);
+            std::vector<double> v(size_t(65 * 3));
+            for (size_t i = 0; i < v.size(); ++i) v[i] = i % 2 ? (type == TypeFloat ? 0.75 : std::round(0.75 * m)) : (type == TypeFloat ? 0.25 : std::round(0.25 * m));
+            writeAll(p, c, v);
+            BufferMgr b;
+            th.Apply(p, p, ChannelsDirty(set, tRegion<int>(p.bounds())), 0, nullptr, b);
+            const std::vector<double> out = readAll(p, c);
+            for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], i % 2 ? m : 0.0) << i;
+        }
 }
 
 TEST(AdjustmentThreshold, TilingIndependence)

@@ -10,6 +10,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QSlider>
+#include <QVBoxLayout>
+#include <QSignalSpy>
+#include <QMouseEvent>
+#include <cmath>
+#include <QTranslator>
+#include <QLabel>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/UserCommands.h"
@@ -17,6 +24,7 @@
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
+#include "gui/ColorMixers.h"
 #include "gui/GradientParam.h"
 
 namespace AdjustmentPanelsTestLocal {
@@ -230,6 +238,34 @@ TEST(AdjustmentPanels, ChangesReachTheLayerAtOnceAndDefaultsOnlyWhenNeeded)
     EXPECT_EQ(f.doc.steps(), before);  // back at the values it opened with
 }
 
+// A brightness slider dragged reaches the layer once, when it is released.
+TEST(AdjustmentPanels, BrightnessSliderReachesTheLayerAtItsRelease)
+{
+    app();
+    BcFixture f;
+    QSignalSpy updates(f.panel.get(), SIGNAL(DefferedUpdate()));
+    f.panel->resize(260, 120);
+    QCoreApplication::processEvents();
+    auto* row = f.panel->findChild<GUI::ParamDbl*>(QStringLiteral("vBrightness"));
+    ASSERT_TRUE(row);
+    auto* slider = row->findChild<QSlider*>();
+    ASSERT_TRUE(slider);
+    const int y = slider->height() / 2;
+    const QPoint from(slider->width() / 2, y), to(slider->width() * 3 / 4, y);
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, slider->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.adjustment()->brightness, 0);
+    EXPECT_EQ(updates.count(), 0);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, to);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_GT(f.adjustment()->brightness, 0);
+    EXPECT_EQ(f.adjustment()->brightness, f.spin("vBrightness")->value());
+    f.panel->accept(false);
+}
+
 TEST(AdjustmentPanels, PosterizeAndThresholdPanelsEditTheirLayers)
 {
     app();
@@ -273,6 +309,43 @@ TEST(AdjustmentPanels, PosterizeAndThresholdPanelsEditTheirLayers)
         EXPECT_EQ(doc.steps(), before);
         EXPECT_EQ(static_cast<const Adjustment_Threshold*>(doc.layer(t)->GetAdjustment().get())->level, 50);
     }
+}
+
+// A translator that writes the texts of one form context in capitals.
+class Capitals : public QTranslator {
+public:
+    explicit Capitals(const char* context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return m_context == context ? QString::fromLatin1(source).toUpper() : QString();
+    }
+
+private:
+    QByteArray m_context;
+};
+
+// After a change of language the posterize form's texts, its window title included, read in the
+// new language.
+TEST(AdjustmentPanels, PosterizeRetranslateRenewsTitleAndRows)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned p = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 7, InsertAbove);
+    std::unique_ptr<QWidget> w(doc.layer(p)->MakePropertyUI(doc.layer(p)));
+    auto* panel = static_cast<Adj_PosterizeUI*>(w.get());
+    panel->start(&doc.ws);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Posterize"));
+    Capitals capitals("Adj_PosterizeUIClass");
+    QCoreApplication::installTranslator(&capitals);
+    panel->retranslate();
+    QCoreApplication::removeTranslator(&capitals);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("POSTERIZE"));
+    auto* sample = panel->findChild<GUI::Param*>(QStringLiteral("vSample"));
+    ASSERT_TRUE(sample);
+    EXPECT_TRUE(sample->findChild<QLabel*>() && sample->findChild<QLabel*>()->text() == QStringLiteral("SAMPLE"));
+    panel->accept(false);
 }
 
 }  // namespace AdjustmentPanelsTestLocal
@@ -332,6 +405,269 @@ TEST(AdjustmentPanels, ThresholdHistogramCountsTheImageBelowTheLayer)
     }
     EXPECT_TRUE(sawCombined);
     panel->accept(false);
+}
+
+}  // namespace AdjustmentPanelsTestLocal
+
+namespace AdjustmentPanelsTestLocal {
+
+// Writes an adjustment's parameters into the layer as a document change of its own.
+template <typename A, typename F>
+void setParameters(WorkSpace& ws, unsigned id, F&& write)
+{
+    ws.BeginTransaction("set", QString(), BM_Command);
+    shared_ptr<DocumentData>& d = ws.rwDocument();
+    shared_ptr<AdjustLayer>& l = ws.rwGet<AdjustLayer>(d, id, 0);
+    l.ExclusiveData();
+    shared_ptr<Adjustment>& a = l->rwAdjustment();
+    a.ExclusiveData();
+    write(*static_cast<A*>(a.get()));
+    ws.Commit();
+}
+
+// The black-and-white panel: it opens on the layer's values without reporting a change, a drag
+// in the grey mixer reaches the layer once at the release, a click into the disc's centre turns
+// the tint off, the hidden coloration row keeps the stored value, and "Defaults" acts only when
+// the values differ from the defaults.
+TEST(AdjustmentPanels, BlackAndWhitePanelEditsTheLayer)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned id = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 8, InsertAbove);
+    ASSERT_NE(id, 0u);
+    setParameters<Adjustment_BlackAndWhite>(doc.ws, id, [](Adjustment_BlackAndWhite& a) {
+        const float mix[6] = {1.0f, 0.25f, -1.0f, 2.0f, 0.75f, 0.5f};
+        std::copy(mix, mix + 6, a.params.grayMix);
+        a.params.tintHue = 0.25f;
+        a.params.tintSaturation = 0.6f;
+        a.params.coloration = 7.0f;
+    });
+    auto params = [&]() { return static_cast<const Adjustment_BlackAndWhite*>(doc.layer(id)->GetAdjustment().get())->params; };
+    const Adjustment_BlackAndWhite::sParams stored = params();
+    const Adjustment* original = doc.layer(id)->GetAdjustment().get();
+
+    std::unique_ptr<QWidget> w(doc.layer(id)->MakePropertyUI(doc.layer(id)));
+    auto* panel = static_cast<Adj_BlackAndWhiteUI*>(w.get());
+    QSignalSpy updates(panel, SIGNAL(DefferedUpdate()));
+    panel->resize(478, 180);
+    panel->show();
+    panel->start(&doc.ws);
+    QCoreApplication::processEvents();
+    const size_t before = doc.steps();
+    auto* mixer = panel->findChild<GUI::GrayMixer*>(QStringLiteral("vGrayMixer"));
+    auto* disc = panel->findChild<GUI::HueSaturationWidget*>(QStringLiteral("vHueSat"));
+    auto* coloration = panel->findChild<GUI::Param*>(QStringLiteral("paramColoration"));
+    ASSERT_TRUE(mixer && disc && coloration);
+
+    // The layer's values are shown, and nothing was reported or detached.
+    GUI::GrayMixer::Params shownMix;
+    mixer->getParams(shownMix);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(shownMix.v[i], stored.grayMix[i]) << i;
+    GUI::HueSaturationWidget::Params shownTint;
+    disc->getParams(shownTint);
+    EXPECT_EQ(shownTint.hue, 0.25f);
+    EXPECT_EQ(shownTint.saturation, 0.6f);
+    EXPECT_FALSE(coloration->isVisibleTo(panel));
+    EXPECT_EQ(coloration->value(), 7);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(doc.layer(id)->GetAdjustment().get(), original);
+
+    // A drag along the red wedge's axis: nothing reaches the layer before the release.
+    const QPoint c((mixer->width() - 1) / 2, (mixer->height() - 1) / 2);
+    QPoint inner, outer;
+    for (int r = 1; r < mixer->width(); ++r) {
+        const QPoint p(int(std::lround(r * std::cos(0.5236))), -int(std::lround(r * std::sin(0.5236))));
+        int component = -1;
+        float weight = 0;
+        mixer->hitTest(p, component, weight);
+        if (component != GUI::GrayMixer::Red) continue;
+        if (inner.isNull() && weight > -1.5f) inner = p;
+        if (weight < 2.9f) outer = p;
+    }
+    ASSERT_FALSE(inner.isNull());
+    ASSERT_FALSE(outer.isNull());
+    QTest::mousePress(mixer, Qt::LeftButton, Qt::NoModifier, c + inner);
+    QMouseEvent move(QEvent::MouseMove, c + outer, mixer->mapToGlobal(c + outer), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(mixer, &move);
+    EXPECT_EQ(params().grayMix[0], stored.grayMix[0]);
+    EXPECT_EQ(updates.count(), 0);
+    QTest::mouseRelease(mixer, Qt::LeftButton, Qt::NoModifier, c + outer);
+    EXPECT_EQ(updates.count(), 1);
+    mixer->getParams(shownMix);
+    EXPECT_NE(shownMix.v[0], stored.grayMix[0]);
+    EXPECT_EQ(params().grayMix[0], shownMix.v[0]);
+    for (int i = 1; i < 6; ++i) EXPECT_EQ(params().grayMix[i], stored.grayMix[i]) << i;
+    const Adjustment* edited = doc.layer(id)->GetAdjustment().get();
+    EXPECT_NE(edited, original);
+
+    // The disc's centre: no saturation, the tint is off.
+    QTest::mouseClick(disc, Qt::LeftButton, Qt::NoModifier, QPoint((disc->width() - 1) / 2, (disc->height() - 1) / 2));
+    EXPECT_EQ(params().tintSaturation, 0.0f);
+    EXPECT_EQ(doc.layer(id)->GetAdjustment().get(), edited);  // detached once
+    EXPECT_EQ(params().coloration, 7.0f);
+    EXPECT_EQ(coloration->value(), 7);
+
+    // "Defaults": the defaults everywhere; a second press changes nothing.
+    auto* group = panel->findChild<QGroupBox*>();
+    ASSERT_TRUE(group);
+    auto* defaults = group->findChild<QPushButton*>();
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_TRUE(params() == Adjustment_BlackAndWhite::sParams());
+    mixer->getParams(shownMix);
+    EXPECT_TRUE(shownMix == GUI::GrayMixer::Params());
+    const int reports = updates.count();
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(updates.count(), reports);
+    panel->accept(true);
+    EXPECT_EQ(doc.steps(), before + 1);
+}
+
+}  // namespace AdjustmentPanelsTestLocal
+
+namespace AdjustmentPanelsTestLocal {
+
+// The threshold row's slider reaches the layer when it is released, not while it is dragged;
+// "Defaults" at 50 does nothing, and a level changed and changed back is rolled back on OK.
+TEST(AdjustmentPanels, ThresholdSliderDefaultsAndChangeBack)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned t = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 6, InsertAbove);
+    auto level = [&]() { return static_cast<const Adjustment_Threshold*>(doc.layer(t)->GetAdjustment().get())->level; };
+    std::unique_ptr<QWidget> w(doc.layer(t)->MakePropertyUI(doc.layer(t)));
+    auto* panel = static_cast<Adj_ThresholdUI*>(w.get());
+    QSignalSpy updates(panel, SIGNAL(DefferedUpdate()));
+    panel->resize(266, 200);
+    panel->show();
+    panel->start(&doc.ws);
+    QCoreApplication::processEvents();
+    const Adjustment* original = doc.layer(t)->GetAdjustment().get();
+    const size_t before = doc.steps();
+    auto* group = panel->findChild<QGroupBox*>();
+    ASSERT_TRUE(group);
+    auto* defaults = group->findChild<QPushButton*>();
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(doc.layer(t)->GetAdjustment().get(), original);
+
+    auto* row = panel->findChild<GUI::Param*>(QStringLiteral("vThreshold"));
+    ASSERT_TRUE(row);
+    auto* slider = row->findChild<QSlider*>();
+    ASSERT_TRUE(slider);
+    const int y = slider->height() / 2;
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, y));
+    QMouseEvent move(QEvent::MouseMove, QPoint(slider->width() / 5, y), slider->mapToGlobal(QPoint(slider->width() / 5, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(slider, &move);
+    EXPECT_EQ(level(), 50);
+    EXPECT_EQ(doc.layer(t)->GetAdjustment().get(), original);
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 5, y));
+    EXPECT_EQ(updates.count(), 1);
+    EXPECT_LT(level(), 50);
+    EXPECT_EQ(level(), row->value());
+
+    QSpinBox* box = row->findChild<QSpinBox*>();
+    ASSERT_TRUE(box);
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("50"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(level(), 50);
+    panel->accept(true);
+    EXPECT_EQ(doc.steps(), before);
+}
+
+// The posterize rows report every step; "Defaults" at 32 and 2 does nothing; a step changed and
+// changed back is rolled back on OK; the passes alone may go to 0.
+TEST(AdjustmentPanels, PosterizeDefaultsChangeBackAndNoPasses)
+{
+    app();
+    RegisterAdjustments();
+    Doc doc;
+    const unsigned p = UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 7, InsertAbove);
+    auto adjustment = [&]() { return static_cast<const Adjustment_Posterize*>(doc.layer(p)->GetAdjustment().get()); };
+    const Adjustment* original = adjustment();
+    std::unique_ptr<QWidget> w(doc.layer(p)->MakePropertyUI(doc.layer(p)));
+    auto* panel = static_cast<Adj_PosterizeUI*>(w.get());
+    QSignalSpy updates(panel, SIGNAL(DefferedUpdate()));
+    panel->resize(200, 120);
+    panel->show();
+    panel->start(&doc.ws);
+    QCoreApplication::processEvents();
+    const size_t before = doc.steps();
+    auto* defaults = panel->findChild<QGroupBox*>()->findChild<QPushButton*>();
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(updates.count(), 0);
+    EXPECT_EQ(adjustment(), original);
+    QSpinBox* sample = panel->findChild<GUI::Param*>(QStringLiteral("vSample"))->findChild<QSpinBox*>();
+    QSpinBox* simple = panel->findChild<GUI::Param*>(QStringLiteral("vSimple"))->findChild<QSpinBox*>();
+    ASSERT_TRUE(sample && simple);
+    // Every step of the spin box reaches the layer, also where the row's slider has fewer pixels
+    // than the range has values and the step does not move it.
+    sample->setFocus();
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(sample, Qt::Key_Up);
+        EXPECT_EQ(adjustment()->sampleStep, sample->value()) << i;
+    }
+    EXPECT_EQ(adjustment()->sampleStep, 40);
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(sample, Qt::Key_Down);
+        EXPECT_EQ(adjustment()->sampleStep, sample->value()) << i;
+    }
+    EXPECT_EQ(adjustment()->sampleStep, 32);
+    panel->accept(true);
+    EXPECT_EQ(doc.steps(), before);
+
+    std::unique_ptr<QWidget> w2(doc.layer(p)->MakePropertyUI(doc.layer(p)));
+    auto* again = static_cast<Adj_PosterizeUI*>(w2.get());
+    again->show();
+    again->start(&doc.ws);
+    simple = again->findChild<GUI::Param*>(QStringLiteral("vSimple"))->findChild<QSpinBox*>();
+    simple->setFocus();
+    QTest::keyClick(simple, Qt::Key_Down);
+    QTest::keyClick(simple, Qt::Key_Down);
+    QTest::keyClick(simple, Qt::Key_Down);  // stops at 0
+    EXPECT_EQ(adjustment()->simplePasses, 0);
+    EXPECT_EQ(adjustment()->sampleStep, 32);
+    again->accept(true);
+    EXPECT_EQ(doc.steps(), before + 1);
+}
+
+// The group frame: the panel's widgets move into the titled group box; a "Defaults" button only
+// with a restore slot.
+TEST(AdjustmentKinds, WrapWithGroupMovesTheContentAndAddsDefaultsOnlyWithASlot)
+{
+    app();
+    for (const bool slot : {false, true}) {
+        SCOPED_TRACE(slot ? "with a slot" : "without a slot");
+        QWidget panel;
+        auto* l = new QVBoxLayout(&panel);
+        auto* label = new QLabel(QStringLiteral("content"), &panel);
+        l->addWidget(label);
+        EXPECT_EQ(Adjustment::WrapWithGroup(&panel, 6, slot ? "1deleteLater()" : nullptr), &panel);
+        auto* group = panel.findChild<QGroupBox*>();
+        ASSERT_TRUE(group);
+        EXPECT_EQ(group->title(), QStringLiteral("Threshold"));
+        EXPECT_EQ(label->parentWidget(), group);
+        EXPECT_EQ(group->layout(), l);
+        ASSERT_TRUE(panel.layout());
+        EXPECT_EQ(panel.layout()->count(), 1);
+        EXPECT_EQ(panel.layout()->contentsMargins(), QMargins(4, 4, 4, 4));
+        auto* button = group->findChild<QPushButton*>();
+        EXPECT_EQ(button != nullptr, slot);
+        if (button) {
+            EXPECT_EQ(button->text(), QStringLiteral("Defaults"));
+            EXPECT_EQ(l->spacing(), 4);
+            EXPECT_EQ(l->itemAt(l->count() - 1)->widget(), button);
+            EXPECT_EQ(l->itemAt(l->count() - 1)->alignment(), Qt::AlignRight);
+        }
+    }
 }
 
 }  // namespace AdjustmentPanelsTestLocal

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,11 +14,14 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QTranslator>
+#include <QLabel>
 #include <QToolButton>
 #include <QCheckBox>
 #include <QRadioButton>
@@ -52,7 +56,8 @@ struct Fixture {
     WorkSpace ws;
     unsigned id = 0;
     std::unique_ptr<Adj_LevelsUI> panel;
-    explicit Fixture(DS::ColorSpace space = DS::ColorSpaceRGB)
+    // `before` may change the new layer before its panel opens.
+    explicit Fixture(DS::ColorSpace space = DS::ColorSpaceRGB, std::function<void(WorkSpace&, unsigned)> before = {})
     {
         app();
         RegisterAdjustments();
@@ -68,6 +73,7 @@ struct Fixture {
         ActiveLayers a;
         a.layers = {1};
         id = UserCommands::CreateAdjustLayer(&ws, a, 0, InsertAbove);
+        if (before) before(ws, id);
         panel.reset(static_cast<Adj_LevelsUI*>(layer()->MakePropertyUI(layer())));
         panel->show();
         panel->start(&ws);
@@ -338,6 +344,164 @@ TEST(AutoOptions, SettingsDefaultsClampAndRestoreDefaults)
     EXPECT_EQ(dlg.params.algorithm, 1);
     EXPECT_FLOAT_EQ(dlg.params.shadowsClip, 0.1f);
     EXPECT_FALSE(dlg.saveAsDefaults);
+}
+
+// Opening on a layer whose levels hold only a red record shows the red channel's levels.
+TEST(LevelsPanel, OpensOnTheFirstChangedChannel)
+{
+    Fixture f(DS::ColorSpaceRGB, [](WorkSpace& ws, unsigned id) {
+        ws.BeginTransaction("set", QString(), BM_Command);
+        shared_ptr<DocumentData>& d = ws.rwDocument();
+        shared_ptr<AdjustLayer>& l = ws.rwGet<AdjustLayer>(d, id, 0);
+        l.ExclusiveData();
+        shared_ptr<Adjustment>& a = l->rwAdjustment();
+        a.ExclusiveData();
+        static_cast<Adjustment_Levels*>(a.get())->params = {{DS::Red, {0.2f, 0.8f, 1.0f, 0.0f, 1.0f}}};
+        ws.Commit();
+    });
+    EXPECT_EQ(f.panel->CurrentChannel(), DS::Red);
+    EXPECT_EQ(f.child<QComboBox>("cbChannel")->currentText(), QStringLiteral("Red"));
+    EXPECT_EQ(f.child<QSpinBox>("srcDark")->value(), 51);
+    EXPECT_EQ(f.child<QSpinBox>("srcLight")->value(), 204);
+    auto* in = f.child<GUI::RangeGradientSlider>("sliderIn");
+    EXPECT_NEAR(in->getPos(0), 0.2, 1e-6);
+    EXPECT_NEAR(in->getPos(1), 0.5, 1e-6);
+    EXPECT_NEAR(in->getPos(2), 0.8, 1e-6);
+    f.panel->accept(false);
+}
+
+// The grey handle follows the gamma (a quarter of the input range is the gamma 2) and keeps it
+// when the dark level moves; the output levels may cross and then invert the channel.
+TEST(LevelsPanel, GammaHandleAndCrossingOutputLevels)
+{
+    Fixture f;
+    auto* in = f.child<GUI::RangeGradientSlider>("sliderIn");
+    auto* out = f.child<GUI::RangeGradientSlider>("sliderOut");
+    f.type(f.child<QDoubleSpinBox>("srcGamma"), "2");
+    EXPECT_NEAR(in->getPos(1), 0.25, 1e-6);
+    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).Gamma, 2.0f, 1e-5f);
+    f.type(f.child<QSpinBox>("srcDark"), "51");
+    EXPECT_NEAR(in->getPos(0), 0.2, 1e-6);
+    EXPECT_NEAR(in->getPos(1), 0.2 + 0.8 * 0.25, 1e-6);
+    EXPECT_NEAR(f.panel->Params().at(DS::ChannelNone).Gamma, 2.0f, 1e-5f);
+    f.type(f.child<QSpinBox>("dstLight"), "0");
+    f.type(f.child<QSpinBox>("dstDark"), "255");
+    EXPECT_NEAR(out->getPos(0), 1.0, 1e-6);
+    EXPECT_NEAR(out->getPos(1), 0.0, 1e-6);
+    const DS::LevelsParam p = f.adjustment()->params.at(DS::ChannelNone);
+    EXPECT_FLOAT_EQ(p.DstDark, 1.0f);
+    EXPECT_FLOAT_EQ(p.DstLight, 0.0f);
+    EXPECT_EQ(f.adjustment()->params.size(), 4u);
+    f.panel->accept(false);
+}
+
+// The light handle dragged onto a dark level that the grey handle sits next to comes back 0.01
+// to the right of where it stopped, keeping the gamma, and the spin boxes follow.
+TEST(LevelsPanel, LightHandleStaysAHundredthAboveTheDarkLevel)
+{
+    Fixture f;
+    auto* in = f.child<GUI::RangeGradientSlider>("sliderIn");
+    f.type(f.child<QDoubleSpinBox>("srcGamma"), "9.9");
+    const float grey = in->getPos(1);
+    ASSERT_LT(grey, 0.002f);
+    in->resize(260, in->height() > 0 ? in->height() : 12);
+    const int y = in->height() / 2;
+    const int m = 4, L = in->width() - 1 - 2 * m;
+    const QPoint light(m + L, y);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, in->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+        QApplication::sendEvent(in, &e);
+    };
+    send(QEvent::MouseButtonPress, light, Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(light.x() / 2, y), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(0, y), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, QPoint(0, y), Qt::NoButton);
+    // The grey handle moves with the light one (the gamma stays), so the light handle last stops
+    // on the grey handle a little above the dark level and comes back 0.01 above that.
+    const DS::LevelsParam p = f.panel->Params().at(DS::ChannelNone);
+    EXPECT_FLOAT_EQ(p.SrcDark, 0.0f);
+    EXPECT_GE(p.SrcLight, 0.01f);
+    EXPECT_LT(p.SrcLight, 0.01f + grey);
+    EXPECT_FLOAT_EQ(in->getPos(2), p.SrcLight);
+    EXPECT_NEAR(in->getPos(1), p.SrcLight * std::pow(0.5, double(p.Gamma)), 1e-6);
+    EXPECT_NEAR(p.Gamma, 9.9f, 1e-5f);
+    EXPECT_EQ(f.child<QSpinBox>("srcLight")->value(), 3);
+    f.panel->accept(false);
+}
+
+// A change and its undoing leave no history step; "Defaults" after a change empties the levels
+// and selects the default preset, and does nothing on unchanged levels.
+TEST(LevelsPanel, ChangeBackRollsBackAndDefaultsEmptyTheLevels)
+{
+    {
+        Fixture f;
+        const size_t before = f.steps();
+        f.type(f.child<QSpinBox>("dstLight"), "100");
+        EXPECT_FALSE(f.adjustment()->params.empty());
+        f.type(f.child<QSpinBox>("dstLight"), "255");
+        EXPECT_TRUE(f.adjustment()->params.empty());
+        f.panel->accept(true);
+        EXPECT_EQ(f.steps(), before);
+    }
+    Fixture f;
+    const Adjustment* original = f.adjustment();
+    auto* group = f.panel->findChild<QGroupBox*>();
+    ASSERT_TRUE(group);
+    QPushButton* defaults = nullptr;
+    for (QPushButton* b : group->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Defaults")) defaults = b;
+    ASSERT_TRUE(defaults);
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_EQ(f.adjustment(), original);
+    f.type(f.child<QSpinBox>("srcLight"), "200");
+    auto* presets = f.child<QComboBox>("cbPresets");
+    ASSERT_TRUE(presets);
+    EXPECT_EQ(presets->currentIndex(), presets->count() - 1);  // "Custom"
+    QTest::mouseClick(defaults, Qt::LeftButton);
+    EXPECT_TRUE(f.panel->Params().empty());
+    EXPECT_TRUE(f.adjustment()->params.empty());
+    EXPECT_EQ(presets->currentIndex(), 0);  // "Default"
+    EXPECT_EQ(f.child<QSpinBox>("srcLight")->value(), 255);
+    const size_t before = f.steps();
+    f.panel->accept(true);
+    EXPECT_EQ(f.steps(), before);
+}
+
+// A translator that writes the texts of one form context in capitals.
+class Capitals : public QTranslator {
+public:
+    explicit Capitals(const char* context) : m_context(context) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return m_context == context ? QString::fromLatin1(source).toUpper() : QString();
+    }
+
+private:
+    QByteArray m_context;
+};
+
+// After a change of language every text of the form reads in the new language, the preset
+// row's label included.
+TEST(LevelsPanel, RetranslateRenewsEveryFormText)
+{
+    Fixture f;
+    Capitals capitals("Adj_LevelsUIClass");
+    QCoreApplication::installTranslator(&capitals);
+    f.panel->retranslate();
+    QCoreApplication::removeTranslator(&capitals);
+    const std::pair<const char*, const char*> labels[] = {
+        {"label", "PRESET"}, {"label_2", "INPUT LEVELS"}, {"label_3", "CHANNEL"}, {"label_4", "OUTPUT LEVELS"}};
+    for (const auto& [name, text] : labels) {
+        auto* l = f.child<QLabel>(name);
+        ASSERT_TRUE(l) << name;
+        EXPECT_EQ(l->text(), QString::fromLatin1(text)) << name;
+    }
+    EXPECT_EQ(f.child<QPushButton>("btnAuto")->text(), QStringLiteral("AUTO"));
+    EXPECT_EQ(f.child<QPushButton>("btnAutoOptions")->text(), QStringLiteral("OPTIONS..."));
+    EXPECT_EQ(f.panel->windowTitle(), QStringLiteral("LEVELS"));
+    f.panel->accept(false);
 }
 
 }  // namespace LevelsPanelTestLocal
