@@ -52,8 +52,9 @@ void WorkThread::run()
         }
         if (evaluate && m_enabled) {
             // Every evaluation counts from the start: what the previous one left in the record
-            // (its position, open range, stop flag) would make this one read done too early.
-            m_context->m_progress.reset();
+            // (its position, open range, stop flag) would make this one read done too early. A
+            // flat record is the owner's own count over all its evaluations and stays as it is.
+            if (!m_context->m_progress.nestedRangesOff()) m_context->m_progress.reset();
             m_context->EvalJob();
         }
         if (m_stop) return;

@@ -2,6 +2,17 @@
 // command undone and redone giving back the very same snapshots.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+
 #include "document/UserCommands.h"
 #include "document/layers/RasterLayer.h"
 
@@ -151,6 +162,113 @@ TEST(LayerCommands, DeleteGroupSilentlyAndUngroup)
         const size_t before = doc.steps();
         UserCommands::Delete(&doc.ws, act({1}), false, UserCommands::DeleteUngroup);  // no group: nothing
         EXPECT_EQ(doc.steps(), before);
+    }
+}
+
+namespace {
+
+// Makes the program believe that a person sits at the screen (its dialogs are shown) while the
+// test plays that person; the environment is given back at the end.
+class PersonAtTheScreen {
+public:
+    PersonAtTheScreen()
+    {
+        for (const char* name : {"QT_QPA_PLATFORM", "NEMRO_NO_DIALOGS", "DISPLAY"}) {
+            const char* value = std::getenv(name);
+            m_saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+        unsetenv("QT_QPA_PLATFORM");
+        unsetenv("NEMRO_NO_DIALOGS");
+        if (!std::getenv("DISPLAY")) setenv("DISPLAY", ":0", 1);
+    }
+    ~PersonAtTheScreen()
+    {
+        for (const auto& [name, value] : m_saved) {
+            if (value) setenv(name, value->c_str(), 1);
+            else unsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+// Answers the next modal message box with `answer` once it is shown; `seen` receives the box's
+// icon, text and button texts in their order, and the default button's text.
+struct QuestionSeen {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text, defaultButton;
+    QStringList buttons;
+    bool asked = false;
+};
+
+void answerNextQuestion(QuestionSeen& seen, const std::function<void(QMessageBox&)>& answer)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        seen.asked = true;
+        seen.icon = box->icon();
+        seen.text = box->text();
+        // The buttons as the layout shows them, left to right.
+        QList<QAbstractButton*> shown = box->buttons();
+        std::sort(shown.begin(), shown.end(),
+                  [](QAbstractButton* a, QAbstractButton* b) { return a->x() < b->x(); });
+        for (QAbstractButton* b : shown) seen.buttons << b->text().remove(QLatin1Char('&'));
+        if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text().remove(QLatin1Char('&'));
+        answer(*box);
+    });
+    poll->start(10);
+}
+
+QAbstractButton* buttonNamed(QMessageBox& box, const QString& text)
+{
+    for (QAbstractButton* b : box.buttons())
+        if (b->text().remove(QLatin1Char('&')) == text) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(LayerCommands, DeletingAGroupAsksWhetherItsContentsGoToo)
+{
+    struct Case {
+        const char* what;
+        std::function<void(QMessageBox&)> answer;
+        std::vector<unsigned> rootAfter;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"Group and Contents",
+         [](QMessageBox& box) { QTest::mouseClick(buttonNamed(box, "Group and Contents"), Qt::LeftButton); },
+         {1, 3}, true},
+        {"Group Only", [](QMessageBox& box) { QTest::mouseClick(buttonNamed(box, "Group Only"), Qt::LeftButton); },
+         {1, 4, 5, 3}, true},
+        {"Cancel", [](QMessageBox& box) { QTest::mouseClick(buttonNamed(box, "Cancel"), Qt::LeftButton); },
+         {1, 2, 3}, false},
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, {1, 2, 3}, false},
+        {"Return takes the default", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, {1, 3},
+         true},
+    };
+    for (const Case& c : cases) {
+        const PersonAtTheScreen person;
+        Doc doc;
+        doc.ws.SetSingleActiveLayer(2);  // the group the layers panel deletes is its active layer
+        const size_t before = doc.steps();
+        QuestionSeen seen;
+        answerNextQuestion(seen, c.answer);
+        UserCommands::Delete(&doc.ws, act({2}), false, UserCommands::DeleteLayers);
+        ASSERT_TRUE(seen.asked) << c.what;
+        EXPECT_EQ(seen.icon, QMessageBox::Question) << c.what;
+        EXPECT_EQ(seen.text, " Delete the group 'G' and its contents or delete only the group ?") << c.what;
+        EXPECT_EQ(seen.buttons, (QStringList{"Group and Contents", "Group Only", "Cancel"})) << c.what;
+        EXPECT_EQ(seen.defaultButton, "Group and Contents") << c.what;
+        EXPECT_EQ(doc.children(0), c.rootAfter) << c.what;
+        EXPECT_EQ(doc.steps(), before + (c.recorded ? 1 : 0)) << c.what;
+        if (c.recorded) EXPECT_EQ(doc.lastName(), "Remove Layer") << c.what;
     }
 }
 

@@ -123,6 +123,41 @@ private:
     bool m_requested = false;
 };
 
+// Counts the steps of all its evaluations in one flat range of its own: the estimate is set
+// once by the owner, each evaluation adds one step.
+class FlatCountJob : public QObject, public WorkJobContext {
+    Q_OBJECT
+public:
+    FlatCountJob()
+    {
+        Progress().setNestedRangesOff(true);
+        Progress().setEstimate(4);
+        InitJobContext(this, SLOT(SignalFromWorkThread(int, const void*)), true, QThread::LowPriority);
+    }
+    ~FlatCountJob() override { StopJobContext(); }
+    int reports = 0;
+
+public Q_SLOTS:
+    void SignalFromWorkThread(int, const void*) { ++reports; }
+
+protected:
+    void DoFillJobData(const void*) override { m_requested = true; }
+    bool PrepareJobData() override
+    {
+        const bool run = m_requested;
+        m_requested = false;
+        return run;
+    }
+    void EvalJob() override
+    {
+        Progress().done();
+        SendSignalToGUI(1, nullptr);
+    }
+
+private:
+    bool m_requested = false;
+};
+
 // Counts fills, evaluations and reports; a fill with data tries to fill again from inside, and
 // an evaluation waits while `hold` is set (at most 10 s).
 class CountingJob : public QObject, public WorkJobContext {
@@ -316,6 +351,21 @@ TEST(WorkJob, EveryEvaluationStartsWithAFreshProgress)
         EXPECT_DOUBLE_EQ(job.afterFirstHalf, 0.5) << "run " << run;
         EXPECT_DOUBLE_EQ(job.atEnd, 1.0) << "run " << run;
     }
+}
+
+TEST(WorkJob, AFlatProgressKeepsCountingAcrossEvaluations)
+{
+    app();
+    FlatCountJob job;
+    for (int run = 0; run < 3; ++run) {
+        job.FillJobData(nullptr);
+        job.WaitEndProcessing(true);
+        ASSERT_EQ(job.reports, run + 1);
+    }
+    // The owner's range stays: three of its four steps are done.
+    EXPECT_EQ(job.Progress().estimate(), 4);
+    EXPECT_EQ(job.Progress().doneCount(), 3);
+    EXPECT_DOUBLE_EQ(job.Progress().fraction(), 0.75);
 }
 
 #include "WorkJobTest.moc"

@@ -2,6 +2,8 @@
 // with the change flags each one raises and the next active layer.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "document/layers/RasterLayer.h"
 #include "document/workspace/WorkSpace.h"
 #include "support/MessageCatcher.h"
@@ -98,6 +100,43 @@ TEST(WorkSpaceLayers, AddMoveRemove)
     EXPECT_EQ(f.children(0), (std::vector<unsigned>{4, 5, 1, 3}));
     EXPECT_EQ(f.ws.GetActiveLayers().layers, std::vector<unsigned>{4});
     EXPECT_EQ(f.ws.History().ActiveGroup()->entries.size(), 5u);  // one step each; the refused add records none
+}
+
+TEST(WorkSpaceLayers, MovesAndRemovalsWithoutAGroupSayWhyAndSkipOnlyThatLayer)
+{
+    struct Case {
+        const char* what;
+        std::function<void(WorkSpace&)> op;
+        QStringList criticals;
+        std::vector<unsigned> rootAfter, groupAfter;
+    };
+    auto list = [](std::vector<unsigned> ids) {
+        ActiveLayers a;
+        a.layers = std::move(ids);
+        return a;
+    };
+    const Case cases[] = {
+        {"move into a layer that is no group",
+         [&](WorkSpace& ws) { ws.MoveLayer(list({3}), 1, 0, InsertAbove); },
+         {"NewParentId(1) isn't LayerGroup\n"}, {1, 2, 3}, {4, 5}},
+        {"move of a missing layer with another",
+         [&](WorkSpace& ws) { ws.MoveLayer(list({99, 3}), 2, 0, InsertAbove); },
+         {"Can't find parent group for LayerId(99)\n"}, {1, 2}, {3, 4, 5}},
+        {"removal of a missing layer",
+         [&](WorkSpace& ws) { ws.RemoveLayer(99, true); },
+         {"Can't find parent group for LayerId(99)\n"}, {1, 2, 3}, {4, 5}},
+        {"removal of a list with a missing layer",
+         [&](WorkSpace& ws) { ws.RemoveLayer(list({99, 1})); },
+         {"Can't find parent group for LayerId(99)\n"}, {2, 3}, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        Nemro::TestSupport::MessageCatcher catcher;
+        f.run([&] { c.op(f.ws); });
+        EXPECT_EQ(catcher.criticals(), c.criticals) << c.what;
+        EXPECT_EQ(f.children(0), c.rootAfter) << c.what;
+        EXPECT_EQ(f.children(2), c.groupAfter) << c.what;
+    }
 }
 
 TEST(WorkSpaceLayers, RemoveListChoosesTheNextActiveLayer)
