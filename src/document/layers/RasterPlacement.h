@@ -7,7 +7,8 @@
 // larger of the document's sides and 4096 pixels on every side) beyond it, plus its content's
 // size. Content moved wholly beyond the reach keeps its exact place in a raster of its own box
 // (on the tile grid), which then does not cover the document; moved back, it is united with the
-// document again. Transforms cut content at the reach. Every offset is computed in 64 bits, and
+// document again. Transforms cut content that reaches into the reach at its edge, and content
+// wholly beyond it to the size of the reach's box. Every offset is computed in 64 bits, and
 // content placed past the placement limit (which no raster's edge could be held at in 32 bits)
 // is held at the reach's edge.
 #pragma once
