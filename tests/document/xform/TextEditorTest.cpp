@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -797,13 +798,17 @@ TEST(TextEditor, TheFontColourWellPicksAndADoubleClickOpensTheColourDialog)
     QTest::mouseDClick(well, Qt::LeftButton, Qt::NoModifier, well->rect().center());
     QApplication::processEvents();
     EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
-    Nemro::GUI::ColorDialog* dialog = nullptr;
+    QPointer<Nemro::GUI::ColorDialog> dialog;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* d = qobject_cast<Nemro::GUI::ColorDialog*>(w); d && d->isVisible()) dialog = d;
-    ASSERT_NE(dialog, nullptr);
+    ASSERT_FALSE(dialog.isNull());
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Color"));
     EXPECT_EQ(dialog->currentColor().GetQColor().rgb(), QColor(10, 200, 30).rgb());
     dialog->reject();
+    // The closed dialog goes as the event loop would delete it (it filters the application's
+    // events while it exists).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
     QApplication::processEvents();
     EXPECT_EQ(rig.formatAt(1).foreground().color().rgb(), QColor(10, 200, 30).rgb()) << "cancelled: nothing changes";
     rig.editor->OnCancel();
