@@ -11,6 +11,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/pixels/SampleConversion.h"
 #include "datastorage/qtbridge/QImageBridge.h"
+#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
 #include "gpu/FastViewport.h"
@@ -641,6 +642,12 @@ void PluginUI::OnStyleChanged()
         p.setColor(QPalette::Light, base.color(QPalette::Window));
         ui.topLine->setPalette(p);
     }
+    // The rulers of the image window.
+    rulersScheme.bg_color = Skin::getColor(Skin::RulersBackground, QColor(255, 255, 255));
+    rulersScheme.mark_color = Skin::getColor(Skin::RulersMarks, QColor(0, 0, 0));
+    rulersScheme.mouse_color = Skin::getColor(Skin::RulersMouseMark, QColor(136, 136, 136));
+    if (Nemro::DataView::Assistant* a = ui.mainView->GetAssistantRW())
+        a->SetSchemeRulers(rulersScheme);
     if (currentTool) {
         if (QWidget* panel = currentTool->MakePropertyUI())
             panel->setFixedHeight(panel->sizeHint().height());

@@ -1,7 +1,8 @@
 // The main window with its whole tool table as a user drives it: hot keys against menu
-// mnemonics, the keyboard after a panel field, the wheel over the side column, the hint texts,
-// help, the current tool's top-bar entry, the colour dialog's eye dropper over the document and
-// guidelines dragged out of the rulers.
+// mnemonics and while a mouse button is held, double clicks on the hand and zoom buttons, the
+// keyboard after a panel field, the wheel over the side column, the hint texts, help, the current
+// tool's top-bar entry, the colour dialog's eye dropper over the document and guidelines dragged
+// out of the rulers.
 
 #include "AppTestSupport.h"
 #include "LocalHost.h"
@@ -45,10 +46,12 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QWindow>
 #include <QPointer>
 
@@ -148,6 +151,60 @@ TEST(PluginUIInput, AltHChoosesTheHandToolEvenThoughTheHelpMenuHasThatMnemonic)
     // The other hot keys are untouched.
     f.key(Qt::Key_Z);
     EXPECT_EQ(f.current(), f.tool(f.window->toolIds().zoom));
+}
+
+// A hot key pressed while a mouse button is held does nothing; released, the key works.
+TEST(PluginUIInput, HotKeysRestWhileAMouseButtonIsHeld)
+{
+    Window f;
+    f.open();
+    const int zoom = f.window->toolIds().zoom;
+    ASSERT_NE(zoom, 0);
+    ASSERT_NE(f.current(), f.tool(zoom));
+    // The button goes down over the hint text, where a press does nothing else.
+    QWidget* hints = f.ui().PLtextInfo->isVisible() ? f.ui().PLtextInfo : f.ui().PLtextInfo_2;
+    QWindow* handle = f.window->windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const QPoint at = hints->mapTo(f.window.get(), hints->rect().center());
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::mouseButtons(), Qt::LeftButton);
+    f.key(Qt::Key_Z);
+    EXPECT_NE(f.current(), f.tool(zoom)) << "a hot key acted during a drag";
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    f.key(Qt::Key_Z);
+    EXPECT_EQ(f.current(), f.tool(zoom));
+}
+
+// A double click on the hand tool's button fits the image to the view; on the zoom tool's
+// button it shows the image at 100 %.
+TEST(PluginUIInput, DoubleClicksOnTheHandAndZoomButtonsFitAndShowOneToOne)
+{
+    Window f;
+    f.open(1600, 1200);
+    Nemro::GuiTool::ToolPalette* palette = f.palette();
+    // The palette's button of a tool: the one whose first action is the tool's.
+    auto button = [&](int id) -> QToolButton* {
+        QAction* action = palette->getToolAction(id);
+        for (QToolButton* b : palette->findChildren<QToolButton*>())
+            if (b->isVisible() && !b->actions().isEmpty() && b->actions().front() == action) return b;
+        return nullptr;
+    };
+    QWidget* hand = button(f.window->toolIds().hand);
+    QWidget* zoom = button(f.window->toolIds().zoom);
+    ASSERT_TRUE(hand && zoom);
+    Nemro::DataView::ImageWindow* view = f.ui().mainView;
+    view->SetImageZoom(1.0, true);
+    QApplication::processEvents();
+    ASSERT_DOUBLE_EQ(view->ImageZoom(), 1.0);
+    QTest::mouseDClick(hand, Qt::LeftButton, Qt::NoModifier, hand->rect().center());
+    QApplication::processEvents();
+    const double fitted = view->ImageZoom();
+    EXPECT_LT(fitted, 1.0) << "the 1600 x 1200 image fits the view";
+    QTest::mouseDClick(zoom, Qt::LeftButton, Qt::NoModifier, zoom->rect().center());
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(view->ImageZoom(), 1.0);
 }
 
 TEST(PluginUIInput, EnterOrEscapeInAPanelFieldGivesTheKeysBackToTheImage)

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "LocalHost.h"
+#include "app/OptionsUI.h"
 #include "app/PluginUI.h"
 #include "gui/Rollup.h"
 #include "app/ViewServices.h"
@@ -25,6 +26,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QFrame>
+#include <QTest>
+#include <QTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStyleFactory>
@@ -256,9 +262,9 @@ TEST(StyleWiring, TheMainWindowTakesItsColoursFromTheStyleInForce)
     }
 }
 
-// The rulers' colours are the user's, chosen in the rulers dialog and stored: the window shows
-// them under every style, the dark one included, rather than the style's own ruler colours.
-TEST(StyleWiring, TheRulersKeepTheColoursChosenInTheRulersDialog)
+// The rulers take their colours from the style in force, over the colours stored by the rulers
+// dialog: the dark style's ruler background differs from the main style's.
+TEST(StyleWiring, TheRulersTakeTheStylesColours)
 {
     Nemro::AppTest::ApplicationFixture f;
     Nemro::AppTest::LocalHost host;
@@ -271,15 +277,79 @@ TEST(StyleWiring, TheRulersKeepTheColoursChosenInTheRulersDialog)
     rulers.bg_color = QColor(10, 20, 30);
     rulers.mark_color = QColor(200, 210, 220);
     rulers.mouse_color = QColor(40, 50, 60);
+    rulers.units = 2;
     saveRulersScheme(rulers, grid, guides, f.app->settings());
-    for (const char* style : {"DarkStyle", "NemroStyle"}) {
-        f.app->settings()->setValue(QStringLiteral("Style"), QString::fromLatin1(style));
+    struct Expected {
+        const char* style;
+        QColor background, marks, mouse;
+    };
+    const Expected cases[] = {
+        {"DarkStyle", QColor(176, 176, 176), QColor(0, 0, 0), QColor(136, 136, 136)},
+        {"NemroStyle", QColor(255, 255, 255), QColor(0, 0, 0), QColor(136, 136, 136)},
+    };
+    for (const Expected& c : cases) {
+        f.app->settings()->setValue(QStringLiteral("Style"), QString::fromLatin1(c.style));
         PluginUI window(nullptr, &host.record, &result);
         const Nemro::DataView::RulersScheme& shown = window.form().mainView->GetAssistantRW()->SchemeRulers();
-        EXPECT_EQ(shown.bg_color, rulers.bg_color) << style;
-        EXPECT_EQ(shown.mark_color, rulers.mark_color) << style;
-        EXPECT_EQ(shown.mouse_color, rulers.mouse_color) << style;
+        EXPECT_EQ(shown.bg_color, c.background) << c.style;
+        EXPECT_EQ(shown.mark_color, c.marks) << c.style;
+        EXPECT_EQ(shown.mouse_color, c.mouse) << c.style;
+        EXPECT_EQ(shown.units, 2) << c.style << ": the stored units stay";
     }
+}
+
+// A style chosen in the preferences dialog reaches the main window: its separators, hint views,
+// top bar and rulers take the new style's colours, and the panels are told the icon size.
+TEST(StyleWiring, AStyleChosenInThePreferencesRecoloursTheMainWindow)
+{
+    Nemro::AppTest::ApplicationFixture f;
+    Nemro::AppTest::LocalHost host;
+    std::int16_t result = 1;
+    host.setUp(Nemro::Platform::plugInModeRGBColor, 16, 16, 3, false, 1);
+    f.app->settings()->setValue(QStringLiteral("Style"), QStringLiteral("NemroStyle"));
+    f.app->settings()->setValue(QStringLiteral("UIScale"), 1.0);
+    PluginUI window(nullptr, &host.record, &result);
+    window.show();
+    QApplication::processEvents();
+    const auto& ui = window.form();
+    ASSERT_EQ(ui.PLtextInfo->palette().color(QPalette::Base), QColor(136, 136, 136));
+    ASSERT_EQ(ui.mainView->GetAssistantRW()->SchemeRulers().bg_color, QColor(255, 255, 255));
+    QSignalSpy iconSize(&window, &PluginUI::SetComponentIconSize);
+
+    bool answered = false;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<OptionsUI*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QComboBox* themes = dialog->themeCombo;
+        const int dark = themes->findData(QStringLiteral("DarkStyle"));
+        if (dark < 0) return;
+        themes->setFocus();
+        while (themes->currentIndex() != dark) {
+            const int before = themes->currentIndex();
+            QTest::keyClick(themes, before < dark ? Qt::Key_Down : Qt::Key_Up);
+            if (themes->currentIndex() == before) return;
+        }
+        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(ui.btnOption, Qt::LeftButton);
+    ASSERT_TRUE(answered);
+    QApplication::processEvents();
+
+    for (QFrame* line : {ui.line_8, ui.lineMiddle, ui.lineHistory})
+        EXPECT_EQ(line->palette().color(QPalette::WindowText), QColor(112, 112, 112)) << line->objectName().toStdString();
+    for (QTextEdit* hints : {ui.PLtextInfo, ui.PLtextInfo_2}) {
+        EXPECT_EQ(hints->palette().color(QPalette::Base), QColor(102, 102, 102));
+        EXPECT_EQ(hints->palette().color(QPalette::Text), QColor(201, 201, 201));
+    }
+    EXPECT_EQ(ui.topRollup->rollupButton()->palette().color(QPalette::Window), QColor(54, 58, 64));
+    const Nemro::DataView::RulersScheme& rulers = ui.mainView->GetAssistantRW()->SchemeRulers();
+    EXPECT_EQ(rulers.bg_color, QColor(176, 176, 176));
+    EXPECT_EQ(rulers.mark_color, QColor(0, 0, 0));
+    EXPECT_EQ(rulers.mouse_color, QColor(136, 136, 136));
+    ASSERT_EQ(iconSize.count(), 1);
+    EXPECT_EQ(iconSize.at(0).at(0).toInt(), 32);
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
 }
 
 TEST(StyleWiring, AStyleChangeOfTheMainWindowTellsThePanels)

@@ -80,6 +80,7 @@ void MaskBrushStroke::TransactionParams(const NodeInfo& node)
     s[KeyNoise] = mask.noise;
     s[KeyOpacityFade] = mask.opacityFade;
     s[KeyFillFade] = mask.fillFade;
+    s[KeyNodeDrawingMethod] = nodeDrawingMethod;
     m_params.merge(node.stroke, s);
 }
 
@@ -93,6 +94,7 @@ void MaskBrushStroke::DrawParams(const NodeInfo& node)
     strokeMask.noise = paramInt(s, KeyNoise);
     strokeMask.opacityFade = paramInt(s, KeyOpacityFade);
     strokeMask.fillFade = paramInt(s, KeyFillFade);
+    strokeDrawingMethod = s.value(KeyNodeDrawingMethod, 1).toInt();
 }
 
 bool MaskBrushStroke::TransactionBegin(int mode, const NodeInfo* node)
@@ -233,7 +235,7 @@ void MaskBrushStroke::dropQueuedNodes() { m_queue.drop(); }
 
 void MaskBrushStroke::drawSegment(const NodeInfo& previous, const NodeInfo& node)
 {
-    step1_makeMaskTrack(previous, node, nodeDrawingMethod == 1);
+    step1_makeMaskTrack(previous, node, strokeDrawingMethod == 1);
 }
 
 void MaskBrushStroke::evalJob()

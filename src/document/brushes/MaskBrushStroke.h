@@ -40,6 +40,8 @@ enum MaskParamKey : int {
     KeyNoise = 11,
     KeyOpacityFade = 12,
     KeyFillFade = 13,
+    // The node drawing method of the stroke, apart from the families' own keys (14 on).
+    KeyNodeDrawingMethod = 64,
 };
 
 enum MaskDrawMode : int32_t { MaskPen = 0, MaskBrush = 1, MaskSpray = 2 };
@@ -65,7 +67,8 @@ public:
     int32_t tipKind = MaskBrush;  // MaskDrawMode
     int32_t mixKind = 0;          // 0 copy, 1 interpolation, 2 blend
     int32_t combiningMode = 2;    // 1 maximum, 2 accumulation
-    // 1 spot drawing, else per-pixel drawing.
+    // 1 spot drawing, else per-pixel drawing: the method of the next stroke (GUI thread). The
+    // work thread draws a stroke with the copy its parameter set carries (strokeDrawingMethod).
     int nodeDrawingMethod = 1;
 
     // The parameters of the next stroke.
@@ -136,6 +139,7 @@ public:
     SpotPlacement spots;
     DrawParameters draw;
     MaskParameters strokeMask;
+    int strokeDrawingMethod = 1;
     NodeInfo carried;
 
 protected:

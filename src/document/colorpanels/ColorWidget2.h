@@ -25,6 +25,7 @@ public:
     ~ColorWidget2() override;
 
     void setWorkSpace(const Nemro::Document::WorkSpace* workspace) { m_ws = workspace; }
+    const Nemro::Document::WorkSpace* workSpace() const { return m_ws; }
     // Arms this well (disarming any other).
     void Select();
     bool isArmed() const { return selectedColorWidget == this; }

@@ -405,7 +405,7 @@ void ArtisticLayer::InitValidation(const DocumentFrame* document) const
     const RectT<int> K = B.isEmpty() ? plane.bounds() : B;
     const RectT<int64_t> D = RasterSupport::documentRect64(K, Offset());
     sPlacement p;
-    if (!Reframe(D, document->Size(), false, p)) return;
+    if (!PlaceContent(D, document->Size(), false, p)) return;
     const bool frameChanged = p.size != plane.size() || p.offset != Offset() || p.shift != lt;
     const bool formatChanged = plane.channelType(ChannelNone) != document->SampleType() ||
                                plane.channelSet(FilterColor | FilterAuxiliary) != document->ChannelSet() ||

@@ -427,9 +427,13 @@ void Layer::TransformMask(const Layer* source, const sDocXForm& xf, const SizeT<
     if (!source || !source->m_mask) return;
     const MaskPtr sourceMask = source->m_mask;  // keeps the source raster alive meanwhile
     PointT<int> offset;
+    bool written = false;
     if (!PlacementOps::TransformChannel(*sourceMask, source->MaskOpacityBounds(), source->GetMaskXForm(true), xf, doc,
-                                        strategy, progress, m_mask, offset))
+                                        strategy, progress, m_mask, offset, &written)) {
+        // A stop while the own mask was written in place leaves it partly changed.
+        if (written) SetDirtyMaskOpacityBounds();
         return;
+    }
     SetDirtyMaskOpacityBounds();
     SetMaskOffset(offset);
 }

@@ -13,11 +13,13 @@ using Detail::tRegion;
 
 bool TransformChannel(const DataChannel& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
                       const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy, ProgressData* progress,
-                      DataChannel::shared_ptr_t& own, PointT<int>& offset)
+                      DataChannel::shared_ptr_t& own, PointT<int>& offset, bool* ownWritten)
 {
+    if (ownWritten) *ownWritten = false;
     const sTransformPlan plan = PlanTransform(sourceBounds, frame, xf, doc, strategy);
     if (!plan.ok) return false;
     const bool reuse = own && own->size() == plan.placement.size && own->refCount() == 1 && own.data() != &source;
+    if (ownWritten) *ownWritten = reuse;
     // A reused raster is written through the owner's own handle (its count stays 1).
     DataChannel::shared_ptr_t fresh;
     if (!reuse) fresh = DataChannel::shared_ptr_t(new DataChannel(plan.placement.size, TypeUInt8));
@@ -60,11 +62,13 @@ bool ResamplePlane(const PixelPlane& src, PixelPlane& dst, const RectT<int>& rec
 
 bool TransformPlane(const PixelPlane& source, const RectT<int>& sourceBounds, const sDocXForm& frame,
                     const sDocXForm& xf, const SizeT<int>& doc, XFormStrategies strategy, ProgressData* progress,
-                    PixelPlane::shared_ptr_t& own, PointT<int>& offset)
+                    PixelPlane::shared_ptr_t& own, PointT<int>& offset, bool* ownWritten)
 {
+    if (ownWritten) *ownWritten = false;
     const sTransformPlan plan = PlanTransform(sourceBounds, frame, xf, doc, strategy);
     if (!plan.ok) return false;
     const bool reuse = own && own->size() == plan.placement.size && own->refCount() == 1 && own.data() != &source;
+    if (ownWritten) *ownWritten = reuse;
     PixelPlane::shared_ptr_t fresh;
     if (!reuse) fresh = PixelPlane::shared_ptr_t(new PixelPlane(source.pixelFormat(FilterAll), plan.placement.size, source.profile()));
     PixelPlane* dst = reuse ? own.exclusiveData() : fresh.exclusiveData();

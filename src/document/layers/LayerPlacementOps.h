@@ -10,15 +10,19 @@ namespace Nemro::Document::PlacementOps {
 // raster sampled. Returns false when nothing is to be set (empty or singular transform, or
 // stopped); otherwise `own` holds the result (reused in place or new) and `offset` the new
 // offset. A stop leaves a reused raster partly written and `own` otherwise unchanged.
+// `ownWritten` (when given) tells whether `own` was written in place, also when the transform was
+// stopped: its owner's cached bounds are then out of date.
 bool TransformChannel(const DataStorage::DataChannel& source, const Detail::RectT<int>& sourceBounds,
                       const sDocXForm& frame, const sDocXForm& xf, const Detail::SizeT<int>& documentSize,
                       XFormStrategies strategy, DataStorage::ProgressData* progress,
-                      DataStorage::DataChannel::shared_ptr_t& own, Detail::PointT<int>& offset);
+                      DataStorage::DataChannel::shared_ptr_t& own, Detail::PointT<int>& offset,
+                      bool* ownWritten = nullptr);
 
 bool TransformPlane(const DataStorage::PixelPlane& source, const Detail::RectT<int>& sourceBounds,
                     const sDocXForm& frame, const sDocXForm& xf, const Detail::SizeT<int>& documentSize,
                     XFormStrategies strategy, DataStorage::ProgressData* progress,
-                    DataStorage::PixelPlane::shared_ptr_t& own, Detail::PointT<int>& offset);
+                    DataStorage::PixelPlane::shared_ptr_t& own, Detail::PointT<int>& offset,
+                    bool* ownWritten = nullptr);
 
 // TransformPlane in parts, for a preview that renders the part of the result a view shows first
 // and the rest later: PlanPlaneParts plans it and picks the receiving plane (`own` itself where

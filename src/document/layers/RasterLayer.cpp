@@ -103,9 +103,13 @@ void RasterLayer::Transform(const Layer* source, const sDocXForm& xf, const Size
     // plane may be rewritten in place.
     const PixelPlane sourceCopy(sourcePlane);
     PointT<int> offset;
+    bool written = false;
     if (!PlacementOps::TransformPlane(sourceCopy, source->OpacityBounds(), source->GetXForm(buffers, true), xf, doc,
-                                      strategy, progress, m_plane, offset))
+                                      strategy, progress, m_plane, offset, &written)) {
+        // A stop while the own plane was written in place leaves it partly changed.
+        if (written) SetDirtyOpacityBounds();
         return;
+    }
     SetPlane(m_plane);
     SetOffset(offset);
 }
@@ -125,7 +129,7 @@ void RasterLayer::InitValidation(const DocumentFrame* document) const
     const RectT<int> K = B.isEmpty() ? RectT<int>(0, 0, planeSize.width, planeSize.height) : B;
     const RectT<int64_t> D = RasterSupport::documentRect64(K, Offset());
     sPlacement p;
-    if (!Reframe(D, document->Size(), false, p)) return;
+    if (!PlaceContent(D, document->Size(), false, p)) return;
 
     // A plane that carries no profile is taken to be in the document's when it has the
     // document's colour space, in the default profile of its own space otherwise.

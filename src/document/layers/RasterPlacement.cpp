@@ -70,6 +70,35 @@ bool Reframe(const RectT<int64_t>& D, const SizeT<int>& doc, bool clip, sPlaceme
     return true;
 }
 
+bool PlaceContent(const RectT<int64_t>& D, const SizeT<int>& doc, bool clip, sPlacement& out)
+{
+    const int64_t reach = PlacementReach(doc);
+    const bool beyond = !D.isEmpty() && (D.right < -reach || D.left > int64_t(doc.width) + reach ||
+                                         D.bottom < -reach || D.top > int64_t(doc.height) + reach);
+    if (clip || !beyond) return Reframe(D, doc, clip, out);
+    const int64_t left = floorTo64(D.left), top = floorTo64(D.top);
+    const int64_t width = D.right - left, height = D.bottom - top;
+    if (!fitsInt(left) || !fitsInt(top) || !fitsInt(width) || !fitsInt(height) || !fitsInt(left + width) ||
+        !fitsInt(top + height))
+        return false;
+    out.size = SizeT<int>(int(width), int(height));
+    out.offset = PointT<int>(int(left), int(top));
+    out.shift = PointT<int>(int(D.left - left), int(D.top - top));
+    return true;
+}
+
+namespace {
+
+// A content position along one axis (its start, with the content's extent): exact within the
+// placement limit, held at the edge of the reach around the document's extent beyond it.
+int64_t placedStart(int64_t start, int64_t extent, int64_t docExtent, int64_t reach)
+{
+    if (start >= -kPlacementLimit && start + extent <= kPlacementLimit) return start;
+    return std::clamp<int64_t>(start, -reach - extent, docExtent + reach);
+}
+
+}  // namespace
+
 sMovePlan PlanMove(const SizeT<int>& rasterSize, const PointT<int>& offset, const RectT<int>& bounds,
                    const PointT<int>& delta, const SizeT<int>& doc, XFormStrategies strategy, bool validation)
 {
@@ -78,9 +107,8 @@ sMovePlan PlanMove(const SizeT<int>& rasterSize, const PointT<int>& offset, cons
     const bool clip = strategy.testFlag(XFormClip);
     if (!clip && strategy.testFlag(XFormPreview)) {
         // Only the offset moves, but it stays where a later full move can place the raster.
-        const int64_t limitX = int64_t(doc.width) + reach, limitY = int64_t(doc.height) + reach;
-        const int64_t x = std::clamp<int64_t>(int64_t(offset.x) + delta.x, -reach - int64_t(rasterSize.width), limitX);
-        const int64_t y = std::clamp<int64_t>(int64_t(offset.y) + delta.y, -reach - int64_t(rasterSize.height), limitY);
+        const int64_t x = placedStart(int64_t(offset.x) + delta.x, rasterSize.width, doc.width, reach);
+        const int64_t y = placedStart(int64_t(offset.y) + delta.y, rasterSize.height, doc.height, reach);
         plan.offsetOnly = true;
         plan.offset = PointT<int>(int(x), int(y));
         return plan;
@@ -88,15 +116,13 @@ sMovePlan PlanMove(const SizeT<int>& rasterSize, const PointT<int>& offset, cons
     const bool boundsEmpty = bounds.isEmpty();
     const RectT<int> K = boundsEmpty ? RectT<int>(0, 0, rasterSize.width, rasterSize.height) : bounds;
     const PointT<int> lt = boundsEmpty ? PointT<int>(0, 0) : bounds.topLeft();
-    // The content's document position, held within the reach around the document.
-    int64_t dl = int64_t(K.left) + offset.x + delta.x;
-    int64_t dt = int64_t(K.top) + offset.y + delta.y;
+    // The content's document position.
     const int64_t kw = K.width(), kh = K.height();
-    dl = std::clamp<int64_t>(dl, -reach - kw, int64_t(doc.width) + reach);
-    dt = std::clamp<int64_t>(dt, -reach - kh, int64_t(doc.height) + reach);
+    const int64_t dl = placedStart(int64_t(K.left) + offset.x + delta.x, kw, doc.width, reach);
+    const int64_t dt = placedStart(int64_t(K.top) + offset.y + delta.y, kh, doc.height, reach);
     const RectT<int64_t> D(dl, dt, dl + kw, dt + kh);
     sPlacement p;
-    if (!Reframe(D, doc, clip, p)) return plan;
+    if (!PlaceContent(D, doc, clip, p)) return plan;
     if (p.size == rasterSize && p.offset == offset && p.shift == lt) return plan;
     plan.change = true;
     plan.placement = p;
@@ -150,15 +176,30 @@ sTransformPlan PlanTransform(const RectT<int>& B, const sDocXForm& frame, const 
     maxY = snap(maxY);
     if (minX == maxX) maxX += 1e-5;
     if (minY == maxY) maxY += 1e-5;
-    // Content beyond the reach around the document is cut off there.
+    // Content that reaches into the reach around the document is cut off at the reach's edge.
+    // Content wholly beyond it keeps its place (within the placement limit), cut to the size of
+    // the reach's box from its top-left corner.
+    const bool clip = strategy.testFlag(XFormClip);
     const double reach = PlacementReach(doc);
     const double zl = -reach, zt = -reach, zr = doc.width + reach, zb = doc.height + reach;
-    double l = std::floor(std::max(minX, zl)), t = std::floor(std::max(minY, zt));
-    double r = std::ceil(std::min(maxX, zr)), b = std::ceil(std::min(maxY, zb));
+    const bool beyond = maxX < zl || minX > zr || maxY < zt || minY > zb;
+    const double limit = double(kPlacementLimit);
+    double l, t, r, b;
+    if (beyond && !clip && minX >= -limit && minY >= -limit && minX <= limit && minY <= limit) {
+        l = std::floor(minX);
+        t = std::floor(minY);
+        r = std::ceil(std::min({maxX, l + (zr - zl), limit}));
+        b = std::ceil(std::min({maxY, t + (zb - zt), limit}));
+    } else {
+        l = std::floor(std::max(minX, zl));
+        t = std::floor(std::max(minY, zt));
+        r = std::ceil(std::min(maxX, zr));
+        b = std::ceil(std::min(maxY, zb));
+    }
     RectT<int64_t> D;
     if (l < r && t < b) D = RectT<int64_t>(int64_t(l), int64_t(t), int64_t(r), int64_t(b));
     sPlacement p;
-    if (!Reframe(D, doc, strategy.testFlag(XFormClip), p)) return plan;
+    if (!PlaceContent(D, doc, clip, p)) return plan;
     plan.ok = true;
     plan.placement = p;
     plan.destination = D.isEmpty() ? RectT<int>()

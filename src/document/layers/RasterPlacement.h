@@ -3,9 +3,14 @@
 // onto the document and the 64-pixel tile grid, and the plans of the move, validation and
 // transform procedures that each owner carries out with its own setters.
 //
-// Rasters never grow without bound: content moved or transformed beyond a reach around the
-// document (the larger of the document's sides and 4096 pixels on every side) is held at the
-// reach's edge (moves) or cut at it (transforms), and every offset is computed in 64 bits.
+// Rasters never grow without bound: a raster reaches at most a reach around the document (the
+// larger of the document's sides and 4096 pixels on every side) beyond it, plus its content's
+// size. Content moved wholly beyond the reach keeps its exact place in a raster of its own box
+// (on the tile grid), which then does not cover the document; moved back, it is united with the
+// document again. Transforms cut content that reaches into the reach at its edge, and content
+// wholly beyond it to the size of the reach's box. Every offset is computed in 64 bits, and
+// content placed past the placement limit (which no raster's edge could be held at in 32 bits)
+// is held at the reach's edge.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +41,9 @@ constexpr int kMinPlacementReach = 4096;
 // The reach for a document: the larger of its sides and kMinPlacementReach.
 int PlacementReach(const Detail::SizeT<int>& documentSize);
 
+// The farthest document position that placed content keeps exactly.
+constexpr int64_t kPlacementLimit = int64_t(1) << 30;
+
 struct sPlacement {
     Detail::SizeT<int> size;      // the new raster's size
     Detail::PointT<int> offset;   // its document position
@@ -46,6 +54,12 @@ struct sPlacement {
 // flag. False (and `out` untouched) when the result would not fit the raster limits.
 bool Reframe(const Detail::RectT<int64_t>& content, const Detail::SizeT<int>& documentSize, bool clip,
              sPlacement& out);
+
+// The frame of placed content D: the re-framing rule while D reaches into the reach around the
+// document (or with the clip flag); content wholly beyond the reach gets a raster of its own box
+// widened to the tile grid, at its exact place. False as for Reframe.
+bool PlaceContent(const Detail::RectT<int64_t>& content, const Detail::SizeT<int>& documentSize, bool clip,
+                  sPlacement& out);
 
 // A plan of the move procedure (and of validation: delta 0, no clip, bounds not clipped).
 struct sMovePlan {

@@ -137,9 +137,13 @@ void Selection::Transform(const Selection* source, const sDocXForm& xf, const Si
     if (!source || !source->m_raster) return;
     const RasterPtr sourceRaster = source->m_raster;
     PointT<int> offset;
+    bool written = false;
     if (!PlacementOps::TransformChannel(*sourceRaster, source->OpacityBounds(), source->GetXForm(buffers, true), xf, doc,
-                                        strategy, progress, m_raster, offset))
+                                        strategy, progress, m_raster, offset, &written)) {
+        // A stop while the own raster was written in place leaves it partly changed.
+        if (written) SetDirtyOpacityBounds();
         return;
+    }
     SetDirtyOpacityBounds();
     SetOffset(offset);
 }

@@ -837,7 +837,7 @@ void ChannelsDelegate::doLayout(const QModelIndex& index, const QStyleOptionView
     QSize mode;
     if (hasMode) {
         mode = m_panel->ModeIcon(1).actualSize(deco);
-        mode.setHeight(mode.height() + 4);
+        mode.setHeight(mode.height() + 4);  // the size used for the mode part, and its + 4 of the row
     }
     const QWidget* w = option.widget;
     const int m = (w ? w->style() : QApplication::style())->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w);
@@ -845,7 +845,8 @@ void ChannelsDelegate::doLayout(const QModelIndex& index, const QStyleOptionView
     const QVariant fv = index.data(Qt::FontRole);
     if (fv.isValid()) font = qvariant_cast<QFont>(fv).resolve(option.font);
     const QString text = index.data(Qt::DisplayRole).toString();
-    const QSize name = text.isEmpty() ? QSize() : nameSize(text, font, option);
+    // An empty name measures nothing (an invalid size would count as -1 by -1).
+    const QSize name = text.isEmpty() ? QSize(0, 0) : nameSize(text, font, option);
     const int nw = name.width();
     int nh = name.height();
     if (nh == 0 && !hasThumb && !hasMode) nh = QFontMetrics(font).height();
@@ -857,7 +858,7 @@ void ChannelsDelegate::doLayout(const QModelIndex& index, const QStyleOptionView
     if (hint == 1)
         row = QRect(option.rect.topLeft(),
                     QSize(eyeW + thumbW + nameW + modeW, std::max({nh, eye.height(), hasThumb ? thumb.height() + 4 : 0,
-                                                                   hasMode ? mode.height() + 4 : 0})));
+                                                                   hasMode ? mode.height() : 0})));
     const bool rtl = option.direction == Qt::RightToLeft;
     QRect eyePart, thumbPart, namePart, modePart;
     if (!rtl) {

@@ -87,7 +87,6 @@ public:
     void UpdateInitLayerPtr() override;
     void Clear() override;
     bool IsValid() const override { return mState == SGValidated; }
-    void Validate(bool async) override;
     void SetActiveLayer(unsigned id, bool mask) override;
     int SetActiveLayerFlags(unsigned id, bool mask) override;
     bool SetWorkingChannels(const DataStorage::ChannelSet& channels) override;
@@ -184,6 +183,7 @@ Q_SIGNALS:
     void Validated(const DocumentData* document);
 
 public Q_SLOTS:
+    void Validate(bool async) override;
     void Validate() { Validate(true); }
     void ViewportZoomed(double zoom) override;
     void ViewportPanned();

@@ -27,6 +27,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
 #include "cmm/ColorExchangeIO.h"
+#include "document/colorpanels/ColorWidget2.h"
 #include "gui/ColorWidget.h"
 #include "gui/FontComboBox.h"
 #include "style/StyleIcons.h"
@@ -149,10 +150,11 @@ void Ui_TextLayerEditor::setupUi(QWidget* form)
     row4->setObjectName(QStringLiteral("horizontalLayout_3"));
     row4->setSpacing(5);
     row4->setContentsMargins(0, 5, 0, 5);
-    bnFontColor = new GUI::ColorWidget(form);
+    // The picking well: a click arms it to take the colour from the image, a double click
+    // opens the colour dialog.
+    bnFontColor = new GUI::ColorWidget2(form);
     bnFontColor->setObjectName(QStringLiteral("bnFontColor"));
     bnFontColor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    bnFontColor->clickMode = 0; // one click opens the colour dialog
     bnFontColor->setMinimumSize(40, 26);
     bnEyeDropper = toolButton(form, "bnEyeDropper", 28, false);
     bnAntialias = toolButton(form, "bnAntialias", 28);
@@ -405,6 +407,7 @@ void TextLayerEditor::OnConnectWorkSpace()
 {
     Document::WorkSpace* ws = rwWorkSpace();
     if (!ws) return;
+    if (panel && ui->bnFontColor) ui->bnFontColor->setWorkSpace(ws);
     ws->BeginTransaction(QString::fromLatin1(layerId ? QT_TRANSLATE_NOOP("UndoRedo", "Edit Text") : QT_TRANSLATE_NOOP("UndoRedo", "New Text")), QString(), BM_Panel);
     ws->SetActiveSelection(0);
     shared_ptr<DocumentData>& working = ws->rwDocument();
@@ -771,6 +774,7 @@ QWidget* TextLayerEditor::MakePropertyUI() const
         connect(ui->bnUnderline, &QToolButton::clicked, self, &TextLayerEditor::on_bnUnderline_clicked);
         connect(ui->bnStrikeout, &QToolButton::clicked, self, &TextLayerEditor::on_bnStrikeout_clicked);
         ui->bnFontColor->setColor(DataStorage::ColorExchange(QColor(Qt::white)));
+        ui->bnFontColor->setWorkSpace(WorkSpace());
         connect(ui->bnFontColor, &GUI::ColorWidget::colorChanged, self, &TextLayerEditor::on_bnFontColor_colorChanged);
         // Queued: the pick gives the window its tool back, which must not happen inside the
         // dropper's own press handling.

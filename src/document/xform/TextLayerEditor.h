@@ -29,7 +29,7 @@ class QToolButton;
 class QVBoxLayout;
 
 namespace Nemro::GUI {
-class ColorWidget;
+class ColorWidget2;
 class FontComboBox;
 }  // namespace Nemro::GUI
 
@@ -142,7 +142,7 @@ struct Ui_TextLayerEditor {
     QSpinBox* eFontSize = nullptr;
     QToolButton *bnUpperCaps = nullptr, *bnLowerCaps = nullptr, *bnSmallCaps = nullptr, *bnSubscript = nullptr,
                 *bnSuperscript = nullptr, *bnUnderline = nullptr, *bnStrikeout = nullptr;
-    GUI::ColorWidget* bnFontColor = nullptr;
+    GUI::ColorWidget2* bnFontColor = nullptr;
     QToolButton *bnEyeDropper = nullptr, *bnAntialias = nullptr;
     QToolButton *bnAlignLeft = nullptr, *bnAlignHCenter = nullptr, *bnAlignRight = nullptr, *bnAlignJustify = nullptr;
     QToolButton *sMarginLeft = nullptr, *sMarginRight = nullptr, *sIntendFirstLine = nullptr;

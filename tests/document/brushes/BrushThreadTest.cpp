@@ -1,5 +1,6 @@
 // Strokes rendered on the job thread with the GUI thread serving its requests: the result equals
-// the same stroke rendered in one pass, and a cancel between passes rolls the open stroke back.
+// the same stroke rendered in one pass, a drawing method chosen during a stroke waits for the
+// next stroke, and a cancel between passes rolls the open stroke back.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 #include "FakeBrushDocument.h"
 #include "document/brushes/BrushStrokeJob.h"
+#include "document/brushes/ColorBrushStroke.h"
 
 #if defined(__SANITIZE_THREAD__)
 // Qt's own memory traffic between threads (the posted-event list it grows on the job thread and
@@ -127,6 +129,73 @@ TEST(BrushThreads, StrokeOnTheJobThreadEqualsOnePass)
     job.stop();
     for (Channel c : {Red, Green, Blue, Alpha})
         EXPECT_TRUE(sameChannel(*threaded.doc.layer.channelReadOnly(c), *single.doc.layer.channelReadOnly(c))) << c;
+}
+
+// A colour brush stroke over the rig's document: a small tip placed far apart, so that spot
+// drawing leaves gaps that per-pixel drawing fills.
+struct SparseColourRig {
+    FakeBrushDocument doc;
+    ColorBrushStroke stroke{ColorBrushMode};
+
+    SparseColourRig()
+    {
+        doc.working = ChannelSet{Red, Green, Blue, Alpha};
+        doc.size = {300, 200};
+        doc.layer = patternPlane(doc.working, TypeUInt16, doc.size);
+        stroke.setDocument(&doc);
+        stroke.setEditPermitted(true);
+        stroke.updateDataInfo();
+        stroke.setColor(ColorExchange(QColor(250, 10, 40)));
+        stroke.brush.diameter = 8;
+        stroke.brush.hardness = 100;
+        stroke.brush.spacing = 3.0f;
+    }
+};
+
+// The node drawing method chosen while a stroke renders on the job thread is the next stroke's:
+// the stroke in flight keeps the method of its press.
+TEST(BrushThreads, ADrawingMethodChangedDuringAStrokeWaitsForTheNextStroke)
+{
+    app();
+    auto single = [](int method) {
+        auto rig = std::make_unique<SparseColourRig>();
+        rig->stroke.nodeDrawingMethod = method;
+        for (const NodeInfo& n : zigzag()) {
+            if (n.kind == NodeInfo::Press) rig->stroke.TransactionParams(n);
+            rig->stroke.queueNode(n);
+        }
+        rig->stroke.prepareJobData();
+        rig->stroke.evalJob();
+        return rig;
+    };
+    const std::unique_ptr<SparseColourRig> spots = single(1), pixels = single(2);
+    ASSERT_EQ(spots->doc.commits, 1);
+    ASSERT_EQ(pixels->doc.commits, 1);
+    bool methodsDiffer = false;
+    for (Channel c : {Red, Green, Blue, Alpha})
+        methodsDiffer |= !sameChannel(*spots->doc.layer.channelReadOnly(c), *pixels->doc.layer.channelReadOnly(c));
+    ASSERT_TRUE(methodsDiffer) << "spot and per-pixel drawing of the stroke give different pixels";
+
+    std::unique_ptr<SparseColourRig, void (*)(SparseColourRig*)> keep(new SparseColourRig, &release<SparseColourRig>);
+    SparseColourRig& threaded = *keep;
+    threaded.stroke.nodeDrawingMethod = 1;
+    JobHolder holder(threaded.stroke);
+    BrushStrokeJob& job = *holder.job;
+    job.start();
+    bool pressed = false;
+    for (const NodeInfo& n : zigzag()) {
+        job.addPoint(n);
+        if (!pressed) {
+            // The panel's choice right after the press, while the job thread draws.
+            threaded.stroke.nodeDrawingMethod = 2;
+            pressed = true;
+        }
+        app().processEvents();
+    }
+    ASSERT_TRUE(waitFor([&] { return threaded.doc.commits == 1 && !threaded.doc.open; }));
+    job.stop();
+    for (Channel c : {Red, Green, Blue, Alpha})
+        EXPECT_TRUE(sameChannel(*threaded.doc.layer.channelReadOnly(c), *spots->doc.layer.channelReadOnly(c))) << c;
 }
 
 TEST(BrushThreads, CancelBetweenPassesRollsTheStrokeBack)

@@ -1,5 +1,7 @@
 // The picking colour well: arming and disarming, what it lets through while armed, picking from
-// another colour well, and an armed well that is destroyed.
+// another colour well, the red frame of the armed well, and an armed well that is destroyed.
+#include <QApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -105,6 +107,43 @@ TEST(ColorWidget2, ArmingASecondWellDisarmsTheFirstAndTheDialogAnswerIsFiltered)
     EXPECT_EQ(spy.count(), 0);
     s.well->onColorSelected(ColorExchange(QColor(1, 2, 3)));
     EXPECT_EQ(spy.count(), 1);
+    delete second;
+}
+
+namespace {
+
+// The pixels of a well's picture in the armed well's outline colour.
+int outlinePixels(QWidget* well) {
+    const QImage image = well->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFFu) == 0xC80000u;
+    return n;
+}
+
+}  // namespace
+
+// An armed well is framed in red; arming another well moves the frame there.
+TEST(ColorWidget2, TheArmedWellIsFramedInRed) {
+    Scene s;
+    auto* second = new ColorWidget2(&s.form);
+    second->setMinimumSize(30, 30);
+    second->setColor(ColorExchange(QColor(240, 240, 240)));
+    s.well->setColor(ColorExchange(QColor(240, 240, 240)));
+    QApplication::processEvents();
+    EXPECT_EQ(outlinePixels(s.well), 0);
+    QTest::mouseClick(s.well, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(s.well->isArmed());
+    // A closed outline one pixel wide, about the well's perimeter.
+    EXPECT_GT(outlinePixels(s.well), 2 * (s.well->width() + s.well->height()) - 24);
+    EXPECT_EQ(outlinePixels(second), 0);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_TRUE(second->isArmed());
+    EXPECT_EQ(outlinePixels(s.well), 0) << "the first well is painted again without the frame";
+    EXPECT_GT(outlinePixels(second), 0);
+    QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(outlinePixels(second), 0);
     delete second;
 }
 

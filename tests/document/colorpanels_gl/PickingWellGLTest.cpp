@@ -1,7 +1,9 @@
 // The picking colour well over a shown image window bound to a document: an armed well takes
 // the active layer's pixel under a left press on the image, keeps armed over the viewport outside
-// the image, and reads a pixel where the layer has none as zero components.
+// the image, reads a pixel where the layer has none as zero components, and shows its eye-dropper
+// cursor only over the image.
 #include <QApplication>
+#include <QHoverEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QVBoxLayout>
@@ -131,6 +133,41 @@ TEST(PickingWell, APressOverTheViewportOutsideTheImageKeepsTheWellArmed) {
     EXPECT_TRUE(s.well->isArmed());
     EXPECT_TRUE(s.well->color().IsEqual(ColorExchange(QColor(1, 2, 3)), true));
     s.well->Select();
+}
+
+// The eye-dropper cursor is set while the pointer hovers the image in the viewport, taken back
+// over the viewport outside the image and when the pointer leaves, and gone after a pick.
+TEST(PickingWell, TheEyeDropperCursorShowsOnlyOverTheImage) {
+    Scene s;
+    ASSERT_NE(s.vp(), nullptr);
+    const PointT<int> corner = s.vp()->Image2Viewport(PointT<int>(0, 0));
+    ASSERT_GT(corner.x, 2) << "the image fills the viewport";
+    auto hover = [&](QEvent::Type type, QPoint p) {
+        QHoverEvent e(type, QPointF(p), QPointF(p));
+        QApplication::sendEvent(s.vp(), &e);
+    };
+    ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+    s.well->Select();
+    hover(QEvent::HoverEnter, s.viewportPointOf(20, 20));
+    EXPECT_TRUE(s.well->cursorSet());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    hover(QEvent::HoverMove, s.viewportPointOf(30, 60));
+    EXPECT_TRUE(s.well->cursorSet()) << "set once, not pushed again";
+    hover(QEvent::HoverMove, QPoint(1, 1));
+    EXPECT_FALSE(s.well->cursorSet());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    hover(QEvent::HoverMove, s.viewportPointOf(20, 20));
+    EXPECT_TRUE(s.well->cursorSet());
+    hover(QEvent::HoverLeave, QPoint(1, 1));
+    EXPECT_FALSE(s.well->cursorSet());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    hover(QEvent::HoverEnter, s.viewportPointOf(20, 20));
+    ASSERT_TRUE(s.well->cursorSet());
+    s.pressAtViewport(s.viewportPointOf(20, 20));
+    EXPECT_FALSE(s.well->isArmed());
+    EXPECT_FALSE(s.well->cursorSet());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pick takes the cursor back";
 }
 
 }  // namespace

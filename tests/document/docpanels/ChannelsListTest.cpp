@@ -1,12 +1,17 @@
 // The channels list and its row delegate driven as a user would: an editor opened on a row covers
 // the row's name and reports the end of the editing with the row; a name is measured at the
 // row's width when the list wraps its text; rows paint unclipped when the delegate's clipping is
-// off; a drag picture hangs from the pointer where the press was.
+// off; a drag picture hangs from the pointer where the press was; a row is as high as its tallest
+// part.
 #include <QApplication>
 #include <QDrag>
+#include <QFontMetrics>
+#include <QIcon>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
 
 #include "DocPanelsSupport.h"
@@ -106,6 +111,60 @@ TEST(ChannelsList, ANameIsMeasuredAtTheRowsWidthWhenTheListWrapsItsText)
             EXPECT_GT(red->data(Qt::SizeHintRole).toSize().width(), list->width()) << "one line, as wide as it is";
         }
     }
+}
+
+// A row's height is the tallest of its parts: the name, the eye, the thumbnail with 4 pixels
+// and the mode icon with 4 pixels. Each row kind is measured without a thumbnail and with one,
+// and with no name (so the icons decide the height) and with its own name.
+TEST(ChannelsList, ARowIsAsHighAsItsTallestPart)
+{
+    Panel p;
+    ChannelsList* list = p.list();
+    const QSize deco = list->iconSize();
+    const QSize eye = p.panel.EyeIcon().actualSize(deco);
+    const QSize mode = p.panel.ModeIcon(1).actualSize(deco);
+    int rowsWithMode = 0;
+    for (int r = 0; r < list->count(); ++r) {
+        QListWidgetItem* row = list->item(r);
+        const int id = row->data(Qt::UserRole).toInt();
+        if (id == 0) continue;
+        const bool hasMode = id >= DS::Alpha && id <= DS::Extra;
+        rowsWithMode += hasMode;
+        const QString name = row->text();
+        const QVariant thumbnail = row->data(Qt::DecorationRole);
+        for (const bool withThumbnail : {false, true}) {
+            for (const bool withName : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "row " << id << " thumbnail " << withThumbnail << " name " << withName);
+                row->setData(Qt::DecorationRole, withThumbnail ? QVariant(QIcon(QPixmap(12, 10))) : QVariant());
+                row->setText(withName ? name : QString());
+                row->setData(Qt::SizeHintRole, QVariant());
+                // A one-line name is one line of the row's font high.
+                const int lineHeight = QFontMetrics(row->font().resolve(list->font())).height();
+                int nameHeight = withName ? lineHeight : 0;
+                if (!withName && !withThumbnail && !hasMode) nameHeight = lineHeight;
+                int thumbHeight = 0;
+                if (withThumbnail) {
+                    thumbHeight = QIcon(QPixmap(12, 10)).actualSize(deco).height();
+                    if (thumbHeight < 32) thumbHeight += 2;
+                }
+                const int expected = std::max({nameHeight, eye.height(), withThumbnail ? thumbHeight + 4 : 0,
+                                               hasMode ? mode.height() + 4 : 0});
+                const QSize hint = list->sizeHintForIndex(list->model()->index(r, 0));
+                EXPECT_EQ(hint.height(), expected);
+                if (!withName) {
+                    // The parts side by side: eye, thumbnail, the name's margins, mode icon.
+                    const int m = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list);
+                    const int thumbWidth = withThumbnail ? std::max(12, deco.width()) + 4 : 0;
+                    EXPECT_EQ(hint.width(), eye.width() + 4 + thumbWidth + 2 + 2 * m + 4 + (hasMode ? mode.width() + 8 : 0));
+                }
+                EXPECT_EQ(row->data(Qt::SizeHintRole).toSize(), hint) << "kept on the row";
+            }
+        }
+        row->setText(name);
+        row->setData(Qt::DecorationRole, thumbnail);
+        row->setData(Qt::SizeHintRole, QVariant());
+    }
+    EXPECT_GT(rowsWithMode, 0) << "the document shows an alpha, mask or selection row";
 }
 
 TEST(ChannelsList, RowsPaintUnclippedWhenTheDelegatesClippingIsOff)

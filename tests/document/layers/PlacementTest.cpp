@@ -6,6 +6,8 @@
 #include "document/layers/RasterLayer.h"
 #include "document/layers/Selection.h"
 
+#include <algorithm>
+
 namespace PlacementTestLocal {
 
 using namespace Nemro;
@@ -96,12 +98,179 @@ TEST(Placement, FarOffCanvasDragStaysBoundedAndNeverOverflows)
         for (int i = 0; i < 5; ++i) s.Translate(delta, doc, mgr, XFormStrategies());
         EXPECT_LE(s.Raster()->width(), doc.width + 2 * reach + 64);
         EXPECT_EQ(s.OpacityBounds().size(), ISize(20, 20));
-        // Preview drags keep the offset in range too.
+        // Preview drags keep the offset in range too: exact within the placement limit, held at
+        // the reach beyond it.
         for (int i = 0; i < 5; ++i) s.Translate(delta, doc, mgr, XFormPreview);
-        EXPECT_GE(int64_t(s.Offset().x), -int64_t(reach) - s.Raster()->width());
-        EXPECT_LE(int64_t(s.Offset().x), int64_t(doc.width) + reach);
+        EXPECT_GE(int64_t(s.Offset().x), -kPlacementLimit - reach - s.Raster()->width());
+        EXPECT_LE(int64_t(s.Offset().x) + s.Raster()->width(), kPlacementLimit + reach + s.Raster()->width());
+        EXPECT_GE(int64_t(s.Offset().y), -kPlacementLimit - reach - s.Raster()->height());
+        EXPECT_LE(int64_t(s.Offset().y) + s.Raster()->height(), kPlacementLimit + reach + s.Raster()->height());
         s.Translate(IPoint(0, 0), doc, mgr, XFormStrategies());
         EXPECT_LE(s.Raster()->width(), doc.width + 2 * reach + 64);
+    }
+}
+
+namespace {
+
+// One raster kind behind its owner's move and transform: a selection, a layer's mask and a
+// raster layer's plane (its Alpha read).
+struct Placed {
+    enum Kind { SelectionRaster, LayerMask, LayerPlane } kind;
+    Selection selection;
+    RasterLayer layer;
+
+    Placed(Kind k, const ISize& size, const IRect& content) : kind(k)
+    {
+        switch (kind) {
+        case SelectionRaster: selection.SetRaster(Channel8(size, content, 255)); break;
+        case LayerMask:
+            layer.SetPlane(RgbaPlane(size, IRect(0, 0, size.width, size.height)));
+            layer.SetMask(Channel8(size, content, 255));
+            break;
+        case LayerPlane: layer.SetPlane(RgbaPlane(size, content)); break;
+        }
+    }
+    static const char* name(Kind k) { return k == SelectionRaster ? "selection" : k == LayerMask ? "mask" : "plane"; }
+    void translate(const IPoint& delta, const ISize& doc, XFormStrategies strategy)
+    {
+        BufferMgr mgr;
+        if (kind == SelectionRaster) selection.Translate(delta, doc, mgr, strategy);
+        else if (kind == LayerMask) layer.TranslateMask(delta, doc, mgr, strategy);
+        else layer.Translate(delta, doc, mgr, strategy);
+    }
+    const DataChannel& raster() const
+    {
+        if (kind == SelectionRaster) return *selection.Raster();
+        if (kind == LayerMask) return *layer.Mask();
+        return *layer.RasterPlane().channelReadOnly(DataStorage::Alpha);
+    }
+    IPoint offset() const
+    {
+        return kind == SelectionRaster ? selection.Offset() : kind == LayerMask ? layer.MaskOffset() : layer.Offset();
+    }
+    IRect bounds() const
+    {
+        return kind == SelectionRaster ? selection.OpacityBounds()
+                                       : kind == LayerMask ? layer.MaskOpacityBounds() : layer.OpacityBounds();
+    }
+};
+
+// The box of the non-zero samples of an 8-bit channel, measured sample by sample.
+IRect nonZeroBox(const DataChannel& c)
+{
+    const DenseChannel d = DenseChannel::fromChannel(c);
+    int l = c.width(), t = c.height(), r = 0, b = 0;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (d.value<uint8_t>(x, y) != 0) {
+                l = std::min(l, x), t = std::min(t, y), r = std::max(r, x + 1), b = std::max(b, y + 1);
+            }
+    return r > l ? IRect(l, t, r, b) : IRect();
+}
+
+}  // namespace
+
+// Content moved far beyond the document and back lands where it started, every pixel kept, and
+// while it is away its raster stays within the reach or no larger than the content's tiles.
+TEST(Placement, ContentMovedFarOffAndBackKeepsItsPlace)
+{
+    const ISize doc(300, 200);
+    const IRect content(10, 10, 30, 26);
+    const int reach = PlacementReach(doc);
+    const IPoint trips[] = {{5000, 0}, {0, 5000}, {-5000, 0}, {-6000, -7000}, {4500, 300}, {100000, -100000}};
+    for (const Placed::Kind kind : {Placed::SelectionRaster, Placed::LayerMask, Placed::LayerPlane}) {
+        for (const int strategy : {0, int(XFormPreview)}) {
+            for (const IPoint& trip : trips) {
+                SCOPED_TRACE(testing::Message() << Placed::name(kind) << " strategy " << strategy << " by " << trip.x
+                                                << "," << trip.y);
+                Placed p(kind, doc, content);
+                // Away in one move, and in five.
+                for (const int n : {1, 5}) {
+                    for (int i = 0; i < n; ++i) p.translate(IPoint(trip.x / n, trip.y / n), doc, XFormStrategies(strategy));
+                    const IRect away = p.bounds().translated(p.offset());
+                    EXPECT_EQ(away, content.translated(trip)) << "away";
+                    EXPECT_TRUE(p.raster().width() <= doc.width + 2 * reach + 64 ||
+                                p.raster().width() <= content.width() + 64)
+                        << p.raster().width();
+                    EXPECT_TRUE(p.raster().height() <= doc.height + 2 * reach + 64 ||
+                                p.raster().height() <= content.height() + 64)
+                        << p.raster().height();
+                    for (int i = 0; i < n; ++i) p.translate(IPoint(-trip.x / n, -trip.y / n), doc, XFormStrategies(strategy));
+                    EXPECT_EQ(p.bounds().translated(p.offset()), content) << "back";
+                    const IPoint at = content.topLeft() - p.offset();
+                    EXPECT_EQ(At8(p.raster(), at.x, at.y), 255);
+                    EXPECT_EQ(At8(p.raster(), at.x + content.width() - 1, at.y + content.height() - 1), 255);
+                    EXPECT_EQ(nonZeroBox(p.raster()).size(), content.size());
+                }
+                // A validating move by (0, 0) keeps it where it is, away or back.
+                p.translate(trip, doc, XFormStrategies());
+                p.translate(IPoint(0, 0), doc, XFormStrategies());
+                EXPECT_EQ(p.bounds().translated(p.offset()), content.translated(trip));
+            }
+        }
+    }
+}
+
+// A transform of content that lies wholly beyond the reach keeps it where it is; content that
+// reaches into the reach is cut at the reach's edge.
+TEST(Placement, ATransformOfFarOffContentKeepsItsPlace)
+{
+    const ISize doc(300, 200);
+    const int reach = PlacementReach(doc);
+    const IRect content(10, 10, 30, 26);
+    BufferMgr mgr;
+    for (const IPoint away : {IPoint(5000, 0), IPoint(-6000, 300), IPoint(0, -9000)}) {
+        SCOPED_TRACE(testing::Message() << away.x << "," << away.y);
+        Selection s;
+        s.SetRaster(Channel8(doc, content, 255));
+        s.Translate(away, doc, mgr, XFormStrategies());
+        ASSERT_EQ(s.OpacityBounds().translated(s.Offset()), content.translated(away));
+        const sDocXForm frame = s.GetXForm(mgr, true);
+        Selection t(s);
+        t.Transform(&s, frame, doc, mgr, XFormStrategies(), nullptr);
+        ASSERT_TRUE(t.Raster());
+        EXPECT_EQ(t.OpacityBounds().translated(t.Offset()), content.translated(away));
+        EXPECT_LE(t.Raster()->width(), doc.width + 2 * reach + 64);
+        EXPECT_LE(t.Raster()->height(), doc.height + 2 * reach + 64);
+    }
+    // Scaled up from the document's middle, the content reaches far beyond on every side: cut.
+    Selection s;
+    s.SetRaster(Channel8(doc, IRect(100, 50, 200, 150), 255));
+    sDocXForm xf = s.GetXForm(mgr, true);
+    xf.scale = {200, 200};
+    xf.UpdateMatrices();
+    Selection t(s);
+    t.Transform(&s, xf, doc, mgr, XFormStrategies(XFormPreview), nullptr);
+    ASSERT_TRUE(t.Raster());
+    EXPECT_LE(t.Raster()->width(), doc.width + 2 * reach + 64);
+    EXPECT_LE(t.Raster()->height(), doc.height + 2 * reach + 64);
+}
+
+// A transform stopped while it wrote into the receiver's own raster leaves the raster partly
+// changed: the bounds the owner reports next are those of the pixels it now holds.
+TEST(Placement, AStoppedTransformIntoTheOwnRasterMeasuresItsBoundsAgain)
+{
+    const ISize doc(200, 200);
+    sDocXForm xf;
+    xf.ContentsResize(IPoint(0, 0), ISize(30, 30));
+    xf.translation = {115, 115};  // moves the source's content to (100, 100)
+    xf.UpdateMatrices();
+    for (const Placed::Kind kind : {Placed::SelectionRaster, Placed::LayerMask, Placed::LayerPlane}) {
+        SCOPED_TRACE(Placed::name(kind));
+        Placed source(kind, doc, IRect(0, 0, 30, 30));
+        Placed target(kind, doc, IRect(150, 20, 190, 60));  // outside the destination: cleared first
+        ASSERT_EQ(target.bounds(), IRect(150, 20, 190, 60));
+        const DataChannel* own = &target.raster();
+        DataStorage::ProgressData progress;
+        progress.setStop(true);
+        BufferMgr mgr;
+        if (kind == Placed::SelectionRaster) target.selection.Transform(&source.selection, xf, doc, mgr, XFormStrategies(), &progress);
+        else if (kind == Placed::LayerMask) target.layer.TransformMask(&source.layer, xf, doc, mgr, XFormStrategies(), &progress);
+        else target.layer.Transform(&source.layer, xf, doc, mgr, XFormStrategies(), &progress);
+        ASSERT_EQ(&target.raster(), own) << "the own raster was written in place";
+        EXPECT_EQ(target.offset(), IPoint(0, 0));
+        EXPECT_EQ(At8(target.raster(), 160, 30), 0) << "the old content was cleared";
+        EXPECT_EQ(target.bounds(), nonZeroBox(target.raster()));
     }
 }
 

@@ -7,9 +7,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaMethod>
 #include <QThread>
 #include <cmath>
 #include <functional>
+#include <iterator>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -602,6 +604,50 @@ TEST(SceneGraphTree, MetaCastAnswersTheJobContext)
     EXPECT_NE(object->qt_metacast("WorkJobContext"), static_cast<void*>(object));
     EXPECT_EQ(object->qt_metacast("Nemro::Document::Detail::cSceneGraph"), static_cast<void*>(&g));
     EXPECT_EQ(object->qt_metacast("DrawItemGPU"), nullptr);
+}
+
+// The graph's own signals and slots in the meta-object, in their order; the validation with its
+// mode is a slot that a caller holding only the QObject can invoke by name.
+TEST(SceneGraphTree, MetaObjectListsTheSignalsAndSlotsInOrder)
+{
+    app();
+    const QMetaObject& mo = cSceneGraph::staticMetaObject;
+    struct Row {
+        QMetaMethod::MethodType type;
+        const char* signature;
+    };
+    const Row rows[] = {
+        {QMetaMethod::Signal, "DeferredValidate()"},
+        {QMetaMethod::Signal, "Validated(const DocumentData*)"},
+        {QMetaMethod::Slot, "Validate(bool)"},
+        {QMetaMethod::Slot, "Validate()"},
+        {QMetaMethod::Slot, "ViewportZoomed(double)"},
+        {QMetaMethod::Slot, "ViewportPanned()"},
+        {QMetaMethod::Slot, "SignalFromWorkThread(int,const void*)"},
+    };
+    ASSERT_EQ(mo.methodCount() - mo.methodOffset(), int(std::size(rows)));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const QMetaMethod m = mo.method(mo.methodOffset() + int(i));
+        EXPECT_EQ(m.methodType(), rows[i].type) << i;
+        EXPECT_EQ(m.methodSignature(), QByteArray(rows[i].signature)) << i;
+        EXPECT_EQ(m.access(), QMetaMethod::Public) << i;
+    }
+
+    // Invoked by name, the synchronous validation announces the snapshot it validated.
+    Doc d = makeDoc(SizeT<int>(40, 30), TypeUInt8, true);
+    Random rng(5);
+    shared_ptr<Layer> layer = randomRaster(d, rng, SizeT<int>(40, 30));
+    d.data->internalAddLayer(layer, 0, 0, InsertAbove);
+    cSceneGraph g;
+    ActiveLayers active;
+    g.BuildTree(d.data, 0, active, 1);
+    std::vector<const DocumentData*> validated;
+    QObject::connect(&g, &cSceneGraph::Validated, [&](const DocumentData* v) { validated.push_back(v); });
+    QObject* object = &g;
+    ASSERT_TRUE(QMetaObject::invokeMethod(object, "Validate", Qt::DirectConnection, Q_ARG(bool, false)));
+    ASSERT_EQ(validated.size(), 1u);
+    EXPECT_EQ(validated.front(), d.data.get());
+    EXPECT_TRUE(g.IsValid());
 }
 
 TEST(SceneGraphTree, EmptyDocumentsAndGroupsLeaveNoNodes)

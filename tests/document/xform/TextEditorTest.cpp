@@ -7,6 +7,7 @@
 #include <utility>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -19,6 +20,8 @@
 #include "EditorFixture.h"
 #include "document/layers/TextLayer.h"
 #include "document/xform/TextLayerEditor.h"
+#include "document/colorpanels/ColorWidget2.h"
+#include "gui/ColorDialog.h"
 #include "gui/ColorWidget.h"
 #include "gui/FontComboBox.h"
 #include "support/FontFaces.h"
@@ -788,20 +791,62 @@ int colourDialogsAsked = 0;
 void countColourDialog(const Nemro::DataStorage::ColorExchange&, QWidget*, const QString&) { ++colourDialogsAsked; }
 } // namespace
 
-// One click on the font colour swatch opens the colour dialog, as on any colour button.
-TEST(TextEditor, OneClickOnTheFontColourOpensTheColourDialog)
+// The font colour is a picking well bound to the editor's workspace: a click arms it (no colour
+// dialog), and the next left click takes the colour of another colour well, which the text takes;
+// a double click opens the colour dialog. (Picking from the image needs the GPU viewport: the
+// well's own tests under Xvfb.)
+TEST(TextEditor, TheFontColourWellPicksAndADoubleClickOpensTheColourDialog)
 {
+    using Nemro::GUI::ColorWidget2;
     TextRig rig;
-    ASSERT_EQ(rig.open(RectT<int>(10, 10, 100, 40)), QString());
-    QWidget* swatch = rig.editor->MakePropertyUI()->findChild<QWidget*>(QStringLiteral("bnFontColor"));
-    ASSERT_NE(swatch, nullptr);
+    ASSERT_EQ(rig.open(RectT<int>(30, 40, 230, 90)), QString());
+    rig.type(QStringLiteral("HHH"));
+    rig.cursorAt(3, 0);
+    auto* well = rig.editor->MakePropertyUI()->findChild<ColorWidget2*>(QStringLiteral("bnFontColor"));
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well->workSpace(), &rig.ws()) << "the well picks from the editor's workspace";
+
+    // Another colour well, in a window of its own away from the image window.
+    QWidget outside;
+    auto* other = new Nemro::GUI::ColorWidget(&outside);
+    other->setGeometry(0, 0, 40, 30);
+    other->setColor(Nemro::DataStorage::ColorExchange(QColor(10, 200, 30)));
+    outside.resize(60, 50);
+    outside.move(1500, 1200);
+    outside.show();
+    QApplication::processEvents();
+
     const auto previous = Nemro::GUI::ColorWidget::myColorDialogFunc;
     Nemro::GUI::ColorWidget::myColorDialogFunc = countColourDialog;
     colourDialogsAsked = 0;
-    QTest::mouseClick(swatch, Qt::LeftButton, Qt::NoModifier, swatch->rect().center());
+    QTest::mouseClick(well, Qt::LeftButton, Qt::NoModifier, well->rect().center());
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, well);
+    QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
     QApplication::processEvents();
     Nemro::GUI::ColorWidget::myColorDialogFunc = previous;
-    EXPECT_EQ(colourDialogsAsked, 1);
+    EXPECT_EQ(colourDialogsAsked, 0);
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr) << "a pick disarms the well";
+    EXPECT_EQ(well->color().GetQColor().rgb(), QColor(10, 200, 30).rgb());
+    EXPECT_EQ(rig.formatAt(1).foreground().color().rgb(), QColor(10, 200, 30).rgb());
+
+    // A double click opens the colour dialog instead, with the well's colour.
+    QTest::mouseDClick(well, Qt::LeftButton, Qt::NoModifier, well->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    QPointer<Nemro::GUI::ColorDialog> dialog;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<Nemro::GUI::ColorDialog*>(w); d && d->isVisible()) dialog = d;
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Color"));
+    EXPECT_EQ(dialog->currentColor().GetQColor().rgb(), QColor(10, 200, 30).rgb());
+    dialog->reject();
+    // The closed dialog goes as the event loop would delete it (it filters the application's
+    // events while it exists).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    QApplication::processEvents();
+    EXPECT_EQ(rig.formatAt(1).foreground().color().rgb(), QColor(10, 200, 30).rgb()) << "cancelled: nothing changes";
+    rig.editor->OnCancel();
 }
 
 }  // namespace XFormTest
