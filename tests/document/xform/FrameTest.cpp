@@ -69,6 +69,23 @@ TEST(FrameHitTest, PivotLeadsOnlyWithinItsRadius)
     EXPECT_NE(int(e.mode), 0x0904);
 }
 
+// A frame without width has no inside: a point level with it, well beside it, is outside (a
+// rotation with the full transform, a move without), not a drag of the contents.
+TEST(FrameHitTest, AFrameWithoutWidthHasNoInside)
+{
+    FrameRig rig;
+    GeoEngine& e = *rig.engine;
+    e.frame = RectT<double>(0, 0, 0, 50);
+    e.UpdateContentRect();
+    const PointT<int> beside = near(e, e.handlePoints[7], -60, 0);
+    e.fullTransform = true;
+    e.UpdateTransformModeByMouse(beside);
+    EXPECT_EQ(XFormKind(int(e.mode)), XF_Rotate);
+    e.fullTransform = false;
+    e.UpdateTransformModeByMouse(beside);
+    EXPECT_EQ(int(e.mode), XF_Move);
+}
+
 TEST(FrameHitTest, MirroredFrameShowsTheOtherDiagonal)
 {
     FrameRig rig;
