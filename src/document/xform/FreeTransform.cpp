@@ -325,6 +325,8 @@ void FreeTransform::ApplyTransform(bool final)
             workSelection = s.get();
         }
         if (workSelection) {
+            // A selection moved alone is a step of its own, undone and rolled back as a layer's.
+            pending.changes |= 1;
             Detail::tRegion<int> region;
             region.Include(workSelection->OpacityBounds().translated(workSelection->Offset()));
             if (pureMove) workSelection->Translate(move, size, selectionBuffers, strategy);

@@ -271,7 +271,9 @@ void Transform::UpdateTransformModeByMouse(const PointT<int>& pos)
         const PointT<double> u = unit(S[0], S[2]), v = unit(S[2], S[4]);
         const PointT<double> C((S[0].x + S[4].x) / 2, (S[0].y + S[4].y) / 2);
         const PointT<double> d(p.x - C.x, p.y - C.y);
-        const bool inside = std::fabs(d.x * u.x + d.y * u.y) <= distance(S[0], S[2]) / 2 &&
+        // A frame whose sides collapse (coinciding handles) has no inside.
+        const bool inside = (u.x != 0 || u.y != 0) && (v.x != 0 || v.y != 0) &&
+                            std::fabs(d.x * u.x + d.y * u.y) <= distance(S[0], S[2]) / 2 &&
                             std::fabs(d.x * v.x + d.y * v.y) <= distance(S[2], S[4]) / 2;
         int edge = -1;
         if (fullTransform || !inside) {

@@ -69,6 +69,23 @@ TEST(FrameHitTest, PivotLeadsOnlyWithinItsRadius)
     EXPECT_NE(int(e.mode), 0x0904);
 }
 
+// A frame without width has no inside: a point level with it, well beside it, is outside (a
+// rotation with the full transform, a move without), not a drag of the contents.
+TEST(FrameHitTest, AFrameWithoutWidthHasNoInside)
+{
+    FrameRig rig;
+    GeoEngine& e = *rig.engine;
+    e.frame = RectT<double>(0, 0, 0, 50);
+    e.UpdateContentRect();
+    const PointT<int> beside = near(e, e.handlePoints[7], -60, 0);
+    e.fullTransform = true;
+    e.UpdateTransformModeByMouse(beside);
+    EXPECT_EQ(XFormKind(int(e.mode)), XF_Rotate);
+    e.fullTransform = false;
+    e.UpdateTransformModeByMouse(beside);
+    EXPECT_EQ(int(e.mode), XF_Move);
+}
+
 TEST(FrameHitTest, MirroredFrameShowsTheOtherDiagonal)
 {
     FrameRig rig;
@@ -155,6 +172,39 @@ TEST(TransformWrapper, EscapeAbandonsADragReturnCommits)
     ASSERT_TRUE(rig.ws.CanUndo());
     EXPECT_NE(rig.ws.Document().get(), rig.original.get());
     rig.close();
+}
+
+// Moving the selection alone is an inner step like moving a layer: undone, it puts the selection
+// back; redone, it moves it again; and the editor then has something to ask about on a tool switch.
+TEST(TransformWrapper, ASelectionDragIsAnInnerStep)
+{
+    const RectT<int> r(40, 30, 120, 90);
+    EditorRig rig(SizeT<int>(200, 150), DS::TypeUInt8, true, {{r, 2}});
+    rig.select(RectT<int>(50, 40, 90, 70), 255);
+    const unsigned sid = rig.ws.ActiveSelection();
+    ASSERT_NE(sid, 0u);
+    auto selectionAt = [&] {
+        const Selection* s = rig.ws.Document()->GetSelection(sid, false).get();
+        return s ? s->OpacityBounds().translated(s->Offset()) : RectT<int>();
+    };
+    const RectT<int> before = selectionAt();
+    ASSERT_TRUE(rig.open(interactive(0)).isEmpty());
+    Transform* e = rig.engine();
+    const PointT<double> c = e->xform.ContentsToScreen(PointT<double>(10, 8));
+    const QPoint at(int(c.x), int(c.y));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(20, 10));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, at + QPoint(20, 10));
+    const RectT<int> moved = selectionAt();
+    ASSERT_FALSE(moved == before);
+    EXPECT_TRUE(e->isUndoAvailable());
+    EXPECT_TRUE(rig.editor->CanDoHostMenuAction(WorkSpaceFilter::eActionType(1), nullptr));
+    EXPECT_TRUE(rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(1), nullptr));
+    EXPECT_TRUE(selectionAt() == before);
+    EXPECT_TRUE(rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(2), nullptr));
+    EXPECT_TRUE(selectionAt() == moved);
+    rig.cancel();
 }
 
 }  // namespace
