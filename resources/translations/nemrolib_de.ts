@@ -1010,6 +1010,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Um ihre Transparenz zu ändern, duplizieren Sie die Ebene: Die Kopie lässt sich entsperren.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Keine Ebenen zum Verschieben vorhanden</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Default</source>
         <translation>Standard</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Keine Ebenen zum Verschieben vorhanden</translation>
     </message>
 </context>
 <context>

@@ -1010,6 +1010,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>To change its transparency, duplicate the layer: the copy can be unlocked.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>There are no suitable layers for moving</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Default</source>
         <translation>Default</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>There are no suitable layers for moving</translation>
     </message>
 </context>
 <context>

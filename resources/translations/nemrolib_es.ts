@@ -1010,6 +1010,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Para cambiar su transparencia, duplique la capa: la copia se puede desbloquear.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>No hay capas que se puedan mover</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Default</source>
         <translation>Predeterminado</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>No hay capas que se puedan mover</translation>
     </message>
 </context>
 <context>

@@ -1010,6 +1010,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Pour modifier sa transparence, dupliquez le calque : la copie peut être déverrouillée.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Aucun calque ne peut être déplacé</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Default</source>
         <translation>Par défaut</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Aucun calque ne peut être déplacé</translation>
     </message>
 </context>
 <context>

@@ -1010,6 +1010,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Per modificarne la trasparenza, duplica il livello: la copia può essere sbloccata.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Nessun livello adatto da spostare</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Default</source>
         <translation>Predefinito</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Nessun livello adatto da spostare</translation>
     </message>
 </context>
 <context>

@@ -1010,6 +1010,10 @@
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>透明部分を変更するには、レイヤーを複製してください。複製はロックを解除できます。</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>移動できるレイヤーがありません</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@
     <message>
         <source>Default</source>
         <translation>初期設定</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>移動できるレイヤーがありません</translation>
     </message>
 </context>
 <context>

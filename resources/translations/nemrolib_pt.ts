@@ -1010,6 +1010,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Para alterar a transparência, duplique a camada: a cópia pode ser desbloqueada.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Não há camadas que possam ser movidas</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Default</source>
         <translation>Padrão</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Não há camadas que possam ser movidas</translation>
     </message>
 </context>
 <context>

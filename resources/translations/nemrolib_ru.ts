@@ -1010,6 +1010,10 @@
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Чтобы изменить прозрачность, дублируйте слой: копию можно открепить.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Нет слоёв, которые можно переместить</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,13 +2661,6 @@
     <message>
         <source>Default</source>
         <translation>По умолчанию</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Нет слоёв, которые можно переместить</translation>
     </message>
 </context>
 <context>
