@@ -1014,6 +1014,51 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>There are no suitable layers for moving</source>
         <translation>There are no suitable layers for moving</translation>
     </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Feather</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Anti-Aliasing</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>From Center</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed Ratio</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed Size</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Height</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2661,45 +2706,6 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Default</source>
         <translation>Default</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Feather</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Anti-Aliasing</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>From Center</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Style</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Fixed Ratio</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Fixed Size</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Width</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Height</translation>
     </message>
 </context>
 <context>
