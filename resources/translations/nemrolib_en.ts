@@ -1961,11 +1961,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>HINT_HandTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to see its other parts. Double-click on the tool&apos;s button to fit the image into the window. Press &lt;b&gt;Alt+H&lt;/b&gt; to quickly access this tool; hold &lt;b&gt;Space&lt;/b&gt; to use it while another tool is active.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to see its other parts. Double-click on the tool&apos;s button to fit the image into the window. Press &lt;b&gt;Alt+H&lt;/b&gt; to quickly access this tool; hold &lt;b&gt;Space&lt;/b&gt; to use it while another tool is active.</translation>
     </message>
     <message>
         <source>HINT_ZoomTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the image to zoom in, Alt-click to zoom out. Double-click on the tool&apos;s button to show the image at 100%. Press &lt;b&gt;Z&lt;/b&gt; to quickly access this tool.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the image to zoom in, Alt-click to zoom out. Double-click on the tool&apos;s button to show the image at 100%. Press &lt;b&gt;Z&lt;/b&gt; to quickly access this tool; &lt;b&gt;+&lt;/b&gt; and &lt;b&gt;-&lt;/b&gt; zoom in and out.</translation>
     </message>
 </context>
 <context>
