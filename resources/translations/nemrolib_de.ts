@@ -1010,6 +1010,55 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Um ihre Transparenz zu ändern, duplizieren Sie die Ebene: Die Kopie lässt sich entsperren.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Keine Ebenen zum Verschieben vorhanden</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Weiche Kante</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Glätten</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>Vom Mittelpunkt aus</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Art</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Festes Seitenverhältnis</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Feste Größe</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Breite</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Höhe</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,52 +2706,6 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Default</source>
         <translation>Standard</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Keine Ebenen zum Verschieben vorhanden</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Weiche Kante</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Glätten</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>Vom Mittelpunkt aus</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Art</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Festes Seitenverhältnis</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Feste Größe</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Breite</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Höhe</translation>
     </message>
 </context>
 <context>

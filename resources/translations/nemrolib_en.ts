@@ -1010,6 +1010,55 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>To change its transparency, duplicate the layer: the copy can be unlocked.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>There are no suitable layers for moving</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Feather</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Anti-Aliasing</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>From Center</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed Ratio</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Fixed Size</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Height</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -1912,11 +1961,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>HINT_HandTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to see its other parts. Double-click on the tool&apos;s button to fit the image into the window. Press &lt;b&gt;Alt+H&lt;/b&gt; to quickly access this tool; hold &lt;b&gt;Space&lt;/b&gt; to use it while another tool is active.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Hand&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Drag the image to see its other parts. Double-click on the tool&apos;s button to fit the image into the window. Press &lt;b&gt;Alt+H&lt;/b&gt; to quickly access this tool; hold &lt;b&gt;Space&lt;/b&gt; to use it while another tool is active.</translation>
     </message>
     <message>
         <source>HINT_ZoomTool</source>
-        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom Tool&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the image to zoom in, Alt-click to zoom out. Double-click on the tool&apos;s button to show the image at 100%. Press &lt;b&gt;Z&lt;/b&gt; to quickly access this tool.</translation>
+        <translation>&lt;FONT COLOR=&quot;#18115A&quot;&gt;&lt;b&gt;Zoom&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt;Click on the image to zoom in, Alt-click to zoom out. Double-click on the tool&apos;s button to show the image at 100%. Press &lt;b&gt;Z&lt;/b&gt; to quickly access this tool; &lt;b&gt;+&lt;/b&gt; and &lt;b&gt;-&lt;/b&gt; zoom in and out.</translation>
     </message>
 </context>
 <context>
@@ -2657,52 +2706,6 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Default</source>
         <translation>Default</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>There are no suitable layers for moving</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Feather</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Anti-Aliasing</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>From Center</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Style</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Fixed Ratio</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Fixed Size</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Width</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Height</translation>
     </message>
 </context>
 <context>

@@ -1010,6 +1010,55 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Para cambiar su transparencia, duplique la capa: la copia se puede desbloquear.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>No hay capas que se puedan mover</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Calado</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Suavizado</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>Desde el centro</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Estilo</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Proporción fija</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Tamaño fijo</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Anchura</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Altura</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,52 +2706,6 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Default</source>
         <translation>Predeterminado</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>No hay capas que se puedan mover</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Calado</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Suavizado</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>Desde el centro</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Estilo</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Proporción fija</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Tamaño fijo</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Anchura</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Altura</translation>
     </message>
 </context>
 <context>

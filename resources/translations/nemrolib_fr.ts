@@ -1010,6 +1010,55 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Pour modifier sa transparence, dupliquez le calque : la copie peut être déverrouillée.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Aucun calque ne peut être déplacé</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Contour progressif</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Lissage</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>À partir du centre</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Proportions fixes</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Taille fixe</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Largeur</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Hauteur</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,52 +2706,6 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Default</source>
         <translation>Par défaut</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Aucun calque ne peut être déplacé</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Contour progressif</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Lissage</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>À partir du centre</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Style</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Proportions fixes</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Taille fixe</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Largeur</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Hauteur</translation>
     </message>
 </context>
 <context>

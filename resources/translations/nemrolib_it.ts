@@ -1010,6 +1010,55 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Per modificarne la trasparenza, duplica il livello: la copia può essere sbloccata.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Nessun livello adatto da spostare</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Sfumatura</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Anti-alias</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>Dal centro</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Stile</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Proporzioni fisse</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Dimensione fissa</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Larghezza</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Altezza</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,52 +2706,6 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Default</source>
         <translation>Predefinito</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Nessun livello adatto da spostare</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Sfumatura</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Anti-alias</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>Dal centro</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Stile</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normale</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Proporzioni fisse</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Dimensione fissa</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Larghezza</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Altezza</translation>
     </message>
 </context>
 <context>

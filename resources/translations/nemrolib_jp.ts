@@ -1010,6 +1010,55 @@
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>透明部分を変更するには、レイヤーを複製してください。複製はロックを解除できます。</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>移動できるレイヤーがありません</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>ぼかし</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>アンチエイリアス</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>中心から</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>スタイル</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>通常</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>縦横比を固定</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>固定</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>高さ</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,52 +2706,6 @@
     <message>
         <source>Default</source>
         <translation>初期設定</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>移動できるレイヤーがありません</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>ぼかし</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>アンチエイリアス</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>中心から</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>スタイル</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>通常</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>縦横比を固定</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>固定</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>幅</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>高さ</translation>
     </message>
 </context>
 <context>

@@ -1010,6 +1010,55 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Para alterar a transparência, duplique a camada: a cópia pode ser desbloqueada.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Não há camadas que possam ser movidas</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Difusão</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Suavização</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>Do centro</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Estilo</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Proporção fixa</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Tamanho fixo</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Largura</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Altura</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,52 +2706,6 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Default</source>
         <translation>Padrão</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Não há camadas que possam ser movidas</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Difusão</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Suavização</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>Do centro</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Estilo</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Normal</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Proporção fixa</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Tamanho fixo</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Largura</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Altura</translation>
     </message>
 </context>
 <context>

@@ -1010,6 +1010,55 @@
         <source>To change its transparency, duplicate the layer: the copy can be unlocked.</source>
         <translation>Чтобы изменить прозрачность, дублируйте слой: копию можно открепить.</translation>
     </message>
+    <message>
+        <source>There are no suitable layers for moving</source>
+        <translation>Нет слоёв, которые можно переместить</translation>
+    </message>
+    <message>
+        <source>Feather</source>
+        <comment>SelectionTool</comment>
+        <translation>Растушёвка</translation>
+    </message>
+    <message>
+        <source>Antialias</source>
+        <comment>SelectionTool</comment>
+        <translation>Сглаживание</translation>
+    </message>
+    <message>
+        <source>From center</source>
+        <comment>SelectionTool</comment>
+        <translation>От центра</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <comment>SelectionTool</comment>
+        <translation>Стиль</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <comment>SelectionTool</comment>
+        <translation>Обычный</translation>
+    </message>
+    <message>
+        <source>Fixed ratio</source>
+        <comment>SelectionTool</comment>
+        <translation>Заданные пропорции</translation>
+    </message>
+    <message>
+        <source>Fixed size</source>
+        <comment>SelectionTool</comment>
+        <translation>Заданный размер</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <comment>SelectionTool</comment>
+        <translation>Ширина</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <comment>SelectionTool</comment>
+        <translation>Высота</translation>
+    </message>
 </context>
 <context>
     <name>BrushesArtistic</name>
@@ -2657,52 +2706,6 @@
     <message>
         <source>Default</source>
         <translation>По умолчанию</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::MoveTool</name>
-    <message>
-        <source>There are no suitable layers for moving</source>
-        <translation>Нет слоёв, которые можно переместить</translation>
-    </message>
-</context>
-<context>
-    <name>Nemro::Document::Tool::ShapeSelectionTool</name>
-    <message>
-        <source>Feather</source>
-        <translation>Растушёвка</translation>
-    </message>
-    <message>
-        <source>Antialias</source>
-        <translation>Сглаживание</translation>
-    </message>
-    <message>
-        <source>From center</source>
-        <translation>От центра</translation>
-    </message>
-    <message>
-        <source>Style</source>
-        <translation>Стиль</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>Обычный</translation>
-    </message>
-    <message>
-        <source>Fixed ratio</source>
-        <translation>Заданные пропорции</translation>
-    </message>
-    <message>
-        <source>Fixed size</source>
-        <translation>Заданный размер</translation>
-    </message>
-    <message>
-        <source>Width</source>
-        <translation>Ширина</translation>
-    </message>
-    <message>
-        <source>Height</source>
-        <translation>Высота</translation>
     </message>
 </context>
 <context>

@@ -363,7 +363,7 @@ TEST(PluginUIInput, EveryHintOfTheWindowAndOfEveryToolIsText)
     EXPECT_TRUE(keys.isEmpty()) << keys.join(QLatin1Char('\n')).toStdString();
     // The hint box shows the tool's text, not its key.
     const QString zoom = f.palette()->getToolAction(f.window->toolIds().zoom)->statusTip();
-    EXPECT_TRUE(zoom.contains(QStringLiteral("<b>Zoom Tool</b>"))) << zoom.toStdString();
+    EXPECT_TRUE(zoom.contains(QStringLiteral("<b>Zoom</b>"))) << zoom.toStdString();
     EXPECT_EQ(f.ui().boxLayerTabs->statusTip(), Nemro::HintTexts::hintText("HINT_LayersComponent"));
     EXPECT_EQ(f.ui().colorComponent->statusTip(),
               QStringLiteral("<FONT COLOR=\"#18115A\"><b>Color</b></FONT><br><br>Change the color. You can move the "

@@ -22,6 +22,7 @@
 #include "support/FontFaces.h"
 #include "datastorage/foundation/Settings.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "document/layers/LayerGroup.h"
 #include "document/layers/TextLayer.h"
 #include "document/tools/misc/CropTextTools.h"
 #include "document/tools/misc/EyeDropTool.h"
@@ -340,7 +341,7 @@ SmartPtr<TextTool> textTool(ToolWindow& f, Requests& r)
 }
 
 // A visible text layer with a line of text at `offset`; returns its id.
-unsigned addTextLayer(ToolWindow& f, const PointT<int>& offset, bool visible)
+unsigned addTextLayer(ToolWindow& f, const PointT<int>& offset, bool visible, unsigned parent = 0)
 {
     static const QString family = Nemro::TestSupport::ApplicationFontFamily(Nemro::TestSupport::DejaVuSansFile);
     EXPECT_TRUE(Nemro::TestSupport::HaveFontFile(Nemro::TestSupport::DejaVuSansFile, family));
@@ -362,7 +363,7 @@ unsigned addTextLayer(ToolWindow& f, const PointT<int>& offset, bool visible)
     static_cast<Doc::TextLayer*>(layer.get())->SetDataHolder(h);
     layer->SetOffset(offset);
     if (!visible) layer->SetState(layer->State() & ~Doc::LayerState(Doc::LayerVisible));
-    const unsigned id = f.ws->internalAddLayer(layer, false, 0, 0, Doc::InsertAbove);
+    const unsigned id = f.ws->internalAddLayer(layer, false, parent, 0, Doc::InsertAbove);
     f.ws->Commit();
     return id;
 }
@@ -434,6 +435,56 @@ TEST(TextTool, PointTextBoxTextAndEditingAnExistingLayer)
             tool->CheckCursorPos(PointT<int>(f.view(x + 0.5, y + 0.5).x(), f.view(x + 0.5, y + 0.5).y()));
             ASSERT_NE(tool->HoverLayer(), hiddenLayer.get());
         }
+}
+
+// A point of the view over a character of the text layer, found with the layer's own hit test.
+static bool characterPoint(ToolWindow& f, unsigned layerId, QPoint& out)
+{
+    auto layer = f.ws->Document()->Get<Doc::TextLayer>(layerId);
+    const RectT<int> b = layer->OpacityBounds().translated(layer->Offset());
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x)
+            if (FnIsTouchTextLayer::IsTouch(layer.get(), PointT<int>(x, y))) {
+                out = f.view(x + 0.5, y + 0.5);
+                return true;
+            }
+    return false;
+}
+
+TEST(TextTool, ABoxEndingOnTextEditsThatLayerEscapeOpensNothingAndHiddenGroupsDoNotHide)
+{
+    ToolWindow f(testImage(160, 120));
+    Requests r;
+    auto tool = textTool(f, r);
+    // The layer's own visibility counts, not that of its group.
+    f.ws->BeginTransaction(QStringLiteral("Group"), QString(), Doc::BM_Command);
+    Doc::shared_ptr<Doc::Layer> group(new Doc::LayerGroup);
+    group->SetState(group->State() & ~Doc::LayerState(Doc::LayerVisible));
+    const unsigned groupId = f.ws->internalAddLayer(group, false, 0, 0, Doc::InsertAbove);
+    f.ws->Commit();
+    const unsigned id = addTextLayer(f, PointT<int>(60, 60), true, groupId);
+    QPoint onText;
+    ASSERT_TRUE(characterPoint(f, id, onText));
+
+    // A box dragged from empty canvas to a character: that layer, with the dragged bounds.
+    const QPoint start = f.view(10.5, 10.5);
+    f.press(start);
+    f.move(onText);
+    f.release(onText);
+    QApplication::processEvents();
+    ASSERT_EQ(r.ids.size(), 1u);
+    EXPECT_EQ(r.ids[0], id);
+    EXPECT_EQ(r.rects[0].topLeft(), QPoint(10, 10));
+    EXPECT_GE(r.rects[0].width(), 5);
+    EXPECT_EQ(f.ws->GetActiveLayers().layers, std::vector<unsigned>({id}));
+
+    // Escape during a drag hides the box; the release then opens nothing.
+    f.press(f.view(10.5, 100.5));
+    f.move(f.view(40.5, 110.5));
+    f.key(QEvent::KeyPress, Qt::Key_Escape);
+    f.release(f.view(40.5, 110.5));
+    QApplication::processEvents();
+    EXPECT_EQ(r.ids.size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QToolButton>
 #include <QSpinBox>
 #include <QLineEdit>
@@ -255,6 +256,52 @@ TEST(SelectionTools, EnglishCatalogueGivesTheShapeOptionsTheirTexts)
         EXPECT_EQ(style->itemText(2), "Fixed Size");
     }
     QCoreApplication::removeTranslator(&english);
+}
+
+namespace {
+// Knows the texts of one context that carry one disambiguation, and marks them.
+class DisambiguatedCatalogue : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* text, const char* which, int) const override
+    {
+        if (qstrcmp(context, "Brushes") == 0 && qstrcmp(which, "SelectionTool") == 0)
+            return QStringLiteral("S:") + QLatin1String(text);
+        return QString();
+    }
+};
+}  // namespace
+
+// The shape rows share the brush catalogue with the other tools; the selection tools' own words
+// are told apart by their disambiguation.
+TEST(SelectionTools, ShapeOptionTextsComeFromTheBrushesCatalogueAsSelectionToolTexts)
+{
+    DisambiguatedCatalogue catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    {
+        ToolWindow f(gradientImage(40, 30));
+        auto tool = makeTool<EllipseSelectionTool>(f);
+        QWidget* panel = tool->MakePropertyUI();
+        auto* feather = panel->findChild<NemroParam*>(QStringLiteral("ui_chFeather"));
+        auto* antialias = panel->findChild<QCheckBox*>(QStringLiteral("ui_chAntialias"));
+        auto* fromCenter = panel->findChild<QCheckBox*>(QStringLiteral("chFromCenter"));
+        auto* label = panel->findChild<QLabel*>(QStringLiteral("lBoundsStyle"));
+        auto* style = panel->findChild<QComboBox*>(QStringLiteral("cbBoundsStyle"));
+        auto* width = panel->findChild<NemroParam*>(QStringLiteral("ui_vFixedWidth"));
+        auto* height = panel->findChild<NemroParam*>(QStringLiteral("ui_vFixedHeight"));
+        ASSERT_TRUE(feather && antialias && fromCenter && label && style && width && height);
+        EXPECT_EQ(feather->getText(), "S:Feather");
+        EXPECT_EQ(antialias->text(), "S:Antialias");
+        EXPECT_EQ(fromCenter->text(), "S:From center");
+        EXPECT_EQ(label->text(), "S:Style:");
+        ASSERT_EQ(style->count(), 3);
+        EXPECT_EQ(style->itemText(style->findData(0)), "S:Normal");
+        EXPECT_EQ(style->itemText(style->findData(1)), "S:Fixed ratio");
+        EXPECT_EQ(style->itemText(style->findData(2)), "S:Fixed size");
+        EXPECT_EQ(width->getText(), "S:Width");
+        EXPECT_EQ(height->getText(), "S:Height");
+    }
+    QCoreApplication::removeTranslator(&catalogue);
 }
 
 TEST(SelectionTools, TheJobUsesTheFeatherAndAntialiasHandedToIt)

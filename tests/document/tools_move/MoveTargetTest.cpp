@@ -8,6 +8,7 @@
 #include "ToolFixture.h"
 #include "document/layers/MetaData.h"
 #include "document/tools/move/MoveTool.h"
+#include "support/ContextCatalogue.h"
 
 namespace MoveTargetTestLocal {
 
@@ -205,6 +206,26 @@ TEST(MoveTarget, EmptyLayerHasNoFrameAndAPressSaysSo)
     });
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], QStringLiteral("There are no suitable layers for moving"));
+}
+
+TEST(MoveTarget, NothingToMoveHereIsSaidFromTheBrushesCatalogue)
+{
+    // With auto-select on and no layer selected, a press on no pixel has nothing to move; the
+    // refusal is looked up where the tool's other refusals are.
+    Fixture f({100, 100}, {{0, false, kLayer, kLayer, 1}});
+    f.ws().SetActiveLayers(ActiveLayers());
+    Nemro::TestSupport::ContextCatalogue catalogue("Brushes", QStringLiteral("B:"));
+    QCoreApplication::installTranslator(&catalogue);
+    auto tool = makeTool(true);
+    f.setTool(tool);
+    const auto texts = f.catchMessages([&] {
+        f.press(f.viewOf(5, 5));
+        f.release(f.viewOf(5, 5));
+    });
+    QCoreApplication::removeTranslator(&catalogue);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], QStringLiteral("B:There are no suitable layers for moving"));
+    EXPECT_FALSE(f.ws().InTransaction());
 }
 
 TEST(MoveHandles, HitTestAsATableAndFreeTransformRequests)

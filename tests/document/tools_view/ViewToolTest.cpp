@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTranslator>
 #include <memory>
 
 #include "datastorage/foundation/Settings.h"
@@ -393,4 +394,26 @@ TEST(ViewTools, AToolGoneWhileItsTopBarEntryDeliversAClickLeavesTheEntryUntilThe
             top, top->findChild<QAbstractButton*>(QString::fromLatin1(c.button)), [&] { tool.reset(); });
         EXPECT_FALSE(tool);
     }
+}
+
+// The English hints of the two tools: the tool's short name as a bold title in the hint colour,
+// two line breaks, then how the tool is used.
+TEST(ViewTools, EnglishHintsTitleTheToolAndSayHowItIsUsed)
+{
+    Q_INIT_RESOURCE(translations);
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    SmartPtr<HandTool> hand(new HandTool);
+    SmartPtr<ZoomTool> zoom(new ZoomTool);
+    const QString handHint = hand->Description(), zoomHint = zoom->Description();
+    QCoreApplication::removeTranslator(&english);
+    const QString form = QStringLiteral("<FONT COLOR=\"#18115A\"><b>%1</b></FONT><br><br>");
+    EXPECT_TRUE(handHint.startsWith(form.arg("Hand"))) << handHint.toStdString();
+    EXPECT_TRUE(handHint.contains("Drag")) << handHint.toStdString();
+    EXPECT_TRUE(handHint.contains("<b>Space</b>")) << handHint.toStdString();
+    EXPECT_TRUE(zoomHint.startsWith(form.arg("Zoom"))) << zoomHint.toStdString();
+    EXPECT_TRUE(zoomHint.contains("Alt-click to zoom out")) << zoomHint.toStdString();
+    EXPECT_TRUE(zoomHint.contains("<b>Z</b>")) << zoomHint.toStdString();
+    EXPECT_TRUE(zoomHint.contains("<b>+</b> and <b>-</b>")) << zoomHint.toStdString();
 }

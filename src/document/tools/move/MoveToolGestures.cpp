@@ -144,7 +144,7 @@ void MoveTool::OnMousePress(const PointT<int>& pos, Qt::MouseButtons buttons, Qt
     if (!(m_content[2] > m_content[0] && m_content[3] > m_content[1])) {
         m_pressed = false;
         EndSnapping();
-        QMessageBox::critical(parent, Name(), tr("There are no suitable layers for moving"), QMessageBox::Ok);
+        QMessageBox::critical(parent, Name(), trBrushes("There are no suitable layers for moving"), QMessageBox::Ok);
         return;
     }
     if (const unsigned locked = movesLockedTransparency()) {

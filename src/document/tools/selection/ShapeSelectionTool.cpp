@@ -196,32 +196,32 @@ void ShapeSelectionTool::buildRows() const
 void ShapeSelectionTool::retranslateRows() const
 {
     if (m_featherRow) {
-        m_featherRow->setText(tr("Feather"));
+        m_featherRow->setText(QCoreApplication::translate("Brushes", "Feather", "SelectionTool"));
         m_featherRow->setStatusTip(QCoreApplication::translate("Brushes", "All_HINT_Feather"));
     }
     if (m_antialiasBox) {
-        m_antialiasBox->setText(tr("Antialias"));
+        m_antialiasBox->setText(QCoreApplication::translate("Brushes", "Antialias", "SelectionTool"));
         m_antialiasBox->setStatusTip(QCoreApplication::translate("Brushes", "Antialias_HINT"));
     }
     if (m_fromCenterBox) {
-        m_fromCenterBox->setText(tr("From center"));
+        m_fromCenterBox->setText(QCoreApplication::translate("Brushes", "From center", "SelectionTool"));
         m_fromCenterBox->setStatusTip(QCoreApplication::translate("Brushes", "From center_HINT"));
     }
     if (m_styleLabel) {
-        m_styleLabel->setText(tr("Style") + QStringLiteral(":"));
+        m_styleLabel->setText(QCoreApplication::translate("Brushes", "Style", "SelectionTool") + QStringLiteral(":"));
         m_styleLabel->setStatusTip(QCoreApplication::translate("Brushes", "StyleBounds_HINT"));
         m_styleBox->setWindowTitle(m_styleLabel->text());
         m_styleBox->setStatusTip(m_styleLabel->statusTip());
-        static const char* const items[3] = {QT_TR_NOOP("Normal"), QT_TR_NOOP("Fixed ratio"), QT_TR_NOOP("Fixed size")};
+        static const char* const items[3] = {"Normal", "Fixed ratio", "Fixed size"};
         for (int d = 0; d < 3; ++d) {
             const int i = m_styleBox->findData(d);
-            if (i >= 0) m_styleBox->setItemText(i, tr(items[d]));
+            if (i >= 0) m_styleBox->setItemText(i, QCoreApplication::translate("Brushes", items[d], "SelectionTool"));
         }
     }
     if (m_widthRow) {
-        m_widthRow->setText(tr("Width"));
+        m_widthRow->setText(QCoreApplication::translate("Brushes", "Width", "SelectionTool"));
         m_widthRow->setStatusTip(QCoreApplication::translate("Brushes", "Width_HINT"));
-        m_heightRow->setText(tr("Height"));
+        m_heightRow->setText(QCoreApplication::translate("Brushes", "Height", "SelectionTool"));
         m_heightRow->setStatusTip(QCoreApplication::translate("Brushes", "Height_HINT"));
     }
 }
