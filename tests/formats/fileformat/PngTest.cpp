@@ -688,6 +688,27 @@ TEST(Png, CgbiFilesLoadAsTheirPlainTwinWithRedAndBlueExchanged)
         for (size_t i = 0; i + 3 < exchanged.samples.size(); i += 4) std::swap(exchanged.samples[i], exchanged.samples[i + 2]);
         EXPECT_TRUE(sameAsLibpng(l.plane, exchanged));
     }
+    // The profile of a CgBI file is raw deflate data too.
+    DS::ProfilePtr profile = Nemro::CMM::cProfile::Create_sRGB();
+    ASSERT_TRUE(profile);
+    profile->SetTag(Nemro::CMM::icSigProfileDescriptionTag, QStringLiteral("Raw deflate"));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(profile->Save(buffer));
+    }
+    const QByteArray cgbi = assemble({{"CgBI", QByteArray("\x50\x00\x20\x06", 4)},
+                                      {"IHDR", ihdr(1, 1, 8, 6)},
+                                      {"iCCP", QByteArray("name\0\0", 6) + rawDeflate(bytes)},
+                                      {"IDAT", rawDeflate(QByteArray(5, '\0'))},
+                                      {"IEND", QByteArray()}});
+    const Loaded l = load(cgbi);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    ASSERT_TRUE(l.profile);
+    const QString* description = l.profile->Tag<QString>(Nemro::CMM::icSigProfileDescriptionTag);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(*description, QStringLiteral("Raw deflate"));
 }
 
 TEST(Png, ChunkReadingEdges)
