@@ -625,6 +625,92 @@ TEST(Png, EveryFilterAtEveryPixelSizeLoadsAsLibpngDecodesIt)
     }
 }
 
+// A CgBI file (a CgBI chunk before IHDR, raw deflate data, blue-green-red-alpha pixels) holds the
+// same filtered rows as its plain twin with red and blue exchanged: it loads as libpng decodes the
+// twin with red and blue exchanged back, rows of every filter type at widths around the tile edge,
+// interlaced or not. Each row is unfiltered against the previous row as stored, not as exchanged.
+TEST(Png, CgbiFilesLoadAsTheirPlainTwinWithRedAndBlueExchanged)
+{
+    auto rawDeflate = [](const QByteArray& raw) {
+        z_stream z{};
+        EXPECT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        QByteArray out(int(deflateBound(&z, uLong(raw.size()))), '\0');
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.constData()));
+        z.avail_in = uInt(raw.size());
+        z.next_out = reinterpret_cast<Bytef*>(out.data());
+        z.avail_out = uInt(out.size());
+        EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+        out.resize(int(z.total_out));
+        deflateEnd(&z);
+        return out;
+    };
+    struct Size {
+        unsigned width, height;
+        int interlace;
+    };
+    for (const Size& size : {Size{1, 7, 0}, Size{63, 9, 0}, Size{64, 5, 0}, Size{65, 11, 0}, Size{301, 70, 0},
+                             Size{65, 11, 1}, Size{9, 9, 1}}) {
+        SCOPED_TRACE("width " + std::to_string(size.width) + " interlace " + std::to_string(size.interlace));
+        // Adam7 passes (or the one pass of the whole image): columns and rows of each.
+        std::vector<std::pair<unsigned, unsigned>> passes;
+        if (size.interlace) {
+            const unsigned start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+            const unsigned step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+            for (int p = 0; p < 7; ++p)
+                passes.emplace_back((size.width - 1 + step[p][0] - start[p][0]) / step[p][0],
+                                    (size.height - 1 + step[p][1] - start[p][1]) / step[p][1]);
+        } else {
+            passes.emplace_back(size.width, size.height);
+        }
+        QByteArray rows;
+        unsigned s = size.width * 13 + 5;
+        int filter = 0;
+        for (const auto& [columns, count] : passes) {
+            if (columns == 0 || count == 0) continue;
+            for (unsigned y = 0; y < count; ++y) {
+                rows.append(char(filter++ % 5));
+                for (unsigned i = 0; i < 4 * columns; ++i) {
+                    s = s * 1103515245u + 12345u;
+                    rows.append(char((s >> 16) % 7 == 0 ? (s >> 8) : (s >> 20) % 4 + (i % 4) * 40));
+                }
+            }
+        }
+        const QByteArray header = ihdr(size.width, size.height, 8, 6, size.interlace);
+        const Reference plain = libpng(handMade(header, rows));
+        ASSERT_TRUE(plain.ok);
+        const QByteArray cgbi = assemble({{"CgBI", QByteArray("\x50\x00\x20\x06", 4)},
+                                          {"IHDR", header},
+                                          {"IDAT", rawDeflate(rows)},
+                                          {"IEND", QByteArray()}});
+        const Loaded l = load(cgbi);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        Reference exchanged = plain;
+        for (size_t i = 0; i + 3 < exchanged.samples.size(); i += 4) std::swap(exchanged.samples[i], exchanged.samples[i + 2]);
+        EXPECT_TRUE(sameAsLibpng(l.plane, exchanged));
+    }
+    // The profile of a CgBI file is raw deflate data too.
+    DS::ProfilePtr profile = Nemro::CMM::cProfile::Create_sRGB();
+    ASSERT_TRUE(profile);
+    profile->SetTag(Nemro::CMM::icSigProfileDescriptionTag, QStringLiteral("Raw deflate"));
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(profile->Save(buffer));
+    }
+    const QByteArray cgbi = assemble({{"CgBI", QByteArray("\x50\x00\x20\x06", 4)},
+                                      {"IHDR", ihdr(1, 1, 8, 6)},
+                                      {"iCCP", QByteArray("name\0\0", 6) + rawDeflate(bytes)},
+                                      {"IDAT", rawDeflate(QByteArray(5, '\0'))},
+                                      {"IEND", QByteArray()}});
+    const Loaded l = load(cgbi);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    ASSERT_TRUE(l.profile);
+    const QString* description = l.profile->Tag<QString>(Nemro::CMM::icSigProfileDescriptionTag);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(*description, QStringLiteral("Raw deflate"));
+}
+
 TEST(Png, ChunkReadingEdges)
 {
     // A palette index beyond the palette is black, inside the palette bounds.
