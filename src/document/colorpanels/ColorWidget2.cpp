@@ -261,6 +261,11 @@ bool ColorWidget2::OnMousePress(QObject* target, QEvent* event) {
 }
 
 bool ColorWidget2::eventFilter(QObject* watched, QEvent* event) {
+    // The windowing system's events reach the window first and its widgets next: only the
+    // widget's copy is judged, or a press on the well itself (the second click that disarms it or
+    // opens the dialog) would be swallowed before the well sees it.
+    if (!watched->isWidgetType())
+        return false;
     switch (event->type()) {
     case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::NonClientAreaMouseButtonRelease:

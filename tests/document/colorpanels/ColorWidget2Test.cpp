@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "ColorPanelsTestSupport.h"
@@ -59,6 +60,31 @@ TEST(ColorWidget2, APressArmsAndASecondPressDisarms) {
     QTest::mousePress(s.well, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
     QTest::mouseRelease(s.well, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+}
+
+// Clicks given to the window, as the windowing system gives them: the second click on the armed
+// well disarms it, and a double click opens the colour dialog.
+TEST(ColorWidget2, ClicksThroughTheWindowDisarmAndADoubleClickOpensTheDialog) {
+    Scene s;
+    QWindow* window = s.form.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPoint at = s.well->mapTo(&s.form, s.well->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, s.well);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at, 500);
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr) << "the second click disarms";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at, 500);
+    ASSERT_EQ(ColorWidget2::selectedColorWidget, s.well);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, at, 500);
+    QApplication::processEvents();
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    QWidget* dialog = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Select Color")) dialog = w;
+    ASSERT_NE(dialog, nullptr) << "the double click opens the colour dialog";
+    dialog->close();
+    dialog->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(ColorWidget2, WhileArmedKeysReachTheFormOnlyAndRightPressesOutsideAreSwallowed) {

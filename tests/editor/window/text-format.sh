@@ -102,9 +102,10 @@ xdotool key --window "$WINDOW" Tab
 shot_until sized not same_region sized selected $IMAGE || fail "The size did not reach the text"
 settle sized $IMAGE
 echo "size set"
-# The colour well at the left of the panel's third row opens the colour dialog on one click.
+# The colour well at the left of the panel's third row: one click arms it to pick, a double
+# click opens the colour dialog.
 xdotool mousemove --window "$WINDOW" 953 409
-xdotool click 1
+xdotool click --repeat 2 --delay 80 1
 DIALOG=""
 for _ in $(seq 1 240); do
   DIALOG=$(xdotool search --onlyvisible --name "^Select Color$" 2>/dev/null | grep -v "^$WINDOW\$" | head -1)
