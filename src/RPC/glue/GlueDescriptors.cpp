@@ -267,8 +267,11 @@ PI::OSErr gluePutBoolean(PI::PIWriteDescriptor d, PI::DescriptorKeyID key, PI::B
 PI::OSErr gluePutText(PI::PIWriteDescriptor d, PI::DescriptorKeyID key, PI::Handle value)
 {
     checkWrite(d, "gluePutText");
-    const std::int32_t size = glueGetPIHandleSize(value);
+    std::int32_t size = glueGetPIHandleSize(value);
     const char* bytes = glueLockPIHandle(value, 0);
+    // The lock asked the host for the size once more: only the bytes that arrived are read.
+    if (const PI::int32 held = bytes ? lockedHandleSize(value) : -1; held >= 0)
+        size = std::min(size, held);
     std::string text;
     if (bytes && size > 0)
         text.assign(bytes, static_cast<std::size_t>(size));
