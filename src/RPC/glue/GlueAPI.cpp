@@ -526,6 +526,16 @@ void glueUnlockPIHandle(PI::Handle h)
     list.remove_if([h](const LockedHandle& x) { return x.token == h; });
 }
 
+PI::int32 lockedHandleSize(PI::Handle h)
+{
+    if (h == CurrentTextToken) {
+        const std::string* text = currentText();
+        return text ? static_cast<PI::int32>(text->size()) : -1;
+    }
+    const LockedHandle* e = findLocked(h);
+    return e ? e->size : -1;
+}
+
 int lockedHandleCount()
 {
     return static_cast<int>(lockedList().size());

@@ -36,6 +36,10 @@ PI::OSErr glueSetPIHandleSize(PI::Handle h, PI::int32 size);
 // beyond what a data stream carries).
 PI::Ptr glueLockPIHandle(PI::Handle h, PI::Boolean moveHigh);
 void glueUnlockPIHandle(PI::Handle h);
+// The number of bytes behind the address glueLockPIHandle gave for h while h is locked here:
+// its local copy's size (or the current text's). The host may tell another size when asked
+// again, so readers of a locked handle go no further than this. -1 when h is not locked here.
+PI::int32 lockedHandleSize(PI::Handle h);
 // Number of handles with a local copy (for tests).
 int lockedHandleCount();
 

@@ -1,6 +1,7 @@
 #include "RPC/glue/GlueDescriptors.h"
 
 #include "RPC/glue/GlueSession.h"
+#include "RPC/InfoText.h"
 #include "RPC/RpcLog.h"
 #include "RPC/RpcSlaveBroker.h"
 #include "RPC/glue/GlueAPI.h"
@@ -266,8 +267,11 @@ PI::OSErr gluePutBoolean(PI::PIWriteDescriptor d, PI::DescriptorKeyID key, PI::B
 PI::OSErr gluePutText(PI::PIWriteDescriptor d, PI::DescriptorKeyID key, PI::Handle value)
 {
     checkWrite(d, "gluePutText");
-    const std::int32_t size = glueGetPIHandleSize(value);
+    std::int32_t size = glueGetPIHandleSize(value);
     const char* bytes = glueLockPIHandle(value, 0);
+    // The lock asked the host for the size once more: only the bytes that arrived are read.
+    if (const PI::int32 held = bytes ? lockedHandleSize(value) : -1; held >= 0)
+        size = std::min(size, held);
     std::string text;
     if (bytes && size > 0)
         text.assign(bytes, static_cast<std::size_t>(size));
@@ -713,54 +717,16 @@ PI::OSErr arPutEnumerated(PI::PIActionReference reference, PI::DescriptorClassID
         assertionFailed(kDescriptorsSource, __LINE__, name, "false");                              \
     }
 
-// Finds the nesting depth of an INFO text's braces, outside quoted strings.
-int nestingDepth(const std::string& text)
-{
-    int depth = 0, deepest = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                quoted = false;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == '}') {
-            depth = std::max(0, depth - 1);
-        } else if (c == ';') {
-            // comment to the end of the line
-            while (i < text.size() && text[i] != '\n')
-                ++i;
-        }
-    }
-    return deepest;
-}
-
 } // namespace
 
 // ---- parameter text -------------------------------------------------------------------------
 
 bool parseParameterText(const std::string& text, ParameterTree& tree, std::string* error)
 {
-    if (nestingDepth(text) > MaxParameterNesting) {
-        if (error)
-            *error = "parameter text nested too deeply";
-        return false;
-    }
-    // The reader handles "#include" lines by opening files; a text from another process must
-    // not name files on this machine.
-    if (text.find("#include") != std::string::npos) {
-        if (error)
-            *error = "parameter text with an include directive";
-        return false;
-    }
+    // The text comes from the other process: its reader opens no file for a directive line
+    // (however it is spelled) and refuses nesting beyond MaxParameterNesting.
     try {
-        std::istringstream in(text);
-        pt::read_info(in, tree);
+        Nemro::RPC::readInfoText(text, tree, MaxParameterNesting);
         return true;
     } catch (const pt::ptree_error& e) {
         if (error)

@@ -43,7 +43,8 @@ void doneParameters();
 void glue_add_prm(std::uint32_t key, std::uint32_t type, ParameterTree& entry);
 
 // Parses a parameter text; false (tree holds what was read before the error) when the text is
-// malformed or nested deeper than MaxParameterNesting.
+// malformed, holds a directive line ('#', which never opens a file) or is nested deeper than
+// MaxParameterNesting.
 bool parseParameterText(const std::string& text, ParameterTree& tree, std::string* error = nullptr);
 // Writes a tree as parameter text (indent of four spaces).
 bool writeParameterText(const ParameterTree& tree, std::string& text, std::string* error = nullptr);

@@ -1,5 +1,6 @@
 #include "RPC/glue/HostExchange.h"
 
+#include "RPC/glue/GlueAPI.h"
 #include "RPC/glue/GlueSession.h"
 
 #include <QtGlobal>
@@ -305,10 +306,14 @@ const std::vector<unsigned char>& hostProfileData()
     if (!r || !r->handleProcs || !r->iCCprofileData || r->iCCprofileSize < 1)
         return session().profileData;
     const PI::int32 handleSize = myGetPIHandleSize(r->iCCprofileData);
-    const PI::int32 size = std::min(handleSize, r->iCCprofileSize);
+    PI::int32 size = std::min(handleSize, r->iCCprofileSize);
     if (size < 1)
         return session().profileData;
     PI::Ptr bytes = myLockPIHandle(r->iCCprofileData, 0);
+    // A lock through the channel asks the host for the size once more and copies what it then
+    // tells: only those bytes are read.
+    if (const PI::int32 held = bytes ? Nemro::Glue::lockedHandleSize(r->iCCprofileData) : -1; held >= 0)
+        size = std::min(size, held);
     if (bytes) {
         session().profileData.assign(bytes, bytes + size);
         myUnlockPIHandle(r->iCCprofileData);

@@ -245,7 +245,12 @@ bool FakeMaster::serve()
             Nemro::Glue::FixedMsg<16> m;
             RpcMasterBroker::load_message(m);
             Nemro::Glue::FixedMsg<8> reply;
-            reply.put<std::int32_t>(4, static_cast<std::int32_t>(handles[m.get<std::uint64_t>(8)].size()));
+            std::int32_t size = static_cast<std::int32_t>(handles[m.get<std::uint64_t>(8)].size());
+            if (!sizeAnswers.empty()) {
+                size = sizeAnswers.front();
+                sizeAnswers.erase(sizeAnswers.begin());
+            }
+            reply.put<std::int32_t>(4, size);
             if (!RpcMasterBroker::send_message(M2S_Int32, reply))
                 return false;
             break;

@@ -64,6 +64,9 @@ public:
     std::uint64_t writtenToken = 0xABCD0001;
     std::vector<std::uint32_t> requests; // every editor request code, in order
     std::map<std::uint64_t, std::string> handles; // host handles by token
+    // Answers to S2M_GetPIHandleSize given, in order, before the handles' own sizes are told (a
+    // host whose handle changes size between two questions).
+    std::vector<std::int32_t> sizeAnswers;
     std::string lastSuiteName;
     std::vector<RectRequest> rectRequests;
     RpcTest::ForkedChild child;

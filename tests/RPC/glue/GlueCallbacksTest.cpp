@@ -3,10 +3,14 @@
 #include "FakeMaster.h"
 
 #include "RPC/glue/GlueRecord.h"
+#include "RPC/glue/HostExchange.h"
+
+#include <boost/property_tree/info_parser.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
 using namespace Nemro::RPC;
 using GlueTest::FakeMaster;
@@ -81,6 +85,53 @@ TEST(EmulatedCallbacks, HandleIsReadAtFirstLockAndWrittenAtLastUnlock)
     };
     EXPECT_EQ(master.requests, expected);
     EXPECT_EQ(master.lastSuiteName, PI::kPSHandleSuite);
+    master.stop();
+    EXPECT_EQ(master.finish(), 0);
+}
+
+constexpr std::uint64_t ProfileHandle = 0x7100;
+
+// Records a text parameter from a host handle and reads the host's profile bytes; the result
+// is the number of profile bytes read.
+void changingSizeEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
+{
+    auto* r = static_cast<PI::FilterRecord*>(record);
+    if (selector != PI::filterSelectorStart || !r->descriptorParameters)
+        return;
+    PI::PIDescriptorParameters* dp = r->descriptorParameters;
+    PI::PIWriteDescriptor w = dp->writeDescriptorProcs->openWriteDescriptorProc();
+    dp->writeDescriptorProcs->putTextProc(w, 0x54657874, reinterpret_cast<PI::Handle>(std::uintptr_t(TextHandle)));
+    PI::PIDescriptorHandle written = nullptr;
+    dp->writeDescriptorProcs->closeWriteDescriptorProc(w, &written);
+    Nemro::Host::setFilterRecord(r);
+    *result = static_cast<std::int16_t>(Nemro::Host::hostProfileData().size());
+    Nemro::Host::setFilterRecord(nullptr);
+}
+
+// A host that tells a larger size first and then, when the handle is locked, its true one: only
+// the bytes that arrived are used (reading on would leave the local copy).
+TEST(EmulatedCallbacks, HandleBytesAreBoundedByTheLocalCopyWhenTheSizeChanges)
+{
+    FakeMaster master;
+    master.image.init(4, 4, 1, 1);
+    master.handles[TextHandle] = "hello";
+    master.handles[ProfileHandle] = "acspXYZ";
+    master.sizeAnswers = {3000, 5, 4000, 7};
+    ASSERT_TRUE(master.start(&changingSizeEntry));
+    Msg_FilterRecord snap = master.snapshot(PI::plugInModeGrayScale);
+    snap.hasDescriptorParameters = 1;
+    snap.iCCprofileData = ProfileHandle;
+    snap.iCCprofileSize = 4000;
+    Msg_FilterRecordChanges changes;
+    ASSERT_TRUE(master.runSelector(M2S_Start, snap, &changes));
+    EXPECT_EQ(changes.result, 7);
+    ASSERT_TRUE(master.wroteParameters);
+    boost::property_tree::ptree tree;
+    std::istringstream in(master.writtenParameters);
+    boost::property_tree::read_info(in, tree);
+    ASSERT_EQ(tree.size(), 1u);
+    EXPECT_EQ(tree.begin()->second.get<std::string>("v"), "hello");
+    EXPECT_EQ(master.handles[TextHandle], "hello");
     master.stop();
     EXPECT_EQ(master.finish(), 0);
 }

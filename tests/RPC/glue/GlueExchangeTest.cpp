@@ -14,6 +14,8 @@
 #include <cstring>
 #include <random>
 #include <sstream>
+#include <cstdlib>
+#include <unistd.h>
 
 using namespace Nemro::RPC;
 using GlueTest::FakeMaster;
@@ -456,6 +458,31 @@ TEST(ParameterText, MalformedDeepAndIncludingTextsAreRefused)
     EXPECT_FALSE(Nemro::Glue::parseParameterText(std::string(33, '{') + std::string(33, '}'), tree));
     EXPECT_FALSE(Nemro::Glue::parseParameterText("#include \"/etc/passwd\"\n", tree));
     EXPECT_TRUE(Nemro::Glue::parseParameterText("z \"{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{{\"\n", tree));
+}
+
+// The plug-in's text never makes the editor open a file: a directive is refused however it is
+// spelled (the library's reader skips blanks between '#' and the directive's name).
+TEST(ParameterText, DirectivesNeverOpenFiles)
+{
+    char path[] = "/tmp/glue-param-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string content = "z\n{\n    n Leak\n    t long\n    f 0\n    v 7\n}\n";
+    ASSERT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
+    ::close(fd);
+    const std::string name = std::string("\"") + path + "\"";
+    for (const std::string& text : {"# include " + name + "\n", "#\tinclude " + name + "\n",
+                                    "z 1\n   #  include " + name + "\n", "#include " + name + "\n",
+                                    std::string("#pragma\n")}) {
+        SCOPED_TRACE(text);
+        Nemro::Glue::ParameterTree tree;
+        std::string error;
+        EXPECT_FALSE(Nemro::Glue::parseParameterText(text, tree, &error));
+        EXPECT_FALSE(error.empty());
+        for (const auto& entry : tree)
+            EXPECT_NE(entry.second.get<std::string>("n", ""), "Leak");
+    }
+    ::unlink(path);
 }
 
 } // namespace
