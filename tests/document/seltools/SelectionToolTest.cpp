@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QComboBox>
+#include <QMetaMethod>
 #include <thread>
 
 #include "ToolWindow.h"
@@ -623,6 +624,25 @@ TEST(SelectionTools, TheTopBarHoldsOneRowOfModeButtons)
     // A mode chosen in the full panel reaches the top bar.
     QTest::mouseClick(full->findChild<QToolButton*>(QStringLiteral("bnCreate1")), Qt::LeftButton);
     for (int mode = 0; mode < 4; ++mode) EXPECT_EQ(copiesOf(mode).front()->isChecked(), mode == 1) << mode;
+}
+
+// The job side of a selection tool answers the meta-object cast by its name, as for every job
+// owner; the base's slots stand in the meta-object in their order.
+TEST(SelectionTools, TheMetaObjectCastsToTheJobContextAndListsTheBaseSlotsInOrder)
+{
+    SmartPtr<RectangleSelectionTool> tool(new RectangleSelectionTool);
+    Nemro::Document::WorkJobContext* job = tool.get();
+    EXPECT_EQ(tool->qt_metacast("WorkJobContext"), static_cast<void*>(job));
+    EXPECT_EQ(tool->qt_metacast("Nemro::Document::Tool::AbstractSelectionTool"),
+              static_cast<void*>(static_cast<AbstractSelectionTool*>(tool.get())));
+
+    const QMetaObject& mo = AbstractSelectionTool::staticMetaObject;
+    std::vector<QByteArray> publicSlots;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+        if (mo.method(i).methodType() == QMetaMethod::Slot && mo.method(i).access() == QMetaMethod::Public)
+            publicSlots.push_back(mo.method(i).methodSignature());
+    const std::vector<QByteArray> expected{"PropertyUpdated()", "SetDefaults()", "ExecContextUI()", "Retranslate()"};
+    EXPECT_EQ(publicSlots, expected);
 }
 
 // The main window may let a tool go while one of its panels still delivers the event that led

@@ -85,8 +85,8 @@ public:
 public Q_SLOTS:
     virtual void PropertyUpdated();
     virtual void SetDefaults();
-    virtual void Retranslate();
     virtual void ExecContextUI();
+    virtual void Retranslate();
 
 private Q_SLOTS:
     void contextClosed(bool accepted);
