@@ -1,7 +1,8 @@
 // The page in which a user signs in to a service, behind an interface of our own so that the
 // publishers and their tests do not depend on the web engine. Addresses that begin with one of
 // the catch prefixes (the services' redirects to our callback addresses) are caught before any
-// request leaves: the view reports them and never loads them.
+// request leaves: the view reports them and never loads them. A link or script that asks for a
+// window of its own opens in the view itself, as every other link does.
 #pragma once
 
 #include <functional>

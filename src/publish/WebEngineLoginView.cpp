@@ -37,7 +37,47 @@ public:
         return !(caught && caught(url));
     }
     bool certificateError(const QWebEngineCertificateError&) override { return false; }
+
+protected:
+    // A link or script that asks for a window of its own opens in this view, as every other
+    // link does (the dialog shows one page at a time).
+    QWebEnginePage* createWindow(WebWindowType type) override;
 };
+
+// The page a new window would show: it loads nothing itself, but hands the address of its
+// first navigation to the page that asked for it, and goes.
+class WindowRequest : public QWebEnginePage {
+public:
+    WindowRequest(QWebEngineProfile* profile, Page* opener) : QWebEnginePage(profile, opener), m_opener(opener) {}
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame) return false;
+        if (!m_handed) {
+            m_handed = true;
+            QPointer<Page> opener = m_opener;
+            // After this navigation has been refused: the opener's own rules (the catch
+            // prefixes among them) then decide on the address.
+            QMetaObject::invokeMethod(
+                this,
+                [this, opener, url] {
+                    if (opener && url.isValid() && !url.isEmpty()) opener->load(url);
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+    bool certificateError(const QWebEngineCertificateError&) override { return false; }
+
+private:
+    QPointer<Page> m_opener;
+    bool m_handed = false;
+};
+
+QWebEnginePage* Page::createWindow(WebWindowType)
+{
+    return new WindowRequest(profile(), this);
+}
 
 class View : public LoginView {
 public:
