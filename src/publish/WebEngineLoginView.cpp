@@ -31,6 +31,8 @@ public:
 class Page : public QWebEnginePage {
 public:
     std::function<bool(const QUrl&)> caught;
+    // A link or script asked for a window of its own with this address.
+    std::function<void(const QUrl&)> newWindowLink;
     using QWebEnginePage::QWebEnginePage;
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
@@ -39,8 +41,6 @@ public:
     bool certificateError(const QWebEngineCertificateError&) override { return false; }
 
 protected:
-    // A link or script that asks for a window of its own opens in this view, as every other
-    // link does (the dialog shows one page at a time).
     QWebEnginePage* createWindow(WebWindowType type) override;
 };
 
@@ -55,12 +55,11 @@ public:
         if (!m_handed) {
             m_handed = true;
             QPointer<Page> opener = m_opener;
-            // After this navigation has been refused: the opener's own rules (the catch
-            // prefixes among them) then decide on the address.
+            // After this navigation has been refused.
             QMetaObject::invokeMethod(
                 this,
                 [this, opener, url] {
-                    if (opener && url.isValid() && !url.isEmpty()) opener->load(url);
+                    if (opener && opener->newWindowLink && url.isValid() && !url.isEmpty()) opener->newWindowLink(url);
                     deleteLater();
                 },
                 Qt::QueuedConnection);
@@ -99,6 +98,7 @@ public:
         };
         m_interceptor->caught = catcher;
         m_page->caught = catcher;
+        m_page->newWindowLink = [this](const QUrl& url) { emit linkClicked(url); };
         connect(m_view, &QWebEngineView::loadStarted, this, &LoginView::loadStarted);
         connect(m_view, &QWebEngineView::loadFinished, this, &LoginView::loadFinished);
         connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {
