@@ -1,7 +1,9 @@
 // The page in which a user signs in to a service, behind an interface of our own so that the
 // publishers and their tests do not depend on the web engine. Addresses that begin with one of
 // the catch prefixes (the services' redirects to our callback addresses) are caught before any
-// request leaves: the view reports them and never loads them.
+// request leaves: the view reports them and never loads them. A link follows in the view; one
+// that asks for a window of its own (target "_blank", a script's window.open) is reported with
+// linkClicked and not opened anywhere, so that its owner decides where it goes.
 #pragma once
 
 #include <functional>
@@ -38,6 +40,8 @@ signals:
     void loadFinished(bool ok);
     // A navigation to a catch prefix (a link, a redirect or a script), stopped before it left.
     void callbackCaught(const QUrl& url);
+    // A link or script of the page asked for a new window showing this address.
+    void linkClicked(const QUrl& url);
 };
 
 // Makes the view for a dialog; the default makes the web engine's.

@@ -71,6 +71,7 @@ PublishDialog::PublishDialog(QWidget* parent)
     connect(webView, &LoginView::loadStarted, this, &PublishDialog::OnLoadStarted);
     connect(webView, &LoginView::loadFinished, this, &PublishDialog::OnLoadFinished);
     connect(webView, &LoginView::callbackCaught, this, &PublishDialog::OnCallbackCaught);
+    connect(webView, &LoginView::linkClicked, this, &PublishDialog::linkClicked);
 
     loaderLabel = new QLabel(webView->widget());
     auto* movie = new QMovie(QStringLiteral(":/images/loader.gif"), QByteArray(), loaderLabel);
@@ -300,6 +301,8 @@ void PublishDialog::OnLoadFinished(bool)
     loaderLabel->hide();
     ui->btnBack->setEnabled(webView->canGoBack());
 }
+
+void PublishDialog::linkClicked(const QUrl& url) { webView->load(url); }
 
 void PublishDialog::SetDataSource(Document::shared_ptr<Document::MetaData> metadata, const DS::DataPyramid& pyramid)
 {

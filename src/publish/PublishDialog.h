@@ -91,6 +91,8 @@ protected slots:
     virtual void OnComboChanged(int index);
     virtual void OnLoadStarted();
     virtual void OnLoadFinished(bool ok);
+    // A link that the page wanted in a new window: loaded in the log-in view, as every link is.
+    virtual void linkClicked(const QUrl& url);
     // A navigation of the log-in view to a callback address, caught before it left.
     virtual void OnCallbackCaught(const QUrl&) {}
 

@@ -31,13 +31,52 @@ public:
 class Page : public QWebEnginePage {
 public:
     std::function<bool(const QUrl&)> caught;
+    // A link or script asked for a window of its own with this address.
+    std::function<void(const QUrl&)> newWindowLink;
     using QWebEnginePage::QWebEnginePage;
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
     {
         return !(caught && caught(url));
     }
     bool certificateError(const QWebEngineCertificateError&) override { return false; }
+
+protected:
+    QWebEnginePage* createWindow(WebWindowType type) override;
 };
+
+// The page a new window would show: it loads nothing itself, but hands the address of its
+// first navigation to the page that asked for it, and goes.
+class WindowRequest : public QWebEnginePage {
+public:
+    WindowRequest(QWebEngineProfile* profile, Page* opener) : QWebEnginePage(profile, opener), m_opener(opener) {}
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame) return false;
+        if (!m_handed) {
+            m_handed = true;
+            QPointer<Page> opener = m_opener;
+            // After this navigation has been refused.
+            QMetaObject::invokeMethod(
+                this,
+                [this, opener, url] {
+                    if (opener && opener->newWindowLink && url.isValid() && !url.isEmpty()) opener->newWindowLink(url);
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+    bool certificateError(const QWebEngineCertificateError&) override { return false; }
+
+private:
+    QPointer<Page> m_opener;
+    bool m_handed = false;
+};
+
+QWebEnginePage* Page::createWindow(WebWindowType)
+{
+    return new WindowRequest(profile(), this);
+}
 
 class View : public LoginView {
 public:
@@ -59,6 +98,7 @@ public:
         };
         m_interceptor->caught = catcher;
         m_page->caught = catcher;
+        m_page->newWindowLink = [this](const QUrl& url) { emit linkClicked(url); };
         connect(m_view, &QWebEngineView::loadStarted, this, &LoginView::loadStarted);
         connect(m_view, &QWebEngineView::loadFinished, this, &LoginView::loadFinished);
         connect(m_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie& c) {

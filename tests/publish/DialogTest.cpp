@@ -120,6 +120,25 @@ TEST_F(PublishDialogTest, NewAlbumControls)
     EXPECT_EQ(d.form()->textEdit->toPlainText(), QStringLiteral("Made with  NEMRO Quorvane"));
 }
 
+// A link that the page wants in a new window is loaded in the log-in view itself, through the
+// dialog's slot linkClicked, which the meta-object reaches by name as well.
+TEST_F(PublishDialogTest, ANewWindowLinkLoadsInTheLogInView)
+{
+    LoopbackServer server(false);
+    ASSERT_TRUE(server.start());
+    server.handler = [](const HttpRequest&) { return HttpResponse{200, "<html></html>", {}, false}; };
+    EncodingDialog d(nullptr);
+    auto* view = dynamic_cast<FakeLoginView*>(d.loginView());
+    ASSERT_NE(view, nullptr);
+    const QUrl first(server.baseUrl() + "/help"), second(server.baseUrl() + "/terms");
+    emit view->linkClicked(first);
+    ASSERT_EQ(view->loaded.size(), 1);
+    EXPECT_EQ(view->loaded.first(), first);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&d, "linkClicked", Q_ARG(QUrl, second)));
+    ASSERT_EQ(view->loaded.size(), 2);
+    EXPECT_EQ(view->loaded.last(), second);
+}
+
 // Destroying a dialog whose encode still runs stops the encode and waits for it; after a
 // finished encode nothing is waited for.
 TEST_F(PublishDialogTest, DestroyingTheDialogStopsAndJoinsTheEncode)
