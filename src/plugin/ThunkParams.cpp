@@ -10,6 +10,7 @@
 #include <boost/property_tree/info_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -60,6 +61,39 @@ const Suite& getSuite(const char* name, std::uint32_t version)
         throw silent_exception(__LINE__, Source);
     }
     return *static_cast<const Suite*>(it->second.suite);
+}
+
+// The suite when the editor acquired it, else none (no error).
+template <class Suite>
+const Suite* acquiredSuite(const char* name, std::uint32_t version)
+{
+    auto it = suiteTable().find({name, version});
+    if (it == suiteTable().end() || it->second.count <= 0 || !it->second.suite)
+        return nullptr;
+    return static_cast<const Suite*>(it->second.suite);
+}
+
+// The host's own text of a failed play: the key 'Msge' of the result descriptor, read through
+// the descriptor suite when the editor acquired it; empty when there is none.
+std::string playErrorMessage(PIActionDescriptor result)
+{
+    constexpr DescriptorKeyID keyMessage = 0x4D736765; // 'Msge'
+    const auto* s = acquiredSuite<PSActionDescriptorProcs>(kPSActionDescriptorSuite, kPSActionDescriptorSuiteVersion);
+    if (!result || !s || !s->HasKey || !s->GetStringLength || !s->GetString)
+        return std::string();
+    Boolean has = false;
+    if (s->HasKey(result, keyMessage, &has) != 0 || !has)
+        return std::string();
+    uint32 length = 0;
+    if (s->GetStringLength(result, keyMessage, &length) != 0 || length == 0)
+        return std::string();
+    // A log line needs no more than this much of it.
+    constexpr uint32 longest = 4096;
+    std::vector<char> text(std::size_t(std::min(length, longest)) + 1, '\0');
+    if (s->GetString(result, keyMessage, text.data(), static_cast<uint32>(text.size())) != 0)
+        return std::string();
+    text.back() = '\0';
+    return std::string(text.data());
 }
 
 template <class M>
@@ -452,8 +486,13 @@ bool serveActionSuites(int code)
         auto d = checkedToken<PIActionDescriptor>(descriptorTable(), m.token, "Play", true);
         PIActionDescriptor result = nullptr;
         const OSErr err = s.Play ? s.Play(&result, m.word32, d, static_cast<int32>(m.word36)) : paramErr;
-        if (err != 0)
-            writeDebugLog("S2M_ActionControlProcs_Play - Error: %d\n", err);
+        if (err != 0) {
+            const std::string message = playErrorMessage(result);
+            if (!message.empty())
+                writeDebugLog("S2M_ActionControlProcs_Play - Error: %s\n", message.c_str());
+            else
+                writeDebugLog("S2M_ActionControlProcs_Play - Error: %d\n", err);
+        }
         descriptorTable().add(tokenOf(result));
         reply(M2S_ActionControlProcs_PlayReply, Msg_TokenInt(tokenOf(result), err));
         return true;

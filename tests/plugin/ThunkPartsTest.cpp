@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <sys/wait.h>
 #include <dirent.h>
 #include <fstream>
 #include <set>
@@ -433,6 +437,153 @@ TEST(PluginRequests, HandleTokensTheEditorWasNeverGivenAreRefused)
     g_child = -1;
     EXPECT_TRUE(dir.empty());
     setAlertHandler(nullptr);
+}
+
+namespace {
+
+// A host whose play of an action fails and leaves its own message under 'Msge' in the result.
+struct FailingPlayHost {
+    static inline int played = 0;
+    static inline PIActionDescriptor result = reinterpret_cast<PIActionDescriptor>(std::uintptr_t(0x7700));
+    static inline std::string message;
+    static PSActionDescriptorProcs descriptors()
+    {
+        PSActionDescriptorProcs d{};
+        d.HasKey = [](PIActionDescriptor desc, DescriptorKeyID key, Boolean* has) {
+            *has = desc == result && key == 0x4D736765;
+            return OSErr(0);
+        };
+        d.GetStringLength = [](PIActionDescriptor, DescriptorKeyID, uint32* length) {
+            *length = static_cast<uint32>(message.size());
+            return OSErr(0);
+        };
+        d.GetString = [](PIActionDescriptor, DescriptorKeyID, char* buffer, uint32 maxLength) {
+            const std::size_t n = std::min<std::size_t>(message.size(), maxLength - 1);
+            std::memcpy(buffer, message.data(), n);
+            buffer[n] = 0;
+            return OSErr(0);
+        };
+        return d;
+    }
+    static PSActionControlProcs control()
+    {
+        PSActionControlProcs c{};
+        c.Play = [](PIActionDescriptor* out, DescriptorEventID, PIActionDescriptor, int32) {
+            ++played;
+            *out = result;
+            return OSErr(-25922);
+        };
+        return c;
+    }
+};
+
+} // namespace
+
+// Started again by the case below with the debug log on (the switch is read once per process):
+// the editor acquires the descriptor and action-control suites and plays an action that the
+// host refuses.
+TEST(PluginRequestsHidden, DISABLED_FailedPlay)
+{
+    const char* logPath = std::getenv("NEMRO_TEST_LOG");
+    const char* withMessage = std::getenv("NEMRO_TEST_PLAY_MESSAGE");
+    ASSERT_NE(logPath, nullptr);
+    SetupLogFiles(logPath, nullptr);
+    setAlertHandler(&quietAlert);
+    FailingPlayHost::message = withMessage ? withMessage : "";
+    static PSActionDescriptorProcs descriptorSuite = FailingPlayHost::descriptors();
+    static PSActionControlProcs controlSuite = FailingPlayHost::control();
+    static SPBasicSuite basic{};
+    basic.AcquireSuite = [](const char* name, int32, const void** suite) {
+        if (std::string(name) == kPSActionDescriptorSuite)
+            *suite = &descriptorSuite;
+        else if (std::string(name) == kPSActionControlSuite)
+            *suite = &controlSuite;
+        else
+            return SPErr(kSPSuiteNotFoundError);
+        return SPErr(0);
+    };
+    basic.ReleaseSuite = [](const char*, int32) { return SPErr(0); };
+
+    RpcTest::TempFolder dir;
+    const std::string path = dir.path() + "/channel";
+    ASSERT_TRUE(RpcMasterBroker::initBroker(path));
+    RpcMasterBroker::setChildRunningProbe(&childRunning);
+    RpcTest::ForkedChild child;
+    child.start([path] {
+        RpcSlaveBroker::initBroker(path.c_str());
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(1000) && RpcSlaveBroker::message_code() == M2S_Init);
+        Msg_Inited inited;
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_Inited, inited));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Start);
+        Msg_Int32 answer;
+        for (const char* name : {kPSActionDescriptorSuite, kPSActionControlSuite}) {
+            Msg_AcquireOrReleaseSuite acquire;
+            acquire.acquire = 1;
+            std::strncpy(acquire.name, name, sizeof acquire.name - 1);
+            acquire.version = 2;
+            CHILD_CHECK(RpcSlaveBroker::send_message(S2M_AcquireOrReleaseSuite, acquire) &&
+                        RpcSlaveBroker::message_code() == M2S_AcquireOrReleaseSuiteReply);
+            RpcSlaveBroker::load_message(answer);
+            CHILD_CHECK(answer.value == 0);
+        }
+        Msg_Descriptor48 play;
+        play.word32 = 0x4D6B2020;
+        CHILD_CHECK(RpcSlaveBroker::send_message(S2M_ActionControlProcs_Play, play) &&
+                    RpcSlaveBroker::message_code() == M2S_ActionControlProcs_PlayReply);
+        Msg_AboutReturn done;
+        RpcSlaveBroker::send_message(S2M_Return, done);
+        return 0;
+    });
+    g_child = child.pid();
+    ASSERT_TRUE(RpcMasterBroker::connectToChild(0));
+    FilterRecord record{};
+    record.sSPBasic = &basic;
+    session().hostFilterRecord = &record;
+
+    Msg_About start;
+    ASSERT_TRUE(RpcMasterBroker::send_message(M2S_Start, start));
+    int served = 0;
+    while (RpcMasterBroker::message_code() != static_cast<int>(S2M_Return) && served < 10) {
+        EXPECT_FALSE(serveRequest(RpcMasterBroker::message_code()));
+        ++served;
+    }
+    EXPECT_EQ(served, 3);
+    EXPECT_EQ(FailingPlayHost::played, 1);
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+    RpcMasterBroker::doneBroker();
+    RpcMasterBroker::setChildRunningProbe(nullptr);
+    session().hostFilterRecord = nullptr;
+    g_child = -1;
+}
+
+// A play that the host refuses is logged with the host's own message when its result carries
+// one, and with the error number when it does not.
+TEST(PluginRequests, AFailedPlayIsLoggedWithTheHostsMessage)
+{
+    RpcTest::TempFolder dir;
+    for (const char* message : {"The command \"Make\" is not currently available.", ""}) {
+        SCOPED_TRACE(message);
+        const std::string log = dir.path() + "/thunk" + std::to_string(std::strlen(message)) + ".log";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("NEMRO_TEST_LOG", log.c_str(), 1);
+            ::setenv("NEMRO_RPC_LOG", "1", 1);
+            ::setenv("NEMRO_TEST_PLAY_MESSAGE", message, 1);
+            ::execl("/proc/self/exe", "test_plugin", "--gtest_filter=PluginRequestsHidden.DISABLED_FailedPlay",
+                    "--gtest_also_run_disabled_tests", static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        std::ifstream in(log);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string expected = *message
+                                         ? std::string("S2M_ActionControlProcs_Play - Error: ") + message + "\n"
+                                         : std::string("S2M_ActionControlProcs_Play - Error: -25922\n");
+        EXPECT_NE(text.find(expected), std::string::npos) << text;
+    }
 }
 
 // A second session in one process starts as the first did: whatever the first left (a fatal

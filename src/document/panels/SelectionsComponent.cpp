@@ -67,8 +67,8 @@ SelectionsComponent::SelectionsComponent(QWidget* parent) : DocumentPanel(parent
     m_bnDelete = new QToolButton(this);
     m_bnDelete->setObjectName(QStringLiteral("bnDelete"));
     m_bnDelete->setAcceptDrops(true);
-    m_bnDelete->setToolTip(trSel("Delete selection"));
     bottom->addWidget(m_bnDelete);
+    Retranslate();
     m_list->SetSelectionsComponent(this);
     m_list->setContextMenuPolicy(Qt::PreventContextMenu);
     Style::setComponentPalette(m_list);
@@ -79,7 +79,23 @@ SelectionsComponent::SelectionsComponent(QWidget* parent) : DocumentPanel(parent
     m_bnDelete->setIcon(PanelIcon(QStringLiteral("components/delete")));
     m_bnDelete->installEventFilter(this);
     m_bnDelete->setEnabled(false);
+    if (qApp) {
+        if (qApp->metaObject()->indexOfSignal("languageChanged(QString)") >= 0)
+            connect(qApp, SIGNAL(languageChanged(QString)), this, SLOT(Retranslate()));
+        if (qApp->metaObject()->indexOfSignal("styleChanged()") >= 0)
+            connect(qApp, SIGNAL(styleChanged()), this, SLOT(ChangeStyle()));
+    }
     QMetaObject::connectSlotsByName(this);
+}
+
+void SelectionsComponent::Retranslate()
+{
+    m_bnDelete->setToolTip(trSel("Delete selection"));
+}
+
+void SelectionsComponent::ChangeStyle()
+{
+    Style::setComponentPalette(m_list);
 }
 
 SelectionsComponent::~SelectionsComponent() = default;

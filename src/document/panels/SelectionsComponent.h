@@ -107,6 +107,10 @@ public Q_SLOTS:
     void SetIconSize(int size);
 
 private Q_SLOTS:
+    // The delete button's tool tip in the new language.
+    void Retranslate();
+    // The list's colours from the style now in force.
+    void ChangeStyle();
     void OnWorkSpaceBusyChanged() override;
     void OnThumbnailReady(int kind, int id) override;
     void OnWorkSpaceChanges(int changes) override;
