@@ -18,7 +18,8 @@ class PyramidLevel;
 
 namespace Nemro::DataView {
 
-class EyeDropperTool : public QObject, public AbstractTool {
+// The tool base is named qualified: the meta-object answers qt_metacast("DataView::AbstractTool").
+class EyeDropperTool : public QObject, public DataView::AbstractTool {
     Q_OBJECT
 
 public:

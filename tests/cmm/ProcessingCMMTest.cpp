@@ -174,6 +174,32 @@ TEST(GetProcessingCMM, ChoosesTheProcessorOfTheCodes)
     EXPECT_NE(dynamic_cast<const CMM::cDefCMMProcessing*>(floatTo8.get()), nullptr);
 }
 
+// A pixel with two channels beside its colour (alpha and a mask: five bytes) is read five bytes
+// at a time; a processor of the same spaces without alpha would step three bytes and mix up the
+// pixels after the first.
+TEST(GetProcessingCMM, TwoExtraChannelsKeepThePixelStride)
+{
+    const auto plain = CMM::GetProcessingCMM(PixelFormat({Red, Green, Blue}, TypeUInt8), ProfilePtr(),
+                                        PixelFormat({Gray}, TypeUInt8), ProfilePtr(), kDefaultIntent, kDefaultIntent,
+                                        kDefaultFlags);
+    const auto extras = CMM::GetProcessingCMM(PixelFormat({Red, Green, Blue, Alpha, Mask}, TypeUInt8), ProfilePtr(),
+                                         PixelFormat({Gray}, TypeUInt8), ProfilePtr(), kDefaultIntent, kDefaultIntent,
+                                         kDefaultFlags);
+    ASSERT_TRUE(plain && extras);
+    EXPECT_EQ(CMM::PF_Extra(extras->transform->inputFormat), 2u);
+    const unsigned char rgb[] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 200, 100, 50, 10, 20, 30};
+    unsigned char rgbam[5 * 5];
+    for (int i = 0; i < 5; ++i) {
+        std::memcpy(rgbam + 5 * i, rgb + 3 * i, 3);
+        rgbam[5 * i + 3] = 255;
+        rgbam[5 * i + 4] = 7;
+    }
+    unsigned char want[5] = {}, got[5] = {};
+    plain->Process(rgb, want, 5);
+    extras->Process(rgbam, got, 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(got[i], want[i]) << i;
+}
+
 TEST(GetProcessingCMM, ProcessorKeepsItsTransformWhenTheCacheLetsGo)
 {
     const PixelFormat rgb({Red, Green, Blue}, TypeUInt8);

@@ -129,3 +129,15 @@ TEST_F(PickFixture, DragReportsColoursAndPointTypesFollowModifiers)
     QApplication::sendEvent(f.vp(), &alt);
     EXPECT_EQ(tool.PointType(), 2);
 }
+
+TEST(EyeDropperMeta, MetaObjectCastsToTheToolInterface)
+{
+    // The picker is a QObject whose meta-object also answers for its tool base under the base's
+    // qualified name, so code holding it as a QObject reaches the tool interface by name.
+    EyeDropperTool tool;
+    QObject* object = &tool;
+    EXPECT_EQ(object->qt_metacast("Nemro::DataView::EyeDropperTool"), static_cast<void*>(&tool));
+    EXPECT_EQ(object->qt_metacast("DataView::AbstractTool"),
+              static_cast<void*>(static_cast<AbstractTool*>(&tool)));
+    EXPECT_NE(object->qt_metacast("DataView::AbstractTool"), static_cast<void*>(object));
+}
