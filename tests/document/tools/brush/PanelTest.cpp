@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/layers/EditRefusals.h"
 #include "document/tools/brush/ColorBrushTools.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
@@ -412,6 +413,49 @@ TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
         EXPECT_EQ(brush.row<QCheckBox>("isEllipse")->text(), "Round Brush");
         EXPECT_TRUE(brush.tool->Description().contains("soft borders"));
         EXPECT_TRUE(brush.row<QPushButton>("Defaults")->statusTip().contains("Alt+D"));
+    }
+    QCoreApplication::removeTranslator(&english);
+}
+
+// The English catalogue says each refusal in the sentence the user reads (not the bare key), and
+// the blend-mode row reads "Blend Mode:".
+TEST(BrushPanel, EnglishCatalogueSaysTheRefusalSentencesAndTheBlendModeLabel)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    const struct {
+        const char* key;
+        const char* english;
+    } cases[] = {
+        {"Empty layer data inadmissible", "Invalid layer data"},
+        {"This tool can't edit a selection", "This tool cannot edit a selection."},
+        {"Can't changing empty selection", "Can't change empty selection"},
+        {"Can't changing locked selection", "Can't change locked selection"},
+        {"No layer selected", "No layer selected"},
+        {"More than one layer selected", "More than one layer selected"},
+        {"All layer data locked", "The layer is locked! To edit the layer please unlock it. "},
+        {"Artistic tools can't work on mask", "Artistic brushes are not applicable to the layer mask"},
+        {"Layer mask data locked", "The layer mask is locked."},
+        {"Layer inaccessible", "The layer (or the group) is invisible! To edit this layer please make it visible."},
+        {"Layer data has non-artistic type", "Select an artistic layer to use the artistic tools!"},
+        {"Layer data has non-raster type", "Please select a raster layer!"},
+        {"Layer color data locked", "Colors are locked on this layer."},
+        {"Layer alpha channel locked", "Alpha channel is locked on this layer."},
+        {"Need select the all color channels", "You must select all color channels"},
+        {"Color channel disabled in 'Blending Options'", "This color channel is disabled in\"'Blending Options\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QCoreApplication::translate("Brushes", c.key).toStdString(), c.english) << c.key;
+        EXPECT_EQ(EditRefusalText(c.key).toStdString(), c.english) << c.key;
+    }
+    {
+        Holder<ColorBrushTool> brush;
+        EXPECT_EQ(brush.tool->blendCombo()->windowTitle(), "Blend Mode:");
+        auto* label = qobject_cast<QFrame*>(brush.tool->blendRowFrame())->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), "Blend Mode:");
     }
     QCoreApplication::removeTranslator(&english);
 }
