@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QToolButton>
 #include <QHBoxLayout>
@@ -577,6 +578,57 @@ TEST(BrushPanel, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheEvent
 }
 
 // A short panel that no top-bar entry took over goes with its twin, after the click that ended it.
+std::vector<QByteArray> ownSlots(const QMetaObject& mo)
+{
+    std::vector<QByteArray> out;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+        if (mo.method(i).methodType() == QMetaMethod::Slot) out.push_back(mo.method(i).methodSignature());
+    return out;
+}
+
+TEST(BrushPanel, TheBrushBaseListsItsSlotsInOrder)
+{
+    const std::vector<QByteArray> expected{"propertyUpdated()", "setDefaults()",
+                                           "SignalFromWorkThread(int,const void*)", "ExecContextUI()",
+                                           "CancelEval()", "Retranslate()", "AutoTimerTimeout()", "UpdateStyle()"};
+    EXPECT_EQ(ownSlots(AbstractBrushTool::staticMetaObject), expected);
+    const QMetaObject& mo = AbstractBrushTool::staticMetaObject;
+    EXPECT_EQ(mo.method(mo.indexOfSlot("UpdateStyle()")).access(), QMetaMethod::Public);
+}
+
+// A twin whose change slots a subclass takes over.
+class CountingTwin : public TwinPropertyUI {
+public:
+    int shortChanges = 0;
+    void ChangeShortUI() override
+    {
+        ++shortChanges;
+        TwinPropertyUI::ChangeShortUI();
+    }
+};
+
+TEST(TwinPanels, TheTwinListsItsVirtualSlotsInOrder)
+{
+    const std::vector<QByteArray> expected{"AcceptContextUI(bool)", "OnCopyTextsToShort()", "CopyParamsToShort()",
+                                           "Retranslate()",         "ChangeContextUI()",    "ChangeShortUI()"};
+    EXPECT_EQ(ownSlots(TwinPropertyUI::staticMetaObject), expected);
+    // A click in the short panel reaches a subclass's ChangeShortUI.
+    QWidget full;
+    auto* box = new QCheckBox("Noise", &full);
+    box->setObjectName("Noise");
+    CountingTwin twin;
+    QSignalSpy updated(&twin, &TwinPropertyUI::PropertyUpdated);
+    QWidget* panel = twin.MakeShortUI({box});
+    auto* copy = panel->findChild<QCheckBox*>("Noise");
+    ASSERT_TRUE(copy);
+    panel->show();
+    QTest::mouseClick(copy, Qt::LeftButton, Qt::NoModifier, QPoint(4, copy->height() / 2));
+    EXPECT_EQ(twin.shortChanges, 1);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(updated.count(), 1);
+    delete panel;
+}
+
 TEST(TwinPanels, AShortPanelOfItsOwnOutlivesAClickThatEndsItsTwin)
 {
     QCheckBox source(QStringLiteral("Lock"));
