@@ -289,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Füllmethode</translation>
+        <translation>Modus</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>

@@ -252,7 +252,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Blend Mode</translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>Strength Fade, steps</source>

@@ -289,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Mode de fusion</translation>
+        <translation>Mode</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>

@@ -289,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Metodo di fusione</translation>
+        <translation>Modalità</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>

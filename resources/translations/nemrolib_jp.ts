@@ -289,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>描画モード</translation>
+        <translation>モード</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>

@@ -289,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Modo de mesclagem</translation>
+        <translation>Modo</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>

@@ -289,7 +289,7 @@
     <message>
         <source>Mode</source>
         <comment>SpongeTool</comment>
-        <translation>Режим наложения</translation>
+        <translation>Режим</translation>
     </message>
     <message>
         <source>All_HINT_BlendMode</source>

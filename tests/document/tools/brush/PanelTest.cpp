@@ -418,9 +418,10 @@ TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
     QCoreApplication::removeTranslator(&english);
 }
 
-// The English catalogue says each refusal in the sentence the user reads (not the bare key), and
-// the blend-mode row reads "Blend Mode:".
-TEST(BrushPanel, EnglishCatalogueSaysTheRefusalSentencesAndTheBlendModeLabel)
+// The English catalogue says each refusal in the sentence the user reads (not the bare key). The
+// blend-mode row's label shares its entry with the sponge's mode row (Saturate, Desaturate), so it
+// reads "Mode:" for both.
+TEST(BrushPanel, EnglishCatalogueSaysTheRefusalSentencesAndTheModeLabel)
 {
     initTranslations();
     QTranslator english;
@@ -453,10 +454,10 @@ TEST(BrushPanel, EnglishCatalogueSaysTheRefusalSentencesAndTheBlendModeLabel)
     }
     {
         Holder<ColorBrushTool> brush;
-        EXPECT_EQ(brush.tool->blendCombo()->windowTitle(), "Blend Mode:");
+        EXPECT_EQ(brush.tool->blendCombo()->windowTitle(), "Mode:");
         auto* label = qobject_cast<QFrame*>(brush.tool->blendRowFrame())->findChild<QLabel*>();
         ASSERT_TRUE(label);
-        EXPECT_EQ(label->text(), "Blend Mode:");
+        EXPECT_EQ(label->text(), "Mode:");
     }
     QCoreApplication::removeTranslator(&english);
 }
