@@ -595,6 +595,11 @@ TEST(BrushPanel, TheBrushBaseListsItsSlotsInOrder)
     EXPECT_EQ(ownSlots(AbstractBrushTool::staticMetaObject), expected);
     const QMetaObject& mo = AbstractBrushTool::staticMetaObject;
     EXPECT_EQ(mo.method(mo.indexOfSlot("UpdateStyle()")).access(), QMetaMethod::Public);
+    // The meta-cast answers the class's own name and the job-context base.
+    SmartPtr<ColorBrushTool> tool(new ColorBrushTool);
+    AbstractBrushTool* base = tool.get();
+    EXPECT_EQ(tool->qt_metacast("Nemro::Document::Tool::AbstractBrushTool"), static_cast<void*>(base));
+    EXPECT_EQ(tool->qt_metacast("WorkJobContext"), static_cast<void*>(static_cast<WorkJobContext*>(base)));
 }
 
 // A twin whose change slots a subclass takes over.
