@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>Ebene nicht zugänglich</translation>
+        <translation>Die Ebene (oder die Gruppe) ist unsichtbar! Um diese Ebene zu bearbeiten, machen Sie sie bitte sichtbar.</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>Alle Ebenendaten gesperrt</translation>
+        <translation>Die Ebene ist gesperrt! Um die Ebene zu bearbeiten, heben Sie bitte die Sperre auf.</translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>Ebenendaten sind keine Pixeldaten</translation>
+        <translation>Bitte wählen Sie eine Pixelebene!</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>Ebene ist keine künstlerische Ebene</translation>
+        <translation>Wählen Sie eine künstlerische Ebene, um die künstlerischen Werkzeuge zu verwenden!</translation>
     </message>
     <message>
         <source>ColorPen_HINT_Opacity</source>

@@ -575,7 +575,7 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Layer alpha channel locked</source>
-        <translation>Layer alpha channel locked</translation>
+        <translation>Alpha channel is locked on this layer.</translation>
     </message>
     <message>
         <source>Auto Select</source>
@@ -671,27 +671,27 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>Layer inaccessible</translation>
+        <translation>The layer (or the group) is invisible! To edit this layer please make it visible.</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>All layer data locked</translation>
+        <translation>The layer is locked! To edit the layer please unlock it. </translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>Layer data has non-raster type</translation>
+        <translation>Please select a raster layer!</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
-        <translation>Layer color data locked</translation>
+        <translation>Colors are locked on this layer.</translation>
     </message>
     <message>
         <source>Color channel disabled in &apos;Blending Options&apos;</source>
-        <translation>Color channel disabled in &apos;Blending Options&apos;</translation>
+        <translation>This color channel is disabled in"&apos;Blending Options"</translation>
     </message>
     <message>
         <source>Layer mask data locked</source>
-        <translation>Layer mask data locked</translation>
+        <translation>The layer mask is locked.</translation>
     </message>
     <message>
         <source>X:</source>
@@ -730,15 +730,15 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>This tool can&apos;t edit a selection</source>
-        <translation>This tool can&apos;t edit a selection</translation>
+        <translation>This tool cannot edit a selection.</translation>
     </message>
     <message>
         <source>Can&apos;t changing empty selection</source>
-        <translation>Can&apos;t change an empty selection</translation>
+        <translation>Can&apos;t change empty selection</translation>
     </message>
     <message>
         <source>Can&apos;t changing locked selection</source>
-        <translation>Can&apos;t change a locked selection</translation>
+        <translation>Can&apos;t change locked selection</translation>
     </message>
     <message>
         <source>No layer selected</source>
@@ -750,11 +750,11 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     </message>
     <message>
         <source>Artistic tools can&apos;t work on mask</source>
-        <translation>Artistic tools can&apos;t work on mask</translation>
+        <translation>Artistic brushes are not applicable to the layer mask</translation>
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>Layer data has non-artistic type</translation>
+        <translation>Select an artistic layer to use the artistic tools!</translation>
     </message>
     <message>
         <source>Diameter, pixels</source>

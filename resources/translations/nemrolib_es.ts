@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>Capa inaccesible</translation>
+        <translation>¡La capa (o el grupo) es invisible! Para editar esta capa, hágala visible.</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>Todos los datos de la capa están bloqueados</translation>
+        <translation>¡La capa está bloqueada! Para editar la capa, desbloquéela.</translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>La capa no es de tipo ráster</translation>
+        <translation>¡Seleccione una capa ráster!</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>La capa no es de tipo artístico</translation>
+        <translation>¡Seleccione una capa artística para usar las herramientas artísticas!</translation>
     </message>
     <message>
         <source>ColorPen_HINT_Opacity</source>

@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>Calque inaccessible</translation>
+        <translation>Le calque (ou le groupe) est invisible ! Pour modifier ce calque, veuillez le rendre visible.</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>Toutes les données du calque sont verrouillées</translation>
+        <translation>Le calque est verrouillé ! Pour modifier le calque, veuillez le déverrouiller.</translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>Le calque n&apos;est pas un calque matriciel</translation>
+        <translation>Veuillez sélectionner un calque matriciel !</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>Le calque n&apos;est pas un calque artistique</translation>
+        <translation>Sélectionnez un calque artistique pour utiliser les outils artistiques !</translation>
     </message>
     <message>
         <source>ColorPen_HINT_Opacity</source>

@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>Livello non accessibile</translation>
+        <translation>Il livello (o il gruppo) è invisibile! Per modificare questo livello, rendilo visibile.</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>Tutti i dati del livello sono bloccati</translation>
+        <translation>Il livello è bloccato! Per modificare il livello, sbloccalo.</translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>Il livello non è di tipo raster</translation>
+        <translation>Seleziona un livello raster!</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>Il livello non è di tipo artistico</translation>
+        <translation>Seleziona un livello artistico per usare gli strumenti artistici!</translation>
     </message>
     <message>
         <source>ColorPen_HINT_Opacity</source>

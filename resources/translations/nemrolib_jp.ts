@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>レイヤーにアクセスできません</translation>
+        <translation>レイヤー（またはグループ）が非表示です。このレイヤーを編集するには表示してください。</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>レイヤーのすべてのデータがロックされています</translation>
+        <translation>レイヤーがロックされています。レイヤーを編集するにはロックを解除してください。</translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>レイヤーがピクセルレイヤーではありません</translation>
+        <translation>ピクセルレイヤーを選択してください。</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>レイヤーがアートレイヤーではありません</translation>
+        <translation>アートツールを使うにはアートレイヤーを選択してください。</translation>
     </message>
     <message>
         <source>ColorPen_HINT_Opacity</source>

@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>Camada inacessível</translation>
+        <translation>A camada (ou o grupo) está invisível! Para editar esta camada, torne-a visível.</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>Todos os dados da camada estão bloqueados</translation>
+        <translation>A camada está bloqueada! Para editar a camada, desbloqueie-a.</translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>A camada não é do tipo rasterizado</translation>
+        <translation>Selecione uma camada rasterizada!</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>A camada não é do tipo artístico</translation>
+        <translation>Selecione uma camada artística para usar as ferramentas artísticas!</translation>
     </message>
     <message>
         <source>ColorPen_HINT_Opacity</source>

@@ -466,15 +466,15 @@
     </message>
     <message>
         <source>Layer inaccessible</source>
-        <translation>Слой недоступен</translation>
+        <translation>Слой (или группа) невидим! Чтобы редактировать этот слой, сделайте его видимым.</translation>
     </message>
     <message>
         <source>All layer data locked</source>
-        <translation>Все данные слоя закреплены</translation>
+        <translation>Слой закреплён! Чтобы редактировать слой, снимите закрепление.</translation>
     </message>
     <message>
         <source>Layer data has non-raster type</source>
-        <translation>Слой не растровый</translation>
+        <translation>Выберите растровый слой!</translation>
     </message>
     <message>
         <source>Layer color data locked</source>
@@ -549,7 +549,7 @@
     </message>
     <message>
         <source>Layer data has non-artistic type</source>
-        <translation>Слой не художественный</translation>
+        <translation>Выберите художественный слой, чтобы использовать художественные инструменты!</translation>
     </message>
     <message>
         <source>ColorPen_HINT_Opacity</source>

@@ -119,12 +119,12 @@ private Q_SLOTS:
     void OnBgrGradientRotate(double value);
     void OnGrSmoothChanged(int value);
     void OnBgrDefaults();
-    void OnPenDefaults();
     void OnOpacityChanged(int value);
     void OnPenStyle();
     void OnPenCapStyle();
     void OnPenJoinStyle();
     void OnPenWidthChanged(int value);
+    void OnPenDefaults();
     void Retranslate();
 
 private:

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QPainter>
@@ -117,6 +118,23 @@ QToolButton* menuButton(QToolButton* owner, int type)
 }
 
 }  // namespace
+
+TEST(ShapesLayerUI, SlotsStandInTheMetaObjectInOrder)
+{
+    const QMetaObject& mo = ShapesLayerUI::staticMetaObject;
+    std::vector<QByteArray> names;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+        if (mo.method(i).methodType() == QMetaMethod::Slot) names.push_back(mo.method(i).methodSignature());
+    const std::vector<QByteArray> expected{
+        "start(Nemro::Document::WorkSpace*)", "accept(bool)", "OnLayerInvalidate()", "OnTabChanged(int)",
+        "OnFillModeClicked()", "OnSCColorSelected(Nemro::DataStorage::ColorExchange)",
+        "OnSCColorFinished(Nemro::DataStorage::ColorExchange)", "OnRColorFinished(Nemro::DataStorage::ColorExchange)",
+        "OnGrEditChanged()", "OnGrTypeChanged()", "OnGrReverseChanged(bool)", "OnBgrDitherChanged(bool)",
+        "OnBgrLayerAlignChanged(bool)", "OnBgrGradientScale(int)", "OnBgrGradientRotate(double)",
+        "OnGrSmoothChanged(int)", "OnBgrDefaults()", "OnOpacityChanged(int)", "OnPenStyle()", "OnPenCapStyle()",
+        "OnPenJoinStyle()", "OnPenWidthChanged(int)", "OnPenDefaults()", "Retranslate()"};
+    EXPECT_EQ(names, expected);
+}
 
 TEST(ShapesLayerUI, FormAfterStart)
 {

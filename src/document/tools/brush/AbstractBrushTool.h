@@ -155,13 +155,16 @@ public Q_SLOTS:
     virtual void SignalFromWorkThread(int code, const void* data);
     virtual void ExecContextUI();
     virtual void CancelEval();
-    void UpdateStyle();
 
 protected Q_SLOTS:
     virtual void Retranslate();
 
 private Q_SLOTS:
     void AutoTimerTimeout();
+
+public Q_SLOTS:
+    // Last in the method table, after the private slot.
+    void UpdateStyle();
 
 protected:
     // The context popup over the image: copies of the rows of contextWidgets (none while the tool

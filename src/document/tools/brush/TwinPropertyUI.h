@@ -51,24 +51,22 @@ public:
 public Q_SLOTS:
     // The popup closes: a cancel writes the values of its opening back, then PropertyUpdated().
     virtual void AcceptContextUI(bool accept);
+    // Full panel to short panel: status tips, check box texts, combo item texts and the labels.
+    virtual void OnCopyTextsToShort();
     // Full panel to short panel: values, enabled state, visibility (signals of the copies blocked).
     virtual void CopyParamsToShort();
     // After a language change: schedules OnCopyTextsToShort from the event loop, so the copy
     // sees every text the tool sets after this call.
     virtual void Retranslate();
-    // Full panel to short panel: status tips, check box texts, combo item texts and the labels.
-    virtual void OnCopyTextsToShort();
+    // A popup control changed (or its "Defaults" button was pressed).
+    virtual void ChangeContextUI();
+    // A short control changed: its value goes into the full panel, then PropertyUpdated().
+    virtual void ChangeShortUI();
 
 Q_SIGNALS:
     void PropertyUpdated();
     void SetDefaults();
     void AcceptContext(bool accept);
-
-private Q_SLOTS:
-    // A short control changed: its value goes into the full panel, then PropertyUpdated().
-    void ChangeShortUI();
-    // A popup control changed (or its "Defaults" button was pressed).
-    void ChangeContextUI();
 
 private:
     QList<QPointer<QWidget>> m_shortSources;

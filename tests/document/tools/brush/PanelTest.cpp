@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QToolButton>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <memory>
 
 #include "datastorage/foundation/Settings.h"
+#include "document/layers/EditRefusals.h"
 #include "document/tools/brush/ColorBrushTools.h"
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "gui/ParamRows.h"
@@ -416,6 +418,50 @@ TEST(BrushPanel, EnglishCatalogueGivesTheRowsTheirTextsAndHints)
     QCoreApplication::removeTranslator(&english);
 }
 
+// The English catalogue says each refusal in the sentence the user reads (not the bare key). The
+// blend-mode row's label shares its entry with the sponge's mode row (Saturate, Desaturate), so it
+// reads "Mode:" for both.
+TEST(BrushPanel, EnglishCatalogueSaysTheRefusalSentencesAndTheModeLabel)
+{
+    initTranslations();
+    QTranslator english;
+    ASSERT_TRUE(english.load(":/translate/Translations/nemrolib_en.qm"));
+    QCoreApplication::installTranslator(&english);
+    const struct {
+        const char* key;
+        const char* english;
+    } cases[] = {
+        {"Empty layer data inadmissible", "Invalid layer data"},
+        {"This tool can't edit a selection", "This tool cannot edit a selection."},
+        {"Can't changing empty selection", "Can't change empty selection"},
+        {"Can't changing locked selection", "Can't change locked selection"},
+        {"No layer selected", "No layer selected"},
+        {"More than one layer selected", "More than one layer selected"},
+        {"All layer data locked", "The layer is locked! To edit the layer please unlock it. "},
+        {"Artistic tools can't work on mask", "Artistic brushes are not applicable to the layer mask"},
+        {"Layer mask data locked", "The layer mask is locked."},
+        {"Layer inaccessible", "The layer (or the group) is invisible! To edit this layer please make it visible."},
+        {"Layer data has non-artistic type", "Select an artistic layer to use the artistic tools!"},
+        {"Layer data has non-raster type", "Please select a raster layer!"},
+        {"Layer color data locked", "Colors are locked on this layer."},
+        {"Layer alpha channel locked", "Alpha channel is locked on this layer."},
+        {"Need select the all color channels", "You must select all color channels"},
+        {"Color channel disabled in 'Blending Options'", "This color channel is disabled in\"'Blending Options\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QCoreApplication::translate("Brushes", c.key).toStdString(), c.english) << c.key;
+        EXPECT_EQ(EditRefusalText(c.key).toStdString(), c.english) << c.key;
+    }
+    {
+        Holder<ColorBrushTool> brush;
+        EXPECT_EQ(brush.tool->blendCombo()->windowTitle(), "Mode:");
+        auto* label = qobject_cast<QFrame*>(brush.tool->blendRowFrame())->findChild<QLabel*>();
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), "Mode:");
+    }
+    QCoreApplication::removeTranslator(&english);
+}
+
 TEST(BrushPanel, TipKindChangeMovesTheHardnessRowAndOutline)
 {
     Holder<ColorBrushTool> h;
@@ -533,6 +579,62 @@ TEST(BrushPanel, AToolGoneWhileItsPanelDeliversAClickLeavesThePanelUntilTheEvent
 }
 
 // A short panel that no top-bar entry took over goes with its twin, after the click that ended it.
+std::vector<QByteArray> ownSlots(const QMetaObject& mo)
+{
+    std::vector<QByteArray> out;
+    for (int i = mo.methodOffset(); i < mo.methodCount(); ++i)
+        if (mo.method(i).methodType() == QMetaMethod::Slot) out.push_back(mo.method(i).methodSignature());
+    return out;
+}
+
+TEST(BrushPanel, TheBrushBaseListsItsSlotsInOrder)
+{
+    const std::vector<QByteArray> expected{"propertyUpdated()", "setDefaults()",
+                                           "SignalFromWorkThread(int,const void*)", "ExecContextUI()",
+                                           "CancelEval()", "Retranslate()", "AutoTimerTimeout()", "UpdateStyle()"};
+    EXPECT_EQ(ownSlots(AbstractBrushTool::staticMetaObject), expected);
+    const QMetaObject& mo = AbstractBrushTool::staticMetaObject;
+    EXPECT_EQ(mo.method(mo.indexOfSlot("UpdateStyle()")).access(), QMetaMethod::Public);
+    // The meta-cast answers the class's own name and the job-context base.
+    SmartPtr<ColorBrushTool> tool(new ColorBrushTool);
+    AbstractBrushTool* base = tool.get();
+    EXPECT_EQ(tool->qt_metacast("Nemro::Document::Tool::AbstractBrushTool"), static_cast<void*>(base));
+    EXPECT_EQ(tool->qt_metacast("WorkJobContext"), static_cast<void*>(static_cast<WorkJobContext*>(base)));
+}
+
+// A twin whose change slots a subclass takes over.
+class CountingTwin : public TwinPropertyUI {
+public:
+    int shortChanges = 0;
+    void ChangeShortUI() override
+    {
+        ++shortChanges;
+        TwinPropertyUI::ChangeShortUI();
+    }
+};
+
+TEST(TwinPanels, TheTwinListsItsVirtualSlotsInOrder)
+{
+    const std::vector<QByteArray> expected{"AcceptContextUI(bool)", "OnCopyTextsToShort()", "CopyParamsToShort()",
+                                           "Retranslate()",         "ChangeContextUI()",    "ChangeShortUI()"};
+    EXPECT_EQ(ownSlots(TwinPropertyUI::staticMetaObject), expected);
+    // A click in the short panel reaches a subclass's ChangeShortUI.
+    QWidget full;
+    auto* box = new QCheckBox("Noise", &full);
+    box->setObjectName("Noise");
+    CountingTwin twin;
+    QSignalSpy updated(&twin, &TwinPropertyUI::PropertyUpdated);
+    QWidget* panel = twin.MakeShortUI({box});
+    auto* copy = panel->findChild<QCheckBox*>("Noise");
+    ASSERT_TRUE(copy);
+    panel->show();
+    QTest::mouseClick(copy, Qt::LeftButton, Qt::NoModifier, QPoint(4, copy->height() / 2));
+    EXPECT_EQ(twin.shortChanges, 1);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(updated.count(), 1);
+    delete panel;
+}
+
 TEST(TwinPanels, AShortPanelOfItsOwnOutlivesAClickThatEndsItsTwin)
 {
     QCheckBox source(QStringLiteral("Lock"));
