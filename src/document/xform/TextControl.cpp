@@ -720,7 +720,21 @@ bool TextTransformTLE::keyPress(QKeyEvent* e)
             keepAspect = true;
             if (mode & XF_Scale) UpdateShapeByMouse();
         } else if (key == Qt::Key_Escape) {
-            RollbackUpdateTransform();
+            // The drag ends here, whether or not a preview had reached the layer: the mouse that
+            // goes on moving or is released does not take it up again.
+            if (mode & XF_Pivot) {
+                if (pending.changes & 0x4) ApplyHistory(pending, 0);
+                pending.changes = 0;
+            } else {
+                RollbackUpdateTransform();
+            }
+            dragState = 0;
+            SetAutoScrollTimer(false);
+            if (!(e->modifiers() & Qt::ControlModifier) && fullTransform && params.mode == 0) fullTransform = false;
+            UpdateDecorations();
+            RepaintCaret();
+            if (imageWindow) UpdateTransformModeByMouse();
+            EndSnapping();
         }
         return true;
     }

@@ -186,6 +186,43 @@ TEST(TextEditor, TypingMakesOneHistoryStepNamedByTheText)
     EXPECT_EQ(rig.ws().Document().get(), rig.base.original.get());
 }
 
+// Escape during a drag of the text box ends the drag at once, before any preview ran: the mouse
+// that goes on moving and is released moves nothing and records nothing; the next Escape undoes
+// the typing as before.
+TEST(TextEditor, EscapeEndsABoxDragBeforeAnyPreview)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("ab"));
+    auto* t = rig.editor->Transform();
+    ASSERT_NE(t, nullptr);
+    const unsigned id = rig.ws().GetActiveLayers().layers.front();
+    const PointT<int> offsetBefore = rig.ws().Document()->GetLayer(id)->Offset();
+    const Nemro::Document::sDocXForm before = t->xform.Doc();
+    const int stepsBefore = rig.doc()->availableUndoSteps();
+    // Outside the free text's box: the frame's move.
+    const PointT<double> c = t->xform.ContentsToScreen(PointT<double>(-15, -15));
+    const QPoint at(int(std::lround(c.x)), int(std::lround(c.y)));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+    ASSERT_EQ(t->dragState, 1);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(25, 10));
+    ASSERT_FALSE(t->xform.Doc() == before);
+    rig.key(Qt::Key_Escape);
+    EXPECT_EQ(t->dragState, 0);
+    EXPECT_TRUE(t->xform.Doc() == before);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(35, 15));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, at + QPoint(35, 15));
+    QApplication::processEvents();
+    EXPECT_TRUE(t->xform.Doc() == before);
+    EXPECT_EQ(rig.doc()->availableUndoSteps(), stepsBefore);
+    EXPECT_EQ(rig.ws().Document()->GetLayer(id)->Offset(), offsetBefore);
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("ab"));
+    rig.key(Qt::Key_Escape);
+    EXPECT_TRUE(rig.doc()->toPlainText().isEmpty());
+    rig.editor->OnCancel();
+}
+
 TEST(TextEditor, CancelAndEscapeLeaveTheDocumentAsItWas)
 {
     TextRig rig;
