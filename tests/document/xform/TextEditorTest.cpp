@@ -14,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QTranslator>
+#include <QMenu>
 #include <QToolButton>
 
 #include "cmm/ColorExchangeIO.h"
@@ -258,6 +260,40 @@ TEST(TextEditor, BlankTextOnOkKeepsTheEditorOpen)
     rig.editor->OnCancel();
     QApplication::processEvents();
     EXPECT_EQ(rig.ws().Document().get(), rig.base.original.get());
+}
+
+// A catalogue that knows the texts of one context only and marks them.
+class OneContextCatalogue : public QTranslator {
+public:
+    explicit OneContextCatalogue(const char* c) : context(c) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* c, const char* text, const char*, int) const override
+    {
+        return qstrcmp(c, context) == 0 ? QStringLiteral("T:") + QLatin1String(text) : QString();
+    }
+    const char* context;
+};
+
+// The empty-text message and the context menu's conversion entry come from the filters'
+// catalogue.
+TEST(TextEditor, MessageAndMenuTextsAreTranslatedAsFilterTexts)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 230, 90)).isEmpty());
+    OneContextCatalogue catalogue("DocumentFilters");
+    QCoreApplication::installTranslator(&catalogue);
+    {
+        MessageCatcher catcher;
+        rig.editor->OnOk();
+        EXPECT_EQ(catcher.text, QStringLiteral("T:Text Layer is empty"));
+    }
+    std::unique_ptr<QMenu> menu(rig.editor->createStandardContextMenu());
+    QCoreApplication::removeTranslator(&catalogue);
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("T:Convert to Free Text"));
+    menu.reset();
+    rig.editor->OnCancel();
 }
 
 TEST(TextEditor, LayerNameIsCutOnACharacterBoundary)
