@@ -1537,6 +1537,11 @@ void TextLayerEditor::InitTextControl(DataView::ImageWindow* w)
         connect(c, &QTextEdit::cursorPositionChanged, this, &TextLayerEditor::OnCursorPositionChanged);
         connect(c, &QTextEdit::selectionChanged, this, &TextLayerEditor::OnSelectionChanged);
         connect(c, &QTextEdit::currentCharFormatChanged, this, &TextLayerEditor::OnCurrentCharFormatChanged);
+        // The view is the input method's focus object: it reports every caret move and change.
+        if (transform->viewport) {
+            connect(c, SIGNAL(cursorPositionChanged()), transform->viewport, SLOT(updateMicroFocus()));
+            connect(c, SIGNAL(textChanged()), transform->viewport, SLOT(updateMicroFocus()));
+        }
         if (transform->viewport && transform->viewport->hasFocus()) c->setFocusState(true);
         transform->RepaintCaret();
         return;
@@ -1546,6 +1551,7 @@ void TextLayerEditor::InitTextControl(DataView::ImageWindow* w)
     if (savedTool && iw && iw->Tool() == &eyeDropper) iw->SetTool(savedTool);
     cTextControl* c = transform->textControl;
     disconnect(c, nullptr, this, nullptr);
+    if (transform->viewport) disconnect(c, nullptr, transform->viewport, nullptr);
     if (textDocument) disconnect(textDocument->documentLayout(), nullptr, this, nullptr);
     if (paramsStale) {
         paramsStale = false;

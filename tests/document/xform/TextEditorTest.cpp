@@ -14,6 +14,9 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
+#include <QSignalSpy>
 #include <QTranslator>
 #include <QMenu>
 #include <QToolButton>
@@ -222,6 +225,36 @@ TEST(TextEditor, EscapeEndsABoxDragBeforeAnyPreview)
     EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("ab"));
     rig.key(Qt::Key_Escape);
     EXPECT_TRUE(rig.doc()->toPlainText().isEmpty());
+    rig.editor->OnCancel();
+}
+
+// An input method asks the view where the caret is: the answer is the caret's place in the view,
+// and the view tells the input method when the caret moves or the text changes.
+TEST(TextEditor, TheInputMethodFindsTheCaretInTheView)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("ab"));
+    auto* t = rig.editor->Transform();
+    ASSERT_NE(rig.control(), nullptr);
+    const QRectF caret = rig.control()->caretRect();
+    const PointT<double> top = t->xform.ContentsToScreen(PointT<double>(caret.left(), caret.top()));
+    const PointT<double> bottom = t->xform.ContentsToScreen(PointT<double>(caret.left(), caret.bottom()));
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+    QApplication::sendEvent(rig.viewport(), &query);
+    const QRect r = query.value(Qt::ImCursorRectangle).toRect();
+    ASSERT_TRUE(r.isValid());
+    EXPECT_NEAR(r.left(), top.x, 2.0);
+    EXPECT_NEAR(r.top(), top.y, 2.0);
+    EXPECT_NEAR(r.bottom() + 1, bottom.y, 2.0);
+    // The caret moving and the text changing are reported to the input method.
+    ASSERT_EQ(QGuiApplication::focusObject(), rig.viewport());
+    QSignalSpy moved(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    rig.type(QStringLiteral("c"));
+    EXPECT_GE(moved.count(), 1);
+    const int afterTyping = moved.count();
+    rig.key(Qt::Key_Left);
+    EXPECT_GT(moved.count(), afterTyping);
     rig.editor->OnCancel();
 }
 
