@@ -894,7 +894,7 @@ bool TextTransformTLE::eventFilter(QObject* watched, QEvent* e)
                 if (!(q->queries() & k)) continue;
                 const QVariant v = q->value(k);
                 if (!v.canConvert<QRectF>()) continue;
-                const QRectF r = v.toRectF().translated(QPointF(textControl->scrollOffset() - textControl->viewport()->pos()));
+                const QRectF r = v.toRectF().translated(QPointF(textControl->scrollOffset()));
                 const PointT<double> corners[4] = {xform.ContentsToScreen(PointT<double>(r.left(), r.top())),
                                                    xform.ContentsToScreen(PointT<double>(r.right(), r.top())),
                                                    xform.ContentsToScreen(PointT<double>(r.left(), r.bottom())),

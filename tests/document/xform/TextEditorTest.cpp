@@ -244,9 +244,11 @@ TEST(TextEditor, TheInputMethodFindsTheCaretInTheView)
     QApplication::sendEvent(rig.viewport(), &query);
     const QRect r = query.value(Qt::ImCursorRectangle).toRect();
     ASSERT_TRUE(r.isValid());
-    EXPECT_NEAR(r.left(), top.x, 2.0);
-    EXPECT_NEAR(r.top(), top.y, 2.0);
-    EXPECT_NEAR(r.bottom() + 1, bottom.y, 2.0);
+    // The view's answer is the caret rectangle taken through the frame's transform (the engine
+    // rounds its own rectangle, hence a pixel of slack).
+    EXPECT_NEAR(r.left(), top.x, 1.0);
+    EXPECT_NEAR(r.top(), top.y, 1.0);
+    EXPECT_NEAR(r.bottom() + 1, bottom.y, 1.0);
     // The caret moving and the text changing are reported to the input method.
     ASSERT_EQ(QGuiApplication::focusObject(), rig.viewport());
     QSignalSpy moved(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
