@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QInputMethodQueryEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -720,7 +721,21 @@ bool TextTransformTLE::keyPress(QKeyEvent* e)
             keepAspect = true;
             if (mode & XF_Scale) UpdateShapeByMouse();
         } else if (key == Qt::Key_Escape) {
-            RollbackUpdateTransform();
+            // The drag ends here, whether or not a preview had reached the layer: the mouse that
+            // goes on moving or is released does not take it up again.
+            if (mode & XF_Pivot) {
+                if (pending.changes & 0x4) ApplyHistory(pending, 0);
+                pending.changes = 0;
+            } else {
+                RollbackUpdateTransform();
+            }
+            dragState = 0;
+            SetAutoScrollTimer(false);
+            if (!(e->modifiers() & Qt::ControlModifier) && fullTransform && params.mode == 0) fullTransform = false;
+            UpdateDecorations();
+            RepaintCaret();
+            if (imageWindow) UpdateTransformModeByMouse();
+            EndSnapping();
         }
         return true;
     }
@@ -871,7 +886,28 @@ bool TextTransformTLE::eventFilter(QObject* watched, QEvent* e)
         return false;
     case QEvent::InputMethodQuery:
         if (textControl) {
+            auto* q = static_cast<QInputMethodQueryEvent*>(e);
             textControl->forward(e);
+            // The engine answers in its own widget's coordinates; the input method places its
+            // window by the view's.
+            for (Qt::InputMethodQuery k : {Qt::ImCursorRectangle, Qt::ImAnchorRectangle}) {
+                if (!(q->queries() & k)) continue;
+                const QVariant v = q->value(k);
+                if (!v.canConvert<QRectF>()) continue;
+                const QRectF r = v.toRectF().translated(QPointF(textControl->scrollOffset()));
+                const PointT<double> corners[4] = {xform.ContentsToScreen(PointT<double>(r.left(), r.top())),
+                                                   xform.ContentsToScreen(PointT<double>(r.right(), r.top())),
+                                                   xform.ContentsToScreen(PointT<double>(r.left(), r.bottom())),
+                                                   xform.ContentsToScreen(PointT<double>(r.right(), r.bottom()))};
+                double x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+                for (const PointT<double>& c : corners) {
+                    x0 = std::min(x0, c.x);
+                    x1 = std::max(x1, c.x);
+                    y0 = std::min(y0, c.y);
+                    y1 = std::max(y1, c.y);
+                }
+                q->setValue(k, QRectF(x0, y0, x1 - x0, y1 - y0).toAlignedRect());
+            }
             return true;
         }
         return false;

@@ -44,7 +44,9 @@ int TextLayerEditor::formatSync = 0;
 
 namespace {
 
-QString tr(const char* s) { return QCoreApplication::translate("DocumentFilters", s); }
+// The editor's messages and menu texts live in the filters' catalogue context, not in the
+// class's own (which a plain tr() inside a member would pick).
+QString trFilters(const char* s) { return QCoreApplication::translate("DocumentFilters", s); }
 QString trUi(const char* s) { return QCoreApplication::translate("TextLayerEditor", s); }
 
 struct Raise {
@@ -502,7 +504,7 @@ void TextLayerEditor::OnOk()
             const QString plain = textDocument ? textDocument->toPlainText().simplified() : QString();
             if (plain.isEmpty()) {
                 QWidget* parent = ImageWindowViewport();
-                QMessageBox::critical(parent, QApplication::applicationName(), tr("Text Layer is empty"), QMessageBox::Ok);
+                QMessageBox::critical(parent, QApplication::applicationName(), trFilters("Text Layer is empty"), QMessageBox::Ok);
                 return;
             }
             transform->textControl->clearSelection();
@@ -618,7 +620,7 @@ QMenu* TextLayerEditor::createStandardContextMenu()
     if (transform->viewport) menu->setParent(transform->viewport, menu->windowFlags());
     if (TextLayer::sDataHolder* h = transform->dataHolder) {
         menu->addSeparator();
-        QAction* a = menu->addAction(paragraphMode ? tr("Convert to Free Text") : tr("Convert to Paragraph Text"));
+        QAction* a = menu->addAction(paragraphMode ? trFilters("Convert to Free Text") : trFilters("Convert to Paragraph Text"));
         connect(a, &QAction::triggered, this, &TextLayerEditor::OnToggleFixedBounds);
         if (!paragraphMode) {
             const SizeT<int> b = h->BoundsSize();
@@ -1535,6 +1537,11 @@ void TextLayerEditor::InitTextControl(DataView::ImageWindow* w)
         connect(c, &QTextEdit::cursorPositionChanged, this, &TextLayerEditor::OnCursorPositionChanged);
         connect(c, &QTextEdit::selectionChanged, this, &TextLayerEditor::OnSelectionChanged);
         connect(c, &QTextEdit::currentCharFormatChanged, this, &TextLayerEditor::OnCurrentCharFormatChanged);
+        // The view is the input method's focus object: it reports every caret move and change.
+        if (transform->viewport) {
+            connect(c, SIGNAL(cursorPositionChanged()), transform->viewport, SLOT(updateMicroFocus()));
+            connect(c, SIGNAL(textChanged()), transform->viewport, SLOT(updateMicroFocus()));
+        }
         if (transform->viewport && transform->viewport->hasFocus()) c->setFocusState(true);
         transform->RepaintCaret();
         return;
@@ -1544,6 +1551,7 @@ void TextLayerEditor::InitTextControl(DataView::ImageWindow* w)
     if (savedTool && iw && iw->Tool() == &eyeDropper) iw->SetTool(savedTool);
     cTextControl* c = transform->textControl;
     disconnect(c, nullptr, this, nullptr);
+    if (transform->viewport) disconnect(c, nullptr, transform->viewport, nullptr);
     if (textDocument) disconnect(textDocument->documentLayout(), nullptr, this, nullptr);
     if (paramsStale) {
         paramsStale = false;

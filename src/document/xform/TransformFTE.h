@@ -184,7 +184,19 @@ bool TransformFTE<T>::keyPress(QKeyEvent* e)
             this->keepAspect = true;
             if (this->mode & XF_Scale) this->UpdateShapeByMouse();
         } else if (key == Qt::Key_Escape) {
-            this->RollbackUpdateTransform();
+            // The drag ends here, whether or not a preview had reached the document: the mouse
+            // that goes on moving or is released does not take it up again.
+            if (this->mode & XF_Pivot) {
+                if (this->pending.changes & 0x4) this->ApplyHistory(this->pending, 0);
+                this->pending.changes = 0;
+            } else {
+                this->RollbackUpdateTransform();
+            }
+            this->dragState = 0;
+            this->SetAutoScrollTimer(false);
+            this->UpdateDecorations();
+            this->UpdateTransformModeByMouse();
+            this->EndSnapping();
         }
         return true;
     }

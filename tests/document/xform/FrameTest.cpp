@@ -174,6 +174,46 @@ TEST(TransformWrapper, EscapeAbandonsADragReturnCommits)
     rig.close();
 }
 
+// Escape abandons the drag at once, before any preview ran: the mouse that goes on moving and
+// is released moves nothing, records nothing, and the frame is back where it was.
+TEST(TransformWrapper, EscapeEndsTheDragBeforeAnyPreview)
+{
+    const RectT<int> r(40, 30, 120, 90);
+    EditorRig rig(SizeT<int>(200, 150), DS::TypeUInt8, true, {{r, 2}});
+    ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+    Transform* e = rig.engine();
+    const sDocXForm before = e->xform.Doc();
+    const tAffineTransform<double> frameBefore = e->frameDeco.Transform();
+    const PointT<double> c = e->xform.ContentsToScreen(PointT<double>(20, 20));
+    const QPoint at(int(c.x), int(c.y));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(25, 10));
+    ASSERT_FALSE(e->xform.Doc() == before);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Escape);
+    EXPECT_EQ(e->dragState, 0);
+    EXPECT_TRUE(e->xform.Doc() == before);
+    EXPECT_TRUE(e->frameDeco.Transform() == frameBefore);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(35, 15));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, at + QPoint(35, 15));
+    EXPECT_TRUE(e->xform.Doc() == before);
+    EXPECT_FALSE(e->isUndoAvailable());
+    EXPECT_TRUE(sameLayer(*rig.layer(rig.ids[0]), *rig.originalLayer(rig.ids[0])));
+    // A pivot drag abandoned the same way leaves the pivot where it was.
+    const PointT<double> pivot = e->handlePoints[8];
+    const PointT<double> p = e->xform.ContentsToScreen(pivot);
+    const QPoint pat(int(std::lround(p.x)), int(std::lround(p.y)));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, pat);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, pat);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, pat + QPoint(12, 7));
+    ASSERT_FALSE(e->handlePoints[8] == pivot);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Escape);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, pat + QPoint(20, 9));
+    EXPECT_TRUE(e->handlePoints[8] == pivot);
+    EXPECT_FALSE(e->isUndoAvailable());
+    rig.cancel();
+}
+
 // Moving the selection alone is an inner step like moving a layer: undone, it puts the selection
 // back; redone, it moves it again; and the editor then has something to ask about on a tool switch.
 TEST(TransformWrapper, ASelectionDragIsAnInnerStep)

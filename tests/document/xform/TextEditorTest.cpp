@@ -14,6 +14,11 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTimer>
+#include <QInputMethod>
+#include <QInputMethodQueryEvent>
+#include <QSignalSpy>
+#include <QTranslator>
+#include <QMenu>
 #include <QToolButton>
 
 #include "cmm/ColorExchangeIO.h"
@@ -186,6 +191,75 @@ TEST(TextEditor, TypingMakesOneHistoryStepNamedByTheText)
     EXPECT_EQ(rig.ws().Document().get(), rig.base.original.get());
 }
 
+// Escape during a drag of the text box ends the drag at once, before any preview ran: the mouse
+// that goes on moving and is released moves nothing and records nothing; the next Escape undoes
+// the typing as before.
+TEST(TextEditor, EscapeEndsABoxDragBeforeAnyPreview)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("ab"));
+    auto* t = rig.editor->Transform();
+    ASSERT_NE(t, nullptr);
+    const unsigned id = rig.ws().GetActiveLayers().layers.front();
+    const PointT<int> offsetBefore = rig.ws().Document()->GetLayer(id)->Offset();
+    const Nemro::Document::sDocXForm before = t->xform.Doc();
+    const int stepsBefore = rig.doc()->availableUndoSteps();
+    // Outside the free text's box: the frame's move.
+    const PointT<double> c = t->xform.ContentsToScreen(PointT<double>(-15, -15));
+    const QPoint at(int(std::lround(c.x)), int(std::lround(c.y)));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+    ASSERT_EQ(t->dragState, 1);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(25, 10));
+    ASSERT_FALSE(t->xform.Doc() == before);
+    rig.key(Qt::Key_Escape);
+    EXPECT_EQ(t->dragState, 0);
+    EXPECT_TRUE(t->xform.Doc() == before);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(35, 15));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonRelease, at + QPoint(35, 15));
+    QApplication::processEvents();
+    EXPECT_TRUE(t->xform.Doc() == before);
+    EXPECT_EQ(rig.doc()->availableUndoSteps(), stepsBefore);
+    EXPECT_EQ(rig.ws().Document()->GetLayer(id)->Offset(), offsetBefore);
+    EXPECT_EQ(rig.doc()->toPlainText(), QStringLiteral("ab"));
+    rig.key(Qt::Key_Escape);
+    EXPECT_TRUE(rig.doc()->toPlainText().isEmpty());
+    rig.editor->OnCancel();
+}
+
+// An input method asks the view where the caret is: the answer is the caret's place in the view,
+// and the view tells the input method when the caret moves or the text changes.
+TEST(TextEditor, TheInputMethodFindsTheCaretInTheView)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    rig.type(QStringLiteral("ab"));
+    auto* t = rig.editor->Transform();
+    ASSERT_NE(rig.control(), nullptr);
+    const QRectF caret = rig.control()->caretRect();
+    const PointT<double> top = t->xform.ContentsToScreen(PointT<double>(caret.left(), caret.top()));
+    const PointT<double> bottom = t->xform.ContentsToScreen(PointT<double>(caret.left(), caret.bottom()));
+    QInputMethodQueryEvent query(Qt::ImCursorRectangle);
+    QApplication::sendEvent(rig.viewport(), &query);
+    const QRect r = query.value(Qt::ImCursorRectangle).toRect();
+    ASSERT_TRUE(r.isValid());
+    // The view's answer is the caret rectangle taken through the frame's transform (the engine
+    // rounds its own rectangle, hence a pixel of slack).
+    EXPECT_NEAR(r.left(), top.x, 1.0);
+    EXPECT_NEAR(r.top(), top.y, 1.0);
+    EXPECT_NEAR(r.bottom() + 1, bottom.y, 1.0);
+    // The caret moving and the text changing are reported to the input method.
+    ASSERT_EQ(QGuiApplication::focusObject(), rig.viewport());
+    QSignalSpy moved(QGuiApplication::inputMethod(), &QInputMethod::cursorRectangleChanged);
+    rig.type(QStringLiteral("c"));
+    EXPECT_GE(moved.count(), 1);
+    const int afterTyping = moved.count();
+    rig.key(Qt::Key_Left);
+    EXPECT_GT(moved.count(), afterTyping);
+    rig.editor->OnCancel();
+}
+
 TEST(TextEditor, CancelAndEscapeLeaveTheDocumentAsItWas)
 {
     TextRig rig;
@@ -221,6 +295,40 @@ TEST(TextEditor, BlankTextOnOkKeepsTheEditorOpen)
     rig.editor->OnCancel();
     QApplication::processEvents();
     EXPECT_EQ(rig.ws().Document().get(), rig.base.original.get());
+}
+
+// A catalogue that knows the texts of one context only and marks them.
+class OneContextCatalogue : public QTranslator {
+public:
+    explicit OneContextCatalogue(const char* c) : context(c) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* c, const char* text, const char*, int) const override
+    {
+        return qstrcmp(c, context) == 0 ? QStringLiteral("T:") + QLatin1String(text) : QString();
+    }
+    const char* context;
+};
+
+// The empty-text message and the context menu's conversion entry come from the filters'
+// catalogue.
+TEST(TextEditor, MessageAndMenuTextsAreTranslatedAsFilterTexts)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 230, 90)).isEmpty());
+    OneContextCatalogue catalogue("DocumentFilters");
+    QCoreApplication::installTranslator(&catalogue);
+    {
+        MessageCatcher catcher;
+        rig.editor->OnOk();
+        EXPECT_EQ(catcher.text, QStringLiteral("T:Text Layer is empty"));
+    }
+    std::unique_ptr<QMenu> menu(rig.editor->createStandardContextMenu());
+    QCoreApplication::removeTranslator(&catalogue);
+    ASSERT_TRUE(menu);
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().last()->text(), QStringLiteral("T:Convert to Free Text"));
+    menu.reset();
+    rig.editor->OnCancel();
 }
 
 TEST(TextEditor, LayerNameIsCutOnACharacterBoundary)
