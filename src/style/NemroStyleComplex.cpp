@@ -202,27 +202,20 @@ void NemroStyle::drawSlider(const QStyleOptionSlider* option, QPainter* painter,
         }
         if (interval < 1)
             interval = 1;
-        // Ticks denser than one per pixel would only overdraw each other; a huge range would
-        // otherwise walk billions of values.
-        const qint64 span = qint64(maximum) - minimum;
-        if (space > 0 && span / interval > space)
-            interval = int(std::min<qint64>(span / space, INT_MAX));
         const QColor tick = Skin::getColor(Skin::NavigatorTicks, QColor(179, 179, 179));
         const QColor W = pal.color(QPalette::Window);
         const int a = horizontal ? G.top() - tickOffset : G.left() - tickOffset;
         const int c = horizontal ? G.bottom() + tickOffset : G.right() + tickOffset;
         const double rampLength = tickOffset - 3 * m_scale;
         const qint64 range = qint64(maximum) - minimum;
-        for (qint64 v = minimum; v <= qint64(maximum) + 1; v += interval) {
-            const int vv = int(std::min<qint64>(v, maximum));
-            const int p = sliderPositionFromValue(minimum, maximum, vv, space) + len / 2;
+        auto drawTick = [&](int vv, int p) {
             // A slider whose range is empty shows full-length ticks.
             const double f = range > 0 ? double(qint64(maximum) - vv) * rampLength / double(range)
                                        : rampLength;
             const int k = int(f);
             const QColor endColour = mixColors(W, tick, int((f - k) * 100));
             const int q = p + (horizontal ? G.left() : G.top());
-            auto drawTick = [&](int x1, int y1, int x2, int y2) {
+            auto drawSide = [&](int x1, int y1, int x2, int y2) {
                 painter->setPen(tick);
                 line(painter, x1, y1, x2, y2);
                 painter->setPen(endColour);
@@ -230,17 +223,40 @@ void NemroStyle::drawSlider(const QStyleOptionSlider* option, QPainter* painter,
             };
             if (horizontal) {
                 if (option->tickPosition & QSlider::TicksAbove)
-                    drawTick(q, int(G.top() - 3 * m_scale), q, a + k);
+                    drawSide(q, int(G.top() - 3 * m_scale), q, a + k);
                 if (option->tickPosition & QSlider::TicksBelow)
-                    drawTick(q, int(G.bottom() + 3 * m_scale), q, c - k);
+                    drawSide(q, int(G.bottom() + 3 * m_scale), q, c - k);
             } else {
                 if (option->tickPosition & QSlider::TicksLeft)
-                    drawTick(int(G.left() - 3 * m_scale), q, a + k, q);
+                    drawSide(int(G.left() - 3 * m_scale), q, a + k, q);
                 if (option->tickPosition & QSlider::TicksRight)
-                    drawTick(int(G.right() + 3 * m_scale), q, c - k, q);
+                    drawSide(int(G.right() + 3 * m_scale), q, c - k, q);
             }
-            if (interval == 1 && v == qint64(maximum) + 1)
-                break;
+        };
+        // The ticks are those of the values minimum + j * interval up to maximum + 1 (the last
+        // one drawn at the maximum). Their positions never decrease with j, and each tick starts
+        // where the ones before it start and reaches as far or farther, so a pixel column shows
+        // exactly its last tick drawn over the others: only that one is drawn, found by a binary
+        // search, and a range of any size costs a few steps per column.
+        if (qint64(maximum) + 1 >= minimum) {
+            const qint64 last = (qint64(maximum) + 1 - minimum) / interval;
+            auto valueAt = [&](qint64 j) { return int(std::min<qint64>(minimum + j * interval, maximum)); };
+            auto positionAt = [&](qint64 j) {
+                return sliderPositionFromValue(minimum, maximum, valueAt(j), space) + len / 2;
+            };
+            for (qint64 j = 0; j <= last;) {
+                const int p = positionAt(j);
+                qint64 lo = j, hi = last;
+                while (lo < hi) {
+                    const qint64 mid = lo + (hi - lo + 1) / 2;
+                    if (positionAt(mid) == p)
+                        lo = mid;
+                    else
+                        hi = mid - 1;
+                }
+                drawTick(valueAt(lo), p);
+                j = lo + 1;
+            }
         }
     }
     if (option->subControls & SC_SliderGroove) {

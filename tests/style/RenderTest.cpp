@@ -879,6 +879,111 @@ TEST_F(Render, SliderTicksOfAHugeRangeFinish)
     EXPECT_NE(img, canvas(300, 40));
 }
 
+namespace {
+
+// The tick marks of a slider as the walk over every value of the range draws them, one tick
+// after another.
+QImage ticksOfTheWholeWalk(const NemroStyle* style, const QStyleOptionSlider& o, int w, int h)
+{
+    QImage image = canvas(w, h);
+    QPainter painter(&image);
+    const double s = style->interfaceScale();
+    const int tickOffset = style->pixelMetric(QStyle::PM_SliderTickmarkOffset, &o);
+    const QRect G = style->subControlRect(QStyle::CC_Slider, &o, QStyle::SC_SliderGroove);
+    const int len = style->pixelMetric(QStyle::PM_SliderLength, &o);
+    const int space = style->pixelMetric(QStyle::PM_SliderSpaceAvailable, &o);
+    int interval = o.tickInterval;
+    if (interval < 1) {
+        interval = o.singleStep;
+        if (std::abs(QStyle::sliderPositionFromValue(o.minimum, o.maximum, o.singleStep, space) -
+                     QStyle::sliderPositionFromValue(o.minimum, o.maximum, 0, space)) < 3)
+            interval = o.pageStep;
+    }
+    if (interval < 1)
+        interval = 1;
+    const QColor tick = Skin::getColor(Skin::NavigatorTicks, QColor(179, 179, 179));
+    const QColor W = o.palette.color(QPalette::Window);
+    const bool horizontal = o.orientation == Qt::Horizontal;
+    const int a = horizontal ? G.top() - tickOffset : G.left() - tickOffset;
+    const int c = horizontal ? G.bottom() + tickOffset : G.right() + tickOffset;
+    for (qint64 v = o.minimum; v <= qint64(o.maximum) + 1; v += interval) {
+        const int vv = int(std::min<qint64>(v, o.maximum));
+        const int p = QStyle::sliderPositionFromValue(o.minimum, o.maximum, vv, space) + len / 2;
+        const double f = double(o.maximum - vv) * (tickOffset - 3 * s) / double(o.maximum - o.minimum);
+        const int k = int(f);
+        const QColor end = mixColors(W, tick, int((f - k) * 100));
+        const int q = p + (horizontal ? G.left() : G.top());
+        auto draw = [&](int x1, int y1, int x2, int y2) {
+            painter.setPen(tick);
+            painter.drawLine(x1, y1, x2, y2);
+            painter.setPen(end);
+            painter.drawPoint(x2, y2);
+        };
+        if (horizontal) {
+            if (o.tickPosition & QSlider::TicksAbove)
+                draw(q, int(G.top() - 3 * s), q, a + k);
+            if (o.tickPosition & QSlider::TicksBelow)
+                draw(q, int(G.bottom() + 3 * s), q, c - k);
+        } else {
+            if (o.tickPosition & QSlider::TicksLeft)
+                draw(int(G.left() - 3 * s), q, a + k, q);
+            if (o.tickPosition & QSlider::TicksRight)
+                draw(int(G.right() + 3 * s), q, c - k, q);
+        }
+        if (interval == 1 && v == qint64(o.maximum) + 1)
+            break;
+    }
+    return image;
+}
+
+}  // namespace
+
+// Ranges with more values than pixels put several ticks into one pixel column; the column
+// shows what all of them drawn one after another show, at every scale.
+TEST_F(Render, DenseSliderTicksGiveThePixelsOfTheWholeWalk)
+{
+    struct Case {
+        double scale;
+        Qt::Orientation orientation;
+        int minimum, maximum, tickInterval, singleStep, pageStep;
+        QSlider::TickPosition ticks;
+        int w, h;
+    };
+    const Case cases[] = {
+        {1.0, Qt::Horizontal, 0, 1000, 1, 1, 10, QSlider::TicksBothSides, 226, 40},
+        {1.0, Qt::Horizontal, -300, 4700, 3, 1, 10, QSlider::TicksAbove, 301, 40},
+        {1.0, Qt::Vertical, 0, 999, 0, 1, 2, QSlider::TicksBothSides, 40, 190},
+        {1.25, Qt::Horizontal, 5, 60005, 7, 1, 10, QSlider::TicksBelow, 263, 50},
+        {2.0, Qt::Vertical, 0, 37, 0, 1, 1, QSlider::TicksLeft, 70, 99},
+        {1.5, Qt::Horizontal, 0, 100, 1, 1, 10, QSlider::TicksBothSides, 300, 60},
+    };
+    for (const Case& k : cases) {
+        StyleManager::applyStyle(new NemroStyle, k.scale);
+        const NemroStyle* scaled = qobject_cast<NemroStyle*>(QApplication::style());
+        QStyleOptionSlider o;
+        o.rect = QRect(0, 0, k.w, k.h);
+        o.palette = scaled->standardPalette();
+        o.state = QStyle::State_Enabled;
+        o.orientation = k.orientation;
+        o.minimum = k.minimum;
+        o.maximum = k.maximum;
+        o.tickInterval = k.tickInterval;
+        o.singleStep = k.singleStep;
+        o.pageStep = k.pageStep;
+        o.tickPosition = k.ticks;
+        o.subControls = QStyle::SC_SliderTickmarks;
+        const QImage drawn =
+            render(k.w, k.h, [&](QPainter& p) { scaled->drawComplexControl(QStyle::CC_Slider, &o, &p); });
+        const QImage want = ticksOfTheWholeWalk(scaled, o, k.w, k.h);
+        int differing = 0;
+        for (int y = 0; y < k.h; ++y)
+            for (int x = 0; x < k.w; ++x)
+                differing += drawn.pixel(x, y) != want.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "range " << k.minimum << ".." << k.maximum << " scale " << k.scale;
+        EXPECT_NE(drawn, canvas(k.w, k.h));
+    }
+}
+
 TEST_F(Render, LineAndFillElements)
 {
     const QColor window = palette.color(QPalette::Window);
