@@ -1318,7 +1318,8 @@ void TiffJpegCodec::jpeg_make_c_derived_tbl(c_derived_tbl* table, int maxSymbol,
     size_t i = 0;
     for (int l = 1; l <= 16; ++l) {
         while (i < lengths.size() && lengths[i] == l) codes[i++] = code++;
-        if (code > (1u << l)) fixed("Bad huff table");
+        // The next code must still fit the length: no code is all 1-bits.
+        if (code >= (1u << l)) fixed("Bad huff table");
         code <<= 1;
     }
     std::memset(table->length, 0, sizeof table->length);

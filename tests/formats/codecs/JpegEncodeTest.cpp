@@ -180,6 +180,48 @@ TEST(TiffJpegEncoder, QualityTables)
     EXPECT_EQ(lumaDc(1).first, 255);
 }
 
+// Encoding tables are built as the JPEG standard's canonical codes: no code of all 1-bits
+// (0xFF bytes would be ambiguous with markers), no code space over-filled, every symbol once and
+// within range; the codes of a good table are the canonical ones.
+TEST(TiffJpegEncoder, HuffmanTablesRefuseAllOnesCodesAndBadSymbols)
+{
+    auto build = [](std::vector<unsigned char> counts, std::vector<unsigned char> values, int maxSymbol) -> std::string {
+        counts.resize(16, 0);
+        C::TiffJpegCodec::c_derived_tbl table{};
+        try {
+            C::TiffJpegCodec::jpeg_make_c_derived_tbl(&table, maxSymbol, counts.data(), values.data());
+        } catch (const FF::FileFormatError& e) {
+            return e.Message().toStdString();
+        }
+        return "";
+    };
+    const struct {
+        std::vector<unsigned char> counts, values;
+        int maxSymbol;
+        const char* error;
+    } cases[] = {
+        {{1, 1}, {3, 7}, 15, ""},                        // 0 and 10: 11 stays free
+        {{2}, {3, 7}, 15, "Bad huff table"},             // 0 and 1: the all-ones code 1
+        {{1, 2}, {3, 7, 9}, 15, "Bad huff table"},       // 0, 10, 11: the all-ones code 11
+        {{0, 3}, {3, 7, 9}, 15, ""},                     // 00, 01, 10
+        {{0, 4}, {3, 7, 9, 11}, 15, "Bad huff table"},   // 00 .. 11
+        {{3}, {3, 7, 9}, 15, "Bad huff table"},          // over-full
+        {{1, 1}, {3, 16}, 15, "Bad huff table"},         // symbol above the largest allowed
+        {{1, 1}, {3, 3}, 15, "Bad huff table"},          // a symbol twice
+    };
+    for (const auto& c : cases) EXPECT_EQ(build(c.counts, c.values, c.maxSymbol), c.error);
+
+    C::TiffJpegCodec::c_derived_tbl table{};
+    const std::vector<unsigned char> counts = {0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, values = {5, 6, 7, 8};
+    C::TiffJpegCodec::jpeg_make_c_derived_tbl(&table, 15, counts.data(), values.data());
+    EXPECT_EQ(table.code[5], 0u);
+    EXPECT_EQ(table.code[6], 1u);
+    EXPECT_EQ(table.code[7], 2u);
+    EXPECT_EQ(table.code[8], 6u);  // 110
+    EXPECT_EQ(table.length[8], 3);
+    EXPECT_EQ(table.length[9], 0);
+}
+
 // The rows and columns beyond the image repeat its edge: a flat image stays flat to its last
 // row and column, whatever an earlier band left in the buffer.
 TEST(TiffJpegEncoder, PaddingRepeatsTheEdge)
