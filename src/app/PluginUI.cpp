@@ -610,7 +610,12 @@ void PluginUI::setLang(const QString& language)
     ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     ui.boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
     initTooltipHotkeys();
-    ui.boxToolParams->setText(currentTool ? currentTool->Name() : QString());
+    // The box is titled with what it shows: an open editor's panel under the editor's name (none
+    // without a panel), else the current tool's.
+    if (const Nemro::SmartPtr<Doc::WorkSpaceFilter>& editor = workSpace.CurrentFilter())
+        ui.boxToolParams->setText(editor->MakePropertyUI() ? editor->Name() : QString());
+    else
+        ui.boxToolParams->setText(currentTool ? currentTool->Name() : QString());
     if (toolPalette) {
         toolPalette->setWindowTitle(QCoreApplication::translate("PluginUI", "Tool Palette"));
         toolPalette->Retranslate();
