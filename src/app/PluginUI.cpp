@@ -691,6 +691,10 @@ void PluginUI::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // The editor comes to the front over the host, whose window had the keyboard until now: a
+    // window that another process maps is not made active by showing it.
+    raise();
+    activateWindow();
     QTimer::singleShot(0, this, &PluginUI::zoomInit);
     QTimer::singleShot(0, this, &PluginUI::initSetTabTool);
 }
