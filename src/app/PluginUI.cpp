@@ -610,7 +610,12 @@ void PluginUI::setLang(const QString& language)
     ui.boxHistory->setText(QCoreApplication::translate("PluginUIClass", "History"));
     ui.boxHistory->setStatusTip(QCoreApplication::translate("HistoryComponent", "HINT_HistoryComponent_Tree"));
     initTooltipHotkeys();
-    ui.boxToolParams->setText(currentTool ? currentTool->Name() : QString());
+    // The box is titled with what it shows: an open editor's panel under the editor's name (none
+    // without a panel), else the current tool's.
+    if (const Nemro::SmartPtr<Doc::WorkSpaceFilter>& editor = workSpace.CurrentFilter())
+        ui.boxToolParams->setText(editor->MakePropertyUI() ? editor->Name() : QString());
+    else
+        ui.boxToolParams->setText(currentTool ? currentTool->Name() : QString());
     if (toolPalette) {
         toolPalette->setWindowTitle(QCoreApplication::translate("PluginUI", "Tool Palette"));
         toolPalette->Retranslate();
@@ -686,6 +691,10 @@ void PluginUI::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // The editor comes to the front over the host, whose window had the keyboard until now: a
+    // window that another process maps is not made active by showing it.
+    raise();
+    activateWindow();
     QTimer::singleShot(0, this, &PluginUI::zoomInit);
     QTimer::singleShot(0, this, &PluginUI::initSetTabTool);
 }

@@ -119,6 +119,44 @@ TEST(PluginUITabs, TheTextHandOverPassesTheLayerAndAnEditorPanelShowsWithItsName
     EXPECT_EQ(f.window->toolParamsTitle(), QStringLiteral("Recording Editor"));
 }
 
+TEST(PluginUITabs, ALanguageChangeKeepsTheOpenEditorsNameOverItsPanel)
+{
+    EditorWindow f;
+    f.open();
+    const QString toolName = f.window->CurrentTool()->Name();
+    ASSERT_FALSE(toolName.isEmpty());
+    // An editor with a panel: the box shows the panel under the editor's name, before and after
+    // the interface changes its language.
+    QPointer<QLabel> panel = new QLabel(QStringLiteral("editor panel"), f.window.get());
+    f.window->OnCreateCropEditor(QRect(0, 0, 4, 4));
+    ASSERT_EQ(g_editors.size(), 1u);
+    f.window->SetTabFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>());
+    g_editors.back()->panel = panel.data();
+    f.window->SetTabFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>(g_editors.back().get()));
+    ASSERT_EQ(f.window->form().boxToolParams->content(), panel.data());
+    const QString editorName = g_editors.back()->Name();
+    ASSERT_EQ(f.window->toolParamsTitle(), editorName);
+    f.app.app->switchLanguage(QStringLiteral("de"));
+    EXPECT_EQ(f.window->form().boxToolParams->content(), panel.data());
+    EXPECT_EQ(f.window->toolParamsTitle(), g_editors.back()->Name());
+    EXPECT_NE(f.window->toolParamsTitle(), f.window->CurrentTool()->Name());
+
+    // An editor without a panel keeps the empty placeholder's empty title.
+    f.window->SetTabFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>());
+    g_editors.back()->panel = nullptr;
+    f.window->SetTabFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>(g_editors.back().get()));
+    ASSERT_EQ(f.window->form().boxToolParams->content(), f.window->form().labelNoParams);
+    f.app.app->switchLanguage(QStringLiteral("en"));
+    EXPECT_EQ(f.window->toolParamsTitle(), QString());
+
+    // Closed, the box names the current tool again in the language in force.
+    f.window->SetTabFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>());
+    f.app.app->switchLanguage(QStringLiteral("de"));
+    EXPECT_EQ(f.window->toolParamsTitle(), f.window->CurrentTool()->Name());
+    f.app.app->switchLanguage(QStringLiteral("en"));
+    delete panel.data();
+}
+
 TEST(PluginUITabs, EditorsDoNotOpenDuringWorkOrWhenTheyCannotWork)
 {
     EditorWindow f;

@@ -500,6 +500,38 @@ TEST(PluginUI, ZoomStepsFitAndOneToOne)
     EXPECT_DOUBLE_EQ(view->ImageZoom(), 1.0);
 }
 
+TEST(PluginUI, TheFirstShowFitsALargeImageUnlessTheSettingsAskForOneToOne)
+{
+    for (int initZoom : {-1, 0, 1}) {
+        SCOPED_TRACE(initZoom);
+        Window f;
+        if (initZoom >= 0)
+            f.app.app->settings()->setValue(QStringLiteral("InitZoom"), initZoom == 1);
+        f.host.setUp(PI::plugInModeRGBColor, 1500, 1200, 3, false, 1);
+        f.open();
+        f.window->resize(900, 700);
+        Nemro::DataView::ImageWindow* view = f.window->form().mainView;
+        view->SetImageZoom(2.0, true);
+        f.window->show();
+        // The first show's set-up runs from the event loop.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (initZoom == 1) {
+            EXPECT_DOUBLE_EQ(view->ImageZoom(), 1.0);
+        } else {
+            EXPECT_LT(view->ImageZoom(), 1.0);
+            EXPECT_FALSE(view->VirtImageLargerViewport());
+        }
+        // Later shows leave the zoom as the user set it.
+        f.window->hide();
+        view->SetImageZoom(2.0, true);
+        f.window->show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_DOUBLE_EQ(view->ImageZoom(), 2.0);
+    }
+}
+
 TEST(PluginUI, BusyModesDisableTheTopBarAndTheRightColumn)
 {
     Window f;
