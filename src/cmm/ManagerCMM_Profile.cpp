@@ -16,9 +16,9 @@
 // Which file the screen profile came from: a debug line, off unless a logging rule turns it on.
 Q_LOGGING_CATEGORY(lcScreenProfile, "quorvane.cmm.screen", QtInfoMsg)
 
-namespace Nemro::CMM {
+namespace Nemro::DataStorage {
 
-using namespace Nemro::DataStorage;
+using namespace Nemro::CMM;
 
 namespace {
 
@@ -73,7 +73,11 @@ CMM::cProfile::ptr_t LoadDisplayProfile(Platform::sDisplayProfile const& source)
 
 }  // namespace
 
-QRecursiveMutex& ManagerCMM_Mutex() { return Mutex(); }
+}  // namespace Nemro::DataStorage
+
+QRecursiveMutex& Nemro::CMM::ManagerCMM_Mutex() { return Nemro::DataStorage::Mutex(); }
+
+namespace Nemro::DataStorage {
 
 cManagerCMM_Profile::cManagerCMM_Profile()
 {
@@ -248,4 +252,4 @@ void RegisterScreensProfile(cManagerCMM_Profile& registry)
     }
 }
 
-}  // namespace Nemro::CMM
+}  // namespace Nemro::DataStorage

@@ -21,6 +21,12 @@ namespace Nemro::CMM {
 // The mutex of the registry and the transform cache.
 QRecursiveMutex& ManagerCMM_Mutex();
 
+}  // namespace Nemro::CMM
+
+// The registry and the transform cache are pixel storage's doors to colour management: their
+// meta-objects carry the storage namespace.
+namespace Nemro::DataStorage {
+
 class cManagerCMM_Profile;
 void RegisterScreensProfile(cManagerCMM_Profile& registry);
 
@@ -75,6 +81,12 @@ cManagerCMM_Profile* ManagerCMM_Profile();
 // (a screen without one resolves to "*SCREEN0").
 void RegisterScreensProfile(cManagerCMM_Profile& registry);
 
+}  // namespace Nemro::DataStorage
+
+namespace Nemro::CMM {
+using DataStorage::cManagerCMM_Profile;
+using DataStorage::ManagerCMM_Profile;
+using DataStorage::RegisterScreensProfile;
 }  // namespace Nemro::CMM
 
 Q_DECLARE_METATYPE(Nemro::CMM::cProfile::ptr_t)

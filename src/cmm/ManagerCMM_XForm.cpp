@@ -6,9 +6,9 @@
 
 #include "cmm/ProcessingCMM.h"
 
-namespace Nemro::CMM {
+namespace Nemro::DataStorage {
 
-using namespace Nemro::DataStorage;
+using namespace Nemro::CMM;
 
 namespace {
 
@@ -192,4 +192,4 @@ cManagerCMM_XForm* ManagerCMM_XForm()
     return created;
 }
 
-}  // namespace Nemro::CMM
+}  // namespace Nemro::DataStorage

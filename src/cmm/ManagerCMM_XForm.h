@@ -14,7 +14,7 @@
 #include "cmm/Profile.h"
 #include "cmm/XForm.h"
 
-namespace Nemro::CMM {
+namespace Nemro::DataStorage {
 
 struct sXFormCacheEntry {
     CMM::cXForm::ptr_t transform;
@@ -84,6 +84,15 @@ inline constexpr int kXFormCacheCleanupAt = 51;
 // Registry size at which loading a file first removes the file profiles nobody else holds.
 inline constexpr int kProfileCleanupAt = 101;
 
+}  // namespace Nemro::DataStorage
+
+namespace Nemro::CMM {
+using DataStorage::cManagerCMM_XForm;
+using DataStorage::fnXForm_Profiles;
+using DataStorage::kProfileCleanupAt;
+using DataStorage::kXFormCacheCleanupAt;
+using DataStorage::ManagerCMM_XForm;
+using DataStorage::sXFormCacheEntry;
 }  // namespace Nemro::CMM
 
 Q_DECLARE_METATYPE(Nemro::CMM::cXForm::ptr_t)

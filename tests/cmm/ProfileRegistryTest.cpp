@@ -8,6 +8,7 @@
 #endif
 
 #include <QApplication>
+#include <QMetaMethod>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,23 @@ TEST(ProfileRegistry, Gray22IsTheSquareCurve)
         const double x = v / 65535.0;
         EXPECT_NEAR(curve->Eval016(uint16_t(v)) / 65535.0, x * x, 2e-3) << v;
     }
+}
+
+TEST(ProfileRegistry, MetaObjectNamesTheStorageClassWithItsSignalAndSlots)
+{
+    cManagerCMM_Profile& registry = Registry();
+    const QMetaObject* mo = registry.metaObject();
+    EXPECT_STREQ(mo->className(), "Nemro::DataStorage::cManagerCMM_Profile");
+    EXPECT_EQ(registry.qt_metacast("Nemro::DataStorage::cManagerCMM_Profile"), static_cast<void*>(&registry));
+    EXPECT_EQ(registry.qt_metacast("QObject"), static_cast<void*>(static_cast<QObject*>(&registry)));
+    ASSERT_EQ(mo->methodCount() - mo->methodOffset(), 3);
+    const char* const methods[] = {
+        "ProfileChanged(Nemro::CMM::cProfile::ptr_t,Nemro::CMM::cProfile::ptr_t)", "Cleanup()",
+        "NotifyDisplayChanged()"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(mo->method(mo->methodOffset() + i).methodSignature(), QByteArray(methods[i])) << i;
+    EXPECT_EQ(mo->method(mo->methodOffset()).methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(mo->method(mo->methodOffset() + 1).access(), QMetaMethod::Public);
 }
 
 TEST(ProfileRegistry, ProfileNameOfColourSpaces)

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include "RegistryTestSupport.h"
 #include "XFormTestSupport.h"
 #include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "support/Random.h"
 
@@ -179,6 +181,65 @@ TEST(QImageBridgeVsLcms, SRGBImagesIntoOtherSpaces)
     QImage none;
     ConvertQImage_sRGBtoProfile(none, adobe.ours);
     EXPECT_TRUE(none.isNull());
+}
+
+// A grey pyramid level under another grey profile (gamma 1.8) shown as an 8-bit indexed image
+// holds the default grey profile's values as lcms2 converts them, as the plane's image does: at
+// the sizes around one tile, for 8-bit and 16-bit samples, with and without a one-valued alpha.
+TEST(QImageBridgeVsLcms, GreyLevelsInAnotherProfileShowInTheDefaultGrey)
+{
+    Random rng(1173);
+    CMM::Test::sFixtureProfile gray22(RegisteredBytes("*Gray22"));
+    CMM::Test::sFixtureProfile gray18(CMM::Test::MakeLcmsProfile(CMM::Test::eLcmsProfile::Gray18));
+    ASSERT_TRUE(gray22.ok() && gray18.ok());
+    const SizeT<int> sizes[] = {{1, 1}, {63, 2}, {64, 64}, {65, 3}, {300, 130}};
+    for (const bool sixteen : {false, true})
+        for (const bool alpha : {false, true})
+            for (const SizeT<int> size : sizes) {
+                SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height << (sixteen ? " 16-bit" : " 8-bit")
+                                                  << (alpha ? " with alpha" : ""));
+                const int n = size.width * size.height;
+                const ChannelType type = sixteen ? TypeUInt16 : TypeUInt8;
+                const PixelFormat grey({Gray}, type);
+                PixelPlane plane(alpha ? PixelFormat({Gray, Alpha}, type) : grey, size, gray18.ours);
+                std::vector<uint16_t> v16(static_cast<size_t>(n));
+                std::vector<uint8_t> v8(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    v16[size_t(i)] = uint16_t(rng.uniform(0, 65535));
+                    v8[size_t(i)] = uint8_t(v16[size_t(i)] >> 8);
+                }
+                if (sixteen) setData(plane, plane.bounds(), v16.data(), unsigned(size.width * 2), grey);
+                else setData(plane, plane.bounds(), v8.data(), unsigned(size.width), grey);
+                if (alpha) {
+                    const uint16_t a16 = 40000;
+                    const uint8_t a8 = 200;
+                    plane.channelReadWrite(Alpha)->fillRect(plane.bounds(), sixteen ? static_cast<const void*>(&a16) : &a8);
+                }
+                cmsHTRANSFORM ref = cmsCreateTransform(gray18.lcms, sixteen ? TYPE_GRAY_16 : TYPE_GRAY_8, gray22.lcms,
+                                                       TYPE_GRAY_8, INTENT_PERCEPTUAL, cmsFLAGS_NOOPTIMIZE);
+                ASSERT_NE(ref, nullptr);
+                std::vector<uint8_t> want(static_cast<size_t>(n));
+                cmsDoTransform(ref, sixteen ? static_cast<const void*>(v16.data()) : v8.data(), want.data(),
+                               cmsUInt32Number(n));
+                cmsDeleteTransform(ref);
+
+                const DataPyramid pyramid(plane);
+                QImage fromLevel, fromPlane;
+                ASSERT_TRUE(DataStorage2QImage(fromLevel, pyramid.level(0), false));
+                ASSERT_TRUE(DataStorage2QImage(fromPlane, plane, false));
+                ASSERT_EQ(fromLevel.format(), QImage::Format_Indexed8);
+                ASSERT_EQ(fromLevel.size(), QSize(size.width, size.height));
+                std::vector<uint8_t> got(static_cast<size_t>(n));
+                int moved = 0;
+                for (int i = 0; i < n; ++i) {
+                    const int x = i % size.width, y = i / size.width;
+                    got[size_t(i)] = fromLevel.constScanLine(y)[x];
+                    ASSERT_EQ(got[size_t(i)], fromPlane.constScanLine(y)[x]) << x << "," << y;
+                    moved += got[size_t(i)] != (sixteen ? v16[size_t(i)] >> 8 : v8[size_t(i)]);
+                }
+                EXPECT_LE(WorstDeltaE(gray22.lcms, TYPE_GRAY_8, got.data(), want.data(), n), 1.5);
+                if (n > 1000) EXPECT_GT(moved, n / 2);  // gamma 1.8 values differ from gamma 2.0 ones
+            }
 }
 
 }  // namespace Nemro::DataStorage

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include <QMetaMethod>
 #include <gtest/gtest.h>
 
 #include "MessageCapture.h"
@@ -64,6 +65,21 @@ protected:
         Cache().Cleanup();
     }
 };
+
+TEST_F(XFormCache, MetaObjectNamesTheStorageClassWithItsSignalAndSlots)
+{
+    cManagerCMM_XForm& cache = Cache();
+    const QMetaObject* mo = cache.metaObject();
+    EXPECT_STREQ(mo->className(), "Nemro::DataStorage::cManagerCMM_XForm");
+    EXPECT_EQ(cache.qt_metacast("Nemro::DataStorage::cManagerCMM_XForm"), static_cast<void*>(&cache));
+    ASSERT_EQ(mo->methodCount() - mo->methodOffset(), 3);
+    const char* const methods[] = {"XFormChanged(Nemro::CMM::cXForm::ptr_t,Nemro::CMM::cXForm::ptr_t)", "Cleanup()",
+                                   "ProfileChanged(Nemro::CMM::cProfile::ptr_t,Nemro::CMM::cProfile::ptr_t)"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(mo->method(mo->methodOffset() + i).methodSignature(), QByteArray(methods[i])) << i;
+    EXPECT_EQ(mo->method(mo->methodOffset()).methodType(), QMetaMethod::Signal);
+    EXPECT_EQ(mo->method(mo->methodOffset() + 2).methodType(), QMetaMethod::Slot);
+}
 
 TEST_F(XFormCache, TheSameRequestGivesTheSameTransform)
 {

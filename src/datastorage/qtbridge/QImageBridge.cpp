@@ -248,7 +248,13 @@ bool DataStorage2QImage<PyramidLevel>(QImage& out, const PyramidLevel& level, bo
     if (format == QImage::Format_Indexed8) {
         const PixelFormat target = oneChannel(Channel(source.count() ? source.entry(0).channel : Gray));
         img.setColorTable(source.hasChannel(Indexed) ? paletteTable(level.palette()) : greyRamp());
-        getData(level, all, img.bits(), unsigned(img.bytesPerLine()), target);
+        // Grey under another profile shows in the default grey profile; palette indices and
+        // single channels without a colour space are copied as they are.
+        const sRowConversion conv = source.hasChannel(Indexed)
+                                        ? sRowConversion()
+                                        : findRowConversion(source, level.profile(), target, ProfilePtr(), -1, -1, 0x40);
+        if (conv && conv.outputPixelSize == 1) getData(level, all, img.bits(), unsigned(img.bytesPerLine()), conv);
+        else getData(level, all, img.bits(), unsigned(img.bytesPerLine()), target);
     } else if (source.hasChannel(Indexed)) {
         // Indexed data in 32-bit colour: through the palette (the grey ramp without one), then the
         // level's own alpha where it has one.

@@ -19,8 +19,11 @@
 #include "document/workspace/UndoRedoTree.h"
 #include "gpu/DrawItem.h"
 
-namespace Nemro::CMM {
+namespace Nemro::DataStorage {
 class cManagerCMM_Profile;
+}
+namespace Nemro::CMM {
+using DataStorage::cManagerCMM_Profile;
 }
 namespace Nemro::GPU {
 class FastViewport;
