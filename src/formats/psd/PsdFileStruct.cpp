@@ -990,10 +990,13 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, ShapesLayer::Holder
             case PsdKey("TySh"):
                 // The type data are read as far as they go, up to the record's end: contents that
                 // run past the block's own length are a damaged file, not a damaged block.
+                // Whatever stops them once they have gone past the block's end (the record's end,
+                // or bytes after the block that are no type data) is that damage too.
                 try {
                     readLayerTextData(record, end);
                 } catch (const FileFormatError& e) {
-                    if (e.Message() != FormatText("Read error!")) throw;
+                    if (isCancel(e)) throw;
+                    if (e.Message() != FormatText("Read error!") && uint64_t(Position()) <= blockEnd) throw;
                     overrun = true;
                 }
                 if (uint64_t(Position()) > blockEnd) overrun = true;

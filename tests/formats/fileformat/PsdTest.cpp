@@ -1815,6 +1815,55 @@ TEST(PsdRecords, TypeDataPastTheirBlockFailAndOtherDamagedBlocksWarn)
     EXPECT_TRUE(format.Warnings().isEmpty());
 }
 
+// Type data whose text descriptor goes on past the block's declared length fail the load whatever
+// stops the descriptor there (here an item of an unknown type in the bytes after the block); the
+// same item inside the block's length is a damaged block, skipped with its warning.
+TEST(PsdRecords, TypeDataStoppedPastTheirBlockFailTheLoad)
+{
+    auto head = [] {
+        Bytes t;
+        t.u16(1);
+        for (double v : {1.0, 0.0, 0.0, 1.0, 2.0, 6.0}) t.f64(v);
+        t.u16(50).u32(16).unicode(QString()).id("TxLr").u32(2);
+        t.id("Txt ").key("TEXT").unicode(QStringLiteral("Hi"));
+        return t;
+    };
+    Bytes junk;
+    junk.id("Junk").key("Xyzw").u32(0);
+    const QByteArray outside = block("TySh", head().d) + junk.d;
+    const QByteArray inside = block("TySh", head().raw(junk.d).d);
+    struct Case {
+        const char* what;
+        QByteArray blocks;
+        bool loads;
+    };
+    const Case cases[] = {{"unknown item after the block", outside, false},
+                          {"unknown item inside the block", inside, true}};
+    for (const Case& c : cases) {
+        for (uint32_t flags : {0u, FF::FileFormatPSD::editableTextAndShapes}) {
+            Layer text = rgbLayer(RectT<int>(2, 2, 10, 8), QStringLiteral("Text"), 1);
+            text.blocks += c.blocks;
+            QByteArray bytes = build(layered({text}, 12, 10));
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            FF::FileFormatPSD format;
+            format.SetOptionFlags(flags);
+            Doc::snapshots_t snapshots;
+            const bool ok = format.LoadData(&buffer, snapshots, nullptr);
+            EXPECT_EQ(ok, c.loads) << c.what << " " << flags;
+            if (c.loads) {
+                EXPECT_EQ(format.Warnings(),
+                          QStringList{QCoreApplication::translate(
+                              "FileFormat", "The damaged 'TySh' block of the layer \"Text\" was skipped.")})
+                    << c.what;
+            } else {
+                EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!")) << c.what;
+                EXPECT_TRUE(snapshots.records.empty()) << c.what;
+            }
+        }
+    }
+}
+
 // With PSD_FUZZ_SEEDS=<folder> the files built here are written there as seeds of the PSD fuzz
 // target (fuzz/corpus/fuzz_psd_reader/ holds them beside ImageMagick's files).
 TEST(PsdSeeds, WrittenWhenAsked)
