@@ -1391,6 +1391,48 @@ TEST(PsdText, FakedBoldAndItalicRenderInTheirStyle)
     EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Bold Oblique");
 }
 
+// Capitals and baseline of a run: FontCaps 2 and 1, FontBaseline 1 and 2 are the run's own; any
+// other value, or none, takes the value of the document's normal style sheet.
+TEST(PsdText, CapitalsAndBaselineFallBackToTheStyleSheet)
+{
+    struct Case {
+        const char* sheet;
+        const char* run;
+        QFont::Capitalization caps;
+        QTextCharFormat::VerticalAlignment baseline;
+    };
+    const Case cases[] = {
+        {"/FontCaps 2\n/FontBaseline 1\n", "/FontCaps 0\n/FontBaseline 0\n", QFont::AllUppercase,
+         QTextCharFormat::AlignSuperScript},
+        {"/FontCaps 2\n/FontBaseline 2\n", "/FontCaps 3\n/FontBaseline 7\n", QFont::AllUppercase,
+         QTextCharFormat::AlignSubScript},
+        {"/FontCaps 2\n/FontBaseline 1\n", "", QFont::AllUppercase, QTextCharFormat::AlignSuperScript},
+        {"/FontCaps 2\n/FontBaseline 1\n", "/FontCaps 1\n/FontBaseline 2\n", QFont::MixedCase,
+         QTextCharFormat::AlignSubScript},
+        {"/FontCaps 0\n/FontBaseline 0\n", "/FontCaps 2\n/FontBaseline 1\n", QFont::AllUppercase,
+         QTextCharFormat::AlignSuperScript},
+        {"/FontCaps 0\n/FontBaseline 0\n", "/FontCaps 3\n/FontBaseline 5\n", QFont::MixedCase,
+         QTextCharFormat::AlignNormal},
+        {"", "", QFont::MixedCase, QTextCharFormat::AlignNormal},
+    };
+    for (const Case& c : cases) {
+        QByteArray engine = engineData(QStringLiteral("Hi\r"), "3", "3", c.run);
+        engine.chop(2);  // the root dictionary's ">>"
+        engine += "/DocumentResources\n<<\n/StyleSheetSet [\n<<\n/Name " + psString(QStringLiteral("Normal RGB")) +
+                  "\n/StyleSheetData\n<<\n" + c.sheet + "/Font 0\n>>\n>>\n]\n>>\n>>";
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engine);
+        const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok);
+        const auto layer = children(rootOf(loaded)).at(0);
+        ASSERT_EQ(layer->Type(), Doc::LayerTypeText) << c.sheet << c.run;
+        const QTextCharFormat f =
+            layer.dynamicCast<Doc::TextLayer>()->DataHolder()->document->begin().begin().fragment().charFormat();
+        EXPECT_EQ(f.fontCapitalization(), c.caps) << c.sheet << c.run;
+        EXPECT_EQ(f.verticalAlignment(), c.baseline) << c.sheet << c.run;
+    }
+}
+
 TEST(PsdText, ResolutionZeroFallsBackToPixels)
 {
     Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
