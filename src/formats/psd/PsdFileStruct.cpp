@@ -131,11 +131,13 @@ public:
             if (m_pos >= size) readError();
             const int header = int(int8_t(in[m_pos++]));
             if (header >= 0) {
+                // A literal that crosses the end of the row is cut there, and its bytes past the
+                // row stay unread, as the run-length codec leaves them in its stream.
                 const size_t count = size_t(header) + 1;
-                if (m_pos + count > size) readError();
                 const size_t take = std::min(count, total - done);
+                if (m_pos + take > size) readError();
                 std::memcpy(bytes + done, in + m_pos, take);
-                m_pos += count;
+                m_pos += take;
                 done += take;
             } else if (header != -128) {
                 const size_t count = size_t(1 - header);

@@ -740,6 +740,41 @@ TEST(PsdLayers, DamagedChannelDataFailsTheLoad)
     EXPECT_FALSE(loaded.ok);
 }
 
+// Run-length data whose literal crosses the end of a row: the row takes what it holds and the
+// literal's bytes past the row are read as the next row's data, in a layer channel as in the
+// merged image (the same bytes give the same samples on both roads).
+TEST(PsdLayers, LiteralAcrossTheRowEndReadsAsInTheMergedImage)
+{
+    // Row 0: a literal of six bytes, of which the row takes four; its last two bytes are a
+    // repeat of four 50s, row 1.
+    const QByteArray rows("\x05\x0A\x14\x1E\x28\xFD\x32", 7);
+    const QByteArray channel = Bytes().u16(1).u16(6).u16(1).raw(rows).d;
+    Layer l;
+    l.rect = RectT<int>(0, 0, 4, 2);
+    l.name = QStringLiteral("Runs");
+    for (int c : {-1, 0, 1, 2}) l.channels.push_back({int16_t(c), channel});
+    File f = layered({l}, 4, 2);
+    f.merged = Bytes().u16(1).u16(6).u16(1).u16(6).u16(1).u16(6).u16(1).raw(rows).raw(rows).raw(rows).d;
+    const QByteArray bytes = build(f);
+    const double expected[2][4] = {{10, 20, 30, 40}, {50, 50, 50, 50}};
+
+    const Loaded merged = loadPlane(bytes);
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    const Loaded layers = loadData(bytes);
+    ASSERT_TRUE(layers.ok) << layers.error.toStdString();
+    const auto kids = children(rootOf(layers));
+    ASSERT_EQ(kids.size(), 1u);
+    const auto raster = kids[0].dynamicCast<Doc::RasterLayer>();
+    ASSERT_TRUE(raster && raster->Plane());
+    for (DS::Channel id : {DS::Red, DS::Green, DS::Blue})
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(sampleAt(merged.plane, id, x, y), expected[y][x]) << id << " " << x << "," << y;
+                EXPECT_EQ(sampleAt(*raster->Plane(), id, x, y), expected[y][x]) << id << " " << x << "," << y;
+            }
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(sampleAt(*raster->Plane(), DS::Alpha, x, 1), 50) << x;
+}
+
 TEST(PsdLayers, CancellationPropagates)
 {
     DS::ProgressData progress;
