@@ -953,6 +953,25 @@ TEST(PsdEngineData, TreeNestingAndEscapes)
     EXPECT_FALSE(none.HoldsAnything());
 }
 
+// A name inside an array loses its slash: its characters are read as the value they make, up to
+// the next white space (a boolean, a number or a word with all its characters).
+TEST(PsdEngineData, NamesInsideAnArrayAreValues)
+{
+    const QByteArray text = "<<\n/List [ /true /12 /Foo_Bar 3 ]\n/After 1\n>>";
+    FF::PContainerNode parent;
+    FF::EPSParser(text).GetTree("EngineData", parent);
+    const FF::PContainerNode root = parent.GetSubContainer("EngineData");
+    const FF::PDataNode list = root.GetDataNode("List");
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.GetValue(0).type(), QVariant::Bool);
+    EXPECT_TRUE(list.GetValue(0).toBool());
+    EXPECT_EQ(list.GetValue(1).type(), QVariant::Int);
+    EXPECT_EQ(list.GetValue(1).toInt(), 12);
+    EXPECT_EQ(list.GetValue(2).toByteArray(), QByteArray("Foo_Bar"));
+    EXPECT_EQ(list.GetValue(3).toInt(), 3);
+    EXPECT_EQ(root.GetDataNode("After").GetValue(0).toInt(), 1);
+}
+
 // ---- damaged files ----------------------------------------------------------------------------------
 
 TEST(PsdDamage, EveryTruncationIsRefusedWithoutCrash)
