@@ -25,13 +25,18 @@ void EPSParser::skipSpace()
     while (m_pos < m_data.size() && isSpace(uchar(m_data[m_pos]))) ++m_pos;
 }
 
-EPSParser::Token EPSParser::next()
+EPSParser::Token EPSParser::next(bool inArray)
 {
     Token t;
     skipSpace();
     if (m_pos >= m_data.size()) return t;
     const unsigned char c = uchar(m_data[m_pos]);
     const auto at = [&](int i) { return m_pos + i < m_data.size() ? uchar(m_data[m_pos + i]) : 0; };
+    if (c == '/' && inArray) {
+        ++m_pos;
+        t.kind = Other;
+        return t;
+    }
     if (c == '/') {
         ++m_pos;
         const int start = m_pos;
@@ -167,7 +172,7 @@ bool EPSParser::parseValue(PContainerNode array, PDataNode values, int depth)
     if (depth > MaxDepth) cutShort();
     int index = 0;
     while (m_pos < m_data.size()) {
-        const Token t = next();
+        const Token t = next(true);
         switch (t.kind) {
         case DictOpen: {
             // Elements are named by their index, new by construction.
@@ -180,7 +185,6 @@ bool EPSParser::parseValue(PContainerNode array, PDataNode values, int depth)
         case String:
         case Number:
         case Boolean: values.AddValue(t.value); break;
-        case Name: values.AddValue(t.text); break;
         default: break;
         }
     }

@@ -27,7 +27,9 @@ private:
         QByteArray text;
         QVariant value;
     };
-    Token next();
+    // Inside an array a slash is a token of its own, and what follows it the next token (a name
+    // there is read as the word, number or boolean its characters make).
+    Token next(bool inArray = false);
     void parseDictionary(PContainerNode container, int depth);
     // The items of an array up to its closing bracket: dictionaries into `array`, other items
     // into `values`; false when the data ends inside the array.

@@ -131,11 +131,13 @@ public:
             if (m_pos >= size) readError();
             const int header = int(int8_t(in[m_pos++]));
             if (header >= 0) {
+                // A literal that crosses the end of the row is cut there, and its bytes past the
+                // row stay unread, as the run-length codec leaves them in its stream.
                 const size_t count = size_t(header) + 1;
-                if (m_pos + count > size) readError();
                 const size_t take = std::min(count, total - done);
+                if (m_pos + take > size) readError();
                 std::memcpy(bytes + done, in + m_pos, take);
-                m_pos += count;
+                m_pos += take;
                 done += take;
             } else if (header != -128) {
                 const size_t count = size_t(1 - header);
@@ -990,10 +992,13 @@ void PsdFileStruct::readRecordBlocks(PSDLayerStruct& record, ShapesLayer::Holder
             case PsdKey("TySh"):
                 // The type data are read as far as they go, up to the record's end: contents that
                 // run past the block's own length are a damaged file, not a damaged block.
+                // Whatever stops them once they have gone past the block's end (the record's end,
+                // or bytes after the block that are no type data) is that damage too.
                 try {
                     readLayerTextData(record, end);
                 } catch (const FileFormatError& e) {
-                    if (e.Message() != FormatText("Read error!")) throw;
+                    if (isCancel(e)) throw;
+                    if (e.Message() != FormatText("Read error!") && uint64_t(Position()) <= blockEnd) throw;
                     overrun = true;
                 }
                 if (uint64_t(Position()) > blockEnd) overrun = true;

@@ -281,12 +281,15 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
         format.setProperty(QTextFormat::TextUnderlineStyle,
                            (boolOf(data, "Underline", false) || defaultUnderline) ? 1 : 0);
         format.setFontStrikeOut(boolOf(data, "Strikethrough", false) || defaultStrike);
+        // A run's capitals and baseline: 2 and 1 (caps), 1 and 2 (baseline) are its own, any other
+        // value (or none) is the style sheet's.
         const PDataNode caps = data.GetDataNode("FontCaps");
-        const unsigned capsValue = hasNode(caps) ? caps.GetValue(0).toUInt() : (defaultCaps ? 2u : 0u);
-        if (capsValue == 2) format.setFontCapitalization(QFont::AllUppercase);
-        else if (capsValue == 1 || !defaultCaps) format.setFontCapitalization(QFont::MixedCase);
+        const unsigned capsValue = hasNode(caps) ? caps.GetValue(0).toUInt() : 0u;
+        const bool upper = capsValue == 2 ? true : capsValue == 1 ? false : defaultCaps;
+        format.setFontCapitalization(upper ? QFont::AllUppercase : QFont::MixedCase);
         const PDataNode baseline = data.GetDataNode("FontBaseline");
-        const int baselineValue = hasNode(baseline) ? integer(baseline.GetValue(0)) : defaultBaseline;
+        int baselineValue = hasNode(baseline) ? integer(baseline.GetValue(0)) : defaultBaseline;
+        if (baselineValue != 1 && baselineValue != 2) baselineValue = defaultBaseline;
         if (baselineValue == 1) format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
         else if (baselineValue == 2) format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
         QColor colour = defaultColour;

@@ -740,6 +740,41 @@ TEST(PsdLayers, DamagedChannelDataFailsTheLoad)
     EXPECT_FALSE(loaded.ok);
 }
 
+// Run-length data whose literal crosses the end of a row: the row takes what it holds and the
+// literal's bytes past the row are read as the next row's data, in a layer channel as in the
+// merged image (the same bytes give the same samples on both roads).
+TEST(PsdLayers, LiteralAcrossTheRowEndReadsAsInTheMergedImage)
+{
+    // Row 0: a literal of six bytes, of which the row takes four; its last two bytes are a
+    // repeat of four 50s, row 1.
+    const QByteArray rows("\x05\x0A\x14\x1E\x28\xFD\x32", 7);
+    const QByteArray channel = Bytes().u16(1).u16(6).u16(1).raw(rows).d;
+    Layer l;
+    l.rect = RectT<int>(0, 0, 4, 2);
+    l.name = QStringLiteral("Runs");
+    for (int c : {-1, 0, 1, 2}) l.channels.push_back({int16_t(c), channel});
+    File f = layered({l}, 4, 2);
+    f.merged = Bytes().u16(1).u16(6).u16(1).u16(6).u16(1).u16(6).u16(1).raw(rows).raw(rows).raw(rows).d;
+    const QByteArray bytes = build(f);
+    const double expected[2][4] = {{10, 20, 30, 40}, {50, 50, 50, 50}};
+
+    const Loaded merged = loadPlane(bytes);
+    ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+    const Loaded layers = loadData(bytes);
+    ASSERT_TRUE(layers.ok) << layers.error.toStdString();
+    const auto kids = children(rootOf(layers));
+    ASSERT_EQ(kids.size(), 1u);
+    const auto raster = kids[0].dynamicCast<Doc::RasterLayer>();
+    ASSERT_TRUE(raster && raster->Plane());
+    for (DS::Channel id : {DS::Red, DS::Green, DS::Blue})
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x) {
+                EXPECT_EQ(sampleAt(merged.plane, id, x, y), expected[y][x]) << id << " " << x << "," << y;
+                EXPECT_EQ(sampleAt(*raster->Plane(), id, x, y), expected[y][x]) << id << " " << x << "," << y;
+            }
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(sampleAt(*raster->Plane(), DS::Alpha, x, 1), 50) << x;
+}
+
 TEST(PsdLayers, CancellationPropagates)
 {
     DS::ProgressData progress;
@@ -916,6 +951,25 @@ TEST(PsdEngineData, TreeNestingAndEscapes)
     FF::PContainerNode none;
     EXPECT_THROW(FF::EPSParser(deep).GetTree("EngineData", none), FF::FileFormatError);
     EXPECT_FALSE(none.HoldsAnything());
+}
+
+// A name inside an array loses its slash: its characters are read as the value they make, up to
+// the next white space (a boolean, a number or a word with all its characters).
+TEST(PsdEngineData, NamesInsideAnArrayAreValues)
+{
+    const QByteArray text = "<<\n/List [ /true /12 /Foo_Bar 3 ]\n/After 1\n>>";
+    FF::PContainerNode parent;
+    FF::EPSParser(text).GetTree("EngineData", parent);
+    const FF::PContainerNode root = parent.GetSubContainer("EngineData");
+    const FF::PDataNode list = root.GetDataNode("List");
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.GetValue(0).type(), QVariant::Bool);
+    EXPECT_TRUE(list.GetValue(0).toBool());
+    EXPECT_EQ(list.GetValue(1).type(), QVariant::Int);
+    EXPECT_EQ(list.GetValue(1).toInt(), 12);
+    EXPECT_EQ(list.GetValue(2).toByteArray(), QByteArray("Foo_Bar"));
+    EXPECT_EQ(list.GetValue(3).toInt(), 3);
+    EXPECT_EQ(root.GetDataNode("After").GetValue(0).toInt(), 1);
 }
 
 // ---- damaged files ----------------------------------------------------------------------------------
@@ -1391,6 +1445,48 @@ TEST(PsdText, FakedBoldAndItalicRenderInTheirStyle)
     EXPECT_EQ(QFontInfo(font).styleName().toStdString(), "Bold Oblique");
 }
 
+// Capitals and baseline of a run: FontCaps 2 and 1, FontBaseline 1 and 2 are the run's own; any
+// other value, or none, takes the value of the document's normal style sheet.
+TEST(PsdText, CapitalsAndBaselineFallBackToTheStyleSheet)
+{
+    struct Case {
+        const char* sheet;
+        const char* run;
+        QFont::Capitalization caps;
+        QTextCharFormat::VerticalAlignment baseline;
+    };
+    const Case cases[] = {
+        {"/FontCaps 2\n/FontBaseline 1\n", "/FontCaps 0\n/FontBaseline 0\n", QFont::AllUppercase,
+         QTextCharFormat::AlignSuperScript},
+        {"/FontCaps 2\n/FontBaseline 2\n", "/FontCaps 3\n/FontBaseline 7\n", QFont::AllUppercase,
+         QTextCharFormat::AlignSubScript},
+        {"/FontCaps 2\n/FontBaseline 1\n", "", QFont::AllUppercase, QTextCharFormat::AlignSuperScript},
+        {"/FontCaps 2\n/FontBaseline 1\n", "/FontCaps 1\n/FontBaseline 2\n", QFont::MixedCase,
+         QTextCharFormat::AlignSubScript},
+        {"/FontCaps 0\n/FontBaseline 0\n", "/FontCaps 2\n/FontBaseline 1\n", QFont::AllUppercase,
+         QTextCharFormat::AlignSuperScript},
+        {"/FontCaps 0\n/FontBaseline 0\n", "/FontCaps 3\n/FontBaseline 5\n", QFont::MixedCase,
+         QTextCharFormat::AlignNormal},
+        {"", "", QFont::MixedCase, QTextCharFormat::AlignNormal},
+    };
+    for (const Case& c : cases) {
+        QByteArray engine = engineData(QStringLiteral("Hi\r"), "3", "3", c.run);
+        engine.chop(2);  // the root dictionary's ">>"
+        engine += "/DocumentResources\n<<\n/StyleSheetSet [\n<<\n/Name " + psString(QStringLiteral("Normal RGB")) +
+                  "\n/StyleSheetData\n<<\n" + c.sheet + "/Font 0\n>>\n>>\n]\n>>\n>>";
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engine);
+        const Loaded loaded = loadData(build(layered({l}, 100, 80)), FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok);
+        const auto layer = children(rootOf(loaded)).at(0);
+        ASSERT_EQ(layer->Type(), Doc::LayerTypeText) << c.sheet << c.run;
+        const QTextCharFormat f =
+            layer.dynamicCast<Doc::TextLayer>()->DataHolder()->document->begin().begin().fragment().charFormat();
+        EXPECT_EQ(f.fontCapitalization(), c.caps) << c.sheet << c.run;
+        EXPECT_EQ(f.verticalAlignment(), c.baseline) << c.sheet << c.run;
+    }
+}
+
 TEST(PsdText, ResolutionZeroFallsBackToPixels)
 {
     Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
@@ -1813,6 +1909,55 @@ TEST(PsdRecords, TypeDataPastTheirBlockFailAndOtherDamagedBlocksWarn)
     Doc::snapshots_t again;
     ASSERT_TRUE(format.LoadData(&soundBuffer, again, nullptr));
     EXPECT_TRUE(format.Warnings().isEmpty());
+}
+
+// Type data whose text descriptor goes on past the block's declared length fail the load whatever
+// stops the descriptor there (here an item of an unknown type in the bytes after the block); the
+// same item inside the block's length is a damaged block, skipped with its warning.
+TEST(PsdRecords, TypeDataStoppedPastTheirBlockFailTheLoad)
+{
+    auto head = [] {
+        Bytes t;
+        t.u16(1);
+        for (double v : {1.0, 0.0, 0.0, 1.0, 2.0, 6.0}) t.f64(v);
+        t.u16(50).u32(16).unicode(QString()).id("TxLr").u32(2);
+        t.id("Txt ").key("TEXT").unicode(QStringLiteral("Hi"));
+        return t;
+    };
+    Bytes junk;
+    junk.id("Junk").key("Xyzw").u32(0);
+    const QByteArray outside = block("TySh", head().d) + junk.d;
+    const QByteArray inside = block("TySh", head().raw(junk.d).d);
+    struct Case {
+        const char* what;
+        QByteArray blocks;
+        bool loads;
+    };
+    const Case cases[] = {{"unknown item after the block", outside, false},
+                          {"unknown item inside the block", inside, true}};
+    for (const Case& c : cases) {
+        for (uint32_t flags : {0u, FF::FileFormatPSD::editableTextAndShapes}) {
+            Layer text = rgbLayer(RectT<int>(2, 2, 10, 8), QStringLiteral("Text"), 1);
+            text.blocks += c.blocks;
+            QByteArray bytes = build(layered({text}, 12, 10));
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            FF::FileFormatPSD format;
+            format.SetOptionFlags(flags);
+            Doc::snapshots_t snapshots;
+            const bool ok = format.LoadData(&buffer, snapshots, nullptr);
+            EXPECT_EQ(ok, c.loads) << c.what << " " << flags;
+            if (c.loads) {
+                EXPECT_EQ(format.Warnings(),
+                          QStringList{QCoreApplication::translate(
+                              "FileFormat", "The damaged 'TySh' block of the layer \"Text\" was skipped.")})
+                    << c.what;
+            } else {
+                EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!")) << c.what;
+                EXPECT_TRUE(snapshots.records.empty()) << c.what;
+            }
+        }
+    }
 }
 
 // With PSD_FUZZ_SEEDS=<folder> the files built here are written there as seeds of the PSD fuzz
