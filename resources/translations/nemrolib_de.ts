@@ -2096,6 +2096,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>CRC-Fehler!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Ungültige Blockgröße!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lesen über das Dateiende hinaus!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>IDAT-Chunk fehlt!</translation>
     </message>

@@ -2096,6 +2096,14 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>CRC error!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Invalid block size!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Read beyond of file!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Missing &apos;IDAT&apos; chunk!</translation>
     </message>

@@ -2096,6 +2096,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>¡Error de CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>¡Tamaño de bloque no válido!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>¡Lectura más allá del final del archivo!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>¡Falta el bloque «IDAT»!</translation>
     </message>

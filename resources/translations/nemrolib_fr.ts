@@ -2096,6 +2096,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Erreur CRC !</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Taille de bloc non valide !</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lecture au-delà de la fin du fichier !</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Segment « IDAT » manquant !</translation>
     </message>

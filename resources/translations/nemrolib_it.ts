@@ -2096,6 +2096,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Errore CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Dimensione del blocco non valida!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lettura oltre la fine del file!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Blocco «IDAT» mancante!</translation>
     </message>

@@ -2096,6 +2096,14 @@
         <translation>CRC エラー</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>ブロックサイズが無効です</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>ファイルの終端を越えて読み込もうとしました</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>IDAT チャンクがありません</translation>
     </message>

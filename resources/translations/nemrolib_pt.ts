@@ -2096,6 +2096,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Erro de CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Tamanho de bloco inválido!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Leitura além do fim do arquivo!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Bloco &quot;IDAT&quot; ausente!</translation>
     </message>

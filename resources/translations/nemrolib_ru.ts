@@ -2096,6 +2096,14 @@
         <translation>Ошибка CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Недопустимый размер блока!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Чтение за концом файла!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Нет блока «IDAT»!</translation>
     </message>
