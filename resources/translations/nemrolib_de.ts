@@ -2224,6 +2224,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Metadaten, die für ein JPEG-Segment zu groß sind, wurden weggelassen: %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>Miniatur</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>Das Farbprofil ist größer, als eine JPEG-Datei fassen kann, und wurde weggelassen</translation>
     </message>

@@ -2224,6 +2224,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Metadata too large for a JPEG segment was left out: %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>Thumbnail</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>The colour profile is larger than a JPEG file holds and was left out</translation>
     </message>

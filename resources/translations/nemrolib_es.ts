@@ -2224,6 +2224,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Se han omitido los metadatos demasiado grandes para un segmento JPEG: %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>Miniatura</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>El perfil de color es mayor de lo que cabe en un archivo JPEG y se ha omitido</translation>
     </message>

@@ -2224,6 +2224,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Les métadonnées trop grandes pour un segment JPEG ont été omises : %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>Vignette</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>Le profil de couleurs est plus grand que ce qu’un fichier JPEG peut contenir et a été omis</translation>
     </message>

@@ -2224,6 +2224,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>I metadati troppo grandi per un segmento JPEG sono stati omessi: %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>Miniatura</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>Il profilo colore è più grande di quanto un file JPEG possa contenere ed è stato omesso</translation>
     </message>

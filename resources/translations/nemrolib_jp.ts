@@ -2224,6 +2224,10 @@
         <translation>JPEG セグメントに収まらない大きさのメタデータは省略されました: %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>サムネール</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>カラープロファイルが JPEG ファイルに収まる大きさを超えるため省略されました</translation>
     </message>

@@ -2224,6 +2224,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Os metadados grandes demais para um segmento JPEG foram omitidos: %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>Miniatura</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>O perfil de cores é maior do que um arquivo JPEG comporta e foi omitido</translation>
     </message>

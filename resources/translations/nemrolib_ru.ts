@@ -2224,6 +2224,10 @@
         <translation>Метаданные, слишком большие для сегмента JPEG, пропущены: %1</translation>
     </message>
     <message>
+        <source>Thumbnail</source>
+        <translation>Миниатюра</translation>
+    </message>
+    <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>
         <translation>Цветовой профиль больше, чем вмещает файл JPEG, и был пропущен</translation>
     </message>
