@@ -2096,6 +2096,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>CRC-Fehler!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Ungültige Blockgröße!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lesen über das Dateiende hinaus!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>IDAT-Chunk fehlt!</translation>
     </message>
@@ -2214,6 +2222,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Metadaten, die für ein JPEG-Segment zu groß sind, wurden weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Miniatur</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

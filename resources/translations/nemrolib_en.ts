@@ -2096,6 +2096,14 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>CRC error!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Invalid block size!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Read beyond of file!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Missing &apos;IDAT&apos; chunk!</translation>
     </message>
@@ -2214,6 +2222,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Metadata too large for a JPEG segment was left out: %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Thumbnail</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

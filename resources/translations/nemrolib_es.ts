@@ -2096,6 +2096,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>¡Error de CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>¡Tamaño de bloque no válido!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>¡Lectura más allá del final del archivo!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>¡Falta el bloque «IDAT»!</translation>
     </message>
@@ -2214,6 +2222,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Se han omitido los metadatos demasiado grandes para un segmento JPEG: %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Miniatura</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

@@ -2096,6 +2096,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Erreur CRC !</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Taille de bloc non valide !</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lecture au-delà de la fin du fichier !</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Segment « IDAT » manquant !</translation>
     </message>
@@ -2214,6 +2222,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Les métadonnées trop grandes pour un segment JPEG ont été omises : %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Vignette</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

@@ -2096,6 +2096,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Errore CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Dimensione del blocco non valida!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Lettura oltre la fine del file!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Blocco «IDAT» mancante!</translation>
     </message>
@@ -2214,6 +2222,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>I metadati troppo grandi per un segmento JPEG sono stati omessi: %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Miniatura</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

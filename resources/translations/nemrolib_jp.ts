@@ -2096,6 +2096,14 @@
         <translation>CRC エラー</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>ブロックサイズが無効です</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>ファイルの終端を越えて読み込もうとしました</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>IDAT チャンクがありません</translation>
     </message>
@@ -2214,6 +2222,10 @@
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>JPEG セグメントに収まらない大きさのメタデータは省略されました: %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>サムネール</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

@@ -2096,6 +2096,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Erro de CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Tamanho de bloco inválido!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Leitura além do fim do arquivo!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Bloco &quot;IDAT&quot; ausente!</translation>
     </message>
@@ -2214,6 +2222,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Os metadados grandes demais para um segmento JPEG foram omitidos: %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Miniatura</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

@@ -2096,6 +2096,14 @@
         <translation>Ошибка CRC!</translation>
     </message>
     <message>
+        <source>Invalid block size!</source>
+        <translation>Недопустимый размер блока!</translation>
+    </message>
+    <message>
+        <source>Read beyond of file!</source>
+        <translation>Чтение за концом файла!</translation>
+    </message>
+    <message>
         <source>Missing &apos;IDAT&apos; chunk!</source>
         <translation>Нет блока «IDAT»!</translation>
     </message>
@@ -2214,6 +2222,10 @@
     <message>
         <source>Metadata too large for a JPEG segment was left out: %1</source>
         <translation>Метаданные, слишком большие для сегмента JPEG, пропущены: %1</translation>
+    </message>
+    <message>
+        <source>Thumbnail</source>
+        <translation>Миниатюра</translation>
     </message>
     <message>
         <source>The colour profile is larger than a JPEG file holds and was left out</source>

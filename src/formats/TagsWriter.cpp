@@ -524,7 +524,7 @@ QByteArray TagsFileStruct::MakeExifBlock(const PContainerNode& ifd0, const PCont
         bool thumbnail, gps, exif;
         const char* lost;
     } steps[] = {{true, true, true, nullptr},
-                 {false, true, true, "Thumbnail"},
+                 {false, true, true, QT_TRANSLATE_NOOP("FileFormat", "Thumbnail")},
                  {false, false, true, "GPS"},
                  {false, false, false, "EXIF"}};
     for (const auto& step : steps) {

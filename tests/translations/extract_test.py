@@ -58,6 +58,21 @@ class Extraction(unittest.TestCase):
         for path, _, entry in cases:
             self.assertIn(entry, got, path)
 
+    def test_the_native_format_s_failures(self):
+        # The native format's readers fail through a helper of their own that throws the
+        # translated text: every text handed to it is a text of the context "FileFormat".
+        got = extracted({
+            "formats/native/NemroFileStructLocal.h":
+                "[[noreturn]] inline void fail(const char* text) { throw FileFormatError(FormatText(text)); }\n",
+            "formats/native/NemroFileStruct.cpp":
+                "void r(unsigned n) { if (n == 0) fail(\"Invalid block size!\"); }\n",
+            "formats/native/NemroFileStructTiles.cpp":
+                "void s(bool past) { if (past) fail(\"Read beyond of file!\"); }\n",
+        })
+        self.assertIn(("FileFormat", "Invalid block size!", ""), got)
+        self.assertIn(("FileFormat", "Read beyond of file!", ""), got)
+        self.assertFalse(any(source == "text" for _, source, _ in got), got)
+
     def test_a_local_name_is_not_a_text(self):
         got = extracted({"document/tools/Local.cpp":
                          "#include <QCoreApplication>\n"

@@ -247,6 +247,10 @@ RELAYS = [
     # function), the key the second.
     ("document/colorpanels/ColorPanelForms.cpp", "panelHint", 0, (1,), None),
     ("document/colorpanels/ColorPanelForms.cpp", "english", '"SwatchesComponentClass"', (0,), None),
+    # The native format's readers and writers throw their failures through fail(text), which
+    # translates the text in the context of the format code. A path ending in "/" names every
+    # file of that folder and below.
+    ("formats/native/", "fail", '"FileFormat"', (0,), None),
 ]
 
 
@@ -287,7 +291,7 @@ def split_arguments(text, start):
 def relay_lines(relative, text):
     lines = []
     for path, name, context, positions, comment in RELAYS:
-        if path != relative:
+        if path != relative and not (path.endswith("/") and relative.startswith(path)):
             continue
         for m in re.finditer(r'(?<![\w:])' + name + r'\(', text):
             args = split_arguments(text, m.end() - 1)

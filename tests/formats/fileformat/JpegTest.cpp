@@ -23,6 +23,7 @@
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/JpegFileStruct.h"
+#include "shell/NemroApplication.h"
 #include "formats/PathOptions.h"
 #include "formats/TagsFileStruct.h"
 
@@ -1179,6 +1180,32 @@ TEST_F(JpegFiles, OversizedMetadataIsLeftOut)
     for (const auto& seg : segments(fits.bytes, &rest))
         if (seg.first == 0xE1 && seg.second.mid(4, 28) == "http://ns.adobe.com/xap/1.0/") ++xmp;
     EXPECT_EQ(xmp, 1);
+}
+
+// EXIF data that fits one segment only without the thumbnail: the thumbnail is left out, and the
+// warning names it in the language in force.
+TEST_F(JpegFiles, TheLeftOutThumbnailIsNamedInTheLanguageInForce)
+{
+    const Pnm rgb = parsePnm(makePpm(64, 64, 3, 15));
+    const DS::PixelPlane plane = planeFrom(rgb.samples, 64, 64, DS::ColorSpaceRGB);
+    auto m = documentMetadata();
+    m->rwGetSection("EXIF")->SetValue("UserComment", QVariant(QByteArray(64000, 'a')));
+    auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    const struct {
+        const char* language;
+        QString warning;
+    } cases[] = {
+        {"en", QStringLiteral("Metadata too large for a JPEG segment was left out: Thumbnail")},
+        {"de", QStringLiteral("Metadaten, die f\u00fcr ein JPEG-Segment zu gro\u00df sind, wurden weggelassen: Miniatur")},
+    };
+    for (const auto& c : cases) {
+        app->switchLanguage(QLatin1String(c.language));
+        const Saved s = save(plane, DS::ColorSpaceRGB, m, true);
+        ASSERT_TRUE(s.ok) << s.error.toStdString();
+        EXPECT_EQ(s.warnings, QStringList{c.warning}) << c.language;
+    }
+    app->switchLanguage(QStringLiteral("en"));
 }
 
 // A device that stops taking bytes makes the save fail with "Write error!".

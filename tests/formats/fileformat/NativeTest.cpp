@@ -25,6 +25,7 @@
 #include "formats/FileSaveOptions.h"
 #include "formats/native/FileFormatNemro.h"
 #include "formats/native/NemroFileStruct.h"
+#include "shell/NemroApplication.h"
 #include "document/adjustments/Adjustments.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/ArtisticLayer.h"
@@ -867,6 +868,58 @@ TEST(NativeFormat, DamagedFilesAreRefused)
         EXPECT_FALSE(format.LoadData(&buffer, snaps, nullptr)) << cut;
         EXPECT_FALSE(format.LastError().isEmpty());
     }
+}
+
+// The container's own failures reach the user in the language in force, as every other text of
+// the format code does: a root table naming a piece of no bytes, and a table longer than its block.
+TEST(NativeFormat, ContainerFailuresAreInTheLanguageInForce)
+{
+    const FF::FileFormatNemro format;
+    const QByteArray emptyPiece = FF::NemroSignature() + written([](FF::NemroFileStruct& f) {
+        f.WriteWord(0);
+        f.WriteTagsTable({{FF::TagSnapshot, 0}, {FF::TagImagePlane, 0}});
+    });
+    const QByteArray longTable = FF::NemroSignature() + written([](FF::NemroFileStruct& f) {
+        f.WriteWord(0);
+        f.WriteLong(0);
+        f.WriteLong(0x7FFFFFF0u);
+    });
+    const auto errorOfLoad = [&](QByteArray bytes) {
+        QBuffer buffer(&bytes);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
+        EXPECT_FALSE(format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr));
+        return format.LastError();
+    };
+    auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance());
+    ASSERT_NE(app, nullptr);
+    struct Case {
+        const char* language;
+        QString invalidBlock, beyondEnd;
+    };
+    const Case cases[] = {
+        {"en", QStringLiteral("Invalid block size!"), QStringLiteral("Read beyond of file!")},
+        {"de", QStringLiteral("Ung\u00fcltige Blockgr\u00f6\u00dfe!"),
+         QStringLiteral("Lesen \u00fcber das Dateiende hinaus!")},
+        {"ru", QStringLiteral("\u041d\u0435\u0434\u043e\u043f\u0443\u0441\u0442\u0438\u043c\u044b\u0439 "
+                              "\u0440\u0430\u0437\u043c\u0435\u0440 \u0431\u043b\u043e\u043a\u0430!"),
+         QStringLiteral("\u0427\u0442\u0435\u043d\u0438\u0435 \u0437\u0430 \u043a\u043e\u043d\u0446\u043e\u043c "
+                        "\u0444\u0430\u0439\u043b\u0430!")},
+        {"fr", QStringLiteral("Taille de bloc non valide !"), QStringLiteral("Lecture au-del\u00e0 de la fin du fichier !")},
+    };
+    for (const Case& c : cases) {
+        app->switchLanguage(QLatin1String(c.language));
+        EXPECT_EQ(errorOfLoad(emptyPiece), c.invalidBlock) << c.language;
+        EXPECT_EQ(errorOfLoad(longTable), c.beyondEnd) << c.language;
+    }
+    // Every other language has a text of its own for both.
+    for (const char* language : {"es", "it", "pt", "jp"}) {
+        app->switchLanguage(QLatin1String(language));
+        EXPECT_NE(errorOfLoad(emptyPiece), QStringLiteral("Invalid block size!")) << language;
+        EXPECT_NE(errorOfLoad(longTable), QStringLiteral("Read beyond of file!")) << language;
+    }
+    app->switchLanguage(QStringLiteral("en"));
 }
 
 // Counts and sides past what the record holds are refused before anything is allocated.
