@@ -568,9 +568,12 @@ OpcodeList DngFileStruct::CreateOpcodeList(QByteArray data)
             const uint32_t version = in.ReadLong();
             const uint32_t flags = in.ReadLong();
             const uint32_t bytes = in.ReadLong();
-            if (bytes > remaining()) break;
-            const long long end = in.Position() + bytes;
             const bool optional = flags & 1u;
+            const bool newer = version >= 17039361u;
+            // A polynomial reads exactly its own parameters, whatever its header's count says; every
+            // other block is passed over (or read) by its count, which must lie inside the data.
+            if (!(id == 8 && !(newer && optional)) && bytes > remaining()) break;
+            const long long end = in.Position() + bytes;
             auto rect = [&] {
                 const uint32_t top = in.ReadLong(), left = in.ReadLong(), bottom = in.ReadLong(), right = in.ReadLong();
                 return Detail::RectT<int>(int(std::min(left, 0x7FFFFFFFu)), int(std::min(top, 0x7FFFFFFFu)),
@@ -578,7 +581,7 @@ OpcodeList DngFileStruct::CreateOpcodeList(QByteArray data)
             };
             auto finite = [](double v) { return std::isnan(v) ? 0.0 : v; };
             std::shared_ptr<OpcodeData> record;
-            if (version >= 17039361u && optional) {
+            if (newer && optional) {
                 // A newer optional step: leave it out.
             } else if (id == 8) {
                 auto m = std::make_shared<MapPolynomial>();

@@ -83,8 +83,9 @@ bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
     info.width = int32_t(w);
     info.height = int32_t(h);
     info.bitsPerSample = int32_t(BitsPerSample);
-    // The developed image: red, green and blue with its (opaque) alpha, as LoadPlane gives it.
-    info.samplesPerPixel = 4;
+    // One sample a pixel, as the other camera raw formats report the sensor data; the developed
+    // image's channels are the header's.
+    info.samplesPerPixel = 1;
     info.colorSpace = DataStorage::ColorSpaceRGB;
     return true;
 }
@@ -338,7 +339,7 @@ bool FileFormatDng::LoadHeader(QIODevice* device, ImageHeader& header) const
         header.channels = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
         header.type = DS::TypeUInt16;
         header.profile = RegistryProfile(DS::ColorSpaceRGB);
-        header.samplesPerPixel = 4;
+        header.samplesPerPixel = 1;
         if (header.metadata) NodeContainerToMetaData(header.metadata, root);
         return true;
     });

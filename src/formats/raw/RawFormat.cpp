@@ -81,44 +81,64 @@ bool RawFormatBase::ProbeTiffMaker(QIODevice* device, uint16_t tag, const QByteA
     if (!OpenForProbe(device)) return false;
     bool maker = false;
     bool makerNote = false;
+    // Every entry of IFD0 is visited (the marks may stand in any order); a directory that cannot
+    // be read to its end refuses the file, whatever marks its readable part set.
+    bool whole = false;
     try {
         TagsFileStruct tags(device, 0x4949);
+        // A skip that leaves the file fails, on a file (whose seeks go past its end) as on a buffer.
+        auto skip = [&](long long bytes) { return tags.Position() + bytes <= tags.Size() && tags.Skip(bytes); };
         const unsigned short mark = tags.ReadFormat();
         if ((mark == 0x4949 || mark == 0x4D4D) && tags.ReadWord() == 42 && tags.Seek(tags.ReadLong())) {
             const unsigned n = tags.ReadWord();
-            for (unsigned i = 0; i < n; ++i) {
+            whole = true;
+            for (unsigned i = 0; i < n && whole; ++i) {
                 const unsigned id = tags.ReadWord();
                 if (id == tag) {
-                    if (!tags.Skip(6)) break;
+                    if (!skip(6)) {
+                        whole = false;
+                        break;
+                    }
                     unsigned long long at = tags.ReadLong();
+                    // A value that cannot be read where its offset points (a short text kept
+                    // inside the entry spells an offset) does not match.
                     QByteArray bytes(text.size(), '\0');
                     if (tags.ReadBuffer(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), at) ==
                             bytes.size() &&
                         bytes == text)
                         maker = true;
                 } else if (id == 0x8769) {
-                    if (!tags.Skip(6)) break;
+                    if (!skip(6)) {
+                        whole = false;
+                        break;
+                    }
                     const unsigned long long back = (unsigned long long)tags.Position() + 4;
                     const unsigned offset = tags.ReadLong();
-                    if (tags.Seek(offset)) {
-                        const unsigned m = tags.ReadWord();
-                        for (unsigned j = 0; j < m; ++j) {
-                            if (tags.ReadWord() == 0x927C) {
-                                makerNote = true;
-                                break;
-                            }
-                            if (!tags.Skip(10)) break;
+                    if (!tags.Seek(offset)) {
+                        whole = false;
+                        break;
+                    }
+                    const unsigned m = tags.ReadWord();
+                    for (unsigned j = 0; j < m; ++j) {
+                        if (tags.ReadWord() == 0x927C) {
+                            makerNote = true;
+                            break;
+                        }
+                        if (!skip(10)) {
+                            whole = false;
+                            break;
                         }
                     }
-                    if (!tags.Seek(back)) break;
-                } else if (!tags.Skip(10)) {
-                    break;
+                    if (!tags.Seek(back)) whole = false;
+                } else if (!skip(10)) {
+                    whole = false;
                 }
             }
         }
     } catch (...) {
+        whole = false;
     }
-    if (maker && makerNote) return true;
+    if (whole && maker && makerNote) return true;
     SetLastError(FormatText("Bad File Format"));
     return false;
 }

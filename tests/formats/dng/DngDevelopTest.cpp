@@ -114,6 +114,16 @@ TEST(DngOpcodes, ParsingKeepsWhatWasComplete)
         bytes += two.mid(4);
         bytes[3] = char(2);
         EXPECT_EQ(b.dng->CreateOpcodeList(bytes).size(), 2u);
+        // The last polynomial's count runs past the data: its own parameters are all there.
+        QByteArray last = two;
+        last[4 + 12 + 3] = char(200);
+        const OpcodeList one = b.dng->CreateOpcodeList(last);
+        ASSERT_EQ(one.size(), 1u);
+        DS::PixelPlane p = planeOf(4, 4, -3, 3, [](int, int, int) { return 0.25; });
+        b.dng->ApplyOpcodes(one, p);
+        EXPECT_EQ(values(p)[5], 1.0);
+        // Cut inside its coefficient, it is dropped.
+        EXPECT_TRUE(b.dng->CreateOpcodeList(last.left(last.size() - 1)).empty());
     }
     {
         // A required opcode this reader does not apply refuses the image when it is applied.

@@ -675,7 +675,8 @@ TEST(DngLoad, InformationAndThumbnails)
     ASSERT_TRUE(format.GetImageInfo(&b, info));
     EXPECT_EQ(info.width, 300);
     EXPECT_EQ(info.height, 400);
-    EXPECT_EQ(info.samplesPerPixel, 4);  // red, green, blue and alpha, as the load gives them
+    EXPECT_EQ(info.bitsPerSample, 16);
+    EXPECT_EQ(info.samplesPerPixel, 1);  // the sensor's one sample a pixel, as every raw format says
     EXPECT_EQ(info.colorSpace, int(DS::ColorSpaceRGB));
     const QList<Detail::SizeT<int>> sizes = format.GetThumbnailSizes(&b);
     ASSERT_EQ(sizes.size(), 2);

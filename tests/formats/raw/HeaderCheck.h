@@ -51,6 +51,12 @@ inline void expectHeaderAsPlane(const Nemro::Document::FileFormat::FileFormatBas
     EXPECT_EQ(header.type, DS::ChannelType(plane.colorChannelType()));
     EXPECT_EQ(header.profile.get() != nullptr, profile.get() != nullptr);
     EXPECT_EQ(dump(header.metadata), dump(metadata));
+    // The stored samples a pixel are the image facts' own.
+    QBuffer facts;
+    facts.setData(bytes);
+    Nemro::Document::FileFormat::ImageInfoStruct info;
+    ASSERT_TRUE(format.GetImageInfo(&facts, info)) << format.LastError().toStdString();
+    EXPECT_EQ(header.samplesPerPixel, info.samplesPerPixel);
 }
 
 }  // namespace HeaderCheck

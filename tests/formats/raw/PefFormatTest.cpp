@@ -11,6 +11,7 @@
 #include <set>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -135,6 +136,45 @@ TEST(PefFormat, ProbeNeedsAPentaxModelAndAMakerNote)
         EXPECT_EQ(format.CanLoadFile(&d.buffer), c.accepted) << c.name;
         if (!c.accepted) {
             EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format")) << c.name;
+        }
+    }
+    {
+        // Both marks stand early in IFD0, but the directory claims more entries than the file
+        // holds: a directory that cannot be read to its end refuses the file, on a buffer (whose
+        // seeks stop at its end) and on a file (whose reads do).
+        File f;
+        f.big = true;
+        const int note = f.AddBlob(QByteArray("AOC\0MM\0\0", 8));
+        const int e = f.AddDirectory({Short(0x8827, {100}), BlobEntry(0x927C, note)});
+        f.chain.push_back({Ascii(0x110, "PENTAX K-5"), SubDirectory(0x8769, e), Long(256, {8})});
+        const QByteArray whole = f.Write();
+        Device intact(whole);
+        ASSERT_TRUE(FileFormatPef().CanLoadFile(&intact.buffer));
+        auto byte = [](const QByteArray& b, int i) { return static_cast<unsigned>(static_cast<unsigned char>(b[i])); };
+        const int ifd0 = int(byte(whole, 4) << 24 | byte(whole, 5) << 16 | byte(whole, 6) << 8 | byte(whole, 7));
+        const unsigned entries = byte(whole, ifd0) << 8 | byte(whole, ifd0 + 1);
+        // The first count whose last entry no longer fits into the file, and one far past it.
+        const unsigned fit = unsigned(whole.size() - ifd0 - 2) / 12;
+        for (unsigned extra : {fit + 1 - entries, fit + 40 - entries}) {
+            QByteArray cut = whole;
+            const unsigned count = entries + extra;
+            cut[ifd0] = char(count >> 8);
+            cut[ifd0 + 1] = char(count);
+            const FileFormatPef format;
+            Device d(cut);
+            EXPECT_FALSE(format.CanLoadFile(&d.buffer)) << extra;
+            EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format")) << extra;
+            const QString path = QDir::temp().filePath(QStringLiteral("pef-probe-%1.pef").arg(extra));
+            {
+                QFile out(path);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(cut);
+            }
+            QFile in(path);
+            EXPECT_FALSE(format.CanLoadFile(&in)) << extra;
+            EXPECT_EQ(format.LastError(), QStringLiteral("Bad File Format")) << extra;
+            in.close();
+            QFile::remove(path);
         }
     }
     const FileFormatPef format;
