@@ -35,6 +35,14 @@ double lightTemperature(int code)
     return code >= 1 && code <= 24 ? table[code] : 0.0;
 }
 
+// The temperature of an illuminant tag's code; a file may store the code in any numeric type,
+// and a value that is no code (fractional, out of range, not a number) is an unknown light.
+double illuminantTemperature(const PDataNode& node)
+{
+    const double v = dbl(node, 0);
+    return v >= 1 && v <= 24 && v == std::floor(v) ? lightTemperature(int(v)) : 0.0;
+}
+
 // A matrix of up to four rows of three columns from the tag's values, row by row.
 MatrixDynamic<double> rowsOf3(const PDataNode& node)
 {
@@ -238,9 +246,9 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
         FourColor = ColorPlanes == 4;
         if (present(t = ifd0.GetDataNode("ForwardMatrix1"))) ForwardMatrix1 = forwardMatrix(t);
         if (present(t = ifd0.GetDataNode("ForwardMatrix2"))) ForwardMatrix2 = forwardMatrix(t);
-        if (present(t = ifd0.GetDataNode("CalibrationIlluminant1"))) Temperature1 = lightTemperature(int(dbl(t, 0)));
+        if (present(t = ifd0.GetDataNode("CalibrationIlluminant1"))) Temperature1 = illuminantTemperature(t);
         if (present(t = ifd0.GetDataNode("CalibrationIlluminant2")))
-            Temperature2 = lightTemperature(int(dbl(t, 0)));
+            Temperature2 = illuminantTemperature(t);
         else
             Temperature2 = Temperature1;
         if (present(t = ifd0.GetDataNode("CameraCalibration1"))) CameraCalibration1 = rowsOf3(t);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <QBuffer>
 
@@ -237,6 +238,30 @@ TEST(DngTags, MatrixNormalisationAndIlluminants)
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(d.ColorMatrix1(r, k), m[size_t(r * 3 + k)] * c.scale, 1e-9) << r << k;
         EXPECT_EQ(d.Temperature1, c.t1);
         EXPECT_EQ(d.Temperature2, c.t2);
+    }
+}
+
+// An illuminant stored as a double that is no code (far out of range, not a number, a fraction)
+// is an unknown light; a whole code in a double reads as that code.
+TEST(DngTags, IlluminantsStoredAsDoublesOutsideTheCodes)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double code;
+        double temperature;
+    };
+    for (const Case& c : {Case{1e300, 0}, Case{-1e300, 0}, Case{nan, 0}, Case{inf, 0}, Case{3e9, 0}, Case{21.5, 0},
+                          Case{21.0, 6500}, Case{17.0, 2850}}) {
+        SCOPED_TRACE(c.code);
+        DngWriter::File f = bayerFile(8, 8);
+        f.ifd0.remove(50778);
+        f.ifd0.remove(50779);
+        f.ifd0.doubles(50778, {c.code});
+        Open o(DngWriter::Write(f));
+        ASSERT_TRUE(o.read);
+        EXPECT_EQ(o.dng->Temperature1, c.temperature);
+        EXPECT_EQ(o.dng->Temperature2, c.temperature);
     }
 }
 
