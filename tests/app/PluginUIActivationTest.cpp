@@ -67,6 +67,10 @@ TEST(PluginUIActivationX11, TheWindowComesToTheFrontOverTheHost)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path());
     env.remove(QStringLiteral("DISPLAY"));
+    // Under AddressSanitizer the inner run checks no leaks: the X platform plug-in's libraries keep
+    // a few blocks to the end and are unloaded before the leak scan, so a suppression cannot name them.
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     QString output;
     for (int attempt = 0; attempt < 3; ++attempt) {
         QProcess inner;
