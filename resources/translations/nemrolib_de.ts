@@ -489,41 +489,6 @@
         <translation>Ebenenmaske gesperrt</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X:</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y:</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>B:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>W:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>V:</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>Dieses Werkzeug kann keine Auswahl bearbeiten</translation>
     </message>
@@ -1058,6 +1023,38 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>Höhe</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>Eine leere Auswahl kann nicht transformiert werden.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>Eine gesperrte Auswahl kann nicht transformiert werden. Heben Sie bitte die Sperre auf.</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>Das ganze Bild kann nur gedreht oder gespiegelt werden.</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>Die Ebene ist gegen Verschieben gesperrt! Um sie zu transformieren, heben Sie bitte die Sperre auf.</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>Die Gruppe enthält eine gesperrte Ebene.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>Eine leere Ebene kann nicht transformiert werden.</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>Die Ebenenmaske kann nicht verschoben werden: Die Ebene hat keine Maske oder ist gegen Verschieben gesperrt.</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>Keine der gewählten Ebenen kann transformiert werden.</translation>
     </message>
 </context>
 <context>
@@ -3719,6 +3716,80 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>Italic</source>
         <translation>Kursiv</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>Versatz</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Skalieren </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>B:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>Drehen </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>W:</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Neigen</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>V:</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>Position relativ zum Drehpunkt</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>S</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>Seitenverhältnis beibehalten</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>Drehpunkt zurücksetzen</translation>
     </message>
 </context>
 <context>

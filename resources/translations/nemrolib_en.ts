@@ -694,41 +694,6 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>The layer mask is locked.</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X:</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y:</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>W:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>A:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>V:</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>This tool cannot edit a selection.</translation>
     </message>
@@ -1058,6 +1023,38 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>Height</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>Can&apos;t transform empty selection</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>Can&apos;t transform locked selection</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>Invalid transform image mode</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>Layer move locked</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>Group contains locked layer</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>Can&apos;t transform empty layer</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>Layer mask move locked</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>There are no suitable layers for transform</translation>
     </message>
 </context>
 <context>
@@ -3758,6 +3755,80 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>Italic</source>
         <translation>Italic</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>Offset</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Scale </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>W:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>Rotate </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>A:</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Skew</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>V:</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>Position Relative Pivot</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>Maintain aspect ratio</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>Reset Pivot</translation>
     </message>
 </context>
 <context>

@@ -489,41 +489,6 @@
         <translation>La máscara de la capa está bloqueada</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X:</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y:</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>An:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>Al:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>Á:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>V:</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>Esta herramienta no puede editar una selección</translation>
     </message>
@@ -1058,6 +1023,38 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>Altura</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>No se puede transformar una selección vacía.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>No se puede transformar una selección bloqueada. Desbloquéela.</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>La imagen completa solo se puede girar o voltear.</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>¡El movimiento de la capa está bloqueado! Para transformarla, desbloquéela.</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>El grupo contiene una capa bloqueada.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>No se puede transformar una capa vacía.</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>La máscara de capa no se puede mover: la capa no tiene máscara o su movimiento está bloqueado.</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>Ninguna de las capas elegidas se puede transformar.</translation>
     </message>
 </context>
 <context>
@@ -3719,6 +3716,80 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>Italic</source>
         <translation>Cursiva</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>Desplazamiento</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Escala </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>An:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>Al:</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>Girar </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>Á:</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Sesgar</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>V:</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>Posición relativa al pivote</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>Mantener la relación de aspecto</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>Restablecer el pivote</translation>
     </message>
 </context>
 <context>

@@ -489,41 +489,6 @@
         <translation>Le masque du calque est verrouillé</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X :</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y :</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>L :</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>H :</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>A :</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>H :</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>V :</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>Cet outil ne peut pas modifier une sélection</translation>
     </message>
@@ -1058,6 +1023,38 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>Hauteur</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>Impossible de transformer une sélection vide.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>Impossible de transformer une sélection verrouillée. Veuillez la déverrouiller.</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>L&apos;image entière ne peut être que tournée ou retournée.</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>Le déplacement du calque est verrouillé ! Pour le transformer, veuillez le déverrouiller.</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>Le groupe contient un calque verrouillé.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>Impossible de transformer un calque vide.</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>Le masque de calque ne peut pas être déplacé : le calque n&apos;a pas de masque ou son déplacement est verrouillé.</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>Aucun des calques choisis ne peut être transformé.</translation>
     </message>
 </context>
 <context>
@@ -3719,6 +3716,80 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>Italic</source>
         <translation>Italique</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>Décalage</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X :</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y :</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Échelle </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>L :</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>H :</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>Rotation </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>A :</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Inclinaison</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>H :</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>V :</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>Position par rapport au pivot</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>Conserver les proportions</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>Réinitialiser le pivot</translation>
     </message>
 </context>
 <context>

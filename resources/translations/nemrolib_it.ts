@@ -489,41 +489,6 @@
         <translation>La maschera del livello è bloccata</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X:</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y:</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>A:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>Ang:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>O:</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>V:</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>Lo strumento non può modificare una selezione</translation>
     </message>
@@ -1058,6 +1023,38 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>Altezza</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>Impossibile trasformare una selezione vuota.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>Impossibile trasformare una selezione bloccata. Sbloccala.</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>L&apos;intera immagine può essere solo ruotata o capovolta.</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>Lo spostamento del livello è bloccato! Per trasformarlo, sbloccalo.</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>Il gruppo contiene un livello bloccato.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>Impossibile trasformare un livello vuoto.</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>La maschera di livello non può essere spostata: il livello non ha una maschera o il suo spostamento è bloccato.</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>Nessuno dei livelli scelti può essere trasformato.</translation>
     </message>
 </context>
 <context>
@@ -3719,6 +3716,80 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>Italic</source>
         <translation>Corsivo</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>Spostamento</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Scala </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>A:</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>Ruota </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>Ang:</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Inclina</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>O:</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>V:</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>Posizione relativa al perno</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>Mantieni le proporzioni</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>Reimposta il perno</translation>
     </message>
 </context>
 <context>

@@ -489,41 +489,6 @@
         <translation>レイヤーマスクがロックされています</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X:</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y:</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>W:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>角度:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>V:</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>このツールでは選択範囲を編集できません</translation>
     </message>
@@ -1058,6 +1023,38 @@
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>高さ</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>空の選択範囲は変形できません。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>ロックされた選択範囲は変形できません。ロックを解除してください。</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>画像全体は回転または反転のみできます。</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>レイヤーの移動がロックされています。変形するにはロックを解除してください。</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>グループにロックされたレイヤーが含まれています。</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>空のレイヤーは変形できません。</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>レイヤーマスクを移動できません。レイヤーにマスクがないか、移動がロックされています。</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>選択したレイヤーはどれも変形できません。</translation>
     </message>
 </context>
 <context>
@@ -3719,6 +3716,80 @@
     <message>
         <source>Italic</source>
         <translation>斜体</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>オフセット</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>拡大・縮小 </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>W:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>回転 </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>角度:</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>傾き</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>V:</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>基準点を基準とした位置</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>縦横比を保持</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>基準点をリセット</translation>
     </message>
 </context>
 <context>

@@ -489,41 +489,6 @@
         <translation>A máscara da camada está bloqueada</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X:</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y:</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>L:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>A:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>Âng:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>H:</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>V:</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>Esta ferramenta não pode editar uma seleção</translation>
     </message>
@@ -1058,6 +1023,38 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>Altura</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>Não é possível transformar uma seleção vazia.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>Não é possível transformar uma seleção bloqueada. Desbloqueie-a.</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>A imagem inteira só pode ser girada ou espelhada.</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>O movimento da camada está bloqueado! Para transformá-la, desbloqueie-a.</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>O grupo contém uma camada bloqueada.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>Não é possível transformar uma camada vazia.</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>A máscara da camada não pode ser movida: a camada não tem máscara ou o seu movimento está bloqueado.</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>Nenhuma das camadas escolhidas pode ser transformada.</translation>
     </message>
 </context>
 <context>
@@ -3719,6 +3716,80 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>Italic</source>
         <translation>Itálico</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>Deslocamento</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Escala </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>L:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>A:</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>Girar </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>Âng:</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Inclinar</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>H:</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>V:</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>Posição relativa ao pivô</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>P</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>Manter a proporção</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>Redefinir o pivô</translation>
     </message>
 </context>
 <context>

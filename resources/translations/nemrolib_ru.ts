@@ -489,41 +489,6 @@
         <translation>Маска слоя закреплена</translation>
     </message>
     <message>
-        <source>X:</source>
-        <comment>X offset</comment>
-        <translation>X:</translation>
-    </message>
-    <message>
-        <source>Y:</source>
-        <comment>Y offset</comment>
-        <translation>Y:</translation>
-    </message>
-    <message>
-        <source>W:</source>
-        <comment>Width</comment>
-        <translation>Ш:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Height</comment>
-        <translation>В:</translation>
-    </message>
-    <message>
-        <source>A:</source>
-        <comment>Angle</comment>
-        <translation>У:</translation>
-    </message>
-    <message>
-        <source>H:</source>
-        <comment>Horizontal</comment>
-        <translation>Г:</translation>
-    </message>
-    <message>
-        <source>V:</source>
-        <comment>Vertical</comment>
-        <translation>В:</translation>
-    </message>
-    <message>
         <source>This tool can&apos;t edit a selection</source>
         <translation>Этот инструмент не редактирует выделенную область</translation>
     </message>
@@ -1058,6 +1023,38 @@
         <source>Height</source>
         <comment>SelectionTool</comment>
         <translation>Высота</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty selection</source>
+        <translation>Пустое выделение нельзя трансформировать.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform locked selection</source>
+        <translation>Закреплённое выделение нельзя трансформировать. Снимите закрепление.</translation>
+    </message>
+    <message>
+        <source>Invalid transform image mode</source>
+        <translation>Изображение целиком можно только повернуть или отразить.</translation>
+    </message>
+    <message>
+        <source>Layer move locked</source>
+        <translation>Перемещение слоя закреплено! Чтобы трансформировать слой, снимите закрепление.</translation>
+    </message>
+    <message>
+        <source>Group contains locked layer</source>
+        <translation>Группа содержит закреплённый слой.</translation>
+    </message>
+    <message>
+        <source>Can&apos;t transform empty layer</source>
+        <translation>Пустой слой нельзя трансформировать.</translation>
+    </message>
+    <message>
+        <source>Layer mask move locked</source>
+        <translation>Маску слоя нельзя переместить: у слоя нет маски или его перемещение закреплено.</translation>
+    </message>
+    <message>
+        <source>There are no suitable layers for transform</source>
+        <translation>Ни один из выбранных слоёв нельзя трансформировать.</translation>
     </message>
 </context>
 <context>
@@ -3719,6 +3716,80 @@
     <message>
         <source>Italic</source>
         <translation>Курсив</translation>
+    </message>
+</context>
+<context>
+    <name>TransformEditor</name>
+    <message>
+        <source>Offset</source>
+        <translation>Смещение</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <comment>X offset</comment>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <comment>Y offset</comment>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Scale </source>
+        <translation>Масштаб </translation>
+    </message>
+    <message>
+        <source>W:</source>
+        <comment>Width</comment>
+        <translation>Ш:</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Height</comment>
+        <translation>В:</translation>
+    </message>
+    <message>
+        <source>Rotate </source>
+        <translation>Поворот </translation>
+    </message>
+    <message>
+        <source>A:</source>
+        <comment>Angle</comment>
+        <translation>У:</translation>
+    </message>
+    <message>
+        <source>Skew</source>
+        <translation>Наклон</translation>
+    </message>
+    <message>
+        <source>H:</source>
+        <comment>Horizontal</comment>
+        <translation>Г:</translation>
+    </message>
+    <message>
+        <source>V:</source>
+        <comment>Vertical</comment>
+        <translation>В:</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <translation>О</translation>
+    </message>
+    <message>
+        <source>Position Relative Pivot</source>
+        <translation>Положение относительно опорной точки</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <translation>П</translation>
+    </message>
+    <message>
+        <source>Maintain aspect ratio</source>
+        <translation>Сохранять пропорции</translation>
+    </message>
+    <message>
+        <source>Reset Pivot</source>
+        <translation>Сбросить опорную точку</translation>
     </message>
 </context>
 <context>

@@ -150,7 +150,7 @@ public:
     void setShieldAlpha(float alpha);
 
 public Q_SLOTS:
-    void Retranslate();
+    virtual void Retranslate();
     void OnOk();
     void OnCancel();
     void DefferedStart();

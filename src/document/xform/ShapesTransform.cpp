@@ -8,6 +8,7 @@
 #include "dataview/ImageWindow.h"
 #include "document/workspace/WorkSpace.h"
 #include "gpu/FastViewport.h"
+#include "style/StyleApplication.h"
 
 namespace Nemro::Document::XFormUtils {
 
@@ -16,16 +17,12 @@ using Detail::RectT;
 
 namespace {
 
+// The application's interface scale (1 without an application object that keeps one).
 double appScale()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return 1.0;
-    const QVariant v = app->property("styleScale");
-    if (v.isValid() && v.toDouble() > 0) return v.toDouble();
-    double scale = 1.0;
-    if (app->metaObject()->indexOfMethod("styleScale()") >= 0)
-        QMetaObject::invokeMethod(app, "styleScale", Qt::DirectConnection, Q_RETURN_ARG(double, scale));
-    return scale > 0 ? scale : 1.0;
+    const Nemro::Style::IStyleApplication* app = Nemro::Style::styleApplication();
+    const double scale = app ? app->styleScale() : 1.0;
+    return std::isfinite(scale) && scale > 0 ? scale : 1.0;
 }
 
 }  // namespace

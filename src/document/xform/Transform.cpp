@@ -255,6 +255,8 @@ void Transform::UpdateTransformModeByMouse(const PointT<int>& pos)
             m = d;
         }
     }
+    // The handle that names the side when no handle is hit, also when the pivot leads.
+    const int nearest = h;
     if (fullTransform) {
         const double d = distance(p, S[8]);
         if (d <= 5.5) {
@@ -291,11 +293,11 @@ void Transform::UpdateTransformModeByMouse(const PointT<int>& pos)
             result = 0;
         } else if (restrict) {
             if (inside) result = XF_Move;
-            else result = restrict | kHandleBits[edge >= 0 ? edge : (h >= 0 && h < 8 ? h : 0)];
+            else result = restrict | kHandleBits[edge >= 0 ? edge : nearest];
         } else if (fullTransform) {
             if (edge >= 0) result = kHandleBits[edge] | XF_Skew;
             else if (inside) result = XF_Move;
-            else result = kHandleBits[h >= 0 && h < 8 ? h : 0] | XF_Rotate;
+            else result = kHandleBits[nearest] | XF_Rotate;
         } else {
             if (edge >= 0) result = kHandleBits[edge] | XF_Scale;
             else result = XF_Move;

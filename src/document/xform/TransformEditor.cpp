@@ -37,7 +37,8 @@ using Detail::RectT;
 
 namespace {
 
-QString text(const char* context, const char* source) { return QCoreApplication::translate(context, source); }
+// A reason the editor refuses a request, in the brushes' catalogue.
+QString refusal(const char* source) { return QCoreApplication::translate("Brushes", source); }
 
 QDoubleSpinBox* makeField(QWidget* parent, const char* name, const QString& suffix)
 {
@@ -127,7 +128,8 @@ void Ui_TransformEditor::setupUi(QWidget* form)
     bnResetPivot = new QPushButton(form);
     bnResetPivot->setObjectName(QStringLiteral("bnResetPivot"));
     bnResetPivot->setFixedHeight(20);
-    grid->addWidget(bnResetPivot, 8, 0, 1, 3);
+    // Across every field column, so a long name in another language widens no column alone.
+    grid->addWidget(bnResetPivot, 8, 0, 1, 5);
     v->addLayout(grid);
     auto* line = new QFrame(form);
     line->setObjectName(QStringLiteral("line_2"));
@@ -145,23 +147,22 @@ void Ui_TransformEditor::setupUi(QWidget* form)
 
 void Ui_TransformEditor::retranslateUi(QWidget*)
 {
-    const char* c = "TransformEditor";
-    lOffset->setText(text(c, "Offset"));
-    sOffsetX->setText(QCoreApplication::translate(c, "X:", "X offset"));
-    sOffsetY->setText(QCoreApplication::translate(c, "Y:", "Y offset"));
-    lScale->setText(text(c, "Scale "));
-    sScaleX->setText(QCoreApplication::translate(c, "W:", "Width"));
-    sScaleY->setText(QCoreApplication::translate(c, "H:", "Height"));
-    lRotate->setText(text(c, "Rotate "));
-    sRotate->setText(QCoreApplication::translate(c, "A:", "Angle"));
-    lSkew->setText(text(c, "Skew"));
-    sSkewX->setText(QCoreApplication::translate(c, "H:", "Horizontal"));
-    sSkewY->setText(QCoreApplication::translate(c, "V:", "Vertical"));
-    chRelativePivot->setText(text(c, "R"));
-    chRelativePivot->setToolTip(text(c, "Position Relative Pivot"));
-    chScaleAspect->setText(text(c, "L"));
-    chScaleAspect->setToolTip(text(c, "Maintain aspect ratio"));
-    bnResetPivot->setText(text(c, "Reset Pivot"));
+    lOffset->setText(QCoreApplication::translate("TransformEditor", "Offset"));
+    sOffsetX->setText(QCoreApplication::translate("TransformEditor", "X:", "X offset"));
+    sOffsetY->setText(QCoreApplication::translate("TransformEditor", "Y:", "Y offset"));
+    lScale->setText(QCoreApplication::translate("TransformEditor", "Scale "));
+    sScaleX->setText(QCoreApplication::translate("TransformEditor", "W:", "Width"));
+    sScaleY->setText(QCoreApplication::translate("TransformEditor", "H:", "Height"));
+    lRotate->setText(QCoreApplication::translate("TransformEditor", "Rotate "));
+    sRotate->setText(QCoreApplication::translate("TransformEditor", "A:", "Angle"));
+    lSkew->setText(QCoreApplication::translate("TransformEditor", "Skew"));
+    sSkewX->setText(QCoreApplication::translate("TransformEditor", "H:", "Horizontal"));
+    sSkewY->setText(QCoreApplication::translate("TransformEditor", "V:", "Vertical"));
+    chRelativePivot->setText(QCoreApplication::translate("TransformEditor", "R"));
+    chRelativePivot->setToolTip(QCoreApplication::translate("TransformEditor", "Position Relative Pivot"));
+    chScaleAspect->setText(QCoreApplication::translate("TransformEditor", "L"));
+    chScaleAspect->setToolTip(QCoreApplication::translate("TransformEditor", "Maintain aspect ratio"));
+    bnResetPivot->setText(QCoreApplication::translate("TransformEditor", "Reset Pivot"));
 }
 
 // ---- construction and the request check -------------------------------------------------------
@@ -189,28 +190,27 @@ QString TransformEditor::IncompatibilityText(const Document::WorkSpace* ws) cons
 {
     const QString base = WorkSpaceFilter::IncompatibilityText(ws);
     if (!base.isEmpty()) return base;
-    const char* c = "Brushes";
     const DocumentData* doc = ws->Document().get();
-    if (!doc) return text(c, "No layer selected");
+    if (!doc) return refusal("No layer selected");
     targetLayers.Clear();
     if (request.target == 0) {
         const shared_ptr<Selection>& s = doc->GetSelection(ws->ActiveSelection(), false);
-        if (!s || !s->Raster()) return text(c, "Can't transform empty selection");
-        if (s->IsLocked()) return text(c, "Can't transform locked selection");
+        if (!s || !s->Raster()) return refusal("Can't transform empty selection");
+        if (s->IsLocked()) return refusal("Can't transform locked selection");
         return QString();
     }
     if (request.target == 4) {
         const int32_t m = request.mode;
         const bool ok = request.silent && !(m & XF_Move) && !(m & XF_Skew) &&
                         (!(m & XF_Scale) || request.value.x == 0 || request.value.y == 0);
-        return ok ? QString() : text(c, "Invalid transform image mode");
+        return ok ? QString() : refusal("Invalid transform image mode");
     }
     const DataStorage::ChannelSet working = ws->WorkingChannels();
     const bool maskWorking = working.contains(DataStorage::Mask);
-    if (working.colorSpace() == 0 && !maskWorking) return text(c, "There are no corresponding colour channels");
+    if (working.colorSpace() == 0 && !maskWorking) return refusal("There are no corresponding colour channels");
     ActiveLayers active = ws->GetActiveLayers();
     doc->NormalizeActiveLayers(active, 0);
-    if (active.layers.empty()) return text(c, "No layer selected");
+    if (active.layers.empty()) return refusal("No layer selected");
     const bool single = active.layers.size() == 1;
     const bool maskEdited = active.maskSelected != 0;
     bool singleGroup = false;
@@ -220,8 +220,8 @@ QString TransformEditor::IncompatibilityText(const Document::WorkSpace* ws) cons
         const unsigned id = active.layers[i];
         const Layer* L = doc->GetLayer(id).get();
         if (!L) continue;
-        if (!doc->IsLayerVisible(id)) return text(c, "Layer inaccessible");
-        if (doc->TotalLayerLocks(id) & LockAll) return text(c, "All layer data locked");
+        if (!doc->IsLayerVisible(id)) return refusal("Layer inaccessible");
+        if (doc->TotalLayerLocks(id) & LockAll) return refusal("All layer data locked");
         if ((i == 0 && request.target == 1) || (single && maskEdited) || maskWorking) {
             maskBranch = true;
             maskLayer = L;
@@ -229,24 +229,24 @@ QString TransformEditor::IncompatibilityText(const Document::WorkSpace* ws) cons
         }
         const auto* group = dynamic_cast<const LayerGroup*>(L);
         if (single) singleGroup = group != nullptr;
-        if (L->Locks() & LockPosition) return text(c, "Layer move locked");
-        if (group && group->HasLockedChildren(LayerLocks(LockPosition | LockAll))) return text(c, "Group contains locked layer");
+        if (L->Locks() & LockPosition) return refusal("Layer move locked");
+        if (group && group->HasLockedChildren(LayerLocks(LockPosition | LockAll))) return refusal("Group contains locked layer");
         const DataStorage::ChannelSet colours = working.filter(DataStorage::ChannelFilter(1));
         if (colours.count() == 1 && !L->BlendChannels().contains(DataStorage::Channel(colours.begin().id())))
-            return text(c, "Color channel disabled in 'Blending Options'");
+            return refusal("Color channel disabled in 'Blending Options'");
         const int type = L->Type();
         if (type == LayerTypeGroup || type == LayerTypeRaster || type == LayerTypeText || type == LayerTypeShapes ||
             type == LayerTypeArtistic) {
             if (!layerBounds(L).isEmpty()) targetLayers.layers.push_back(id);
-            else if (single) return text(c, "Can't transform empty layer");
+            else if (single) return refusal("Can't transform empty layer");
         }
     }
     if (maskBranch) {
         const Layer* L = maskLayer;
-        if (!L->HasMask() || (L->IsMaskLinked() && (L->Locks() & LockPosition))) return text(c, "Layer mask move locked");
+        if (!L->HasMask() || (L->IsMaskLinked() && (L->Locks() & LockPosition))) return refusal("Layer mask move locked");
         const auto* group = dynamic_cast<const LayerGroup*>(L);
         if (group && L->IsMaskLinked() && group->HasLockedChildren(LayerLocks(LockPosition | LockAll)))
-            return text(c, "Group contains locked layer");
+            return refusal("Group contains locked layer");
         request.target = (L->IsMaskLinked() && !maskEdited) ? 2 : 1;
         targetLayers = active;
         if (request.target == 2) {
@@ -255,7 +255,7 @@ QString TransformEditor::IncompatibilityText(const Document::WorkSpace* ws) cons
         }
         return QString();
     }
-    if (targetLayers.layers.empty()) return text(c, "There are no suitable layers for transform");
+    if (targetLayers.layers.empty()) return refusal("There are no suitable layers for transform");
     if (singleGroup || active.layers.size() >= 2) request.target = 3;
     return QString();
 }

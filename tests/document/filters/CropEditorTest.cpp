@@ -697,4 +697,24 @@ TEST(CropEditor, SettingsRoundTripAndHostileValuesFallBack)
     }
 }
 
+// The slot that the language change reaches renews the texts through the editor's virtual
+// operation, so an editor built on this one renews its own texts too.
+struct RetranslatingCropEditor : CropEditor {
+    using CropEditor::CropEditor;
+    int calls = 0;
+    void Retranslate()
+    {
+        ++calls;
+        CropEditor::Retranslate();
+    }
+};
+
+TEST(CropEditor, TheTextsSlotIsTheVirtualOperation)
+{
+    auto* e = new RetranslatingCropEditor(RectT<int>(0, 0, 10, 10), CropEditor::TrimManual);
+    const SmartPtr<CropEditor> hold(e);
+    ASSERT_TRUE(QMetaObject::invokeMethod(e, "Retranslate", Qt::DirectConnection));
+    EXPECT_EQ(e->calls, 1);
+}
+
 }  // namespace CropEditorTestLocal

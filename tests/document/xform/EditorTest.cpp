@@ -1,7 +1,14 @@
 // The transform editor with the free engine: the request check, numeric fields, OK and Cancel,
 // inner undo and redo, previews and the whole image, against the project's own resampling of an
 // independently built transform.
+#include <QLabel>
+#include <QPushButton>
+#include <QTranslator>
+
 #include "EditorFixture.h"
+
+// The catalogues built into the program.
+static void initTranslations() { Q_INIT_RESOURCE(translations); }
 
 namespace XFormTest {
 namespace {
@@ -438,6 +445,40 @@ TEST(TransformEditorSettings, RelativePivotIsKept)
     EXPECT_EQ(settings.value(QStringLiteral("relativePivot")).toInt(), 1);
     rig.cancel();
     store.clear();
+}
+
+// With the German catalogue the refusals and the panel's names, letters and tips come in German:
+// each is looked up in the context that holds it.
+TEST(TransformEditorTexts, RefusalsAndPanelInTheUsersLanguage)
+{
+    initTranslations();
+    QTranslator german;
+    ASSERT_TRUE(german.load(QStringLiteral(":/translate/Translations/nemrolib_de.qm")));
+    QCoreApplication::installTranslator(&german);
+    struct Remove {
+        QTranslator* catalogue;
+        ~Remove() { QCoreApplication::removeTranslator(catalogue); }
+    } remove{&german};
+    const RectT<int> r(10, 10, 60, 40);
+    LayerBuild empty{r, 1};
+    empty.empty = true;
+    LayerBuild moveLocked{r, 1};
+    moveLocked.locks = LayerLocks(LockPosition);
+    EditorRig rig(SizeT<int>(100, 80), DS::TypeUInt8, true, {empty});
+    EXPECT_EQ(rig.open(interactive(2)), QString::fromUtf8("Eine leere Ebene kann nicht transformiert werden."));
+    rig.load(SizeT<int>(100, 80), DS::TypeUInt8, true, {moveLocked});
+    EXPECT_EQ(rig.open(interactive(2)),
+              QString::fromUtf8("Die Ebene ist gegen Verschieben gesperrt! Um sie zu transformieren, heben Sie bitte die Sperre auf."));
+    rig.load(SizeT<int>(100, 80), DS::TypeUInt8, true, {LayerBuild{r, 1}});
+    ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+    const auto& ui = rig.editor->Ui();
+    EXPECT_EQ(ui.lOffset->text(), QString::fromUtf8("Versatz"));
+    EXPECT_EQ(ui.sScaleX->text(), QString::fromUtf8("B:"));
+    EXPECT_EQ(ui.sRotate->text(), QString::fromUtf8("W:"));
+    EXPECT_EQ(ui.lSkew->text(), QString::fromUtf8("Neigen"));
+    EXPECT_EQ(ui.chScaleAspect->toolTip(), QString::fromUtf8("Seitenverhältnis beibehalten"));
+    EXPECT_EQ(ui.bnResetPivot->text(), QString::fromUtf8("Drehpunkt zurücksetzen"));
+    rig.cancel();
 }
 
 }  // namespace

@@ -69,6 +69,33 @@ TEST(FrameHitTest, PivotLeadsOnlyWithinItsRadius)
     EXPECT_NE(int(e.mode), 0x0904);
 }
 
+// A pivot that leads the search (within its 5.5 px) without being hit leaves the nearest frame
+// handle to name the side of a rotation or a restricted drag outside the frame: a scale there
+// goes about the handle opposite the one the mouse is at.
+TEST(FrameHitTest, APivotBesideTheFrameLeavesTheNearestHandle)
+{
+    FrameRig rig;
+    GeoEngine& e = *rig.engine;
+    const PointT<double> br = e.frameDeco.Transform().map(e.handlePoints[4]);
+    const PointT<int> q(int(std::lround(br.x)) + 25, int(std::lround(br.y)) + 20);
+    e.handlePoints[8] = e.xform.inverse.map(e.viewport->Viewport2Image(PointT<double>(q.x - 5.45, q.y)));
+    struct Case {
+        int32_t restrict;
+        int32_t want;
+    };
+    const Case cases[] = {{0, 0x2402}, {XF_Scale, 0x2404}, {XF_Rotate, 0x2402}};
+    for (const Case& c : cases) {
+        e.params.mode = eXFormMode(c.restrict);
+        e.UpdateTransformModeByMouse(q);
+        EXPECT_EQ(int(e.mode), c.want) << "restrict " << c.restrict;
+    }
+    e.params.mode = XF_Scale;
+    e.UpdateTransformModeByMouse(q);
+    e.ChangeCurrentPivot();
+    EXPECT_NEAR(e.xform.pivot.x, e.handlePoints[0].x, 1e-9);
+    EXPECT_NEAR(e.xform.pivot.y, e.handlePoints[0].y, 1e-9);
+}
+
 // A frame without width has no inside: a point level with it, well beside it, is outside (a
 // rotation with the full transform, a move without), not a drag of the contents.
 TEST(FrameHitTest, AFrameWithoutWidthHasNoInside)

@@ -8,6 +8,7 @@
 #include "document/layers/ShapeHandles.h"
 #include "document/layers/ShapesLayer.h"
 #include "document/xform/ShapesTransform.h"
+#include "style/StyleApplication.h"
 
 namespace XFormTest {
 namespace {
@@ -326,6 +327,31 @@ TEST(ShapesEngine, OtherLayersAreSnapTargetsWhileBound)
     EXPECT_EQ(a->GetSnapLayers().size(), 3u);
     EXPECT_TRUE(has(own));
     EXPECT_TRUE(has(other));
+}
+
+// The handles of the shapes take the application's interface scale when the engine opens and
+// follow each change of it at once.
+TEST(ShapesEngine, HandlesFollowTheInterfaceScale)
+{
+    Nemro::Style::IStyleApplication* app = Nemro::Style::styleApplication();
+    ASSERT_NE(app, nullptr);
+    struct Restore {
+        Nemro::Style::IStyleApplication* app;
+        ~Restore() { app->setStyleScale(1.0); }
+    } restore{app};
+    app->setStyleScale(1.5);
+    EditorRig rig(SizeT<int>(200, 120), DS::TypeUInt8, true, {{RectT<int>(0, 0, 200, 120), 1}});
+    addShapes(rig, {straight({1, 1}, {61, 21})}, PointT<int>(40, 50));
+    static const ShapeSelection points = {{0, {0}}};
+    sXFromLParam request = interactive(2);
+    request.shapes = &points;
+    ASSERT_TRUE(rig.open(request).isEmpty());
+    auto* engine = dynamic_cast<ShapesTransform*>(rig.engine());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_DOUBLE_EQ(engine->shapeDecorations.HandlesScale(), 1.5);
+    app->setStyleScale(2.0);
+    EXPECT_DOUBLE_EQ(engine->shapeDecorations.HandlesScale(), 2.0);
+    rig.cancel();
 }
 
 }  // namespace
