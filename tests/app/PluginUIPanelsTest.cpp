@@ -176,6 +176,29 @@ QImage iconImage(const QIcon& icon)
     return sizes.isEmpty() ? QImage() : icon.pixmap(sizes.front()).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The "Thumbnail" tag of the newest thumbnail the workspace holds of a layer (id 0: the
+// document's image); it names the snapshot the picture was rendered for.
+QString thumbnailTag(const Doc::WorkSpace& ws, unsigned id)
+{
+    QImage image;
+    ws.GetActualThumbnail(Doc::ThumbnailLayer, id, image, -1);
+    return image.text(QStringLiteral("Thumbnail"));
+}
+
+// Runs the event loop until the workspace holds a thumbnail of layer `id` (0: the document) other
+// than the one tagged `before`: the renewal after a change. The panels take each new thumbnail
+// as it is announced, so their rows show it once this returns true. The bound only keeps a lost
+// renewal from hanging the test; a loaded machine may take long to get there.
+bool waitForNewThumbnail(const Doc::WorkSpace& ws, unsigned id, const QString& before)
+{
+    return QTest::qWaitFor(
+        [&] {
+            const QString now = thumbnailTag(ws, id);
+            return !now.isEmpty() && now != before;
+        },
+        60000);
+}
+
 // The main window over a light square image of `side` pixels in an RGB or a CMYK document (grey
 // 215 in RGB, a little cyan and no other ink in CMYK: the host's CMYK samples count ink down from
 // 255), at 100%, the given panel's tab in front.
@@ -277,16 +300,16 @@ TEST(PluginUIPanels, AStrokeRenewsTheLayersThumbnail)
         QTest::qWait(300);
         const QImage layerBefore = layerIcon();
         ASSERT_FALSE(layerBefore.isNull());
+        const Doc::WorkSpace& ws = window->WorkSpace();
+        const unsigned layer = ws.Document()->Root()->GetChildren().front()->Id();
+        const QString tagBefore = thumbnailTag(ws, layer);
 
         paintStroke(*window, side);
         if (testing::Test::HasFatalFailure()) return;
 
-        const auto painted = [&] {
-            const QImage now = layerIcon();
-            return !now.isNull() && now != layerBefore;
-        };
-        EXPECT_TRUE(QTest::qWaitFor(painted, 10000))
-            << "the layer's thumbnail stays that of the opened image";
+        EXPECT_TRUE(waitForNewThumbnail(ws, layer, tagBefore)) << "the layer's thumbnail was never made again";
+        const QImage now = layerIcon();
+        EXPECT_TRUE(!now.isNull() && now != layerBefore) << "the layer's thumbnail stays that of the opened image";
     }
 }
 
@@ -311,13 +334,8 @@ TEST(PluginUIPanels, AStrokeRenewsTheChannelsThumbnails)
             QListWidgetItem* row = channels->FindRow(id);
             return row ? iconImage(row->icon()) : QImage();
         };
-        Doc::WorkSpace& ws = window->WorkSpace();
-        auto documentTag = [&] {
-            QImage image;
-            ws.GetActualThumbnail(Doc::ThumbnailLayer, 0, image, -1);
-            return image.text(QStringLiteral("Thumbnail"));
-        };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !documentTag().isEmpty(); }, 30000))
+        const Doc::WorkSpace& ws = window->WorkSpace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !thumbnailTag(ws, 0).isEmpty(); }, 30000))
             << "the document's thumbnail of the opened image was never made";
         QTest::qWait(300);
         std::map<int, QImage> before;
@@ -325,6 +343,7 @@ TEST(PluginUIPanels, AStrokeRenewsTheChannelsThumbnails)
             before[id] = rowIcon(id);
             ASSERT_FALSE(before[id].isNull()) << "row " << id << " has no picture";
         }
+        const QString tagBefore = thumbnailTag(ws, 0);
 
         paintStroke(*window, side);
         if (testing::Test::HasFatalFailure()) return;
@@ -336,7 +355,8 @@ TEST(PluginUIPanels, AStrokeRenewsTheChannelsThumbnails)
             const QImage now = rowIcon(id);
             return !now.isNull() && middle(now) < middle(before[id]) - 60;
         };
-        QTest::qWaitFor([&] { return std::all_of(rows.begin(), rows.end(), painted); }, 10000);
+        // The rows are made from the document's thumbnail: they are renewed when it arrives.
+        EXPECT_TRUE(waitForNewThumbnail(ws, 0, tagBefore)) << "the document's thumbnail was never made again";
         for (const int id : rows)
             EXPECT_TRUE(painted(id)) << "row " << id << " still shows the picture of the opened image";
     }

@@ -87,6 +87,7 @@ public:
     void UpdateInitLayerPtr() override;
     void Clear() override;
     bool IsValid() const override { return mState == SGValidated; }
+    const DocumentData* ShownDocument() const override { return mDocument.data(); }
     void SetActiveLayer(unsigned id, bool mask) override;
     int SetActiveLayerFlags(unsigned id, bool mask) override;
     bool SetWorkingChannels(const DataStorage::ChannelSet& channels) override;

@@ -177,6 +177,9 @@ public:
     bool GenerateThumbnail() const { return m_generateThumbnails; }
     // Whether the graph's pyramids show its document (requests for it may be served from them).
     virtual bool IsInitialised() const { return IsValid(); }
+    // The snapshot whose layers the graph's nodes show now: the one it was last pointed at (a
+    // render job may still be rendering an earlier one). Null when the graph does not tell.
+    virtual const DocumentData* ShownDocument() const { return nullptr; }
     // The image (or mask) pyramid of a layer's node; null without a node.
     virtual const DataStorage::DataPyramid* LayerPyramid(unsigned id, bool mask) const { (void)id, (void)mask; return nullptr; }
     virtual unsigned GraphActiveSelection() const { return 0; }

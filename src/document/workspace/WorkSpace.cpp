@@ -2087,6 +2087,19 @@ void WorkSpace::GenerateThumbnails(const DocumentData* D)
     // A request made for a snapshot that is gone already (a copy a transaction made of the
     // working snapshot and replaced again before its end) is served for the working snapshot,
     // which holds the changed object just as well; an object asked for twice is served once.
+    // The validated snapshot itself may be such a copy: a write that only detached the working
+    // snapshot (a stroke's last point in the metadata) while the graph's render job held it
+    // leaves the pixels the graph shows as they were (a change of pixels would have queued
+    // another validation), and the commit points the graph at the committed snapshot. The job
+    // then ends on the copy it holds and lets go of it right after this pass, so that jobs made
+    // for the copy would die with it unrendered and the thumbnails would stay those before the
+    // change. Once the graph shows the working snapshot, the copy's requests are served for it.
+    if (m_document && D && D != m_document.get() && m_graph->IsValid() &&
+        m_graph->ShownDocument() == m_document.get()) {
+        for (ThumbnailRequest& request : requests)
+            if (request.document.data() == D) request.document = m_document.get();
+        D = m_document.get();
+    }
     if (m_document) {
         std::vector<ThumbnailRequest> served;
         served.reserve(requests.size());

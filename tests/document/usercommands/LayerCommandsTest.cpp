@@ -14,6 +14,7 @@
 #include <string>
 
 #include "document/UserCommands.h"
+#include "document/layers/LayerEffectsRelief.h"
 #include "document/layers/RasterLayer.h"
 
 namespace LayerCommandsTestLocal {
@@ -36,6 +37,27 @@ public:
 
 private:
     int m_type;
+};
+
+// A maker of the process-wide registry replaced for one test: at the end of the scope the
+// built-in maker of the kind (that of `Builtin`) is registered again, so that the tests run after
+// it in the same process (the effect panels', a repeated run) make the real effect.
+template <typename Builtin>
+class ReplacedEffectMaker {
+public:
+    ReplacedEffectMaker(int kind, UserCommands::EffectFactory maker) : m_kind(kind)
+    {
+        UserCommands::RegisterLayerEffect(kind, maker);
+    }
+    ~ReplacedEffectMaker()
+    {
+        UserCommands::RegisterLayerEffect(m_kind, []() -> LayerEffect* { return new Builtin; });
+    }
+    ReplacedEffectMaker(const ReplacedEffectMaker&) = delete;
+    ReplacedEffectMaker& operator=(const ReplacedEffectMaker&) = delete;
+
+private:
+    int m_kind;
 };
 
 // Top first: 1 "A", 2 "G" (group holding 4 "C", 5 "D"), 3 "B"; document 1000 x 500 RGB.
@@ -309,9 +331,9 @@ TEST(LayerCommands, RefusedCreationsLeaveNoHistory)
     EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 4, InsertAbove), 0u);
     EXPECT_EQ(UserCommands::CreateAdjustLayer(&doc.ws, act({1}), 9, InsertAbove), 0u);
     EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 10, -1)) << "no such kind";
-    UserCommands::RegisterLayerEffect(4, nullptr);
+    std::optional<ReplacedEffectMaker<Satin>> maker(std::in_place, 4, nullptr);
     EXPECT_FALSE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1)) << "a kind without a maker";
-    UserCommands::RegisterLayerEffect(4, []() -> LayerEffect* { return new KindEffect(4); });
+    maker.emplace(4, []() -> LayerEffect* { return new KindEffect(4); });
     EXPECT_TRUE(UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1));
     EXPECT_EQ(doc.lastName(), "Add Layer Effect \"%1\"{TT1}Drop Shadow{TC1}LayerEffects{/TT1}");
     const size_t after = doc.steps();
@@ -324,8 +346,8 @@ TEST(LayerCommands, RefusedCreationsLeaveNoHistory)
 TEST(LayerCommands, DuplicatingSelectedEffectsCopiesThem)
 {
     Doc doc;
-    UserCommands::RegisterLayerEffect(4, []() -> LayerEffect* { return new KindEffect(4); });
-    UserCommands::RegisterLayerEffect(7, []() -> LayerEffect* { return new KindEffect(7); });
+    const ReplacedEffectMaker<Satin> satin(4, []() -> LayerEffect* { return new KindEffect(4); });
+    const ReplacedEffectMaker<ColorStroke> stroke(7, []() -> LayerEffect* { return new KindEffect(7); });
     UserCommands::CreateLayerEffect(&doc.ws, act({1}), 4, -1);
     UserCommands::CreateLayerEffect(&doc.ws, act({1}), 7, -1);
     doc.ws.SetSingleActiveLayer(3);

@@ -90,12 +90,14 @@ struct Fixture {
         graph->ThumbnailRequests().clear();
         graph->jobs.clear();
     }
-    // Renders every pending job at once and hands it back.
-    void finishJobs()
+    // Renders every pending job at once and hands it back; `liveOnly` drops a job whose snapshot
+    // or object is gone before it is rendered, as the renderer does when it takes its next job.
+    void finishJobs(bool liveOnly = false)
     {
         auto jobs = std::move(graph->jobs);
         graph->jobs.clear();
         for (auto& job : jobs) {
+            if (liveOnly && (job->document.isNull() || job->object.isNull())) continue;
             job->image = QImage(8, 8, QImage::Format_ARGB32);
             job->image.fill(qRgba(1, 2, 3, 255));
             deliverThumbnailJob(ws, job->kind, job.get());
@@ -148,6 +150,7 @@ struct FollowingGraph : CompositeGraph {
         CompositeGraph::UpdateLayersPtr(id, l, replaced, d, code);
     }
     bool IsValid() const override { return valid; }
+    const DocumentData* ShownDocument() const override { return shown.data(); }
 };
 
 }  // namespace
@@ -184,6 +187,45 @@ TEST(WorkSpaceThumbnails, TheGraphFollowsASnapshotThatAMetadataWriteDetached)
     f.finishJobs();
     EXPECT_FALSE(f.ws.Document()->Root()->GetThumbnailTag(false).isEmpty());
     EXPECT_EQ(f.ready.back(), std::make_pair(0, 1));
+}
+
+// The same write while the render job holds the copy, but the job ends after the commit with
+// nothing changed since it began: the graph announces the copy it rendered, which the job still
+// holds and lets go of right after. The requests, made for that copy, are served for the
+// committed snapshot that the graph shows now: jobs of the dying copy would be dropped unrendered
+// with it, and the document's and the layer's thumbnails would keep the pictures before the
+// stroke until some later change.
+TEST(WorkSpaceThumbnails, ARenderOfTheDetachedCopyEndingAfterTheCommitServesTheCommittedSnapshot)
+{
+    auto* graph = new FollowingGraph;
+    Fixture f(graph);
+    graph->valid = false;  // the view is being rendered
+    f.ws.BeginTransaction("stroke", QString(), BM_Stroke);
+    ASSERT_TRUE(f.ws.rwGetLayer(f.ws.rwDocument(), 1, -1));
+    shared_ptr<DocumentData> held = f.ws.Document();  // the render job's hold
+    shared_ptr<MetaDataSection>& section = f.ws.MetaData_rwGetSection("/TMP/STROKE");
+    ASSERT_TRUE(section);
+    section->SetValue("LastPoint", QPointF(3, 4));
+    ASSERT_NE(f.ws.Document().get(), held.get()) << "the metadata write did not detach the snapshot";
+    f.ws.Commit();
+    ASSERT_EQ(graph->shown.data(), f.ws.Document().get());
+    EXPECT_TRUE(graph->jobs.empty()) << "nothing is served before the render has ended";
+
+    graph->valid = true;
+    f.ready.clear();
+    ASSERT_NE(graph->validatedReceiver, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(graph->validatedReceiver, "SG_Validated", Qt::DirectConnection,
+                                          Q_ARG(const DocumentData*, held.get())));
+    held = shared_ptr<DocumentData>();  // the job lets go of the copy: it dies
+    std::vector<unsigned> ids;
+    for (const auto& job : graph->jobs) ids.push_back(job->id);
+    EXPECT_EQ(ids, (std::vector<unsigned>{0u, 1u})) << "the document's and the layer's thumbnails are made";
+    for (const auto& job : graph->jobs) EXPECT_EQ(job->document.data(), f.ws.Document().get()) << job->id;
+    f.finishJobs(true);
+    EXPECT_FALSE(f.ws.Document()->Root()->GetThumbnailTag(false).isEmpty()) << "the document's picture is lost";
+    EXPECT_FALSE(f.ws.Document()->GetLayer(1)->GetThumbnailTag(false).isEmpty()) << "the layer's picture is lost";
+    EXPECT_EQ(f.ready, (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}})) << "the panels are told of both";
+    EXPECT_TRUE(graph->ThumbnailRequests().empty());
 }
 
 TEST(WorkSpaceThumbnails, DocumentThumbnailWaitsForTheComposite)
