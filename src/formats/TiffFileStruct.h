@@ -86,6 +86,7 @@ public:
 
     // The limit of the planes the readers make ("Image too large" beyond it).
     void SetMemoryLimit(unsigned long long bytes) { m_memoryLimit = bytes; }
+    unsigned long long MemoryLimit() const { return m_memoryLimit; }
 
     // ---- directories ---------------------------------------------------------------------
     // The image tags of one directory container into the fields; false for an unusable

@@ -122,6 +122,9 @@ public:
     void AddStdContainer(PContainerNode tree);
     // Width and height of the developed image: scaled, then exchanged for orientations 5..8.
     std::pair<uint32_t, uint32_t> OrientedScaledSize() const;
+    // Refuses ("Image too large") a developed plane, its channels and Alpha at the development's
+    // sample size, above the memory limit: DefaultScale can make it many times the raw image.
+    void CheckDevelopedSize() const;
 
     // Active-area size (the plane's size).
     uint32_t Width() const { return m_width; }

@@ -75,6 +75,15 @@ std::pair<uint32_t, uint32_t> DngFileStruct::OrientedScaledSize() const
     return {w, h};
 }
 
+void DngFileStruct::CheckDevelopedSize() const
+{
+    const auto [w, h] = OrientedScaledSize();
+    // The raw channels while scaled, RGB and Alpha once developed.
+    const unsigned long long channels = std::max(unsigned(DngRawChannels(*this).count()), 4u);
+    const unsigned long long bytes = (unsigned long long)w * h * channels * (SampleFormat == 3 ? 4u : 2u);
+    if (w == 0 || h == 0 || bytes > MemoryLimit()) throw FileFormatError(FormatText("Image too large"));
+}
+
 bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)
 {
     PContainerNode root;
@@ -207,6 +216,7 @@ bool FileFormatDng::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         PContainerNode root;
         if (!dng.ReadMetaData(root)) return false;
         dng.SetCodec();
+        dng.CheckDevelopedSize();
         ProgressHelper helper(progress);
         helper.setComplexity(dng.MosaicType == 0 ? 0.91 : 0.41);
         // The road works on a local plane: the caller's plane changes only when the load succeeds.

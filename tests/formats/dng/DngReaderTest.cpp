@@ -681,6 +681,38 @@ TEST(DngLoad, DevelopedPlaneIs16BitOpaque)
     }
 }
 
+// DefaultScale can make the developed plane a hundred times the raw image: a plane above the
+// memory limit is refused before the raw samples are read, one that fits is developed at its size.
+TEST(DngLoad, DefaultScaleBeyondTheMemoryLimitIsRefused)
+{
+    struct Case {
+        uint32_t w, h;
+        double scaleH, scaleV;
+        bool tooLarge;
+    };
+    // 6000 x 4000 scaled by 10 each way is 2.4 Gpx, 19.2 GB as 16-bit RGBA: above the 16 GiB limit.
+    // The strip is cut, so a load that goes on to read it fails another way.
+    for (const Case& c : {Case{6000, 4000, 10, 10, true}, Case{6000, 4000, 1, 1, false}}) {
+        DngWriter::File f;
+        f.raw.width = c.w;
+        f.raw.height = c.h;
+        f.raw.bits = 8;
+        f.raw.chunks = {QByteArray(16, '\0')};
+        DngWriter::SetCamera(f);
+        f.ifd0.rationals(50718, {c.scaleH, c.scaleV}, true);
+        Loaded l = loadPlane(DngWriter::Write(f));
+        EXPECT_FALSE(l.ok);
+        EXPECT_EQ(l.error == QStringLiteral("Image too large"), c.tooLarge) << c.scaleH << " " << l.error.toStdString();
+        EXPECT_EQ(l.plane.width(), 0);
+    }
+    DngWriter::File f = bayerFile(65, 33);
+    f.ifd0.rationals(50718, {1.5, 1.0}, true);
+    Loaded l = loadPlane(DngWriter::Write(f));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(l.plane.width(), 98);
+    EXPECT_EQ(l.plane.height(), 33);
+}
+
 TEST(DngLoad, InformationAndThumbnails)
 {
     DngWriter::File f;
