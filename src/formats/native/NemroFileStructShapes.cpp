@@ -1,6 +1,8 @@
 // The native file's gradients, shapes and shapes layers.
 #include "formats/native/NemroFileStruct.h"
 
+#include <algorithm>
+
 #include "cmm/Profile.h"
 #include "document/layers/LayerEffects.h"
 #include "document/layers/LayerEffectsRelief.h"
@@ -47,7 +49,8 @@ DS::GradientData BlockFileStruct::ReadGradientData()
         p.position = ReadFloat();
         p.colorEnabled = GetChar() != 0;
         p.opacityEnabled = GetChar() != 0;
-        p.opacity = int32_t(ReadLong());
+        // A percentage: values outside 0..100 would wrap the drawn alpha.
+        p.opacity = std::clamp(int32_t(ReadLong()), 0, 100);
         p.color = ReadColor();
         g.points.push_back(p);
     }

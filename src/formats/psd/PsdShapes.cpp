@@ -1,5 +1,6 @@
 #include "formats/psd/PsdShapes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -142,7 +143,8 @@ void GetGradient(ShapesLayer::sDataHolder& holder, PContainerNode gradientData)
         const long long at = location.GetValue(0).toLongLong();
         range = std::max(range, at);
         double opacity = 0;
-        if (unitValue(stop, "Opct", "#Prc", opacity)) opacities[at] = opacity;
+        // A percentage: values outside 0..100 would wrap the drawn alpha; NaN is 0.
+        if (unitValue(stop, "Opct", "#Prc", opacity)) opacities[at] = !(opacity >= 0.0) ? 0.0 : std::min(opacity, 100.0);
     }
     // Without any location the range is the format's own scale.
     if (range <= 0) range = 4096;

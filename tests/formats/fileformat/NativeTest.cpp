@@ -19,6 +19,7 @@
 #include <zlib.h>
 
 #include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/filters/Gradient.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/FileFormatManager.h"
@@ -1471,6 +1472,34 @@ TEST(NativeRecords, EveryRecordMatchesItsByteLayout)
 }
 
 // A colour value comes back as the colour it was, in a whole file and inside a list.
+// Stop opacities are percentages: a file's values outside 0..100 are read as the nearest end, so
+// the drawn alpha of an 8-bit plane is full or none, not the value wrapped past 255 or below 0.
+TEST(NativeRecords, GradientStopOpacitiesAreClamped)
+{
+    Le bytes;
+    bytes.u32(100).u32(3);
+    const uint32_t opacities[3] = {101, uint32_t(-5), 250};
+    for (int i = 0; i < 3; ++i) bytes.f32(0.5f * float(i)).u8(1).u8(1).u32(opacities[i]).u8(14).u8(2).f32(1).f32(0).f32(0);
+    Reader r(bytes.b);
+    const DS::GradientData g = r.block->ReadGradientData();
+    ASSERT_EQ(g.points.size(), 3u);
+    EXPECT_EQ(g.points[0].opacity, 100);
+    EXPECT_EQ(g.points[1].opacity, 0);
+    EXPECT_EQ(g.points[2].opacity, 100);
+
+    const int w = 1001;
+    DS::PixelPlane plane(DS::ChannelSet{DS::Red, DS::Green, DS::Blue, DS::Alpha}, DS::TypeUInt8, SizeT<int>(w, 1));
+    DS::GradientOverlayPoints placement;
+    placement.start = PointT<double>(0, 0);
+    placement.end = PointT<double>(w, 0);
+    DS::DrawGradient(&plane, g, placement, DS::tRegion<int>(plane.bounds()), nullptr, 0, nullptr);
+    std::vector<uint8_t> alpha(static_cast<size_t>(w));
+    DS::getData(*plane.channelReadOnly(DS::Alpha), RectT<int>(0, 0, w, 1), alpha.data(), unsigned(w));
+    EXPECT_EQ(alpha[0], 255);
+    EXPECT_LE(alpha[size_t(w / 2)], 1);
+    EXPECT_EQ(alpha[size_t(w - 1)], 255);
+}
+
 TEST(NativeRecords, ColourValuesSurviveASave)
 {
     const FF::FileFormatNemro format;

@@ -3,6 +3,8 @@
 // lengths, layer records with masks, groups, blend modes and descriptors) and against layered
 // files written by ImageMagick; damaged and truncated files are refused without a crash.
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <cstring>
 #include <array>
 #include <functional>
@@ -929,6 +931,45 @@ TEST(PsdDescriptors, GradientWithoutRangeHasFinitePositions)
     ASSERT_GE(holder.params.gradient.points.size(), 2u);
     for (const auto& p : holder.params.gradient.points) EXPECT_TRUE(std::isfinite(p.position));
     EXPECT_FLOAT_EQ(holder.params.gradient.points.back().position, 1.0f);
+}
+
+// Stop opacities outside 0..100 are read as the nearest end and a non-finite one as 0, so the
+// drawing never meets a percentage that wraps its alpha.
+TEST(PsdDescriptors, GradientStopOpacitiesAreClamped)
+{
+    struct Stop {
+        uint32_t at;
+        double opacity;
+        int32_t read;
+    };
+    const Stop stops[] = {{0, 101.0, 100},
+                          {1000, -5.0, 0},
+                          {2000, std::numeric_limits<double>::quiet_NaN(), 0},
+                          {3000, 50.0, 50},
+                          {4096, 1e300, 100}};
+    Bytes g;
+    g.u32(16).unicode(QString()).id("null").u32(1).id("Grad").key("Objc").unicode(QString()).id("Grdn").u32(1);
+    g.id("Trns").key("VlLs").u32(uint32_t(std::size(stops)));
+    for (const Stop& s : stops) {
+        g.key("Objc").unicode(QString()).id("TrnS").u32(2);
+        g.id("Opct").key("UntF").key("#Prc").f64(s.opacity);
+        g.id("Lctn").key("long").u32(s.at);
+    }
+    QByteArray bytes = g.d;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PsdFileStruct psd(&buffer, 1);
+    psd.ReadLong();
+    FF::PContainerNode gradient;
+    psd.ReadDescriptor(gradient, uint64_t(bytes.size()));
+    Doc::ShapesLayer::sDataHolder holder;
+    FF::GetGradient(holder, gradient);
+    const auto& points = holder.params.gradient.points;
+    ASSERT_EQ(points.size(), std::size(stops));
+    for (size_t i = 0; i < points.size(); ++i) {
+        EXPECT_TRUE(points[i].opacityEnabled) << i;
+        EXPECT_EQ(points[i].opacity, stops[i].read) << i;
+    }
 }
 
 TEST(PsdEngineData, TreeNestingAndEscapes)
