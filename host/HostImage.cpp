@@ -2,6 +2,7 @@
 
 #include "PngFile.h"
 
+#include "platform/ReasonFile.h"
 #include "platform/TiffWriter.h"
 
 #include <QColorSpace>
@@ -513,51 +514,9 @@ bool writeTiffFile(const std::string& path, const HostImage& image, const WriteO
 }
 
 // The file the toolkit's writers write into, which keeps the system's reason for the first
-// write that failed (a full disk, a size limit): the writers themselves do not look at the
-// buffered writes that fail only when the file is flushed.
-class ReasonFile : public QFile {
-public:
-    using QFile::QFile;
-
-    int failure() const { return m_failure; }
-
-    bool seek(qint64 position) override
-    {
-        errno = 0;
-        const bool done = QFile::seek(position);
-        if (!done)
-            note();
-        return done;
-    }
-
-    bool flushAll()
-    {
-        errno = 0;
-        const bool done = flush();
-        if (!done)
-            note();
-        return done;
-    }
-
-protected:
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        errno = 0;
-        const qint64 written = QFile::writeData(data, length);
-        if (written != length)
-            note();
-        return written;
-    }
-
-private:
-    void note()
-    {
-        if (m_failure == 0)
-            m_failure = errno != 0 ? errno : EIO;
-    }
-
-    int m_failure = 0;
-};
+// write that failed: the writers themselves do not look at the buffered writes that fail only
+// when the file is flushed.
+using ReasonFile = Nemro::Platform::ReasonFile<QFile>;
 
 // Formats other than TIFF and PNG: through the toolkit's writer of the named format.
 bool writeToolkitFile(const std::string& path, const QByteArray& format, const HostImage& image,
@@ -623,10 +582,11 @@ bool writeToolkitFile(const std::string& path, const QByteArray& format, const H
     }
     QImageWriter writer(&file, format);
     const bool written = writer.write(q);
-    file.flushAll();
+    file.FlushAll();
     file.close();
-    if (file.failure() != 0) {
-        error = std::string("cannot write the image: writing the file: ") + std::strerror(file.failure());
+    if (file.Failed()) {
+        error = std::string("cannot write the image: writing the file: ") +
+                std::strerror(file.FailureCode() != 0 ? file.FailureCode() : EIO);
         return false;
     }
     if (!written) {

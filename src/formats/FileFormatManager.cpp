@@ -22,6 +22,7 @@
 
 #include "formats/base/FileFormatError.h"
 #include "formats/FormatCatalogue.h"
+#include "platform/ReasonFile.h"
 #include "shell/NemroApplication.h"
 
 namespace Nemro::Document::FileFormat {
@@ -204,54 +205,8 @@ private:
 };
 
 // The hidden file a save writes into, which keeps the system's reason for the first write
-// that failed (a full disk, a size limit). The device's own error does not keep it: the next
-// write or seek clears it, and a short write (the disk fills in the middle of a block) sets
-// none, so the formats that seek back to fill in lengths, or write in large blocks, would be
-// left with "Unknown error" or no reason at all.
-class SaveFile : public QTemporaryFile {
-public:
-    using QTemporaryFile::QTemporaryFile;
-
-    // The system's text for the first failed write, or empty.
-    const QString& FailureReason() const { return m_reason; }
-
-    bool seek(qint64 position) override
-    {
-        errno = 0;
-        const bool done = QTemporaryFile::seek(position);
-        if (!done) Note();
-        return done;
-    }
-
-    // Writes what the buffer holds; false (the reason kept) when the system refuses it.
-    bool Flush()
-    {
-        errno = 0;
-        const bool done = flush();
-        if (!done) Note();
-        return done;
-    }
-
-protected:
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        errno = 0;
-        const qint64 written = QTemporaryFile::writeData(data, length);
-        if (written != length) Note();
-        return written;
-    }
-
-private:
-    // The reason of the system call that failed (a short write is followed by the one that
-    // tells why, inside the device's write).
-    void Note()
-    {
-        const int code = errno;
-        if (m_reason.isEmpty() && code != 0) m_reason = QString::fromLocal8Bit(std::strerror(code));
-    }
-
-    QString m_reason;
-};
+// that failed (the formats seek back to fill in lengths and write in large blocks).
+using SaveFile = Nemro::Platform::ReasonFile<QTemporaryFile>;
 
 // The file a save to `target` writes: the end of the chain when `target` is a symbolic link
 // (saving replaces the file the link leads to and keeps the link), else `target` itself.
@@ -318,8 +273,8 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
     QString reason;
     if (viaFile) {
         options->device = nullptr;
-        if (written) temporary->Flush();
-        reason = temporary->FailureReason();
+        if (written) temporary->FlushAll();
+        if (temporary->FailureCode() != 0) reason = QString::fromLocal8Bit(std::strerror(temporary->FailureCode()));
         if (written && !reason.isEmpty()) {
             written = false;
             format->SetLastError(FormatText("Write error!"));
