@@ -470,12 +470,11 @@ bool BlockFileStruct::ReadHeader(ImageHeader& header)
     }
     if (mask == 0 || __builtin_popcount(mask) > 24) fail("Damaged file!");
     auto snapshot = Piece(*nthTag(table, TagSnapshot, current), headerEnd);
-    ImageInfoStruct info;
-    if (!snapshot->ReadSnapshotInfo(info)) return false;
     snapshot->Seek(0);
     snapshot->ReadText();
     const uint32_t width = snapshot->ReadLong(), height = snapshot->ReadLong();
-    snapshot->ReadLong();
+    // The channels the snapshot stores: the samples a pixel, as GetImageInfo counts them.
+    const int stored = maskChannels(snapshot->ReadLong()).count();
     const int type = int8_t(snapshot->GetChar());
     if (width == 0 || height == 0 || width > kMaxSide || height > kMaxSide || type < -4 || type >= 0) return false;
     TilesDump dump(this);
@@ -486,7 +485,7 @@ bool BlockFileStruct::ReadHeader(ImageHeader& header)
     header.channels = maskChannels(mask);
     header.type = DS::ChannelType(type);
     header.profile = profile;
-    header.samplesPerPixel = info.samplesPerPixel;
+    header.samplesPerPixel = stored;
     return true;
 }
 
