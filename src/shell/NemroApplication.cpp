@@ -110,13 +110,25 @@ void NemroApplication::initEnabledLanguages()
 
 QString NemroApplication::toolkitCatalog(const QString& code)
 {
-    // The toolkit's own catalogues come with the system's Qt; they name Japanese "ja".
-    static const char* const shipped[][2] = {{"de", "de"}, {"es", "es"}, {"fr", "fr"},
-                                             {"jp", "ja"}, {"pt", "pt"}, {"ru", "ru"}};
-    for (const auto& entry : shipped)
-        if (code == QLatin1String(entry[0]))
-            return QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_") +
-                   QLatin1String(entry[1]) + QStringLiteral(".qm");
+    // The toolkit's own catalogues come with the system's Qt, named by locale: Japanese is "ja",
+    // and Portuguese comes as Brazilian and European catalogues ("pt_BR", "pt_PT"); the program's
+    // own Portuguese texts are Brazilian. The first file that exists is taken.
+    struct Catalog {
+        const char* code;
+        const char* names[3];
+    };
+    static const Catalog shipped[] = {{"de", {"de"}}, {"es", {"es"}},   {"fr", {"fr"}},
+                                      {"it", {"it"}}, {"jp", {"ja"}},   {"pt", {"pt_BR", "pt_PT", "pt"}},
+                                      {"ru", {"ru"}}};
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_");
+    for (const Catalog& entry : shipped) {
+        if (code != QLatin1String(entry.code))
+            continue;
+        for (const char* name : entry.names)
+            if (name && QFile::exists(folder + QLatin1String(name) + QStringLiteral(".qm")))
+                return folder + QLatin1String(name) + QStringLiteral(".qm");
+        return folder + QLatin1String(entry.names[0]) + QStringLiteral(".qm");
+    }
     return QString();
 }
 

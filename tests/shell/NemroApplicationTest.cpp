@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QMimeData>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -132,10 +134,12 @@ TEST_F(ApplicationObject, TranslationsOfProductLibraryAndToolkit)
     if (QFile::exists(NemroApplication::toolkitCatalog(QStringLiteral("jp"))))
         EXPECT_FALSE(app.toolkitTranslator().isEmpty());
 
-    // Italian and English: no toolkit catalogue, the program's own texts still translated.
+    // Italian: the toolkit's catalogue and the program's own texts.
     app.switchLanguage(QStringLiteral("it"));
-    EXPECT_TRUE(app.toolkitTranslator().isEmpty());
+    if (QFile::exists(NemroApplication::toolkitCatalog(QStringLiteral("it"))))
+        EXPECT_FALSE(app.toolkitTranslator().isEmpty());
     EXPECT_EQ(translated("Installation"), QStringLiteral("Installazione"));
+    // English: no toolkit catalogue.
     app.switchLanguage(QStringLiteral("en"));
     EXPECT_TRUE(app.toolkitTranslator().isEmpty());
     EXPECT_EQ(translated(InstallHint), QLatin1String(InstallHint));
@@ -353,4 +357,51 @@ TEST_F(ApplicationObject, ClipboardObjectLivesWithTheApplicationObject)
     QPointer<TMacPasteboard> second = NemroClipboard();
     EXPECT_TRUE(second);
     EXPECT_EQ(second->mimeData(TMacPasteboard::FindBuffer), nullptr);
+}
+
+// The toolkit's standard buttons in every language of the interface read as the system's Qt
+// catalogue of that language has them (Debian's qttranslations5-l10n, read here by a plain
+// translator), at start and after a switch; the program's Portuguese is Brazilian.
+TEST_F(ApplicationObject, StandardButtonsAreInTheInterfaceLanguage)
+{
+    struct Case {
+        const char* code;
+        const char* systemLocale;  // nullptr: the toolkit's English source text
+    };
+    const Case cases[] = {{"en", nullptr}, {"de", "de"}, {"fr", "fr"}, {"es", "es"},
+                          {"ru", "ru"},    {"it", "it"}, {"pt", "pt_BR"}, {"jp", "ja"}};
+    const auto expected = [](const Case& c) {
+        if (!c.systemLocale)
+            return QStringLiteral("Cancel");
+        QTranslator catalogue;
+        const QString file = QLibraryInfo::location(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_") +
+                             QLatin1String(c.systemLocale) + QStringLiteral(".qm");
+        if (!catalogue.load(file))
+            return QString();
+        return catalogue.translate("QPlatformTheme", "Cancel");
+    };
+    const auto shownCancel = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        QPushButton* cancel = box.button(QDialogButtonBox::Cancel);
+        return cancel ? cancel->text() : QString();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString want = expected(c);
+        ASSERT_FALSE(want.isEmpty()) << "no system catalogue for " << c.code;
+        if (c.systemLocale)
+            ASSERT_NE(want, QStringLiteral("Cancel"));
+        storeLanguage(QLatin1String(c.code));
+        ShellTest::TestApplication app;
+        ASSERT_EQ(app.currentLanguage(), QLatin1String(c.code));
+        EXPECT_EQ(shownCancel().toStdString(), want.toStdString()) << "at start";
+        // Switched to from every other language.
+        for (const Case& from : cases) {
+            if (from.code == c.code)
+                continue;
+            app.switchLanguage(QLatin1String(from.code));
+            app.switchLanguage(QLatin1String(c.code));
+            EXPECT_EQ(shownCancel().toStdString(), want.toStdString()) << "switched from " << from.code;
+        }
+    }
 }
