@@ -123,6 +123,7 @@ void cTextureGrid::sCacheEntry::InitData(int change, const ChannelSet& set, cons
         seenAux = true;
     }
     readLayout = pf;
+    levelLayout = pf;
     const ChannelSet colourC = colourOf(C);
     if (colourC != colourOf(channels)) {
         hidden = colourC - colourOf(channels);
@@ -353,10 +354,12 @@ bool cTextureGrid::sCacheEntry::GetData(int levelIndex, const RectT<int>& rect, 
         const int inSize = readLayout.pixelSize();
         const int outSize = outputLayout.pixelSize();
         // What hidden channels enter the transform as: the neutral grey L 50, a 0, b 0 for Lab,
-        // zero otherwise.
-        const bool neutralLab = !hidden.isEmpty() && readLayout.withoutSkips().channels().colorSpace() == ColorSpaceLab;
+        // zero otherwise. The grey is written in the level's own layout, whose colour channels sit
+        // where the read layout's skipped ones do.
+        const bool neutralLab = !hidden.isEmpty() && levelLayout.channels().colorSpace() == ColorSpaceLab &&
+                                levelLayout.pixelSize() == inSize;
         std::vector<unsigned char> neutral(size_t(inSize), 0);
-        if (neutralLab) ColorExchange::fromLab(50, 0, 0).ConvertTo(readLayout.withoutSkips(), sourceProfile, neutral.data());
+        if (neutralLab) ColorExchange::fromLab(50, 0, 0).ConvertTo(levelLayout, sourceProfile, neutral.data());
         auto convertRows = [&](const RectT<int>& area, unsigned char* out, unsigned outPitch) {
             const int aw = area.width();
             auto* in = static_cast<unsigned char*>(CMM::GetCMMInpBuf(size_t(inSize) * size_t(aw), true));

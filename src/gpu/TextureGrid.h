@@ -50,6 +50,9 @@ public:
         SmartPtr<CMM::cXForm> transform;
         SmartPtr<CMM::cProcessing> processor;
         DataStorage::PixelFormat readLayout;
+        // The read layout before hidden colour channels were marked skipped: the level's own
+        // channels and types, at the same byte offsets.
+        DataStorage::PixelFormat levelLayout;
         DataStorage::PixelFormat outputLayout;
         int mode = 0;  // 0 direct, 1 through the display transform, 2 through the palette
         int changeId = 0;

@@ -25,8 +25,15 @@ SmartPtr<CMM::cProcessing> GetXFormForTextures(const CMM::cXForm* transform)
     }
     const unsigned bytes = CMM::PF_Bytes(in) == 1 ? 1u : CMM::PF_Bytes(in) == 2 ? 2u : 0u;
     const bool extra = CMM::PF_Extra(in) != 0;
-    const unsigned source = CMM::PF_Make(space, channels, extra ? 1 : 0, bytes);
     const unsigned target = extra ? 0x60C99u : 0x60419u;
+    if (CMM::PF_Order(in) != 0) {
+        // Samples stored in another order (a palette of the toolkit's ARGB words is B, G, R, A):
+        // the fixed pairs read their samples in the colour space's order, so the generic
+        // processor of the transform's own codes runs it when it writes the texture layout.
+        if (transform->outputFormat != target || (in & CMM::PF_NotSupported)) return {};
+        return SmartPtr<CMM::cProcessing>(new CMM::cDefCMMProcessing(transform));
+    }
+    const unsigned source = CMM::PF_Make(space, channels, extra ? 1 : 0, bytes);
     CMM::CMMDetail::MakeProcessingFn make = CMM::CMMDetail::FindStaticProcessing(source, target);
     if (!make) return {};
     return SmartPtr<CMM::cProcessing>(make(transform));

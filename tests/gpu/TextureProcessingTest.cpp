@@ -25,7 +25,6 @@ TEST(TextureProcessing, ChoosesThePairByTheInputCode)
         {0x50088, 0x50088, 0x60C99}, {0x800A2, 0x800A2, 0x60C99}, {0x80020, 0x80020, 0x60419},
         {0x60119, 0x60099, 0x60C99},  // two extra channels: the one-extra pair
         {0x6001B, 0x60018, 0x60419},  // a byte field other than 1 and 2 takes the float pair
-        {0x60C99, 0x60099, 0x60C99},  // order bits are not looked at
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.in);
