@@ -427,7 +427,8 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
         scale = Nemro::Style::StyleManager::NativeScale();
     if (scale != 1.0 && scale > 0.0)
         Nemro::Style::StyleManager::applyScale(scale);
-    OnStyleChanged();
+    // At start a saved rulers scheme keeps its colours; a later change of style replaces them.
+    applyStyleColours(!m_rulersSchemeSaved);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
     // A host that ends while the window is open is noticed at once, not at the next request.
@@ -624,7 +625,9 @@ void PluginUI::setLang(const QString& language)
         colorWell->setStatusTip(QCoreApplication::translate("ColorComponentClass", "HINT_ComponentCurrentColor"));
 }
 
-void PluginUI::OnStyleChanged()
+void PluginUI::OnStyleChanged() { applyStyleColours(true); }
+
+void PluginUI::applyStyleColours(bool rulersToo)
 {
     using Nemro::Style::Skin;
     const QPalette base = QApplication::style() ? QApplication::style()->standardPalette() : QApplication::palette();
@@ -648,11 +651,13 @@ void PluginUI::OnStyleChanged()
         ui.topLine->setPalette(p);
     }
     // The rulers of the image window.
-    rulersScheme.bg_color = Skin::getColor(Skin::RulersBackground, QColor(255, 255, 255));
-    rulersScheme.mark_color = Skin::getColor(Skin::RulersMarks, QColor(0, 0, 0));
-    rulersScheme.mouse_color = Skin::getColor(Skin::RulersMouseMark, QColor(136, 136, 136));
-    if (Nemro::DataView::Assistant* a = ui.mainView->GetAssistantRW())
-        a->SetSchemeRulers(rulersScheme);
+    if (rulersToo) {
+        rulersScheme.bg_color = Skin::getColor(Skin::RulersBackground, QColor(255, 255, 255));
+        rulersScheme.mark_color = Skin::getColor(Skin::RulersMarks, QColor(0, 0, 0));
+        rulersScheme.mouse_color = Skin::getColor(Skin::RulersMouseMark, QColor(136, 136, 136));
+        if (Nemro::DataView::Assistant* a = ui.mainView->GetAssistantRW())
+            a->SetSchemeRulers(rulersScheme);
+    }
     if (currentTool) {
         if (QWidget* panel = currentTool->MakePropertyUI())
             panel->setFixedHeight(panel->sizeHint().height());

@@ -209,6 +209,10 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // The settings held a rulers scheme at start (saved by the rulers dialog or the last window).
+    bool m_rulersSchemeSaved = false;
+    // The colours the style supplies; the rulers take its colours only when `rulersToo`.
+    void applyStyleColours(bool rulersToo);
     void loadDocument();
     // Tools (PluginUITools.cpp): the palette, the tool table, the colour well; the current
     // tool and the tools' parameters from the settings; their state back into the settings.

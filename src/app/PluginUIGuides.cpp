@@ -42,7 +42,8 @@ void PluginUI::initGuides()
 {
     QSettings* s = guidesStore();
     loadRulersScheme(rulersScheme, gridScheme, guidelinesScheme, s);
-    if (s && s->childGroups().contains(QStringLiteral("Viewport"))) {
+    m_rulersSchemeSaved = s && s->childGroups().contains(QStringLiteral("Viewport"));
+    if (m_rulersSchemeSaved) {
         s->beginGroup(QStringLiteral("Viewport"));
         rulersEnabled = s->value(QStringLiteral("RulersEnabled"), true).toBool();
         gridEnabled = s->value(QStringLiteral("GridEnabled"), false).toBool();

@@ -262,9 +262,38 @@ TEST(StyleWiring, TheMainWindowTakesItsColoursFromTheStyleInForce)
     }
 }
 
-// The rulers take their colours from the style in force, over the colours stored by the rulers
-// dialog: the dark style's ruler background differs from the main style's.
-TEST(StyleWiring, TheRulersTakeTheStylesColours)
+namespace {
+
+// Chooses `style` in the preferences dialog, opened with the window's button, and takes it with OK.
+bool chooseStyleInThePreferences(PluginUI& window, const QString& style)
+{
+    bool answered = false;
+    QTimer::singleShot(100, [&] {
+        auto* dialog = qobject_cast<OptionsUI*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        QComboBox* themes = dialog->themeCombo;
+        const int wanted = themes->findData(style);
+        if (wanted < 0) return;
+        themes->setFocus();
+        while (themes->currentIndex() != wanted) {
+            const int before = themes->currentIndex();
+            QTest::keyClick(themes, before < wanted ? Qt::Key_Down : Qt::Key_Up);
+            if (themes->currentIndex() == before) return;
+        }
+        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        answered = true;
+    });
+    QTest::mouseClick(window.form().btnOption, Qt::LeftButton);
+    QApplication::processEvents();
+    return answered;
+}
+
+}  // namespace
+
+// At start the rulers show the colours stored by the rulers dialog, whatever the style; a change
+// of style in the preferences then gives them the new style's colours (the dark style's ruler
+// background differs from the main style's), and the stored units stay.
+TEST(StyleWiring, TheSavedRulersColoursStandUntilTheStyleChanges)
 {
     Nemro::AppTest::ApplicationFixture f;
     Nemro::AppTest::LocalHost host;
@@ -278,24 +307,39 @@ TEST(StyleWiring, TheRulersTakeTheStylesColours)
     rulers.mark_color = QColor(200, 210, 220);
     rulers.mouse_color = QColor(40, 50, 60);
     rulers.units = 2;
-    saveRulersScheme(rulers, grid, guides, f.app->settings());
     struct Expected {
         const char* style;
-        QColor background, marks, mouse;
+        const char* other;
+        QColor background, marks, mouse;  // the other style's colours
     };
     const Expected cases[] = {
-        {"DarkStyle", QColor(176, 176, 176), QColor(0, 0, 0), QColor(136, 136, 136)},
-        {"NemroStyle", QColor(255, 255, 255), QColor(0, 0, 0), QColor(136, 136, 136)},
+        {"NemroStyle", "DarkStyle", QColor(176, 176, 176), QColor(0, 0, 0), QColor(136, 136, 136)},
+        {"DarkStyle", "NemroStyle", QColor(255, 255, 255), QColor(0, 0, 0), QColor(136, 136, 136)},
     };
     for (const Expected& c : cases) {
+        SCOPED_TRACE(c.style);
+        saveRulersScheme(rulers, grid, guides, f.app->settings());
         f.app->settings()->setValue(QStringLiteral("Style"), QString::fromLatin1(c.style));
+        f.app->settings()->setValue(QStringLiteral("UIScale"), 1.0);
+        StyleManager::applyStyle(StyleManager::createStyle(QString::fromLatin1(c.style)), 1.0);
         PluginUI window(nullptr, &host.record, &result);
+        window.show();
+        QApplication::processEvents();
+        {
+            const Nemro::DataView::RulersScheme& shown = window.form().mainView->GetAssistantRW()->SchemeRulers();
+            EXPECT_EQ(shown.bg_color, rulers.bg_color);
+            EXPECT_EQ(shown.mark_color, rulers.mark_color);
+            EXPECT_EQ(shown.mouse_color, rulers.mouse_color);
+            EXPECT_EQ(shown.units, 2);
+        }
+        ASSERT_TRUE(chooseStyleInThePreferences(window, QString::fromLatin1(c.other)));
         const Nemro::DataView::RulersScheme& shown = window.form().mainView->GetAssistantRW()->SchemeRulers();
-        EXPECT_EQ(shown.bg_color, c.background) << c.style;
-        EXPECT_EQ(shown.mark_color, c.marks) << c.style;
-        EXPECT_EQ(shown.mouse_color, c.mouse) << c.style;
-        EXPECT_EQ(shown.units, 2) << c.style << ": the stored units stay";
+        EXPECT_EQ(shown.bg_color, c.background) << "after the change to " << c.other;
+        EXPECT_EQ(shown.mark_color, c.marks);
+        EXPECT_EQ(shown.mouse_color, c.mouse);
+        EXPECT_EQ(shown.units, 2) << "the stored units stay";
     }
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
 }
 
 // A style chosen in the preferences dialog reaches the main window: its separators, hint views,
