@@ -12,9 +12,11 @@
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <QThread>
 #include <QTimerEvent>
 
+#include "cmm/DisplayChanges.h"
 #include "cmm/ManagerCMM_Profile.h"
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/qtbridge/QImageBridge.h"
@@ -77,6 +79,8 @@ FastViewport::FastViewport(QWidget* parent, Qt::WindowFlags flags) : GPUWidget(p
     m_titleDeco->EndConstruct();
     m_monitor = CMM::ManagerCMM_Profile()->Get(CMM::ManagerCMM_Profile()->ProfileName(screen()));
     connect(CMM::ManagerCMM_Profile(), &CMM::cManagerCMM_Profile::ProfileChanged, this, &FastViewport::MonitorProfileChanged);
+    // Screens and display profiles that change while the program runs reach the registry.
+    CMM::FollowDisplayChanges();
 }
 
 FastViewport::~FastViewport()
@@ -496,6 +500,17 @@ void FastViewport::DecorationDestroyed(QObject* obj)
 {
     for (Decoration* d : m_decorations)
         if (static_cast<QObject*>(d) == obj) qFatal("Decoration destroyed before disconnect from viewport\n");
+}
+
+void FastViewport::WindowScreenChanged()
+{
+    CMM::DisplayChanged();
+    FollowScreenProfile();
+}
+
+void FastViewport::FollowScreenProfile()
+{
+    MonitorProfileChanged(CMM::ManagerCMM_Profile()->Get(CMM::ManagerCMM_Profile()->ProfileName(screen())), m_monitor);
 }
 
 void FastViewport::DecorationUpdated(bool full)
@@ -1036,6 +1051,15 @@ bool FastViewport::event(QEvent* e)
         killTimer(m_timer);
         m_timer = 0;
     } else if (e->type() == QEvent::Show) {
+        // The top-level window exists once shown; a view moved into another window follows
+        // that one's screen from its next show.
+        QWindow* handle = window() ? window()->windowHandle() : nullptr;
+        if (handle != m_screenWindow) {
+            if (m_screenWindow) disconnect(m_screenWindow, &QWindow::screenChanged, this, &FastViewport::WindowScreenChanged);
+            m_screenWindow = handle;
+            if (handle) connect(handle, &QWindow::screenChanged, this, &FastViewport::WindowScreenChanged);
+            FollowScreenProfile();
+        }
         m_fullRedraw = true;
         if (m_baseState == -1) {
             m_baseState = 1;

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QWindow>
 #include <vector>
 
 #include "cmm/Profile.h"
@@ -217,6 +218,9 @@ private slots:
     void SourceFullRepaint(int changeId);
     void MonitorProfileChanged(Nemro::CMM::cProfile::ptr_t current, Nemro::CMM::cProfile::ptr_t previous);
     void DecorationUpdated(bool full);
+    // The view's window moved to another screen: the displays are read again and the view
+    // converts to its new screen's profile.
+    void WindowScreenChanged();
 
 protected:
     bool event(QEvent* e) override;
@@ -224,6 +228,8 @@ protected:
     void timerEvent(QTimerEvent* e) override;
 
 private:
+    // Converts to the profile of the screen the view is on now.
+    void FollowScreenProfile();
     // Starts the animation clock anew (no milliseconds counted as ticks yet).
     void restartClock();
     // Ends a frame hold: the frame and the window's repaints held back are asked for now (the
@@ -285,6 +291,7 @@ private:
     std::vector<sDrawItem> m_imageDraw, m_decoDraw;
     float m_clipDepth = 0;
     SmartPtr<CMM::cProfile> m_monitor;
+    QPointer<QWindow> m_screenWindow;  // the window whose screen changes the view follows
     QPoint m_lastGlobal{-100000, -100000};
     int m_screensTouched = 0;
     int m_cursorNesting = 0;
