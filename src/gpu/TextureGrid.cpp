@@ -72,6 +72,7 @@ void invertInks(unsigned char* dst, int count, int step, int type, const unsigne
         case TypeFloat: {
             float v;
             std::memcpy(&v, s, 4);
+            if (std::isnan(v)) v = 0.0f;  // no ink, as the sample conversions read NaN
             double r = (1.0 - double(v)) * 255.0;
             r = r < 0 ? -std::floor(-r + 0.5) : std::floor(r + 0.5);
             d = static_cast<unsigned char>(std::clamp(r, 0.0, 255.0));

@@ -3,6 +3,7 @@
 // selection outline's draw units.
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -442,6 +443,27 @@ TEST(TextureCacheEntries, SingleInkShowsInverted)
     ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 2, 1), out, 2));
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(out[1], 255);
+}
+
+TEST(TextureCacheEntries, SingleFloatInkReadsNaNAsNoInk)
+{
+    // Float inks outside 0..1, infinite and NaN: NaN shows as no ink (white), the rest as the
+    // nearest end.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float inks[6] = {nan, -nan, 0.5f, 2.0f, -inf, inf};
+    const unsigned char expected[6] = {255, 255, 128, 0, 255, 0};
+    const PixelFormat cmyk({Cyan, Magenta, Yellow, Black}, TypeFloat);
+    DataPyramid pyramid(cmyk, SizeT<int>(6, 1), ProfilePtr());
+    for (int x = 0; x < 6; ++x) {
+        const float f[4] = {inks[x], 0, 0, 0};
+        fill(pyramid, tRegion<int>(RectT<int>(x, 0, x + 1, 1)), f, cmyk);
+    }
+    SmartPtr<cTextureGrid::sCacheEntry> entry(
+        new cTextureGrid::sCacheEntry(&pyramid, ChannelSet{Cyan}, SmartPtr<CMM::cProfile>()));
+    ASSERT_EQ(entry->format, TexGray8);
+    unsigned char out[6] = {7, 7, 7, 7, 7, 7};
+    ASSERT_TRUE(entry->GetData(0, RectT<int>(0, 0, 6, 1), out, 6));
+    for (int x = 0; x < 6; ++x) EXPECT_EQ(int(out[x]), int(expected[x])) << x;
 }
 
 TEST(TextureCacheEntries, UnsupportedChannelSets)

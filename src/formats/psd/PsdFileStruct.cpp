@@ -85,12 +85,6 @@ int sampleBytes(DS::ChannelType type)
     }
 }
 
-float clampFloat(float v)
-{
-    if (v < 0.0f) return 0.0f;
-    if (v > 1.0f) return 1.0f;
-    return v == 0.0f ? 0.0f : v;
-}
 
 // One decoded row of `n` samples of T; a short row is a read error.
 template <typename T>
@@ -100,14 +94,12 @@ void decodeRow(BaseReadWrite& reader, T* row, unsigned n)
     if (reader.ReadDecoded(row, n) < int(n)) readError();
 }
 
-// Samples of one decoded row in the program's form: CMYK colour samples inverted, floats
-// limited to 0..1.
+// Samples of one decoded row in the program's form: integer CMYK colour samples inverted; floats
+// stay as they are (outside 0..1 and NaN too), as the writer keeps them.
 template <typename T>
 void convertRow(T* row, unsigned n, bool invert)
 {
-    if constexpr (std::is_same_v<T, float>) {
-        for (unsigned i = 0; i < n; ++i) row[i] = clampFloat(row[i]);
-    } else {
+    if constexpr (!std::is_same_v<T, float>) {
         if (invert)
             for (unsigned i = 0; i < n; ++i) row[i] = T(std::numeric_limits<T>::max() - row[i]);
     }
@@ -751,6 +743,7 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position, bool records)
         const uint64_t infoEnd = infoStart + infoLength;
         const size_t first = layers.size();
         readLayerStruct(infoEnd);
+        noteChannelData(first);
         if (layerPixels) readLayerData(infoEnd, first);
         seekTo(infoEnd);
     }
@@ -782,6 +775,7 @@ void PsdFileStruct::readAdditionalLayerInfo(uint64_t length, uint64_t end)
             const uint64_t blockEnd = start + dataLength;
             const size_t first = layers.size();
             readLayerStruct(blockEnd);
+            noteChannelData(first);
             if (layerPixels) readLayerData(blockEnd, first);
         }
         seekTo(start + rounded);
@@ -810,6 +804,7 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
         if (outside(left, top, right, bottom)) damaged();
         record.bounds = RectT<int>(left, top, right, bottom);
         record.offset = PointT<int>(left, top);
+        record.shapesOffset = record.offset;
         const unsigned channels = ReadWord();
         if (channels > MaxChannels) damaged();
         need(uint64_t(channels) * (wide ? 10 : 6), end);
@@ -928,6 +923,14 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
                                      .arg(QString::fromLatin1(code, 4), record.name);
             if (!warnings.contains(text)) warnings.append(text);
         }
+        // The document blends a layer by its grey ranges alone: ranges of single channels are
+        // left out, and the load says so.
+        if (std::any_of(record.channelRanges.begin(), record.channelRanges.end(),
+                        [](const BlendingRanges& r) { return !r.IsDefault(); })) {
+            const QString text =
+                FormatText("The blending ranges of single channels of the layer \"%1\" were left out.").arg(record.name);
+            if (!warnings.contains(text)) warnings.append(text);
+        }
 
         GetSolidColor(*holder.exclusiveData(), record.solidColorData);
         GetGradient(*holder.exclusiveData(), record.gradientData);
@@ -937,6 +940,12 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
             if (!record.fillEnabled) h->params.fillMode = 0;
             h->params.penMode = record.strokeEnabled ? 1 : 0;
             record.shapesData = holder;
+            record.offset = record.shapesOffset;
+        } else if (holder->shapes && !holder->shapes->Paths().empty()) {
+            // Only a shapes layer holds paths: the record's pixels keep their own place and its
+            // vector mask is left out.
+            const QString text = FormatText("The vector mask of the layer \"%1\" was left out.").arg(record.name);
+            if (!warnings.contains(text)) warnings.append(text);
         }
         layers.push_back(record);
         declared += 16 + extraLength;
@@ -1100,7 +1109,17 @@ void PsdFileStruct::readVectorMask(ShapesLayer::sDataHolder& holder, PSDLayerStr
         default: Skip(24); break;
         }
     }
-    BuildVectorShapes(holder, paths, width, height, record.offset);
+    BuildVectorShapes(holder, paths, width, height, record.shapesOffset);
+}
+
+void PsdFileStruct::noteChannelData(size_t firstRecord)
+{
+    uint64_t at = uint64_t(Position());
+    channelData.resize(firstRecord);
+    for (size_t r = firstRecord; r < layers.size(); ++r) {
+        channelData.push_back(at);
+        for (const ChannelStruct& entry : layers[r].channels) at += std::min<uint64_t>(entry.length, m_size);
+    }
 }
 
 uint64_t PsdFileStruct::readLayerData(uint64_t end, size_t firstRecord)
@@ -1346,10 +1365,11 @@ void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduce
         }
     }
     if (alpha && !indexed) {
-        // The colour was stored matted with white: taken off again with the alpha. Data that
-        // cannot be matted colour are straight colour (ImageMagick's) and stay as they are.
+        // The colour was stored matted with white: taken off again with the alpha. Files of
+        // other programs (ImageMagick's) may hold straight colour, which stays as it is; float
+        // data are always matted.
         const DS::PixelPlane* sample = full ? full : reduced;
-        if (sample && mattedWithWhite(*sample))
+        if (sample && (channelType == DS::TypeFloat || mattedWithWhite(*sample, full ? 1u : step)))
             for (DS::PixelPlane* plane : {full, reduced})
                 if (plane) unmatte(*plane);
     }
@@ -1359,45 +1379,269 @@ void PsdFileStruct::readMergedImage(DS::PixelPlane* full, DS::PixelPlane* reduce
     }
 }
 
-bool PsdFileStruct::mattedWithWhite(const DS::PixelPlane& plane) const
+namespace PsdFileStructLocal {
+
+// Evenly spread positions 0 .. size - 1, at most `most` of them, ascending.
+std::vector<unsigned> spread(unsigned size, unsigned most)
+{
+    std::vector<unsigned> out;
+    const unsigned n = std::min(size, most);
+    for (unsigned i = 0; i < n; ++i) out.push_back(unsigned(uint64_t(i) * size / n));
+    return out;
+}
+
+// Big-endian samples of a raw row in the machine's order.
+template <typename T>
+void fromBigEndian(const QByteArray& bytes, T* out, unsigned n)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    for (unsigned i = 0; i < n; ++i) {
+        if constexpr (sizeof(T) == 1) {
+            out[i] = T(b[i]);
+        } else {
+            out[i] = T((unsigned(b[2 * i]) << 8) | b[2 * i + 1]);
+        }
+    }
+}
+
+}  // namespace PsdFileStructLocal
+
+template <typename T>
+void PsdFileStruct::sampleChannelRows(uint64_t start, uint64_t end, const RectT<int>& rect, bool invert,
+                                      const std::vector<unsigned>& ys,
+                                      const std::function<void(size_t, const T*)>& use)
+{
+    const unsigned w = unsigned(rect.width()), h = unsigned(rect.height());
+    seekTo(start);
+    need(2, end);
+    const unsigned compression = ReadWord();
+    if (compression > 3) damaged();
+    std::vector<T> row(size_t(w) + 1, T(0));
+    const size_t rowBytes = size_t(w) * sizeof(T);
+    // The sampled rows of the channel: their index in `ys` and their row in the channel.
+    std::vector<std::pair<size_t, unsigned>> wanted;
+    for (size_t i = 0; i < ys.size(); ++i)
+        if (int(ys[i]) >= rect.top && int(ys[i]) < rect.bottom) wanted.emplace_back(i, unsigned(int(ys[i]) - rect.top));
+    if (wanted.empty()) return;
+    auto deliver = [&](size_t i) {
+        convertRow(row.data(), w, invert);
+        use(i, row.data());
+    };
+    if (compression == 0) {
+        for (const auto& [i, y] : wanted) {
+            seekTo(start + 2 + uint64_t(y) * rowBytes);
+            need(rowBytes, end);
+            fromBigEndian(Read(int64_t(rowBytes)), row.data(), w);
+            deliver(i);
+        }
+    } else if (compression == 1) {
+        // The row byte counts find each sampled row without decoding the rows before it.
+        const bool wide = version == 2;
+        need(uint64_t(h) * (wide ? 4 : 2), end);
+        std::vector<uint64_t> offsets(size_t(h) + 1, 0);
+        for (unsigned y = 0; y < h; ++y) offsets[y + 1] = offsets[y] + (wide ? ReadLong() : ReadWord());
+        const uint64_t data = uint64_t(Position());
+        for (const auto& [i, y] : wanted) {
+            const uint64_t count = offsets[y + 1] - offsets[y];
+            if (count > end - std::min(end, data + offsets[y])) readError();
+            seekTo(data + offsets[y]);
+            MemoryPackBits rows(Read(int64_t(count)));
+            rows.row(row.data(), w);
+            deliver(i);
+        }
+    } else {
+        // Compressed as one stream: decoded up to the last sampled row.
+        SetCodec(compression);
+        size_t next = 0;
+        for (unsigned y = 0; y < h && next < wanted.size(); ++y) {
+            decodeRow(*this, row.data(), w);
+            if (wanted[next].second != y) continue;
+            deliver(wanted[next].first);
+            ++next;
+        }
+        GetCodec()->FlushData();
+    }
+}
+
+template <typename T>
+bool PsdFileStruct::compositeRecords(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys,
+                                     std::vector<double>& out)
+{
+    constexpr double top = PsdMatte<T>::top;
+    std::vector<DS::Channel> ids;
+    for (DS::Channel id : DS::ChannelSet::standardChannels(colorSpace, false)) ids.push_back(id);
+    const size_t n = ids.size(), count = xs.size() * ys.size();
+    out.assign(count * (n + 1), 0.0);
+    // Only records that are composited as straight colour over what lies below can be
+    // composited here: other blend modes, clipping, masks and adjustments say nothing.
+    for (const PSDLayerStruct& record : layers) {
+        if (record.sectionType == 1 || record.sectionType == 2) {
+            if (record.flags & 0x02) return false;
+            if (record.blendMode != 1 && (record.blendMode != 2 || record.opacity < 1.0f)) return false;
+            continue;
+        }
+        if (record.sectionType != 0 || (record.flags & 0x02)) continue;
+        if (record.adjustmentKey != 0 || record.blendMode != 2 || record.clipping != 0) return false;
+        for (const ChannelStruct& entry : record.channels)
+            if ((entry.channel == DS::Mask || entry.channel == DS::Extra) && entry.length > 2) return false;
+    }
+    bool any = false;
+    std::vector<double> layer;
+    for (size_t r = 0; r < layers.size() && r < channelData.size(); ++r) {
+        const PSDLayerStruct& record = layers[r];
+        // Pixel records that are shown; dividers, groups and adjustments add no pixels of their own.
+        if (record.sectionType != 0 || record.adjustmentKey != 0 || (record.flags & 0x02)) continue;
+        const RectT<int>& bounds = record.bounds;
+        if (bounds.isEmpty()) continue;
+        layer.assign(count * (n + 1), -1.0);
+        for (size_t i = 0; i < count; ++i) layer[i * (n + 1) + n] = 1.0;
+        uint64_t at = channelData[r];
+        std::vector<bool> found(n, false);
+        for (const ChannelStruct& entry : record.channels) {
+            const uint64_t start = at;
+            at += entry.length;
+            if (entry.length < 2 || entry.length > m_size || start > m_size - entry.length) continue;
+            const auto k = size_t(std::find(ids.begin(), ids.end(), entry.channel) - ids.begin());
+            if (k == n && entry.channel != DS::Alpha) continue;
+            if (k < n) found[k] = true;
+            const bool invert = colorSpace == DS::ColorSpaceCMYK && k < n;
+            sampleChannelRows<T>(start, start + entry.length, bounds, invert, ys, [&](size_t yi, const T* row) {
+                for (size_t xi = 0; xi < xs.size(); ++xi) {
+                    const int x = int(xs[xi]);
+                    if (x < bounds.left || x >= bounds.right) continue;
+                    layer[(yi * xs.size() + xi) * (n + 1) + k] = double(row[x - bounds.left]) / top;
+                }
+            });
+        }
+        if (std::find(found.begin(), found.end(), false) != found.end()) continue;
+        // Straight colour over what lies below, with the layer's opacity.
+        for (size_t i = 0; i < count; ++i) {
+            double* below = &out[i * (n + 1)];
+            const double* over = &layer[i * (n + 1)];
+            if (over[0] < 0.0) continue;  // outside the layer
+            const double a = std::clamp(over[n], 0.0, 1.0) * double(record.opacity);
+            const double total = a + below[n] * (1.0 - a);
+            if (total > 0.0)
+                for (size_t k = 0; k < n; ++k) below[k] = (over[k] * a + below[k] * below[n] * (1.0 - a)) / total;
+            below[n] = total;
+            any = true;
+        }
+    }
+    return any;
+}
+
+bool PsdFileStruct::layersComposite(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys,
+                                    std::vector<double>& out)
+{
+    // The records are read again on their own, and the state of the read that asked is kept.
+    std::vector<PSDLayerStruct> keptLayers;
+    keptLayers.swap(layers);
+    std::vector<uint64_t> keptData;
+    keptData.swap(channelData);
+    const QStringList keptWarnings = warnings;
+    const int keptDamaged = damagedBlocks;
+    const bool keptPixels = layerPixels, keptNegative = negativeLayerCount, keptTransparency = hasMergedTransparency;
+    const uint64_t keptEnd = layerAndMaskInfoEnd;
+    const int64_t keptPosition = Position();
+    auto restore = [&] {
+        layers.swap(keptLayers);
+        channelData.swap(keptData);
+        warnings = keptWarnings;
+        damagedBlocks = keptDamaged;
+        layerPixels = keptPixels;
+        negativeLayerCount = keptNegative;
+        hasMergedTransparency = keptTransparency;
+        layerAndMaskInfoEnd = keptEnd;
+        Seek(uint64_t(keptPosition));
+    };
+    bool any = false;
+    layerPixels = false;
+    try {
+        ReadLayerAndMaskInfo(imageResourcesEnd, true);
+        any = channelType == DS::TypeUInt16 ? compositeRecords<uint16_t>(xs, ys, out)
+                                             : compositeRecords<uint8_t>(xs, ys, out);
+    } catch (const FileFormatError& e) {
+        if (isCancel(e)) {
+            restore();
+            throw;
+        }
+        // Records that cannot be read tell nothing about the merged image.
+        any = false;
+    }
+    restore();
+    return any;
+}
+
+bool PsdFileStruct::mattedWithWhite(const DS::PixelPlane& plane, unsigned step)
 {
     const DS::DataChannel* alphaChannel = plane.channelReadOnly(DS::Alpha);
     if (!alphaChannel) return true;
     const DS::ChannelSet colours = DS::ChannelSet::standardChannels(colorSpace, false);
+    const size_t n = size_t(colours.count());
     const unsigned w = unsigned(plane.width()), h = unsigned(plane.height());
-    // A colour c matted with white w at alpha a is w + (c - w) x a: it lies between w x (1 - a)
-    // and w x (1 - a) + top x a. The sample and its alpha are each rounded to a level: up to a
-    // level apart from that range, half a level more allowed.
-    auto rows = [&](auto sample) {
+    // A bounded sample of the pixels (rows and columns spread over the image) decides.
+    const std::vector<unsigned> ys = spread(h, MatteSampleRows), xs = spread(w, MatteSampleColumns);
+    auto decide = [&](auto sample) {
         using T = decltype(sample);
         constexpr double top = PsdMatte<T>::top;
-        const double slack = 1.5 * top / 255.0;
-        const unsigned band = std::min(h, 64u);
-        std::vector<T> a(size_t(w) * band + 1), c(size_t(w) * band + 1);
-        for (unsigned y0 = 0; y0 < h; y0 += band) {
-            const unsigned n = std::min(band, h - y0);
-            const RectT<int> rect(0, int(y0), int(w), int(y0 + n));
-            DS::getData(*alphaChannel, rect, a.data(), unsigned(w * sizeof(T)));
-            unsigned k = 0;
+        std::vector<double> merged(xs.size() * ys.size() * (n + 1));
+        std::vector<T> row(size_t(w) + 1);
+        for (size_t yi = 0; yi < ys.size(); ++yi) {
+            const RectT<int> rect(0, int(ys[yi]), int(w), int(ys[yi]) + 1);
+            size_t k = 0;
             for (DS::Channel id : colours) {
-                const double white =
-                    PsdMatte<T>::white(colorSpace == DS::ColorSpaceCMYK, colorSpace == DS::ColorSpaceLab && k > 0);
+                DS::getData(*plane.channelReadOnly(id), rect, row.data(), unsigned(w * sizeof(T)));
+                for (size_t xi = 0; xi < xs.size(); ++xi) merged[(yi * xs.size() + xi) * (n + 1) + k] = double(row[xs[xi]]);
                 ++k;
-                DS::getData(*plane.channelReadOnly(id), rect, c.data(), unsigned(w * sizeof(T)));
-                for (size_t i = 0; i < size_t(w) * n; ++i) {
-                    const double alpha = std::clamp(double(a[i]) / top, 0.0, 1.0), value = double(c[i]);
-                    if (std::isnan(alpha) || std::isnan(value)) continue;
-                    const double low = white * (1.0 - alpha), high = low + top * alpha;
-                    if (value < low - slack || value > high + slack) return false;
+            }
+            DS::getData(*alphaChannel, rect, row.data(), unsigned(w * sizeof(T)));
+            for (size_t xi = 0; xi < xs.size(); ++xi) merged[(yi * xs.size() + xi) * (n + 1) + n] = double(row[xs[xi]]);
+        }
+        std::vector<double> whites;
+        for (size_t k = 0; k < n; ++k)
+            whites.push_back(PsdMatte<T>::white(colorSpace == DS::ColorSpaceCMYK, colorSpace == DS::ColorSpaceLab && k > 0));
+
+        // With layers: the reading of the merged image nearer to the composite of the layers.
+        std::vector<unsigned> fullXs, fullYs;
+        for (unsigned x : xs) fullXs.push_back(std::min(x * step, width - 1));
+        for (unsigned y : ys) fullYs.push_back(std::min(y * step, height - 1));
+        std::vector<double> composite;
+        if (layersComposite(fullXs, fullYs, composite)) {
+            double offMatted = 0, offStraight = 0;
+            bool compared = false;
+            for (size_t i = 0; i < xs.size() * ys.size(); ++i) {
+                const double* m = &merged[i * (n + 1)];
+                const double* c = &composite[i * (n + 1)];
+                const double a = m[n] / top;
+                if (!(a > 0.0 && a < 1.0) || !(c[n] > 0.0)) continue;
+                compared = true;
+                for (size_t k = 0; k < n; ++k) {
+                    const double matted = std::clamp(whites[k] + (m[k] - whites[k]) / a, 0.0, top);
+                    offMatted += std::abs(matted - c[k] * top);
+                    offStraight += std::abs(m[k] - c[k] * top);
                 }
+            }
+            if (compared) return offMatted <= offStraight;
+        }
+
+        // Without them: a colour c matted with white w at alpha a is w + (c - w) x a, between
+        // w x (1 - a) and w x (1 - a) + top x a. The sample and its alpha are each rounded to a
+        // level: up to a level apart from that range, half a level more allowed.
+        const double slack = 1.5 * top / 255.0;
+        for (size_t i = 0; i < xs.size() * ys.size(); ++i) {
+            const double* m = &merged[i * (n + 1)];
+            const double alpha = std::clamp(m[n] / top, 0.0, 1.0);
+            for (size_t k = 0; k < n; ++k) {
+                const double low = whites[k] * (1.0 - alpha), high = low + top * alpha;
+                if (m[k] < low - slack || m[k] > high + slack) return false;
             }
         }
         return true;
     };
     switch (channelType) {
-    case DS::TypeUInt16: return rows(uint16_t(0));
-    case DS::TypeFloat: return rows(float(0));
-    default: return rows(uint8_t(0));
+    case DS::TypeUInt16: return decide(uint16_t(0));
+    case DS::TypeFloat: return true;
+    default: return decide(uint8_t(0));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <type_traits>
 #include <memory>
@@ -93,6 +94,9 @@ struct PsdMatte {
         }
         const double a = std::clamp(double(alpha) / top, 0.0, 1.0);
         if (!(a > 0.0)) return sample;
+        // Floats are taken off exactly (the writer keeps samples outside 0..1); integers end at
+        // their range.
+        if constexpr (std::is_floating_point_v<T>) return cast(white + (double(sample) - white) / a);
         return cast(std::clamp(white + (double(sample) - white) / a, 0.0, top));
     }
 };
@@ -330,9 +334,26 @@ private:
     };
     MergedStart startMergedImage();
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
-    // Whether the colour of a plane with alpha can be matted with white: false when a
-    // sample lies where no matted colour can lie.
-    bool mattedWithWhite(const DataStorage::PixelPlane& plane) const;
+    // Whether the merged colour of a plane with alpha (every `step`-th pixel of the image) was
+    // matted with white. With layers, the reading nearer to their composite wins; without them,
+    // false when a sample lies where no matted colour can lie. Both look at a bounded sample of
+    // the pixels.
+    bool mattedWithWhite(const DataStorage::PixelPlane& plane, unsigned step);
+    static constexpr unsigned MatteSampleRows = 64, MatteSampleColumns = 256;
+    // The composite of the shown pixel records at the image positions xs x ys, straight colour
+    // and alpha from 0 to 1 per position; false when the records add no pixel there (or cannot
+    // be read). The caller's read state is kept.
+    bool layersComposite(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys, std::vector<double>& out);
+    template <typename T>
+    bool compositeRecords(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys, std::vector<double>& out);
+    // The rows `ys` (image rows) of one layer channel whose data lie at start .. end, handed to
+    // `use` with their index in `ys`; rows outside `rect` are not read.
+    template <typename T>
+    void sampleChannelRows(uint64_t start, uint64_t end, const Detail::RectT<int>& rect, bool invert,
+                           const std::vector<unsigned>& ys, const std::function<void(size_t, const T*)>& use);
+    // The file position of each record's first channel data.
+    void noteChannelData(size_t firstRecord);
+    std::vector<uint64_t> channelData;
     void unmatte(DataStorage::PixelPlane& plane) const;
 
     uint64_t writeLayerInfoBody(unsigned compression);

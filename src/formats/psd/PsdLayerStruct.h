@@ -88,6 +88,9 @@ struct PSDLayerStruct {
     PContainerNode gradientData;
     PContainerNode strokeData;
     ShapesLayer::HolderPtr shapesData;
+    // The top-left corner of the vector mask's paths in the document: the offset of a shapes
+    // record (a pixel record keeps the corner of its bounds).
+    Detail::PointT<int> shapesOffset;
     bool strokeEnabled = true;
     bool fillEnabled = true;
 };

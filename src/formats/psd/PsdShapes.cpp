@@ -121,7 +121,13 @@ void GetGradient(ShapesLayer::sDataHolder& holder, PContainerNode gradientData)
     const PContainerNode grad = null.FindContainer("Grad/Grdn");
     if (!present(grad)) return;
     node = grad.GetDataNode("Intr");
-    long long range = present(node) ? static_cast<long long>(std::trunc(node.GetValue(0).toDouble())) : 0;
+    // The scale of the stop locations, which are 32-bit: a value beyond them is read as the
+    // nearest end, NaN as 0 (the locations then give the scale).
+    long long range = 0;
+    if (present(node)) {
+        const double intr = std::trunc(node.GetValue(0).toDouble());
+        range = !(intr >= 0.0) ? 0 : static_cast<long long>(std::min(intr, 4294967295.0));
+    }
 
     std::map<long long, DS::ColorExchange> colours;
     const PContainerNode clrs = grad.GetSubContainer("Clrs");

@@ -745,6 +745,63 @@ TEST(PsdLayers, DamagedChannelDataFailsTheLoad)
 // Run-length data whose literal crosses the end of a row: the row takes what it holds and the
 // literal's bytes past the row are read as the next row's data, in a layer channel as in the
 // merged image (the same bytes give the same samples on both roads).
+// Float samples are read as the file holds them, outside 0..1 and NaN too, in layers and in the
+// merged image; a merged image with transparency holds them matted with white (1 + (c - 1) x a),
+// which the reader takes off exactly.
+TEST(PsdMerged, FloatSamplesAreReadAsTheyAre)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float values[6] = {2.0f, -0.5f, 1.5f, nan, 0.25f, 74.0f};
+    const int w = 6, h = 1;
+    auto value = [&](int c, int x) { return double(values[(x + c) % 6]); };
+    for (bool alpha : {false, true})
+        for (int compression : {0, 2, 3}) {
+            SCOPED_TRACE(QStringLiteral("alpha %1 compression %2").arg(alpha).arg(compression).toStdString());
+            Layer l = rgbLayer(RectT<int>(0, 0, w, h), QStringLiteral("Float"), compression, 32,
+                               [&](int c, int x, int) { return c < 0 ? 1.0 : value(c, x); });
+            File f = layered({l}, w, h);
+            f.depth = 32;
+            std::vector<QByteArray> planes;
+            for (int c = 0; c < 3; ++c)
+                planes.push_back(samples(w, h, 4, [&](int x, int) {
+                    const double v = value(c, x);
+                    return alpha ? 1.0 + (v - 1.0) * 0.5 : v;
+                }));
+            if (alpha) {
+                planes.push_back(samples(w, h, 4, [](int, int) { return 0.5; }));
+                f.channels = 4;
+                Bytes ids;
+                resource(ids, 1053, Bytes().u32(0).d);
+                f.resources = ids.d;
+            }
+            f.merged = encodeMerged(planes, w, h, w * 4, compression, false);
+            const QByteArray bytes = build(f);
+            const Loaded merged = loadPlane(bytes);
+            ASSERT_TRUE(merged.ok) << merged.error.toStdString();
+            const Loaded layers = loadData(bytes);
+            ASSERT_TRUE(layers.ok) << layers.error.toStdString();
+            const auto kids = children(rootOf(layers));
+            ASSERT_EQ(kids.size(), 1u);
+            const auto raster = kids[0].dynamicCast<Doc::RasterLayer>();
+            ASSERT_TRUE(raster && raster->Plane());
+            const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+            for (int c = 0; c < 3; ++c)
+                for (int x = 0; x < w; ++x) {
+                    const double expect = value(c, x);
+                    const double inLayer = sampleAt(*raster->Plane(), ids[c], x, 0);
+                    const double inMerged = sampleAt(merged.plane, ids[c], x, 0);
+                    if (std::isnan(expect)) {
+                        EXPECT_TRUE(std::isnan(inLayer)) << c << " " << x;
+                        EXPECT_TRUE(std::isnan(inMerged)) << c << " " << x;
+                    } else {
+                        EXPECT_EQ(inLayer, expect) << c << " " << x;
+                        EXPECT_EQ(inMerged, expect) << c << " " << x;
+                    }
+                }
+            EXPECT_EQ(sampleAt(merged.plane, DS::Alpha, 0, 0), alpha ? 0.5 : 1.0);
+        }
+}
+
 TEST(PsdLayers, LiteralAcrossTheRowEndReadsAsInTheMergedImage)
 {
     // Row 0: a literal of six bytes, of which the row takes four; its last two bytes are a
@@ -972,6 +1029,54 @@ TEST(PsdDescriptors, GradientStopOpacitiesAreClamped)
     }
 }
 
+// The gradient's scale ('Intr') beyond the 32-bit stop locations is read as the largest
+// location, a negative or NaN one as absent (the stops then give the scale).
+QByteArray gradientWithScale(double scale)
+{
+    Bytes g;
+    g.u32(16).unicode(QString()).id("null").u32(1).id("Grad").key("Objc").unicode(QString()).id("Grdn").u32(2);
+    g.id("Intr").key("doub").f64(scale);
+    g.id("Clrs").key("VlLs").u32(2);
+    for (uint32_t at : {0u, 2048u}) {
+        g.key("Objc").unicode(QString()).id("Clrt").u32(2).id("Lctn").key("long").u32(at);
+        g.id("Clr ").key("Objc").unicode(QString()).id("RGBC").u32(3);
+        g.id("Rd  ").key("doub").f64(at ? 255 : 0).id("Grn ").key("doub").f64(0).id("Bl  ").key("doub").f64(0);
+    }
+    return g.d;
+}
+
+TEST(PsdDescriptors, GradientScaleIsClamped)
+{
+    struct Case {
+        double scale;
+        double last;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {{4096.0, 0.5},
+                          {1e300, 2048.0 / 4294967295.0},
+                          {inf, 2048.0 / 4294967295.0},
+                          {-1e300, 1.0},
+                          {-inf, 1.0},
+                          {std::numeric_limits<double>::quiet_NaN(), 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        QByteArray bytes = gradientWithScale(c.scale);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::PsdFileStruct psd(&buffer, 1);
+        psd.ReadLong();
+        FF::PContainerNode gradient;
+        psd.ReadDescriptor(gradient, uint64_t(bytes.size()));
+        Doc::ShapesLayer::sDataHolder holder;
+        FF::GetGradient(holder, gradient);
+        const auto& points = holder.params.gradient.points;
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_FLOAT_EQ(points[0].position, 0.0f);
+        EXPECT_FLOAT_EQ(points[1].position, float(c.last));
+        for (const auto& p : points) EXPECT_TRUE(p.position >= 0.0f && p.position <= 1.0f);
+    }
+}
+
 TEST(PsdEngineData, TreeNestingAndEscapes)
 {
     QByteArray text = "\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text (";
@@ -1156,7 +1261,7 @@ namespace PsdTestLocal {
 
 // ImageMagick writes an image with transparency as one layer under a negative layer count, which
 // makes the merged image's first extra channel its transparency: the merged image reads with it,
-// as psd-tools reads it (colour taken off the white as psd-tools takes it, held to the range).
+// and its colour (straight, as the tool writes it) as psd-tools composites the layer.
 TEST(PsdImageMagick, NegativeLayerCountGivesTheMergedImageItsTransparency)
 {
     int rc = 0;
@@ -1180,7 +1285,7 @@ TEST(PsdImageMagick, NegativeLayerCountGivesTheMergedImageItsTransparency)
         py.write("import sys, numpy\nfrom psd_tools import PSDImage\n"
                  "p = PSDImage.open(sys.argv[1])\n"
                  "print(p._record.layer_and_mask_information.layer_info.layer_count)\n"
-                 "a = numpy.clip(numpy.round(p.numpy() * 255), 0, 255).astype(int)\n"
+                 "a = numpy.asarray(p.composite(force=True).convert('RGBA')).astype(int)\n"
                  "print(' '.join(str(v) for v in a.flatten()))\n");
         py.close();
         const QStringList theirs = QString::fromUtf8(tool("/usr/bin/python3", {script, path}, &rc)).split('\n', Qt::SkipEmptyParts);
@@ -1227,17 +1332,25 @@ TEST(PsdImageMagick, StraightMergedColourReadsAsTheSourceOnWhite)
         const char* size;
         const char* depth;
         bool grey;
+        bool light = false;  // every sample above white x (1 - alpha), as matted colour would be
     };
     for (const Case& c : {Case{"1x1", "8", false}, Case{"63x5", "8", false}, Case{"64x64", "16", false},
-                          Case{"65x3", "8", true}, Case{"65x66", "8", false}, Case{"9x65", "16", true}}) {
-        const QString tag = QStringLiteral("%1_%2_%3").arg(c.size, c.depth, c.grey ? "grey" : "rgb");
+                          Case{"65x3", "8", true}, Case{"65x66", "8", false}, Case{"9x65", "16", true},
+                          Case{"63x64", "8", false, true}, Case{"65x65", "16", false, true},
+                          Case{"64x3", "8", true, true}}) {
+        const QString tag = QStringLiteral("%1_%2_%3%4").arg(c.size, c.depth, c.grey ? "grey" : "rgb", c.light ? "_light" : "");
         SCOPED_TRACE(tag.toStdString());
         const QString source = dir.filePath(tag + ".png"), psd = dir.filePath(tag + ".psd");
         // Plasma colours under an alpha that falls from opaque to transparent; one pixel is
-        // rgb(200,30,60) at alpha 0.1 (the 1x1 image is that pixel).
-        QStringList make = {"-size", c.size, "-seed", "3", "plasma:", "(", "-size", c.size, "gradient:white-black", ")",
-                            "-alpha", "off", "-compose", "copyopacity", "-composite",
-                            "-fill", "rgba(200,30,60,0.1)", "-draw", "color 0,0 point"};
+        // rgb(200,30,60) at alpha 0.1 (the 1x1 image is that pixel). Light: the plasma raised to
+        // the upper half under an alpha that falls to a half.
+        QStringList make = {"-size", c.size, "-seed", "3", "plasma:"};
+        if (c.light)
+            make << "-level" << "-100%,100%" << "(" << "-size" << c.size << "gradient:white-gray55" << ")";
+        else
+            make << "(" << "-size" << c.size << "gradient:white-black" << ")";
+        make << "-alpha" << "off" << "-compose" << "copyopacity" << "-composite";
+        if (!c.light) make << "-fill" << "rgba(200,30,60,0.1)" << "-draw" << "color 0,0 point";
         if (c.grey) make << "-colorspace" << "Gray";
         tool("convert", make << "-depth" << c.depth << source, &rc);
         ASSERT_EQ(rc, 0);
@@ -1272,8 +1385,8 @@ TEST(PsdImageMagick, StraightMergedColourReadsAsTheSourceOnWhite)
         ASSERT_TRUE(l.ok) << l.error.toStdString();
         EXPECT_LE(worstOnWhite(l.plane), 1.0);
         const double top = l.plane.colorChannelType() == DS::TypeUInt16 ? 65535.0 : 255.0;
-        EXPECT_NEAR(sampleAt(l.plane, DS::Alpha, 0, 0) / top * 255.0, 25.5, 0.5);
-        if (!c.grey) {
+        if (!c.light) EXPECT_NEAR(sampleAt(l.plane, DS::Alpha, 0, 0) / top * 255.0, 25.5, 0.5);
+        if (!c.grey && !c.light) {
             EXPECT_NEAR(sampleAt(l.plane, DS::Red, 0, 0) / top * 255.0, 200, 0.5);
             EXPECT_NEAR(sampleAt(l.plane, DS::Green, 0, 0) / top * 255.0, 30, 0.5);
             EXPECT_NEAR(sampleAt(l.plane, DS::Blue, 0, 0) / top * 255.0, 60, 0.5);
@@ -1786,6 +1899,41 @@ TEST(PsdRecords, BlendingRangesOfEveryLength)
     }
 }
 
+// The document keeps a layer's grey blending ranges alone: ranges of single channels that are
+// not the full range are left out with a warning that names the layer; full ones say nothing.
+TEST(PsdRecords, ChannelBlendingRangesLeftOutAreNamed)
+{
+    const QByteArray full = range(0, 0, 255, 255), grey = range(10, 20, 200, 230) + range(0, 5, 250, 255);
+    struct Case {
+        const char* what;
+        QByteArray ranges;
+        bool warns;
+    };
+    const Case cases[] = {{"all full", full + full + full + full + full + full + full + full, false},
+                          {"grey alone", grey, false},
+                          {"grey changed, channels full", grey + full + full + full + full + full + full, false},
+                          {"red source", full + full + range(30, 40, 255, 255) + full + full + full + full + full, true},
+                          {"blue destination", grey + full + full + full + full + full + range(0, 0, 90, 99), true},
+                          {"a fifth channel", grey + full + full + full + full + full + full + full + full +
+                                                  range(1, 2, 3, 4) + full,
+                           true}};
+    const QString warning = QCoreApplication::translate(
+        "FileFormat", "The blending ranges of single channels of the layer \"%1\" were left out.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Layer ranged = rgbLayer(RectT<int>(0, 0, 2, 2), QStringLiteral("Ranged"), 0);
+        ranged.ranges = c.ranges;
+        Layer plain = rgbLayer(RectT<int>(1, 1, 3, 3), QStringLiteral("Plain"), 0);
+        QByteArray bytes = build(layered({ranged, plain}));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        FF::FileFormatPSD format;
+        Doc::snapshots_t snapshots;
+        ASSERT_TRUE(format.LoadData(&buffer, snapshots, nullptr)) << format.LastError().toStdString();
+        EXPECT_EQ(format.Warnings(), c.warns ? QStringList{warning.arg(QStringLiteral("Ranged"))} : QStringList());
+    }
+}
+
 // 'lspf' protection flags become the record's locks (bit 31 all, else transparency 4,
 // composite 2, position 1); a zero value keeps what the record had. 'brst' lists channels.
 TEST(PsdRecords, ProtectionFlagsAndBlendRestrictions)
@@ -1817,6 +1965,76 @@ TEST(PsdRecords, ProtectionFlagsAndBlendRestrictions)
     const auto r = records(build(layered({l})));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].blendRestrictions, (std::set<uint32_t>{0, 2, 5}));
+}
+
+// A vector mask of one closed rectangle from (x0, y0) to (x1, y1), as fractions of the document.
+QByteArray rectangleVectorMask(double x0, double y0, double x1, double y1)
+{
+    const auto fixed = [](double v) { return uint32_t(int32_t(std::lround(v * 16777216.0))); };
+    Bytes mask;
+    mask.u32(3).u32(0);
+    mask.u16(6).raw(QByteArray(24, '\0'));
+    mask.u16(0).u16(4).u16(0).raw(QByteArray(20, '\0'));
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}}) {
+        mask.u16(1);
+        for (int p = 0; p < 3; ++p) mask.u32(fixed(y)).u32(fixed(x));
+    }
+    return mask.d;
+}
+
+// A pixel layer with a vector mask keeps the place of its bounds, as GIMP reads it; the mask,
+// which only a shapes layer holds, is left out with a warning. A shapes record still stands at
+// its paths' corner.
+TEST(PsdLayers, VectorMaskOnAPixelLayerKeepsItsPlace)
+{
+    // The layer from (-10, -8), 16 x 12; the mask's rectangle from (4, 6) to (20, 18) of 40 x 30.
+    const QByteArray mask = rectangleVectorMask(0.1, 0.2, 0.5, 0.6);
+    Layer pixels = rgbLayer(RectT<int>(-10, -8, 6, 4), QStringLiteral("Pixels"), 1);
+    pixels.blocks += block("vmsk", mask);
+    Layer plain = rgbLayer(RectT<int>(3, 2, 9, 7), QStringLiteral("Plain"), 1);
+    Layer shape;
+    for (int c : {-1, 0, 1, 2}) shape.channels.push_back({int16_t(c), Bytes().u16(0).d});
+    shape.name = QStringLiteral("Shape");
+    shape.blocks = block("vsms", mask) + block("lnsr", Bytes().key("shap").d);
+    const QByteArray bytes = build(layered({pixels, plain, shape}, 40, 30));
+
+    const auto r = records(bytes);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].offset, (Nemro::Detail::PointT<int>(-10, -8)));
+    EXPECT_FALSE(r[0].shapesData);
+    EXPECT_EQ(r[2].offset, (Nemro::Detail::PointT<int>(4, 6)));
+    EXPECT_TRUE(r[2].shapesData);
+
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    FF::FileFormatPSD format;
+    Doc::snapshots_t snapshots;
+    ASSERT_TRUE(format.LoadData(&buffer, snapshots, nullptr)) << format.LastError().toStdString();
+    EXPECT_EQ(format.Warnings(), QStringList{QCoreApplication::translate(
+                                     "FileFormat", "The vector mask of the layer \"Pixels\" was left out.")});
+    const auto kids = children(*snapshots.records.at(0).document->Root());
+    ASSERT_EQ(kids.size(), 3u);
+    const auto layer = kids[2].dynamicCast<Doc::RasterLayer>();  // top first
+    ASSERT_TRUE(layer && layer->Plane());
+    EXPECT_EQ(layer->Name(), QStringLiteral("Pixels"));
+    EXPECT_EQ(layer->Offset(), (Nemro::Detail::PointT<int>(-10, -8)));
+    EXPECT_EQ(layer->Plane()->size(), SizeT<int>(16, 12));
+
+    // GIMP's reading of the pixel layers (it keeps no vector masks either).
+    if (GimpBatch::program().isEmpty()) GTEST_SKIP() << "GIMP (gimp-console-2.10, Debian's gimp) is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pixelsOnly = build(layered({pixels, plain}, 40, 30));
+    QFile file(dir.filePath("vmask.psd"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pixelsOnly);
+    file.close();
+    const GimpBatch::Run run = GimpBatch::run(dir.path(), QStringLiteral("(q-open \"vmask.psd\" \"vmask_\")\n"));
+    ASSERT_TRUE(run.ok) << run.log.toStdString();
+    const Loaded l = loadData(pixelsOnly);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    GimpBatch::expectSameAsGimp(rootOf(l), dir.path(), QStringLiteral("vmask_"));
 }
 
 // The vector mask: one closed subpath of four knots at the corners (0.25, 0.25) to (0.75, 0.75)
@@ -2055,6 +2273,15 @@ TEST(PsdSeeds, WrittenWhenAsked)
                                   QByteArray("\x00\x01\x80\xff\x0b\xfe", 6)},
                                  3, 2, 3, 1, false);
     save("built-matted-damaged-layers.psd", build(matted));
+    // Gradient fills whose scale is far beyond the stop locations and NaN.
+    std::vector<Layer> gradients;
+    for (double scale : {1e300, std::numeric_limits<double>::quiet_NaN()}) {
+        Layer g;
+        for (int c : {-1, 0, 1, 2}) g.channels.push_back({int16_t(c), Bytes().u16(0).d});
+        g.blocks = block("lnsr", Bytes().key("cont").d) + block("GdFl", gradientWithScale(scale));
+        gradients.push_back(g);
+    }
+    save("built-gradient-scales.psd", build(layered(gradients, 4, 3)));
 }
 
 }  // namespace PsdTestLocal

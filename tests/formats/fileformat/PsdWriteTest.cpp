@@ -138,12 +138,12 @@ int mergedMismatches(const DS::PixelPlane& saved, const DS::PixelPlane& loaded)
                 double expect = at(*a, x, y);
                 if (colour) {
                     const double al = std::clamp(at(*alpha, x, y) / top, 0.0, 1.0);
-                    if (!integer) expect = std::clamp(expect, 0.0, 1.0);
                     double m = white + (expect - white) * al;
                     m = integer ? std::floor(m + 0.5) : double(float(m));
                     if (al > 0) {
-                        expect = std::clamp(white + (m - white) / al, 0.0, top);
-                        if (integer) expect = std::floor(expect + 0.5);
+                        // Floats come back as they were, outside 0..1 too.
+                        expect = white + (m - white) / al;
+                        if (integer) expect = std::floor(std::clamp(expect, 0.0, top) + 0.5);
                     } else {
                         expect = m;
                     }
