@@ -877,6 +877,18 @@ void dngFiles()
         write("fuzz_dng_reader", "xtrans-tiles.dng", DngWriter::Write(f));
     }
     {
+        // Five rows of a 6 x 6 pattern whose blue lies in its sixth row only (the small-plane
+        // road), and a 2 x 2 pattern without red (refused).
+        DngWriter::File f = mosaic(300, 5, 16);
+        f.ifd0.shorts(33421, {6, 6});
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 0, 0, 1, 0, 0, 1,
+                                                    1, 1, 0, 1, 1, 0, 1, 1, 0, 1, 1, 0, 0, 2, 1, 2, 0, 1});
+        write("fuzz_dng_reader", "xtrans-five-rows.dng", DngWriter::Write(f));
+        DngWriter::File g = mosaic(16, 12, 16);
+        g.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 2, 2, 1});
+        write("fuzz_dng_reader", "bayer-without-red.dng", DngWriter::Write(g));
+    }
+    {
         DngWriter::File f = mosaic(21, 10, 16);
         f.ifd0.bytes(33422, 1, std::vector<uint8_t>{1, 4, 5, 3});
         f.ifd0.rationals(50721, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0.5, 0.5, 0});
@@ -989,6 +1001,25 @@ void rawFiles()
         for (int i = 0; i < 36; ++i) pattern[i] = char((i * 7) % 3);
         xtrans.records.push_back(Raw(0x0131, pattern));
         write("fuzz_raw_readers", "xtrans.raf", xtrans.Write());
+        // Five rows of a 6 x 6 pattern whose blue lies in its sixth row only (the small-plane
+        // road), and a pattern without blue (refused).
+        // The record holds the pattern's entries last first.
+        const char* rows = "GGRGGR" "GGRGGR" "RRGRRG" "GGRGGR" "GGRGGR" "RBGBRG";
+        QByteArray blueLast(36, '\0');
+        for (int i = 0; i < 36; ++i) blueLast[i] = char(rows[35 - i] == 'R' ? 0 : rows[35 - i] == 'G' ? 1 : 2);
+        Raf fiveRows = base(0x0C);
+        fiveRows.records[0] = Words(0x0100, {5, 300});
+        fiveRows.records[1] = Words(0x0121, {5, 300});
+        fiveRows.frames[0].width = 300;
+        fiveRows.frames[0].height = 5;
+        fiveRows.frames[0].data = Pack16(std::vector<uint16_t>(samples.begin(), samples.begin() + 1500), false);
+        fiveRows.records.push_back(Raw(0x0131, blueLast));
+        write("fuzz_raw_readers", "xtrans-five-rows.raf", fiveRows.Write());
+        Raf noBlue = base(0x0C);
+        QByteArray redGreen(36, '\0');
+        for (int i = 0; i < 36; ++i) redGreen[i] = char(i % 3 == 0 ? 0 : 1);
+        noBlue.records.push_back(Raw(0x0131, redGreen));
+        write("fuzz_raw_readers", "xtrans-without-blue.raf", noBlue.Write());
         Raf pairs = base(0x80);
         pairs.secondFrameHeader = 1;
         write("fuzz_raw_readers", "superccd-pairs.raf", pairs.Write());

@@ -332,6 +332,8 @@ private:
 
 // Planes one pixel wide or high: every missing colour is the mean of that colour's samples in the
 // smallest square neighbourhood that holds one; a colour the plane lacks takes the pixel's own.
+// The pattern repeats every two columns and eight rows, so a colour the plane holds lies within
+// seven samples of every pixel: the search ends there, whatever the plane's length.
 void smallPlane(DataStorage::PixelPlane& plane, const Pattern& pat)
 {
     const int W = plane.width(), H = plane.height();
@@ -340,7 +342,7 @@ void smallPlane(DataStorage::PixelPlane& plane, const Pattern& pat)
     std::vector<float> in(size_t(W) * size_t(H) * 3), out;
     DataStorage::getData(plane, Nemro::Detail::RectT<int>(0, 0, W, H), in.data(), unsigned(W) * 12u, format);
     out = in;
-    const int reach = std::max(W, H);
+    const int reach = std::min(std::max(W, H), 8);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const int own = pat.at(x, y);

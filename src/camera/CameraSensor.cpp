@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/base/FileFormatError.h"
+
 namespace Nemro::Document::FileFormat {
 
 SensorColorPatternBase::SensorColorPatternBase(const QByteArray& pattern, int minimum)
@@ -30,6 +32,17 @@ int CameraSensor::CfaRgb(int code)
 {
     static const int table[4] = {0, 1, 2, 1};
     return table[code & 3];
+}
+
+void CameraSensor::CheckRgbPattern(const QByteArray& pattern, int entries)
+{
+    // The demosaics read a byte past the pattern's end as 0 and one above 2 as blue.
+    unsigned seen = 0;
+    for (int i = 0; i < entries; ++i) {
+        const unsigned v = i < pattern.size() ? static_cast<unsigned char>(pattern[i]) : 0u;
+        seen |= 1u << std::min(v, 2u);
+    }
+    if (seen != 7u) throw FileFormatError(FormatText("The colour filter pattern of the raw data is not supported"));
 }
 
 int CameraSensor::CfaGcmy(int code)

@@ -112,6 +112,10 @@ public:
     // indices of a three-colour and of a four-colour sensor.
     static int CfaRgb(int code);
     static int CfaGcmy(int code);
+    // Throws FileFormatError unless the first `entries` plane indices of a three-colour pattern
+    // (36 for the 6 x 6 layout, 16 for the others) hold red, green and blue: a demosaic has no
+    // sample to estimate a missing colour from.
+    static void CheckRgbPattern(const QByteArray& pattern, int entries);
 
     // Re-phases CFAPattern after the margins were cut, so that it indexes the cut image.
     void MovingMosaic();
@@ -216,9 +220,10 @@ public:
     void SetRawMetaData(PContainerNode& root, bool development) const;
 
     // Turns a 6 x 6 (X-Trans) mosaic (pattern in the SensorColor6x6 layout) into a full RGB plane
-    // in place. Rows above and below the image repeat image rows a multiple of six rows away, so
-    // they keep the pattern phase. Planes under six rows or columns get a plain neighbourhood
-    // average. Throws "Canceled by user" on a stop, leaving the plane as it was.
+    // in place, band by band, one progress step a band. Rows above and below the image repeat
+    // image rows a multiple of six rows away, so they keep the pattern phase. Planes under six
+    // rows or columns get a plain neighbourhood average. Throws "Canceled by user" on a stop: the
+    // bands finished by then stay developed, the others keep the mosaic.
     static void FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteArray& pattern,
                                 DataStorage::ProgressData* progress, const DemosaicOptions& options = DemosaicOptions());
 

@@ -62,7 +62,10 @@ inline void lumaDiff(const Gcmy& p, float& l, float& db, float& dr)
 }
 
 // Planes of one row or one column: every colour is the mean of its samples in the smallest square
-// neighbourhood holding one (the pixel's own sample when the plane has none).
+// neighbourhood holding one (the pixel's own sample when the plane has none). The pattern repeats
+// every two columns and eight rows, so a colour the plane holds lies within seven samples of
+// every pixel: the search ends there, whatever the plane's length (a column holds only two of the
+// four colours).
 void smallPlane(PixelPlane& plane, const Pattern& pat, PixelPlane& result)
 {
     const int W = plane.width(), H = plane.height();
@@ -71,7 +74,7 @@ void smallPlane(PixelPlane& plane, const Pattern& pat, PixelPlane& result)
     getData(plane, Detail::RectT<int>(0, 0, W, H), px.data(), unsigned(W) * 16u, in);
     auto colour = [&](int x, int y) { return (x & 1) ? pat.b(y) : pat.a(y); };
     std::vector<float> out(size_t(W) * size_t(H) * 3);
-    const int reach = std::max(W, H);
+    const int reach = std::min(std::max(W, H), 8);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             Gcmy p;

@@ -3,8 +3,8 @@
 // local gradient is smaller. Rows above and below the image repeat image rows a multiple of six
 // rows away (the pattern phase kept). The image runs in bands of rows, each through the seven
 // stages over its rows and the halo the stages reach (seven raw rows, five rows of differences),
-// so the working memory grows with the width and the band, not the height, and the bands run on
-// the worker pool.
+// and writes its developed rows into the plane in place, so the working memory grows with the
+// width and the band, not the height; the bands run on the worker pool.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -33,6 +33,8 @@ constexpr int kHaloAbove = 12, kHaloBelow = 8;
 struct Grid {
     int W, H, top, rows;
     std::vector<float> raw, hd, vd, hr, vr, hg, vg;
+    // One image row as read, and the developed rows of the band.
+    std::vector<float> row, out;
     unsigned char pat[36];
 
     Grid(int w, int h, const QByteArray& p) : W(w), H(h), top(kHaloAbove), rows(0)
@@ -51,6 +53,8 @@ struct Grid {
         for (std::vector<float>* a : {&raw, &hd, &vd, &hr, &vr}) a->assign(n, 0.0f);
         hg.assign(size_t(rows) * size_t(W + 4), 0.0f);
         vg.assign(size_t(rows) * size_t(W + 4), 0.0f);
+        row.resize(size_t(W) * 3);
+        out.resize(size_t(y1 - y0) * size_t(W) * 3);
     }
     int code(int x, int y) const { return pat[((y % 6 + 6) % 6) * 6 + (x % 6 + 6) % 6]; }
     size_t at(int x, int y) const { return size_t(y + top) * size_t(W + 4) + size_t(x + 2); }
@@ -222,6 +226,13 @@ struct Grid {
     }
 };
 
+// Planes under six rows or columns: every missing colour is the mean of that colour's samples in
+// the smallest square neighbourhood that holds one; a colour the plane lacks takes the pixel's
+// own sample. The pattern repeats every six rows and columns and the plane is under six samples
+// across one way, so a colour the plane holds lies within five samples of every pixel (in
+// Chebyshev distance): the search ends there, whatever the plane's length.
+constexpr int kSmallPlaneReach = 6;
+
 void smallPlane(PixelPlane& plane, const Grid& g, std::vector<float>& out)
 {
     const int W = plane.width(), H = plane.height();
@@ -229,7 +240,7 @@ void smallPlane(PixelPlane& plane, const Grid& g, std::vector<float>& out)
     getData(plane, Detail::RectT<int>(0, 0, W, H), in.data(), unsigned(W) * 12u,
             PixelFormat(ChannelSet{Red, Green, Blue}, -3));
     out = in;
-    const int reach = std::max(W, H);
+    const int reach = std::min(std::max(W, H), kSmallPlaneReach);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const int own = g.code(x, y);
@@ -265,8 +276,8 @@ void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteAr
     if (W <= 0 || H <= 0) return;
     const PixelFormat format(ChannelSet{Red, Green, Blue}, -3);
     ProgressHelper helper(progress);
-    helper.setEstimate(H);
     if (W < 6 || H < 6) {
+        helper.setEstimate(H);
         Grid g(1, 1, pattern);
         std::vector<float> out;
         smallPlane(plane, g, out);
@@ -276,13 +287,27 @@ void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteAr
     }
     const int bandRows = std::max(16, options.bandRows);
     const int64_t bands = (int64_t(H) + bandRows - 1) / bandRows;
-    // Bands read the untouched mosaic around them, so the developed rows go into a copy of the
-    // plane that replaces it once every band is done (a stop before then leaves the plane as it
-    // was).
-    DataStorage::PixelPlane result(plane);
-    for (DataStorage::Channel id : ChannelSet{Red, Green, Blue}) result.channelReadWrite(id);
-    const bool direct = bandRows % 64 == 0;
-    std::vector<std::vector<float>> finished(direct ? 0 : size_t(bands));
+    helper.setEstimate(int(bands));
+    // A band reads the own-colour samples of its rows and of the halo around them (rows outside
+    // the image map into it within that range) and writes its developed rows into the plane at
+    // once. A developed pixel keeps its own sample, so a band reads the same samples whether its
+    // neighbours are written yet or not, and the plane is never held twice.
+    auto firstRead = [&](int64_t b) { return std::max(0, int(b * bandRows) - kHaloAbove); };
+    auto lastRead = [&](int64_t b) { return std::min(H, int(b * bandRows) + bandRows + kHaloBelow) - 1; };
+    auto lastWritten = [&](int64_t b) { return std::min(H, int(b * bandRows) + bandRows) - 1; };
+    // On the worker pool the bands run in waves of every `stride`-th band: no band of a wave
+    // writes a tile row that another band of the wave reads or writes, since a channel may not
+    // be read while another thread writes it.
+    int64_t stride = 1;
+    if (options.parallel)
+        for (stride = 2;; ++stride) {
+            bool apart = true;
+            for (int64_t b = 0; b + stride < bands && apart; ++b) {
+                const int64_t c = b + stride;
+                apart = int(c * bandRows) / 64 > lastRead(b) / 64 && firstRead(c) / 64 > lastWritten(b) / 64;
+            }
+            if (apart) break;
+        }
     std::atomic<bool> stopped{false};
     std::mutex gridsMutex;
     std::vector<std::unique_ptr<Grid>> idle;
@@ -305,7 +330,7 @@ void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteAr
         Grid& g = *grid;
         g.startBand(y0, y1);
         // Own-colour samples only; rows outside the image repeat the row 6k rows away inside it.
-        std::vector<float> row(size_t(W) * 3);
+        std::vector<float>& row = g.row;
         for (int y = y0 - kHaloAbove; y < y1 + kHaloBelow; ++y) {
             int from = y;
             while (from < 0) from += 6;
@@ -323,31 +348,23 @@ void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteAr
         for (int r = y0 - 3; r < y1 + 3; ++r) g.stage4(r);
         for (int r = y0 - 2; r < y1 + 2; ++r) g.stage5(r);
         for (int r = y0 - 1; r < y1 + 1; ++r) g.stage6(r);
-        std::vector<float> out(size_t(y1 - y0) * size_t(W) * 3);
+        std::vector<float>& out = g.out;
         for (int r = y0; r < y1; ++r) g.stage7(r, &out[size_t(r - y0) * size_t(W) * 3]);
+        setData(plane, Detail::RectT<int>(0, y0, W, y1), out.data(), unsigned(W) * 12u, format);
         {
             std::lock_guard<std::mutex> lock(gridsMutex);
             idle.push_back(std::move(grid));
         }
-        // Bands of whole tile rows write their own tiles at once; others keep their rows until
-        // every band is done, since neighbouring bands share tiles.
-        if (direct)
-            setData(result, Detail::RectT<int>(0, y0, W, y1), out.data(), unsigned(W) * 12u, format);
-        else
-            finished[size_t(b)] = std::move(out);
+        if (progress) progress->done();
     };
-    if (options.parallel)
-        DataStorage::WorkerPool::instance().forEach(bands, body);
-    else
+    if (options.parallel) {
+        for (int64_t wave = 0; wave < stride && wave < bands; ++wave)
+            DataStorage::WorkerPool::instance().forEach((bands - wave + stride - 1) / stride,
+                                                        [&](int64_t i) { body(wave + i * stride); });
+    } else {
         for (int64_t b = 0; b < bands; ++b) body(b);
-    if (stopped) throw FileFormatError(FormatText("Canceled by user"));
-    for (int64_t b = 0; b < int64_t(finished.size()); ++b) {
-        const int y0 = int(b * bandRows), y1 = std::min(H, y0 + bandRows);
-        setData(result, Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(), unsigned(W) * 12u, format);
-        std::vector<float>().swap(finished[size_t(b)]);
     }
-    for (int y = 0; y < H; ++y) helper.NextStep();
-    plane.swap(result);
+    if (stopped) throw FileFormatError(FormatText("Canceled by user"));
 }
 
 }  // namespace Nemro::Document::FileFormat

@@ -836,7 +836,8 @@ TEST(DemosaicFormula, XTransMatchesTheDoublePrecisionTranscription)
         for (int x = 0; x < 6; ++x) shifted[y * 6 + x] = base[((y + 3) % 6) * 6 + (x + 2) % 6];
     std::mt19937 rng(31);
     std::uniform_real_distribution<double> u(0.05, 0.95);
-    for (auto size : {std::pair{6, 20}, std::pair{13, 21}, std::pair{64, 64}, std::pair{65, 90}, std::pair{127, 31}, std::pair{31, 209}})
+    for (auto size : {std::pair{6, 20}, std::pair{13, 21}, std::pair{64, 64}, std::pair{65, 90}, std::pair{127, 31}, std::pair{31, 209},
+                      std::pair{7, 65}, std::pair{64, 129}, std::pair{65, 300}})
         for (const QByteArray& p : {base, shifted}) {
             const int w = size.first, h = size.second;
             XTrans ref(w, h, p);

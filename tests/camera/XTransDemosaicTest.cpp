@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include "datastorage/pixels/Channels.h"
@@ -115,6 +116,77 @@ TEST(XTransDemosaic, BandsAndThreadsGiveTheSamePixels)
             else
                 ASSERT_EQ(out, first) << rows << (parallel ? " parallel" : "");
         }
+}
+
+// Bands written into the plane as they finish read the same mosaic as one band that reads the
+// whole plane before it writes a row (what developing into a copy gives), at sizes around the
+// bands' and tiles' borders, on the worker pool and not.
+TEST(XTransDemosaic, InPlaceBandsEqualOneBandReadWhole)
+{
+    const QByteArray p = xtrans();
+    auto noise = [](int x, int y, int c) { return float((x * 37 + y * 91 + c * 13) % 101) / 101.0f + 0.01f; };
+    for (int w : {6, 7, 63, 64, 65, 200})
+        for (int h : {6, 7, 8, 13, 63, 64, 65, 127, 128, 129, 300}) {
+            PixelPlane whole = mosaic(w, h, p, noise);
+            DemosaicOptions one;
+            one.bandRows = std::max(16, h);
+            one.parallel = false;
+            CameraSensor::FujiDeMosaic6x6(whole, p, nullptr, one);
+            const auto want = pixels(whole);
+            for (int rows : {16, 20, 64, 100})
+                for (bool parallel : {false, true}) {
+                    PixelPlane plane = mosaic(w, h, p, noise);
+                    DemosaicOptions options;
+                    options.bandRows = rows;
+                    options.parallel = parallel;
+                    CameraSensor::FujiDeMosaic6x6(plane, p, nullptr, options);
+                    ASSERT_EQ(pixels(plane), want) << w << "x" << h << ", " << rows << (parallel ? " parallel" : "");
+                }
+        }
+}
+
+// Progress that looks at the plane at every step.
+class WatchedProgress : public ProgressData {
+public:
+    std::function<void()> onStep;
+    void done() override
+    {
+        ProgressData::done();
+        if (onStep) onStep();
+    }
+    void done(int64_t count) override
+    {
+        ProgressData::done(count);
+        if (onStep) onStep();
+    }
+};
+
+// One progress step a band, each taken once the band's rows are in the plane: rows of the bands
+// done are developed (no channel left 0 by the mosaic), the rows below still hold the mosaic.
+TEST(XTransDemosaic, AProgressStepForEveryBandWrittenInPlace)
+{
+    const QByteArray p = xtrans();
+    const int w = 70, h = 200;
+    PixelPlane plane = mosaic(w, h, p, [](int x, int y, int c) { return 0.2f + 0.001f * float(x + y + c); });
+    WatchedProgress progress;
+    std::vector<int> developedRows;
+    progress.onStep = [&] {
+        const auto v = pixels(plane);
+        int rows = 0;
+        while (rows < h && std::all_of(v.begin() + std::ptrdiff_t(size_t(rows) * w * 3),
+                                       v.begin() + std::ptrdiff_t(size_t(rows + 1) * w * 3), [](float f) { return f > 0; }))
+            ++rows;
+        for (int y = rows; y < h; ++y)
+            for (int x = 0; x < w; ++x) ASSERT_EQ(std::count(v.begin() + std::ptrdiff_t((size_t(y) * w + size_t(x)) * 3),
+                                                             v.begin() + std::ptrdiff_t((size_t(y) * w + size_t(x)) * 3 + 3), 0.0f),
+                                                  2)
+                    << y;
+        developedRows.push_back(rows);
+    };
+    DemosaicOptions options;
+    options.parallel = false;
+    CameraSensor::FujiDeMosaic6x6(plane, p, &progress, options);
+    EXPECT_EQ(developedRows, (std::vector<int>{64, 128, 192, 200}));
 }
 
 TEST(XTransDemosaic, StopKeepsTheMosaic)

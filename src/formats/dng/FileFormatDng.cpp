@@ -217,6 +217,9 @@ bool FileFormatDng::LoadPlane(QIODevice* device, DS::PixelPlane& plane, DS::Prof
         if (!dng.ReadMetaData(root)) return false;
         dng.SetCodec();
         dng.CheckDevelopedSize();
+        // The three-colour mosaics (SuperCCD, EXR, 6 x 6, Bayer) need every colour in the
+        // pattern their layout reads; the four-colour demosaic checks its own.
+        if (dng.MosaicType >= 2) CameraSensor::CheckRgbPattern(dng.CFAPattern, dng.MosaicType == 4 ? 36 : 16);
         ProgressHelper helper(progress);
         helper.setComplexity(dng.MosaicType == 0 ? 0.91 : 0.41);
         // The road works on a local plane: the caller's plane changes only when the load succeeds.

@@ -111,6 +111,8 @@ void RafFileStruct::checkReadable() const
     if (imageWidth == 0 || imageHeight == 0 || uint64_t(MarginLeft) + used > ImageWidth) throw FileFormatError(damaged);
     // An X-Trans layout needs a whole 6 x 6 pattern from the file.
     if (Mosaic6x6 && !superCcdLayout && !MosaicEXR && m_patternRecord < 36) throw FileFormatError(damaged);
+    // Every layout needs red, green and blue among the pattern entries it reads.
+    CheckRgbPattern(CFAPattern, Mosaic6x6 && !superCcdLayout && !MosaicEXR ? 36 : 16);
 }
 
 template <class Layout>

@@ -26,6 +26,7 @@
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorMixers.h"
 #include "gui/GradientParam.h"
+#include "support/SliderGeometry.h"
 
 namespace AdjustmentPanelsTestLocal {
 
@@ -245,13 +246,17 @@ TEST(AdjustmentPanels, BrightnessSliderReachesTheLayerAtItsRelease)
     BcFixture f;
     QSignalSpy updates(f.panel.get(), SIGNAL(DefferedUpdate()));
     f.panel->resize(260, 120);
+    f.panel->show();
     QCoreApplication::processEvents();
+    // The rows place their sliders' handles for the new width in a queued call.
+    QCoreApplication::sendPostedEvents();
     auto* row = f.panel->findChild<GUI::ParamDbl*>(QStringLiteral("vBrightness"));
     ASSERT_TRUE(row);
     auto* slider = row->findChild<QSlider*>();
     ASSERT_TRUE(slider);
-    const int y = slider->height() / 2;
-    const QPoint from(slider->width() / 2, y), to(slider->width() * 3 / 4, y);
+    // From the handle (the style's geometry) halfway to the slider's right end.
+    const QPoint from = SliderGeometry::handleCentre(slider);
+    const QPoint to((from.x() + SliderGeometry::handleCentre(slider, slider->maximum()).x()) / 2, from.y());
     QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, from);
     QMouseEvent move(QEvent::MouseMove, to, slider->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(slider, &move);
@@ -559,14 +564,18 @@ TEST(AdjustmentPanels, ThresholdSliderDefaultsAndChangeBack)
     ASSERT_TRUE(row);
     auto* slider = row->findChild<QSlider*>();
     ASSERT_TRUE(slider);
-    const int y = slider->height() / 2;
-    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 2, y));
-    QMouseEvent move(QEvent::MouseMove, QPoint(slider->width() / 5, y), slider->mapToGlobal(QPoint(slider->width() / 5, y)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    // The row places its slider's handle for the new width in a queued call.
+    QCoreApplication::sendPostedEvents();
+    // From the handle (the style's geometry) halfway to the slider's left end: about half the
+    // level, whatever the slider's width and handle length.
+    const QPoint from = SliderGeometry::handleCentre(slider);
+    const QPoint to((from.x() + SliderGeometry::handleCentre(slider, slider->minimum()).x()) / 2, from.y());
+    QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, from);
+    QMouseEvent move(QEvent::MouseMove, to, slider->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(slider, &move);
     EXPECT_EQ(level(), 50);
     EXPECT_EQ(doc.layer(t)->GetAdjustment().get(), original);
-    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() / 5, y));
+    QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_EQ(updates.count(), 1);
     EXPECT_LT(level(), 50);
     EXPECT_EQ(level(), row->value());

@@ -683,6 +683,48 @@ TEST(DngLoad, DevelopedPlaneIs16BitOpaque)
 
 // DefaultScale can make the developed plane a hundred times the raw image: a plane above the
 // memory limit is refused before the raw samples are read, one that fits is developed at its size.
+// A pattern that lacks red, green or blue is refused by name; a frame of five rows (or columns)
+// in which the 6 x 6 pattern's blue never falls develops, each colour of each pixel from samples
+// a few columns (rows) away (searching the whole frame took minutes).
+TEST(DngLoad, PatternsWithoutAColourAreRefusedAndShortFramesDevelop)
+{
+    auto codes = [](const char* rows) {
+        std::vector<uint8_t> v;
+        for (const char* c = rows; *c; ++c) v.push_back(*c == 'R' ? 0 : *c == 'G' ? 1 : 2);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        std::vector<uint8_t> pattern;
+        bool develops;
+    };
+    const std::vector<Case> cases = {
+        {"6 x 6 without blue", 48, 40, codes("GGRGGR" "GGRGGR" "RRGRRG" "GGRGGR" "GGRGGR" "RRGRRG"), false},
+        {"2 x 2 all green", 48, 40, codes("GGGG"), false},
+        {"2 x 2 without red", 48, 40, codes("GBBG"), false},
+        {"6 x 6, 3000 x 5 without blue in its rows", 3000, 5,
+         codes("GGRGGR" "GGRGGR" "RRGRRG" "GGRGGR" "GGRGGR" "RBGBRG"), true},
+        {"6 x 6, 5 x 3000 without blue in its columns", 5, 3000,
+         codes("GGGGGB" "GGRRGB" "RRGGRB" "GGRRGG" "GGRGGG" "RRGRRG"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngWriter::File f = bayerFile(c.w, c.h);
+        const uint16_t side = c.pattern.size() == 36 ? 6 : 2;
+        f.ifd0.shorts(33421, {side, side});
+        f.ifd0.bytes(33422, 1, c.pattern);
+        Loaded l = loadPlane(DngWriter::Write(f));
+        EXPECT_EQ(l.ok, c.develops) << l.error.toStdString();
+        if (c.develops) {
+            EXPECT_EQ(l.plane.width(), int(c.w));
+            EXPECT_EQ(l.plane.height(), int(c.h));
+        } else {
+            EXPECT_EQ(l.error, QStringLiteral("The colour filter pattern of the raw data is not supported"));
+        }
+    }
+}
+
 TEST(DngLoad, DefaultScaleBeyondTheMemoryLimitIsRefused)
 {
     struct Case {

@@ -1185,7 +1185,7 @@ TEST(RafDamage, SizesTheDataCannotHoldAreRefused)
          "Damaged file!"},
         {"40 bits per sample are taken as 16", [](Raf& r) { r.frames[0].bits = 40; }, nullptr},
         {"a record directory of 256 records is ignored", [](Raf& r) { r.recordCount = 256; }, nullptr},
-        {"a record longer than the file", [](Raf& r) { r.records.push_back(Raw(0x0131, QByteArray(3, '\x01'))); r.recordCount = 9; },
+        {"a record longer than the file", [](Raf& r) { r.records.push_back(Raw(0x0131, QByteArray("\x00\x01\x02", 3))); r.recordCount = 9; },
          nullptr},
     };
     for (const Case& c : cases) {
@@ -1201,6 +1201,51 @@ TEST(RafDamage, SizesTheDataCannotHoldAreRefused)
             EXPECT_EQ(error, QString::fromLatin1(c.error));
         } else {
             EXPECT_TRUE(developed) << error.toStdString();
+        }
+    }
+}
+
+// A 6 x 6 pattern record (rows of R, G and B, as xtransRecord writes them: last entry first).
+QByteArray sixBySixRecord(const char* rows)
+{
+    QByteArray record(36, '\0');
+    for (int i = 0; i < 36; ++i) record[i] = char(rows[35 - i] == 'R' ? 0 : rows[35 - i] == 'G' ? 1 : 2);
+    return record;
+}
+
+// A pattern that lacks red, green or blue is refused by name, whatever the layout; a frame of
+// five rows in which the pattern's blue (in its sixth row) never falls develops, each colour of
+// each pixel from samples a few columns away (searching the whole frame took minutes).
+TEST(RafDamage, PatternsWithoutAColourAreRefusedAndShortFramesDevelop)
+{
+    const char* noBlue = "GGRGGR" "GGRGGR" "RRGRRG" "GGRGGR" "GGRGGR" "RRGRRG";
+    const char* blueLast = "GGRGGR" "GGRGGR" "RRGRRG" "GGRGGR" "GGRGGR" "RBGBRG";
+    struct Case {
+        const char* name;
+        uint32_t w, h;
+        uint8_t layout;
+        QByteArray record;
+        bool develops;
+    };
+    const std::vector<Case> cases = {
+        {"X-Trans without blue", 48, 40, 0x0C, sixBySixRecord(noBlue), false},
+        {"X-Trans with blue", 48, 40, 0x0C, sixBySixRecord(blueLast), true},
+        {"Bayer, all green", 48, 40, 0x08, QByteArray(4, '\x01'), false},
+        {"Bayer without red", 48, 40, 0x08, QByteArray("\x01\x02\x01\x02", 4), false},
+        {"X-Trans, 3000 x 5 without blue in its rows", 3000, 5, 0x0C, sixBySixRecord(blueLast), true},
+        {"X-Trans, 5 x 3000 without blue in its columns", 5, 3000, 0x0C,
+         sixBySixRecord("GGGGGB" "GGRRGB" "RRGGRB" "GGRRGG" "GGRGGG" "RRGRRG"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Raf raf = plainFile(c.w, c.h, c.w, c.h, field(c.w, c.h, 14), c.layout);
+        raf.records.push_back(Raw(0x0131, c.record));
+        bool developed = false;
+        QString error;
+        everySlot(raf.Write(), &developed, &error);
+        EXPECT_EQ(developed, c.develops) << error.toStdString();
+        if (!c.develops) {
+            EXPECT_EQ(error, QStringLiteral("The colour filter pattern of the raw data is not supported"));
         }
     }
 }
