@@ -5,9 +5,15 @@
 
 #include <QImage>
 
+#include <cstdint>
+
 #include "datastorage/foundation/Geometry.h"
 
 namespace Nemro::Document {
+
+// The widest and tallest image box a text or shapes layer is rendered into: a box this large is
+// no real layer's (a transform read from a file may ask for any size).
+inline constexpr int64_t kMaxRenderedRasterSide = int64_t(1) << 17;
 
 class cTextPaintStorage {
 public:

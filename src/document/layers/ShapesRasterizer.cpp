@@ -30,9 +30,6 @@ using RasterSupport::heldCoordinate;
 using RasterSupport::roundedRect;
 using RasterSupport::roundUp64;
 
-// The widest and tallest box the shapes are rendered into: a box this large is no real layer's.
-constexpr int64_t kMaxShapesRasterSide = int64_t(1) << 17;
-
 // The alpha bytes of a rectangle of the storage image, packed.
 std::vector<uint8_t> alphaBytes(const QImage& image, int width, int height)
 {
@@ -142,7 +139,7 @@ void ShapesLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, con
     const RectT<int> R = identity ? RectT<int>(0, 0, w, h) : roundedRect(X.ContentsToImage(RectT<double>(0, 0, w, h)));
     // A transform (from a file) that maps the shapes' box beyond any plane this layer can hold
     // renders nothing rather than asking for a plane of that size.
-    if (int64_t(R.width()) > kMaxShapesRasterSide || int64_t(R.height()) > kMaxShapesRasterSide) return;
+    if (int64_t(R.width()) > kMaxRenderedRasterSide || int64_t(R.height()) > kMaxRenderedRasterSide) return;
 
     // 5. To clear: the plane outside R.
     tRegion<int> toClear(planeRect);

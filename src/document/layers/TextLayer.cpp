@@ -157,6 +157,16 @@ sDocXForm TextLayer::sDataHolder::GetXForm(const PointT<int>& offset) const
     return xf;
 }
 
+RectT<int> TextLayer::sDataHolder::TextRect() const
+{
+    const SizeT<int> B = BoundsSize();
+    if (B.width < 1 || B.height < 1) return RectT<int>();
+    if (IsPlain()) return RectT<int>(0, 0, B.width, B.height);
+    const sDocXForm X = GetXForm(PointT<int>(0, 0));
+    if (!X.IsInvertible()) return RectT<int>();
+    return roundedRect(X.ContentsToImage(RectT<double>(0, 0, B.width, B.height)));
+}
+
 void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const SizeT<int>&,
                                                QAbstractTextDocumentLayout::PaintContext& context, tRegion<int>* changed)
 {
@@ -179,6 +189,9 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
     const bool plain = IsPlain();
     const RectT<int> T = plain ? RectT<int>(0, 0, B.width, B.height)
                                : roundedRect(X.ContentsToImage(RectT<double>(0, 0, B.width, B.height)));
+    // A transform (from a file) that maps the box beyond any plane this layer can hold renders
+    // nothing rather than asking for a plane of that size.
+    if (int64_t(T.width()) > kMaxRenderedRasterSide || int64_t(T.height()) > kMaxRenderedRasterSide) return;
 
     // 3-4. The plane area to clear and the area to render.
     tRegion<int> L(planeRect);
@@ -233,12 +246,23 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
         CMM::GetProcessingCMM(PixelFormat::qrgbaFormat(), ProfilePtr(), plane.pixelFormat(FilterColor | FilterAuxiliary),
                          plane.profile(), CMM::icRenderingIntent(-1), CMM::icRenderingIntent(-1), QFlags<CMM::eXForm_Flags>(-1));
 
-    // 9. Drawing surface and tiles.
-    QImage& S = GetTextPaintStorage(SizeT<int>(A.width(), A.height() + M), false);
+    // 9. Drawing surface and tiles. A turned or scaled text draws each tile with E extra columns
+    // left of it as well: the toolkit places a transformed glyph whose origin lies left of the
+    // surface a pixel off, which left a seam where a tile's left edge cut through a glyph (a
+    // band drawn again after a keystroke against the rest). The columns are drawn into but never
+    // reach the plane.
+    int E = 0;
+    if (!plain) {
+        const QTextBlock first = document->firstBlock();
+        if (first.isValid() && first.layout() && first.layout()->lineCount() > 0)
+            E = 2 * std::max(1, int(first.layout()->lineAt(0).height()));
+    }
+    QImage& S = GetTextPaintStorage(SizeT<int>(A.width() + E, A.height() + M), false);
     S.setDotsPerMeterX(paintDevice.dotsPerMeterX());
     S.setDotsPerMeterY(paintDevice.dotsPerMeterY());
     M = std::min(M, S.height() - 1);
-    const int tileW = std::min(S.width(), A.width());
+    E = std::min(E, S.width() / 2);
+    const int tileW = std::min(S.width() - E, A.width());
     const int tileH = std::min(S.height() - M, A.height());
     const int cols = (A.width() + tileW - 1) / tileW, rows = (A.height() + tileH - 1) / tileH;
 
@@ -280,16 +304,16 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
                 }
                 context.clip = QRectF(std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
                 const tAffineTransform<double> m =
-                    X.forward * tAffineTransform<double>::translation(-tile.left, M - tile.top);
+                    X.forward * tAffineTransform<double>::translation(E - tile.left, M - tile.top);
                 painter.setTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32));
                 if (clipped) painter.setClipRect(context.clip);
             } else if (tile.left != 0 || tile.top != 0 || M != 0) {
                 painter.translate(-tile.left, M - tile.top);
             }
-            PrivateText::clear4(S.bits(), 0, M, tile.width(), tile.height(), int(S.bytesPerLine()));
+            PrivateText::clear4(S.bits(), E, M, tile.width(), tile.height(), int(S.bytesPerLine()));
             document->documentLayout()->draw(&painter, context);
             painter.end();
-            const uchar* firstRow = S.constScanLine(M);
+            const uchar* firstRow = S.constScanLine(M) + 4 * E;
             if (convert) CMM::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), convert.get());
             else DataStorage::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), PixelFormat::qrgbaFormat());
             painted.Include(tile);

@@ -59,7 +59,11 @@ public:
     Detail::SizeT<int> BoundsSize() const;
     Detail::SizeT<int> ContentSize() const;
     sDocXForm GetXForm(const Detail::PointT<int>& offset) const;
-    // Renders `region` (content coordinates; empty: the whole text) into the plane.
+    // The text's box in plane coordinates (the box mapped by the transform, rounded); empty when
+    // there is no text to show or the transform cannot be inverted.
+    Detail::RectT<int> TextRect() const;
+    // Renders `region` (content coordinates; empty: the whole text) into the plane. A text whose
+    // box is wider or taller than kMaxRenderedRasterSide renders nothing.
     void UpdateRasterPlane(const Detail::tRegion<int>& region, const Detail::SizeT<int>& size,
                            QAbstractTextDocumentLayout::PaintContext& context, Detail::tRegion<int>* changed);
     // True when rotation, scale and shear have no effect.

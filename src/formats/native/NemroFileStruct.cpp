@@ -202,7 +202,9 @@ uint64_t NemroFileStruct::WriteTextBlock(const QString& text)
     const Codecs::PCodec saved = GetCodec();
     SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(this));
     WriteLong(uint32_t(text.size()) * 2);
-    const int written = text.isEmpty() ? 0 : WriteEncoded(reinterpret_cast<const unsigned short*>(text.utf16()), unsigned(text.size()));
+    // An empty text too is one whole zlib stream (of no bytes), so that a reader inflating the
+    // record ends inside it.
+    const int written = WriteEncoded(reinterpret_cast<const unsigned short*>(text.utf16()), unsigned(text.size()));
     SetCodec(saved);
     return 4 + uint64_t(std::max(written, 0));
 }

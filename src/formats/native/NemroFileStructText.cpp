@@ -10,8 +10,10 @@
 #include <QTextOption>
 
 #include "cmm/Profile.h"
+#include "document/layers/PaintStorage.h"
 #include "document/layers/TextLayer.h"
 #include "formats/native/NemroFileStructLocal.h"
+#include "formats/native/TextMarkupBounds.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -132,10 +134,21 @@ void BlockFileStruct::ReadTextLayer(TilesDump& dump, DocumentData& document, Act
         if (font.styleStrategy() != strategy) font.setStyleStrategy(strategy);
         d->setDefaultFont(font);
     }
-    if (const TableElement* e = findTag(table, TagTextDocument)) d->setHtml(Piece(*e, headerEnd)->ReadTextBlock());
+    if (const TableElement* e = findTag(table, TagTextDocument)) {
+        // The toolkit builds and lays out whatever the markup asks for: it is checked first.
+        const QString html = Piece(*e, headerEnd)->ReadTextBlock();
+        if (!TextMarkupWithinBounds(html)) fail("Damaged file!");
+        d->setHtml(html);
+    }
     readMask(*this, dump, table, headerEnd, *text, true, nullptr);
     readEffects(*this, table, headerEnd, *text);
     d->setUndoRedoEnabled(true);
+    // The text is rendered over its whole box: a box no plane can hold is refused, and its tiles
+    // count against the file's budget like every raster the load makes.
+    const RectT<int> box = h->TextRect();
+    if (int64_t(box.width()) > kMaxRenderedRasterSide || int64_t(box.height()) > kMaxRenderedRasterSide)
+        fail("Damaged file!");
+    dump.Charge(tilesOf(box.size()) * document.ChannelSet().count());
     h->rasterPlane = DS::PixelPlane(document.ChannelSet(), document.SampleType(), SizeT<int>(0, 0), document.Profile());
     QAbstractTextDocumentLayout::PaintContext context;
     h->UpdateRasterPlane(Detail::tRegion<int>(), document.Size(), context, nullptr);

@@ -101,10 +101,16 @@ QString EPSParser::readString()
         if (m_pos >= m_data.size()) cutShort();
         unsigned char high = uchar(m_data[m_pos++]);
         if (high == ')') return text;
-        // Either byte of a unit may be escaped.
+        // Either byte of a unit may be escaped. Some writers escape only the characters "(", ")"
+        // and the backslash, so a unit whose high byte is a backslash (U+5C00 to U+5CFF) may
+        // stand unescaped: a backslash is an escape only before a byte that needs one.
         if (high == '\\') {
             if (m_pos >= m_data.size()) cutShort();
-            high = uchar(m_data[m_pos++]);
+            const unsigned char next = uchar(m_data[m_pos]);
+            if (next == '(' || next == ')' || next == '\\') {
+                high = next;
+                ++m_pos;
+            }
         }
         if (m_pos >= m_data.size()) cutShort();
         unsigned char low = uchar(m_data[m_pos++]);

@@ -286,6 +286,59 @@ TEST_F(TextLayerTest, FreeTextKeepsItsPlaneUntilItShrinksEnough)
     EXPECT_EQ(d->rasterPlane.size(), ISize(512, 512));
 }
 
+// A keystroke re-renders only the band of lines it changed. A long antialiased text re-rendered
+// in a band through the middle of its lines gives there what a full render gives (plain and
+// turned, where the band's tiles cut through lines); outside what the render reports as changed
+// the plane keeps what it held.
+TEST_F(TextLayerTest, BandRenderedAgainMatchesAFullRender)
+{
+    QStringList lines;
+    for (int i = 0; i < 14; ++i) lines << QStringLiteral("Line %1 of a long text, quite wide, with ink gjpqy and more words to pass the tiles of the storage").arg(i);
+    for (const float angle : {0.0f, 23.0f}) {
+        SCOPED_TRACE(angle);
+        SharedPtr<Holder> h = holder(lines.join('\n'), 12);
+        Holder* d = h.exclusiveData();
+        d->angle = angle;
+        render(*d);
+        const PixelPlane full = d->rasterPlane;
+        const Detail::SizeT<int> B = d->BoundsSize();
+        ASSERT_GT(B.width, 2048) << "wide enough for several tiles";
+        const TestSupport::DenseChannel ref = TestSupport::DenseChannel::fromChannel(*full.channelReadOnly(Alpha));
+
+        // The plane filled with a value no render gives, then a band of content rows from the
+        // middle of the third line to the middle of the ninth re-rendered.
+        PixelPlane marked(full.pixelFormat(FilterAll), full.size(), full.profile());
+        marked.channelReadWrite(Alpha)->fillRect(marked.bounds(), nullptr);
+        const uint8_t mark = 77;
+        marked.channelReadWrite(Alpha)->fillRect(marked.bounds(), &mark);
+        d->rasterPlane = marked;
+        const double lineHeight = double(B.height) / lines.size();
+        const int top = int(2.5 * lineHeight), bottom = int(8.5 * lineHeight);
+        tRegion<int> changed;
+        QAbstractTextDocumentLayout::PaintContext context;
+        d->UpdateRasterPlane(tRegion<int>(IRect(0, top, B.width, bottom)), ISize(0, 0), context, &changed);
+        ASSERT_EQ(d->rasterPlane.size(), full.size());
+        ASSERT_FALSE(changed.isEmpty());
+        const TestSupport::DenseChannel got = TestSupport::DenseChannel::fromChannel(*d->rasterPlane.channelReadOnly(Alpha));
+        int worst = 0, kept = 0, outside = 0, inked = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const int g = got.value<uint8_t>(x, y);
+                if (changed.intersects(IRect(x, y, x + 1, y + 1))) {
+                    worst = std::max(worst, std::abs(g - int(ref.value<uint8_t>(x, y))));
+                    inked += ref.value<uint8_t>(x, y) > 0;
+                } else {
+                    ++outside;
+                    kept += g == mark;
+                }
+            }
+        EXPECT_GT(inked, 1000);
+        EXPECT_LE(worst, 1) << "the re-rendered band differs from the full render";
+        EXPECT_GT(outside, 0);
+        EXPECT_EQ(kept, outside) << "pixels outside the changed region were touched";
+    }
+}
+
 }  // namespace
 
 }  // namespace TextLayerTestLocal

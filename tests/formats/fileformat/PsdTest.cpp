@@ -1081,12 +1081,13 @@ TEST(PsdEngineData, TreeNestingAndEscapes)
 {
     QByteArray text = "\n\n<<\n\t/EngineDict\n\t<<\n\t\t/Editor\n\t\t<<\n\t\t\t/Text (";
     text += QByteArray("\xFE\xFF", 2);
-    text += QByteArray("\x00" "A" "\x00\\)" "\\\x00" "B", 8);
+    // An escaped high byte: ")" as the high byte of U+2942.
+    text += QByteArray("\x00" "A" "\x00\\)" "\\\x29" "B", 8);
     text += ")\n\t\t>>\n\t\t/Run [ 1 2.5 true ]\n\t>>\n>>";
     FF::PContainerNode parent;
     FF::EPSParser(text).GetTree("EngineData", parent);
     const FF::PContainerNode editor = parent.FindContainer("EngineData/EngineDict/Editor");
-    EXPECT_EQ(editor.GetDataNode("Text").GetValue(0).toString(), QStringLiteral("A)B"));
+    EXPECT_EQ(editor.GetDataNode("Text").GetValue(0).toString(), QStringLiteral("A)") + QChar(0x2942));
     const FF::PDataNode run = parent.FindContainer("EngineData/EngineDict").GetDataNode("Run");
     ASSERT_EQ(run.Count(), 3);
     EXPECT_EQ(run.GetValue(0).toInt(), 1);
@@ -1097,6 +1098,37 @@ TEST(PsdEngineData, TreeNestingAndEscapes)
     FF::PContainerNode none;
     EXPECT_THROW(FF::EPSParser(deep).GetTree("EngineData", none), FF::FileFormatError);
     EXPECT_FALSE(none.HoldsAnything());
+}
+
+// Strings in both escape forms: every "(", ")" and backslash byte of a unit escaped (as other
+// programs write them, and our writer), or only the three characters escaped with a unit whose
+// high byte is a backslash left as it is (U+5C71 as the two bytes 0x5C 0x71).
+TEST(PsdEngineData, StringsReadInBothEscapeForms)
+{
+    struct Row {
+        const char* name;
+        QByteArray units;
+        QString text;
+    };
+    const QString mountain(QChar(0x5C71)), yen(QChar(0x5C00)), open(QChar(0x2800)), close(QChar(0x2900));
+    const std::vector<Row> rows = {
+        {"unescaped high backslash", QByteArray("\x5C\x71", 2), mountain},
+        {"escaped high backslash", QByteArray("\x5C\x5C\x71", 3), mountain},
+        {"unescaped high backslash, low zero", QByteArray("\x5C\x00\x00" "A", 4), yen + "A"},
+        {"both forms in one string", QByteArray("\x5C\x71\x00" "a" "\x5C\x5C\x71", 7), mountain + "a" + mountain},
+        {"escaped characters", QByteArray("\x00\x5C\x28\x00\x5C\x29\x00\x5C\x5C", 9), QStringLiteral("()\\")},
+        {"escaped high parentheses", QByteArray("\x5C\x28\x00\x5C\x29\x00", 6), open + close},
+        {"text after the character", QByteArray("\x5C\x71\x00\x5C\x29\x4E\x2D", 7), mountain + ")" + QChar(0x4E2D)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray text = "<<\n/Text (" + QByteArray("\xFE\xFF", 2) + row.units + ")\n/After 1\n>>";
+        FF::PContainerNode parent;
+        FF::EPSParser(text).GetTree("EngineData", parent);
+        const FF::PContainerNode root = parent.GetSubContainer("EngineData");
+        EXPECT_EQ(root.GetDataNode("Text").GetValue(0).toString(), row.text);
+        EXPECT_EQ(root.GetDataNode("After").GetValue(0).toInt(), 1) << "the string ended where it ends";
+    }
 }
 
 // A name inside an array loses its slash: its characters are read as the value they make, up to
@@ -1558,6 +1590,34 @@ TEST(PsdText, TypeToolDataBecomesATextLayer)
     const Loaded raster = loadData(build(layered({l}, 100, 80)));
     ASSERT_TRUE(raster.ok);
     EXPECT_EQ(children(rootOf(raster)).at(0)->Type(), Doc::LayerTypeRaster);
+}
+
+// A type layer whose engine data leave a unit with a backslash as its high byte unescaped (as
+// writers that escape only "(", ")" and the backslash do) keeps its text: "U+5C71 A" reads back
+// (the text layer lost its engine data and came back as pixels). With PSD_FUZZ_SEEDS=<folder>
+// the file is written there as a seed of the PSD fuzz target.
+TEST(PsdText, EngineDataWithAnUnescapedBackslashHighByte)
+{
+    const QString text = QString(QChar(0x5C71)) + QStringLiteral(" A\r");
+    QByteArray engine = engineData(text, "4", "4");
+    const QByteArray escaped("\x5C\x5C\x71", 3);
+    ASSERT_EQ(engine.count(escaped), 1);
+    engine.replace(escaped, QByteArray("\x5C\x71", 2));
+    Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+    l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engine);
+    const QByteArray file = build(layered({l}, 100, 80));
+    const Loaded loaded = loadData(file, FF::FileFormatPSD::editableTextAndShapes);
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    const auto layer = children(rootOf(loaded)).at(0);
+    ASSERT_EQ(layer->Type(), Doc::LayerTypeText);
+    EXPECT_EQ(layer.dynamicCast<Doc::TextLayer>()->DataHolder()->document->toPlainText(),
+              QString(QChar(0x5C71)) + QStringLiteral(" A"));
+    const QString folder = qEnvironmentVariable("PSD_FUZZ_SEEDS");
+    if (!folder.isEmpty()) {
+        QFile f(folder + QStringLiteral("/engine-data-unescaped-backslash.psd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(file), file.size());
+    }
 }
 
 TEST(PsdText, TransformsDecomposeIntoRotationScaleAndShear)

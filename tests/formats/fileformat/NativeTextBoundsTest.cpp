@@ -1,0 +1,328 @@
+// Native text layers from hostile files: the stored rich text and the text's box are bounded
+// before the toolkit builds, lays out or renders anything (markup that asked for huge images,
+// line heights or deep nesting, or a box scaled past any plane, hung every read); texts our own
+// writer writes stay readable. And the text block record of an empty text is a whole zlib stream.
+#include <cstring>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "cmm/ManagerCMM_Profile.h"
+#include "document/layers/PaintStorage.h"
+#include "document/layers/TextLayer.h"
+#include "formats/native/FileFormatNemro.h"
+#include "formats/native/NemroFileStruct.h"
+#include "formats/native/TextMarkupBounds.h"
+
+namespace NativeTextBoundsTestLocal {
+
+namespace FF = Nemro::Document::FileFormat;
+namespace DS = Nemro::DataStorage;
+namespace Doc = Nemro::Document;
+using Nemro::Detail::PointT;
+using Nemro::Detail::SizeT;
+
+// A text layer as the file holds it: its header fields and the two pieces.
+struct StoredText {
+    QString html;
+    SizeT<int> box{0, 0};
+    PointT<double> scale{1, 1};
+    float angle = 0;
+};
+
+// A whole native file of one RGB snapshot (8 x 8, with its merged image) whose only layer is the
+// given text, written piece by piece with the format's own record writers, the stored HTML as
+// it is (the file's pieces are what a hostile file may hold).
+QByteArray nativeFileWithText(const StoredText& t)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    FF::NemroFileStruct f(&buffer);
+    const QByteArray signature = FF::NemroSignature();
+    f.WriteBuffer(reinterpret_cast<const unsigned char*>(signature.constData()), 8);
+    f.WriteWord(0);
+    FF::NemroFileStruct::Entries root;
+    const DS::ChannelSet set = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+    DS::PixelPlane merged(set, DS::TypeUInt8, SizeT<int>(8, 8));
+    const uint8_t grey = 200;
+    for (DS::Channel c : set) merged.channelReadWrite(c)->fillRect(merged.bounds(), &grey);
+    root.emplace_back(FF::TagImagePlane, int64_t(f.WritePixelPlane(merged)));
+
+    // The snapshot: header, the root group with the text layer, the tables.
+    uint64_t snapshot = f.WriteText(QStringLiteral("s"));
+    snapshot += f.WriteLong(8) + f.WriteLong(8);
+    uint32_t mask = 0;
+    for (DS::Channel c : set) mask |= 1u << int(c);
+    snapshot += f.WriteLong(mask);
+    f.PutChar(uint8_t(int8_t(DS::TypeUInt8)));
+    snapshot += 1 + f.WriteLong(0);
+    const FF::PNemroLayerStruct group = FF::MakeNemroLayer();
+    uint64_t groupBytes = f.WriteLayerHeader(group);
+    const FF::PNemroLayerStruct text = FF::MakeNemroLayer();
+    text->id = 1;
+    text->blockTag = FF::TagTextLayer;
+    text->textData = Doc::TextLayer::HolderPtr(new Doc::TextLayer::sDataHolder);
+    Doc::TextLayer::sDataHolder* h = text->textData.exclusiveData();
+    h->boxSize = t.box;
+    h->scale = t.scale;
+    h->angle = t.angle;
+    h->dpi = PointT<double>(72, 72);
+    uint64_t textBytes = f.WriteTextLayerHeader(text);
+    FF::NemroFileStruct::Entries pieces;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(12);
+    pieces.emplace_back(FF::TagTextFont, int64_t(f.WriteFont(font)));
+    pieces.emplace_back(FF::TagTextDocument, int64_t(f.WriteTextBlock(t.html)));
+    for (const auto& p : pieces) textBytes += uint64_t(p.second);
+    textBytes += f.WriteTagsTable(pieces);
+    groupBytes += textBytes;
+    groupBytes += f.WriteTagsTable({{FF::TagTextLayer, int64_t(textBytes)}});
+    snapshot += groupBytes;
+    snapshot += f.WriteTagsTable({{FF::TagLayerGroup, int64_t(groupBytes)}});
+    root.emplace_back(FF::TagSnapshot, int64_t(snapshot));
+    f.WriteTiles(root, nullptr);
+    f.WriteTagsTable(root);
+    return bytes;
+}
+
+struct Read {
+    bool ok = false;
+    QString error;
+    Doc::snapshots_t snapshots;
+};
+
+Read readNative(QByteArray bytes)
+{
+    const FF::FileFormatNemro format;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Read r;
+    r.ok = format.LoadData(&buffer, r.snapshots, nullptr);
+    r.error = format.LastError();
+    return r;
+}
+
+const Doc::TextLayer* onlyText(const Read& r)
+{
+    if (r.snapshots.records.empty()) return nullptr;
+    const auto& children = r.snapshots.records[0].document->Root()->GetChildren();
+    return children.size() == 1 ? dynamic_cast<const Doc::TextLayer*>(children[0].get()) : nullptr;
+}
+
+QString repeated(const QString& s, int n) { return s.repeated(n); }
+
+// Markup a hostile file may hold, as the reproducers had it: each asks the toolkit for more
+// than any text layer can show (each of them hung the read for minutes or more).
+struct Hostile {
+    const char* name;
+    QString html;
+};
+
+std::vector<Hostile> hostileTexts()
+{
+    return {
+        {"two huge images", QStringLiteral("<img src=\"a\" width=\"5000000\" height=\"5000000\" />"
+                                           "<img src=\"b\" width=\"5000000\" height=\"5000000\" />")},
+        {"huge images with line breaks",
+         repeated(QStringLiteral("<img width=\"1000000\" height=\"1000000\" /><br />"), 9)},
+        {"image sized in its style", QStringLiteral("<img style=\"width: 5000000px; height:5000000px\" />")},
+        {"line height", QStringLiteral("<p style=\"line-height:1000000%\">a</p><p>b</p>")},
+        {"line height in a style sheet",
+         QStringLiteral("<html><head><style>p { line-height: 1000000% }</style></head><body><p>a</p></body></html>")},
+        {"margin", QStringLiteral("<p style=\"margin-top:90000000px\">a</p>")},
+        {"padding of a table", QStringLiteral("<table cellpadding=\"9000000\"><tr><td>a</td></tr></table>")},
+        {"font size", QStringLiteral("<span style=\"font-size:1000000pt\">a</span>")},
+        {"block indent", QStringLiteral("<p style=\"-qt-block-indent:1000000\">a</p>")},
+        {"size by character references", QStringLiteral("<img width=\"&#53;000000\" height=\"&#x35;000000\" />")},
+        {"divisions nested deep", repeated(QStringLiteral("<div>"), 200000) + QStringLiteral("a")},
+        {"tables nested deep", repeated(QStringLiteral("<table><tr><td>"), 20) + QStringLiteral("a")},
+    };
+}
+
+TEST(NativeTextBounds, HostileMarkupIsRefusedBeforeItIsBuilt)
+{
+    for (const Hostile& h : hostileTexts()) {
+        SCOPED_TRACE(h.name);
+        EXPECT_FALSE(FF::TextMarkupWithinBounds(h.html));
+        // Through the whole read: the layer cannot be read, so neither can the layers.
+        const Read r = readNative(nativeFileWithText({h.html}));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("Damaged file!"));
+        EXPECT_TRUE(r.snapshots.records.empty());
+    }
+}
+
+// What real texts hold stays within the bounds: our own writer's markup of a text with rich
+// formats, margins, indents, a wide line height, a list and a table (nested a few deep, as
+// pasted pages have them), and an image at the largest side a text can show.
+TEST(NativeTextBounds, TextsOurWriterWritesAreRead)
+{
+    Doc::TextLayer::sDataHolder holder;
+    QTextDocument& d = *holder.document;
+    d.setHtml(QStringLiteral("plain <b>bold</b> <span style=\"color:#123456; font-size:72pt\">big</span>"
+                             "<p style=\"margin-left:300px; text-indent:40px; line-height:300%; -qt-block-indent:3\">"
+                             "indented</p><ul><li>one</li><li>two</li></ul>"
+                             "<p style=\"border: 1px solid #ff8800\">framed</p>"));
+    QTextCursor c(&d);
+    c.movePosition(QTextCursor::End);
+    for (int i = 0; i < 4; ++i) {
+        QTextTable* table = c.insertTable(1, 2);
+        c = table->cellAt(0, 0).firstCursorPosition();
+        c.insertText(QStringLiteral("cell %1").arg(i));
+    }
+    c.movePosition(QTextCursor::End);
+    QTextImageFormat image;
+    QByteArray png;
+    {
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        QImage pixel(1, 1, QImage::Format_ARGB32);
+        pixel.fill(Qt::red);
+        pixel.save(&out, "PNG");
+    }
+    image.setName(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    image.setWidth(16000);
+    image.setHeight(20);
+    c.insertImage(image);
+    const QString html = d.toHtml();
+    EXPECT_TRUE(FF::TextMarkupWithinBounds(html)) << html.toStdString();
+    const Read r = readNative(nativeFileWithText({html}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Doc::TextLayer* text = onlyText(r);
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->DataHolder()->document->toPlainText().contains(QStringLiteral("cell 3")));
+}
+
+// Each bound by itself, at its value and past it.
+TEST(NativeTextBounds, EachBoundHoldsAtItsValue)
+{
+    using B = FF::TextMarkupBounds;
+    struct Row {
+        QString within, past;
+    };
+    const auto n = [](double v) { return QString::number(v, 'f', 0); };
+    const std::vector<Row> rows = {
+        {QStringLiteral("<img width=\"%1\" />").arg(n(B::kMaxLength)), QStringLiteral("<img width=\"%1\" />").arg(n(B::kMaxLength + 1))},
+        {QStringLiteral("<p style=\"line-height:%1%\">a</p>").arg(n(B::kMaxLineHeightPercent)),
+         QStringLiteral("<p style=\"line-height:%1%\">a</p>").arg(n(B::kMaxLineHeightPercent + 1))},
+        {QStringLiteral("<p style=\"font-size:%1pt\">a</p>").arg(n(B::kMaxFontSize)),
+         QStringLiteral("<p style=\"font-size:%1pt\">a</p>").arg(n(B::kMaxFontSize + 1))},
+        {QStringLiteral("<p style=\"padding:%1px\">a</p>").arg(n(B::kMaxLength)),
+         QStringLiteral("<p style=\"padding:%1px\">a</p>").arg(n(B::kMaxLength + 1))},
+        {QStringLiteral("<p style=\"-qt-list-indent:%1\">a</p>").arg(n(B::kMaxIndentLevels)),
+         QStringLiteral("<p style=\"-qt-list-indent:%1\">a</p>").arg(n(B::kMaxIndentLevels + 1))},
+        {QStringLiteral("<p style=\"margin-left:1e4px\">a</p>"), QStringLiteral("<p style=\"margin-left:1e9px\">a</p>")},
+        {repeated(QStringLiteral("<div>"), B::kMaxDepth), repeated(QStringLiteral("<div>"), B::kMaxDepth + 1)},
+        {repeated(QStringLiteral("<table><tr><td>"), B::kMaxTableDepth),
+         repeated(QStringLiteral("<table><tr><td>"), B::kMaxTableDepth + 1)},
+        // Closed elements end their nesting; empty ones and implicitly ended paragraphs open none.
+        {repeated(QStringLiteral("<div>a</div>"), 10000) + repeated(QStringLiteral("<br>"), 10000) +
+             repeated(QStringLiteral("<p>a"), 10000),
+         repeated(QStringLiteral("<div><span>"), 10000)},
+        // Names, addresses and colours are no sizes.
+        {QStringLiteral("<img src=\"p123456789.png\" style=\"font-family:'Font 900000'; color:#999999\" />"),
+         QStringLiteral("<img style=\"width:\\35 000000px\" />")},
+    };
+    for (const Row& row : rows) {
+        EXPECT_TRUE(FF::TextMarkupWithinBounds(row.within)) << row.within.left(200).toStdString();
+        EXPECT_FALSE(FF::TextMarkupWithinBounds(row.past)) << row.past.left(200).toStdString();
+    }
+}
+
+// A text box that the layer's transform maps past the largest plane a text or shapes layer is
+// rendered into is refused as a layer that cannot be read (a 16,000 px box at scale 100 asked
+// for a plane of 1.6 million px a side); a large one within it is read and rendered.
+TEST(NativeTextBounds, TextBoxesPastTheRasterBoundAreRefused)
+{
+    const QString html = QStringLiteral("<p>text</p>");
+    for (const double scale : {100.0, 16.0, 9.0}) {
+        SCOPED_TRACE(scale);
+        const Read r = readNative(nativeFileWithText({html, SizeT<int>(16000, 16000), PointT<double>(scale, scale)}));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("Damaged file!"));
+    }
+    const Read r = readNative(nativeFileWithText({html, SizeT<int>(300, 100), PointT<double>(40, 2), 10.0f}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Doc::TextLayer* text = onlyText(r);
+    ASSERT_TRUE(text);
+    EXPECT_GE(text->RasterPlane().width(), 11000);
+    EXPECT_LE(int64_t(text->RasterPlane().width()), Doc::kMaxRenderedRasterSide);
+
+    // The renderer itself renders nothing for such a box.
+    Doc::TextLayer::sDataHolder holder;
+    holder.document->setPlainText(QStringLiteral("text"));
+    holder.boxSize = SizeT<int>(16000, 16000);
+    holder.scale = PointT<double>(100, 100);
+    holder.rasterPlane = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(0, 0));
+    QAbstractTextDocumentLayout::PaintContext context;
+    Nemro::Detail::tRegion<int> changed;
+    holder.UpdateRasterPlane(Nemro::Detail::tRegion<int>(), SizeT<int>(0, 0), context, &changed);
+    EXPECT_EQ(holder.rasterPlane.width(), 0);
+    EXPECT_TRUE(changed.isEmpty());
+}
+
+// The text block record of an empty text holds a zlib stream of no bytes, as the record's
+// layout asks, so that a reader inflating it ends inside the record; both that and the older
+// form without a stream read as an empty text.
+TEST(NativeTextBounds, EmptyTextBlockHoldsAWholeZlibStream)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        FF::NemroFileStruct f(&buffer);
+        const uint64_t n = f.WriteTextBlock(QString());
+        EXPECT_EQ(n, uint64_t(bytes.size()));
+    }
+    ASSERT_GT(bytes.size(), 4);
+    EXPECT_EQ(std::memcmp(bytes.constData(), "\0\0\0\0", 4), 0);
+    // zlib itself inflates the rest to nothing and ends exactly at the record's end.
+    z_stream z{};
+    ASSERT_EQ(inflateInit(&z), Z_OK);
+    unsigned char out[16];
+    z.next_in = reinterpret_cast<Bytef*>(bytes.data() + 4);
+    z.avail_in = uInt(bytes.size() - 4);
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    EXPECT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+    EXPECT_EQ(z.total_out, 0u);
+    EXPECT_EQ(z.avail_in, 0u);
+    inflateEnd(&z);
+
+    for (const QByteArray& record : {bytes, QByteArray(4, '\0')}) {
+        QByteArray copy = record;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        FF::NemroFileStruct file(&buffer);
+        FF::BlockFileStruct block(&file, 0, uint64_t(copy.size()));
+        EXPECT_TRUE(block.ReadTextBlock().isEmpty());
+    }
+}
+
+// With NATIVE_FUZZ_SEEDS=<folder> the hostile texts and boxes are written there as seeds of the
+// native fuzz target.
+TEST(NativeTextBounds, SeedsWrittenWhenAsked)
+{
+    const QString folder = qEnvironmentVariable("NATIVE_FUZZ_SEEDS");
+    if (folder.isEmpty()) GTEST_SKIP() << "NATIVE_FUZZ_SEEDS is not set";
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        EXPECT_EQ(f.write(bytes), bytes.size());
+    };
+    write(QStringLiteral("text-huge-images.nemro"), nativeFileWithText({hostileTexts()[1].html}));
+    write(QStringLiteral("text-line-height.nemro"), nativeFileWithText({hostileTexts()[4].html}));
+    write(QStringLiteral("text-tables-nested.nemro"), nativeFileWithText({hostileTexts()[11].html}));
+    write(QStringLiteral("text-box-scaled.nemro"),
+          nativeFileWithText({QStringLiteral("<p>text</p>"), SizeT<int>(16000, 16000), PointT<double>(100, 100)}));
+}
+
+}  // namespace NativeTextBoundsTestLocal
