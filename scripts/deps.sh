@@ -38,6 +38,7 @@ TEST_PACKAGES=(
   hyperfine linux-perf
   dcraw libraw-bin libraw-dev
   libxml2-utils xclip
+  libx11-dev libxfixes-dev
   libopencv-dev
   libeigen3-dev
   libvips-dev

@@ -99,6 +99,10 @@ public:
     // Tool tabs and modal editors (PluginUITabs.cpp).
     void SetTabTool(const Nemro::SmartPtr<Nemro::Document::WorkSpaceTool>& tool, bool check);
     void SetTabFilter(const Nemro::SmartPtr<Nemro::Document::WorkSpaceFilter>& editor);
+    // The user chose a tool (its button or its hot key): an open editor ends first, applied
+    // where it can be, or stays with its panel when the user keeps it; the palette then shows
+    // the tool in force.
+    void chooseTool(const Nemro::SmartPtr<Nemro::Document::WorkSpaceTool>& tool);
     // False when the caller must not go on: a transaction stays open and the user gives up
     // waiting, or the user cancels the question about a tool's paused work.
     bool checkAndWaitTransaction();

@@ -113,21 +113,21 @@ void PluginUI::addHotkeyRecords()
 
 // ---- choosing tools ----
 
-void PluginUI::hotStdBrush() { SetTabTool(toolPalette->getRTool(ids.colorBrush), true); }
-void PluginUI::hotStdPen() { SetTabTool(toolPalette->getRTool(ids.colorPen), true); }
-void PluginUI::hotStdSpray() { SetTabTool(toolPalette->getRTool(ids.spray), true); }
+void PluginUI::hotStdBrush() { chooseTool(toolPalette->getRTool(ids.colorBrush)); }
+void PluginUI::hotStdPen() { chooseTool(toolPalette->getRTool(ids.colorPen)); }
+void PluginUI::hotStdSpray() { chooseTool(toolPalette->getRTool(ids.spray)); }
 void PluginUI::hotStdEraser() { rotateMenuTool(ids.eraserMenu); }
-void PluginUI::hotStdStamp() { SetTabTool(toolPalette->getRTool(ids.cloneStamp), true); }
-void PluginUI::hotStdHealing() { SetTabTool(toolPalette->getRTool(ids.healingBrush), true); }
+void PluginUI::hotStdStamp() { chooseTool(toolPalette->getRTool(ids.cloneStamp)); }
+void PluginUI::hotStdHealing() { chooseTool(toolPalette->getRTool(ids.healingBrush)); }
 void PluginUI::hotStdBlur() { rotateMenuTool(ids.blurMenu); }
 void PluginUI::hotStdRepaint() { rotateMenuTool(ids.dodgeMenu); }
-void PluginUI::hotArtBrush() { SetTabTool(toolPalette->getRTool(ids.oilBrush), true); }
-void PluginUI::hotArtRoller() { SetTabTool(toolPalette->getRTool(ids.roller), true); }
-void PluginUI::hotArtFelt() { SetTabTool(toolPalette->getRTool(ids.felt), true); }
-void PluginUI::hotArtChalk() { SetTabTool(toolPalette->getRTool(ids.chalk), true); }
-void PluginUI::hotArtPen() { SetTabTool(toolPalette->getRTool(ids.artPen), true); }
-void PluginUI::hotArtGun() { SetTabTool(toolPalette->getRTool(ids.artSpray), true); }
-void PluginUI::hotArtEraser() { SetTabTool(toolPalette->getRTool(ids.artEraser), true); }
+void PluginUI::hotArtBrush() { chooseTool(toolPalette->getRTool(ids.oilBrush)); }
+void PluginUI::hotArtRoller() { chooseTool(toolPalette->getRTool(ids.roller)); }
+void PluginUI::hotArtFelt() { chooseTool(toolPalette->getRTool(ids.felt)); }
+void PluginUI::hotArtChalk() { chooseTool(toolPalette->getRTool(ids.chalk)); }
+void PluginUI::hotArtPen() { chooseTool(toolPalette->getRTool(ids.artPen)); }
+void PluginUI::hotArtGun() { chooseTool(toolPalette->getRTool(ids.artSpray)); }
+void PluginUI::hotArtEraser() { chooseTool(toolPalette->getRTool(ids.artEraser)); }
 void PluginUI::hotSelectTool() { rotateMenuTool(ids.selectionMenu); }
 
 void PluginUI::rotateMenuTool(int menu)
@@ -150,7 +150,7 @@ void PluginUI::rotateMenuTool(int menu)
         return;
     // A tool without a handle (none of the table's tools) is never chosen.
     if (const auto& tool = toolPalette->getRTool(chosen))
-        SetTabTool(tool, true);
+        chooseTool(tool);
 }
 
 // ---- brush commands ----

@@ -317,29 +317,34 @@ void PluginUI::OnToolPaletteTriggered(QAction* action)
         toolPalette->SetActivePalette(value);
         switchHotkeysContext(value == artPalette ? 1 : 0);
         break;
-    case 3: {
-        const Nemro::SmartPtr<Doc::WorkSpaceTool> tool = toolPalette->getRTool(value);
-        if (const Nemro::SmartPtr<Doc::WorkSpaceFilter> editor = workSpace.CurrentFilter()) {
-            if (tool.get() == currentTool.get()) {
-                toolPalette->SetActiveTool(toolPalette->FindTool(currentTool));
-                return;
-            }
-            if (editor->CanDoHostMenuAction(Doc::WorkSpaceTool::ActionApply, nullptr) &&
-                !editor->DoHostMenuAction(Doc::WorkSpaceTool::ActionApply, nullptr)) {
-                toolPalette->SetActiveTool(toolPalette->FindTool(currentTool));
-                return;
-            }
-            SetTabFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>());
-        }
-        SetTabTool(tool, true);
-        // A refused or unchanged choice leaves the palette showing the current tool.
-        if (toolPalette->FindTool(currentTool))
-            toolPalette->SetActiveTool(toolPalette->FindTool(currentTool));
+    case 3:
+        chooseTool(toolPalette->getRTool(value));
         break;
-    }
     default:
         break;
     }
+}
+
+void PluginUI::chooseTool(const Nemro::SmartPtr<Doc::WorkSpaceTool>& chosen)
+{
+    // A copy: ending an editor may change what the palette holds for the caller.
+    const Nemro::SmartPtr<Doc::WorkSpaceTool> tool = chosen;
+    if (const Nemro::SmartPtr<Doc::WorkSpaceFilter> editor = workSpace.CurrentFilter()) {
+        if (tool.get() == currentTool.get()) {
+            toolPalette->SetActiveTool(toolPalette->FindTool(currentTool));
+            return;
+        }
+        if (editor->CanDoHostMenuAction(Doc::WorkSpaceTool::ActionApply, nullptr) &&
+            !editor->DoHostMenuAction(Doc::WorkSpaceTool::ActionApply, nullptr)) {
+            toolPalette->SetActiveTool(toolPalette->FindTool(currentTool));
+            return;
+        }
+        SetTabFilter(Nemro::SmartPtr<Doc::WorkSpaceFilter>());
+    }
+    SetTabTool(tool, true);
+    // A refused or unchanged choice leaves the palette showing the current tool.
+    if (toolPalette->FindTool(currentTool))
+        toolPalette->SetActiveTool(toolPalette->FindTool(currentTool));
 }
 
 void PluginUI::switchLayerType(bool artistic)

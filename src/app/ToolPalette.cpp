@@ -638,11 +638,20 @@ void ToolPalette::SetPopupMode()
                 break;
             }
         for (QToolButton* b : m_popup->findChildren<QToolButton*>()) {
+            const QList<QAction*> actions = b->actions();
+            // The texts as they are now: the language or the hot keys may have changed since
+            // the pop-up was built.
+            if (!actions.isEmpty()) {
+                b->setText(actions.front()->text());
+                b->setToolTip(actions.front()->toolTip());
+                b->setStatusTip(actions.front()->statusTip());
+            }
             if (!b->isCheckable())
                 continue;
-            const QList<QAction*> actions = b->actions();
             b->setChecked(active && !actions.isEmpty() && actions.front() == active->toolAction);
         }
+        if (m_popupButton)
+            m_popupButton->setStatusTip(trPalette("Tool Palette"));
         m_popupArea = area;
     } else {
         buildPopup(area);
@@ -667,11 +676,16 @@ bool ToolPalette::getPopupMode() const
 
 void ToolPalette::hidePopup()
 {
-    if (!getPopupMode())
+    if (!m_popup)
         return;
+    // The toolkit closes the pop-up itself on a press outside it: the bar goes back to the shown
+    // palette then too.
+    const bool visible = m_popup->isVisible();
     SetActivePalette(m_shownPalette);
     if (m_popupFilter)
         m_popupFilter->closing = true;
+    if (!visible)
+        return;
     m_popup->hide();
     if (QWidget* w = window())
         w->activateWindow();

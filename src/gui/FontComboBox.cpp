@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace Nemro::GUI {
 
@@ -120,6 +121,22 @@ void FontFamilyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 FontComboBox::FontComboBox(QWidget* parent) : QComboBox(parent) {
     setItemDelegate(new FontFamilyDelegate(this, m_previewWidth));
+    // The box grows with the family it shows.
+    connect(this, &QComboBox::currentTextChanged, this, [this] { updateGeometry(); });
+}
+
+QSize FontComboBox::shownFamilySize() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QFontMetrics fm = fontMetrics();
+    QSize content(fm.horizontalAdvance(currentText()), fm.height());
+    if (!option.currentIcon.isNull())
+        content.rwidth() += iconSize().width() + 4;
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, this);
+}
+
+QSize FontComboBox::minimumSizeHint() const {
+    return QComboBox::minimumSizeHint().expandedTo(QSize(shownFamilySize().width(), 0));
 }
 
 QSize FontComboBox::sizeHint() const {
@@ -135,7 +152,7 @@ QSize FontComboBox::sizeHint() const {
     }
     m_previewWidth = preview;
     m_popupWidth = preview + nameWidth + 20;
-    return result;
+    return result.expandedTo(QSize(shownFamilySize().width(), 0));
 }
 
 void FontComboBox::hidePopup() {

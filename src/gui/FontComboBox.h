@@ -29,6 +29,8 @@ class FontComboBox : public QComboBox {
 public:
     explicit FontComboBox(QWidget* parent = nullptr);
     QSize sizeHint() const override;
+    // Never narrower than the family shown needs.
+    QSize minimumSizeHint() const override;
     void hidePopup() override;
     int previewWidth() const { return m_previewWidth; }
     int popupWidth() const { return m_popupWidth; }
@@ -40,6 +42,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // The box's size with room for the whole of the shown family's name.
+    QSize shownFamilySize() const;
     mutable int volatile m_previewWidth = 0;
     mutable int m_popupWidth = 0;
 };

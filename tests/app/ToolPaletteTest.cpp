@@ -509,3 +509,45 @@ TEST(ToolPalette, RetranslateGivesPalettesToolsAndMenuButtonsTheirNewTexts)
     EXPECT_EQ(button->text(), p.palette->getToolAction(p.palette->getActiveTool(p.menu))->text());
     EXPECT_EQ(button->statusTip(), p.palette->getToolAction(p.palette->getActiveTool(p.menu))->statusTip());
 }
+
+// The toolkit closes the pop-up itself on a press outside it (a pop-up window's close): the bar
+// shows the shown palette's buttons alone again, as when the pop-up closes by a key.
+TEST(ToolPalette, APopupClosedByTheToolkitLeavesOnlyTheShownPaletteInTheBar)
+{
+    Palettes p;
+    p.palette->SetActivePalette(p.std_);
+    p.palette->SetPopupMode();
+    QApplication::processEvents();
+    ASSERT_TRUE(p.palette->getPopupMode());
+    ASSERT_TRUE(p.button(p.palette->getToolAction(p.a2))->isVisible()) << "the pop-up shows every palette";
+    p.palette->popupFrame()->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(p.palette->getPopupMode());
+    EXPECT_TRUE(p.button(p.palette->getToolAction(p.c))->isVisible());
+    EXPECT_FALSE(p.button(p.palette->getToolAction(p.a2))->isVisible());
+    EXPECT_FALSE(p.button(p.palette->getToolAction(p.b2))->isVisible());
+}
+
+// A pop-up built once and shown again shows the tool and status tips its actions have now (a
+// language or hot-key change in between), not those it was built with.
+TEST(ToolPalette, APopupShownAgainShowsItsActionsCurrentTips)
+{
+    Palettes p;
+    p.palette->SetPopupMode();
+    QApplication::processEvents();
+    QTest::keyClick(p.palette->popupFrame(), Qt::Key_Escape);
+    QApplication::processEvents();
+    ASSERT_FALSE(p.palette->getPopupMode());
+    QAction* tool = p.palette->getToolAction(p.c);
+    tool->setToolTip(QStringLiteral("Werkzeug C (K)"));
+    tool->setStatusTip(QStringLiteral("Beschreibung C"));
+    p.palette->SetPopupMode();
+    QApplication::processEvents();
+    QToolButton* shown = nullptr;
+    for (QToolButton* b : p.palette->popupFrame()->findChildren<QToolButton*>())
+        if (!b->actions().isEmpty() && b->actions().front() == tool)
+            shown = b;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->toolTip(), QStringLiteral("Werkzeug C (K)"));
+    EXPECT_EQ(shown->statusTip(), QStringLiteral("Beschreibung C"));
+}

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QListView>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -20,6 +24,40 @@ class FontAndShare : public ::testing::Test {
 protected:
     void SetUp() override { GuiTest::app(); }
 };
+
+// Set up as the text panel sets it up (room for ten average characters), squeezed to its least
+// width in a row beside a wide neighbour, the box's text field still holds the whole of the
+// family it shows, for a short and a long name.
+TEST_F(FontAndShare, TheTextFieldHoldsTheShownFamilyAtTheLeastWidth) {
+    for (const QString family : {QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Mono Condensed Oblique")}) {
+        SCOPED_TRACE(family.toStdString());
+        QWidget row;
+        auto* layout = new QHBoxLayout(&row);
+        auto* box = new FontComboBox(&row);
+        box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLength);
+        box->setMinimumContentsLength(10);
+        box->setIconSize(QSize(0, 0));
+        box->addItem(QStringLiteral("Ab"));
+        box->addItem(family);
+        box->setCurrentIndex(1);
+        auto* wide = new QWidget(&row);
+        wide->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        wide->setMinimumWidth(50);
+        layout->addWidget(box);
+        layout->addWidget(wide);
+        row.resize(row.minimumSizeHint().width(), 40);
+        row.show();
+        QApplication::processEvents();
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.rect = box->rect();
+        option.editable = false;
+        option.currentText = box->currentText();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(field.width(), box->fontMetrics().horizontalAdvance(family)) << box->width();
+    }
+}
 
 TEST_F(FontAndShare, EmptyListWidths) {
     FontComboBox box;

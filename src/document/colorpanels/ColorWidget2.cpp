@@ -1,10 +1,12 @@
 #include "document/colorpanels/ColorWidget2.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHoverEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <vector>
 
 #include "datastorage/pixels/DataChannel.h"
@@ -175,6 +177,11 @@ bool ColorWidget2::OnHoverMove(QObject* target, QEvent* event) {
     QPoint global = QCursor::pos();
     if (auto* widget = qobject_cast<QWidget*>(target))
         global = widget->mapToGlobal(hover->pos());
+    cursorAt(global);
+    return true;
+}
+
+void ColorWidget2::cursorAt(const QPoint& global) {
     QWidget* vp = nullptr;
     QPoint local;
     if (overImage(global, &vp, &local)) {
@@ -185,11 +192,31 @@ bool ColorWidget2::OnHoverMove(QObject* target, QEvent* event) {
     } else {
         popCursor();
     }
+}
+
+bool ColorWidget2::pickShown(Nemro::GPU::FastViewport* viewport, const QPoint& local, ColorExchange& picked) const {
+    const Nemro::DataStorage::DataPyramid* pyramid = Nemro::Document::ShownPyramid(m_ws);
+    if (!pyramid || pyramid->levelCount() == 0)
+        return false;
+    const Nemro::Detail::PointT<int> at = viewport->Viewport2Image(Nemro::Detail::PointT<int>(local.x(), local.y()), pyramid);
+    const Nemro::DataStorage::PyramidLevel& level = pyramid->level(0);
+    const Nemro::Detail::RectT<int> pixel = Nemro::Detail::RectT<int>(at.x, at.y, at.x + 1, at.y + 1) & level.bounds();
+    if (pixel.isEmpty())
+        return false;
+    ColorExchange colour(level.pixelFormat(3), level.profile(), nullptr);
+    const Nemro::DataStorage::PixelFormat pf = colour.PF();
+    float px[5] = {0, 0, 0, 0, 1};
+    Nemro::DataStorage::getData(level, pixel, px, unsigned(pf.pixelSize()), pf);
+    for (int i = 0; i < pf.count() && i < 5; ++i)
+        colour.components[i] = px[i];
+    picked = colour;
     return true;
 }
 
 bool ColorWidget2::pickAt(Nemro::GPU::FastViewport* viewport, const QPoint& local, ColorExchange& picked) const {
     using Nemro::DataStorage::PixelFormat;
+    if (m_picksShown)
+        return pickShown(viewport, local, picked);
     const Nemro::DataStorage::DataPyramid* pyramid = activePyramid(m_ws);
     if (pyramid) {
         const Nemro::Detail::PointT<int> at =
@@ -260,7 +287,23 @@ bool ColorWidget2::OnMousePress(QObject* target, QEvent* event) {
     return true;
 }
 
+bool ColorWidget2::shortcutInsideForm(QObject* target) const {
+    if (auto* shortcut = qobject_cast<QShortcut*>(target))
+        return insideForm(shortcut->parentWidget());
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        for (QWidget* widget : action->associatedWidgets())
+            if (insideForm(widget))
+                return true;
+        return false;
+    }
+    return insideForm(target);
+}
+
 bool ColorWidget2::eventFilter(QObject* watched, QEvent* event) {
+    // A shortcut goes to its action or shortcut object, not to a widget: one of the form passes,
+    // every other is swallowed, so no command of the window runs while the well is armed.
+    if (event->type() == QEvent::Shortcut)
+        return !shortcutInsideForm(watched);
     // The windowing system's events reach the window first and its widgets next: only the
     // widget's copy is judged, or a press on the well itself (the second click that disarms it or
     // opens the dialog) would be swallowed before the well sees it.
@@ -283,16 +326,33 @@ bool ColorWidget2::eventFilter(QObject* watched, QEvent* event) {
             return false;
         popCursor();
         return true;
+    case QEvent::ShortcutOverride:
+        // Taken as the focus widget's own key, so the shortcut map fires nothing; the key press
+        // that follows is swallowed below.
+        if (insideForm(watched))
+            return false;
+        event->accept();
+        return true;
+    case QEvent::MouseMove:
+    case QEvent::Enter:
+        if (insideForm(watched))
+            return false;
+        // The view sends no hover events: the pointer's real moves (the view tracks the mouse)
+        // and its entering a widget steer the eye-dropper cursor.
+        if (!qobject_cast<IColorExchanger*>(watched))
+            cursorAt(event->type() == QEvent::MouseMove ? static_cast<QMouseEvent*>(event)->globalPos() : QCursor::pos());
+        return true;
+    case QEvent::Leave:
+        if (insideForm(watched))
+            return false;
+        if (watched == activeViewport(m_ws))
+            popCursor();
+        return true;
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::Enter:
-    case QEvent::Leave:
-    case QEvent::ShortcutOverride:
     case QEvent::ContextMenu:
-    case QEvent::Shortcut:
         return !insideForm(watched);
     default:
         return false;

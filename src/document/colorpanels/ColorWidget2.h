@@ -30,6 +30,10 @@ public:
     void Select();
     bool isArmed() const { return selectedColorWidget == this; }
     bool cursorSet() const { return m_cursorSet; }
+    // Whether a pick on the image takes the colour the view shows there (every visible layer
+    // composited, or the single channel being edited) instead of the active layer's pixel.
+    void setPicksShownImage(bool on) { m_picksShown = on; }
+    bool picksShownImage() const { return m_picksShown; }
 
     // The one armed well of the process, null when none.
     static ColorWidget2* selectedColorWidget;
@@ -55,6 +59,12 @@ private:
     bool OnMousePress(QObject* target, QEvent* event);
     bool OnHoverEnter(QObject* target, QEvent* event);
     bool OnHoverMove(QObject* target, QEvent* event);
+    // The eye-dropper cursor follows the pointer at a global position: set over the image, taken
+    // back elsewhere.
+    void cursorAt(const QPoint& global);
+    // Whether a shortcut (of an action or a shortcut object) belongs to the form.
+    bool shortcutInsideForm(QObject* target) const;
+    bool pickShown(Nemro::GPU::FastViewport* viewport, const QPoint& local, Nemro::DataStorage::ColorExchange& picked) const;
     // The image viewport under a global position with the position in it and the image's
     // visible rectangle; false when the position is not over the image.
     // The colour of the active layer (or its mask) under a viewport point; false when there is
@@ -64,6 +74,7 @@ private:
 
     const Nemro::Document::WorkSpace* m_ws = nullptr;
     bool m_cursorSet = false;
+    bool m_picksShown = false;
     QCursor m_eyeDropper;
 };
 

@@ -2279,4 +2279,19 @@ void WorkSpace::GetActualThumbnail(eThumbnailType kind, unsigned id, QImage& ima
     }
 }
 
+const DataStorage::DataPyramid* ShownPyramid(const WorkSpace* ws)
+{
+    if (!ws || !ws->Document() || !ws->Graph())
+        return nullptr;
+    ws->Graph()->Validate(false);
+    const DataStorage::ChannelSet working = ws->WorkingChannels();
+    bool colour = false;
+    for (int id = 1; id <= 12; ++id)
+        colour = colour || working.hasChannel(DataStorage::Channel(id));
+    if (!colour)
+        if (const DataStorage::DataPyramid* extra = ws->Graph()->ExtraPyramid())
+            return extra;
+    return ws->Graph()->ImagePyramid();
+}
+
 }  // namespace Nemro::Document

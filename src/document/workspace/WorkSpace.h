@@ -398,6 +398,11 @@ private:
     std::unique_ptr<GuideToolWS> m_guideTool;
 };
 
+// Level 0 of this is the image as the views show it: the composite while colour channels are
+// worked on, the one-channel pyramid of the alpha channel, mask or selection being edited
+// otherwise. The render graph is validated first. Null without a document or render graph.
+const DataStorage::DataPyramid* ShownPyramid(const WorkSpace* ws);
+
 // Appends the guides of one stored value ("10;20.5;") with the given orientation (1 horizontal,
 // 2 vertical); parts that are not numbers are skipped.
 void _InvokeGuides(Qt::Orientation orientation, const QVariant& value, std::vector<DataView::Guideline>& guides);

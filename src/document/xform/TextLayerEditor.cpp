@@ -156,6 +156,8 @@ void Ui_TextLayerEditor::setupUi(QWidget* form)
     // opens the colour dialog.
     bnFontColor = new GUI::ColorWidget2(form);
     bnFontColor->setObjectName(QStringLiteral("bnFontColor"));
+    // A pick takes the colour the user sees: the layer being edited is new and empty.
+    bnFontColor->setPicksShownImage(true);
     bnFontColor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     bnFontColor->setMinimumSize(40, 26);
     bnEyeDropper = toolButton(form, "bnEyeDropper", 28, false);

@@ -56,17 +56,7 @@ int alphaIndex(const DS::ColorExchange& c)
 
 }  // namespace
 
-const DS::DataPyramid* ActivePyramid(const WorkSpace* ws)
-{
-    if (!ws || !ws->Document() || !ws->Graph()) return nullptr;
-    ws->Graph()->Validate(false);
-    const DS::ChannelSet working = ws->WorkingChannels();
-    bool colour = false;
-    for (int id = 1; id <= 12; ++id) colour = colour || working.hasChannel(DS::Channel(id));
-    if (!colour)
-        if (const DS::DataPyramid* extra = ws->Graph()->ExtraPyramid()) return extra;
-    return ws->Graph()->ImagePyramid();
-}
+const DS::DataPyramid* ActivePyramid(const WorkSpace* ws) { return ShownPyramid(ws); }
 
 EyeDropTool::EyeDropTool() : m_cursor(DS::LoadResourceCursor("EyeDrop_32x32.png", 2, 15))
 {
