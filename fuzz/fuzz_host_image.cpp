@@ -2,7 +2,9 @@
 // way the host reads its input image (libtiff's directory and strips, then the host's own checks
 // of colour model, sample format, layout and orientation, the rows, the turn into display order
 // and the inks, and of the embedded profile). A damaged or lying file gives an error, never a crash or an allocation the file
-// cannot back. Other formats go through the toolkit's readers, which are not ours to fuzz.
+// cannot back. Bytes that start as a JPEG file are written as .jpg: the host's pass over their
+// segments (comments left out, scans counted) runs before the toolkit's reader. Other formats go
+// through the toolkit's readers, which are not ours to fuzz.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,10 +17,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = [] {
+    static const std::string base = [] {
         const char* tmp = std::getenv("TMPDIR");
-        return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_host_image." + std::to_string(::getpid()) + ".tif";
+        return std::string(tmp && *tmp ? tmp : "/tmp") + "/fuzz_host_image." + std::to_string(::getpid());
     }();
+    const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    const std::string path = base + (jpeg ? ".jpg" : ".tif");
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f)
         return 0;

@@ -5,6 +5,7 @@
 #include "platform/ReasonFile.h"
 #include "platform/TiffWriter.h"
 
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QImage>
@@ -70,6 +71,117 @@ bool isPngContent(const std::string& path)
                      std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head) == 0;
     std::fclose(f);
     return png;
+}
+
+// The JPEG bytes the toolkit's reader is given. Its library keeps every comment, APP1 and APP2
+// segment in a list that it walks to the end for each one it adds, so that a file of many empty
+// segments costs time quadratic in their number; it also decodes every scan of a progressive
+// file, each a pass over the whole frame. The comments are left out (the host has no use for
+// them), APP1 and APP2 segments past the most a file has use for (an ICC profile takes at most
+// 255) too, and a file of more than MaxJpegScans scans is refused. The entropy-coded data go
+// through as they are.
+bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
+{
+    constexpr int MaxKeptSegments = 512;
+    const auto* b = reinterpret_cast<const unsigned char*>(in.constData());
+    const std::size_t n = std::size_t(in.size());
+    out.clear();
+    out.reserve(in.size());
+    std::size_t at = 0;
+    int scans = 0, app1 = 0, app2 = 0;
+    while (at < n) {
+        if (b[at] != 0xFF) {
+            // Bytes where a marker belongs: the library steps over them; so do we, keeping them.
+            out.append(char(b[at++]));
+            continue;
+        }
+        std::size_t m = at + 1;
+        while (m < n && b[m] == 0xFF)
+            ++m;
+        if (m >= n)
+            break;
+        const unsigned char code = b[m];
+        const bool standalone = code == 0xD8 || code == 0xD9 || code == 0x01 || (code >= 0xD0 && code <= 0xD7);
+        if (standalone || code == 0x00 || m + 2 >= n) {
+            out.append(in.constData() + at, int(m + 1 - at));
+            at = m + 1;
+            if (code == 0xD9) {
+                out.append(in.constData() + at, int(n - at));
+                return true;
+            }
+            continue;
+        }
+        const std::size_t length = (std::size_t(b[m + 1]) << 8) | b[m + 2];
+        const std::size_t end = std::min(n, m + 1 + length);
+        bool keep = true;
+        if (code == 0xFE)
+            keep = false;
+        else if (code == 0xE1)
+            keep = ++app1 <= MaxKeptSegments;
+        else if (code == 0xE2)
+            keep = ++app2 <= MaxKeptSegments;
+        else if (code == 0xDA && ++scans > MaxJpegScans) {
+            error = "the JPEG file has more scans than the " + std::to_string(MaxJpegScans) + " it may have";
+            return false;
+        }
+        if (keep)
+            out.append(in.constData() + at, int(end - at));
+        at = end;
+        if (code == 0xDA) {
+            // The scan's data run to the next marker that is neither a stuffed zero, a restart
+            // marker nor a fill byte.
+            std::size_t data = at;
+            while (data < n) {
+                if (b[data] == 0xFF && data + 1 < n) {
+                    const unsigned char next = b[data + 1];
+                    if (next != 0x00 && next != 0xFF && !(next >= 0xD0 && next <= 0xD7))
+                        break;
+                }
+                ++data;
+            }
+            out.append(in.constData() + at, int(data - at));
+            at = data;
+        }
+    }
+    return true;
+}
+
+// Puts an ICC profile into a JPEG stream as its APP2 "ICC_PROFILE" segments (at most 65,519
+// bytes of the profile each, numbered from 1, with their count), after the stream's leading
+// JFIF or EXIF segments. False when the stream does not start as a JPEG file.
+bool insertJpegProfile(QByteArray& jpeg, const std::vector<std::uint8_t>& profile)
+{
+    constexpr std::size_t Chunk = 65519;
+    const auto* b = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const std::size_t n = std::size_t(jpeg.size());
+    if (n < 4 || b[0] != 0xFF || b[1] != 0xD8)
+        return false;
+    std::size_t at = 2;
+    while (at + 4 <= n && b[at] == 0xFF && (b[at + 1] == 0xE0 || b[at + 1] == 0xE1))
+        at += 2 + ((std::size_t(b[at + 2]) << 8) | b[at + 3]);
+    if (at > n)
+        return false;
+    const std::size_t count = (profile.size() + Chunk - 1) / Chunk;
+    if (count == 0 || count > 255)
+        return false;
+    QByteArray segments;
+    segments.reserve(int(profile.size() + count * 18));
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t from = i * Chunk, part = std::min(Chunk, profile.size() - from);
+        const std::size_t length = 2 + 14 + part;
+        segments.append(char(0xFF)).append(char(0xE2));
+        segments.append(char(length >> 8)).append(char(length & 0xFF));
+        segments.append("ICC_PROFILE", 12);
+        segments.append(char(i + 1)).append(char(count));
+        segments.append(reinterpret_cast<const char*>(profile.data() + from), int(part));
+    }
+    jpeg.insert(int(at), segments);
+    return true;
+}
+
+bool isJpegContent(const QByteArray& bytes)
+{
+    return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
 }
 
 // The host's full value of a sample of the image: no ink in its CMYK planes.
@@ -324,7 +436,20 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
     if (tiff)
         return readTiff(path, image, error);
     QImage q;
-    if (!q.load(QString::fromStdString(path))) {
+    QFile file(QString::fromStdString(path));
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.read(8);
+    if (isJpegContent(bytes)) {
+        bytes += file.readAll();
+        QByteArray kept;
+        if (!jpegForToolkit(bytes, kept, error))
+            return false;
+        if (!q.loadFromData(kept, "JPEG")) {
+            error = "cannot read the image";
+            return false;
+        }
+    } else if (!q.load(QString::fromStdString(path))) {
         error = "cannot read the image";
         return false;
     }
@@ -563,25 +688,51 @@ bool writeToolkitFile(const std::string& path, const QByteArray& format, const H
         }
     }
     const bool jpeg = format == "jpg" || format == "jpeg";
+    bool withProfile = false;
     if (jpeg && image.iccProfile.size() > MaxJpegProfileBytes) {
         // More segments would wrap their one-byte count, and readers would take a wrong profile.
         if (options.warn)
             options.warn("the colour profile (" + std::to_string(image.iccProfile.size()) +
                          " bytes) is larger than a JPEG file holds (" + std::to_string(MaxJpegProfileBytes) +
                          " bytes); the image was written without it");
+    } else if (jpeg) {
+        // The profile's own bytes go into the file (the toolkit's writer embeds only the profiles
+        // it can turn into a colour space of its own).
+        withProfile = !image.iccProfile.empty();
     } else if (!image.iccProfile.empty()) {
+        // The toolkit's writers of these formats write no profile; others embed those it can
+        // turn into a colour space.
+        static const QList<QByteArray> withoutProfiles = {"bmp", "dib", "ppm", "pgm", "pbm",
+                                                          "xbm", "xpm", "ico", "cur"};
         const QColorSpace space = QColorSpace::fromIccProfile(
             QByteArray(reinterpret_cast<const char*>(image.iccProfile.data()), int(image.iccProfile.size())));
-        if (space.isValid())
+        const bool held = space.isValid() && !withoutProfiles.contains(format.toLower());
+        if (held)
             q.setColorSpace(space);
+        else if (options.warn)
+            options.warn("the image was written without its colour profile: the " + format.toUpper().toStdString() +
+                         " files written here hold none" + (space.isValid() ? "" : " of this kind"));
+    }
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, format);
+        if (!writer.write(q)) {
+            error = "cannot write the image";
+            return false;
+        }
+    }
+    if (withProfile && !insertJpegProfile(encoded, image.iccProfile)) {
+        error = "cannot write the image";
+        return false;
     }
     ReasonFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         error = "cannot write the image: opening the file: " + file.errorString().toStdString();
         return false;
     }
-    QImageWriter writer(&file, format);
-    const bool written = writer.write(q);
+    const bool written = file.write(encoded) == encoded.size();
     file.FlushAll();
     file.close();
     if (file.Failed()) {

@@ -70,6 +70,10 @@ unsigned fileSample16(const HostImage& image, std::size_t i, int p);
 bool readImage(const std::string& path, HostImage& image, std::string& error,
                std::vector<std::string>* warnings = nullptr);
 
+// The most scans a JPEG file may have (every scan is a decode pass over the whole frame); a
+// file with more is refused.
+constexpr int MaxJpegScans = 500;
+
 // Why an embedded colour profile cannot go with an image of model (empty when it can): not an
 // ICC profile, damaged (its header's size is not its length, its tag table or a tag lies
 // outside it, its connection space is neither XYZ nor Lab) or of another colour space.

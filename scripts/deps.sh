@@ -37,7 +37,7 @@ TEST_PACKAGES=(
   libtiff-tools libimage-exiftool-perl libjpeg-turbo-progs netpbm pngcheck python3-pil python3-psd-tools
   hyperfine linux-perf
   dcraw libraw-bin libraw-dev
-  libxml2-utils xclip
+  libxml2-utils xclip strace
   libx11-dev libxfixes-dev
   libopencv-dev
   libeigen3-dev

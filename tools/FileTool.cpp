@@ -16,12 +16,15 @@
 #include "FileTool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -282,13 +285,78 @@ const FF::FileFormatBase* findFormat(FF::FileFormatManager& manager, QFile& file
     return nullptr;
 }
 
-// Opens `path` and finds its format; prints the error and returns null when none reads it.
-// `unbuffered`: each read takes what the format asks for and no more (a header read that walks
-// a file's structure then reads its entries, not the data between them).
-const FF::FileFormatBase* openFormat(FF::FileFormatManager& manager, const QString& path, QFile& file,
-                                     bool unbuffered = false)
+// A file for header reads: each read is served from a window of the file that starts small at
+// the position asked for and doubles while the reads go on where the last window ended (a header
+// read one byte a call, a run of text lines), up to MaxWindow; a read elsewhere starts a small
+// window again, so a walk that seeks from entry to entry reads the entries and little of the
+// data between them. Reads go by position (pread); the toolkit's own buffer is off.
+class HeaderFile : public QFile {
+public:
+    explicit HeaderFile(const QString& path) : QFile(path) {}
+
+    bool open(OpenMode mode) override { return QFile::open(mode | QIODevice::Unbuffered); }
+    bool atEnd() const override { return pos() >= size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        qint64 done = 0;
+        qint64 at = pos();
+        while (done < maxSize) {
+            if (at >= m_start && at < m_start + m_window.size()) {
+                const qint64 n = std::min<qint64>(maxSize - done, m_start + m_window.size() - at);
+                std::memcpy(data + done, m_window.constData() + (at - m_start), size_t(n));
+                done += n;
+                at += n;
+                continue;
+            }
+            const bool following = !m_window.isEmpty() && at == m_start + m_window.size();
+            m_size = following ? std::min(m_size * 2, MaxWindow) : MinWindow;
+            if (maxSize - done >= m_size) {
+                // A large read goes straight into the caller's memory.
+                const qint64 n = readAt(data + done, maxSize - done, at);
+                if (n < 0) return done > 0 ? done : -1;
+                return done + n;
+            }
+            m_window.resize(int(m_size));
+            const qint64 n = readAt(m_window.data(), m_size, at);
+            if (n <= 0) {
+                m_window.clear();
+                return done > 0 || n == 0 ? done : -1;
+            }
+            m_window.resize(int(n));
+            m_start = at;
+        }
+        return done;
+    }
+    qint64 readLineData(char* data, qint64 maxSize) override { return QIODevice::readLineData(data, maxSize); }
+
+private:
+    static constexpr qint64 MinWindow = 512;
+    static constexpr qint64 MaxWindow = 1 << 16;
+
+    qint64 readAt(char* out, qint64 n, qint64 at)
+    {
+        qint64 got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(handle(), out + got, size_t(n - got), off_t(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r < 0) return got > 0 ? got : -1;
+            if (r == 0) break;
+            got += r;
+        }
+        return got;
+    }
+
+    QByteArray m_window;
+    qint64 m_start = 0;
+    qint64 m_size = MinWindow;
+};
+
+// Opens `file` and finds its format; prints the error and returns null when none reads it.
+const FF::FileFormatBase* openFormat(FF::FileFormatManager& manager, const QString& path, QFile& file)
 {
-    if (!file.open(unbuffered ? QIODevice::ReadOnly | QIODevice::Unbuffered : QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         fail(QStringLiteral("%1: %2").arg(path, file.errorString()));
         return nullptr;
     }
@@ -335,8 +403,10 @@ bool describe(FF::FileFormatManager& manager, const QString& path, const FF::Fil
               FF::ImageHeader& header, bool& fileAlpha)
 {
     {
-        QFile file(path);
-        format = openFormat(manager, path, file, true);
+        // Header reads walk a file's structure: the file reads its entries, not the data between
+        // them, and small reads in a row come from one window.
+        HeaderFile file(path);
+        format = openFormat(manager, path, file);
         if (!format) return false;
         header.metadata = Doc::shared_ptr<Doc::MetaData>(new Doc::MetaData);
         format->ClearWarnings();

@@ -2205,8 +2205,20 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Metadaten, für die EXIF keinen Platz hat, wurden weggelassen: %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>Metadaten, für die PNG keinen Platz hat, wurden weggelassen: %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>Metadaten, die dieses Programm nicht in PNG-Dateien schreibt, wurden weggelassen: %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>Die JPEG-Datei hat mehr Scans als die erlaubten %1</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>%1-Dateien fassen höchstens %2 Pixel je Seite</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>PSD-Dateien fassen höchstens 30.000 Pixel je Seite; PSB-Dateien bis zu 300.000</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

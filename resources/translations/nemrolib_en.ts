@@ -2205,8 +2205,20 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Metadata that EXIF has no place for was left out: %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>Metadata that PNG has no place for was left out: %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>Metadata that this writer does not write into PNG files was left out: %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>The JPEG file has more scans than the %1 it may have</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>%1 files hold at most %2 pixels a side</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

@@ -2205,8 +2205,20 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Se han omitido los metadatos que no caben en EXIF: %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>Se han omitido los metadatos que no caben en PNG: %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>Se omitieron los metadatos que este programa no escribe en archivos PNG: %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>El archivo JPEG tiene más barridos que los %1 permitidos</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>Los archivos %1 admiten como máximo %2 píxeles por lado</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>Los archivos PSD admiten como máximo 30.000 píxeles por lado; los PSB hasta 300.000</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

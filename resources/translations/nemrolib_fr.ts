@@ -2205,8 +2205,20 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Les métadonnées sans place dans l&apos;EXIF ont été omises : %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>Les métadonnées sans place dans le PNG ont été omises : %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>Les métadonnées que ce programme n&apos;écrit pas dans les fichiers PNG ont été omises : %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>Le fichier JPEG a plus de passes que les %1 permises</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>Les fichiers %1 contiennent au plus %2 pixels de côté</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>Les fichiers PSD contiennent au plus 30 000 pixels de côté ; les fichiers PSB jusqu&apos;à 300 000</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

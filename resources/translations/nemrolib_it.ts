@@ -2205,8 +2205,20 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>I metadati che EXIF non prevede sono stati omessi: %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>I metadati che PNG non prevede sono stati omessi: %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>I metadati che questo programma non scrive nei file PNG sono stati omessi: %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>Il file JPEG ha più scansioni delle %1 consentite</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>I file %1 contengono al massimo %2 pixel per lato</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>I file PSD contengono al massimo 30.000 pixel per lato; i file PSB fino a 300.000</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

@@ -2205,8 +2205,20 @@
         <translation>EXIF に収まらないメタデータは省略されました: %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>PNG に収まらないメタデータは省略されました: %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>このプログラムが PNG ファイルに書き込まないメタデータは省かれました: %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>JPEG ファイルのスキャン数が上限の %1 を超えています</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>%1 ファイルは一辺 %2 ピクセルまでです</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>PSD ファイルは一辺 30,000 ピクセルまで、PSB ファイルは 300,000 ピクセルまでです</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

@@ -2205,8 +2205,20 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Os metadados sem lugar no EXIF foram omitidos: %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>Os metadados sem lugar no PNG foram omitidos: %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>Os metadados que este programa não grava em ficheiros PNG foram omitidos: %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>O ficheiro JPEG tem mais varrimentos do que os %1 permitidos</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>Os ficheiros %1 contêm no máximo %2 píxeis por lado</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>Os ficheiros PSD contêm no máximo 30.000 píxeis por lado; os ficheiros PSB até 300.000</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

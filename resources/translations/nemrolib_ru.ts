@@ -2205,8 +2205,20 @@
         <translation>Метаданные, для которых нет места в EXIF, пропущены: %1</translation>
     </message>
     <message>
-        <source>Metadata that PNG has no place for was left out: %1</source>
-        <translation>Метаданные, для которых нет места в PNG, пропущены: %1</translation>
+        <source>Metadata that this writer does not write into PNG files was left out: %1</source>
+        <translation>Метаданные, которые эта программа не записывает в файлы PNG, пропущены: %1</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than the %1 it may have</source>
+        <translation>В файле JPEG больше проходов, чем допустимые %1</translation>
+    </message>
+    <message>
+        <source>%1 files hold at most %2 pixels a side</source>
+        <translation>Файлы %1 вмещают не более %2 пикселей по стороне</translation>
+    </message>
+    <message>
+        <source>PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000</source>
+        <translation>Файлы PSD вмещают не более 30 000 пикселей по стороне; файлы PSB — до 300 000</translation>
     </message>
     <message>
         <source>The sensor data are missing: %1 bytes for %2 x %3 samples</source>

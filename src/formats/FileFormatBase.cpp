@@ -172,6 +172,12 @@ const SnapshotInfo* CurrentSnapshot(const snapshots_t& snapshots)
 
 FileFormatBase::~FileFormatBase() = default;
 
+QString FileFormatBase::TooLargeText() const
+{
+    return FormatText("%1 files hold at most %2 pixels a side")
+        .arg(QString::fromLatin1(GetExtension().toUpper()), QString::number(qulonglong(GetMaxSaveSide())));
+}
+
 void FileFormatBase::CollectFeatures(const DS::PixelPlane& plane, const DS::ProfilePtr& profile,
                                      const shared_ptr<MetaData>& metadata, BaseCaps& caps, LostFeatures& lost) const
 {

@@ -127,6 +127,8 @@ public:
     virtual bool CanLoadFile(QIODevice* device) const = 0;
     virtual BaseCaps GetBaseCaps() const = 0;
     virtual uint32_t GetMaxSaveSide() const { return 0xFFFFFFFFu; }
+    // Why an image larger than GetMaxSaveSide cannot be saved in this format.
+    virtual QString TooLargeText() const;
     virtual int GetFormatId() const = 0;
     virtual DS::ColorSpace TrueColorSpace(DS::ColorSpace space) const { return space; }
     virtual DS::ChannelType TrueChannelType(DS::ChannelType type) const { return type; }

@@ -153,7 +153,9 @@ SaveOptionsPtr FileFormatManager::GetSaveOptions(QIODevice* device, const QStrin
     const unsigned int side = unsigned(std::max(plane.width(), plane.height()));
     FileFormatBase* format = GetCodec(extension, ActionSave, side, true);
     if (!format) {
-        m_lastError = FormatText("Bad File Format");
+        // A format of the extension that saves, but not an image of this size, says its bound.
+        const FileFormatBase* bounded = GetCodec(extension, ActionSave, 0, true);
+        m_lastError = bounded && bounded->GetMaxSaveSide() < side ? bounded->TooLargeText() : FormatText("Bad File Format");
         return SaveOptionsPtr();
     }
     BaseCaps caps;

@@ -279,7 +279,7 @@ bool FileFormatPNG::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             if (holdsEntries(o->metadata->GetSection("IPTC"))) left << QStringLiteral("IPTC");
         }
         if (!left.isEmpty())
-            AddWarning(FormatText("Metadata that PNG has no place for was left out: %1").arg(left.join(QStringLiteral(", "))));
+            AddWarning(FormatText("Metadata that this writer does not write into PNG files was left out: %1").arg(left.join(QStringLiteral(", "))));
         return true;
     });
 }

@@ -709,6 +709,8 @@ JpegFileStruct::JpegFileStruct(QIODevice* device, bool) : BaseReadWrite(device, 
     auto* m = new FileJpegSourceMgr(device);
     m->seek(0);
     initSource(m);
+    scanWatch.progress_monitor = &JpegFileStruct::ScanWatch;
+    decompressor->progress = &scanWatch;
 }
 
 JpegFileStruct::JpegFileStruct(BaseReadWrite* reader, unsigned int offset) : BaseReadWrite(nullptr, 0x4D4D)
@@ -722,6 +724,8 @@ JpegFileStruct::JpegFileStruct(BaseReadWrite* reader, unsigned int offset) : Bas
         throwLibraryError();
     }
     initSource(new ExternalJpegSourceMgr(reader, offset));
+    scanWatch.progress_monitor = &JpegFileStruct::ScanWatch;
+    decompressor->progress = &scanWatch;
 }
 
 JpegFileStruct::JpegFileStruct(QIODevice* device) : BaseReadWrite(nullptr, 0x4D4D)
@@ -929,9 +933,21 @@ void JpegFileStruct::MyOutputMessage(j_common_ptr cinfo)
     if (!s->libraryWarnings.contains(warning)) s->libraryWarnings.append(warning);
 }
 
+void JpegFileStruct::ScanWatch(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor) return;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number <= kJpegMaxScans) return;
+    JpegFileStruct* s = self(cinfo);
+    s->tooManyScans = true;
+    std::longjmp(s->jumpBuffer, 1);
+}
+
 void JpegFileStruct::throwLibraryError() const
 {
     if (destinationManager && destinationManager->failed) throw FileFormatError(FormatText("Write error!"));
+    if (tooManyScans)
+        throw FileFormatError(FormatText("The JPEG file has more scans than the %1 it may have").arg(kJpegMaxScans));
     throw FileFormatError(QString::fromLocal8Bit(errorMessage));
 }
 

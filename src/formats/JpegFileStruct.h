@@ -47,6 +47,11 @@ constexpr unsigned long long kJpegMaxPixels = 1ull << 31;
 // 256 MiB. The arithmetic coder codes a flat block in a tiny fraction of a bit and leaves the
 // trailing zero bytes of a scan out, so a flat image of this size can be a header alone.
 constexpr unsigned long long kJpegArithmeticTrustedBlocks = 1ull << 21;
+// The most scans a frame may have: a progressive file has about ten (one per coefficient band
+// and bit of each component in the finest script the library writes, a few thousand), and every
+// scan is a pass over the whole coefficient buffer, so that thousands of empty scans over a
+// large frame cost minutes.
+constexpr int kJpegMaxScans = 500;
 
 // The input of the decompressor: a 4096-byte buffer over a stream, plus the marker data the
 // processors collect.
@@ -191,6 +196,8 @@ public:
 
     static void MyErrorExit(j_common_ptr cinfo);
     static void MyOutputMessage(j_common_ptr cinfo);
+    // The decompressor's progress call: ends the decode once the input is past kJpegMaxScans.
+    static void ScanWatch(j_common_ptr cinfo);
 
     double xResolution = 72.0;
     double yResolution = 72.0;
@@ -203,6 +210,9 @@ public:
     jpeg_decompress_struct* decompressor = nullptr;
     jpeg_compress_struct* compressor = nullptr;
     jpeg_error_mgr errorManager;
+    jpeg_progress_mgr scanWatch{};
+    // Set when the decode stopped at a scan past kJpegMaxScans.
+    bool tooManyScans = false;
     MyJpegSourceMgr* sourceManager = nullptr;
     FileJpegDestMgr* destinationManager = nullptr;
     std::jmp_buf jumpBuffer;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -864,4 +866,232 @@ TEST(HostImageTiff, TheResolutionOfTheInputIsWrittenBack)
         EXPECT_FLOAT_EQ(y, turned ? c.x : c.y);
         EXPECT_EQ(unit, c.unit);
     }
+}
+
+namespace {
+
+// Runs a shell command; its standard output, or nullopt when it did not exit with 0.
+std::optional<std::string> shell(const std::string& command)
+{
+    std::FILE* p = ::popen(command.c_str(), "r");
+    if (!p)
+        return std::nullopt;
+    std::string out;
+    char buffer[65536];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;)
+        out.append(buffer, n);
+    return ::pclose(p) == 0 ? std::optional<std::string>(out) : std::nullopt;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A grey JPEG of cjpeg, 40 x 24.
+std::string greyJpeg(const RpcTest::TempFolder& dir)
+{
+    std::string pgm = "P5\n40 24\n255\n";
+    for (int i = 0; i < 40 * 24; ++i)
+        pgm += char((i * 37 + i / 40 * 11) % 256);
+    writeBytes(dir.path() + "/in.pgm", pgm);
+    return shell("cjpeg -grayscale -quality 95 " + dir.path() + "/in.pgm").value_or("");
+}
+
+// djpeg's grey samples of a JPEG file (djpeg ends with 2 after a warning of the library).
+std::string djpegGrey(const std::string& path)
+{
+    const std::string pgm = shell("djpeg -pnm " + path + " || test $? = 2").value_or("");
+    const std::string head = "P5\n40 24\n255\n";
+    return pgm.compare(0, head.size(), head) == 0 ? pgm.substr(head.size()) : std::string();
+}
+
+std::string hostSamples(const HostImage& image)
+{
+    std::string out;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            out += char(image.sample(x, y, 0));
+    return out;
+}
+
+// Reads path in a child whose processor time is limited to `seconds`: 0 when the image was
+// read and its samples are `expected`, 1 when it was read otherwise, 2 refused, -1 when the
+// child did not end by itself (past its time).
+int readInChild(const std::string& path, const std::string& expected, int seconds, std::string* error = nullptr)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlimit limit{rlim_t(seconds), rlim_t(seconds)};
+        ::setrlimit(RLIMIT_CPU, &limit);
+        HostImage image;
+        std::string why;
+        const bool ok = Nemro::HostApp::readImage(path, image, why);
+        (void)!::write(fds[1], why.data(), why.size());
+        ::_exit(!ok ? 2 : hostSamples(image) == expected ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (error)
+        *error = why;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// A JPEG of 400,000 empty comment segments (1.6 MB) reads in well under a minute of processor
+// time (the toolkit's library walked its list of kept segments for each one it added: minutes)
+// with djpeg's pixels.
+TEST(HostImageJpeg, ManyCommentSegmentsReadInLinearTime)
+{
+    RpcTest::TempFolder dir;
+    const std::string jpeg = greyJpeg(dir);
+    if (jpeg.empty())
+        GTEST_SKIP() << "cjpeg is not installed";
+    std::string comments;
+    for (int i = 0; i < 400000; ++i)
+        comments += std::string("\xFF\xFE\x00\x02", 4);
+    const std::string path = dir.path() + "/comments.jpg";
+    writeBytes(path, jpeg.substr(0, 2) + comments + jpeg.substr(2));
+    const std::string expected = djpegGrey(path);
+    ASSERT_EQ(expected.size(), 40u * 24u);
+    EXPECT_EQ(readInChild(path, expected, 30), 0);
+}
+
+// A progressive JPEG of more scans than the host takes is refused with a message naming the
+// bound; one at the bound reads as djpeg reads it. The scans past the third repeat the DC
+// refinement of a jpegtran script (the library warns of them and reads them).
+TEST(HostImageJpeg, ScansPastTheBoundAreRefused)
+{
+    RpcTest::TempFolder dir;
+    const std::string jpeg = greyJpeg(dir);
+    if (jpeg.empty())
+        GTEST_SKIP() << "cjpeg is not installed";
+    writeBytes(dir.path() + "/grey.jpg", jpeg);
+    writeBytes(dir.path() + "/script.txt", "0: 0 0 0 1;\n0: 0 0 1 0;\n0: 1 63 0 0;\n");
+    const std::string three =
+        shell("jpegtran -scans " + dir.path() + "/script.txt " + dir.path() + "/grey.jpg").value_or("");
+    ASSERT_FALSE(three.empty());
+    // The second scan: its SOS segment and data, up to the next marker.
+    std::size_t second = three.find("\xFF\xDA");
+    second = three.find("\xFF\xDA", second + 2);
+    ASSERT_NE(second, std::string::npos);
+    std::size_t end = second + 4;
+    while (end + 1 < three.size() &&
+           !(static_cast<unsigned char>(three[end]) == 0xFF && static_cast<unsigned char>(three[end + 1]) != 0 && !(static_cast<unsigned char>(three[end + 1]) >= 0xD0 && static_cast<unsigned char>(three[end + 1]) <= 0xD7)))
+        ++end;
+    const std::string scan = three.substr(second, end - second);
+    for (const int scans : {Nemro::HostApp::MaxJpegScans, Nemro::HostApp::MaxJpegScans + 1, 4000}) {
+        SCOPED_TRACE(scans);
+        std::string repeated;
+        for (int i = 0; i < scans - 3; ++i)
+            repeated += scan;
+        const std::string path = dir.path() + "/scans.jpg";
+        writeBytes(path, three.substr(0, end) + repeated + three.substr(end));
+        std::string error;
+        const int result = readInChild(path, djpegGrey(path), 60, &error);
+        if (scans <= Nemro::HostApp::MaxJpegScans) {
+            EXPECT_EQ(result, 0) << error;
+        } else {
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(error, "the JPEG file has more scans than the " + std::to_string(Nemro::HostApp::MaxJpegScans) +
+                                 " it may have");
+        }
+    }
+}
+
+namespace {
+
+// An RGB display profile whose only transform is a LUT (A2B0, a 2-point grid to Lab, version 2), which the
+// toolkit cannot turn into a colour space of its own: made with lcms2.
+std::vector<std::uint8_t> lutProfile()
+{
+    cmsHPROFILE p = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(p, 2.1);
+    cmsSetDeviceClass(p, cmsSigDisplayClass);
+    cmsSetColorSpace(p, cmsSigRgbData);
+    cmsSetPCS(p, cmsSigLabData);
+    cmsUInt16Number table[8 * 3];
+    for (int i = 0; i < 8; ++i) {
+        const int r = (i >> 2) & 1, g = (i >> 1) & 1, b = i & 1;
+        table[i * 3] = cmsUInt16Number((r + g + b) * 65535 / 3);
+        table[i * 3 + 1] = cmsUInt16Number(32768 + (r - g) * 20000);
+        table[i * 3 + 2] = cmsUInt16Number(32768 + (g - b) * 20000);
+    }
+    cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 3);
+    cmsPipelineInsertStage(lut, cmsAT_END, cmsStageAllocCLut16bit(nullptr, 2, 3, 3, table));
+    cmsWriteTag(p, cmsSigAToB0Tag, lut);
+    cmsPipelineFree(lut);
+    cmsMLU* desc = cmsMLUalloc(nullptr, 1);
+    cmsMLUsetASCII(desc, "en", "US", "LUT only");
+    cmsWriteTag(p, cmsSigProfileDescriptionTag, desc);
+    cmsMLUfree(desc);
+    cmsWriteTag(p, cmsSigMediaWhitePointTag, cmsD50_XYZ());
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(p, nullptr, &size);
+    std::vector<std::uint8_t> bytes(size);
+    cmsSaveProfileToMem(p, bytes.data(), &size);
+    cmsCloseProfile(p);
+    return bytes;
+}
+
+} // namespace
+
+// A JPEG output carries the image's profile byte for byte as exiftool reads it back, a LUT-based
+// RGB profile the toolkit cannot turn into a colour space, and one of several segments too
+// (split at 65,519 bytes); BMP output, which holds no profile, says that it left it out.
+TEST(HostImageOutput, JpegOutputCarriesTheProfilesBytesAndBmpSaysItHasNone)
+{
+    RpcTest::TempFolder dir;
+    if (!shell("exiftool -ver"))
+        GTEST_SKIP() << "exiftool is not installed";
+    HostImage image = randomImage(ColorModel::RGB, 8, false, 65, 63, 5);
+    std::vector<std::uint8_t> large = lutProfile();
+    // A private tag makes the profile span three segments.
+    {
+        cmsHPROFILE p = cmsOpenProfileFromMem(large.data(), cmsUInt32Number(large.size()));
+        ASSERT_NE(p, nullptr);
+        const std::vector<std::uint8_t> filler(140000, 0x5A);
+        cmsWriteRawTag(p, cmsTagSignature(0x7A7A7A7A), filler.data(), cmsUInt32Number(filler.size()));
+        cmsUInt32Number size = 0;
+        cmsSaveProfileToMem(p, nullptr, &size);
+        large.resize(size);
+        cmsSaveProfileToMem(p, large.data(), &size);
+        cmsCloseProfile(p);
+    }
+    ASSERT_GT(large.size(), 2u * 65519u);
+    for (const std::vector<std::uint8_t>& profile : {lutProfile(), large}) {
+        SCOPED_TRACE(profile.size());
+        ASSERT_EQ(Nemro::HostApp::profileProblem(profile, ColorModel::RGB), "");
+        image.iccProfile = profile;
+        const std::string out = dir.path() + "/out.jpg";
+        std::vector<std::string> warnings;
+        Nemro::HostApp::WriteOptions options;
+        options.warn = [&](const std::string& text) { warnings.push_back(text); };
+        std::string error;
+        ASSERT_TRUE(Nemro::HostApp::writeImage(out, image, error, options)) << error;
+        EXPECT_TRUE(warnings.empty());
+        const std::string back = shell("exiftool -b -ICC_Profile " + out).value_or("");
+        EXPECT_EQ(back, std::string(profile.begin(), profile.end()));
+        // djpeg decodes the file.
+        EXPECT_TRUE(shell("djpeg -pnm " + out + " > /dev/null"));
+    }
+    const std::string bmp = dir.path() + "/out.bmp";
+    std::vector<std::string> warnings;
+    Nemro::HostApp::WriteOptions options;
+    options.warn = [&](const std::string& text) { warnings.push_back(text); };
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(bmp, image, error, options)) << error;
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("without its colour profile"), std::string::npos) << warnings[0];
 }

@@ -556,7 +556,7 @@ TEST(QuorvaneFile, PngNamesTheMetadataItLeavesOut)
         const ToolRun r = quorvaneFile({"convert", c.in, out});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
         EXPECT_EQ(r.err, c.left.isEmpty() ? QByteArray()
-                                          : out.toLocal8Bit() + ": warning: Metadata that PNG has no place for was left out: " +
+                                          : out.toLocal8Bit() + ": warning: Metadata that this writer does not write into PNG files was left out: " +
                                                 c.left + "\n");
         EXPECT_EQ(runTool("exiftool", {"-s", "-EXIF:all", "-XMP:all", "-IPTC:all", out}).out, QByteArray());
     }
@@ -1183,4 +1183,63 @@ TEST(QuorvaneFile, AProfileLargerThanJpegHoldsIsLeftOutWithAWarning)
     EXPECT_FALSE(jpeg.contains(QByteArray("ICC_PROFILE", 12)));
     const ToolRun decoded = runTool("djpeg", {out});
     EXPECT_EQ(decoded.exitCode, 0) << decoded.err.constData();
+}
+
+namespace {
+
+// The read and pread64 calls of a run of the tool, as strace counts them (-1 without strace).
+long readCalls(const QStringList& arguments, const QTemporaryDir& dir)
+{
+    const QString summary = dir.filePath("strace.txt");
+    const ToolRun r = runTool("strace", QStringList{"-f", "-c", "-e", "trace=read,pread64", "-o", summary,
+                                                    QStringLiteral(QUORVANE_FILE)} + arguments);
+    if (r.status != QProcess::NormalExit || r.exitCode != 0) return -1;
+    QFile f(summary);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    long calls = 0;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() >= 5 && (words.last() == "read" || words.last() == "pread64")) calls += words[3].toLong();
+    }
+    return calls;
+}
+
+}  // namespace
+
+// info reads a Radiance header of 20,000 lines (about 400 KB) with a few hundred read calls,
+// not one a byte.
+TEST(QuorvaneFile, InfoReadsALongHeaderInFewSystemCalls)
+{
+    QTemporaryDir dir;
+    QByteArray hdr = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n";
+    for (int i = 0; i < 20000; ++i) hdr += "SOFTWARE" + QByteArray::number(i) + "=a program of some name\n";
+    hdr += "\n-Y 2 +X 2\n";
+    for (int i = 0; i < 4; ++i) hdr += QByteArray("\x80\x80\x80\x81", 4);
+    const QString path = writeFile(dir, "long.hdr", hdr);
+    ASSERT_GT(hdr.size(), 400000);
+    const long calls = readCalls({"info", path}, dir);
+    if (calls < 0) GTEST_SKIP() << "strace does not run here";
+    EXPECT_LT(calls, 2000);
+    const ToolRun r = quorvaneFile({"info", path});
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_TRUE(r.out.contains("size: 2 x 2")) << r.out.constData();
+}
+
+// An image wider than a PSD file holds is refused with the bound and the way out (PSB), and
+// goes to PSB.
+TEST(QuorvaneFile, APsdTooLargeSaysWhatPsdAndPsbHold)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath("wide.png");
+    const ToolRun made = runTool("/usr/bin/python3", {"-c", "import sys; from PIL import Image; "
+                                                            "Image.new('RGB', (30001, 2), (200, 10, 10)).save(sys.argv[1])",
+                                                      in});
+    if (made.status != QProcess::NormalExit || made.exitCode != 0) GTEST_SKIP() << "python3-PIL is not installed";
+    const QString psd = dir.filePath("wide.psd");
+    const ToolRun r = quorvaneFile({"convert", in, psd});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, psd.toLocal8Bit() + ": PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000\n");
+    EXPECT_FALSE(QFile::exists(psd));
+    const ToolRun psb = quorvaneFile({"convert", in, dir.filePath("wide.psb")});
+    EXPECT_EQ(psb.exitCode, 0) << psb.err.constData();
 }

@@ -1,11 +1,17 @@
 #include "formats/base/DataNode.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Nemro::Document::FileFormat {
 
 namespace {
 thread_local std::uint64_t nodesCompared = 0;
+// Renames of nodes that were added to a container; any makes the name indexes stale.
+std::atomic<std::uint64_t> listedRenames{0};
+
+// A list shorter than this is searched; a longer one gets an index of its names.
+constexpr std::size_t IndexFrom = 16;
 
 template <typename Node>
 bool named(const Node& node, const QByteArray& name)
@@ -16,6 +22,145 @@ bool named(const Node& node, const QByteArray& name)
 }  // namespace
 
 std::uint64_t PContainerNode::NodesCompared() { return nodesCompared; }
+
+namespace NodeDetail {
+
+template <typename Handle>
+const std::vector<Handle>& NamedNodes<Handle>::Items() const
+{
+    if (m_removedCount > 0) compact();
+    return m_items;
+}
+
+template <typename Handle>
+bool NamedNodes<Handle>::indexUsable() const
+{
+    return m_indexed && m_renames == listedRenames.load(std::memory_order_relaxed);
+}
+
+template <typename Handle>
+void NamedNodes<Handle>::compact() const
+{
+    std::size_t to = 0;
+    for (std::size_t from = 0; from < m_items.size(); ++from) {
+        if (m_removed[from]) continue;
+        if (to != from) m_items[to] = std::move(m_items[from]);
+        ++to;
+    }
+    m_items.resize(to);
+    m_removed.clear();
+    m_removedCount = 0;
+    // The positions moved: the index is made again when next needed.
+    m_indexed = false;
+    m_first.clear();
+}
+
+template <typename Handle>
+void NamedNodes<Handle>::buildIndex() const
+{
+    if (m_removedCount > 0) compact();
+    m_first.clear();
+    m_first.reserve(int(m_items.size()));
+    m_repeats = false;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        const auto at = m_first.find(m_items[i].Name());
+        if (at == m_first.end())
+            m_first.insert(m_items[i].Name(), i);
+        else
+            m_repeats = true;
+    }
+    m_indexed = true;
+    m_renames = listedRenames.load(std::memory_order_relaxed);
+}
+
+template <typename Handle>
+std::size_t NamedNodes<Handle>::Find(const QByteArray& name) const
+{
+    if (!indexUsable()) {
+        if (m_items.size() - m_removedCount < IndexFrom) {
+            for (std::size_t i = 0; i < m_items.size(); ++i)
+                if ((m_removed.empty() || !m_removed[i]) && named(m_items[i], name)) return i;
+            return npos;
+        }
+        buildIndex();
+    }
+    ++nodesCompared;
+    const auto at = m_first.constFind(name);
+    return at == m_first.constEnd() ? npos : *at;
+}
+
+template <typename Handle>
+void NamedNodes<Handle>::noteName(const Handle& node, std::size_t position)
+{
+    node.d->listed = true;
+    if (!indexUsable()) return;
+    const auto at = m_first.find(node.Name());
+    if (at == m_first.end())
+        m_first.insert(node.Name(), position);
+    else
+        m_repeats = true;
+}
+
+template <typename Handle>
+void NamedNodes<Handle>::Append(const Handle& node)
+{
+    m_items.push_back(node);
+    if (!m_removed.empty()) m_removed.push_back(false);
+    noteName(node, m_items.size() - 1);
+}
+
+template <typename Handle>
+void NamedNodes<Handle>::Replace(const Handle& node)
+{
+    const std::size_t same = Find(node.Name());
+    if (same == npos) {
+        Append(node);
+        return;
+    }
+    if (!indexUsable()) {
+        // A short list without an index: removed as it stands.
+        m_items.erase(m_items.begin() + std::ptrdiff_t(same));
+        if (!m_removed.empty()) m_removed.erase(m_removed.begin() + std::ptrdiff_t(same));
+        Append(node);
+        return;
+    }
+    if (m_removed.empty()) m_removed.assign(m_items.size(), false);
+    m_removed[same] = true;
+    ++m_removedCount;
+    m_first.remove(node.Name());
+    if (m_repeats) {
+        // Another node of the name may follow: it becomes the first.
+        for (std::size_t i = same + 1; i < m_items.size(); ++i)
+            if (!m_removed[i] && named(m_items[i], node.Name())) {
+                m_first.insert(node.Name(), i);
+                break;
+            }
+    }
+    Append(node);
+    // Holes are closed once they are as many as the nodes (each node moved at most once for
+    // every removal before it).
+    if (m_removedCount > IndexFrom && m_removedCount * 2 > m_items.size()) {
+        compact();
+        buildIndex();
+    }
+}
+
+template <typename Handle>
+void NamedNodes<Handle>::ReplaceInPlace(const Handle& node)
+{
+    const std::size_t same = Find(node.Name());
+    if (same == npos) {
+        Append(node);
+        return;
+    }
+    node.d->listed = true;
+    m_items[same] = node;
+}
+
+template class NamedNodes<PDataNode>;
+template class NamedNodes<PContainerNode>;
+
+}  // namespace NodeDetail
 
 PDataNode::PDataNode() : d(std::make_shared<DataNode>()) {}
 
@@ -28,6 +173,12 @@ PDataNode::PDataNode(const QByteArray& name, const QVariant& value) : d(std::mak
 {
     d->name = name;
     d->values.push_back(value);
+}
+
+void PDataNode::SetName(const QByteArray& name)
+{
+    if (d->listed && d->name != name) listedRenames.fetch_add(1, std::memory_order_relaxed);
+    d->name = name;
 }
 
 void PDataNode::SetAttribute(const QByteArray& key, const QVariant& value)
@@ -77,14 +228,18 @@ PContainerNode::PContainerNode(const QByteArray& name) : d(std::make_shared<Cont
 }
 
 const QByteArray& PContainerNode::Name() const { return d->name; }
-void PContainerNode::SetName(const QByteArray& name) { d->name = name; }
+void PContainerNode::SetName(const QByteArray& name)
+{
+    if (d->listed && d->name != name) listedRenames.fetch_add(1, std::memory_order_relaxed);
+    d->name = name;
+}
 const NodeAttributes& PContainerNode::Attributes() const { return d->attributes; }
-const std::vector<PDataNode>& PContainerNode::DataNodes() const { return d->dataNodes; }
-const std::vector<PContainerNode>& PContainerNode::SubContainers() const { return d->subContainers; }
+const std::vector<PDataNode>& PContainerNode::DataNodes() const { return d->dataNodes.Items(); }
+const std::vector<PContainerNode>& PContainerNode::SubContainers() const { return d->subContainers.Items(); }
 
 bool PContainerNode::HoldsAnything() const
 {
-    return !d->attributes.isEmpty() || !d->dataNodes.empty() || !d->subContainers.empty();
+    return !d->attributes.isEmpty() || d->dataNodes.Count() > 0 || d->subContainers.Count() > 0;
 }
 
 void PContainerNode::SetAttribute(const QByteArray& key, const QVariant& value)
@@ -101,59 +256,37 @@ void PContainerNode::AddNode(const PContainerNode& child)
 {
     // A container added into itself would own itself; the tree stays a tree.
     if (child.d == d) return;
-    auto& list = d->subContainers;
-    const auto same = std::find_if(list.begin(), list.end(),
-                                   [&](const PContainerNode& c) { return named(c, child.Name()); });
-    if (same != list.end()) list.erase(same);
-    list.push_back(child);
+    d->subContainers.Replace(child);
 }
 
-void PContainerNode::AddNode(const PDataNode& node)
-{
-    auto& list = d->dataNodes;
-    const auto same =
-        std::find_if(list.begin(), list.end(), [&](const PDataNode& n) { return named(n, node.Name()); });
-    if (same != list.end()) list.erase(same);
-    list.push_back(node);
-}
+void PContainerNode::AddNode(const PDataNode& node) { d->dataNodes.Replace(node); }
 
 void PContainerNode::AppendNewNode(const PContainerNode& child)
 {
     if (child.d == d) return;
-    d->subContainers.push_back(child);
+    d->subContainers.Append(child);
 }
 
-void PContainerNode::AppendNewNode(const PDataNode& node) { d->dataNodes.push_back(node); }
+void PContainerNode::AppendNewNode(const PDataNode& node) { d->dataNodes.Append(node); }
 
 DataNodeAdder::DataNodeAdder(PContainerNode container) : m_container(std::move(container))
 {
-    const auto& list = m_container.d->dataNodes;
-    for (std::size_t i = 0; i < list.size(); ++i) m_index.insert(list[i].Name(), i);
+    m_container.d->dataNodes.Index();
 }
 
-void DataNodeAdder::Add(const PDataNode& node)
-{
-    auto& list = m_container.d->dataNodes;
-    const auto at = m_index.constFind(node.Name());
-    if (at != m_index.constEnd() && *at < list.size()) {
-        list[*at] = node;
-        return;
-    }
-    m_index.insert(node.Name(), list.size());
-    list.push_back(node);
-}
+void DataNodeAdder::Add(const PDataNode& node) { m_container.d->dataNodes.ReplaceInPlace(node); }
 
 PContainerNode PContainerNode::GetSubContainer(const QByteArray& name) const
 {
-    for (const PContainerNode& c : d->subContainers)
-        if (named(c, name)) return c;
-    return PContainerNode();
+    const std::size_t at = d->subContainers.Find(name);
+    return at == NodeDetail::NamedNodes<PContainerNode>::npos ? PContainerNode() : d->subContainers.At(at);
 }
 
 PContainerNode PContainerNode::GetSubContainer(int i) const
 {
-    if (i < 0 || size_t(i) >= d->subContainers.size()) return PContainerNode();
-    return d->subContainers[size_t(i)];
+    const auto& list = SubContainers();
+    if (i < 0 || size_t(i) >= list.size()) return PContainerNode();
+    return list[size_t(i)];
 }
 
 PContainerNode PContainerNode::FindContainer(const QByteArray& path) const
@@ -174,22 +307,22 @@ PContainerNode PContainerNode::FindContainer(const QByteArray& path) const
 
 PDataNode PContainerNode::GetDataNode(const QByteArray& name) const
 {
-    for (const PDataNode& n : d->dataNodes)
-        if (named(n, name)) return n;
-    return PDataNode();
+    const std::size_t at = d->dataNodes.Find(name);
+    return at == NodeDetail::NamedNodes<PDataNode>::npos ? PDataNode() : d->dataNodes.At(at);
 }
 
 PDataNode PContainerNode::GetDataNode(const QByteArray& attribute, const QVariant& value) const
 {
-    for (const PDataNode& n : d->dataNodes)
+    for (const PDataNode& n : DataNodes())
         if (n.GetAttribute(attribute) == value) return n;
     return PDataNode();
 }
 
 PDataNode PContainerNode::GetDataNode(int i) const
 {
-    if (i < 0 || size_t(i) >= d->dataNodes.size()) return PDataNode();
-    return d->dataNodes[size_t(i)];
+    const auto& list = DataNodes();
+    if (i < 0 || size_t(i) >= list.size()) return PDataNode();
+    return list[size_t(i)];
 }
 
 void NodeContainerToMetaData(shared_ptr<MetaData>& metadata, PContainerNode container)

@@ -26,7 +26,15 @@ struct DataNode {
     NodeAttributes attributes;
     QByteArray name;
     std::vector<QVariant> values;
+    // Set once the node has been added to a container: renaming it then makes the containers'
+    // name indexes build themselves again.
+    bool listed = false;
 };
+
+namespace NodeDetail {
+template <typename Handle>
+class NamedNodes;
+}
 
 class PDataNode {
 public:
@@ -36,7 +44,7 @@ public:
     PDataNode(const QByteArray& name, const QVariant& value);
 
     const QByteArray& Name() const { return d->name; }
-    void SetName(const QByteArray& name) { d->name = name; }
+    void SetName(const QByteArray& name);
     const NodeAttributes& Attributes() const { return d->attributes; }
     const std::vector<QVariant>& Values() const { return d->values; }
     int Count() const { return int(d->values.size()); }
@@ -56,6 +64,8 @@ public:
     bool SameNode(const PDataNode& other) const { return d == other.d; }
 
 private:
+    template <typename Handle>
+    friend class NodeDetail::NamedNodes;
     std::shared_ptr<DataNode> d;
 };
 
@@ -79,12 +89,13 @@ public:
     void SetAttribute(const QByteArray& key, const QVariant& value);
     QVariant GetAttribute(const QByteArray& key) const;
 
-    // Removes the first child of the same name, then appends the child.
+    // Removes the first child of the same name, then appends the child. Names are looked up in
+    // an index the container keeps of them, so that adding n nodes costs time in proportion to n
+    // (removed children leave a hole that the next read of the list closes).
     void AddNode(const PContainerNode& child);
     void AddNode(const PDataNode& node);
-    // Appends without looking for a child of the same name, in constant time: for readers that
-    // know the name is new (large trees from outside data would cost time quadratic in their
-    // size through AddNode).
+    // Appends without looking for a child of the same name: for readers that know the name is
+    // new.
     void AppendNewNode(const PContainerNode& child);
     void AppendNewNode(const PDataNode& node);
 
@@ -99,19 +110,19 @@ public:
 
     bool SameNode(const PContainerNode& other) const { return d == other.d; }
 
-    // The nodes that this thread's AddNode and name lookups have compared by name so far: for
-    // measuring their cost.
+    // The nodes that this thread's AddNode and name lookups have compared by name (or looked up
+    // in a container's index) so far: for measuring their cost.
     static std::uint64_t NodesCompared();
 
 private:
     friend class DataNodeAdder;
+    template <typename Handle>
+    friend class NodeDetail::NamedNodes;
     std::shared_ptr<ContainerNode> d;
 };
 
-// Adds value nodes to one container as AddNode does, each in constant time: the names the
-// container holds are indexed once, when the adder is made, and a node whose name is there
-// already takes that node's place (where AddNode would move it to the end). While the adder
-// is in use, the container's value nodes change only through it.
+// Adds value nodes to one container, each in constant time: a node whose name is there already
+// takes that node's place (where AddNode would move it to the end).
 class DataNodeAdder {
 public:
     explicit DataNodeAdder(PContainerNode container);
@@ -119,14 +130,64 @@ public:
 
 private:
     PContainerNode m_container;
-    QHash<QByteArray, std::size_t> m_index;
 };
+
+namespace NodeDetail {
+
+// The nodes of one kind in a container, in order, with an index of their names. The index is
+// made once the list is long enough for a search to cost more than it, and is kept as nodes
+// are added; a node removed by name is marked and left in place until the list is read as a
+// whole (or the marked ones are as many as the others), so removing costs no shift of the rest.
+template <typename Handle>
+class NamedNodes {
+public:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    // The nodes in order (the removed ones taken out first).
+    const std::vector<Handle>& Items() const;
+    std::size_t Count() const { return m_items.size() - m_removedCount; }
+    // The position of the first node of this name, or npos.
+    std::size_t Find(const QByteArray& name) const;
+    // The first node of the same name removed, the node appended.
+    void Replace(const Handle& node);
+    // The first node of the same name replaced where it stands, else the node appended.
+    void ReplaceInPlace(const Handle& node);
+    // Appended as it is.
+    void Append(const Handle& node);
+    const Handle& At(std::size_t position) const { return m_items[position]; }
+    // Makes the index now, whatever the length (for a list about to take many nodes).
+    void Index() const
+    {
+        if (!indexUsable()) buildIndex();
+    }
+
+private:
+    void buildIndex() const;
+    bool indexUsable() const;
+    void compact() const;
+    void noteName(const Handle& node, std::size_t position);
+
+    mutable std::vector<Handle> m_items;
+    mutable std::vector<bool> m_removed;  // parallel to m_items while any is removed
+    mutable std::size_t m_removedCount = 0;
+    // Name to the position of the first node (not removed) of that name.
+    mutable QHash<QByteArray, std::size_t> m_first;
+    mutable bool m_indexed = false;
+    // The rename count the index was made at (a listed node renamed since makes it stale).
+    mutable std::uint64_t m_renames = 0;
+    // Whether two nodes of one name may be in the list (appended without the search).
+    mutable bool m_repeats = false;
+};
+
+}  // namespace NodeDetail
 
 struct ContainerNode {
     NodeAttributes attributes;
     QByteArray name;
-    std::vector<PDataNode> dataNodes;
-    std::vector<PContainerNode> subContainers;
+    NodeDetail::NamedNodes<PDataNode> dataNodes;
+    NodeDetail::NamedNodes<PContainerNode> subContainers;
+    // As for DataNode.
+    bool listed = false;
 };
 
 // The attribute of a value node that holds the value as the file stored it, where reading

@@ -115,6 +115,11 @@ QByteArray FileFormatPSD::GetExtension() const { return "psd"; }
 QString FileFormatPSD::GetFilter() const { return QStringLiteral("Photoshop Format (*.psd)"); }
 BaseCaps FileFormatPSD::GetBaseCaps() const { return BaseCaps(0x2F); }
 uint32_t FileFormatPSD::GetMaxSaveSide() const { return 30000; }
+QString FileFormatPSD::TooLargeText() const
+{
+    if (GetExtension() != "psd") return FileFormatBase::TooLargeText();
+    return FormatText("PSD files hold at most 30,000 pixels a side; PSB files hold up to 300,000");
+}
 int FileFormatPSD::GetFormatId() const { return 5; }
 
 QByteArray FileFormatPSB::GetExtension() const { return "psb"; }
@@ -447,7 +452,7 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
         }
         if (uint32_t(std::max(plane.width(), plane.height())) > GetMaxSaveSide() || plane.width() < 1 ||
             plane.height() < 1)
-            throw FileFormatError(FormatText("Bad image size!"));
+            throw FileFormatError(plane.width() < 1 || plane.height() < 1 ? FormatText("Bad image size!") : TooLargeText());
         if (o->layerRecords.size() > PsdFileStruct::MaxLayerRecords) throw FileFormatError(FormatText("Too many layers!"));
         o->bitsPerSample = depth;
 

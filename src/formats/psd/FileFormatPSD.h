@@ -23,6 +23,7 @@ public:
     bool CanLoadFile(QIODevice* device) const override;
     BaseCaps GetBaseCaps() const override;
     uint32_t GetMaxSaveSide() const override;
+    QString TooLargeText() const override;
     int GetFormatId() const override;
     DS::ColorSpace TrueColorSpace(DS::ColorSpace space) const override;
     DS::ChannelType TrueChannelType(DS::ChannelType type) const override;

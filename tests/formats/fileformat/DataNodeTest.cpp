@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/base/DataNode.h"
 
 namespace FF = Nemro::Document::FileFormat;
@@ -186,4 +188,106 @@ TEST(MetadataTree, AContainerIsNeverAddedIntoItself)
     FF::PContainerNode root("root");
     root.AddNode(root);
     EXPECT_EQ(root.SubContainerCount(), 0);
+}
+
+namespace {
+
+// The order of a container's value nodes as names and first values.
+std::vector<std::pair<QByteArray, int>> dataOrder(const FF::PContainerNode& c)
+{
+    std::vector<std::pair<QByteArray, int>> out;
+    for (const FF::PDataNode& n : c.DataNodes()) out.emplace_back(n.Name(), n.GetValue(0).toInt());
+    return out;
+}
+
+}  // namespace
+
+// A mix of new and repeated names, renames of listed nodes, appends and in-place adds in long
+// and short containers gives the order of a plain list where AddNode removes the first node of
+// the name and appends (the model below), and lookups find the first node of a name.
+TEST(MetadataTree, RepeatedNamesKeepTheirOrderInLongContainers)
+{
+    for (const int names : {3, 40, 400}) {
+        SCOPED_TRACE(names);
+        FF::PContainerNode c("c");
+        std::vector<std::pair<QByteArray, int>> model;
+        std::vector<FF::PDataNode> handles;
+        std::uint32_t seed = 12345u + unsigned(names);
+        const auto next = [&] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+        for (int step = 0; step < 4000; ++step) {
+            const QByteArray name = "k" + QByteArray::number(int(next() % unsigned(names)));
+            const unsigned kind = next() % 16;
+            if (kind == 0 && !handles.empty()) {
+                // A node already in the container takes another name.
+                FF::PDataNode h = handles[next() % handles.size()];
+                const QByteArray before = h.Name();
+                for (auto& m : model)
+                    if (m.first == before && m.second == h.GetValue(0).toInt()) m.first = name;
+                h.SetName(name);
+                continue;
+            }
+            FF::PDataNode node(name, step);
+            handles.push_back(node);
+            c.AddNode(node);
+            const auto same = std::find_if(model.begin(), model.end(), [&](const auto& m) { return m.first == name; });
+            if (same != model.end()) model.erase(same);
+            model.emplace_back(name, step);
+            if (kind == 1) {
+                // The list read as a whole between adds.
+                ASSERT_EQ(dataOrder(c), model) << "step " << step;
+            }
+            const QByteArray probe = "k" + QByteArray::number(int(next() % unsigned(names)));
+            const auto first = std::find_if(model.begin(), model.end(), [&](const auto& m) { return m.first == probe; });
+            const FF::PDataNode found = c.GetDataNode(probe);
+            if (first == model.end())
+                ASSERT_TRUE(found.Name().isEmpty()) << "step " << step;
+            else
+                ASSERT_EQ(found.GetValue(0).toInt(), first->second) << "step " << step;
+        }
+        EXPECT_EQ(dataOrder(c), model);
+        EXPECT_EQ(c.DataNodeCount(), int(model.size()));
+    }
+}
+
+// Child containers: the same order for repeated names, and a name appended twice without the
+// search is found at its first place until AddNode takes that one away.
+TEST(MetadataTree, RepeatedChildContainersInLongContainers)
+{
+    FF::PContainerNode root("root");
+    for (int i = 0; i < 100; ++i) root.AddNode(FF::PContainerNode("c" + QByteArray::number(i)));
+    FF::PContainerNode first("dup"), second("dup"), third("dup");
+    first.SetAttribute("n", 1);
+    second.SetAttribute("n", 2);
+    third.SetAttribute("n", 3);
+    root.AppendNewNode(first);
+    root.AppendNewNode(second);
+    EXPECT_TRUE(root.GetSubContainer("dup").SameNode(first));
+    root.AddNode(third);
+    EXPECT_TRUE(root.GetSubContainer("dup").SameNode(second));
+    for (int i = 0; i < 100; i += 2) root.AddNode(FF::PContainerNode("c" + QByteArray::number(i)));
+    ASSERT_EQ(root.SubContainerCount(), 102);
+    EXPECT_EQ(root.GetSubContainer(0).Name(), "c1");
+    EXPECT_TRUE(root.GetSubContainer(50).SameNode(second));
+    EXPECT_TRUE(root.GetSubContainer(51).SameNode(third));
+    EXPECT_EQ(root.GetSubContainer(52).Name(), "c0");
+    EXPECT_EQ(root.GetSubContainer(101).Name(), "c98");
+}
+
+// Adding n value nodes costs a few name comparisons each, for new names and for names met
+// again (a search of the container for every node made about n * n / 2 for 40,000 nodes).
+TEST(MetadataTree, AddingNodesCostsWorkInProportionToTheirNumber)
+{
+    const int n = 40000;
+    FF::PContainerNode c("c");
+    FF::PContainerNode children("children");
+    const std::uint64_t before = FF::PContainerNode::NodesCompared();
+    for (int i = 0; i < n; ++i) c.AddNode(FF::PDataNode(QByteArray::number(i), i));
+    // Every name again, in the same order: each moves to the end.
+    for (int i = 0; i < n; ++i) c.AddNode(FF::PDataNode(QByteArray::number(i), n + i));
+    for (int i = 0; i < n; ++i) children.AddNode(FF::PContainerNode(QByteArray::number(i % (n / 2))));
+    EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 8ull * 3 * n);
+    ASSERT_EQ(c.DataNodeCount(), n);
+    EXPECT_EQ(c.GetDataNode(0).GetValue(0).toInt(), n);
+    EXPECT_EQ(c.GetDataNode(n - 1).GetValue(0).toInt(), 2 * n - 1);
+    EXPECT_EQ(children.SubContainerCount(), n / 2);
 }

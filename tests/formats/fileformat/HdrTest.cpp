@@ -17,6 +17,7 @@
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/FileFormatHDR.h"
+#include "formats/base/DataNode.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/HdrFileStruct.h"
 
@@ -195,6 +196,23 @@ TEST(Hdr, HeaderVariablesGoToTheMetadata)
     // The exposure is information only: the pixels are the same.
     EXPECT_EQ(floats(with.plane), floats(without.plane));
     EXPECT_FLOAT_EQ(alphaAt(with.plane, 1, 0), 1.0f);
+}
+
+// A header of many variables, names new and met again, is read with a few name comparisons a
+// line (a search of all before each one made about n * n / 2); a name met again keeps its last
+// value.
+TEST(Hdr, ManyHeaderVariablesAreReadInTimeLinearInTheirNumber)
+{
+    const int n = 30000;
+    QByteArray header = "FORMAT=32-bit_rle_rgbe\n";
+    for (int i = 0; i < n; ++i) header += "KEY" + QByteArray::number(i % (n / 2)) + "=" + QByteArray::number(i) + "\n";
+    const std::vector<Rgbe> pixels = {{128, 128, 128, 129}};
+    const std::uint64_t before = FF::PContainerNode::NodesCompared();
+    const Loaded l = load(hdrFile(header, "-Y 1 +X 1", pixels));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 8ull * n);
+    EXPECT_EQ(metaValue(l, "IFD0", "KEY0").toString(), QString::number(n / 2));
+    EXPECT_EQ(metaValue(l, "IFD0", "KEY14999").toString(), QString::number(n - 1));
 }
 
 TEST(Hdr, DecodingAndTheToneCurve)

@@ -19,6 +19,7 @@
 #include "cmm/Profile.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "formats/base/DataNode.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileSaveOptions.h"
@@ -596,6 +597,83 @@ TEST_F(JpegFiles, CommentsAndIptcAfterOtherResources)
     EXPECT_EQ(metaValue(l, "IPTC", "Keywords").toString(), "kw1");
     writeFile(path("i.jpg"), jpeg);
     EXPECT_EQ(run("exiftool", {"-s3", "-IPTC:Keywords", path("i.jpg")}).trimmed(), "kw1");
+}
+
+// Many comment segments (each a metadata node of a name of its own) are read with a few name
+// comparisons each; a search of all before each one made about n * n / 2.
+TEST_F(JpegFiles, ManyCommentsAreReadInTimeLinearInTheirNumber)
+{
+    const QByteArray src = cjpeg(makePpm(8, 8, 3, 1), {});
+    const int n = 30000;
+    QByteArray comments;
+    for (int i = 0; i < n; ++i) comments += segment(0xFE, i % 2 ? QByteArray() : QByteArray::number(i));
+    const QByteArray jpeg = withSegments(src, comments);
+    const std::uint64_t before = FF::PContainerNode::NodesCompared();
+    const Loaded l = load(jpeg);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 8ull * n);
+    EXPECT_EQ(metaValue(l, "TMP/TEXT", "0").toString(), "0");
+    EXPECT_EQ(metaValue(l, "TMP/TEXT", "29998").toString(), "29998");
+}
+
+namespace {
+
+// The JPEG stream with its scan `index` (0 the first: the SOS segment and its data up to the
+// next marker) repeated so that it is there `times` times.
+QByteArray withScanRepeated(const QByteArray& jpeg, int index, int times)
+{
+    int found = -1, start = -1, end = -1;
+    for (int i = 0; i + 1 < jpeg.size(); ++i) {
+        if (uchar(jpeg[i]) != 0xFF) continue;
+        const uchar m = uchar(jpeg[i + 1]);
+        if (start >= 0 && i > start + 4 && m != 0x00 && !(m >= 0xD0 && m <= 0xD7)) {
+            end = i;
+            break;
+        }
+        if (m == 0xDA && ++found == index) start = i;
+    }
+    if (start < 0 || end < 0) return {};
+    const QByteArray scan = jpeg.mid(start, end - start);
+    return jpeg.left(end) + scan.repeated(times - 1) + jpeg.mid(end);
+}
+
+int scanCount(const QByteArray& jpeg)
+{
+    int sos = 0;
+    for (int i = 0; i + 1 < jpeg.size(); ++i)
+        if (uchar(jpeg[i]) == 0xFF && uchar(jpeg[i + 1]) == 0xDA) ++sos;
+    return sos;
+}
+
+}  // namespace
+
+// A progressive file of more scans than the reader takes (each is a pass over the whole frame,
+// and thousands of empty ones over a large frame took minutes) is refused with a message that
+// says so; one of fewer scans reads as djpeg reads it. The scans past the third repeat the DC
+// refinement of a jpegtran script (the library warns of them and reads them).
+TEST_F(JpegFiles, ScansPastTheBoundAreRefused)
+{
+    const QByteArray grey = cjpeg(makePpm(40, 24, 1, 5), {"-grayscale", "-quality", "95"});
+    writeFile(path("g.jpg"), grey);
+    writeFile(path("script.txt"), "0: 0 0 0 1;\n0: 0 0 1 0;\n0: 1 63 0 0;\n");
+    int rc = -1;
+    const QByteArray three = run("jpegtran", {"-scans", path("script.txt"), path("g.jpg")}, {}, &rc);
+    ASSERT_EQ(rc, 0);
+    ASSERT_EQ(scanCount(three), 3);
+    for (const int scans : {FF::kJpegMaxScans, FF::kJpegMaxScans + 1, 4000}) {
+        SCOPED_TRACE(scans);
+        const QByteArray jpeg = withScanRepeated(three, 1, scans - 2);
+        ASSERT_EQ(scanCount(jpeg), scans);
+        const Loaded l = load(jpeg);
+        const bool ok = scans <= FF::kJpegMaxScans;
+        EXPECT_EQ(l.ok, ok) << l.error.toStdString();
+        if (ok) {
+            EXPECT_EQ(planeBytes(l.plane, DS::ColorSpaceGray), djpeg(jpeg).samples);
+        } else {
+            EXPECT_TRUE(l.error.contains(QString::number(FF::kJpegMaxScans))) << l.error.toStdString();
+            EXPECT_TRUE(l.error.contains("scans")) << l.error.toStdString();
+        }
+    }
 }
 
 // ICC chunks are reassembled by sequence number; a profile with a chunk missing is refused
