@@ -417,7 +417,10 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     }
 
     if (auto* app = qobject_cast<NemroApplication*>(QCoreApplication::instance())) {
-        setLang(app->currentLanguage());
+        // The texts are set at start whatever the language; an empty stored language (no
+        // catalogue chosen) shows the English fallbacks.
+        const QString language = app->currentLanguage();
+        setLang(language.isEmpty() ? QStringLiteral("en") : language);
         connect(app, &NemroApplication::languageChanged, this, &PluginUI::setLang);
     } else {
         setLang(QStringLiteral("en"));

@@ -155,6 +155,7 @@ void GuideTool::OnKeyPress(unsigned key, Qt::KeyboardModifiers modifiers, bool, 
     handled = true;
     if (key == Qt::Key_Escape && m_pressed) {
         m_pressed = false;
+        EndSnapping();  // the snapped edge's highlight goes with the line
         Rollback();
         if (m_window) {
             collapse();

@@ -4,8 +4,9 @@
 // writer of one flattened image with a thumbnail.
 //
 // Classic TIFF only: offsets are 32-bit. A directory whose offset or byte-count lists are shorter
-// than its geometry needs, whose samples per pixel cannot hold its channels, whose tiles are not
-// multiples of 16, or whose row or tile sizes do not fit 31 bits is refused ("Damaged file!");
+// than its geometry needs, whose samples per pixel cannot hold its channels, or whose row or tile
+// sizes do not fit 31 bits is refused ("Damaged file!"); tiles of any side are read, multiples of
+// 16 or not;
 // an image above the memory limit is refused before any plane is made ("Image too large").
 #pragma once
 

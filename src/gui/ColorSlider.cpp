@@ -9,6 +9,11 @@
 #include "gui/ParamRows.h"
 #include "gui/StyleSeam.h"
 
+static void initColorSliderResources()
+{
+    Q_INIT_RESOURCE(ColorSlider);
+}
+
 namespace Nemro::GUI {
 
 namespace {
@@ -22,6 +27,7 @@ QImage builtInThumb() {
 }  // namespace
 
 ColorSlider::ColorSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    initColorSliderResources();
     m_thumbSource = QImage(QStringLiteral(":/png/ColorSliderThumb3x.png"));
     if (m_thumbSource.isNull())
         m_thumbSource = builtInThumb();

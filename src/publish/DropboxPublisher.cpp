@@ -40,8 +40,9 @@ QString encodePath(const QString& path)
 
 QString dropboxText(const QByteArray& body)
 {
+    // JSON is UTF-8.
     const int zero = body.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? body : body.left(zero));
+    return QString::fromUtf8(zero < 0 ? body : body.left(zero));
 }
 
 QString nfc(const QString& text) { return UnescapeUtf8(text).normalized(QString::NormalizationForm_C); }

@@ -24,8 +24,9 @@ const QString OwnPhotos = QStringLiteral("NEMRO Software Photos");
 
 QString facebookText(const QByteArray& body)
 {
+    // JSON is UTF-8.
     const int zero = body.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? body : body.left(zero));
+    return QString::fromUtf8(zero < 0 ? body : body.left(zero));
 }
 
 uint32_t permissionBit(const QString& name)

@@ -187,3 +187,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LanguageCase>& info) { return std::string(info.param.code); });
 
 }  // namespace
+
+// With an empty stored language (no catalogue chosen) the window's common texts (tips of the top
+// bar's buttons) are set at start, not only after a language is chosen.
+TEST(WindowLanguageStored, AnEmptyStoredLanguageStillSetsTheCommonTextsAtStart)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    {
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("NEMRO"),
+                        QStringLiteral("Quorvane"));
+        store.setValue(QStringLiteral("LangNo"), QString());
+    }
+    std::unique_ptr<NemroApplication> app;
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler qtOwnLeak;
+#endif
+        app = std::make_unique<NemroApplication>();
+    }
+    EXPECT_TRUE(app->currentLanguage().isEmpty());
+    LocalHost host;
+    std::int16_t result = 1;
+    host.setUp(PI::plugInModeRGBColor, 64, 48, 3, true, 1);
+    auto window = std::make_unique<PluginUI>(nullptr, &host.record, &result);
+    window->show();
+    QApplication::processEvents();
+    // The common tips, with their keys after them.
+    EXPECT_TRUE(window->form().btnHelp->toolTip().startsWith(QStringLiteral("Help ("))) << window->form().btnHelp->toolTip().toStdString();
+    EXPECT_TRUE(window->form().btnUndo->toolTip().startsWith(QStringLiteral("Undo ("))) << window->form().btnUndo->toolTip().toStdString();
+    window.reset();
+}

@@ -116,6 +116,24 @@ TEST_F(GuideFixture, EscapeDuringTheDragAddsNothing)
     EXPECT_EQ(guide.rollbacks, 1);
 }
 
+// Escape during a snapped drag ends the snapping too: the highlight of the snapped edge goes
+// with the line.
+TEST_F(GuideFixture, EscapeDuringASnappedDragHidesTheSnapHighlight)
+{
+    f.window->SetImagePivotZoom(DPoint(200, 50), 2.0);
+    const PointT<double> top = f.vp()->Image2Viewport(PointT<double>(0, 0));
+    drag(a->HorizontalRuler(), QPoint(150, int(top.y) + 3), Qt::NoModifier, false);
+    ASSERT_TRUE(guide.Pressed());
+    ASSERT_EQ(guide.SnappedAxes().y, 1);
+    ASSERT_TRUE(a->SnapHighlight().IsVisibleFlag());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(a->HorizontalRuler(), &esc);
+    QApplication::processEvents();
+    EXPECT_FALSE(guide.Pressed());
+    EXPECT_FALSE(a->SnapHighlight().IsVisibleFlag());
+    EXPECT_EQ(guide.rollbacks, 1);
+}
+
 TEST_F(GuideFixture, HorizontalGuidesSnapOnlyInY)
 {
     EXPECT_EQ(int(guide.GetSnapMode()), 199);

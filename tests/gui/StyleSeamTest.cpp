@@ -4,6 +4,7 @@
 #include "GuiTestSupport.h"
 #include "gui/ColorButton.h"
 #include "gui/ColorPalette.h"
+#include "gui/ColorSlider.h"
 #include "gui/GeneralSlider.h"
 #include "gui/StyleSeam.h"
 #include "gui/StyledButtons.h"
@@ -97,6 +98,32 @@ TEST_F(StyleSeam, TheProgramsStyleAnswersColoursIconsAndScale) {
     EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 22);
     StyleManager::applyScale(1.5);
     EXPECT_EQ(Nemro::GUI::ColorPalette().cellSize(), 17);  // 16.5 rounds up
+}
+
+// At scale 3 the colour slider's thumb is its shipped picture of 27 x 24 pixels, drawn as it is
+// (not the 9 x 8 built-in picture blown up).
+TEST_F(StyleSeam, ColorSliderThumbAtScaleThreeIsTheShippedPicture) {
+    applyNemroStyle(3.0);
+    ASSERT_EQ(Nemro::GUI::interfaceScale(), 3.0);
+    Nemro::GUI::ColorSlider slider;
+    const QImage shipped = QImage(QStringLiteral(":/png/ColorSliderThumb3x.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(shipped.isNull());
+    ASSERT_EQ(shipped.size(), QSize(27, 24));
+    slider.setRange(0, 100);
+    slider.setValue(0);
+    slider.resize(300, 60);
+    const QImage shown = slider.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // round(3 s) frame, t/2 = 12: the thumb's top at y0 + gh + f + 12 - 24.
+    const int x0 = slider.thumbX(), y0 = slider.grooveTop() + slider.grooveHeight() + 3 + 12 - 24;
+    int opaque = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 27; ++x) {
+            const QRgb p = shipped.pixel(x, y);
+            if (qAlpha(p) != 255) continue;
+            ++opaque;
+            ASSERT_EQ(QColor(shown.pixel(x0 + x, y0 + y)), QColor(p)) << x << ", " << y;
+        }
+    EXPECT_GT(opaque, 300);
 }
 
 // A style scale of 0 stands for the screen's own scale.

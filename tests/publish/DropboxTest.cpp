@@ -241,6 +241,17 @@ TEST_F(DropboxPublish, SignsInListsTheFoldersAndUploadsInChunksIntoTheTypedFolde
         EXPECT_FALSE(AnyFileHolds(home.path(), secret)) << secret.constData();
 }
 
+// JSON is UTF-8: the account name and folder names sent as UTF-8 bytes read as written.
+TEST_F(DropboxPublish, NamesInRepliesAreReadAsUtf8)
+{
+    service.accountBody = "{\"display_name\":\"Ann \xc3\xa9\",\"uid\":7}";
+    service.folders = {{"/", {"h0", {QStringLiteral("Caf\u00e9")}}}, {QStringLiteral("/Caf\u00e9"), {"h1", {}}}};
+    auto d = open();
+    ASSERT_TRUE(waitState(d.get(), DropboxPublisher::ReadyToUpload)) << d->ErrorText().toStdString();
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Ann \u00e9"));
+    EXPECT_EQ(childNames(d->FolderTree()->topLevelItem(0)), QStringList{QStringLiteral("Caf\u00e9")});
+}
+
 TEST_F(DropboxPublish, UnchangedFoldersComeFromTheCacheAndAFolderListedAgainDropsStaleSubfolders)
 {
     { auto d = open(); ASSERT_TRUE(waitState(d.get(), DropboxPublisher::ReadyToUpload)); }

@@ -43,6 +43,8 @@ struct FacebookService {
     int uploadStatus = 200;
     QByteArray uploadBody = R"({"id":"555","post_id":"100_555"})";
     QList<QByteArray> authorizeTargets;
+    QByteArray meBody = R"({"name":"Ann \u00e9","id":"100"})";
+    QByteArray tripsName = "Trips";
 
     HttpResponse operator()(const HttpRequest& r)
     {
@@ -59,11 +61,11 @@ struct FacebookService {
         if (!user && !page) return {400, R"({"error":{"code":190,"message":"bad token"}})", {}, false};
         if (r.method == "POST" && path.endsWith("/albums")) return {200, createBody, {}, false};
         if (r.method == "POST" && path.endsWith("/photos")) return {uploadStatus, uploadBody, {}, false};
-        if (path == "/v2.8/me") return {200, R"({"name":"Ann \u00e9","id":"100"})", {}, false};
+        if (path == "/v2.8/me") return {200, meBody, {}, false};
         if (path == "/v2.8/me/permissions") return {200, granted, {}, false};
         if (path == "/v2.8/100/albums")
             return {albumsStatus,
-                    R"({"data":[{"can_upload":true,"id":"11","name":"Trips","type":"normal"},)"
+                    R"({"data":[{"can_upload":true,"id":"11","name":")" + tripsName + R"(","type":"normal"},)"
                     R"({"can_upload":false,"id":"12","name":"Profile","type":"profile"},)"
                     R"({"can_upload":true,"id":"13","name":"By an app","type":"app"}]})",
                     {}, false};
@@ -201,6 +203,19 @@ TEST_F(FacebookPublish, SignsInListsAlbumsAndPagesAndUploadsIntoTheChosenAlbum)
     EXPECT_EQ(d->State(), FacebookPublisher::LoginNeeded);
     EXPECT_FALSE(keyring->values.contains("Facebook/auth_token"));
     EXPECT_FALSE(settings->GetSettings()->contains("Facebook/permissions"));
+}
+
+// JSON is UTF-8: names sent as UTF-8 bytes (not as \u escapes) read as the service wrote them.
+TEST_F(FacebookPublish, NamesInRepliesAreReadAsUtf8)
+{
+    service.meBody = "{\"name\":\"Ann \xc3\xa9\",\"id\":\"100\"}";
+    service.tripsName = "\xc3\x89t\xc3\xa9";
+    auto d = open();
+    ASSERT_TRUE(waitState(d.get(), FacebookPublisher::ReadyToPost)) << d->ErrorText().toStdString();
+    ASSERT_FALSE(d->Pages().empty());
+    EXPECT_EQ(d->Pages()[0].name, QStringLiteral("Ann \u00e9"));
+    ASSERT_GE(d->form()->comboBox->count(), 2);
+    EXPECT_EQ(d->form()->comboBox->itemText(1), QStringLiteral("\u00c9t\u00e9"));
 }
 
 TEST_F(FacebookPublish, ANewAlbumForAPageIsCreatedWithoutAPublicAudience)

@@ -68,15 +68,16 @@ RectT<std::int64_t> allowedArea()
     return {r.filterRect.left, r.filterRect.top, r.filterRect.right, r.filterRect.bottom};
 }
 
-// Grows a request to whole tiles and then to as many columns and rows as fit one data area.
-RectT<int> prefetchRect(const RectT<int>& rect, int low, int high)
+// Grows a request to whole tiles and then to as many columns and rows as fit one data area;
+// `sampleBytes` is the holder's bytes a sample (1 for the mask).
+RectT<int> prefetchRect(const RectT<int>& rect, int low, int high, std::int64_t sampleBytes)
 {
     const RectT<std::int64_t> allowed = allowedArea();
     const bool inside = rect.left >= allowed.left && rect.top >= allowed.top &&
                         rect.right <= allowed.right && rect.bottom <= allowed.bottom;
     if (!inside)
         return rect;
-    const std::int64_t s = bytesPerChannel();
+    const std::int64_t s = sampleBytes;
     const std::int64_t p = s * (std::int64_t(high) - low + 1);
     if (p <= 0)
         return rect;
@@ -257,7 +258,7 @@ bool loadRectData(int rectNum, const RectT<int>& requested, int low, int high)
     if (findBlock(rectNum, requested, low, high))
         return true;
 
-    const RectT<int> rect = mask ? requested : prefetchRect(requested, low, high);
+    const RectT<int> rect = prefetchRect(requested, low, high, mask ? 1 : bytesPerChannel());
     if (input) {
         if (!saveBlocks([&](const RectHolder& h) { return blocksMeet(h, rect, low, high); }, current))
             return false;

@@ -764,7 +764,7 @@ void Adj_HueSaturationUI::SetupUI(bool wrap)
         m_paramHue->setRange(-180, 180);
         m_paramHue->setColors(wheel, 7);
         m_paramSaturation->setRange(-100, 100);
-        m_paramSaturation->set2Colors(QColor(64, 64, 64), QColor(255, 0, 0));
+        m_paramSaturation->set2Colors(QColor(Qt::darkGray), QColor(255, 0, 0));
         m_paramLightness->setRange(-100, 100);
         m_paramLightness->set2Colors(Qt::black, Qt::white);
     }
@@ -869,7 +869,7 @@ void Adj_HueSaturationUI::OnParamChanged(int value)
 {
     Adjustment_HueSaturation::sRange& g = m_params.ranges[m_currentRange];
     if (sender() == m_paramHue) {
-        m_paramSaturation->set2Colors(QColor(64, 64, 64), hueWheel(value + 180.0));
+        m_paramSaturation->set2Colors(QColor(Qt::darkGray), hueWheel(value + 180.0));
         const float hue = std::clamp(float(value * kPi / 180.0), float(-kPi), float(kPi));
         if (std::fabs(hue - g.hue) > 1e-6f) {
             g.hue = hue;

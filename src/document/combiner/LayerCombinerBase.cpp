@@ -76,7 +76,7 @@ bool LayerCombinerBase::IsEqualParameters(const LayerCombinerBase* other) const
 
 void LayerCombinerBase::SetOpacityCoeff(float value)
 {
-    if (std::isnan(value)) value = 1.0f;
+    if (std::isnan(value)) value = 0.0f;  // the pixel operations count a NaN opacity as 0
     mOpacity = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 

@@ -183,11 +183,27 @@ void tFlipCopy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& channel
 {
     const RectT<int> dstRect = RectT<int>(dstPoint, srcRect.size()) & dst.bounds();
     if (dstRect.isEmpty()) return;
+    // Only what the copy fills is opened for writing: where srcRect reaches beyond the source,
+    // the destination keeps its samples (a write-only open of the whole plane would give a
+    // fresh channel there).
+    auto filled = [](int64_t s0, int64_t s1, int64_t extent, int64_t d0, bool flip, int64_t& a, int64_t& b) {
+        const int64_t low = std::max<int64_t>(0, -s0), high = std::max<int64_t>(0, s1 - extent);
+        a = d0 + (flip ? high : low);
+        b = d0 + (s1 - s0) - (flip ? low : high);
+    };
+    int64_t x0, x1, y0, y1;
+    filled(srcRect.left, srcRect.right, src.width(), dstPoint.x, (flips & 1) != 0, x0, x1);
+    filled(srcRect.top, srcRect.bottom, src.height(), dstPoint.y, (flips & 2) != 0, y0, y1);
+    const RectT<int> bounds = dst.bounds();
+    x0 = std::max<int64_t>(x0, bounds.left), x1 = std::min<int64_t>(x1, bounds.right);
+    y0 = std::max<int64_t>(y0, bounds.top), y1 = std::min<int64_t>(y1, bounds.bottom);
+    if (x0 >= x1 || y0 >= y1) return;
+    const RectT<int> written{int(x0), int(y0), int(x1), int(y1)};
     for (auto it = channels.begin(); it != channels.end(); ++it) {
         const Channel id = Channel(it.id());
         if (!dst.hasChannel(id) || !src.hasChannel(id)) continue;
         const DataChannel* from = src.channelReadOnly(id);
-        DataChannel* to = dst.channelWriteOnly(dstRect, id);
+        DataChannel* to = dst.channelWriteOnly(written, id);
         if (from && to) flipCopy(*to, *from, srcRect, dstPoint, FlipModes(flips & 3));
     }
 }

@@ -238,8 +238,11 @@ int cBaseNodeSG::RestoreDirty(const cBaseNodeSG* old, bool maskOnly)
     if (L == R) return -1;
 
     // Mask.
+    // A mask at another offset is drawn again even when it is the same channel object (a mask
+    // moved, or such a move undone): its old and new places both change.
     int maskResult = -1;
-    if (L->Mask().data() != R->Mask().data()) {
+    const bool maskMoved = L->HasMask() && R->HasMask() && !(L->MaskOffset() == R->MaskOffset());
+    if (L->Mask().data() != R->Mask().data() || maskMoved) {
         if (L->HasMask() && R->HasMask() && L->MaskOffset() == R->MaskOffset()) {
             tRegion<int> diff;
             L->Mask()->fastAddDifferences(*R->Mask(), diff);

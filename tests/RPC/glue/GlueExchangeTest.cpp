@@ -156,6 +156,54 @@ TEST(EmulatedAdvanceState, SmallRequestGrowsToOneBlockAndTheNextIsServedFromIt)
     EXPECT_EQ(master.finish(), 0);
 }
 
+unsigned char maskPattern(int x, int y) { return static_cast<unsigned char>(x * 3 + y * 5); }
+
+// Walks the mask of a 2048 x 2048 image tile by tile and checks every sample it is shown.
+void maskWalkEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
+{
+    auto* r = static_cast<PI::FilterRecord*>(record);
+    if (selector != PI::filterSelectorStart)
+        return;
+    PI::OSErr e = 0;
+    bool same = true;
+    for (int ty = 0; ty < 2048 && !e; ty += 64)
+        for (int tx = 0; tx < 2048 && !e; tx += 64) {
+            setRect(r->maskRect, tx, ty, tx + 64, ty + 64);
+            e |= r->advanceState();
+            const auto* m = static_cast<const unsigned char*>(r->maskData);
+            for (int y = 0; y < 64 && m; ++y)
+                for (int x = 0; x < 64; ++x)
+                    same = same && m[y * r->maskRowBytes + x] == maskPattern(tx + x, ty + y);
+        }
+    setRect(r->maskRect, 0, 0, 0, 0);
+    *result = static_cast<std::int16_t>(e == 0 && same ? 0 : 1);
+}
+
+// The mask is prefetched as the other rectangles are, with one byte a sample: a 2048 x 2048 mask
+// (4 MiB, one block) walked tile by tile costs one request, on a 16-bit image as on an 8-bit one.
+TEST(EmulatedAdvanceState, AMaskWalkedTileByTileIsServedFromOneBlock)
+{
+    for (int bytes : {1, 2}) {
+        FakeMaster master;
+        master.image.init(2048, 2048, 3, bytes);
+        for (int y = 0; y < 2048; ++y)
+            for (int x = 0; x < 2048; ++x) master.image.mask[std::size_t(y) * 2048 + x] = maskPattern(x, y);
+        ASSERT_TRUE(master.start(&maskWalkEntry));
+        Msg_FilterRecordChanges changes;
+        Msg_FilterRecord snap = master.snapshot(bytes == 2 ? PI::plugInModeRGB48 : PI::plugInModeRGBColor);
+        snap.haveMask = 1;
+        ASSERT_TRUE(master.runSelector(M2S_Start, snap, &changes));
+        EXPECT_EQ(changes.result, 0) << bytes;
+        master.stop();
+        EXPECT_EQ(master.finish(), 0);
+        ASSERT_EQ(master.rectRequests.size(), 1u) << bytes;
+        const GlueTest::RectRequest& r = master.rectRequests[0];
+        EXPECT_EQ(r.number, int(RPC_MaskRect));
+        EXPECT_EQ(r.right, 2048);
+        EXPECT_EQ(r.bottom, 2048);
+    }
+}
+
 void outputBlocksEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
 {
     auto* r = static_cast<PI::FilterRecord*>(record);

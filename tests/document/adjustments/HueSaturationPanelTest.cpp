@@ -183,6 +183,24 @@ TEST(HueSaturationPanel, EditsTheCurrentRangeAndSwitchingChangesNothing)
 }
 
 
+// The saturation row runs from the toolkit's dark grey (#808080) to the hue row's colour at
+// the hue value + 180 degrees, on the 0 red, 60 yellow, 120 green, ... wheel.
+TEST(HueSaturationPanel, SaturationGradientRunsFromDarkGreyToTheTurnedHue)
+{
+    app();
+    Fixture f;
+    auto* row = f.panel->findChild<GUI::Param*>(QStringLiteral("paramSaturation"));
+    ASSERT_TRUE(row);
+    auto* slider = row->findChild<GUI::GeneralSlider*>();
+    ASSERT_TRUE(slider);
+    ASSERT_GE(slider->colors().size(), 2u);
+    EXPECT_EQ(slider->colors().front(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(slider->colors().back(), QColor(255, 0, 0));
+    f.type("paramHue", 90);  // 270 degrees: (30 / 60 x 255, 0, 255), fraction truncated
+    EXPECT_EQ(slider->colors().front(), QColor(0x80, 0x80, 0x80));
+    EXPECT_EQ(slider->colors().back(), QColor(127, 0, 255));
+}
+
 // The toolkit-free HSL colour (h, s, l in 0..1) in 8-bit RGB, from the published hexcone formula.
 QColor hsl(double h, double s, double l)
 {

@@ -327,16 +327,83 @@ TEST(MixingDab, FixedPathIsTheSameOnEveryRunAndTiling)
         const Paint c = sprayPath(mode, 37, 70, {160, 200});
         EXPECT_TRUE(sameShifted(a, c, 37, 70)) << mode;
     }
-    // The spray's first dabs of seed 1 are fixed: the pixels must not drift between builds.
+    // The spray's dabs of seed 1 along the path, pixel for pixel, against a model of the drops
+    // written from their rules: the generator x = 214013 x + 2531011, (x >> 16) & 32767; the
+    // count D^2 density / hd^2; offsets the mean of two draws inside the disc of radius hr; the
+    // drop coverage of a disc of radius d / 2 with 9 x 9 supersampling within 0.71 of its rim;
+    // straight-colour source-over in integers.
     const Paint s = sprayPath(MixingArtSpray, 0, 0, {64, 64});
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const Rgba c = pixelAt(s.color, x, y);
-            h = (h ^ uint64_t(c.r + 7 * c.g + 31 * c.b + 131 * c.a)) * 1099511628211ull;
+    const int D = 17, density = 40, d = 5, W = 64;
+    const int P[3] = {180, 60, 200};
+    std::vector<int> A(W * W, 0), C(W * W * 3, 0);
+    uint32_t x = 1;
+    auto draw = [&] {
+        x = x * 214013u + 2531011u;
+        return int((x >> 16) & 32767);
+    };
+    const double r = d * 0.5;
+    std::vector<int> cover(size_t(d * d));
+    for (int i = 0; i < d; ++i)
+        for (int j = 0; j < d; ++j) {
+            const double e = std::hypot(j + 0.5 - r, i + 0.5 - r);
+            double share = 0;
+            if (e <= r - 0.71) share = 1;
+            else if (e < r + 0.71) {
+                int n = 0;
+                for (int a = 0; a < 9; ++a)
+                    for (int b = 0; b < 9; ++b) {
+                        const double u = (b + 0.5) / 9 + j - r, v = (a + 0.5) / 9 + i - r;
+                        n += u * u + v * v < r * r;
+                    }
+                share = n / 81.0;
+            }
+            cover[size_t(i * d + j)] = int(std::floor(share * 255 + 0.5));
         }
-    // Recorded from the first run of this path; any change of the dabs or the generator shows.
-    EXPECT_EQ(h, 13992452462960079886ull);
+    const int hd = (d + 1) / 2, hr = (D + 1) / 2;
+    const int count = int(std::floor(double(D * D) * (density / 100.0) / double(hd * hd) + 0.5));
+    ASSERT_EQ(count, 13);
+    for (int k = 0; k < 40; ++k) {
+        const float t = float(k) / 39.0f;
+        const float nx = std::round((12.0f + 44.0f * t) * 64.0f) / 64.0f;
+        const float ny = std::round((32.0f + 18.0f * std::sin(6.0f * t)) * 64.0f) / 64.0f;
+        // The dab's square of side D + 2 (left and top truncated), grown by hd, in the canvas.
+        const int left = std::max(0, int(nx - (D + 2) * 0.5f) - hd), top = std::max(0, int(ny - (D + 2) * 0.5f) - hd);
+        const int right = std::min(W, int(nx - (D + 2) * 0.5f) + D + 2 + hd);
+        const int bottom = std::min(W, int(ny - (D + 2) * 0.5f) + D + 2 + hd);
+        const int px = int(nx), py = int(ny);
+        for (int n = 0; n < count; ++n) {
+            int dx, dy;
+            do {
+                const int a1 = draw(), a2 = draw(), a3 = draw(), a4 = draw();
+                dx = (a1 % D + a2 % D) / 2 - hr;
+                dy = (a3 % D + a4 % D) / 2 - hr;
+            } while (dx * dx + dy * dy >= hr * hr);
+            for (int i = 0; i < d; ++i)
+                for (int j = 0; j < d; ++j) {
+                    const int cx = px + dx - d / 2 + j, cy = py + dy - d / 2 + i;
+                    const int alpha = cover[size_t(i * d + j)];
+                    if (cx < left || cy < top || cx >= right || cy >= bottom || alpha == 0) continue;
+                    const size_t at = size_t(cy * W + cx);
+                    const int a0 = A[at], a1 = a0 + alpha - a0 * alpha / 255;
+                    for (int c = 0; c < 3; ++c)
+                        C[at * 3 + size_t(c)] = ((C[at * 3 + size_t(c)] * (255 - alpha) * a0) / 255 + P[c] * alpha) / a1;
+                    A[at] = a1;
+                }
+        }
+    }
+    int painted = 0;
+    for (int y = 0; y < W; ++y)
+        for (int x2 = 0; x2 < W; ++x2) {
+            const Rgba c = pixelAt(s.color, x2, y);
+            const size_t at = size_t(y * W + x2);
+            ASSERT_EQ(c.a, A[at]) << x2 << "," << y;
+            if (A[at] == 0) continue;
+            ++painted;
+            ASSERT_EQ(c.r, C[at * 3]) << x2 << "," << y;
+            ASSERT_EQ(c.g, C[at * 3 + 1]) << x2 << "," << y;
+            ASSERT_EQ(c.b, C[at * 3 + 2]) << x2 << "," << y;
+        }
+    EXPECT_GT(painted, 200);
 }
 
 TEST(MixingRandom, SeedOneGivesTheKnownSequence)

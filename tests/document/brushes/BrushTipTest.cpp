@@ -79,7 +79,47 @@ TEST(BrushTip, RotatedRectangleGetsARoomierSide)
     }
 }
 
-TEST(BrushTip, LargeTipsArePointSymmetric)
+// The soft elliptic tip evaluated directly from its formula (foci, smooth cubic 1 - 3t^2 + 2t^3
+// of the scaled distance, 9 x 9 supersampling within 0.71 of the rim), in double precision, for
+// every row: the rows a large tip completes by symmetry must match it as the computed ones do.
+double ellipticModel(int n, double a, double r, double q, double theta, int row, int col)
+{
+    const double s = r - a;
+    const double m = (s * q <= 10 && r >= 1) ? 0.71 : 0.0;
+    double e = (s < 2 && q * r >= 10) ? 2.0 : s;
+    if (e < 1) e = r < 1 ? r : 1;
+    const double rho = r - e;
+    const double b = std::max(std::min(r, 1.0), q <= 1 ? q * r : r / q);
+    const double k = q <= 1 ? b / r : r / b;
+    const double c = n / 2, phi = std::sqrt(r * r - b * b);
+    const double sx = std::max(k, 1.0), sy = k < 1 ? 1 / k : 1;
+    auto rotate = [&](double px, double py, double& x, double& y) {
+        x = (px - c) * std::cos(theta) - (py - c) * std::sin(theta) + c;
+        y = (py - c) * std::cos(theta) + (px - c) * std::sin(theta) + c;
+    };
+    auto profile = [&](double x, double y) {
+        const double d = std::hypot((x - c) * sx, (y - c) * sy);
+        if (d <= rho) return 1.0;
+        const double t = (d - rho) / e;
+        return 1 - 3 * t * t + 2 * t * t * t;
+    };
+    double x, y;
+    rotate(col + 0.5, row + 0.5, x, y);
+    const double g = k <= 1 ? (std::hypot(x - (c - phi), y - c) + std::hypot(x - (c + phi), y - c)) / 2
+                            : (std::hypot(x - c, y - (c - phi)) + std::hypot(x - c, y - (c + phi))) / 2;
+    if (g > r + m) return 0;
+    if (g <= r - m) return profile(x, y);
+    double sum = 0;
+    for (int i = 0; i < 9; ++i)
+        for (int j = 0; j < 9; ++j) {
+            double u, v;
+            rotate(col + (j + 0.5) / 9, row + (i + 0.5) / 9, u, v);
+            if (std::hypot((u - c) * sx, (v - c) * sy) < r) sum += profile(u, v);
+        }
+    return sum / 81;
+}
+
+TEST(BrushTip, LargeTipsArePointSymmetricAndFollowTheFormulaInEveryRow)
 {
     for (bool elliptic : {true, false}) {
         Tip<uint16_t> tip;
@@ -90,6 +130,16 @@ TEST(BrushTip, LargeTipsArePointSymmetric)
         const int n = tip.sideWidth;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j < n; ++j) ASSERT_EQ(tip.sample(n - 1 - i, n - 1 - j), tip.sample(i, j)) << i << "," << j;
+        if (!elliptic) continue;
+        ASSERT_EQ(n, 70);
+        int soft = 0;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) {
+                const double want = ellipticModel(n, 10.0, 33.0, 0.6, 0.5, i, j) * 65535;
+                ASSERT_NEAR(tip.sample(i, j), want, 2) << "row " << i << " column " << j;
+                soft += want > 1000 && want < 64000;
+            }
+        EXPECT_GT(soft, 500);
     }
 }
 

@@ -58,8 +58,10 @@ TEST(LayerCombinerBase, DefaultsModesAndOpacity)
     EXPECT_EQ(c.OpacityCoeff(), 1.0f);
     c.SetOpacityCoeff(-0.2f);
     EXPECT_EQ(c.OpacityCoeff(), 0.0f);
+    // NaN is no opacity at all, as the pixel operations count it.
+    c.SetOpacityCoeff(1.0f);
     c.SetOpacityCoeff(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(c.OpacityCoeff(), 1.0f);
+    EXPECT_EQ(c.OpacityCoeff(), 0.0f);
     c.SetOpacityCoeff(0.25f);
     EXPECT_FALSE(c.IsEqualParameters(&normal));
     const LayerCombinerBase copy(c);

@@ -254,6 +254,44 @@ TEST(CloneStroke, HorizontalFlipMirrorsAroundTheSourcePoint)
     EXPECT_GT(checked, 400);
 }
 
+// A mirrored clone near the source's edge: where the mirrored source pixel lies outside the
+// source, the target keeps its own content, on a layer of one tile as on a larger one.
+TEST(CloneStroke, MirroredCloneBeyondTheSourceKeepsTheTargetOnPlanesOfAnySize)
+{
+    for (SizeT<int> size : {SizeT<int>(64, 64), SizeT<int>(200, 100)}) {
+        SCOPED_TRACE(size.width);
+        Rig rig(HealingClone, kGray, TypeUInt16, size);
+        rig.sourcePlane = patternPlane(kGray, TypeUInt16, {40, 64});
+        // The source reads differently from the target, so either origin shows.
+        const uint16_t flat = 1234;
+        rig.sourcePlane.channelReadWrite(Gray)->fillRect(RectT<int>(0, 0, 40, 64), &flat);
+        rig.stroke.next.workspace = &rig.sourcePlane;
+        rig.stroke.next.sourcePoint = {30, 32};
+        rig.stroke.next.referencePoint = {32, 32};
+        rig.stroke.next.flipMode = 1;
+        const PixelPlane before = rig.doc.layer;
+        rig.run({node(20, 32, NodeInfo::Press), node(44, 32, NodeInfo::Move), node(44, 32, NodeInfo::Release)});
+        ASSERT_EQ(rig.doc.commits, 1);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (rig.track(x, y) != 65535) continue;
+                // Target x reads mirrored source x = S.x + D.x - x - 1.
+                const int sx = 30 + 32 - x - 1;
+                const double got = sampleAt(*rig.doc.layer.channelReadOnly(Gray), x, y);
+                if (sx < 40) {
+                    ASSERT_EQ(got, 1234) << x << ", " << y;
+                    ++inside;
+                } else {
+                    ASSERT_EQ(got, sampleAt(*before.channelReadOnly(Gray), x, y)) << x << ", " << y;
+                    ++outside;
+                }
+            }
+        EXPECT_GT(inside, 200);
+        EXPECT_GT(outside, 100);
+    }
+}
+
 TEST(CloneStroke, QuarterScaleIsTheBoxMeanOfFourByFourBlocks)
 {
     Rig rig(HealingClone, kGray, TypeFloat, {128, 128});

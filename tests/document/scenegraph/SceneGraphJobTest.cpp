@@ -89,6 +89,62 @@ public Q_SLOTS:
 // ---------------------------------------------------------------------------------------------
 // Thumbnails
 
+// A mask moved (the same mask object at another offset, its old and new places invalidated as
+// the move tool does) and the move undone and redone, through the workspace and its graph: each
+// state shows as a fresh render of the document does.
+TEST(WorkspaceGraph, AMaskMovedAndTheMoveUndoneEqualAFreshRender)
+{
+    app();
+    {
+        auto* graph = new cSceneGraph;
+        WorkSpace ws{std::unique_ptr<RenderGraph>(graph)};
+        shared_ptr<DocumentData> d = makeDoc(SizeT<int>(256, 128));
+        shared_ptr<Layer> under = flatLayer(RectT<int>(0, 0, 256, 128), 20, 220, 90);
+        shared_ptr<Layer> top = flatLayer(RectT<int>(0, 0, 256, 128), 200, 40, 10);
+        // A mask of 100 x 128: 255 on its left half, 0 on its right half.
+        DataChannel::shared_ptr_t m(new DataChannel(SizeT<int>(100, 128), TypeUInt8));
+        const uint8_t on = 255, off = 0;
+        m.exclusiveData()->fillRect(RectT<int>(0, 0, 50, 128), &on);
+        m.exclusiveData()->fillRect(RectT<int>(50, 0, 100, 128), &off);
+        top->SetMask(m);
+        top->SetMaskOffset(PointT<int>(10, 0));
+        ChannelSet blend = top->BlendChannels();
+        blend.addChannel(Mask);
+        top->SetBlendChannels(blend);
+        d->internalAddLayer(under, 0, 0, InsertAbove);
+        d->internalAddLayer(top, 0, 0, InsertAbove);
+        const unsigned id = top->Id();
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+        d = shared_ptr<DocumentData>();
+        graph->Validate(false);
+        auto sameAsFresh = [&](const char* when) {
+            graph->Validate(false);
+            cSceneGraph fresh;
+            validate(fresh, ws.Document());
+            for (Channel ch : {Red, Green, Blue, Alpha})
+                ASSERT_TRUE(Nemro::TestSupport::sameSamples(
+                    *graph->Composite().level(0).plane.channelReadOnly(ch),
+                    Nemro::TestSupport::DenseChannel::fromChannel(*fresh.Composite().level(0).plane.channelReadOnly(ch))))
+                    << when << " channel " << ch;
+        };
+        sameAsFresh("start");
+        ws.BeginTransaction("move mask", QString(), BM_Command);
+        Layer* l = ws.rwGetLayer(ws.rwDocument(), id, -1).get();
+        ASSERT_EQ(l->Mask().data(), m.data());
+        l->SetMaskOffset(PointT<int>(140, 0));
+        ws.InvalidateLayer(id, ChannelSet{Mask}, RectT<int>(10, 0, 110, 128), false);
+        ws.InvalidateLayer(id, ChannelSet{Mask}, RectT<int>(140, 0, 240, 128), false);
+        ws.Commit();
+        sameAsFresh("moved");
+        ws.Undo();
+        sameAsFresh("undone");
+        ws.Redo();
+        sameAsFresh("redone");
+    }
+}
+
 TEST(Thumbnails, RequestsBringTheDocumentImageFirstAndHaveNoDuplicates)
 {
     app();

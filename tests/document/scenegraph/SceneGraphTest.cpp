@@ -480,7 +480,12 @@ Doc randomEdit(const Doc& base, Random& rng, std::string* what = nullptr)
         }
         break;
     case 5:
-        if (l->HasMask()) {
+        if (l->HasMask() && rng.chance(0.5)) {
+            // The same mask object at another offset.
+            const int dx = rng.uniform(-30, 30), dy = rng.uniform(-30, 30);
+            l->SetMaskOffset(PointT<int>(l->MaskOffset().x + dx, l->MaskOffset().y + dy));
+            if (what) *what += " (mask moved)";
+        } else if (l->HasMask()) {
             DataChannel* m = l->rwMask().exclusiveData();
             const RectT<int> rect = rng.rect(RectT<int>(m->size()), 5) & RectT<int>(m->size());
             uint8_t v = uint8_t(rng.uniform(0, 255));
@@ -536,6 +541,49 @@ TEST(SceneGraphIncremental, EditsEqualAFreshRender)
                         << "channel " << ch << " size " << c.size << " seed " << seed << " step " << step << " "
                         << what << "\n" << dumpTree(*d.data->Root());
             }
+        }
+    }
+}
+
+// The same mask object at another offset, and back: each state equals a fresh render.
+TEST(SceneGraphIncremental, AMaskMovedAloneAndBackEqualsAFreshRender)
+{
+    app();
+    for (int mode : {1, 4}) {
+        Random rng(uint64_t(mode) * 17u);
+        const SizeT<int> size(130, 130);
+        Doc d = makeDoc(size, TypeUInt8, true);
+        auto* l = new RasterLayer;
+        ChannelSet cs = d.colours;
+        cs.addChannel(Alpha);
+        PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, size));
+        for (Channel c : cs) randomize(*plane.exclusiveData()->channelReadWrite(c), rng, c == Alpha);
+        l->SetPlane(plane);
+        DataChannel::shared_ptr_t m(new DataChannel(SizeT<int>(70, 90), TypeUInt8));
+        randomize(*m.exclusiveData(), rng);
+        l->SetMask(m);
+        l->SetMaskOffset(PointT<int>(3, 4));
+        setBlend(*l, d.colours, true);
+        shared_ptr<Layer> held(l);
+        d.data->internalAddLayer(held, 0, 0, InsertAbove);
+        const unsigned id = l->Id();
+        cSceneGraph g;
+        buildAndValidate(g, d);
+        for (PointT<int> to : {PointT<int>(50, 33), PointT<int>(3, 4)}) {
+            Doc next = d;
+            next.data = shared_ptr<DocumentData>(new DocumentData(*d.data));
+            Layer* moved = rwLayer(next.data, id);
+            ASSERT_EQ(moved->Mask().data(), m.data());
+            moved->SetMaskOffset(to);
+            d = next;
+            buildAndValidate(g, d, mode);
+            cSceneGraph fresh;
+            buildAndValidate(fresh, d);
+            for (Channel ch : cs)
+                ASSERT_TRUE(Nemro::TestSupport::sameSamples(
+                    *compositeOf(g).channelReadOnly(ch),
+                    Nemro::TestSupport::DenseChannel::fromChannel(*compositeOf(fresh).channelReadOnly(ch))))
+                    << "mode " << mode << " mask at " << to.x << "," << to.y << " channel " << ch;
         }
     }
 }

@@ -250,6 +250,52 @@ TEST(MoveCut, FullyUniformSelectionMovesTheWholeLayer)
     EXPECT_EQ(placed(f.layer(1)), RectT<int>(15, 10, 65, 60));
 }
 
+TEST(MoveCut, AUniformAnswerForASmallLayerDoesNotStandForALargerOne)
+{
+    // The selection is full everywhere but a hole inside the large layer; over the small layer it
+    // is uniform. Hovering the small layer first must not make the large layer move whole.
+    const RectT<int> small(30, 30, 50, 50), large(10, 10, 90, 90), hole(70, 70, 85, 85);
+    std::map<int, std::vector<uint8_t>> results[2];
+    for (bool hover : {false, true}) {
+        SCOPED_TRACE(hover);
+        Fixture f({100, 100}, {{0, false, small, small, 3}, {0, false, large, large, 5}});
+        f.ws().BeginTransaction("sel", QString(), BM_Command);
+        Selection* s = nullptr;
+        DS::DataChannel* r = f.ws().CreateSelectionRaster(s, true, false);
+        const uint8_t full = 255, none = 0;
+        r->fillRect(RectT<int>(0, 0, 100, 100), &full);
+        r->fillRect(hole, &none);
+        f.ws().InvalidateSelection(s->Id(), RectT<int>(0, 0, 100, 100), true);
+        f.ws().Commit();
+        ActiveLayers large;
+        large.layers = {2};
+        f.ws().SetActiveLayers(large);
+        auto tool = makeTool(true, false);
+        f.setTool(tool);
+        const shared_ptr<Layer> before = f.doc().GetLayer(2);
+        if (hover) {
+            f.move(f.viewOf(40.5, 40.5), Qt::NoModifier, Qt::NoButton);
+            ASSERT_FALSE(tool->TransformMode() & MoveTool::ModeCut);
+        }
+        const QPoint from = f.viewOf(20.5, 20.5);
+        f.drag(from, from + (f.viewOf(30, 20) - f.viewOf(20, 20)));
+        ASSERT_EQ(f.ws().GetActiveLayers().layers, std::vector<unsigned>{2});
+        results[hover] = documentPixels(*f.layer(2), RectT<int>(0, 0, 100, 100));
+        // The unselected pixels stayed where they were (where no selected pixel landed: the
+        // hole's right part, under the piece's own transparent hole); the selected ones moved 10
+        // to the right.
+        const auto was = documentPixels(*before, RectT<int>(0, 0, 100, 100));
+        for (int y = hole.top; y < hole.bottom; ++y)
+            for (int x = hole.left + 10; x < hole.right; ++x) {
+                const size_t i = size_t(y * 100 + x);
+                for (const auto& [id, v] : was) ASSERT_EQ(results[hover].at(id)[i], v[i]) << id << " at " << x << "," << y;
+            }
+        const size_t moved = size_t(20 * 100 + 25);
+        for (const auto& [id, v] : was) EXPECT_EQ(results[hover].at(id)[moved], v[size_t(20 * 100 + 15)]) << id;
+    }
+    EXPECT_EQ(results[0], results[1]);
+}
+
 TEST(MoveCut, SoftSelectionBelowHalfDoesNotCut)
 {
     Fixture f({100, 100}, {{0, false, RectT<int>(0, 0, 100, 100), RectT<int>(0, 0, 100, 100), 4}});

@@ -26,11 +26,15 @@ TEST(EvalProgressBar, PollsWhileShownAndCancels)
     EXPECT_TRUE(commit->isHidden());
     EXPECT_EQ(cancel->text(), "Cancel");
 
-    progress.setSubRange(0.5);
+    // A quarter of the estimate done: the bar (0..1000) shows 250 at once when shown, and the
+    // 50 ms poll follows the job to a half (500).
+    progress.setEstimate(4);
     progress.done();
     strip.show();
     EXPECT_NE(strip.TimerId(), -1);
-    EXPECT_EQ(strip.Bar()->value(), progress.progressBarDone());
+    EXPECT_EQ(strip.Bar()->value(), 250);
+    progress.done();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return strip.Bar()->value() == 500; }, 5000)) << strip.Bar()->value();
     strip.hide();
     EXPECT_EQ(strip.TimerId(), -1);
     strip.show();

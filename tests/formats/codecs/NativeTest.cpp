@@ -5,6 +5,9 @@
 
 #include <zlib.h>
 
+#include <QProcess>
+#include <QStringList>
+
 #include "CodecTestSupport.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/codecs/NativeCodecs.h"
@@ -162,6 +165,72 @@ TEST(NativeLossy, StoredCoefficients)
     ASSERT_EQ(codec.DecodeRow(back.data(), 4096), 4096);
     EXPECT_EQ(back, tile);
 
+}
+
+// The stored coefficients of a tile with detail everywhere against SciPy's orthonormal DCT-II of
+// each 16 x 16 block (scipy.fft.dctn, norm "ortho"), divided by the table Q(v, u) = 16 + 4s
+// (s = v + u up to 6), 10 + 5s (up to 17), 100 beyond, rounded half away from zero and kept as
+// signed bytes, in the stored order: the low triangles of the sixteen blocks, then the high ones.
+TEST(NativeLossy, StoredCoefficientsFollowScipysDctOfANonUniformTile)
+{
+    std::vector<unsigned char> tile(4096);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double v = 128 + 60 * std::sin(x * 0.3) * std::cos(y * 0.17) + ((x * 37 + y * 91 + x * y * 13) % 61) - 30;
+            tile[size_t(y * 64 + x)] = static_cast<unsigned char>(std::clamp(v, 0.0, 255.0));
+        }
+    QString hex;
+    for (unsigned char b : tile) hex += QString::asprintf("%02x", b);
+    const QString script = QStringLiteral(
+        "import sys\n"
+        "import numpy as np\n"
+        "from scipy.fft import dctn\n"
+        "t=np.frombuffer(bytes.fromhex(sys.argv[1]),dtype=np.uint8).reshape(64,64).astype(np.float64)-128\n"
+        "s=np.add.outer(np.arange(16),np.arange(16))\n"
+        "q=np.where(s<=6,16+4*s,np.where(s<=17,10+5*s,100)).astype(np.float64)\n"
+        "out=[]\n"
+        "for R in range(4):\n"
+        " for C in range(4):\n"
+        "  F=dctn(t[16*R:16*R+16,16*C:16*C+16],type=2,norm='ortho')/q\n"
+        "  out.extend(repr(float(v)) for v in F.flatten())\n"
+        "print(' '.join(out))\n");
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, hex});
+    ASSERT_TRUE(py.waitForFinished(60000) && py.exitCode() == 0)
+        << "python3 with numpy and scipy is needed (scripts/deps.sh): " << py.readAllStandardError().toStdString();
+    const QStringList values = QString::fromUtf8(py.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(values.size(), 4096);
+    auto reference = [&](int R, int C, int v, int u) { return values[((R * 4 + C) * 16 + v) * 16 + u].toDouble(); };
+
+    Memory m;
+    FF::BaseReadWrite s(&m.device, 0x4949);
+    C::NemroLossyCodec codec(&s);
+    codec.EncodeRow(tile.data(), 4096);
+    const QByteArray stored = inflateOne(m.data);
+    ASSERT_EQ(stored.size(), 4096);
+    int at = 0, nonZero = 0;
+    auto check = [&](int R, int C, int v, int u) {
+        const double want = reference(R, C, v, u);
+        const int got = int(static_cast<signed char>(stored[at++]));
+        const double rounded = want < 0 ? std::ceil(want - 0.5) : std::floor(want + 0.5);
+        const double frac = std::fabs(want - std::trunc(want));
+        // Single-precision sums may round a value within a hair of .5 the other way.
+        const bool tie = std::fabs(frac - 0.5) < 1e-3;
+        const int expected = int(static_cast<signed char>(int(rounded)));
+        nonZero += expected != 0;
+        if (tie) EXPECT_LE(std::abs(got - expected), 1) << R << C << " F(" << v << "," << u << ") " << want;
+        else EXPECT_EQ(got, expected) << "block " << R << "," << C << " F(" << v << "," << u << ") " << want;
+    };
+    for (int R = 0; R < 4; ++R)
+        for (int C = 0; C < 4; ++C)
+            for (int d = 0; d <= 15; ++d)
+                for (int k = 0; k <= d; ++k) check(R, C, d - k, k);
+    for (int R = 0; R < 4; ++R)
+        for (int C = 0; C < 4; ++C)
+            for (int d = 16; d <= 30; ++d)
+                for (int k = d - 15; k <= 15; ++k) check(R, C, d - k, k);
+    EXPECT_EQ(at, 4096);
+    EXPECT_GT(nonZero, 300);
 }
 
 // The order of the stored bytes: F(0,0), F(1,0), F(0,1) of block (0,0) first; byte 2177 is

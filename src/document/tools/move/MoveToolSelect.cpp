@@ -88,8 +88,12 @@ void MoveTool::cutDecision(const PointT<int>& viewPos, bool mouse, bool shift)
     if (S.contains(E)) {
         RectT<int> R(S.left + 6, S.top + 6, S.right - 6, S.bottom - 6);
         if (!R.isEmpty()) R &= E;
+        // A uniform answer holds for every rectangle inside the tested one, a non-uniform one
+        // for every rectangle that contains it; any other rectangle is tested again.
         bool uniform;
-        if (!m_uniformRect.isEmpty() && R.contains(m_uniformRect)) {
+        const bool cached = !m_uniformRect.isEmpty() && !R.isEmpty() &&
+                            (m_uniformAnswer ? m_uniformRect.contains(R) : R.contains(m_uniformRect));
+        if (cached) {
             uniform = m_uniformAnswer;
         } else {
             m_uniformRect = R;
