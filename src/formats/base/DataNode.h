@@ -138,6 +138,8 @@ namespace NodeDetail {
 // made once the list is long enough for a search to cost more than it, and is kept as nodes
 // are added; a node removed by name is marked and left in place until the list is read as a
 // whole (or the marked ones are as many as the others), so removing costs no shift of the rest.
+// Reads may close the holes and make the index, so a tree is read by one thread at a time (each
+// reader and writer keeps its own tree).
 template <typename Handle>
 class NamedNodes {
 public:
