@@ -258,7 +258,10 @@ INSTANTIATE_TEST_SUITE_P(
         Misbehaviour{"ShrinksTheSharedFile", "truncate", {}, "0", 0, "shrinking refused"},
         Misbehaviour{"HugeRectangleAllPlanes", "huge-rect", {}, "-30100", 1, "beyond the image's 3 planes"},
         Misbehaviour{"HugeRectangle", "huge-rect", {"QUORVANE_HOSTILE_ARG=2"}, "-30100", 1,
-                     "rectangle too large"}),
+                     "rectangle too large"},
+        // An empty rectangle ends the run with its reason: the channel has no empty stream, so
+        // serving one would leave the editor waiting on its request and the host on the editor.
+        Misbehaviour{"EmptyRectangle", "empty-rect", {}, "-30100", 1, "empty rectangle"}),
     misbehaviourName);
 
 TEST(HostileEditorTiming, SilentAtConnectIsGivenUpAfterTheConnectWait)

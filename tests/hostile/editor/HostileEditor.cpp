@@ -120,6 +120,19 @@ void misbehave(const char* path)
         RpcSlaveBroker::load_message(size);
         sayIt("profile handle size after the disposes", std::to_string(size.value) + " of " +
                                                             std::to_string(record.iCCprofileSize));
+    } else if (mode == "empty-rect") {
+        // An empty rectangle: a zero-length stream would send nothing, and this editor would
+        // then wait for good on its own request.
+        Msg_RectData rect;
+        rect.left = 10;
+        rect.top = 10;
+        rect.right = 10;
+        rect.bottom = 20;
+        rect.loPlane = 0;
+        rect.hiPlane = 0;
+        rect.rectNumber = RPC_InRect;
+        RpcSlaveBroker::send_message(S2M_GetRectData, rect);
+        sayIt("rectangle request answered with", std::to_string(RpcSlaveBroker::message_code()));
     } else if (mode == "huge-rect") {
         Msg_RectData rect;
         rect.left = INT_MIN;
