@@ -301,4 +301,7 @@ private:
     bool m_hostGone = false;
     QPointer<QWidget> m_topToolPlace;
     QPointer<QWidget> m_topToolEntry;
+    // The widget the user gave the keyboard focus (a click, Tab or a mnemonic); a field of the
+    // window takes the wheel only while it is this one (PluginUIInput.cpp).
+    QPointer<QWidget> m_userFocus;
 };

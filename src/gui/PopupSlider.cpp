@@ -34,6 +34,58 @@ QPoint popupPosition(QWidget* field, PopupDialog* popup) {
     return GetPopupRectHint(QPoint(g.x() + 2 - w, g.y() + 1), popup).topLeft();
 }
 
+// Whether the typed number `input` lies past the end of the range that further digits can only
+// move it away from: above the top for a number without a sign, below the bottom for a
+// negative one. The toolkit's validators take such text as intermediate while it has no more
+// digits than the range's ends, so a field could show "705" for a range of 0..100.
+template <class Number>
+bool pastTheRange(const QString& input, const QLocale& locale, Number value, Number bottom, Number top) {
+    const QString text = input.trimmed();
+    const bool negative = text.startsWith(locale.negativeSign()) || text.startsWith(QLatin1Char('-'));
+    return negative ? value < bottom : value > top;
+}
+
+// The integer field's validator: text past the range is refused as it is typed, and a number
+// short of the range (below a bottom above zero) becomes the nearest end when it is entered.
+class RangeIntValidator : public QIntValidator {
+public:
+    using QIntValidator::QIntValidator;
+    State validate(QString& input, int& pos) const override {
+        const State state = QIntValidator::validate(input, pos);
+        if (state != Intermediate)
+            return state;
+        bool ok = false;
+        const qlonglong value = locale().toLongLong(input, &ok);
+        return ok && pastTheRange<qlonglong>(input, locale(), value, bottom(), top()) ? Invalid : state;
+    }
+    void fixup(QString& input) const override {
+        bool ok = false;
+        const qlonglong value = locale().toLongLong(input, &ok);
+        if (ok)
+            input = QString::number(std::clamp<qlonglong>(value, bottom(), top()));
+    }
+};
+
+// The same for the double field.
+class RangeDoubleValidator : public QDoubleValidator {
+public:
+    using QDoubleValidator::QDoubleValidator;
+    State validate(QString& input, int& pos) const override {
+        const State state = QDoubleValidator::validate(input, pos);
+        if (state != Intermediate)
+            return state;
+        bool ok = false;
+        const double value = locale().toDouble(input, &ok);
+        return ok && std::isfinite(value) && pastTheRange(input, locale(), value, bottom(), top()) ? Invalid : state;
+    }
+    void fixup(QString& input) const override {
+        bool ok = false;
+        const double value = locale().toDouble(input, &ok);
+        if (ok && std::isfinite(value))
+            input = locale().toString(std::clamp(value, bottom(), top()), 'f', decimals());
+    }
+};
+
 bool onArrow(QComboBox* box, const QPoint& pos) {
     QStyleOptionComboBox option;
     option.initFrom(box);
@@ -49,6 +101,8 @@ bool onArrow(QComboBox* box, const QPoint& pos) {
 PopupSliderField::PopupSliderField(QWidget* parent) : QComboBox(parent) {}
 
 PopupSliderField::~PopupSliderField() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
     if (m_resetTimerId)
         killTimer(m_resetTimerId);
 }
@@ -138,18 +192,33 @@ void PopupSliderField::keyReleaseEvent(QKeyEvent* event) {
 
 bool PopupSliderField::eventFilter(QObject* watched, QEvent* event) {
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (!edit)
+    if (edit != lineEdit()) {
+        // While the pointer is over the text, Control shows whether a drag would scrub, whatever
+        // widget has the keyboard; the keys themselves go on to that widget.
+        if (watched != this && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control && !m_scrubbing) {
+            const bool press = event->type() == QEvent::KeyPress;
+            if (!press || !(QApplication::mouseButtons() & Qt::LeftButton))
+                lineEdit()->setCursor(press ? Qt::SizeHorCursor : Qt::IBeamCursor);
+            return false;
+        }
         return QComboBox::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Enter:
         m_scrubbing = false;
-        grabKeyboard();
+        // The keyboard stays with the widget that has the focus (a grab would take every key
+        // while the pointer rests here, even after the field gave the keys back to the image);
+        // the application's key events are watched for Control instead.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(this);
         if (QApplication::keyboardModifiers() & Qt::ControlModifier)
             edit->setCursor(Qt::SizeHorCursor);
         break;
     case QEvent::Leave:
         m_scrubbing = false;
-        releaseKeyboard();
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->removeEventFilter(this);
         edit->setCursor(Qt::IBeamCursor);
         break;
     case QEvent::MouseButtonPress: {
@@ -210,7 +279,7 @@ void PopupSliderField::hidePopup() {
 // ---- PopupSlider ----
 
 PopupSlider::PopupSlider(QWidget* parent) : PopupSliderField(parent) {
-    m_validator = new QIntValidator(this);
+    m_validator = new RangeIntValidator(this);
     buildField(m_validator);
     m_validator->setRange(0, 100);
     connect(m_slider, &QSlider::valueChanged, this, &PopupSlider::OnSliderChanged);
@@ -312,7 +381,7 @@ void PopupSlider::timerEvent(QTimerEvent* event) {
 // ---- PopupSliderDouble ----
 
 PopupSliderDouble::PopupSliderDouble(QWidget* parent) : PopupSliderField(parent) {
-    m_validator = new QDoubleValidator(this);
+    m_validator = new RangeDoubleValidator(this);
     m_validator->setLocale(QLocale::c());
     m_validator->setNotation(QDoubleValidator::StandardNotation);
     buildField(m_validator);

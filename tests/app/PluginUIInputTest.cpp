@@ -334,6 +334,56 @@ TEST(PluginUIInput, TheWheelOverAFieldOfTheTopBarScrollsTheBarAndEditsNothing)
     EXPECT_EQ(bar->value(), 0);
 }
 
+// A wheel turn does not give the window's fields the keyboard focus (the toolkit would give it
+// before any filter sees the turn), and a field takes the wheel only when the user gave it the
+// focus: focus the program moves there does not count, a click or Tab does.
+TEST(PluginUIInput, AFieldTakesTheWheelOnlyWhenTheUserGaveItTheFocus)
+{
+    Window f;
+    f.open(8, 8, QSize(800, 600));
+    QStringList wheelFocus;
+    for (QWidget* w : f.window->findChildren<QWidget*>())
+        if (w->isVisible() && (qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+                               (qobject_cast<QAbstractSlider*>(w) && !qobject_cast<QScrollBar*>(w))) &&
+            (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            wheelFocus << w->objectName() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className());
+    EXPECT_TRUE(wheelFocus.isEmpty()) << wheelFocus.join(QLatin1Char('\n')).toStdString();
+    QComboBox* blend = f.ui().layersComponent->findChild<QComboBox*>(QStringLiteral("cbBlender"));
+    ASSERT_NE(blend, nullptr);
+    ASSERT_GT(blend->count(), 2);
+    blend->setCurrentIndex(0);
+    auto turn = [&] {
+        const QPoint at = blend->rect().center();
+        QWheelEvent e(QPointF(at), QPointF(blend->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(blend, &e);
+        QApplication::processEvents();
+    };
+    auto away = [&] {
+        if (Nemro::GPU::FastViewport* view = f.ui().mainView->ActiveViewport())
+            view->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+    };
+    for (Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+        SCOPED_TRACE(int(reason));
+        away();
+        blend->setFocus(reason);
+        QApplication::processEvents();
+        ASSERT_TRUE(blend->hasFocus());
+        turn();
+        EXPECT_EQ(blend->currentIndex(), 0) << "a field the program focused took the wheel";
+    }
+    for (Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::TabFocusReason}) {
+        SCOPED_TRACE(int(reason));
+        away();
+        blend->setCurrentIndex(0);
+        blend->setFocus(reason);
+        QApplication::processEvents();
+        turn();
+        EXPECT_NE(blend->currentIndex(), 0) << "the field the user chose did not take the wheel";
+    }
+}
+
 TEST(PluginUIInput, EveryHintOfTheWindowAndOfEveryToolIsText)
 {
     Window f;

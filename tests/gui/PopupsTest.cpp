@@ -379,6 +379,76 @@ TEST_F(Popups, TypedValueCommitsAndEmptyTextRestores) {
     EXPECT_EQ(field->currentText(), "77");
 }
 
+// Typing never makes a field show a number outside its range: digits that take the text past the
+// range's end are refused, and a number short of a bottom above zero becomes the bottom when it
+// is entered. The toolkit's own validators let "705" stand for 0..100 (three digits, like 100).
+TEST_F(Popups, TypedTextStaysInsideTheRange) {
+    struct Case {
+        int bottom, top;
+        const char* typed;
+        const char* shown;
+        const char* entered;  // after Return
+    };
+    const Case cases[] = {
+        {0, 100, "705", "70", "70"},   {0, 100, "1000", "100", "100"}, {0, 100, "101", "10", "10"},
+        {0, 100, "99", "99", "99"},    {10, 100, "5", "5", "10"},      {-50, 50, "-70", "-7", "-7"},
+        {-50, 50, "-50", "-50", "-50"}, {0, 255, "256", "25", "25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + std::to_string(c.bottom) + ".." + std::to_string(c.top));
+        QWidget window;
+        auto* field = new PopupSlider(&window);
+        field->setRange(c.bottom, c.top);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        field->lineEdit()->setFocus();
+        field->lineEdit()->selectAll();
+        QTest::keyClicks(field->lineEdit(), c.typed);
+        EXPECT_EQ(field->currentText(), c.shown);
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(field->currentText(), c.entered);
+        EXPECT_EQ(QString::number(field->value()), c.entered);
+    }
+    PopupSliderDouble field;
+    field.setRange(0.0, 10.0, 1);
+    field.show();
+    field.lineEdit()->setFocus();
+    field.lineEdit()->selectAll();
+    QTest::keyClicks(field.lineEdit(), "12.5");
+    EXPECT_EQ(field.currentText(), "1.5");
+    field.lineEdit()->selectAll();
+    QTest::keyClicks(field.lineEdit(), "9.5");
+    EXPECT_EQ(field.currentText(), "9.5");
+}
+
+// With the pointer over the field's text, the keyboard stays with the widget that has the focus
+// (no grab): the keys go there, and Control still shows the scrubbing cursor over the field.
+TEST_F(Popups, ThePointerOverTheFieldLeavesTheKeysWithTheFocus) {
+    QWidget window;
+    auto* field = new PopupSlider(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+    field->setValue(70);
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(field->lineEdit(), &enter);
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr);
+    QTest::keyClicks(other, "m5");
+    EXPECT_EQ(other->text(), "m5");
+    EXPECT_EQ(field->currentText(), "70");
+    QTest::keyPress(other, Qt::Key_Control);
+    EXPECT_EQ(field->lineEdit()->cursor().shape(), Qt::SizeHorCursor);
+    QTest::keyRelease(other, Qt::Key_Control);
+    EXPECT_EQ(field->lineEdit()->cursor().shape(), Qt::IBeamCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(field->lineEdit(), &leave);
+    QTest::keyPress(other, Qt::Key_Control);
+    EXPECT_EQ(field->lineEdit()->cursor().shape(), Qt::IBeamCursor);
+    QTest::keyRelease(other, Qt::Key_Control);
+}
+
 TEST_F(Popups, DeferredValueAfterFourQuietTicks) {
     QWidget window;
     auto* field = new PopupSlider(&window);

@@ -55,32 +55,19 @@ TEST(TransformRoad, ACancelledCornerDragLeavesTheImageAsItWas)
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
 
-// The same drag confirmed with Return: the host's image is the project's own bicubic transform of
-// the input through the scale the drag gives (the aspect lock keeps the vertical ratio: the
-// press one pixel inside the corner at contents row 149 ends 32 view pixels higher at 100 %).
-TEST(TransformRoad, AConfirmedCornerDragGivesTheInProcessTransform)
-{
-    const auto semaphoresBefore = semaphoreSets();
-    Sandbox box;
-    const unsigned colour[4] = {30, 160, 210, 255};
-    const HostImage image = WindowRoad::plainImage(200, 150, true, colour[0], colour[1], colour[2]);
-    const QString in = box.file("in.png");
-    const QString out = box.file("out.png");
-    std::string error;
-    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
-    ASSERT_TRUE(QDir().mkpath(box.file("shots")));
-    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TRANSFORM_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 30 160 210 ok", 180);
-    const std::string& output = run.output;
-    ASSERT_TRUE(run.succeeded()) << output;
-    EXPECT_NE(output.find("transform kept"), std::string::npos) << output;
-    EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
+namespace TransformRoadCorner {
 
-    HostImage result;
-    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
-    ASSERT_EQ(result.width, image.width);
-    ASSERT_EQ(result.height, image.height);
-    ASSERT_EQ(result.planes(), 4);
-    // The in-process transform of the same parameters.
+// How the host's `result` differs from the project's own bicubic transform of the plain `image`
+// of `colour` through the scale the corner drag of transform-cancel.sh gives (the aspect lock
+// keeps the vertical ratio: the press one pixel inside the corner at contents row 149 ends 32
+// view pixels higher at 100 %): the samples that differ, and the pixels the transform covers.
+struct Difference {
+    long differ = 0;
+    long covered = 0;
+};
+
+Difference fromCornerTransform(const HostImage& image, const unsigned colour[4], const HostImage& result)
+{
     namespace DS = Nemro::DataStorage;
     using Nemro::Detail::PointT;
     using Nemro::Detail::RectT;
@@ -104,7 +91,7 @@ TEST(TransformRoad, AConfirmedCornerDragGivesTheInProcessTransform)
     Nemro::Document::BufferMgr buffers;
     expected.Transform(&source, x, SizeT<int>(image.width, image.height), buffers, Nemro::Document::XFormStrategies(), nullptr);
     const DS::PixelPlane& e = expected.RasterPlane();
-    long differ = 0, covered = 0;
+    Difference d;
     for (int y = 0; y < image.height; ++y)
         for (int xx = 0; xx < image.width; ++xx) {
             const int u = xx - expected.Offset().x, v = y - expected.Offset().y;
@@ -115,15 +102,81 @@ TEST(TransformRoad, AConfirmedCornerDragGivesTheInProcessTransform)
                     DS::getData(*e.channelReadOnly(ids[p]), RectT<int>(u, v, u + 1, v + 1), &b, 1);
                     want[p] = b;
                 }
-            covered += want[3] != 0;
+            d.covered += want[3] != 0;
             if (want[3] == 0) {
-                differ += result.sample(xx, y, 3) != 0;
+                d.differ += result.sample(xx, y, 3) != 0;
                 continue;
             }
-            for (int p = 0; p < 4; ++p) differ += result.sample(xx, y, p) != want[p];
+            for (int p = 0; p < 4; ++p) d.differ += result.sample(xx, y, p) != want[p];
         }
-    EXPECT_GT(covered, 100 * 80);
-    EXPECT_EQ(differ, 0);
+    return d;
+}
+
+} // namespace TransformRoadCorner
+
+// The same drag confirmed with Return: the host's image is the project's own bicubic transform of
+// the input through the scale the drag gives.
+TEST(TransformRoad, AConfirmedCornerDragGivesTheInProcessTransform)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const unsigned colour[4] = {30, 160, 210, 255};
+    const HostImage image = WindowRoad::plainImage(200, 150, true, colour[0], colour[1], colour[2]);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
+    ASSERT_TRUE(QDir().mkpath(box.file("shots")));
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TRANSFORM_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 30 160 210 ok", 180);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
+    EXPECT_NE(output.find("transform kept"), std::string::npos) << output;
+    EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
+
+    HostImage result;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
+    ASSERT_EQ(result.width, image.width);
+    ASSERT_EQ(result.height, image.height);
+    ASSERT_EQ(result.planes(), 4);
+    const TransformRoadCorner::Difference d = TransformRoadCorner::fromCornerTransform(image, colour, result);
+    EXPECT_GT(d.covered, 100 * 80);
+    EXPECT_EQ(d.differ, 0);
+    EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
+
+// While the transform editor is open, the wheel over its panel's X field, which the user has not
+// clicked, scrolls the panel column and leaves the field: the view and the column show what they
+// showed before once the column is back at its top, and the confirmed transform is the drag's
+// alone, as without the wheel.
+TEST(TransformRoad, TheWheelOverTheTransformPanelScrollsItAndLeavesTheTransform)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const unsigned colour[4] = {30, 160, 210, 255};
+    const HostImage image = WindowRoad::plainImage(200, 150, true, colour[0], colour[1], colour[2]);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
+    ASSERT_TRUE(QDir().mkpath(box.file("shots")));
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TRANSFORM_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 30 160 210 wheel", 240);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
+    EXPECT_NE(output.find("column scrolled"), std::string::npos) << output;
+    EXPECT_NE(output.find("view as before"), std::string::npos) << output;
+    EXPECT_NE(output.find("column as before"), std::string::npos) << output;
+    EXPECT_NE(output.find("transform kept"), std::string::npos) << output;
+    EXPECT_NE(output.find("result = 0"), std::string::npos) << output;
+
+    HostImage result;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
+    ASSERT_EQ(result.width, image.width);
+    ASSERT_EQ(result.height, image.height);
+    ASSERT_EQ(result.planes(), 4);
+    const TransformRoadCorner::Difference d = TransformRoadCorner::fromCornerTransform(image, colour, result);
+    EXPECT_GT(d.covered, 100 * 80);
+    EXPECT_EQ(d.differ, 0) << "the layer is not where the drag alone puts it";
     EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }

@@ -6,6 +6,9 @@
     shot-check.py crop SHOT.ppm X Y W H OUT.ppm   writes that rectangle as a PPM
     shot-check.py changed A.ppm B.ppm X Y W H     prints "X Y W H", the box of the pixels that
                                                   differ inside the rectangle; exit 1 when none
+    shot-check.py find A.ppm X Y W H B.ppm        prints "X Y", the top-left corner of the first
+                                                  place in B (at the same X, any row) that shows
+                                                  that rectangle of A; exit 1 when there is none
 """
 import sys
 
@@ -75,6 +78,19 @@ def main():
             return 1
         print(box[0], box[1], box[2] - box[0] + 1, box[3] - box[1] + 1)
         return 0
+    if what == 'find':
+        a, b = read_ppm(sys.argv[2]), read_ppm(sys.argv[7])
+        x, y, w, h = map(int, sys.argv[3:7])
+        want = rows(a, x, y, w, h)
+        if len(want) != h or any(len(r) != w * 3 for r in want):
+            raise SystemExit('the rectangle is not inside the first shot')
+        for top in range(0, b[1] - h + 1):
+            if rows(b, x, top, w, 1)[0] != want[0]:
+                continue
+            if rows(b, x, top, w, h) == want:
+                print(x, top)
+                return 0
+        return 1
     raise SystemExit('unknown check ' + what)
 
 

@@ -6,9 +6,14 @@
 # editor is cancelled), checks that the image is back, and presses Apply (Ctrl+S). The image is
 # found by its colour (R G B given). Exit status: the host's, or 2 when a step failed.
 #
-# With END "ok" the transform is confirmed with Return instead (the image stays shrunk).
+# With END "ok" the transform is confirmed with Return instead (the image stays shrunk). With END
+# "wheel" the wheel is turned first, three notches down with the pointer over the transform
+# panel's X field (not clicked; "column scrolled" when the column moved under the pointer), and
+# the panel column is scrolled back to its top with the wheel over its scroll bar; the view and
+# the column are then compared with what they showed before ("view as before", "column as
+# before", or "... changed"), and the transform is confirmed.
 #
-#   bash transform-cancel.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B [END]
+#   bash transform-cancel.sh HOST PLUGIN INPUT OUTPUT FOLDER R G B [cancel|ok|wheel]
 set -uo pipefail
 HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5" R="$6" G="$7" B="$8" END="${9:-cancel}"
 HERE="$(dirname "$0")"
@@ -44,6 +49,32 @@ xdotool mouseup 1
 PX=$((IX + IW - 8)) PY=$((IY + IH - 8))
 shot_until shrunk not image_at shrunk "$PX" "$PY" || fail "The image did not shrink"
 echo "image shrunk"
+if [ "$END" = wheel ]; then
+  VIEW="40 90 870 890" COLUMN="930 305 270 695"
+  # Away from every field and from the view.
+  xdotool mousemove --window "$WINDOW" 15 900
+  settle open 0 0 1200 1000 || fail "The window does not settle"
+  xdotool mousemove --window "$WINDOW" 1000 360
+  sleep 0.3
+  for _ in 1 2 3; do
+    xdotool click 5
+    sleep 0.2
+  done
+  xdotool mousemove --window "$WINDOW" 15 900
+  settle scrolled $COLUMN || fail "The panel column does not settle"
+  same_region scrolled open $COLUMN || echo "column scrolled"
+  xdotool mousemove --window "$WINDOW" 1194 650
+  sleep 0.3
+  for _ in $(seq 12); do
+    xdotool click 4
+    sleep 0.1
+  done
+  xdotool mousemove --window "$WINDOW" 15 900
+  settle swept 0 0 1200 1000 || fail "The window does not settle"
+  same_region swept open $VIEW && echo "view as before" || echo "view changed"
+  same_region swept open $COLUMN && echo "column as before" || echo "column changed"
+  END=ok
+fi
 if [ "$END" = ok ]; then
   xdotool key --window "$WINDOW" Return
   sleep 1
