@@ -2209,6 +2209,14 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Metadaten, die dieses Programm nicht in PNG-Dateien schreibt, wurden weggelassen: %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>Die Mischbereiche einzelner Kanäle der Ebene &quot;%1&quot; wurden weggelassen.</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>Die Vektormaske der Ebene &quot;%1&quot; wurde weggelassen.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>Die JPEG-Datei hat mehr Scans als die erlaubten %1</translation>
     </message>

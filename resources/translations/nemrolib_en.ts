@@ -2209,6 +2209,14 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Metadata that this writer does not write into PNG files was left out: %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>The vector mask of the layer &quot;%1&quot; was left out.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>The JPEG file has more scans than the %1 it may have</translation>
     </message>

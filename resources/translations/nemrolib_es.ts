@@ -2209,6 +2209,14 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Se omitieron los metadatos que este programa no escribe en archivos PNG: %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>Se omitieron los rangos de fusión de los canales individuales de la capa &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>Se omitió la máscara vectorial de la capa &quot;%1&quot;.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>El archivo JPEG tiene más barridos que los %1 permitidos</translation>
     </message>

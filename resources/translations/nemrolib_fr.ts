@@ -2209,6 +2209,14 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Les métadonnées que ce programme n&apos;écrit pas dans les fichiers PNG ont été omises : %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>Les plages de fusion des canaux individuels de la couche &quot;%1&quot; ont été omises.</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>Le masque vectoriel de la couche &quot;%1&quot; a été omis.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>Le fichier JPEG a plus de passes que les %1 permises</translation>
     </message>

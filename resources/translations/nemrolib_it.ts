@@ -2209,6 +2209,14 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>I metadati che questo programma non scrive nei file PNG sono stati omessi: %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>Gli intervalli di fusione dei singoli canali del livello &quot;%1&quot; sono stati omessi.</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>La maschera vettoriale del livello &quot;%1&quot; è stata omessa.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>Il file JPEG ha più scansioni delle %1 consentite</translation>
     </message>

@@ -2209,6 +2209,14 @@
         <translation>このプログラムが PNG ファイルに書き込まないメタデータは省かれました: %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>レイヤー &quot;%1&quot; の個別チャンネルのブレンド範囲は省略されました。</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>レイヤー &quot;%1&quot; のベクトルマスクは省略されました。</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>JPEG ファイルのスキャン数が上限の %1 を超えています</translation>
     </message>

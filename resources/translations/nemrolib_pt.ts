@@ -2209,6 +2209,14 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Os metadados que este programa não grava em ficheiros PNG foram omitidos: %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>Os intervalos de mesclagem dos canais individuais da camada &quot;%1&quot; foram omitidos.</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>A máscara vetorial da camada &quot;%1&quot; foi omitida.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>O ficheiro JPEG tem mais varrimentos do que os %1 permitidos</translation>
     </message>

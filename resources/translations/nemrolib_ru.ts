@@ -2209,6 +2209,14 @@
         <translation>Метаданные, которые эта программа не записывает в файлы PNG, пропущены: %1</translation>
     </message>
     <message>
+        <source>The blending ranges of single channels of the layer &quot;%1&quot; were left out.</source>
+        <translation>Диапазоны наложения отдельных каналов слоя &quot;%1&quot; были опущены.</translation>
+    </message>
+    <message>
+        <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
+        <translation>Векторная маска слоя &quot;%1&quot; была опущена.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>В файле JPEG больше проходов, чем допустимые %1</translation>
     </message>

@@ -740,8 +740,8 @@ TEST(HostProfile, AnUnfitProfileIsDroppedWithAWarningAndAFitOneKept)
             if (QLatin1String(extension) == QLatin1String("tif")) {
                 EXPECT_EQ(tiffProfile(output), kept) << what;
             } else {
-                // The toolkit's JPEG writer embeds RGB profiles only.
-                EXPECT_EQ(exiftoolProfile(output), c.model == ColorModel::RGB ? kept : Bytes()) << what;
+                // The JPEG output carries the profile's own bytes, a grey image's as an RGB one's.
+                EXPECT_EQ(exiftoolProfile(output), kept) << what;
             }
         }
     }
