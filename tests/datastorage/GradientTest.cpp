@@ -290,6 +290,35 @@ TEST(GradientRender, StopsWithoutOwnValues)
     EXPECT_EQ(red[25], 64);
 }
 
+// 600,000 stops between the ends without values of their own, as a file may hold them, over a
+// 256 x 2048 plane: the colour and opacity run straight from the first stop to the last
+// (smoothness 0: 255 x / 256 and 100 % to 0 %). The segment ends are not found by walking over
+// the stops between, once for every pixel (some 10^12 steps here).
+TEST(GradientRender, ManyStopsWithoutValuesCostLittle)
+{
+    GradientData g;
+    g.smoothness = 0;
+    const int inner = 600000;
+    g.points.clear();
+    g.points.reserve(inner + 2);
+    g.points.push_back(stop(0, 0, 100));
+    for (int i = 1; i <= inner; ++i) g.points.push_back(stop(float(i) / float(inner + 1), 0.3f, 7, false, false));
+    g.points.push_back(stop(1, 1, 0));
+    GradientOverlayPoints pl;
+    pl.start = PointT<double>(0, 0);
+    pl.end = PointT<double>(256, 0);
+    PixelPlane plane(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, SizeT<int>(256, 2048));
+    DrawGradient(&plane, g, pl, tRegion<int>(plane.bounds()), nullptr, 0, nullptr);
+    const auto red = BlurRef::readChannel<unsigned char>(*plane.channelReadOnly(Red));
+    const auto alpha = BlurRef::readChannel<unsigned char>(*plane.channelReadOnly(Alpha));
+    for (int y : {0, 63, 64, 2047})
+        for (int x = 1; x < 256; ++x) {
+            const double t = x / 256.0;
+            ASSERT_NEAR(red[size_t(y) * 256 + size_t(x)], 255.0 * t, 1.0) << x << "," << y;
+            ASSERT_NEAR(alpha[size_t(y) * 256 + size_t(x)], 255.0 * (1.0 - t), 1.0) << x << "," << y;
+        }
+}
+
 TEST(GradientRender, LevelMaskDitherAndClamp)
 {
     Random rng(32);

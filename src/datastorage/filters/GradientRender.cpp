@@ -99,6 +99,13 @@ private:
     double m_theta0 = 0.0;
     int m_c = -1;
     int m_Lc = 0, m_Rc = 1, m_Lo = 0, m_Ro = 1;
+    // Per stop, the nearest stop at or left of it with its own colour (opacity), the first stop
+    // counting as one, and the nearest at or right of it, the last counting as one: a segment's
+    // ends without a walk over the stops between.
+    std::vector<int> m_colorLeft, m_colorRight, m_opacityLeft, m_opacityRight;
+    // The stops in ascending order of position: a segment far from the last one is found by
+    // bisection.
+    bool m_sorted = true;
     PointT<int> m_origin;
     std::vector<std::unique_ptr<RWDataChannelPositionHolder>> m_cursors;
     std::vector<P*> m_data;
@@ -138,6 +145,25 @@ drawGradientPP<P, M>::drawGradientPP(PixelPlane& plane, const GradientData& grad
         m_someColorInactive = m_someColorInactive || !m_stops[i].colorEnabled;
         m_someOpacityInactive = m_someOpacityInactive || !m_stops[i].opacityEnabled;
     }
+    const int n = int(m_stops.size());
+    for (int i = 1; i < n; ++i)
+        m_sorted = m_sorted && m_stops[std::size_t(i - 1)].position <= m_stops[std::size_t(i)].position;
+    auto nearest = [&](auto has, std::vector<int>& left, std::vector<int>& right) {
+        left.assign(std::size_t(n), 0);
+        right.assign(std::size_t(n), std::max(n - 1, 0));
+        for (int i = 1, last = 0; i < n; ++i) {
+            if (has(m_stops[std::size_t(i)])) last = i;
+            left[std::size_t(i)] = last;
+        }
+        for (int i = n - 2, last = n - 1; i >= 0; --i) {
+            if (has(m_stops[std::size_t(i)])) last = i;
+            right[std::size_t(i)] = last;
+        }
+    };
+    if (m_someColorInactive)
+        nearest([](const GradientPoint& q) { return q.colorEnabled; }, m_colorLeft, m_colorRight);
+    if (m_someOpacityInactive)
+        nearest([](const GradientPoint& q) { return q.opacityEnabled; }, m_opacityLeft, m_opacityRight);
     for (int k = 0; k < m_cc; ++k) {
         m_cursors.push_back(
             std::make_unique<RWDataChannelPositionHolder>(plane.channelWriteOnly(Channel(pf.entry(k).channel))));
@@ -185,9 +211,23 @@ void drawGradientPP<P, M>::findSegments(double t)
 {
     const int n = int(m_stops.size());
     int c = m_c < 0 ? 0 : m_c;
-    // Walk from the previous segment to the one holding t: stops below t, minus one.
-    while (c + 1 < n && double(m_stops[std::size_t(c + 1)].position) < t) ++c;
-    while (c > 0 && !(double(m_stops[std::size_t(c)].position) < t)) --c;
+    // Walk from the previous segment to the one holding t: stops below t, minus one. Stops in
+    // order give the same segment by bisection, taken once the walk goes beyond a few stops.
+    constexpr int kWalk = 8;
+    int walked = 0;
+    while (c + 1 < n && double(m_stops[std::size_t(c + 1)].position) < t && (walked < kWalk || !m_sorted)) {
+        ++c;
+        ++walked;
+    }
+    while (c > 0 && !(double(m_stops[std::size_t(c)].position) < t) && (walked < kWalk || !m_sorted)) {
+        --c;
+        ++walked;
+    }
+    if (m_sorted && walked >= kWalk) {
+        const auto below = std::partition_point(m_stops.begin(), m_stops.end(),
+                                                [t](const GradientPoint& q) { return double(q.position) < t; });
+        c = int(below - m_stops.begin()) - 1;
+    }
     c = std::clamp(c, 0, std::max(n - 2, 0));
     if (c == m_c) return;
     m_c = c;
@@ -196,12 +236,12 @@ void drawGradientPP<P, M>::findSegments(double t)
     m_Lo = c;
     m_Ro = c + 1;
     if (m_someColorInactive) {
-        while (m_Lc > 0 && !m_stops[std::size_t(m_Lc)].colorEnabled) --m_Lc;
-        while (m_Rc < n - 1 && !m_stops[std::size_t(m_Rc)].colorEnabled) ++m_Rc;
+        m_Lc = m_colorLeft[std::size_t(m_Lc)];
+        m_Rc = m_colorRight[std::size_t(m_Rc)];
     }
     if (m_someOpacityInactive) {
-        while (m_Lo > 0 && !m_stops[std::size_t(m_Lo)].opacityEnabled) --m_Lo;
-        while (m_Ro < n - 1 && !m_stops[std::size_t(m_Ro)].opacityEnabled) ++m_Ro;
+        m_Lo = m_opacityLeft[std::size_t(m_Lo)];
+        m_Ro = m_opacityRight[std::size_t(m_Ro)];
     }
 }
 
