@@ -3,6 +3,7 @@
 #include "HostImage.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -139,19 +140,59 @@ void onReadError(png_structp png, png_const_charp)
     png_longjmp(png, 1);
 }
 
+// The largest profile taken from an iCCP chunk, inflated.
+constexpr std::size_t MaxProfileBytes = std::size_t(32) << 20;
+
+// The profile of an iCCP chunk's data (name, its zero, method 0, a zlib stream); empty when the
+// chunk is damaged or the profile larger than MaxProfileBytes.
+void inflateIcc(const png_byte* data, std::size_t size, std::vector<unsigned char>& out)
+{
+    const png_byte* zero = static_cast<const png_byte*>(std::memchr(data, 0, std::min<std::size_t>(size, 80)));
+    if (!zero || zero == data || std::size_t(zero - data) + 2 > size || zero[1] != 0)
+        return;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return;
+    z.next_in = const_cast<Bytef*>(zero + 2);
+    z.avail_in = uInt(size - std::size_t(zero - data) - 2);
+    std::vector<unsigned char> profile;
+    unsigned char piece[4096];
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = piece;
+        z.avail_out = sizeof piece;
+        rc = inflate(&z, Z_NO_FLUSH);
+        const std::size_t produced = sizeof piece - z.avail_out;
+        if (profile.size() + produced > MaxProfileBytes)
+            break;
+        profile.insert(profile.end(), piece, piece + produced);
+        if (rc == Z_OK && produced == 0 && z.avail_in == 0)
+            break;
+    }
+    inflateEnd(&z);
+    if (rc == Z_STREAM_END)
+        out.swap(profile);
+}
+
 // Only plain data lives here: the error path jumps back to setjmp.
 void readIcc(png_structp png, png_infop info, std::FILE* file, std::vector<unsigned char>& out)
 {
     if (setjmp(png_jmpbuf(png)))
         return;
     png_init_io(png, file);
+    // The iCCP chunk comes as it stands: libpng's own reading drops a profile of another
+    // colour space than the image's without a word, where the reader's checks say so.
+    static const png_byte iccp[5] = {'i', 'C', 'C', 'P', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, iccp, 1);
     png_read_info(png, info);
-    png_charp name = nullptr;
-    int compression = 0;
-    png_bytep data = nullptr;
-    png_uint_32 length = 0;
-    if (png_get_iCCP(png, info, &name, &compression, &data, &length) == PNG_INFO_iCCP && data && length > 0)
-        out.assign(data, data + length);
+    png_unknown_chunkp chunks = nullptr;
+    const int count = png_get_unknown_chunks(png, info, &chunks);
+    for (int i = 0; i < count; ++i) {
+        if (std::memcmp(chunks[i].name, "iCCP", 4) == 0 && chunks[i].data && chunks[i].size > 0) {
+            inflateIcc(chunks[i].data, chunks[i].size, out);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -165,7 +206,7 @@ std::vector<unsigned char> pngIccProfile(const std::string& path)
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &onReadError, &onWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (png && info) {
-        // A profile libpng finds unfit for the image is left out of the info, not an error.
+        // A damaged ancillary chunk is left out, not an error.
         png_set_benign_errors(png, 1);
         readIcc(png, info, file, profile);
     }

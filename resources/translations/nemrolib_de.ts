@@ -2249,6 +2249,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Das Farbprofil ist größer, als eine JPEG-Datei fassen kann, und wurde weggelassen</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>Das Farbprofil gehört zu einem anderen Farbraum (%1) als das Bild (%2); es wurde weggelassen.</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>JPEG-Komprimierung nimmt nur 8-Bit-Bilder ohne Alpha auf: Das Bild wird stattdessen unkomprimiert geschrieben</translation>
     </message>

@@ -2249,6 +2249,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>The colour profile is larger than a JPEG file holds and was left out</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</translation>
     </message>

@@ -2249,6 +2249,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>El perfil de color es mayor de lo que cabe en un archivo JPEG y se ha omitido</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>El perfil de color pertenece a otro espacio de color (%1) que el de la imagen (%2); se ha omitido.</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>La compresión JPEG solo admite imágenes de 8 bits sin alfa: la imagen se escribe sin comprimir</translation>
     </message>

@@ -2249,6 +2249,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Le profil de couleurs est plus grand que ce qu’un fichier JPEG peut contenir et a été omis</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>Le profil colorimétrique appartient à un autre espace colorimétrique (%1) que celui de l&apos;image (%2) ; il a été omis.</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>La compression JPEG n&apos;accepte que les images 8 bits sans alpha : l&apos;image est écrite sans compression</translation>
     </message>

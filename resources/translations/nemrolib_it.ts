@@ -2249,6 +2249,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Il profilo colore è più grande di quanto un file JPEG possa contenere ed è stato omesso</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>Il profilo colore appartiene a uno spazio colore (%1) diverso da quello dell&apos;immagine (%2); è stato omesso.</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>La compressione JPEG accetta solo immagini a 8 bit senza alfa: l&apos;immagine viene scritta non compressa</translation>
     </message>

@@ -2249,6 +2249,10 @@
         <translation>カラープロファイルが JPEG ファイルに収まる大きさを超えるため省略されました</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>カラープロファイルは画像 (%2) とは別の色空間 (%1) のものなので省略されました。</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>JPEG 圧縮はアルファなしの 8 ビット画像にのみ使用できます。代わりに非圧縮で書き出します</translation>
     </message>

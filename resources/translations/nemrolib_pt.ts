@@ -2249,6 +2249,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>O perfil de cores é maior do que um arquivo JPEG comporta e foi omitido</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>O perfil de cor pertence a outro espaço de cor (%1) que o da imagem (%2); foi omitido.</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>A compressão JPEG só aceita imagens de 8 bits sem alfa: a imagem é gravada sem compressão</translation>
     </message>

@@ -2249,6 +2249,10 @@
         <translation>Цветовой профиль больше, чем вмещает файл JPEG, и был пропущен</translation>
     </message>
     <message>
+        <source>The colour profile is one of another colour space (%1) than the image&apos;s (%2); it was left out.</source>
+        <translation>Цветовой профиль относится к другому цветовому пространству (%1), чем изображение (%2); он пропущен.</translation>
+    </message>
+    <message>
         <source>JPEG compression holds only 8-bit images without alpha: the image is written uncompressed instead</source>
         <translation>Сжатие JPEG допускает только 8-битные изображения без альфы: изображение записывается без сжатия</translation>
     </message>

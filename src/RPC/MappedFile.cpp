@@ -156,6 +156,14 @@ void MappedFileImpl::cleanup_and_throw(const char* message)
     throw std::runtime_error(message);
 }
 
+void MappedFileImpl::cleanup_and_throw(const char* message, int error)
+{
+    // The reason is taken before the clean-up's own calls can change errno.
+    const std::string text = std::string(message) + ": " + std::strerror(error != 0 ? error : EIO);
+    cleanup();
+    throw std::runtime_error(text);
+}
+
 void MappedFileImpl::create(const std::string& path, std::uint32_t size)
 {
     path_ = ::strdup(path.c_str());
@@ -181,7 +189,7 @@ void MappedFileImpl::create(const std::string& path, std::uint32_t size)
     // without a backing file, so it is an error.
     const char zero = 0;
     if (!writeAll(fd_, &zero, 1, static_cast<off_t>(size)))
-        cleanup_and_throw("master write failed");
+        cleanup_and_throw("master write failed", errno);
 
     address_ = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (address_ == MAP_FAILED)
@@ -201,7 +209,7 @@ void MappedFileImpl::createMemory(std::uint32_t size)
     // the mapping always has its backing, so no access to it can raise SIGBUS.
     if (::ftruncate(fd_, static_cast<off_t>(size) + 1) != 0 ||
         ::fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
-        cleanup_and_throw("master write failed");
+        cleanup_and_throw("master write failed", errno);
     address_ = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
     if (address_ == MAP_FAILED)
         cleanup_and_throw("master mmap failed");

@@ -19,6 +19,8 @@ public:
     void cleanup() noexcept;
     // cleanup(), then throws std::runtime_error(message).
     [[noreturn]] void cleanup_and_throw(const char* message);
+    // The message followed by the system's reason for `error` (an errno value).
+    [[noreturn]] void cleanup_and_throw(const char* message, int error);
 
     void create(const std::string& path, std::uint32_t size);
     void createMemory(std::uint32_t size);

@@ -244,6 +244,16 @@ bool deflateAll(const QByteArray& in, QByteArray& out)
     return ended;
 }
 
+// The chunk types a reader looks up in the chunk table (IDAT aside, which has a list of its own).
+inline bool isReadType(uint32_t type)
+{
+    switch (type) {
+    case kIHDR: case kPLTE: case kIEND: case kCgBI: case kpHYs: case kbKGD: case ktRNS: case ktIME:
+    case kiCCP: case ksRGB: case kcHRM: case kgAMA: return true;
+    default: return false;
+    }
+}
+
 // Detaches the row codec when the scope ends, before the IDAT channel it reads or writes goes.
 struct CodecScope {
     BaseReadWrite& stream;
@@ -398,13 +408,19 @@ void PngFileStruct::ReadHeader()
         };
         const uint32_t length = be32(0);
         const uint32_t type = be32(4);
-        chunks.emplace(type, static_cast<unsigned long long>(at));
+        // Every IDAT chunk is image data; of the other types only the first chunk is ever read,
+        // and of the types no reader looks at nothing is kept, so a file of many small chunks
+        // costs a table entry only for its IDAT chunks.
+        if (type == PngFileStructLocal::kIDAT)
+            idatChunks.push_back(static_cast<unsigned long long>(at));
+        else if (PngFileStructLocal::isReadType(type) && chunks.find(type) == chunks.end())
+            chunks.emplace(type, static_cast<unsigned long long>(at));
         if (type == PngFileStructLocal::kIEND) break;
         const long long next = at + 12 + static_cast<long long>(length);
         if (next > size) break;
         Seek(static_cast<unsigned long long>(next));
     }
-    if (chunks.find(PngFileStructLocal::kIDAT) == chunks.end()) throw FileFormatError(FormatText("Missing 'IDAT' chunk!"));
+    if (idatChunks.empty()) throw FileFormatError(FormatText("Missing 'IDAT' chunk!"));
     if (chunks.find(PngFileStructLocal::kIEND) == chunks.end()) throw FileFormatError(FormatText("Missing 'IEND' chunk!"));
     ReadIHDR();
     ReadPLTE();
@@ -603,13 +619,29 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
             QByteArray inflated;
             if (!PngFileStructLocal::inflateAll(data, hasCgBI, kPngMaxProfileBytes, inflated)) return;
             DS::ProfilePtr loaded(new CMM::cProfile());
-            if (loaded->Load(reinterpret_cast<const unsigned char*>(inflated.constData()), (unsigned long)inflated.size()))
-                profile = loaded;
-            else
+            if (!loaded->Load(reinterpret_cast<const unsigned char*>(inflated.constData()), (unsigned long)inflated.size())) {
                 profile = DS::ProfilePtr();
-            return;
+                return;
+            }
+            // A profile of another colour space cannot describe the rows: as libpng, it is left
+            // out and the chunks after it in precedence (sRGB, cHRM) are taken.
+            const CMM::icColorSpaceSignature expected = colorSpace == DS::ColorSpaceGray ? CMM::icSigGrayData : CMM::icSigRgbData;
+            if (loaded->colorSpace == expected) {
+                profile = loaded;
+                return;
+            }
+            QString named;
+            for (int shift = 24; shift >= 0; shift -= 8) {
+                const char c = char((uint32_t(loaded->colorSpace) >> shift) & 0xFF);
+                if (c > ' ' && c < 0x7F) named.append(QLatin1Char(c));
+            }
+            const QString text = FormatText("The colour profile is one of another colour space (%1) than the image's (%2); it was left out.")
+                                     .arg(named.isEmpty() ? QStringLiteral("unnamed") : named,
+                                          colorSpace == DS::ColorSpaceGray ? QStringLiteral("gray") : QStringLiteral("RGB"));
+            if (!warnings.contains(text)) warnings.append(text);
+        } else {
+            skipDamaged("iCCP");
         }
-        skipDamaged("iCCP");
     }
     if (chunks.find(PngFileStructLocal::ksRGB) != chunks.end()) {
         if (colorSpace != DS::ColorSpaceRGB) return;
@@ -634,7 +666,9 @@ void PngFileStruct::ReadProfile(DS::ProfilePtr& profile)
         }
         skipDamaged("sRGB");
     }
-    if (chunks.find(PngFileStructLocal::kcHRM) != chunks.end()) {
+    // Primaries describe colour: a grey image's cHRM (and the gAMA that goes with it) give no
+    // profile, as its sRGB does not.
+    if (colorSpace == DS::ColorSpaceRGB && chunks.find(PngFileStructLocal::kcHRM) != chunks.end()) {
         QByteArray chunk;
         if (!readChunkData(PngFileStructLocal::kcHRM, 32, 32, chunk)) {
             skipDamaged("cHRM");
@@ -1033,9 +1067,7 @@ template <typename Loader>
 void PngFileStruct::withImageData(Loader&& loader)
 {
     PngProxy proxy(Device());
-    for (auto it = chunks.lower_bound(PngFileStructLocal::kIDAT); it != chunks.end() && it->first == PngFileStructLocal::kIDAT; ++it)
-        proxy.chunkPositions.push_back(it->second);
-    std::sort(proxy.chunkPositions.begin(), proxy.chunkPositions.end());
+    proxy.chunkPositions = idatChunks;
     SetCodec(std::make_shared<Codecs::PngZipCodec>(&proxy, hasCgBI, -1));
     PngFileStructLocal::CodecScope scope{*this};
     const bool transparent = (colorType & 4) || ReadtRNS();

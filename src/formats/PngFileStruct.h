@@ -118,7 +118,10 @@ public:
     std::vector<uint8_t> paletteAlpha;
     DataStorage::ColorSpace colorSpace = DataStorage::ColorSpaceNone;
     DataStorage::ChannelType channelType = 0;
+    // Where the first chunk of each type a reader looks at lies (its length field).
     std::multimap<uint32_t, unsigned long long> chunks;
+    // Where every IDAT chunk lies, in file order.
+    std::vector<unsigned long long> idatChunks;
     std::vector<RGBstruct<uint8_t>> palette;
     std::vector<uint8_t> scanline;
     std::vector<uint8_t> priorRow;

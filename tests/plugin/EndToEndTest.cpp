@@ -270,6 +270,29 @@ TEST(HostRunsWithoutEditor, EditorThatIsNoEditorGives30100AndCleansUp)
     EXPECT_TRUE(noNewSemaphoreSets(before));
 }
 
+// Under a file-size limit (SIGXFSZ ignored, so a write past it fails with EFBIG) the channel
+// cannot be made: the host says so with the system's reason, as it does for its other write
+// failures.
+TEST(HostRunsWithoutEditor, AFileSizeLimitIsReportedWithTheSystemsReason)
+{
+    Sandbox box;
+    const HostImage input = makeImage(ColorModel::Gray, 8, false, 16, 16, 1);
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(box.file("in.png").toStdString(), input, error));
+    const auto before = semaphoreSets();
+    QProcess process;
+    process.setProcessEnvironment(hostEnvironment(box, "/bin/true"));
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("bash", {"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", QUORVANE_HOST_PATH,
+                           QUORVANE_PLUGIN_PATH, box.file("in.png"), box.file("out.png")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const std::string output = QString::fromLocal8Bit(process.readAll()).toStdString();
+    EXPECT_NE(output.find("result = -30100"), std::string::npos) << output;
+    EXPECT_NE(output.find("master write failed: " + std::string(std::strerror(EFBIG))), std::string::npos) << output;
+    EXPECT_FALSE(QFile::exists(box.file("out.png")));
+    EXPECT_TRUE(noNewSemaphoreSets(before));
+}
+
 // While it writes its output the host tells how far it is on standard error, "Writing OUTPUT:
 // N%" with rising percentages up to 100, once the write has taken the interval (here 0, so every
 // new percent); with the default second a small output that is quickly written says nothing.

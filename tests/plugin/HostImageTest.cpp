@@ -1095,3 +1095,59 @@ TEST(HostImageOutput, JpegOutputCarriesTheProfilesBytesAndBmpSaysItHasNone)
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("without its colour profile"), std::string::npos) << warnings[0];
 }
+
+// A PNG's iCCP profile reaches the filter only where it fits the image's colour space; one of
+// another colour space (RGB on grey rows, grey on RGB rows) is left out with the warning the
+// TIFF road gives, and a fitting one comes with the file's own bytes. The files are put
+// together by Python's zlib around the system's profiles.
+TEST(HostImagePng, AProfileOfAnotherColourSpaceIsLeftOutWithAWarning)
+{
+    const std::string srgb = "/usr/share/color/icc/sRGB.icc", gray = "/usr/share/color/icc/Gray.icc";
+    if (!std::ifstream(srgb) || !std::ifstream(gray))
+        GTEST_SKIP() << "colord's profiles are not installed";
+    RpcTest::TempFolder dir;
+    const std::string script = R"(
+import struct, sys, zlib
+def chunk(t, d):
+    return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+out, colour, icc = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+w, h = 5, 3
+channels = 3 if colour == 2 else 1
+rows = b"".join(b"\0" + bytes((x * 40 + y * 7 + c * 3) % 256 for x in range(w) for c in range(channels)) for y in range(h))
+body = chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour, 0, 0, 0))
+body += chunk(b"iCCP", b"profile\0\0" + zlib.compress(open(icc, "rb").read()))
+body += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(out, "wb").write(b"\x89PNG\r\n\x1a\n" + body)
+)";
+    writeBytes(dir.path() + "/make.py", script);
+    const struct {
+        int colorType;
+        std::string profile;
+        ColorModel model;
+        std::string warning; // empty: the profile is kept
+    } cases[] = {
+        {0, srgb, ColorModel::Gray, "the colour profile is one of another colour space (RGB) than the image's (gray); it was left out"},
+        {2, gray, ColorModel::RGB, "the colour profile is one of another colour space (GRAY) than the image's (RGB); it was left out"},
+        {0, gray, ColorModel::Gray, ""},
+        {2, srgb, ColorModel::RGB, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile + " on colour type " + std::to_string(c.colorType));
+        const std::string path = dir.path() + "/in.png";
+        ASSERT_TRUE(shell("python3 " + dir.path() + "/make.py " + path + " " + std::to_string(c.colorType) + " " + c.profile));
+        HostImage image;
+        std::string error;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(Nemro::HostApp::readImage(path, image, error, &warnings)) << error;
+        EXPECT_EQ(image.model, c.model);
+        if (c.warning.empty()) {
+            std::ifstream file(c.profile, std::ios::binary);
+            const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+            EXPECT_EQ(image.iccProfile, bytes);
+            EXPECT_TRUE(warnings.empty());
+        } else {
+            EXPECT_TRUE(image.iccProfile.empty());
+            EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
+        }
+    }
+}

@@ -1243,3 +1243,65 @@ TEST(QuorvaneFile, APsdTooLargeSaysWhatPsdAndPsbHold)
     const ToolRun psb = quorvaneFile({"convert", in, dir.filePath("wide.psb")});
     EXPECT_EQ(psb.exitCode, 0) << psb.err.constData();
 }
+
+// A PNG's profile describes the image only in the image's colour space: a grey PNG with an RGB
+// iCCP (and an RGB one with a grey iCCP) converts with the warning that the profile was left
+// out, and a grey PNG's cHRM gives no RGB profile; exiftool finds the written TIFF, JPEG and PSD
+// carrying a profile of the image's own colour space, or none. The files are put together by
+// Python's zlib around the system's profiles.
+TEST(QuorvaneFile, PngProfilesOfAnotherColourSpaceAreLeftOut)
+{
+    const QString srgb = QStringLiteral("/usr/share/color/icc/sRGB.icc"), gray = QStringLiteral("/usr/share/color/icc/Gray.icc");
+    if (!QFile::exists(srgb) || !QFile::exists(gray)) GTEST_SKIP() << "colord's profiles are not installed";
+    QTemporaryDir dir;
+    const char* script = R"(
+import struct, sys, zlib
+def chunk(t, d):
+    return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+out, colour, extra = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+w, h = 5, 3
+channels = 3 if colour == 2 else 1
+rows = b"".join(b"\0" + bytes((x * 40 + y * 7 + c * 3) % 256 for x in range(w) for c in range(channels)) for y in range(h))
+body = chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour, 0, 0, 0))
+for e in extra:
+    if e.endswith(".icc"):
+        body += chunk(b"iCCP", b"profile\0\0" + zlib.compress(open(e, "rb").read()))
+    elif e == "chrm":
+        # Primaries and white far from sRGB's, and a gamma of 1.8.
+        body += chunk(b"cHRM", struct.pack(">8I", 34570, 35850, 73470, 26530, 15960, 84040, 3660, 100))
+        body += chunk(b"gAMA", struct.pack(">I", 55556))
+body += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(out, "wb").write(b"\x89PNG\r\n\x1a\n" + body)
+)";
+    const QString leftOut = QStringLiteral("The colour profile is one of another colour space (%1) than the image's (%2); it was left out.");
+    const struct {
+        const char* name;
+        int colorType;
+        QStringList extra;
+        QString warning;     // empty: none
+        QByteArray written;  // the written profile's colour space as exiftool names it
+    } cases[] = {
+        {"grey-rgb-icc.png", 0, {srgb}, leftOut.arg("RGB", "gray"), "GRAY"},
+        {"grey-chrm.png", 0, {"chrm"}, QString(), "GRAY"},
+        {"rgb-gray-icc.png", 2, {gray}, leftOut.arg("GRAY", "RGB"), "RGB"},
+        // What fits stays: a grey profile on grey rows, cHRM on RGB rows.
+        {"grey-gray-icc.png", 0, {gray}, QString(), "GRAY"},
+        {"rgb-chrm.png", 2, {"chrm"}, QString(), "RGB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString in = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_EQ(runTool("python3", QStringList{"-c", QString::fromUtf8(script), in, QString::number(c.colorType)} + c.extra).exitCode, 0);
+        for (const char* suffix : {"tif", "jpg", "psd"}) {
+            SCOPED_TRACE(suffix);
+            const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(suffix));
+            QFile::remove(out);
+            const ToolRun r = quorvaneFile({"convert", in, out});
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+            const QByteArray expected =
+                c.warning.isEmpty() ? QByteArray() : in.toLocal8Bit() + ": warning: " + c.warning.toUtf8() + "\n";
+            EXPECT_EQ(r.err.toStdString(), expected.toStdString());
+            EXPECT_EQ(runTool("exiftool", {"-s3", "-ICC_Profile:ColorSpaceData", out}).out.toStdString(), (c.written + "\n").toStdString());
+        }
+    }
+}

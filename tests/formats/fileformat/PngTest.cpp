@@ -912,6 +912,57 @@ TEST(Png, DamagedAncillaryChunksAreSkipped)
     }
 }
 
+// The chunk table keeps only what the readers look up: a file of thousands of small chunks
+// (unknown ones, repeated text and ancillary chunks, empty IDAT chunks between the data) holds
+// a table entry for the first chunk of each type read, whatever their number, and loads as
+// libpng decodes it. The file is ImageMagick's with the chunks put in.
+TEST(Png, ManySmallChunksKeepTheChunkTableSmall)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rgb.png");
+    ASSERT_EQ(runTool("convert", {"-size", "65x9", "gradient:red-blue", "-define", "png:exclude-chunks=all", path}), 0);
+    const QByteArray source = readFile(path);
+    ASSERT_FALSE(source.isEmpty());
+    const std::vector<Chunk> chunks = chunksOf(source);
+    ASSERT_EQ(chunks.front().type, QByteArray("IHDR"));
+    QByteArray idat;
+    for (const Chunk& c : chunks)
+        if (c.type == "IDAT") idat += c.data;
+    struct Case {
+        const char* name;
+        int idatPieces;   // the data cut into this many IDAT chunks, an empty one after each
+        int padding;      // chunks of each padding kind put in after IHDR
+    };
+    for (const Case& c : {Case{"one IDAT", 1, 3000}, Case{"split IDAT", 40, 500}}) {
+        SCOPED_TRACE(c.name);
+        QByteArray file = source.left(8) + chunkBytes("IHDR", chunks.front().data);
+        for (int i = 0; i < c.padding; ++i) {
+            file += chunkBytes("prVt", QByteArray());
+            file += chunkBytes(QByteArray("q") + char('A' + i % 26) + char('a' + i / 26 % 26) + "x", QByteArray(1, 'z'));
+            file += chunkBytes("tEXt", QByteArray("Comment\0") + QByteArray::number(i));
+            file += chunkBytes("pHYs", be32(2835) + be32(2835) + QByteArray(1, '\1'));
+        }
+        const int piece = (idat.size() + c.idatPieces - 1) / c.idatPieces;
+        for (int i = 0; i < c.idatPieces; ++i) {
+            file += chunkBytes("IDAT", idat.mid(i * piece, piece));
+            file += chunkBytes("IDAT", QByteArray());
+        }
+        file += chunkBytes("IEND", QByteArray());
+        QBuffer device(&file);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        FF::PngFileStruct png(&device);
+        png.ReadHeader();
+        // IHDR, pHYs and IEND, each once.
+        EXPECT_EQ(png.chunks.size(), 3u);
+        EXPECT_NEAR(png.resolutionX, 72.009, 1e-9);
+        const Reference reference = libpng(file);
+        ASSERT_TRUE(reference.ok);
+        const Loaded l = load(file);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        EXPECT_TRUE(sameAsLibpng(l.plane, reference));
+    }
+}
+
 TEST(Png, ThumbnailFactors)
 {
     EXPECT_EQ(FF::PngFileStruct::ReductionFor(4000, 3000, 256), 8u);
