@@ -572,6 +572,38 @@ TEST(AdjustmentPanels, HistogramsAreCountedOffTheInterfaceThread)
     }
 }
 
+// "Auto" clicked while the histograms are still being counted waits for them: the levels stretch
+// each channel between its two values at once.
+TEST(AdjustmentPanels, AutoLevelsWaitForACountStillRunning)
+{
+    app();
+    RegisterAdjustments();
+    const int w = 128, h = 64;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) rgb[(size_t(y) * w + x) * 3 + size_t(k)] = x < w / 2 ? 60 : 180;
+    HistogramCount::SetThreadHook([]() { QThread::msleep(300); });
+    WorkSpace ws;
+    const unsigned id = imageWithAdjustment(ws, w, h, rgb, 0);
+    const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    std::unique_ptr<Adj_LevelsUI> panel(static_cast<Adj_LevelsUI*>(layer->MakePropertyUI(layer)));
+    panel->start(&ws);
+    auto* autoButton = panel->findChild<QPushButton*>(QStringLiteral("btnAuto"));
+    ASSERT_TRUE(autoButton);
+    EXPECT_TRUE(panel->Statistics().empty());
+    QTest::mouseClick(autoButton, Qt::LeftButton);
+    HistogramCount::SetThreadHook({});
+    EXPECT_FALSE(panel->Statistics().empty());
+    for (DS::Channel c : {DS::Red, DS::Green, DS::Blue}) {
+        const auto it = panel->Params().find(c);
+        ASSERT_NE(it, panel->Params().end()) << c;
+        EXPECT_NEAR(it->second.SrcDark, 60 / 255.0f, 0.5f / 255) << c;
+        EXPECT_NEAR(it->second.SrcLight, 180 / 255.0f, 0.5f / 255) << c;
+    }
+    panel->accept(false);
+}
+
 // The thread that counts is not the interface thread; a panel closed while its count runs is
 // not called when the count ends.
 TEST(AdjustmentPanels, HistogramCountOnAWorkerOutlivesItsPanel)
