@@ -16,8 +16,11 @@
 #include <QSettings>
 #include <QSpinBox>
 #include <QGridLayout>
+#include <QMutex>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
+#include <QWaitCondition>
 #include <cstring>
 
 #include "datastorage/filters/Histogram.h"
@@ -177,6 +180,14 @@ void PanelDroppers::Toggle(QWidget* panel, QToolButton* button, WorkSpace* works
     button->setChecked(true);
     window->SetTool(&m_tool);
     m_tool.UpdateCursor(DataView::CursorRefresh);
+}
+
+void PanelDroppers::PrepareSource(WorkSpace* workspace, const AdjustLayer* layer)
+{
+    // The picker reads the plane in document coordinates: the full-size composite.
+    if (m_sourceReady) return;
+    m_sourceReady = true;
+    if (CompositeBelow(workspace, layer, m_source)) m_tool.SetDataSource(&m_source);
 }
 
 void PanelDroppers::SwitchOff(QWidget* panel, bool ofLayer)
@@ -366,7 +377,7 @@ void Adj_ThresholdUI::SetupUI(bool wrap)
     connect(m_vThreshold, SIGNAL(finalizedValue(int)), this, SLOT(OnThresholdChanged(int)));
 }
 
-bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& out)
+bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& out, int bound)
 {
     // The histogram shows what lies below the adjustment layer: the document rendered with the
     // layer and everything above it (in its group and in every enclosing group) hidden.
@@ -402,34 +413,139 @@ bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& 
     Detail::cSceneGraph graph;
     ActiveLayers none;
     graph.BuildTree(below, 0, none, 1);
+    const auto& composite = graph.Composite();
+    int level = 0;
+    if (bound > 0)
+        for (int i = composite.levelCount() - 1; i >= 1; --i) {
+            const SizeT<int> size = composite.level(i).plane.size();
+            if (std::max(size.width, size.height) >= bound) {
+                level = i;
+                break;
+            }
+        }
+    graph.SetSyncLevel(level);
     graph.Validate(false);
-    if (graph.Composite().levelCount() == 0) return false;
-    out = graph.Composite().level(0).plane;
+    if (composite.levelCount() <= level) return false;
+    out = composite.level(level).plane;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Histograms counted off the interface thread
+
+struct HistogramCount::State {
+    QMutex mutex;
+    QWaitCondition finished;
+    bool counted = false;
+    QObject* receiver = nullptr;
+    std::function<void(Statistics)> done;
+    Statistics statistics;
+
+    // Interface thread: the statistics go to `done` once (nothing when it was dropped).
+    static void handOver(const std::shared_ptr<State>& state)
+    {
+        std::function<void(Statistics)> done;
+        Statistics statistics;
+        {
+            QMutexLocker lock(&state->mutex);
+            if (!state->counted || !state->done) return;
+            std::swap(done, state->done);
+            std::swap(statistics, state->statistics);
+            state->receiver = nullptr;
+        }
+        done(std::move(statistics));
+    }
+};
+
+namespace {
+
+std::function<void()>& countThreadHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void HistogramCount::SetThreadHook(std::function<void()> hook) { countThreadHook() = std::move(hook); }
+
+HistogramCount::~HistogramCount()
+{
+    if (!m_state) return;
+    QMutexLocker lock(&m_state->mutex);
+    m_state->receiver = nullptr;
+    m_state->done = nullptr;
+}
+
+void HistogramCount::Start(QObject* receiver, const PixelPlane& plane, const ChannelSet& channels,
+                           std::function<void(Statistics)> done)
+{
+    if (m_state) {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->receiver = nullptr;
+        m_state->done = nullptr;
+    }
+    auto state = std::make_shared<State>();
+    state->receiver = receiver;
+    state->done = std::move(done);
+    m_state = state;
+    const std::function<void()> hook = countThreadHook();
+    QThreadPool::globalInstance()->start([state, source = PixelPlane(plane), channels, hook]() mutable {
+        if (hook) hook();
+        HistogramData histogram;
+        histogram.Init(channels, false);
+        histogram.Validate(source, nullptr);
+        source = PixelPlane();
+        Statistics statistics;
+        for (size_t i = 0; i < histogram.stats.size(); ++i) statistics.push_back(histogram.GetByIndex(int(i)));
+        QMutexLocker lock(&state->mutex);
+        state->statistics = std::move(statistics);
+        state->counted = true;
+        state->finished.wakeAll();
+        // Under the lock: the receiver cannot go meanwhile without dropping the count first, and
+        // a call posted to it is dropped with it.
+        if (state->receiver)
+            QMetaObject::invokeMethod(state->receiver, [state]() { State::handOver(state); }, Qt::QueuedConnection);
+    });
+}
+
+bool HistogramCount::Pending() const
+{
+    if (!m_state) return false;
+    QMutexLocker lock(&m_state->mutex);
+    return bool(m_state->done);
+}
+
+void HistogramCount::Finish()
+{
+    if (!m_state) return;
+    {
+        QMutexLocker lock(&m_state->mutex);
+        if (!m_state->done) return;
+        while (!m_state->counted) m_state->finished.wait(&m_state->mutex);
+    }
+    State::handOver(m_state);
 }
 
 void Adj_ThresholdUI::AfterStart()
 {
     if (!m_vImage) return;
     PixelPlane plane;
-    if (!CompositeBelow(m_workspace, m_layer, plane)) return;
+    if (!CompositeBelow(m_workspace, m_layer, plane, kHistogramSourceSize)) return;
     ChannelSet channels = plane.channelSet(FilterColor);
     const ColorSpace space = channels.colorSpace();
     if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(UserType7);
     if (channels.filter(FilterColor).isEmpty()) channels = plane.channelSet(2);
-    HistogramData histogram;
-    histogram.Init(channels, false);
-    histogram.Validate(plane, nullptr);
-    std::vector<HistogramData::Statistic> statistics;
-    for (size_t i = 0; i < histogram.stats.size(); ++i) statistics.push_back(histogram.GetByIndex(int(i)));
-    int shown = statistics.empty() ? 0 : int(statistics.front().id);
-    if (space == ColorSpaceGray) shown = Gray;
-    else if (space == ColorSpaceRGB || space == ColorSpaceCMYK) shown = UserType7;
-    else if (space == ColorSpaceLab) shown = L;
-    QImage image(256, 128, QImage::Format_ARGB32);
-    GUI::PostFilter::DrawHistogram(image, statistics, shown, false, Qt::white, Qt::black);
-    m_vImage->setPixmap(QPixmap::fromImage(image));
-    m_statistics = statistics;
+    m_count.Start(this, plane, channels, [this, space](HistogramCount::Statistics statistics) {
+        int shown = statistics.empty() ? 0 : int(statistics.front().id);
+        if (space == ColorSpaceGray) shown = Gray;
+        else if (space == ColorSpaceRGB || space == ColorSpaceCMYK) shown = UserType7;
+        else if (space == ColorSpaceLab) shown = L;
+        QImage image(256, 128, QImage::Format_ARGB32);
+        GUI::PostFilter::DrawHistogram(image, statistics, shown, false, Qt::white, Qt::black);
+        if (m_vImage) m_vImage->setPixmap(QPixmap::fromImage(image));
+        m_statistics = std::move(statistics);
+    });
 }
 
 void Adj_ThresholdUI::Retranslate()
@@ -1351,6 +1467,8 @@ bool Adj_LevelsUI::ResetToDefaults()
 
 void Adj_LevelsUI::ApplyAutoLevels(const AutoLevelsParam& options)
 {
+    // The automatic levels need the histograms: a count still running is waited for.
+    m_count.Finish();
     options.ToParams(WorkingColours(), m_statistics, m_params);
     if (m_currentChannel != ChannelNone) ParamsToUI();
     if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
@@ -1407,6 +1525,7 @@ void Adj_LevelsUI::OnAutoBtns()
 void Adj_LevelsUI::OnEyeDropperBtns()
 {
     m_droppers.Toggle(this, qobject_cast<QToolButton*>(sender()), m_workspace, m_layer != nullptr);
+    if (m_droppers.Active()) m_droppers.PrepareSource(m_workspace, m_layer);
 }
 
 void Adj_LevelsUI::OnGetColor(DataStorage::ColorExchange colour)
@@ -1486,22 +1605,18 @@ void Adj_LevelsUI::AfterStart()
         }
         m_presetRow->DetectCustomMode();
     }
-    PixelPlane& plane = m_droppers.Source();
-    if (!CompositeBelow(m_workspace, m_layer, plane)) return;
-    m_droppers.Tool().SetDataSource(&plane);
-    if (!m_statistics.empty()) return;
+    if (!m_statistics.empty() || m_count.Pending()) return;
+    PixelPlane plane;
+    if (!CompositeBelow(m_workspace, m_layer, plane, kHistogramSourceSize)) return;
     ChannelSet channels = WorkingColours();
     const ColorSpace space = channels.colorSpace();
     if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);
-    HistogramData histogram;
-    histogram.Init(channels, false);
-    histogram.Validate(plane, nullptr);
-    for (size_t i = 0; i < histogram.stats.size(); ++i) {
-        HistogramData::Statistic s = histogram.GetByIndex(int(i));
-        if (s.id == HistogramLuminosity) s.id = ChannelNone;
-        m_statistics.push_back(s);
-    }
-    UpdateHistogram();
+    m_count.Start(this, plane, channels, [this](HistogramCount::Statistics statistics) {
+        for (HistogramData::Statistic& s : statistics)
+            if (s.id == HistogramLuminosity) s.id = ChannelNone;
+        m_statistics = std::move(statistics);
+        UpdateHistogram();
+    });
 }
 
 void Adj_LevelsUI::UpdateHistogram()
@@ -1947,6 +2062,8 @@ bool Adj_CurvesUI::ResetToDefaults()
 
 void Adj_CurvesUI::ApplyAutoCurves(const AutoLevelsParam& options)
 {
+    // The automatic levels need the histograms: a count still running is waited for.
+    m_count.Finish();
     LevelsParams levels;
     options.ToParams(WorkingColours(), m_statistics, levels);
     m_params.clear();
@@ -2009,6 +2126,7 @@ void Adj_CurvesUI::OnAutoBtns()
 void Adj_CurvesUI::OnEyeDropperBtns()
 {
     m_droppers.Toggle(this, qobject_cast<QToolButton*>(sender()), m_workspace, m_layer != nullptr);
+    if (m_droppers.Active()) m_droppers.PrepareSource(m_workspace, m_layer);
 }
 
 void Adj_CurvesUI::OnClickColor(DataStorage::ColorExchange colour, IPoint point)
@@ -2140,22 +2258,18 @@ void Adj_CurvesUI::AfterStart()
         }
         m_presetRow->DetectCustomMode();
     }
-    PixelPlane& plane = m_droppers.Source();
-    if (!CompositeBelow(m_workspace, m_layer, plane)) return;
-    m_droppers.Tool().SetDataSource(&plane);
-    if (!m_statistics.empty()) return;
+    if (!m_statistics.empty() || m_count.Pending()) return;
+    PixelPlane plane;
+    if (!CompositeBelow(m_workspace, m_layer, plane, kHistogramSourceSize)) return;
     ChannelSet channels = WorkingColours();
     const ColorSpace space = channels.colorSpace();
     if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);
-    HistogramData histogram;
-    histogram.Init(channels, false);
-    histogram.Validate(plane, nullptr);
-    for (size_t i = 0; i < histogram.stats.size(); ++i) {
-        HistogramData::Statistic s = histogram.GetByIndex(int(i));
-        if (s.id == HistogramLuminosity) s.id = ChannelNone;
-        m_statistics.push_back(s);
-    }
-    UpdateHistogram();
+    m_count.Start(this, plane, channels, [this](HistogramCount::Statistics statistics) {
+        for (HistogramData::Statistic& s : statistics)
+            if (s.id == HistogramLuminosity) s.id = ChannelNone;
+        m_statistics = std::move(statistics);
+        UpdateHistogram();
+    });
 }
 
 void Adj_CurvesUI::UpdateHistogram()

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "datastorage/filters/Histogram.h"
@@ -86,6 +88,44 @@ protected:
     bool m_started = false;
 };
 
+// The composite of what lies below an adjustment layer: the document rendered with the layer
+// and everything above it hidden. With `bound` 0 at full size; otherwise at the coarsest level
+// of the composite pyramid whose longer side still has at least `bound` pixels (the full size
+// when no coarser level has). False when there is nothing to render.
+bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, DataStorage::PixelPlane& plane, int bound = 0);
+
+// The longer side of the composite the histograms of the panels are counted on.
+constexpr int kHistogramSourceSize = 2048;
+
+// The histograms of a panel, counted on a worker thread: the statistics are handed to the
+// receiver on its own thread by a queued call. A count whose receiver (or this object) has gone
+// by then hands over nothing.
+class HistogramCount {
+public:
+    using Statistics = std::vector<DataStorage::HistogramData::Statistic>;
+
+    HistogramCount() = default;
+    ~HistogramCount();
+    HistogramCount(const HistogramCount&) = delete;
+    HistogramCount& operator=(const HistogramCount&) = delete;
+
+    // Counts `channels` of `plane` (256 bins); `done` gets the statistics in the histogram's
+    // order. A count still running is forgotten.
+    void Start(QObject* receiver, const DataStorage::PixelPlane& plane, const DataStorage::ChannelSet& channels,
+               std::function<void(Statistics)> done);
+    // A count started and not handed over yet.
+    bool Pending() const;
+    // Waits for a pending count and hands it over now.
+    void Finish();
+    // Called on the counting thread before each count (tests); empty for none.
+    static void SetThreadHook(std::function<void()> hook);
+
+    struct State;
+
+private:
+    std::shared_ptr<State> m_state;
+};
+
 class Adj_BrightnessContrastUI : public AdjustmentPanel {
     Q_OBJECT
 public:
@@ -133,6 +173,8 @@ private:
     std::vector<DataStorage::HistogramData::Statistic> m_statistics;
     QLabel* m_vImage = nullptr;
     GUI::Param* m_vThreshold = nullptr;
+    // Last, so that it goes first.
+    HistogramCount m_count;
 };
 
 class Adj_PosterizeUI : public AdjustmentPanel {
@@ -215,10 +257,6 @@ private:
     QLabel* m_lblResultColors = nullptr;
 };
 
-// The composite of what lies below an adjustment layer: the document rendered with the layer
-// and everything above it hidden. False when there is nothing to render.
-bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, DataStorage::PixelPlane& plane);
-
 // One histogram drawn into an image of `size` (n x (n/2 + 1) for a negative size), bars in
 // `colour` on white from the bottom, scaled to the statistic's shown maximum (64-bit products).
 QImage HistogramDraw(const DataStorage::HistogramData::Statistic& statistic, QSize size, QColor colour);
@@ -237,6 +275,8 @@ public:
     DataView::EyeDropperTool& Tool() { return m_tool; }
     // The picture the picker reads.
     DataStorage::PixelPlane& Source() { return m_source; }
+    // Gives the picker the full-size composite below the layer, made on the first call.
+    void PrepareSource(WorkSpace* workspace, const AdjustLayer* layer);
 
 private:
     DataView::EyeDropperTool m_tool;
@@ -244,6 +284,7 @@ private:
     DataView::AbstractTool* m_savedTool = nullptr;
     QPointer<DataView::ImageWindow> m_window;
     DataStorage::PixelPlane m_source;
+    bool m_sourceReady = false;
 };
 
 // A picked colour as float samples of the working colour channels (of L, A, B for Lab) in the
@@ -320,6 +361,8 @@ private:
     QLabel* label_2 = nullptr;
     QLabel* label_3 = nullptr;
     QLabel* label_4 = nullptr;
+    // Last, so that it goes first.
+    HistogramCount m_count;
 };
 
 // The curve of a channel in the curves panel's editor (-1 for none), and its colour.
@@ -338,6 +381,8 @@ public:
     const DataStorage::CurvesParams& Params() const { return m_params; }
     PresetSelection* Presets() const { return m_presetRow; }
     DataStorage::Channel CurrentChannel() const { return m_currentChannel; }
+    // The statistics counted for the histogram.
+    const std::vector<DataStorage::HistogramData::Statistic>& Statistics() const { return m_statistics; }
     void ApplyAutoCurves(const AutoLevelsParam& options);
 
 Q_SIGNALS:
@@ -401,6 +446,8 @@ private:
     QPushButton* btnAuto = nullptr;
     QPushButton* btnAutoOptions = nullptr;
     QLabel* label_3 = nullptr;
+    // Last, so that it goes first.
+    HistogramCount m_count;
 };
 
 }  // namespace Nemro::Document

@@ -958,7 +958,7 @@ void cSceneGraph::Validate(bool asyncFlag)
     mValidateQueued = false;
     const bool async = asyncFlag && mImageViewport && ImageMatchesComposite();
     if (mState == SGValidated) {
-        if (mPendingValidations == 0 && (async || mImagePyramid.baseLevelIndex() == 0)) return;
+        if (mPendingValidations == 0 && (async || mImagePyramid.baseLevelIndex() <= SyncLevel())) return;
         mState = SGCaches;
     }
     if (mAsyncJob) {
@@ -975,7 +975,7 @@ void cSceneGraph::Validate(bool asyncFlag)
 
     // A level preview holds for its level only: at any other the layer's own pixels are shown.
     {
-        const int level = !async ? 0
+        const int level = !async ? SyncLevel()
                           : mRequestedLevel >= 0 ? std::min(mRequestedLevel, mComposite.levelCount() - 1)
                                                  : ShownLevel();
         SceneGraphLocal::EndOtherLevelPreviews(mNodes, level);
@@ -1114,14 +1114,19 @@ void cSceneGraph::Validate(bool asyncFlag)
         FillJobData(nullptr);
         return;
     }
-    mJobLevel = 0;
+    mJobLevel = SyncLevel();
     mRequestedLevel = -1;
     mPriorityRect = RectT<int>();
     setStopFlags(0);
     mJobDocument = shared_ptr<DocumentData>(const_cast<DocumentData*>(mDocument.data()));
     mBackgroundPass = false;
-    mJobPasses = (mComposite.levelCount() > 0 && !mComposite.level(0).dirty.isEmpty()) ? 1 : 0;
+    mJobPasses = (mComposite.levelCount() > 0 && !mComposite.level(mJobLevel).dirty.isEmpty()) ? 1 : 0;
     EvalJob();
+}
+
+int cSceneGraph::SyncLevel() const
+{
+    return std::max(std::min(int(mSyncLevel), mComposite.levelCount() - 1), 0);
 }
 
 void cSceneGraph::SetEnableJobContext(bool enable)

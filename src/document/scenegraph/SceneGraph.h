@@ -14,6 +14,7 @@
 // own dirt, which the job does not read.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -158,6 +159,10 @@ public:
     int BackdropStarts() const { return mBackdropStarts; }
     // Forces the level of the next asynchronous job (-1: from the viewport's zoom).
     void SetRequestedLevel(int level) { mRequestedLevel = level; }
+    // The composite level that synchronous validations render (0 unless set; the coarsest level
+    // when there are fewer). The other levels are left as they are.
+    void SetSyncLevel(int level) { mSyncLevel = std::max(level, 0); }
+    int SyncLevel() const;
     int DrawExtraMode() const override;
     // Makes the layer (or none) the active layer; editMask while the workspace edits its mask.
     // Returns 4 when the working channels fell back to the document's.
@@ -262,6 +267,7 @@ private:
     std::atomic<int> mJobPasses{-1};
     int32_t mJobLevel = 0;
     int32_t mRequestedLevel = -1;
+    int32_t mSyncLevel = 0;
     RectT<int> mPriorityRect;
     std::atomic<bool> mBackgroundPass{false};
     // The snapshot the job renders, held strongly so that its layers live as long as the job.

@@ -16,7 +16,13 @@
 #include <QMouseEvent>
 #include <cmath>
 #include <QTranslator>
+#include <QThreadPool>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "document/UserCommands.h"
@@ -398,8 +404,8 @@ TEST(AdjustmentPanels, ThresholdHistogramCountsTheImageBelowTheLayer)
     const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
     std::unique_ptr<Adj_ThresholdUI> panel(static_cast<Adj_ThresholdUI*>(layer->MakePropertyUI(layer)));
     panel->start(&ws);
+    QTRY_VERIFY(!panel->Statistics().empty());
     const auto& stats = panel->Statistics();
-    ASSERT_FALSE(stats.empty());
     bool sawCombined = false;
     for (const auto& st : stats) {
         if (st.id == DS::Alpha) continue;
@@ -410,6 +416,228 @@ TEST(AdjustmentPanels, ThresholdHistogramCountsTheImageBelowTheLayer)
     }
     EXPECT_TRUE(sawCombined);
     panel->accept(false);
+}
+
+// A w x h 8-bit RGB image of 2 x 2 blocks of one colour each (numpy's seeded generator; the
+// blocks at the right and bottom edges cut when w or h is odd), written to `path`, and numpy's
+// count of each colour channel of the blocks (one sample a block: the image at half size) or of
+// the whole image.
+struct BlockImage {
+    std::vector<uint8_t> rgb;
+    std::vector<std::vector<int64_t>> counts;  // per channel, 256 bins
+};
+
+BlockImage numpyBlocks(int w, int h, bool halfSize, const QString& path)
+{
+    const QString script = QStringLiteral(
+                               "import numpy as np\n"
+                               "w,h,half=%1,%2,%3\n"
+                               "b=np.random.default_rng(7).integers(0,256,((h+1)//2,(w+1)//2,3),dtype=np.uint8)\n"
+                               "img=b.repeat(2,axis=0).repeat(2,axis=1)[:h,:w]\n"
+                               "open('%4','wb').write(np.ascontiguousarray(img).tobytes())\n"
+                               "src=b if half else img\n"
+                               "for c in range(3):\n"
+                               "    print(' '.join(str(int(v)) for v in np.bincount(src[:,:,c].ravel(),minlength=256)))\n")
+                               .arg(w)
+                               .arg(h)
+                               .arg(halfSize ? 1 : 0)
+                               .arg(path);
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
+    BlockImage out;
+    if (!py.waitForFinished(120000) || py.exitCode() != 0) return out;
+    for (const QString& line : QString::fromUtf8(py.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+        std::vector<int64_t> bins;
+        for (const QString& v : line.split(' ', Qt::SkipEmptyParts)) bins.push_back(v.toLongLong());
+        out.counts.push_back(bins);
+    }
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = f.readAll();
+        out.rgb.assign(bytes.begin(), bytes.end());
+    }
+    return out;
+}
+
+// A workspace on a w x h RGB document of one opaque raster layer holding `rgb`, with an
+// adjustment layer of `kind` above it; returns the adjustment layer's id.
+unsigned imageWithAdjustment(WorkSpace& ws, int w, int h, const std::vector<uint8_t>& rgb, int kind)
+{
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetSize(SizeT<int>(w, h));
+    d->SetChannelSet(rgba);
+    d->SetChannelType(DS::TypeUInt8);
+    auto* l = new RasterLayer;
+    DS::PixelPlane::shared_ptr_t p(new DS::PixelPlane(rgba, DS::TypeUInt8, SizeT<int>(w, h)));
+    const Nemro::Detail::RectT<int> all(0, 0, w, h);
+    DS::setData(*p.exclusiveData(), all, rgb.data(), unsigned(w * 3),
+                DS::PixelFormat({int(DS::Red), int(DS::Green), int(DS::Blue)}, DS::TypeUInt8));
+    const uint8_t opaque = 255;
+    DS::fill(*p.exclusiveData(), Nemro::Detail::tRegion<int>(all), &opaque, DS::PixelFormat({int(DS::Alpha)}, DS::TypeUInt8));
+    l->SetPlane(p);
+    l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
+    l->SetBlendChannels(rgba);
+    shared_ptr<Layer> layer(l);
+    d->internalAddLayer(layer, 0, 0, InsertBelow);
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    ws.SetDocuments(s, "doc", true);
+    ActiveLayers a;
+    a.layers = {1};
+    return UserCommands::CreateAdjustLayer(&ws, a, kind, InsertAbove);
+}
+
+template <class Panel>
+std::vector<DS::HistogramData::Statistic> countedBy(WorkSpace& ws, unsigned id)
+{
+    const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    std::unique_ptr<Panel> panel(static_cast<Panel*>(layer->MakePropertyUI(layer)));
+    panel->start(&ws);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(!panel->Statistics().empty(), 60000); }();
+    std::vector<DS::HistogramData::Statistic> stats = panel->Statistics();
+    panel->accept(false);
+    return stats;
+}
+
+// The threshold, levels and curves panels count the composite below the layer at the coarsest
+// pyramid level whose longer side still has 2048 pixels: for 4100 x 3000 that is the half-size
+// level (2050 x 1500, one sample per block), for a small image the image itself.
+TEST(AdjustmentPanels, HistogramsCountTheCompositeAtTheLevelOf2048Pixels)
+{
+    app();
+    RegisterAdjustments();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        int w, h;
+        bool halfSize;
+    };
+    for (const Case& c : {Case{4100, 3000, true}, Case{65, 63, false}, Case{2048, 64, false}}) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        const BlockImage image = numpyBlocks(c.w, c.h, c.halfSize, dir.filePath(QStringLiteral("blocks.raw")));
+        ASSERT_EQ(image.counts.size(), 3u) << "python3 with numpy is needed (scripts/deps.sh)";
+        ASSERT_EQ(image.rgb.size(), size_t(c.w) * size_t(c.h) * 3);
+        for (int kind : {6, 0, 1}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind);
+            WorkSpace ws;
+            const unsigned id = imageWithAdjustment(ws, c.w, c.h, image.rgb, kind);
+            ASSERT_NE(id, 0u);
+            std::vector<DS::HistogramData::Statistic> stats;
+            if (kind == 6) stats = countedBy<Adj_ThresholdUI>(ws, id);
+            else if (kind == 0) stats = countedBy<Adj_LevelsUI>(ws, id);
+            else stats = countedBy<Adj_CurvesUI>(ws, id);
+            const DS::Channel rgb[3] = {DS::Red, DS::Green, DS::Blue};
+            for (int k = 0; k < 3; ++k) {
+                const DS::HistogramData::Statistic* st = nullptr;
+                for (const auto& s : stats)
+                    if (s.id == rgb[k]) st = &s;
+                ASSERT_TRUE(st) << "channel " << k;
+                ASSERT_EQ(st->bins.size(), 256u);
+                for (int v = 0; v < 256; ++v)
+                    ASSERT_EQ(int64_t(st->bins[size_t(v)]), image.counts[size_t(k)][size_t(v)])
+                        << "channel " << k << " bin " << v;
+            }
+        }
+    }
+}
+
+// The panel is open (its start has returned and events run) before the histograms are in; they
+// are counted on another thread and handed to the panel on its own.
+TEST(AdjustmentPanels, HistogramsAreCountedOffTheInterfaceThread)
+{
+    app();
+    RegisterAdjustments();
+    std::vector<uint8_t> rgb(size_t(200) * 100 * 3, 90);
+    for (int kind : {6, 0, 1}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        WorkSpace ws;
+        const unsigned id = imageWithAdjustment(ws, 200, 100, rgb, kind);
+        const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+        std::unique_ptr<AdjustmentPanel> panel(static_cast<AdjustmentPanel*>(layer->MakePropertyUI(layer)));
+        auto statistics = [&]() -> std::vector<DS::HistogramData::Statistic> {
+            if (auto* t = qobject_cast<Adj_ThresholdUI*>(panel.get())) return t->Statistics();
+            if (auto* l = qobject_cast<Adj_LevelsUI*>(panel.get())) return l->Statistics();
+            return static_cast<Adj_CurvesUI*>(panel.get())->Statistics();
+        };
+        panel->start(&ws);
+        EXPECT_TRUE(statistics().empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!statistics().empty(), 60000);
+        for (const auto& s : statistics())
+            if (s.id == DS::Red) {
+                ASSERT_EQ(s.bins.size(), 256u);
+                EXPECT_EQ(s.bins[90], 200 * 100);
+            }
+        panel->accept(false);
+    }
+}
+
+// "Auto" clicked while the histograms are still being counted waits for them: the levels stretch
+// each channel between its two values at once.
+TEST(AdjustmentPanels, AutoLevelsWaitForACountStillRunning)
+{
+    app();
+    RegisterAdjustments();
+    const int w = 128, h = 64;
+    std::vector<uint8_t> rgb(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k) rgb[(size_t(y) * w + x) * 3 + size_t(k)] = x < w / 2 ? 60 : 180;
+    HistogramCount::SetThreadHook([]() { QThread::msleep(300); });
+    WorkSpace ws;
+    const unsigned id = imageWithAdjustment(ws, w, h, rgb, 0);
+    const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    std::unique_ptr<Adj_LevelsUI> panel(static_cast<Adj_LevelsUI*>(layer->MakePropertyUI(layer)));
+    panel->start(&ws);
+    auto* autoButton = panel->findChild<QPushButton*>(QStringLiteral("btnAuto"));
+    ASSERT_TRUE(autoButton);
+    EXPECT_TRUE(panel->Statistics().empty());
+    QTest::mouseClick(autoButton, Qt::LeftButton);
+    HistogramCount::SetThreadHook({});
+    EXPECT_FALSE(panel->Statistics().empty());
+    for (DS::Channel c : {DS::Red, DS::Green, DS::Blue}) {
+        const auto it = panel->Params().find(c);
+        ASSERT_NE(it, panel->Params().end()) << c;
+        EXPECT_NEAR(it->second.SrcDark, 60 / 255.0f, 0.5f / 255) << c;
+        EXPECT_NEAR(it->second.SrcLight, 180 / 255.0f, 0.5f / 255) << c;
+    }
+    panel->accept(false);
+}
+
+// The thread that counts is not the interface thread; a panel closed while its count runs is
+// not called when the count ends.
+TEST(AdjustmentPanels, HistogramCountOnAWorkerOutlivesItsPanel)
+{
+    app();
+    RegisterAdjustments();
+    std::vector<uint8_t> rgb(size_t(64) * 64 * 3, 30);
+    QSemaphore entered, release;
+    QThread* counting = nullptr;
+    HistogramCount::SetThreadHook([&]() {
+        counting = QThread::currentThread();
+        entered.release();
+        release.acquire();
+    });
+    for (int kind : {6, 0, 1}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        WorkSpace ws;
+        const unsigned id = imageWithAdjustment(ws, 64, 64, rgb, kind);
+        const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+        std::unique_ptr<AdjustmentPanel> panel(static_cast<AdjustmentPanel*>(layer->MakePropertyUI(layer)));
+        counting = nullptr;
+        panel->start(&ws);
+        ASSERT_TRUE(entered.tryAcquire(1, 60000));
+        EXPECT_NE(counting, nullptr);
+        EXPECT_NE(counting, QThread::currentThread());
+        panel->accept(false);
+        panel.reset();
+        release.release();
+        // The count ends and posts its result; nothing is left to receive it.
+        QThreadPool::globalInstance()->waitForDone(60000);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    HistogramCount::SetThreadHook({});
 }
 
 }  // namespace AdjustmentPanelsTestLocal

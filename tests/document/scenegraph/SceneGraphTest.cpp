@@ -780,6 +780,50 @@ TEST(SceneGraphValidation, DeferredRequestsAreServedOnce)
     EXPECT_EQ(validated, 2);
 }
 
+// A synchronous validation set to a coarser level renders that level and leaves the finer ones:
+// one opaque layer of 2 x 2 blocks gives, at level 1, one sample per block (the block's value),
+// while level 0 stays to be rendered.
+TEST(SceneGraphValidation, SynchronousValidationAtAChosenLevel)
+{
+    app();
+    const SizeT<int> size(1000, 700);
+    Doc d = makeDoc(size, TypeUInt8, true);
+    auto* raster = new RasterLayer;
+    ChannelSet cs = d.colours;
+    cs.addChannel(Alpha);
+    PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, size));
+    auto block = [](Channel c, int bx, int by) {
+        return c == Alpha ? uint8_t(255) : uint8_t((bx * 7 + by * 13 + int(c) * 101) & 255);
+    };
+    for (Channel c : cs) {
+        std::vector<uint8_t> v(size_t(size.width) * size.height);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) v[size_t(y) * size.width + x] = block(c, x / 2, y / 2);
+        setData(*plane.exclusiveData()->channelReadWrite(c), RectT<int>(0, 0, size.width, size.height), v.data(),
+                unsigned(size.width));
+    }
+    raster->SetPlane(plane);
+    raster->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
+    setBlend(*raster, d.colours, false);
+    shared_ptr<Layer> l(raster);
+    l->SetCommonVisible(true);
+    d.data->internalAddLayer(l, 0, 0, InsertAbove);
+    cSceneGraph g;
+    g.SetSyncLevel(1);
+    buildAndValidate(g, d);
+    ASSERT_TRUE(g.IsValid());
+    ASSERT_GE(g.Composite().levelCount(), 2);
+    const PixelPlane& half = g.Composite().level(1).plane;
+    ASSERT_EQ(half.size(), SizeT<int>(500, 350));
+    for (Channel c : cs) {
+        const auto got = Nemro::TestSupport::DenseChannel::fromChannel(*half.channelReadOnly(c));
+        for (int y = 0; y < 350; ++y)
+            for (int x = 0; x < 500; ++x) ASSERT_EQ(got.value<uint8_t>(x, y), block(c, x, y)) << c << " " << x << "," << y;
+    }
+    EXPECT_FALSE(g.Composite().level(0).dirty.isEmpty());
+    EXPECT_TRUE(g.Composite().level(1).dirty.isEmpty());
+}
+
 // A viewport makes validations asynchronous: the composite is rendered on the work thread at
 // the viewport's level and installed in the image pyramid; Validate(false) then brings level 0.
 struct FakeViewport : RenderViewport {
