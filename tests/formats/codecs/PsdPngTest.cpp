@@ -1,5 +1,5 @@
 // The PSD channel codecs (PackBits, zip, zip with prediction) and the PNG image-data codec:
-// the byte layouts of the PSD format, round trips of every sample type and zlib as reference.
+// the byte layouts of the PSD format, every sample type against libtiff and zlib, and zlib as reference.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -86,32 +86,234 @@ TEST(PackBits, DecodedLayouts)
     }
 }
 
-// Every sample type through every PSD codec, widths 1, 63, 64, 65 and large, both byte orders.
-TEST(PsdCodecs, RowsRoundTrip)
+namespace {
+
+// The samples of a row as the stream stores them: bytes as they are, 16-bit and float samples
+// whole in the stream's byte order.
+template <typename T>
+QByteArray inOrder(const T* row, int n, unsigned short order)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        unsigned char b[sizeof(T)];
+        std::memcpy(b, row + i, sizeof(T));
+        if (order == 0x4D4D) std::reverse(b, b + sizeof(T));
+        out.append(reinterpret_cast<const char*>(b), int(sizeof(T)));
+    }
+    return out;
+}
+
+// The prediction of PSD's zip with prediction, applied to one row of plain samples (as
+// inOrder gives them): each byte of an 8-bit row and each 16-bit sample minus the one before
+// it; a float row split into four byte planes, the most significant byte of every sample first,
+// and those bytes, all of them in that sequence, each minus the one before.
+QByteArray predicted(const QByteArray& plain, int bytesPerSample, unsigned short order)
+{
+    const int n = plain.size() / bytesPerSample;
+    QByteArray out(plain.size(), '\0');
+    auto at = [&](int i) { return uchar(plain[i]); };
+    if (bytesPerSample == 1) {
+        for (int i = 0; i < n; ++i) out[i] = char(at(i) - (i ? at(i - 1) : 0));
+    } else if (bytesPerSample == 2) {
+        auto word = [&](int i) {
+            return order == 0x4D4D ? unsigned(at(2 * i) << 8 | at(2 * i + 1)) : unsigned(at(2 * i + 1) << 8 | at(2 * i));
+        };
+        for (int i = 0; i < n; ++i) {
+            const unsigned d = (word(i) - (i ? word(i - 1) : 0)) & 0xFFFF;
+            out[2 * i + (order == 0x4D4D ? 0 : 1)] = char(d >> 8);
+            out[2 * i + (order == 0x4D4D ? 1 : 0)] = char(d & 0xFF);
+        }
+    } else {
+        QByteArray planes(plain.size(), '\0');
+        for (int i = 0; i < n; ++i)
+            for (int p = 0; p < 4; ++p) planes[p * n + i] = plain[4 * i + (order == 0x4D4D ? p : 3 - p)];
+        for (int k = 0; k < planes.size(); ++k) out[k] = char(uchar(planes[k]) - (k ? uchar(planes[k - 1]) : 0));
+    }
+    return out;
+}
+
+// The inverse of `predicted`, as a reader of the format undoes it.
+QByteArray unpredicted(const QByteArray& stored, int bytesPerSample, unsigned short order)
+{
+    const int n = stored.size() / bytesPerSample;
+    QByteArray out(stored.size(), '\0');
+    if (bytesPerSample == 1) {
+        unsigned char s = 0;
+        for (int i = 0; i < n; ++i) out[i] = char(s = uchar(s + uchar(stored[i])));
+    } else if (bytesPerSample == 2) {
+        const int hi = order == 0x4D4D ? 0 : 1, lo = 1 - hi;
+        unsigned s = 0;
+        for (int i = 0; i < n; ++i) {
+            s = (s + (unsigned(uchar(stored[2 * i + hi])) << 8 | uchar(stored[2 * i + lo]))) & 0xFFFF;
+            out[2 * i + hi] = char(s >> 8);
+            out[2 * i + lo] = char(s & 0xFF);
+        }
+    } else {
+        QByteArray planes(stored.size(), '\0');
+        unsigned char s = 0;
+        for (int k = 0; k < planes.size(); ++k) planes[k] = char(s = uchar(s + uchar(stored[k])));
+        for (int i = 0; i < n; ++i)
+            for (int p = 0; p < 4; ++p) out[4 * i + (order == 0x4D4D ? p : 3 - p)] = planes[p * n + i];
+    }
+    return out;
+}
+
+// libtiff's PackBits decoder over rows encoded one at a time: each row's bytes the strip of an
+// 8-bit grey TIFF one row high; the decoded rows, concatenated (empty where libtiff fails).
+QByteArray libtiffUnpackRows(const std::vector<QByteArray>& packed, int rowBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray file = dir.filePath("packbits.tif").toLocal8Bit();
+    TIFF* t = TIFFOpen(file.constData(), "w");
+    if (!t) return {};
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(rowBytes));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(packed.size()));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_PACKBITS));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(1));
+    for (size_t r = 0; r < packed.size(); ++r)
+        TIFFWriteRawStrip(t, tstrip_t(r), const_cast<char*>(packed[r].constData()), tmsize_t(packed[r].size()));
+    TIFFClose(t);
+    t = TIFFOpen(file.constData(), "r");
+    if (!t) return {};
+    QByteArray out;
+    QByteArray row(rowBytes, '\0');
+    for (size_t r = 0; r < packed.size(); ++r) {
+        if (TIFFReadEncodedStrip(t, tstrip_t(r), row.data(), tmsize_t(rowBytes)) != rowBytes) {
+            TIFFClose(t);
+            return {};
+        }
+        out += row;
+    }
+    TIFFClose(t);
+    return out;
+}
+
+// libtiff's PackBits encoder (which codes every row on its own) over rows of `rowBytes` bytes:
+// the strip's raw bytes.
+QByteArray libtiffPackRows(const QByteArray& rows, int rowBytes)
+{
+    QTemporaryDir dir;
+    const QByteArray file = dir.filePath("packbits.tif").toLocal8Bit();
+    const int count = rows.size() / rowBytes;
+    TIFF* t = TIFFOpen(file.constData(), "w");
+    if (!t) return {};
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(rowBytes));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(count));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(1));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(t, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_PACKBITS));
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, uint32_t(count));
+    for (int r = 0; r < count; ++r) {
+        QByteArray row = rows.mid(r * rowBytes, rowBytes);
+        TIFFWriteScanline(t, row.data(), uint32_t(r), 0);
+    }
+    TIFFClose(t);
+    TiffStrips strips;
+    if (!readTiff(QString::fromLocal8Bit(file), strips) || strips.raw.size() != 1) return {};
+    return strips.raw[0];
+}
+
+QByteArray deflated(const QByteArray& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(int(size), '\0');
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                        uLong(data.size()), 6),
+              Z_OK);
+    out.resize(int(size));
+    return out;
+}
+
+}  // namespace
+
+// Every sample type through every PSD codec, widths 1, 63, 64, 65 and large, both byte orders,
+// against outside coders both ways: the rows our encoder writes as libtiff's PackBits decoder
+// and zlib (with the format's prediction undone by its rule) read them, and rows that libtiff's
+// PackBits encoder and zlib (of rows predicted by the rule) write as our decoder reads them.
+TEST(PsdCodecs, RowsAgainstLibtiffAndZlib)
 {
     for (int kind = 0; kind < 3; ++kind) {
         for (unsigned short order : {0x4949, 0x4D4D}) {
             for (int width : {1, 63, 64, 65, 3000}) {
+                SCOPED_TRACE(::testing::Message() << "kind " << kind << " order " << std::hex << order << std::dec
+                                                  << " width " << width);
                 const auto bytes = randomBytes(size_t(width) * 4 * 5, unsigned(width + kind), 11);
-                Memory m;
-                FF::BaseReadWrite s(&m.device, order);
+                const unsigned char* b = bytes.data();
+                const auto* w = reinterpret_cast<const unsigned short*>(bytes.data());
+                const auto* f = reinterpret_cast<const float*>(bytes.data());
+                // The rows' plain stored bytes, 5 of each sample size (1, 2 and 4 bytes).
+                std::vector<QByteArray> plain;
+                for (int r = 0; r < 5; ++r) plain.push_back(inOrder(b + r * width, width, order));
+                for (int r = 0; r < 5; ++r) plain.push_back(inOrder(w + r * width, width, order));
+                for (int r = 0; r < 5; ++r) plain.push_back(inOrder(f + r * width, width, order));
+                auto sampleBytes = [](int r) { return r < 5 ? 1 : r < 10 ? 2 : 4; };
                 auto make = [&](FF::BaseReadWrite* st) -> C::PCodec {
                     if (kind == 0) return std::make_shared<C::PackBitsCodec>(st);
                     if (kind == 1) return std::make_shared<C::ZipCodec>(st);
                     return std::make_shared<C::ZipPredCodec>(st);
                 };
+
+                // Ours to theirs.
+                Memory m;
+                FF::BaseReadWrite s(&m.device, order);
                 s.SetCodec(make(&s));
-                const unsigned char* b = bytes.data();
-                const auto* w = reinterpret_cast<const unsigned short*>(bytes.data());
-                const auto* f = reinterpret_cast<const float*>(bytes.data());
+                std::vector<int> rowSizes;
+                for (int r = 0; r < 5; ++r) rowSizes.push_back(s.WriteEncoded(b + r * width, unsigned(width)));
+                for (int r = 0; r < 5; ++r) rowSizes.push_back(s.WriteEncoded(w + r * width, unsigned(width)));
+                for (int r = 0; r < 5; ++r) rowSizes.push_back(s.WriteEncoded(f + r * width, unsigned(width)));
                 int written = 0;
-                for (int r = 0; r < 5; ++r) written += s.WriteEncoded(b + r * width, unsigned(width));
-                for (int r = 0; r < 5; ++r) written += s.WriteEncoded(w + r * width, unsigned(width));
-                for (int r = 0; r < 5; ++r) written += s.WriteEncoded(f + r * width, unsigned(width));
+                for (int n : rowSizes) written += n;
                 written += s.GetCodec()->FlushData();
                 EXPECT_EQ(written, m.data.size());
+                if (kind == 0) {
+                    int at = 0;
+                    for (int group = 0; group < 3; ++group) {
+                        std::vector<QByteArray> packed;
+                        QByteArray expected;
+                        for (int r = 5 * group; r < 5 * group + 5; ++r) {
+                            packed.push_back(m.data.mid(at, rowSizes[size_t(r)]));
+                            at += rowSizes[size_t(r)];
+                            expected += plain[size_t(r)];
+                        }
+                        EXPECT_EQ(libtiffUnpackRows(packed, plain[size_t(5 * group)].size()), expected) << "group " << group;
+                    }
+                    EXPECT_EQ(at, m.data.size());
+                } else {
+                    const QByteArray inflated = inflateAll(m.data);
+                    QByteArray expected, got;
+                    int at = 0;
+                    for (int r = 0; r < 15; ++r) {
+                        const int n = plain[size_t(r)].size();
+                        const QByteArray stored = inflated.mid(at, n);
+                        at += n;
+                        expected += plain[size_t(r)];
+                        got += kind == 2 ? unpredicted(stored, sampleBytes(r), order) : stored;
+                    }
+                    EXPECT_EQ(at, inflated.size());
+                    EXPECT_TRUE(got == expected);
+                }
 
-                Memory in(m.data + "tail");
+                // Theirs to ours, the stream followed by bytes of something else.
+                QByteArray outside;
+                if (kind == 0) {
+                    for (int group = 0; group < 3; ++group) {
+                        QByteArray rows;
+                        for (int r = 5 * group; r < 5 * group + 5; ++r) rows += plain[size_t(r)];
+                        const QByteArray strip = libtiffPackRows(rows, plain[size_t(5 * group)].size());
+                        ASSERT_FALSE(strip.isEmpty());
+                        outside += strip;
+                    }
+                } else {
+                    QByteArray stored;
+                    for (int r = 0; r < 15; ++r)
+                        stored += kind == 2 ? predicted(plain[size_t(r)], sampleBytes(r), order) : plain[size_t(r)];
+                    outside = deflated(stored);
+                }
+                Memory in(outside + "tail");
                 FF::BaseReadWrite t(&in.device, order);
                 t.SetCodec(make(&t));
                 std::vector<unsigned char> rb(static_cast<size_t>(width));
@@ -119,20 +321,18 @@ TEST(PsdCodecs, RowsRoundTrip)
                 std::vector<float> rf(static_cast<size_t>(width));
                 for (int r = 0; r < 5; ++r) {
                     ASSERT_EQ(t.ReadDecoded(rb.data(), unsigned(width)), width);
-                    ASSERT_EQ(std::memcmp(rb.data(), b + r * width, size_t(width)), 0) << kind << " bytes";
+                    ASSERT_EQ(std::memcmp(rb.data(), b + r * width, size_t(width)), 0) << "bytes " << r;
                 }
                 for (int r = 0; r < 5; ++r) {
                     ASSERT_EQ(t.ReadDecoded(rw.data(), unsigned(width)), width);
-                    ASSERT_EQ(std::memcmp(rw.data(), w + r * width, size_t(width) * 2), 0) << kind << " words";
+                    ASSERT_EQ(std::memcmp(rw.data(), w + r * width, size_t(width) * 2), 0) << "words " << r;
                 }
                 for (int r = 0; r < 5; ++r) {
                     ASSERT_EQ(t.ReadDecoded(rf.data(), unsigned(width)), width);
-                    ASSERT_EQ(std::memcmp(rf.data(), f + r * width, size_t(width) * 4), 0) << kind << " floats " << order;
+                    ASSERT_EQ(std::memcmp(rf.data(), f + r * width, size_t(width) * 4), 0) << "floats " << r;
                 }
                 t.GetCodec()->FlushData();
-                if (kind) {
-                    EXPECT_EQ(t.Read(4), "tail");
-                }
+                EXPECT_EQ(t.Read(4), "tail");
             }
         }
     }
