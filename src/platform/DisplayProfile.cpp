@@ -39,15 +39,6 @@ int ScreenCount(QStringList const& screens)
     return n < 1 ? 1 : (n > kMaxScreens ? kMaxScreens : n);
 }
 
-// Whether an X server should be asked: only under the toolkit's xcb platform, or without a GUI
-// application when DISPLAY names a server.
-bool UseX11()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->inherits("QGuiApplication")) return app->property("platformName").toString() == QLatin1String("xcb");
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
-}
-
 QByteArray AtomName(int screen)
 {
     return screen == 0 ? QByteArray("_ICC_PROFILE") : "_ICC_PROFILE_" + QByteArray::number(screen);
@@ -149,7 +140,7 @@ void ReadColord(QVector<sDisplayProfile>& out, QStringList const& screens)
 QVector<sDisplayProfile> cSystemDisplayProfiles::Profiles(QStringList const& screens)
 {
     QVector<sDisplayProfile> out;
-    if (UseX11()) ReadX11Atoms(out, ScreenCount(screens));
+    if (DisplayProfilesFromX11()) ReadX11Atoms(out, ScreenCount(screens));
     ReadColord(out, screens);
     return out;
 }
@@ -185,6 +176,13 @@ void SetDisplayProfileSource(std::shared_ptr<cDisplayProfileSource> source)
 {
     std::lock_guard<std::mutex> guard(SourceLock());
     InjectedSource() = std::move(source);
+}
+
+bool DisplayProfilesFromX11()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && app->inherits("QGuiApplication")) return app->property("platformName").toString() == QLatin1String("xcb");
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
 }  // namespace Nemro::Platform

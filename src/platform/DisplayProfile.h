@@ -58,6 +58,9 @@ inline constexpr const char* kDisplayProfileVariable = "QUORVANE_DISPLAY_PROFILE
 // The display profiles from the source set last, else from the environment variable's files,
 // else from the system. Callable from any thread.
 QVector<sDisplayProfile> DisplayProfiles(QStringList const& screens = QStringList());
+// Whether the display profiles come from the X server: under the toolkit's xcb platform, or
+// without a GUI application when DISPLAY names a server.
+bool DisplayProfilesFromX11();
 
 // Replaces the source; null returns to the environment variable and the system.
 void SetDisplayProfileSource(std::shared_ptr<cDisplayProfileSource> source);

@@ -1,5 +1,7 @@
 #include "platform/DisplayProfileWatch.h"
 
+#include "platform/DisplayProfile.h"
+
 #include <cstdlib>
 
 #include <QCoreApplication>
@@ -11,15 +13,6 @@
 namespace Nemro::Platform {
 
 namespace {
-
-// As the profile reader decides: the X server is asked under the toolkit's xcb platform, or
-// without a GUI application when DISPLAY names a server.
-bool UseX11()
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app && app->inherits("QGuiApplication")) return app->property("platformName").toString() == QLatin1String("xcb");
-    return !qEnvironmentVariableIsEmpty("DISPLAY");
-}
 
 // "_ICC_PROFILE" or "_ICC_PROFILE_" followed by a screen number.
 bool IsProfileName(const char* name, int length)
@@ -40,7 +33,7 @@ bool IsProfileName(const char* name, int length)
 
 cDisplayProfileWatch::cDisplayProfileWatch(QObject* parent) : QObject(parent)
 {
-    if (!UseX11()) return;
+    if (!DisplayProfilesFromX11()) return;
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (!c || xcb_connection_has_error(c)) {
         if (c) xcb_disconnect(c);
