@@ -460,7 +460,8 @@ void FastViewport::SourceUpdated(int changeId)
     if (!item) return;
     item->MarkPartialDirty(changeId);
     if (item->IsVisible()) {
-        Repaint(objectName() == QLatin1String("NavigatorViewport") ? 500 : 1);
+        const bool prompt = m_promptClock.isValid() && m_promptClock.elapsed() < m_promptMs;
+        Repaint(objectName() == QLatin1String("NavigatorViewport") && !prompt ? 500 : 1);
         endFrameHold(true);
     }
 }
@@ -938,6 +939,14 @@ void FastViewport::Repaint(int msec)
     else restartClock();
     m_interval = msec;
     m_timer = startTimer(msec / 2);
+}
+
+void FastViewport::PromptSourceUpdates(int msec)
+{
+    m_promptMs = std::max(msec, 0);
+    m_promptClock.start();
+    // A change that came in before is waiting for a slow frame: it is drawn at the next one.
+    if (m_timer && m_interval > 1) Repaint(1);
 }
 
 void FastViewport::restartClock()

@@ -146,6 +146,10 @@ public:
     // far more than the frame's own drawing. A hold asked for while one is on keeps that one's
     // time limit, so frames are never held back longer than `msec`.
     void HoldFramesForImageChange(int msec);
+    // For the next `msec` milliseconds, draws the changes the sources report at the next frame
+    // even in a view that lets them wait otherwise (the navigator, which draws a source's change
+    // half a second after it): a cancelled edit is shown there as soon as in the main view.
+    void PromptSourceUpdates(int msec);
     void ReleaseFrameHold() { endFrameHold(false); }
     bool FramesHeld() const { return m_holdWindow != nullptr; }
     // Asks the next frame to redraw everything.
@@ -270,6 +274,8 @@ private:
     int m_timer = 0;
     QElapsedTimer m_clock;
     qint64 m_clockTicked = 0;  // milliseconds of m_clock already counted as ticks
+    QElapsedTimer m_promptClock;  // started by PromptSourceUpdates()
+    int m_promptMs = 0;
     uint64_t m_ticks = 0;
     bool m_tickFired = false;
     bool m_fullRedraw = true;

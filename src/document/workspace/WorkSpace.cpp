@@ -337,6 +337,9 @@ void WorkSpace::Rollback()
         int changes =
             WSC_LayerTree | WSC_Document | WSC_History | WSC_Rollback | viewChanges(held.get(), m_document.get());
         takeAnnotations(m_document);
+        // A cancelled edit (Escape in a drag) is shown in the navigator as soon as in the view,
+        // not after the navigator's usual delay.
+        promptNavigator();
         SendWorkSpaceChanges(WorkSpaceChangeFlags(changes));
     }
     if (m_transactionPushed) popBusy();

@@ -352,6 +352,8 @@ private:
     // the render graph's next validation.
     void selectionPyramidChanged(int changes, bool valid);
     void restoreUserScheme(GPU::FastViewport* viewport);
+    // The navigator draws the image's changes of the next moments at once (WorkSpaceView.cpp).
+    void promptNavigator();
     unsigned singleActive() const { return m_activeLayers.layers.size() == 1 ? m_activeLayers.layers.front() : 0; }
     shared_ptr<LayerGroup>& rwTargetGroup(unsigned id);
     void activateAfterRemoval(unsigned next);

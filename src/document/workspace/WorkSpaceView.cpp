@@ -342,6 +342,13 @@ void WorkSpace::ClearVirtualLayer(const RasterLayer* layer)
     if (m_graph) m_graph->ClearVirtualLayer(layer);
 }
 
+void WorkSpace::promptNavigator()
+{
+    // Two seconds cover the render of the restored composite, drawn in parts as it comes in.
+    if (m_navigator)
+        if (GPU::FastViewport* viewport = m_navigator->Viewport()) viewport->PromptSourceUpdates(2000);
+}
+
 void WorkSpace::SetNavigator(DataView::Navigator* navigator)
 {
     if (navigator == m_navigator) return;
