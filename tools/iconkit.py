@@ -1,7 +1,10 @@
 """What the icon scripts share: the styles' icon colours, SVG framing, writing the pictures of
 every style in the normal and disabled state, and the Qt resource file that compiles them in
-under each style's prefix (/Styles/<style>), where the style's icon lookup finds them."""
+under each style's prefix (/Styles/<style>), where the style's icon lookup finds them; and the
+bytes of an 8-bit RGBA PNG for the pictures drawn pixel by pixel."""
 import os
+import struct
+import zlib
 
 # Line colour, fill colour and accent per style; disabled icons use the grey.
 THEMES = {
@@ -52,3 +55,14 @@ def write_qrc(qrc, root, files, keep=lambda name: True):
         lines.append("  </qresource>")
     lines.append("</RCC>")
     write(qrc, "\n".join(lines) + "\n")
+
+
+def rgba_png(width, height, rows):
+    """The bytes of an 8-bit RGBA PNG of `rows` (each a list of (r, g, b, a) tuples)."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))

@@ -4,8 +4,10 @@ with a black outline (a triangle on a rectangle, the shape of the slider's built
 27 x 24 pixels, antialiased by 4 x 4 supersampling.
 Writes resources/gui/ColorSliderThumb3x.png:  python3 tools/make_slider_thumb.py"""
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconkit import rgba_png  # noqa: E402
 
 SCALE = 3
 WIDTH, HEIGHT = 9 * SCALE, 8 * SCALE
@@ -44,14 +46,6 @@ def pixel(px, py):
     return tuple(int(round(acc[i] / acc[3])) for i in range(3)) + (int(round(255 * acc[3] / (SUB * SUB))),)
 
 
-def png(width, height, rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def main():
@@ -59,7 +53,7 @@ def main():
     os.makedirs(root, exist_ok=True)
     rows = [[pixel(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
     with open(os.path.join(root, "ColorSliderThumb3x.png"), "wb") as f:
-        f.write(png(WIDTH, HEIGHT, rows))
+        f.write(rgba_png(WIDTH, HEIGHT, rows))
 
 
 if __name__ == "__main__":

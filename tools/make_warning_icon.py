@@ -3,8 +3,10 @@
 yellow triangle with a dark exclamation mark, 16 x 16 pixels, antialiased by 4 x 4 supersampling.
 Writes resources/fileformat/Warning.png:  python3 tools/make_warning_icon.py"""
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from iconkit import rgba_png  # noqa: E402
 
 SIZE = 16
 SUB = 4
@@ -46,14 +48,6 @@ def pixel(px, py):
     return tuple(int(round(acc[i] / acc[3])) for i in range(3)) + (int(round(255 * acc[3] / n)),)
 
 
-def png(width, height, rows):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    raw = b"".join(b"\0" + bytes(v for p in row for v in p) for row in rows)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def main():
@@ -61,7 +55,7 @@ def main():
     os.makedirs(root, exist_ok=True)
     rows = [[pixel(x, y) for x in range(SIZE)] for y in range(SIZE)]
     with open(os.path.join(root, "Warning.png"), "wb") as f:
-        f.write(png(SIZE, SIZE, rows))
+        f.write(rgba_png(SIZE, SIZE, rows))
 
 
 if __name__ == "__main__":
