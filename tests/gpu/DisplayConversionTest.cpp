@@ -103,6 +103,7 @@ TEST(DisplayConversion, AnAdobeRgbImageShowsAsLcms2ConvertsItToTheDisplay)
                                              cmsFLAGS_GRIDPOINTS(33) | cmsFLAGS_NOCACHE);
     ASSERT_NE(table, nullptr);
     cmsDoTransform(table, in16.data(), out16.data(), cmsUInt32Number(w * h));
+    cmsDeleteTransform(table);
     std::vector<unsigned char> byTable(rgb.size());
     for (size_t i = 0; i < rgb.size(); ++i) byTable[i] = (unsigned char)((out16[i] * 255u + 32767u) / 65535u);
 
