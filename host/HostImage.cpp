@@ -120,7 +120,27 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
             keep = ++app1 <= MaxKeptSegments;
         else if (code == 0xE2)
             keep = ++app2 <= MaxKeptSegments;
-        else if (code == 0xDA && ++scans > MaxJpegScans) {
+        else if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+            // A frame header: the toolkit makes the whole image its size gives before it decodes
+            // a scan, so the size is checked first. Huffman-coded data take at least one bit for
+            // each 8 x 8 block (the DC difference of the first scan): a file can back at most
+            // 512 pixels a byte; an arithmetic-coded one has no such floor.
+            if (end < m + 8) {
+                error = "cannot read the image";
+                return false;
+            }
+            const std::int64_t height = (std::int64_t(b[m + 4]) << 8) | b[m + 5];
+            const std::int64_t width = (std::int64_t(b[m + 6]) << 8) | b[m + 7];
+            if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) {
+                error = "image size outside 1..32767";
+                return false;
+            }
+            const bool arithmetic = code >= 0xC9;
+            if (!arithmetic && width * height > 512 * std::int64_t(n) + 65536) {
+                error = "the JPEG file is too short for the image size its header gives";
+                return false;
+            }
+        } else if (code == 0xDA && ++scans > MaxJpegScans) {
             error = "the JPEG file has more scans than the " + std::to_string(MaxJpegScans) + " it may have";
             return false;
         }

@@ -1010,6 +1010,59 @@ TEST(HostImageJpeg, ScansPastTheBoundAreRefused)
     }
 }
 
+// A frame header's size is checked before the toolkit makes an image of it: a size past the
+// host's sides, or one that the file's Huffman-coded data cannot back (at least a bit a block),
+// is refused without the allocation; a uniform progressive file, the densest a real one gets,
+// is read.
+TEST(HostImageJpeg, AFrameSizeTheFileCannotBackIsRefusedBeforeItIsMade)
+{
+    RpcTest::TempFolder dir;
+    const std::string jpeg = greyJpeg(dir);
+    if (jpeg.empty())
+        GTEST_SKIP() << "cjpeg is not installed";
+    const std::size_t sof = jpeg.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    struct Case {
+        int width, height;
+        const char* error; // nullptr: read
+    } const cases[] = {
+        {40, 24, nullptr},
+        {47888, 55809, "image size outside 1..32767"},
+        {0, 24, "image size outside 1..32767"},
+        {30000, 30000, "the JPEG file is too short for the image size its header gives"},
+        {32767, 1, nullptr}, // the size fits; the data run short and the rows decode as the library fills them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::string bytes = jpeg;
+        bytes[sof + 5] = char(c.height >> 8);
+        bytes[sof + 6] = char(c.height & 0xFF);
+        bytes[sof + 7] = char(c.width >> 8);
+        bytes[sof + 8] = char(c.width & 0xFF);
+        const std::string path = dir.path() + "/sized.jpg";
+        writeBytes(path, bytes);
+        std::string error;
+        const int result = readInChild(path, c.error ? std::string() : djpegGrey(path), 60, &error);
+        if (c.error) {
+            EXPECT_EQ(result, 2);
+            EXPECT_EQ(error, c.error);
+        } else {
+            EXPECT_NE(result, 2) << error;
+        }
+    }
+    std::string pgm = "P5\n4000 4000\n255\n";
+    pgm.append(std::size_t(4000) * 4000, char(128));
+    writeBytes(dir.path() + "/flat.pgm", pgm);
+    const std::string flat = shell("cjpeg -grayscale -progressive -optimize " + dir.path() + "/flat.pgm").value_or("");
+    ASSERT_FALSE(flat.empty());
+    EXPECT_LT(flat.size(), std::size_t(4000) * 4000 / 100); // dense enough to test the floor
+    const std::string path = dir.path() + "/flat.jpg";
+    writeBytes(path, flat);
+    std::string error;
+    EXPECT_NE(readInChild(path, std::string(), 60, &error), 2) << error;
+    EXPECT_EQ(error, "");
+}
+
 namespace {
 
 // An RGB display profile whose only transform is a LUT (A2B0, a 2-point grid to Lab, version 2), which the
