@@ -131,6 +131,7 @@ bool initWith(const std::function<std::unique_ptr<MappedFile>()>& makeFile, RpcM
     pad->init(static_cast<std::int32_t>(Nemro::Platform::currentProcessId()));
     s.file = std::move(file);
     s.pad = pad;
+    s.stopped = false;
     if (when == RpcMasterBroker::Semaphores::Now) {
         try {
             createSemaphoresLocked(s);
@@ -202,6 +203,7 @@ void RpcMasterBroker::doneBroker() noexcept
     s.slaveSemaphore.reset();
     s.pad = nullptr;
     s.file.reset();
+    s.stopped = false;
 }
 
 bool RpcMasterBroker::connectToChild(std::int32_t entry_point, int timeout_ms)
@@ -307,6 +309,13 @@ bool masterSend(std::uint32_t code, const void* buffer, std::uint64_t length, in
         writeDebugLog("RpcMasterBroker: child is not running anymore (disconnected from master)\n");
         return false;
     }
+    // stop_master's wake, posted while the worker was busy with the editor's last answer (the
+    // editor was ending: its first thread had gone while the others still ran), was taken by
+    // this send.
+    if (s.stopped) {
+        writeError("RpcMasterBroker: interrupted\n");
+        return false;
+    }
     throw std::runtime_error("RpcMasterBroker: Synchronization error");
 }
 
@@ -402,6 +411,7 @@ void RpcMasterBroker::stop_master() noexcept
     std::lock_guard<std::mutex> lock(s.mutex);
     if (!s.masterSemaphore)
         return;
+    s.stopped = true;
     s.pad->set_msg_id(S2M_ChildGone);
     s.pad->set_data_size(0);
     try {

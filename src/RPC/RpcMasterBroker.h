@@ -91,7 +91,9 @@ public:
 
     // Marks the pad as failed (master_error_ = -1).
     static void notify_master_error() noexcept;
-    // Host thread: wakes the worker with S2M_ChildGone.
+    // Host thread: wakes the worker with S2M_ChildGone. A send of the worker that then wakes
+    // without an answer in the pad (this wake taken by a later send) fails as interrupted
+    // instead of reporting a synchronization error.
     static void stop_master() noexcept;
 
     // The pad, or null when there is no channel.

@@ -46,6 +46,9 @@ public:
         std::unique_ptr<RpcSemaphore> slaveSemaphore;
         RpcMsgPad* pad = nullptr;
         std::atomic<ChildRunningProbe> probe{nullptr};
+        // Set by stop_master: the editor is gone (or ending) and its run is being stopped.
+        // Cleared when the channel is made or removed.
+        std::atomic<bool> stopped{false};
     };
 
     struct Slave {

@@ -1496,6 +1496,70 @@ TEST_F(Brokers, PluginReportsSynchronizationError)
     EXPECT_EQ(child.wait(), 0) << child.error();
 }
 
+// An editor ended by a signal goes in stages: its first thread is gone (the host's watch sees
+// it as ended and stops the worker) while its other threads still run (the worker still sees
+// it running). When the stop comes while the worker handles the editor's last answer, the
+// worker's next send takes the stop's wake and finds its own message in the pad: that send is
+// interrupted, not a synchronization error.
+struct SendAfterStop {
+    const char* name;
+    bool (*send)();
+};
+
+class SendsAfterStop : public Brokers, public ::testing::WithParamInterface<SendAfterStop> {};
+
+TEST_P(SendsAfterStop, FailAsInterrupted)
+{
+    startSlave([] {
+        // Its answer to the handshake returns with the worker's next message, which stays
+        // unanswered: the editor is ending.
+        CHILD_CHECK(slaveHandshake());
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        CHILD_CHECK(RpcSlaveBroker::message_code() == M2S_Stop);
+        return 0;
+    });
+    ASSERT_TRUE(RpcMasterBroker::connectToChild());
+    RpcMasterBroker::stop_master();
+    bool sent = true;
+    const std::string error = errorText([&] { sent = GetParam().send(); });
+    EXPECT_EQ(error, "(no error)");
+    EXPECT_FALSE(sent);
+    const std::string text = readFile(log());
+    EXPECT_NE(text.find("RpcMasterBroker: interrupted\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Synchronization error"), std::string::npos) << text;
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Brokers, SendsAfterStop,
+    ::testing::Values(
+        SendAfterStop{"Message", [] { return RpcMasterBroker::send_message(M2S_ClearToSend, nullptr, 0); }},
+        SendAfterStop{"DataBlock",
+                      [] {
+                          static const std::vector<unsigned char> block(1000, 7);
+                          return RpcMasterBroker::send_data_block(block.data(), block.size());
+                      }}),
+    [](const ::testing::TestParamInfo<SendAfterStop>& info) { return std::string(info.param.name); });
+
+// The stop belongs to one channel: on the next one, an editor that wakes the worker without
+// an answer is a synchronization error again.
+TEST_F(Brokers, AStopEndsWithItsChannel)
+{
+    RpcMasterBroker::stop_master();
+    reopen();
+    startSlave([] {
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        RpcSlaveBroker::pad()->set_msg_id(M2S_About);
+        RpcSlaveBroker::master_awake();
+        CHILD_CHECK(RpcSlaveBroker::slave_wait(100));
+        return 0;
+    });
+    EXPECT_EQ(errorText([] { RpcMasterBroker::connectToChild(); }), "RpcMasterBroker: Synchronization error");
+    RpcMasterBroker::disconnectFromChild();
+    EXPECT_EQ(child.wait(), 0) << child.error();
+}
+
 // A misbehaving editor can only make the plug-in's receive fail with an error; the host
 // process never ends and nothing outside the data area is read.
 struct HostileBlock {
