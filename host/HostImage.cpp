@@ -60,17 +60,10 @@ bool isPng(const std::string& path)
     return endsWith(path, ".png");
 }
 
-// True when the file starts with the PNG signature (a PNG under another name).
-bool isPngContent(const std::string& path)
+// True when the file's first bytes are the PNG signature (a PNG under another name).
+bool isPngContent(const QByteArray& head)
 {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    unsigned char head[8] = {};
-    const bool png = std::fread(head, 1, sizeof head, f) == sizeof head &&
-                     std::memcmp(head, "\x89PNG\r\n\x1a\n", sizeof head) == 0;
-    std::fclose(f);
-    return png;
+    return head.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
 }
 
 // The JPEG bytes the toolkit's reader is given. Its library keeps every comment, APP1 and APP2
@@ -475,7 +468,7 @@ bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::stri
     }
     // PNG profiles straight from their chunk (the toolkit keeps only those it can turn into a
     // colour space of its own); other formats' through the toolkit.
-    if (isPngContent(path)) {
+    if (isPngContent(bytes)) {
         const std::vector<unsigned char> icc = pngIccProfile(path);
         image.iccProfile.assign(icc.begin(), icc.end());
     } else {
