@@ -66,6 +66,16 @@ bool isPngContent(const QByteArray& head)
     return head.startsWith(QByteArray("\x89PNG\r\n\x1a\n", 8));
 }
 
+// Whether an image of these sides fits the host record's coordinates.
+bool sidesFit(std::int64_t width, std::int64_t height, std::string& error)
+{
+    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) {
+        error = "image size outside 1..32767";
+        return false;
+    }
+    return true;
+}
+
 // The JPEG bytes the toolkit's reader is given. Its library keeps every comment, APP1 and APP2
 // segment in a list that it walks to the end for each one it adds, so that a file of many empty
 // segments costs time quadratic in their number; it also decodes every scan of a progressive
@@ -124,10 +134,8 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
             }
             const std::int64_t height = (std::int64_t(b[m + 4]) << 8) | b[m + 5];
             const std::int64_t width = (std::int64_t(b[m + 6]) << 8) | b[m + 7];
-            if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) {
-                error = "image size outside 1..32767";
+            if (!sidesFit(width, height, error))
                 return false;
-            }
             const bool arithmetic = code >= 0xC9;
             if (!arithmetic && width * height > 512 * std::int64_t(n) + 65536) {
                 error = "the JPEG file is too short for the image size its header gives";
@@ -218,11 +226,7 @@ void invertInks(HostImage& image)
 
 bool sizeFits(const HostImage& image, std::string& error)
 {
-    if (image.width <= 0 || image.height <= 0 || image.width > MaxSide || image.height > MaxSide) {
-        error = "image size outside 1..32767";
-        return false;
-    }
-    return true;
+    return sidesFit(image.width, image.height, error);
 }
 
 bool allocate(HostImage& image, std::string& error)
