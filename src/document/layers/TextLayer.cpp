@@ -2,10 +2,16 @@
 
 #include <cmath>
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextFrame>
 #include <QTextLayout>
+#include <QThread>
+#include <QUrl>
 
 #include "cmm/ColorTransfer.h"
 #include "cmm/ProcessingCMM.h"
@@ -58,16 +64,68 @@ void withoutUndo(QTextDocument* doc, F f)
 
 }  // namespace
 
+// ---- the layer's document --------------------------------------------------------------------
+
+bool cTextLayerDocument::IsInlineResource(const QUrl& name)
+{
+    return name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0;
+}
+
+QVariant cTextLayerDocument::EmptyImage()
+{
+    // The toolkit's missing-image picture is 16 x 16; images are pixmaps on the application's
+    // thread and images elsewhere, as the toolkit's own loading makes them.
+    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
+        return QPixmap::fromImage(image);
+    return image;
+}
+
+QVariant cTextLayerDocument::loadResource(int type, const QUrl& name)
+{
+    QVariant r;
+    if (IsInlineResource(name)) r = QTextDocument::loadResource(type, name);
+    if (type != ImageResource) return r;
+    const bool image = (r.userType() == QMetaType::QPixmap && !r.value<QPixmap>().isNull()) ||
+                       (r.userType() == QMetaType::QImage && !r.value<QImage>().isNull());
+    return image ? r : EmptyImage();
+}
+
+cTextLayerDocument* cTextLayerDocument::Clone(const QTextDocument& source)
+{
+    auto* doc = new cTextLayerDocument;
+    if (source.isEmpty()) {
+        // An empty document keeps the formats of its only block.
+        const QTextCursor at(const_cast<QTextDocument*>(&source));
+        const QTextBlockFormat block = at.blockFormat();
+        if (block.isValid() && !block.isEmpty()) QTextCursor(doc).setBlockFormat(block);
+        const QTextCharFormat blockChar = at.blockCharFormat();
+        if (blockChar.isValid() && !blockChar.isEmpty()) QTextCursor(doc).setBlockCharFormat(blockChar);
+    } else {
+        QTextCursor(doc).insertFragment(QTextDocumentFragment(&source));
+    }
+    doc->rootFrame()->setFrameFormat(source.rootFrame()->frameFormat());
+    doc->setMetaInformation(DocumentTitle, source.metaInformation(DocumentTitle));
+    doc->setMetaInformation(DocumentUrl, source.metaInformation(DocumentUrl));
+    doc->setPageSize(source.pageSize());
+    doc->setIndentWidth(source.indentWidth());
+    doc->setDefaultTextOption(source.defaultTextOption());
+    doc->setDefaultFont(source.defaultFont());
+    doc->setDefaultStyleSheet(source.defaultStyleSheet());
+    return doc;
+}
+
 // ---- holder -----------------------------------------------------------------------------------
 
-TextLayer::sDataHolder::sDataHolder() : paintDevice(1, 1, QImage::Format_Mono), document(new QTextDocument)
+TextLayer::sDataHolder::sDataHolder() : paintDevice(1, 1, QImage::Format_Mono), document(new cTextLayerDocument)
 {
     document->documentLayout()->setPaintDevice(&paintDevice);
 }
 
 TextLayer::sDataHolder::sDataHolder(const sDataHolder& o)
     : RefCounted<MultiThreadedLocks>(), antialias(o.antialias), boxSize(o.boxSize), angle(o.angle), scale(o.scale),
-      shear(o.shear), dpi(o.dpi), paintDevice(o.paintDevice), document(o.document->clone()), rasterPlane(o.rasterPlane)
+      shear(o.shear), dpi(o.dpi), paintDevice(o.paintDevice), document(cTextLayerDocument::Clone(*o.document)), rasterPlane(o.rasterPlane)
 {
     document->setUndoRedoEnabled(false);
     document->setDefaultFont(o.document->defaultFont());

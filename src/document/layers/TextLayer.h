@@ -12,6 +12,30 @@
 
 namespace Nemro::Document {
 
+// The document of a text layer. Its markup comes from files and pastes, so it reads no resource
+// from outside itself: images, style sheets and backgrounds that name local files (file
+// addresses, absolute or relative paths), the program's compiled resources or remote addresses
+// are refused; only what the markup holds inline (data addresses) loads, besides what the
+// document was given itself (addResource). A refused or undecodable image is shown as an empty
+// image of the size the toolkit gives a missing one, so that the toolkit's image handler does
+// not go on to read the name from disk itself.
+class cTextLayerDocument : public QTextDocument {
+public:
+    explicit cTextLayerDocument(QObject* parent = nullptr) : QTextDocument(parent) {}
+    // A copy of `source` with what QTextDocument::clone copies (content and formats, the root
+    // frame's format, page size, indent width, default text option, font and style sheet, title
+    // and address), as a document of this kind.
+    static cTextLayerDocument* Clone(const QTextDocument& source);
+    // True for a resource a text layer's document loads: a data address.
+    static bool IsInlineResource(const QUrl& name);
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    static QVariant EmptyImage();
+};
+
 class TextLayer : public Layer {
     Q_OBJECT
 public:
@@ -76,6 +100,7 @@ public:
     Detail::PointT<double> shear{0, 0};
     Detail::PointT<double> dpi{0, 0};
     QImage paintDevice;
+    // A cTextLayerDocument.
     QTextDocument* document = nullptr;
     DataStorage::PixelPlane rasterPlane;
 };

@@ -22,6 +22,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "dataview/ImageWindow.h"
+#include "document/layers/TextLayer.h"
 #include "document/workspace/WorkSpace.h"
 #include "document/xform/TextLayerEditor.h"
 #include "gpu/FastViewport.h"
@@ -81,7 +82,7 @@ cTextControl::~cTextControl() = default;
 QVariant cTextControl::loadResource(int type, const QUrl& name)
 {
     // Pasted HTML may name local files or remote addresses; only inline data is read.
-    if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0) return QTextEdit::loadResource(type, name);
+    if (cTextLayerDocument::IsInlineResource(name)) return QTextEdit::loadResource(type, name);
     return QVariant();
 }
 
@@ -250,15 +251,9 @@ void cTextControl::insertFromMimeData(const QMimeData* source)
     if (!source || isReadOnly()) return;
     QTextDocumentFragment fragment;
     bool have = false;
-    // The fragment's resources resolve against a scratch document that loads none.
-    struct Scratch : QTextDocument {
-        QVariant loadResource(int type, const QUrl& name) override
-        {
-            if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) == 0)
-                return QTextDocument::loadResource(type, name);
-            return QVariant();
-        }
-    } scratch;
+    // The fragment's resources resolve against a scratch document that, like the layer's own,
+    // loads only inline data.
+    cTextLayerDocument scratch;
     if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText()) {
         const QString html = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
                              QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext")));

@@ -2,18 +2,28 @@
 // before the toolkit builds, lays out or renders anything (markup that asked for huge images,
 // line heights or deep nesting, or a box scaled past any plane, hung every read); texts our own
 // writer writes stay readable. And the text block record of an empty text is a whole zlib stream.
+// The text reads no image, style sheet or other resource from outside the file: only what the
+// markup holds inline.
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include "support/DenseChannel.h"
 #include "cmm/ManagerCMM_Profile.h"
 #include "document/layers/PaintStorage.h"
 #include "document/layers/TextLayer.h"
@@ -305,6 +315,185 @@ TEST(NativeTextBounds, EmptyTextBlockHoldsAWholeZlibStream)
         FF::BlockFileStruct block(&file, 0, uint64_t(copy.size()));
         EXPECT_TRUE(block.ReadTextBlock().isEmpty());
     }
+}
+
+// ---- resources named by the stored text --------------------------------------------------------
+
+// The colour of the test's own image files, found nowhere else in a rendered text.
+const QColor kFileColour(17, 201, 83);
+
+QByteArray solidPng(const QColor& colour)
+{
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(&out, "PNG");
+    return png;
+}
+
+// The rendered layer's channels, to compare two renderings whole.
+struct Rendered {
+    std::vector<std::vector<unsigned char>> channels;
+    int width = 0, height = 0;
+    // Opaque pixels of the files' colour.
+    int64_t fileColoured = 0;
+    bool operator==(const Rendered& o) const { return channels == o.channels && width == o.width && height == o.height; }
+};
+
+Rendered rendered(const DS::PixelPlane& plane)
+{
+    Rendered r;
+    r.width = plane.width();
+    r.height = plane.height();
+    if (r.width <= 0 || r.height <= 0) return r;
+    using Nemro::TestSupport::DenseChannel;
+    const DenseChannel red = DenseChannel::fromChannel(*plane.channelReadOnly(DS::Red));
+    const DenseChannel green = DenseChannel::fromChannel(*plane.channelReadOnly(DS::Green));
+    const DenseChannel blue = DenseChannel::fromChannel(*plane.channelReadOnly(DS::Blue));
+    const DenseChannel alpha = DenseChannel::fromChannel(*plane.channelReadOnly(DS::Alpha));
+    for (const DenseChannel* c : {&red, &green, &blue, &alpha}) {
+        std::vector<unsigned char> v;
+        for (int y = 0; y < r.height; ++y)
+            for (int x = 0; x < r.width; ++x) v.push_back(c->value<uint8_t>(x, y));
+        r.channels.push_back(std::move(v));
+    }
+    for (int y = 0; y < r.height; ++y)
+        for (int x = 0; x < r.width; ++x)
+            if (alpha.value<uint8_t>(x, y) > 200 && std::abs(red.value<uint8_t>(x, y) - kFileColour.red()) <= 6 &&
+                std::abs(green.value<uint8_t>(x, y) - kFileColour.green()) <= 6 &&
+                std::abs(blue.value<uint8_t>(x, y) - kFileColour.blue()) <= 6)
+                ++r.fileColoured;
+    return r;
+}
+
+// The holder rendered again from scratch (a copy of the read one: the editor's first change
+// to a text layer works on such a copy).
+Rendered renderedCopy(const Doc::TextLayer::sDataHolder& read)
+{
+    Doc::TextLayer::sDataHolder copy(read);
+    copy.rasterPlane = DS::PixelPlane(read.rasterPlane.channelSet(DS::FilterAll), read.rasterPlane.channelType(DS::ChannelNone),
+                                      SizeT<int>(0, 0));
+    QAbstractTextDocumentLayout::PaintContext context;
+    copy.UpdateRasterPlane(Nemro::Detail::tRegion<int>(), SizeT<int>(0, 0), context, nullptr);
+    return rendered(copy.rasterPlane);
+}
+
+// True when a resource the document gives is none, or an image without a visible pixel.
+bool nothingShown(const QVariant& resource)
+{
+    if (!resource.isValid()) return true;
+    QImage image;
+    if (resource.userType() == QMetaType::QPixmap) image = resource.value<QPixmap>().toImage();
+    else if (resource.userType() == QMetaType::QImage) image = resource.value<QImage>();
+    else return resource.toByteArray().isEmpty();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) return false;
+    return true;
+}
+
+// Runs with the process's working folder set to `folder` (relative names resolve there).
+struct InFolder {
+    explicit InFolder(const QString& folder) : previous(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~InFolder() { QDir::setCurrent(previous); }
+    QString previous;
+};
+
+// A stored text whose markup names an image file of the user's disk (by a file address, by an
+// absolute path or by a name relative to the working folder), one of the program's own compiled
+// resources, a style sheet file or a background image file renders exactly as one naming
+// nothing that exists: nothing is read from outside the file, on reading or on rendering, by
+// the read layer or by a copy of it.
+TEST(NativeTextResources, ResourcesOutsideTheFileAreNotRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("x.png"));
+    {
+        QFile f(png);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(solidPng(kFileColour));
+    }
+    {
+        QFile f(dir.filePath(QStringLiteral("s.css")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("span { background-color: ") + kFileColour.name().toLatin1() + "; }");
+    }
+    const QString compiled = QStringLiteral(":/png/Warning.png");
+    ASSERT_TRUE(QFile::exists(compiled)) << "the formats library's compiled resource is linked in";
+    const QString fileUrl = QUrl::fromLocalFile(png).toString();
+    const QString cssUrl = QUrl::fromLocalFile(dir.filePath(QStringLiteral("s.css"))).toString();
+    const InFolder here(dir.path());
+
+    const auto image = [](const QString& src) {
+        return QStringLiteral("<p>a<img src=\"%1\" width=\"16\" height=\"16\" />b</p>").arg(src);
+    };
+    struct Case {
+        const char* name;
+        QString html;       // names an outside resource
+        QString reference;  // the same markup naming nothing that exists
+        QString resource;   // the name the document would read, "" when it is not an image
+    };
+    const QString nowhere = QStringLiteral("nowhere-%1.png").arg(QCoreApplication::applicationPid());
+    const std::vector<Case> cases = {
+        {"file address", image(fileUrl), image(nowhere), fileUrl},
+        {"absolute path", image(png), image(nowhere), png},
+        {"relative name", image(QStringLiteral("x.png")), image(nowhere), QStringLiteral("x.png")},
+        {"compiled resource", image(compiled), image(nowhere), compiled},
+        {"compiled resource address", image(QStringLiteral("qrc") + compiled), image(nowhere), QStringLiteral("qrc") + compiled},
+        {"style sheet file",
+         QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" /></head>"
+                        "<body><p><span>&#9608;&#9608;&#9608;&#9608;</span></p></body></html>").arg(cssUrl),
+         QStringLiteral("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"%1\" /></head>"
+                        "<body><p><span>&#9608;&#9608;&#9608;&#9608;</span></p></body></html>").arg(nowhere),
+         QString()},
+        {"background of a table",
+         QStringLiteral("<table background=\"%1\"><tr><td width=\"40\" height=\"40\">a</td></tr></table>").arg(fileUrl),
+         QStringLiteral("<table background=\"%1\"><tr><td width=\"40\" height=\"40\">a</td></tr></table>").arg(nowhere),
+         QString()},
+        {"background image in a style",
+         QStringLiteral("<p style=\"background-image:url('%1')\">aaaa</p>").arg(fileUrl),
+         QStringLiteral("<p style=\"background-image:url('%1')\">aaaa</p>").arg(nowhere), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Read r = readNative(nativeFileWithText({c.html}));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Read ref = readNative(nativeFileWithText({c.reference}));
+        ASSERT_TRUE(ref.ok) << ref.error.toStdString();
+        const Doc::TextLayer* text = onlyText(r);
+        const Doc::TextLayer* refText = onlyText(ref);
+        ASSERT_TRUE(text && refText);
+        const Rendered got = rendered(text->RasterPlane()), want = rendered(refText->RasterPlane());
+        ASSERT_GT(want.width, 0);
+        EXPECT_EQ(got.fileColoured, 0);
+        EXPECT_TRUE(got == want) << "the text renders unlike one naming nothing";
+        const Rendered copied = renderedCopy(*text->DataHolder());
+        EXPECT_EQ(copied.fileColoured, 0);
+        EXPECT_TRUE(copied == want) << "a copy of the text renders unlike one naming nothing";
+        if (!c.resource.isEmpty()) {
+            EXPECT_TRUE(nothingShown(text->DataHolder()->document->resource(QTextDocument::ImageResource, QUrl(c.resource))));
+        }
+    }
+}
+
+// An image the stored text holds inline, as a data address, is shown, by the read layer and by
+// a copy of it.
+TEST(NativeTextResources, InlineImagesRender)
+{
+    const QString src = QStringLiteral("data:image/png;base64,") + QString::fromLatin1(solidPng(kFileColour).toBase64());
+    const Read r = readNative(
+        nativeFileWithText({QStringLiteral("<p>a<img src=\"%1\" width=\"16\" height=\"16\" />b</p>").arg(src)}));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const Doc::TextLayer* text = onlyText(r);
+    ASSERT_TRUE(text);
+    // The 16 x 16 pixel image is laid out at the layer's 72 dpi against the screen's 96: about
+    // 12 x 12 pixels of its colour.
+    EXPECT_GE(rendered(text->RasterPlane()).fileColoured, 100);
+    EXPECT_GE(renderedCopy(*text->DataHolder()).fileColoured, 100);
 }
 
 // With NATIVE_FUZZ_SEEDS=<folder> the hostile texts and boxes are written there as seeds of the
