@@ -496,8 +496,8 @@ TEST(NativeTextResources, InlineImagesRender)
     EXPECT_GE(renderedCopy(*text->DataHolder()).fileColoured, 100);
 }
 
-// With NATIVE_FUZZ_SEEDS=<folder> the hostile texts and boxes are written there as seeds of the
-// native fuzz target.
+// With NATIVE_FUZZ_SEEDS=<folder> the hostile texts and boxes, and a text naming resources
+// outside the file, are written there as seeds of the native fuzz target.
 TEST(NativeTextBounds, SeedsWrittenWhenAsked)
 {
     const QString folder = qEnvironmentVariable("NATIVE_FUZZ_SEEDS");
@@ -510,6 +510,10 @@ TEST(NativeTextBounds, SeedsWrittenWhenAsked)
     write(QStringLiteral("text-huge-images.nemro"), nativeFileWithText({hostileTexts()[1].html}));
     write(QStringLiteral("text-line-height.nemro"), nativeFileWithText({hostileTexts()[4].html}));
     write(QStringLiteral("text-tables-nested.nemro"), nativeFileWithText({hostileTexts()[11].html}));
+    write(QStringLiteral("text-outside-resources.nemro"),
+          nativeFileWithText({QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"file:///etc/style.css\" /></head>"
+                                             "<body background=\"x.png\"><p>a<img src=\"file:///usr/share/pixmaps/x.png\" />"
+                                             "<img src=\"x.png\" /><img src=\":/png/Warning.png\" /></p></body></html>")}));
     write(QStringLiteral("text-box-scaled.nemro"),
           nativeFileWithText({QStringLiteral("<p>text</p>"), SizeT<int>(16000, 16000), PointT<double>(100, 100)}));
 }
