@@ -2049,6 +2049,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Nicht unterstützte Komprimierung: %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>Progressive JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Nicht unterstützter Opcode: %1</translation>
     </message>

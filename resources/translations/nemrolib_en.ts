@@ -2049,6 +2049,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Unsupported compression: %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>Progressive JPEG compression in TIFF files is not supported</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Unsupported opcode: %1</translation>
     </message>

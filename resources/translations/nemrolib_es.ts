@@ -2049,6 +2049,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Compresión no admitida: %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>La compresión JPEG progresiva en archivos TIFF no es compatible</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Código de operación no admitido: %1</translation>
     </message>

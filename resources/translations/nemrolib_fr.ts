@@ -2049,6 +2049,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Compression non prise en charge : %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>La compression JPEG progressive dans les fichiers TIFF n&apos;est pas prise en charge</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Opcode non pris en charge : %1</translation>
     </message>

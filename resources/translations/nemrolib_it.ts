@@ -2049,6 +2049,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>Compressione non supportata: %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>La compressione JPEG progressiva nei file TIFF non è supportata</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Codice operativo non supportato: %1</translation>
     </message>

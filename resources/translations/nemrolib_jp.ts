@@ -2049,6 +2049,10 @@
         <translation>サポートされていない圧縮方式: %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>TIFF ファイル内のプログレッシブ JPEG 圧縮はサポートされていません</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>サポートされていないオペコード: %1</translation>
     </message>

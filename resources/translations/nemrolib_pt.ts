@@ -2049,6 +2049,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>Compressão não suportada: %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>A compressão JPEG progressiva em arquivos TIFF não é suportada</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Código de operação não suportado: %1</translation>
     </message>

@@ -2049,6 +2049,10 @@
         <translation>Сжатие не поддерживается: %1</translation>
     </message>
     <message>
+        <source>Progressive JPEG compression in TIFF files is not supported</source>
+        <translation>Прогрессивное сжатие JPEG в файлах TIFF не поддерживается</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Код операции не поддерживается: %1</translation>
     </message>

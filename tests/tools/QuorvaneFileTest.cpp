@@ -690,6 +690,41 @@ TEST(QuorvaneFile, UnsupportedKindsOfKnownFormatsAreNamed)
     const ToolRun twelve = quorvaneFile({"info", writeFile(dir, "twelve.jpg", jpeg)});
     EXPECT_EQ(twelve.exitCode, 1);
     EXPECT_TRUE(twelve.err.contains("12-bit JPEG is not supported")) << twelve.err.constData();
+
+    // A TIFF of one strip of progressive JPEG data (which libtiff reads): info describes it from
+    // its directory; convert names what it cannot decode and writes nothing.
+    const QByteArray progressive = runTool(QStringLiteral("cjpeg"), {"-progressive", "-sample", "1x1"}, ppm).out;
+    ASSERT_TRUE(progressive.contains(QByteArray("\xFF\xC2", 2)));
+    QByteArray tiff("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto put = [&tiff](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) tiff.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const uint32_t entries[][3] = {{256, 3, 16}, {257, 3, 8}, {258, 3, 8}, {259, 3, 7}, {262, 3, 6},
+                                   {273, 4, 0},  {277, 3, 3}, {278, 3, 8}, {279, 4, uint32_t(progressive.size())},
+                                   {530, 3, 0x00010001}};
+    const uint32_t count = sizeof entries / sizeof entries[0], dataAt = 8 + 2 + 12 * count + 4 + 6;
+    put(count, 2);
+    for (const auto& e : entries) {
+        put(e[0], 2);
+        put(e[1], 2);
+        put(e[0] == 258 ? 3 : e[0] == 530 ? 2 : 1, 4);
+        put(e[0] == 258 ? dataAt - 6 : e[0] == 273 ? dataAt : e[2], 4);
+    }
+    put(0, 4);
+    put(8, 2), put(8, 2), put(8, 2);
+    tiff.append(progressive);
+    const QString progressivePath = writeFile(dir, "progressive.tif", tiff);
+    const ToolRun libtiff = runTool(QStringLiteral("tiff2rgba"), {progressivePath, dir.filePath("libtiff.tif")});
+    ASSERT_EQ(libtiff.exitCode, 0) << libtiff.err.constData();
+    const ToolRun described = quorvaneFile({"info", progressivePath});
+    EXPECT_EQ(described.exitCode, 0) << described.err.constData();
+    EXPECT_TRUE(described.out.contains("16 x 8")) << described.out.constData();
+    EXPECT_TRUE(described.out.contains("Compression = 7")) << described.out.constData();
+    const ToolRun converted = quorvaneFile({"convert", progressivePath, dir.filePath("progressive.png")});
+    EXPECT_EQ(converted.exitCode, 1);
+    EXPECT_TRUE(converted.err.contains("Progressive JPEG compression in TIFF files is not supported"))
+        << converted.err.constData();
+    EXPECT_FALSE(QFile::exists(dir.filePath("progressive.png")));
 }
 
 // JPEG compression asked of a 16-bit TIFF is written losslessly, and the tool says so.

@@ -245,8 +245,14 @@ TiffJpegCodec::Segment TiffJpegCodec::readSegment(BaseReadWrite& s, unsigned sho
     case 0xFFC0:
     case 0xFFC1:
         if (!stripHeader) break;
+        progressiveFrame = false;
         readFrame(s);
         return Segment::Continue;
+    case 0xFFC2:
+    case 0xFFCA:
+        // Progressive frames (Huffman or arithmetic coded) are not decoded; Reset refuses them.
+        if (stripHeader) progressiveFrame = true;
+        break;
     case 0xFFC4: return readHuffmanSegment(s, payload) ? Segment::Continue : Segment::Fail;
     case 0xFFDB: readQuantSegment(s, payload); return Segment::Continue;
     case 0xFFDA: {
@@ -364,6 +370,7 @@ void TiffJpegCodec::Reset()
     failed = false;
     validateFrame();
     ReadJpegHeader();
+    if (progressiveFrame) throw FileFormatError(FormatText("Progressive JPEG compression in TIFF files is not supported"));
     if (frameInvalid) damaged();
     maxSample = (1u << bitsPerSample) - 1u;
     sampleOffset = float((1u << bitsPerSample) + 1u) * 0.5f;

@@ -7,7 +7,8 @@
 //
 // Frames of more than four components (or two), sampling factors of 0 or in layouts the
 // reconstruction cannot serve, and precisions other than 8 and 12 bits are "Damaged file!"
-// from Reset. A band that cannot be decoded (a missing or empty table, data that ends) ends the
+// from Reset; a progressive frame is refused there with its own message (before any of its
+// data is read). A band that cannot be decoded (a missing or empty table, data that ends) ends the
 // strip: DecodeRow returns what it delivered before it, and nothing more until the next Reset.
 //
 // A strip that starts with a marker is read with its markers (from SOI, or from its tables or
@@ -166,6 +167,9 @@ private:
     std::uint32_t adobeTransform = 0;
     bool jfifSeen = false, adobeSeen = false, rgbComponentIds = false, cmyk = false;
     bool frameInvalid = false, failed = false;
+    // The frame last read is progressive (it lasts as the frame's geometry does, until a
+    // baseline or extended sequential frame replaces it).
+    bool progressiveFrame = false;
     // ReferenceBlackWhite's stretch of Y, Cb and Cr (decoded, level-shifted) before the YCbCr
     // conversion: v * scale + offset; only when it is not the full range.
     bool rbwStretch = false;

@@ -589,8 +589,8 @@ QByteArray ppm(int w, int h)
 
 uint16_t be16(const QByteArray& b, int at) { return uint16_t((uint8_t(b[at]) << 8) | uint8_t(b[at + 1])); }
 
-// A classic little-endian TIFF of one directory: SHORT, LONG or RATIONAL entries (a rational as
-// its numerator and denominator), values after the data.
+// A classic little-endian TIFF of one directory: SHORT, LONG, RATIONAL (a rational as its
+// numerator and denominator) or UNDEFINED (one byte a value) entries, values after the data.
 QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>> tags)
 {
     QByteArray out("II\x2a\x00\x00\x00\x00\x00", 8);
@@ -605,7 +605,7 @@ QByteArray tiffOf(const QByteArray& data, std::map<uint16_t, std::pair<uint16_t,
     const uint32_t extraAt = ifd + 2 + 12 * uint32_t(tags.size()) + 4;
     for (const auto& [tag, typed] : tags) {
         const auto& [type, values] = typed;
-        const int size = type == 3 ? 2 : 4;
+        const int size = type == 3 ? 2 : (type == 7 ? 1 : 4);
         QByteArray raw;
         for (uint32_t v : values) put(raw, v, size);
         put(entries, tag, 2);
@@ -882,6 +882,142 @@ TEST(TiffInterop, SubsampledJpegChromaReadsAsLibtiffReadsIt)
         int beyondTwo = 0;
         EXPECT_LE(worstAgainstLibtiff(path, w, h, &beyondTwo), 3);
         EXPECT_LE(beyondTwo, 2);
+    }
+}
+
+namespace {
+
+// A JPEG-compressed TIFF (Compression 7) whose every strip or tile is one cjpeg stream of its
+// pixels (tiles padded with their edge pixels, as libtiff pads them), with or without
+// JPEGTables (the first stream's quantisation and Huffman tables before its first scan).
+struct JpegUnits {
+    int w, h;
+    bool grey;
+    QStringList cjpeg;  // cjpeg's options
+    int unitW, unitH;   // the tile's size, or the strip's rows (unitW 0)
+    bool tables;
+    uint32_t photometric;
+    std::vector<uint32_t> subsampling;  // YCbCrSubSampling, when given
+};
+
+QByteArray jpegUnitsTiff(const JpegUnits& c)
+{
+    const QByteArray image = ppm(c.w, c.h);
+    const int header = image.size() - c.w * c.h * 3;
+    const bool tiled = c.unitW > 0;
+    const int uw = tiled ? c.unitW : c.w, uh = c.unitH;
+    QByteArray data, tables;
+    std::vector<uint32_t> offsets, counts;
+    for (int y0 = 0; y0 < c.h; y0 += uh)
+        for (int x0 = 0; x0 < c.w; x0 += uw) {
+            const int rows = tiled ? uh : std::min(uh, c.h - y0);
+            QByteArray unit = QByteArray("P6\n") + QByteArray::number(uw) + " " + QByteArray::number(rows) + "\n255\n";
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < uw; ++x)
+                    unit.append(image.mid(header + (std::min(y0 + y, c.h - 1) * c.w + std::min(x0 + x, c.w - 1)) * 3, 3));
+            int code = -1;
+            const QByteArray jpeg =
+                runTool("cjpeg", c.cjpeg + (c.grey ? QStringList{"-grayscale"} : QStringList{}), &code, unit);
+            EXPECT_EQ(code, 0);
+            if (c.tables && tables.isEmpty()) {
+                tables = QByteArray("\xFF\xD8", 2);
+                for (int at = 2; at + 4 <= jpeg.size();) {
+                    const uint16_t marker = be16(jpeg, at), length = be16(jpeg, at + 2);
+                    if (marker == 0xFFDA) break;
+                    if (marker == 0xFFDB || marker == 0xFFC4) tables.append(jpeg.mid(at, 2 + length));
+                    at += 2 + length;
+                }
+                tables.append("\xFF\xD9", 2);
+            }
+            if (data.size() & 1) data.append('\0');
+            offsets.push_back(8 + uint32_t(data.size()));
+            counts.push_back(uint32_t(jpeg.size()));
+            data.append(jpeg);
+        }
+    const uint32_t spp = c.grey ? 1 : 3;
+    std::map<uint16_t, std::pair<uint16_t, std::vector<uint32_t>>> tags{
+        {256, {3, {uint32_t(c.w)}}}, {257, {3, {uint32_t(c.h)}}},   {258, {3, std::vector<uint32_t>(spp, 8)}},
+        {259, {3, {7}}},             {262, {3, {c.photometric}}}, {277, {3, {spp}}},
+        {284, {3, {1}}}};
+    if (tiled) {
+        tags[322] = {3, {uint32_t(uw)}};
+        tags[323] = {3, {uint32_t(uh)}};
+        tags[324] = {4, offsets};
+        tags[325] = {4, counts};
+    } else {
+        tags[273] = {4, offsets};
+        tags[278] = {3, {uint32_t(uh)}};
+        tags[279] = {4, counts};
+    }
+    if (!c.subsampling.empty()) tags[530] = {3, c.subsampling};
+    if (!tables.isEmpty()) {
+        std::vector<uint32_t> bytes;
+        for (char b : tables) bytes.push_back(uint8_t(b));
+        tags[347] = {7, bytes};
+    }
+    return tiffOf(data, tags);
+}
+
+}  // namespace
+
+// Strips and tiles of progressive JPEG data (which the TIFF reader's own JPEG decoder does not
+// decode, though libtiff does) are refused with a message that says so, before any of their
+// data is decoded; the same files made of baseline streams read as libtiff reads them. Grey,
+// YCbCr (subsampled or not) and RGB; edge sizes, several strips, tiles, with JPEGTables.
+TEST(TiffInterop, ProgressiveJpegStripsAndTilesAreRefusedByName)
+{
+    QTemporaryDir dir;
+    const QStringList full = {"-sample", "1x1"}, quarter = {"-sample", "2x2"};
+    const std::vector<uint32_t> s11 = {1, 1}, s22 = {2, 2};
+    const std::vector<JpegUnits> cases = {
+        {1, 1, true, {}, 0, 1, false, 1, {}},           {63, 65, true, {}, 0, 65, false, 1, {}},
+        {64, 64, true, {}, 0, 64, true, 1, {}},         {65, 63, true, {}, 0, 16, false, 1, {}},
+        {65, 63, true, {}, 16, 16, false, 1, {}},       {1, 1, false, full, 0, 1, false, 6, s11},
+        {63, 65, false, quarter, 0, 65, false, 6, s22}, {64, 64, false, full, 0, 64, true, 6, s11},
+        {65, 63, false, quarter, 0, 32, false, 6, s22}, {65, 63, false, quarter, 16, 16, true, 6, s22},
+        {64, 64, false, QStringList{"-rgb"}, 0, 64, false, 2, {}}};
+    int index = 0;
+    for (const JpegUnits& c : cases) {
+        for (const bool progressive : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (c.grey ? " grey " : " colour ")
+                                            << c.cjpeg.join(' ').toStdString() << (c.unitW ? " tiles " : " strips ")
+                                            << c.unitH << (c.tables ? " JPEGTables" : "")
+                                            << (progressive ? " progressive" : " baseline"));
+            JpegUnits made = c;
+            if (progressive) made.cjpeg << "-progressive";
+            const QString path = dir.filePath(QString("units%1.tif").arg(index++));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(jpegUnitsTiff(made));
+            f.close();
+            std::vector<uint32_t> reference(std::size_t(c.w) * c.h);
+            int ok = 0;
+            const std::string messages = withLibtiffMessages([&] {
+                if (TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r")) {
+                    ok = TIFFReadRGBAImageOriented(t, uint32_t(c.w), uint32_t(c.h), reference.data(), ORIENTATION_TOPLEFT, 0);
+                    TIFFClose(t);
+                }
+            });
+            ASSERT_EQ(ok, 1) << messages;
+            EXPECT_EQ(messages.find("progressive") != std::string::npos, progressive) << messages;
+            const Loaded back = load(path);
+            if (progressive) {
+                EXPECT_FALSE(back.ok);
+                EXPECT_EQ(back.error.toStdString(), "Progressive JPEG compression in TIFF files is not supported");
+                continue;
+            }
+            ASSERT_TRUE(back.ok) << back.error.toStdString();
+            const std::vector<double> got = samples(back.plane);
+            const int channels = c.grey ? 1 : 3;
+            int worst = 0;
+            for (std::size_t p = 0; p < reference.size(); ++p) {
+                const uint32_t r = reference[p];
+                const int want[3] = {int(TIFFGetR(r)), int(TIFFGetG(r)), int(TIFFGetB(r))};
+                for (int k = 0; k < channels; ++k)
+                    worst = std::max(worst, std::abs(int(got[p * std::size_t(channels + 1) + std::size_t(k)]) - want[k]));
+            }
+            EXPECT_LE(worst, 2);
+        }
     }
 }
 
