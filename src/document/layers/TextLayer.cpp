@@ -52,6 +52,15 @@ void clearTextAlpha(PixelPlane& plane, const tRegion<int>& region)
         for (const RectT<int>& r : region) a->fillRect(r, nullptr);
 }
 
+// The largest factor by which the linear part of `m` stretches a length (its largest singular
+// value).
+double textLargestStretch(const tAffineTransform<double>& m)
+{
+    const double f = m.m11 * m.m11 + m.m12 * m.m12 + m.m21 * m.m21 + m.m22 * m.m22;
+    const double det = m.m11 * m.m22 - m.m12 * m.m21;
+    return std::sqrt(0.5 * (f + std::sqrt(std::max(0.0, f * f - 4 * det * det))));
+}
+
 // Runs `f` with the document's undo and redo turned off, restoring the setting after.
 template <typename F>
 void withoutUndo(QTextDocument* doc, F f)
@@ -305,20 +314,25 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
                          plane.profile(), CMM::icRenderingIntent(-1), CMM::icRenderingIntent(-1), QFlags<CMM::eXForm_Flags>(-1));
 
     // 9. Drawing surface and tiles. A turned or scaled text draws each tile with E extra columns
-    // left of it as well: the toolkit places a transformed glyph whose origin lies left of the
-    // surface a pixel off, which left a seam where a tile's left edge cut through a glyph (a
-    // band drawn again after a keystroke against the rest). The columns are drawn into but never
-    // reach the plane.
+    // left of it and E extra rows above it as well: the toolkit places a transformed glyph whose
+    // origin lies left of or above the surface a pixel off, which left a seam where a tile's left
+    // or top edge cut through a glyph (between tiles of one render, and between a band drawn
+    // again after a keystroke and the rest). E is two first-line heights as they come out on the
+    // plane (the line height stretched by the transform's largest stretch), so that every glyph
+    // reaching into the tile starts on the surface. The margins are drawn into but never reach
+    // the plane.
     int E = 0;
     if (!plain) {
         const QTextBlock first = document->firstBlock();
         if (first.isValid() && first.layout() && first.layout()->lineCount() > 0)
-            E = 2 * std::max(1, int(first.layout()->lineAt(0).height()));
+            E = 2 * std::max(1, int(std::min(2048.0, std::ceil(first.layout()->lineAt(0).height() *
+                                                               textLargestStretch(X.forward)))));
+        M = std::max(M, E);
     }
     QImage& S = GetTextPaintStorage(SizeT<int>(A.width() + E, A.height() + M), false);
     S.setDotsPerMeterX(paintDevice.dotsPerMeterX());
     S.setDotsPerMeterY(paintDevice.dotsPerMeterY());
-    M = std::min(M, S.height() - 1);
+    M = std::min(M, plain ? S.height() - 1 : S.height() / 2);
     E = std::min(E, S.width() / 2);
     const int tileW = std::min(S.width() - E, A.width());
     const int tileH = std::min(S.height() - M, A.height());
@@ -363,8 +377,10 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
                 context.clip = QRectF(std::floor(x0), std::floor(y0), std::ceil(x1) - std::floor(x0), std::ceil(y1) - std::floor(y0));
                 const tAffineTransform<double> m =
                     X.forward * tAffineTransform<double>::translation(E - tile.left, M - tile.top);
+                // Only the tile is drawn: the margins hold the glyphs' origins, not their pixels.
+                if (!plain) painter.setClipRect(QRect(E, M, tile.width(), tile.height()));
                 painter.setTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32));
-                if (clipped) painter.setClipRect(context.clip);
+                if (clipped) painter.setClipRect(context.clip, plain ? Qt::ReplaceClip : Qt::IntersectClip);
             } else if (tile.left != 0 || tile.top != 0 || M != 0) {
                 painter.translate(-tile.left, M - tile.top);
             }

@@ -339,6 +339,132 @@ TEST_F(TextLayerTest, BandRenderedAgainMatchesAFullRender)
     }
 }
 
+// A turned or scaled text larger than the paint storage in both directions, rendered tile by
+// tile as the layer does, against the toolkit drawing the same document with the same transform
+// in one go on one large image: every pixel agrees within one level, at the edges of the tiles
+// (left, top, right, bottom) where they cut through glyphs as well as inside them. The glyphs
+// are about 50 pixels on the plane, the size the toolkit draws from its glyph cache, and once
+// larger (drawn as outlines). The tile grid is placed at the text's origin (a whole render) and
+// at offsets of 63, 64 and 65 pixels (a render of the region from there on). A fixed box shorter
+// than its text clips the drawing to the box, in the tiles and in the reference alike.
+TEST_F(TextLayerTest, TurnedTextRenderedInTilesMatchesOneDrawingOfTheWhole)
+{
+    struct TiledTextCase {
+        float angle;
+        double scaleX, scaleY, points;
+        bool boxed = false;
+    };
+    const TiledTextCase cases[] = {
+        {23, 1, 1, 12}, {90, 1, 1, 12}, {180, 1, 1, 12}, {-37, 1, 1, 12},
+        {0, 1.7, 1.7, 7}, {0, 0.6, 0.6, 20}, {23, 1.7, 1.7, 12}, {-37, 0.6, 1.7, 12},
+        {23, 6, 6, 2.4}, {90, 6, 6, 2.4}, {-37, 4, 4, 3.6}, {23, 1, 1, 12, true}, {-37, 1.7, 0.6, 7, true},
+    };
+    // About 2600 plane pixels on each side before the turn, so that every case has at least two
+    // rows and two columns of 2048-pixel tiles.
+    constexpr double kTiledTextSide = 2600;
+    for (const TiledTextCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " scale " << c.scaleX << " x " << c.scaleY
+                                        << " points " << c.points << (c.boxed ? " in a box" : ""));
+        QFont font(family());
+        font.setPixelSize(int(std::lround(c.points * 300 / 72)));
+        const QFontMetricsF fm(font);
+        const QString word = QStringLiteral("Wavy gjpqy text ");
+        const int words = int(std::ceil(kTiledTextSide / c.scaleX / fm.horizontalAdvance(word)));
+        const int lineCount = int(std::ceil(kTiledTextSide / c.scaleY / fm.lineSpacing()));
+        QStringList lines;
+        for (int i = 0; i < lineCount; ++i) lines << QStringLiteral("%1 ").arg(i) + word.repeated(words);
+        SharedPtr<Holder> h = holder(lines.join('\n'), c.points);
+        Holder* d = h.exclusiveData();
+        d->angle = c.angle;
+        d->scale = {c.scaleX, c.scaleY};
+        if (c.boxed) {
+            const int width = int(std::ceil(d->document->idealWidth()));
+            d->document->setTextWidth(width);
+            d->boxSize = {width, int(0.8 * d->document->size().height())};
+        }
+        render(*d);
+        const Detail::SizeT<int> B = d->BoundsSize();
+        const sDocXForm X = d->GetXForm(PointT<int>(0, 0));
+        const Detail::RectT<double> T = X.ContentsToImage(Detail::RectT<double>(0, 0, B.width, B.height));
+        ASSERT_GT(T.width(), 2048 + 256) << "tiles in both directions";
+        ASSERT_GT(T.height(), 2048 + 256) << "tiles in both directions";
+
+        // The reference: the whole document drawn once, with a margin on every side so that no
+        // glyph starts outside the image.
+        const int pad = 256;
+        const PixelPlane& plane = d->rasterPlane;
+        QImage ref(plane.width() + 2 * pad, plane.height() + 2 * pad, QImage::Format_ARGB32);
+        ref.fill(0);
+        ref.setDotsPerMeterX(11811);
+        ref.setDotsPerMeterY(11811);
+        {
+            QPainter p(&ref);
+            p.setCompositionMode(QPainter::CompositionMode_Plus);
+            p.setRenderHint(QPainter::TextAntialiasing, true);
+            const tAffineTransform<double> m = X.forward * tAffineTransform<double>::translation(pad, pad);
+            p.setTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32));
+            if (c.boxed) p.setClipRect(QRectF(0, 0, B.width, B.height));
+            QAbstractTextDocumentLayout::PaintContext context;
+            for (int g = 0; g < QPalette::NColorGroups; ++g)
+                context.palette.setBrush(QPalette::ColorGroup(g), QPalette::Text, QBrush(Qt::black));
+            d->document->documentLayout()->draw(&p, context);
+        }
+        const auto refAlpha = [&](int x, int y) { return qAlpha(ref.pixel(x + pad, y + pad)); };
+        // Glyphs cross the top edge of the second row of tiles (at 2048) in many places.
+        int crossing = 0;
+        for (int x = 0; x < plane.width(); ++x) crossing += refAlpha(x, 2047) > 0 && refAlpha(x, 2048) > 0;
+        EXPECT_GT(crossing, 100);
+
+        // The box clips without antialiasing: a pixel whose centre lies on the box's edge (within a
+        // twentieth of a pixel) falls inside or outside by the rounding of the clip's corners,
+        // which differ from tile to tile. Those pixels are left out.
+        const auto onBoxEdge = [&](int x, int y) {
+            if (!c.boxed) return false;
+            const PointT<double> q = X.inverse.map(PointT<double>(x + 0.5, y + 0.5));
+            const auto near = [](double v, double edge) { return std::fabs(v - edge) < 0.05; };
+            return near(q.x, 0) || near(q.x, B.width) || near(q.y, 0) || near(q.y, B.height);
+        };
+        const auto compare = [&](const tRegion<int>& where, const char* what) {
+            SCOPED_TRACE(what);
+            const TestSupport::DenseChannel got = TestSupport::DenseChannel::fromChannel(*d->rasterPlane.channelReadOnly(Alpha));
+            int worst = 0, worstX = -1, worstY = -1, off = 0;
+            int64_t inked = 0;
+            for (int y = 0; y < got.height(); ++y)
+                for (int x = 0; x < got.width(); ++x) {
+                    if (!where.intersects(IRect(x, y, x + 1, y + 1)) || onBoxEdge(x, y)) continue;
+                    const int r = refAlpha(x, y), diff = std::abs(int(got.value<uint8_t>(x, y)) - r);
+                    inked += r > 0;
+                    off += diff > 1;
+                    if (diff > worst) {
+                        worst = diff;
+                        worstX = x;
+                        worstY = y;
+                    }
+                }
+            EXPECT_GT(inked, 100000);
+            EXPECT_LE(worst, 1) << "the tiles differ from one drawing of the whole at (" << worstX << ", " << worstY
+                                << "), " << off << " pixels off by more than one level";
+        };
+        compare(tRegion<int>(plane.bounds()), "whole render");
+
+        // The tile grid moved: the region from (k, k) on rendered again over a plane whose alpha
+        // holds a value no render gives.
+        for (const int k : {63, 64, 65}) {
+            SCOPED_TRACE(k);
+            const uint8_t mark = 77;
+            PixelPlane marked(plane.pixelFormat(FilterAll), plane.size(), plane.profile());
+            marked.channelReadWrite(Alpha)->fillRect(marked.bounds(), &mark);
+            d->rasterPlane = marked;
+            tRegion<int> changed;
+            QAbstractTextDocumentLayout::PaintContext context;
+            d->UpdateRasterPlane(tRegion<int>(IRect(k, k, B.width, B.height)), ISize(0, 0), context, &changed);
+            ASSERT_EQ(d->rasterPlane.size(), ISize(ref.width() - 2 * pad, ref.height() - 2 * pad));
+            ASSERT_FALSE(changed.isEmpty());
+            compare(changed, "region render");
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace TextLayerTestLocal
