@@ -10,6 +10,9 @@
 # 466 CPU-s at -O1 and 142 at -O0, while its tests run 75 CPU-s longer. The sanitizer run
 # takes the test programs from it, the fuzz run the fuzz targets, and the product's code is held
 # to build with clang on the way.
+# The project's libraries are shared libraries here (NEMRO_SHARED_LIBS): instrumented code is
+# large (test_app alone held 142 MB of it), and linked statically every one of the 89 programs and
+# fuzz targets carried its own copy of nearly all of it (14 GB for the tree, against under 2 GB).
 # The suite registers one ctest test per GoogleTest suite (NEMRO_CTEST_PER_SUITE): an instrumented
 # program's start-up and exit cost about 0.2 s of CPU (relocations, allocator set-up, the leak scan
 # at exit), and one per test started about 2000 of them.
@@ -22,7 +25,7 @@ sanitizer_build() {
   if [ ! -f "$SAN_BUILD_DIR/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$SAN_BUILD_DIR" "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-      -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF -DNEMRO_UNITY="${NEMRO_UNITY:-OFF}" \
+      -DNEMRO_FUZZ=ON -DNEMRO_BUILD_BENCH=OFF -DNEMRO_SHARED_LIBS=ON -DNEMRO_UNITY="${NEMRO_UNITY:-OFF}" \
       -DNEMRO_UNOPTIMISED_TARGETS="$SAN_UNOPTIMISED" -DNEMRO_CTEST_PER_SUITE=ON
   fi
   cmake --build "$SAN_BUILD_DIR" --parallel "$JOBS"
