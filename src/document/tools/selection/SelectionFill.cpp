@@ -481,7 +481,8 @@ RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<Point
         PolyFillCoarse coarse;
         const bool cutLeft = buf.left != whole.left, cutRight = buf.right != whole.right;
         const bool cutTop = buf.top != whole.top, cutBottom = buf.bottom != whole.bottom;
-        if (cutLeft || cutRight || cutTop || cutBottom) polyFillBuildCoarse(coarse, pix, whole);
+        const bool cutAny = cutLeft || cutRight || cutTop || cutBottom;
+        if (cutAny) polyFillBuildCoarse(coarse, pix, whole);
         FloodQueue queue;
         auto seed = [&](int64_t x, int64_t y) {
             uint8_t& v = at(x, y);
@@ -496,11 +497,13 @@ RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<Point
                     if (at(xx, yy) == 255) return false;
             return true;
         };
-        if (!coarse.cells.empty())
+        // Uncut, the raster is the bounds with their margin: the flood starts from its first pixel.
+        if (!cutAny) seed(buf.left, buf.top);
+        if (cutAny)
             for (int64_t y = buf.top; y < buf.bottom; ++y)
                 for (int64_t x = buf.left; x < buf.right; ++x)
                     if (coarse.reached(x, y)) seed(x, y);
-        for (int side = 0; side < 4; ++side) {
+        for (int side = 0; side < 4 && cutAny; ++side) {
             const bool horizontal = side < 2;
             const bool cut = side == 0 ? cutTop : side == 1 ? cutBottom : side == 2 ? cutLeft : cutRight;
             const int64_t line = side == 0   ? (cutTop ? buf.top + 2 : buf.top)
