@@ -178,6 +178,135 @@ RectT<int> FillSelectionEllipse(DS::DataChannel& mask, const RectT<double>& r, b
 
 namespace {
 
+// The polygon's pixel walk: calls f(x, y) for the pixels from p (excluded) to q (included).
+template <typename F>
+void walkSegment(PointT<int> p, PointT<int> q, F&& f)
+{
+    const int dx = q.x - p.x, dy = q.y - p.y;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sy = dy > 0 ? 1 : (dy < 0 ? -1 : 0);
+    if (adx == 0 && ady == 0) return;
+    if (adx >= ady) {
+        for (int i = 1; i <= adx; ++i) f(p.x + i * sx, p.y + sy * fillRoundAway(float(i) * float(ady) / float(adx)));
+    } else {
+        for (int i = 1; i <= ady; ++i) f(p.x + sx * fillRoundAway(float(i) * float(adx) / float(ady)), p.y + i * sy);
+    }
+}
+
+// The fill on a raster of the polygon's whole bounds with a margin of one pixel (`bounds` the
+// pixels of the polygon's points, `out` the part of them the fill writes): the outline, a flood
+// of the outside from the margin's corner and the antialiasing of the outline's pixels. Kept out
+// of line: inlined into the clipped fill's body its loops came out about a third slower.
+[[gnu::noinline]] RectT<int> polyFillWholeBounds(DS::DataChannel& mask, const std::vector<PointT<double>>& points, bool antialias,
+                               std::vector<uint8_t>& edge, DS::ProgressData* progress, const RectT<int>& bounds,
+                               const RectT<int>& out)
+{
+    const int64_t bw = int64_t(bounds.right) - bounds.left + 2, bh = int64_t(bounds.bottom) - bounds.top + 2;
+    const int64_t segments = int64_t(points.size());
+    if (progress) progress->setEstimate(antialias ? segments * 2 + 3 : segments + 3);
+    edge.assign(size_t(bw * bh), 1);
+    const int W = int(bw);
+    auto at = [&](int x, int y) -> uint8_t& {
+        return edge[size_t(int64_t(y - bounds.top + 1) * W + (x - bounds.left + 1))];
+    };
+    std::vector<PointT<int>> pix(points.size());
+    for (size_t i = 0; i < points.size(); ++i)
+        pix[i] = PointT<int>(int(std::trunc(points[i].x)), int(std::trunc(points[i].y)));
+
+    // Outline, 8-connected.
+    at(pix.back().x, pix.back().y) = 255;
+    PointT<int> prev = pix.back();
+    for (const PointT<int>& p : pix) {
+        if (stopped(progress)) return {};
+        walkSegment(prev, p, [&](int x, int y) { at(x, y) = 255; });
+        prev = p;
+        step(progress);
+    }
+    if (stopped(progress)) return {};
+
+    // Outside: a 4-connected flood from the margin's corner, wave by wave, in buffer coordinates.
+    {
+        const int H = int(bh);
+        FloodQueue queue;
+        edge[0] = 0;
+        queue.push_back(PointT<int>(0, 0));
+        while (!queue.empty()) {
+            const PointT<int> c = queue.take_front();
+            const PointT<int> nb[4] = {{c.x, c.y - 1}, {c.x - 1, c.y}, {c.x + 1, c.y}, {c.x, c.y + 1}};
+            for (const PointT<int>& n : nb) {
+                if (n.x < 0 || n.y < 0 || n.x >= W || n.y >= H) continue;
+                uint8_t& v = edge[size_t(int64_t(n.y) * W + n.x)];
+                if (v != 1) continue;
+                v = 0;
+                queue.push_back(n);
+            }
+        }
+    }
+    step(progress);
+    if (stopped(progress)) return {};
+    for (uint8_t& v : edge)
+        if (v == 1) v = 255;
+    step(progress);
+    if (stopped(progress)) return {};
+
+    if (antialias) {
+        prev = pix.back();
+        for (const PointT<int>& q : pix) {
+            if (stopped(progress)) return {};
+            const PointT<int> p = prev;
+            prev = q;
+            step(progress);
+            const int dx = q.x - p.x, dy = q.y - p.y;
+            if (dx == 0 && dy == 0) continue;
+            const bool xMajor = std::abs(dx) >= std::abs(dy);
+            const int major = xMajor ? std::abs(dx) : std::abs(dy);
+            const double ox = p.x + 0.5, oy = p.y + 0.5;
+            auto side = [&](double x, double y) { return double(dx) * (y - oy) - double(dy) * (x - ox); };
+            int i = 0;
+            walkSegment(p, q, [&](int x, int y) {
+                ++i;
+                if (i >= major) return;
+                const int ax = xMajor ? x : x - 1, ay = xMajor ? y - 1 : y;
+                const int bx = xMajor ? x : x + 1, by = xMajor ? y + 1 : y;
+                const uint8_t a = at(ax, ay), bb = at(bx, by);
+                if (a >= 128 && bb >= 128) return;
+                const int nx = a < 128 ? ax : bx, ny = a < 128 ? ay : by;
+                const double ref = side(nx + 0.5, ny + 0.5);
+                const bool refPos = ref > 0;
+                const int cells[3][2] = {{ax, ay}, {x, y}, {bx, by}};
+                for (const auto& c : cells) {
+                    int count = 81;
+                    for (int sy = 0; sy < 9; ++sy)
+                        for (int sx = 0; sx < 9; ++sx) {
+                            const double s = side(c[0] + 1.0 / 18 + sx / 9.0, c[1] + 1.0 / 18 + sy / 9.0);
+                            if (ref != 0 && (s > 0) == refPos && s != 0) --count;
+                        }
+                    const int v = fillRoundAway(float(count) / 81.0f * 255.0f);
+                    uint8_t& cur = at(c[0], c[1]);
+                    if (v < cur) cur = uint8_t(v);
+                }
+            });
+            if (xMajor)
+                at(p.x, p.y) = uint8_t((int(at(p.x - 1, p.y)) + int(at(p.x + 1, p.y))) / 2);
+            else
+                at(p.x, p.y) = uint8_t((int(at(p.x, p.y - 1)) + int(at(p.x, p.y + 1))) / 2);
+        }
+    }
+    if (stopped(progress)) return {};
+    const uint8_t* origin = &at(out.left, out.top);
+    DS::setData(mask, out, origin, unsigned(W));
+    step(progress);
+    return out;
+}
+
+
+// The largest raster (cells of a byte) the polygon fill gives the polygon's whole bounds with
+// their margin: 64 Mi cells hold any polygon up to about 8000 x 8000 pixels, so every lasso of
+// an image, a large one's too, reaching well past the image's edges (4000 x 3000 with 2000
+// pixels more on every side is 8000 x 7000). Past it (points far outside the image: a lasso
+// dragged on at a tiny zoom, a path with any coordinates) the raster is clipped to the image.
+constexpr int64_t PolyFillWholeBudget = int64_t(1) << 26;
+
 // Pixels of the image's rectangle the polygon fill's scratch raster reaches beyond on each side.
 // The outline's pixels, the outside flood and the antialiasing run over that grown rectangle
 // only; the outermost pixels stand for the rest of the plane (below), the inner ones let the
@@ -399,14 +528,13 @@ void polyFillBuildCoarse(PolyFillCoarse& coarse, const std::vector<PolyFillPoint
 
 }  // namespace
 
-RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<PointT<double>>& points, bool antialias,
-                                  std::vector<uint8_t>& edge, DS::ProgressData* progress)
-{
-    return FillSelectionPolylines(mask, points, antialias, edge, progress, mask.bounds());
-}
+namespace {
 
-RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<PointT<double>>& points, bool antialias,
-                                  std::vector<uint8_t>& edge, DS::ProgressData* progress, const RectT<int>& clip)
+// The polygon fill; `wholeWhenAffordable` lets it take the raster of the whole bounds when that
+// stays within PolyFillWholeBudget or is no larger than the clipped one.
+RectT<int> polyFill(DS::DataChannel& mask, const std::vector<PointT<double>>& points, bool antialias,
+                    std::vector<uint8_t>& edge, DS::ProgressData* progress, const RectT<int>& clip,
+                    bool wholeWhenAffordable)
 {
     auto nothing = [&]() {
         if (progress) progress->setEstimate(1);
@@ -440,6 +568,11 @@ RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<Point
     const RectT<int> grownTarget(target.left - PolyFillClipMargin, target.top - PolyFillClipMargin,
                                  target.right + PolyFillClipMargin, target.bottom + PolyFillClipMargin);
     const RectT<int> buf = whole & grownTarget;
+    // Within the budget, or when the clip leaves it whole, the raster of the whole bounds.
+    const int64_t wholeCells =
+        (int64_t(bounds.right) - bounds.left + 2) * (int64_t(bounds.bottom) - bounds.top + 2);
+    if (wholeWhenAffordable && !far && (wholeCells <= PolyFillWholeBudget || buf == whole))
+        return polyFillWholeBounds(mask, points, antialias, edge, progress, bounds, out);
     const int64_t segments = int64_t(pts.size());
     if (progress) progress->setEstimate(antialias ? segments * 2 + 3 : segments + 3);
     const int W = buf.width(), H = buf.height();
@@ -597,6 +730,20 @@ RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<Point
     DS::setData(mask, out, origin, unsigned(W));
     step(progress);
     return out;
+}
+
+}  // namespace
+
+RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<PointT<double>>& points, bool antialias,
+                                  std::vector<uint8_t>& edge, DS::ProgressData* progress)
+{
+    return polyFill(mask, points, antialias, edge, progress, mask.bounds(), true);
+}
+
+RectT<int> FillSelectionPolylines(DS::DataChannel& mask, const std::vector<PointT<double>>& points, bool antialias,
+                                  std::vector<uint8_t>& edge, DS::ProgressData* progress, const RectT<int>& clip)
+{
+    return polyFill(mask, points, antialias, edge, progress, clip, false);
 }
 
 RectT<int> FeatherSelectionMask(DS::DataChannel& mask, const RectT<int>& changed, int feather,
