@@ -507,6 +507,64 @@ TEST(SelectionFill, AClippedPolygonFillHoldsThePixelsOfTheWholeFill)
     }
 }
 
+// Lassos over a large image that run 50 pixels past its left and top edges, crossing themselves
+// there and inside: the image holds exactly the pixels of the same lasso filled, moved, into a
+// mask that holds it whole (antialiased, up to the rounding of the moved coordinates). Among them a ring wound once each way, whose hole (winding number
+// zero, yet closed off by the outline) reaches past the image's edges and stays filled.
+TEST(SelectionFill, ALassoPartlyOutsideALargeImageGivesThePixelsOfTheWholeFill)
+{
+    const int w = 4000, h = 3000, pad = 100;
+    std::vector<std::pair<std::vector<PointT<double>>, std::string>> cases = {
+        {closedPolygon({{-50, -50}, {3000, -50}, {3000, 2000}, {-50, 2000}, {-50, -50}, {-30, -30}, {-30, 1500},
+                        {2500, 1500}, {2500, -30}, {-30, -30}}),
+         "ring wound each way, its hole past the edges"},
+        {closedPolygon({{-50, -50}, {3900, 2900}, {3900, -50}, {-50, 2900}}), "figure eight from beyond the corner"},
+        {closedPolygon({{-50, 700}, {1800, -50}, {3100, 1600}, {-50, 1400}, {1200, -50}, {2600, 2800}}),
+         "self-crossing star past two edges"},
+    };
+    {
+        std::vector<PointT<double>> ring;
+        for (int k = 0; k < 720; ++k) {
+            // Twice around, the second turn smaller and shifted: the turns cross each other.
+            const double a = k * 4 * M_PI / 720;
+            const double r = (k < 360 ? 1400.0 : 1100.0) * (1 + 0.25 * std::sin(7 * a));
+            const double cx = k < 360 ? 1300 : 1000, cy = k < 360 ? 1200 : 1000;
+            ring.push_back({std::max(-50.0, std::round(cx + r * std::cos(a))),
+                            std::max(-50.0, std::round(cy + r * std::sin(a)))});
+        }
+        cases.emplace_back(closedPolygon(ring), "wobbly lasso twice around");
+    }
+    for (const auto& c : cases) {
+        std::vector<PointT<double>> moved = c.first;
+        for (PointT<double>& p : moved) p = {p.x + pad, p.y + pad};
+        for (bool aa : {false, true}) {
+            DS::DataChannel image = channel(w, h);
+            std::vector<uint8_t> edge;
+            const RectT<int> changed = FillSelectionPolylines(image, c.first, aa, edge, nullptr);
+            DS::DataChannel whole = channel(w + 2 * pad, h + 2 * pad);
+            const RectT<int> wholeChanged = FillSelectionPolylines(whole, moved, aa, edge, nullptr);
+            EXPECT_EQ(changed, wholeChanged.translated(-pad, -pad) & image.bounds()) << c.second;
+            std::vector<uint8_t> ref(size_t(w) * h);
+            DS::getData(whole, RectT<int>(pad, pad, pad + w, pad + h), ref.data(), unsigned(w));
+            const std::vector<uint8_t> got = pixels(image);
+            // Antialiased, a sample lying on an edge may fall the other way at the moved
+            // coordinates (their rounding differs): a level or two of the 81 samples.
+            const int tolerance = aa ? 7 : 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_LE(std::abs(int(got[size_t(y) * w + x]) - int(ref[size_t(y) * w + x])), tolerance)
+                        << c.second << " aa " << aa << " at " << x << "," << y << ": "
+                        << int(got[size_t(y) * w + x]) << " against " << int(ref[size_t(y) * w + x]);
+        }
+    }
+    // The ring's hole is selected: a pixel of it within the image.
+    DS::DataChannel image = channel(w, h);
+    std::vector<uint8_t> edge;
+    FillSelectionPolylines(image, cases[0].first, false, edge, nullptr);
+    EXPECT_EQ(channelAt(image, 5, 5), 255);
+    EXPECT_EQ(channelAt(image, 1000, 1000), 255);
+}
+
 TEST(SelectionFill, APolygonWithAPointThatIsNotANumberWritesNothing)
 {
     DS::DataChannel mask = channel(16, 16);
