@@ -9,7 +9,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "datastorage/filters/Bluring.h"
 #include "datastorage/foundation/Progress.h"
@@ -271,14 +275,306 @@ TEST(SelectionFill, TheFloodQueueTakesItsNodesFromAPoolThatKeepsItsBlocks)
     EXPECT_TRUE(q.empty());
 }
 
-TEST(SelectionFill, AHugePolygonFarOutsideTheImageIsRefused)
+namespace {
+
+// The polygon the fill follows: through the centres of the pixels that hold the points.
+QPolygonF centrePolygon(const std::vector<PointT<double>>& pts)
 {
-    DS::DataChannel mask = channel(10, 10);
+    QPolygonF poly;
+    for (const auto& p : pts) poly << QPointF(std::trunc(p.x) + 0.5, std::trunc(p.y) + 0.5);
+    return poly;
+}
+
+double outlineDistance(const QPolygonF& poly, QPointF c)
+{
+    double d = 1e300;
+    for (int i = 0; i + 1 < poly.size(); ++i) d = std::min(d, segDist(c, poly[i], poly[i + 1]));
+    return d;
+}
+
+// Area of a simple polygon within the rectangle [0, w] x [0, h]: Sutherland-Hodgman clipping and
+// the shoelace formula.
+double clippedArea(const QPolygonF& closed, double w, double h)
+{
+    std::vector<QPointF> cur(closed.begin(), closed.end() - 1), next;
+    for (int e = 0; e < 4; ++e) {
+        auto value = [&](QPointF p) { return e == 0 ? p.x() : e == 1 ? w - p.x() : e == 2 ? p.y() : h - p.y(); };
+        next.clear();
+        for (size_t k = 0; k < cur.size(); ++k) {
+            const QPointF a = cur[k == 0 ? cur.size() - 1 : k - 1], b = cur[k];
+            const double va = value(a), vb = value(b);
+            if ((va >= 0) != (vb >= 0)) next.push_back(a + (b - a) * (va / (va - vb)));
+            if (vb >= 0) next.push_back(b);
+        }
+        cur.swap(next);
+    }
+    double area = 0;
+    for (size_t k = 0; k < cur.size(); ++k) {
+        const QPointF a = cur[k], b = cur[(k + 1) % cur.size()];
+        area += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::fabs(area) / 2;
+}
+
+std::vector<PointT<double>> closedPolygon(std::vector<PointT<double>> pts)
+{
+    pts.push_back(pts.front());
+    return pts;
+}
+
+std::vector<PointT<double>> star(double cx, double cy, double r)
+{
+    std::vector<PointT<double>> pts;
+    for (int k = 0; k < 5; ++k) {
+        const double a = -M_PI / 2 + k * 4 * M_PI / 5;
+        pts.push_back({std::round(cx + r * std::cos(a)), std::round(cy + r * std::sin(a))});
+    }
+    return closedPolygon(pts);
+}
+
+// The scratch raster may reach 8 pixels beyond the image on each side.
+size_t scratchBound(int w, int h)
+{
+    return size_t(w + 16) * size_t(h + 16);
+}
+
+}  // namespace
+
+// A lasso dragged far past a small canvas at a tiny zoom, or a path with far coordinates: the
+// fill covers the image as the polygon does, and its scratch raster stays the size of the image.
+TEST(SelectionFill, FarPolygonsAroundTheImageSelectEveryPixel)
+{
+    const SizeT<int> sizes[] = {{1, 1}, {64, 64}, {65, 63}};
+    for (const SizeT<int>& size : sizes) {
+        const int w = size.width, h = size.height;
+        const struct {
+            std::vector<PointT<double>> pts;
+            const char* what;
+        } cases[] = {
+            {closedPolygon({{-1e6, -1e6}, {1e6, -1e6}, {1e6, 1e6}, {-1e6, 1e6}}), "square at 1e6"},
+            {closedPolygon({{-1e6, -1e6}, {1e6 + 3, 30}, {-999999, 1e6}}), "triangle at 1e6"},
+            {star(w / 2.0, h / 2.0, 1e6), "star at 1e6, the image in its doubly wound centre"},
+            {closedPolygon({{-3e5, 20}, {-1e6, -1e6}, {1e6, -2e5}, {2e5, 1e6}, {-7e5, 9e5}}), "concave at 1e6"},
+            {closedPolygon({{-2e9, -2e9}, {2e9, -2e9}, {2e9, 2e9}, {-2e9, 2e9}}), "square at 2e9"},
+            {closedPolygon({{-1e12, -3e11}, {5e11, 1e12}, {1e12, -1e12}}), "triangle beyond any int"},
+        };
+        for (const auto& c : cases) {
+            for (bool aa : {false, true}) {
+                DS::DataChannel mask = channel(w, h);
+                std::vector<uint8_t> edge;
+                const RectT<int> changed = FillSelectionPolylines(mask, c.pts, aa, edge, nullptr);
+                EXPECT_EQ(changed, mask.bounds()) << c.what << " " << w << "x" << h << " aa " << aa;
+                const std::vector<uint8_t> got = pixels(mask);
+                EXPECT_EQ(std::count(got.begin(), got.end(), uint8_t(255)), ptrdiff_t(got.size()))
+                    << c.what << " " << w << "x" << h << " aa " << aa;
+                EXPECT_LE(edge.size(), scratchBound(w, h)) << c.what;
+            }
+        }
+    }
+}
+
+// Polygons with far vertices whose edges run across the image: every pixel farther than one and a
+// half pixels from the outline is 255 inside and 0 outside (Qt's point-in-polygon test, nonzero
+// winding), the pixels near it are hard without antialiasing, and with antialiasing the coverage
+// adds up to the area of the polygon within the image (clipped and measured in the test).
+TEST(SelectionFill, FarPolygonsAcrossTheImageFollowTheirGeometry)
+{
+    const SizeT<int> sizes[] = {{1, 1}, {10, 10}, {65, 63}, {64, 64}};
+    for (const SizeT<int>& size : sizes) {
+        const int w = size.width, h = size.height;
+        const struct {
+            std::vector<PointT<double>> pts;
+            const char* what;
+            bool simple;
+        } cases[] = {
+            {closedPolygon({{-2e6, -2e6}, {5, 5}, {2e6, -2e6}}), "V from far above", true},
+            {closedPolygon({{-1e6, 20}, {1e6, 31}, {30, 1e6}}), "edge across, nearly level", true},
+            {closedPolygon({{-1e6, -4e5}, {40, 30}, {-1e6, 6e5}}), "wedge from the left, apex inside", true},
+            {closedPolygon({{1e6, -1e6}, {20, 25}, {1e6 + 7, 1e6}}), "wedge from the right", true},
+            {closedPolygon({{-1e6, 1e6}, {33, 9}, {1e6, 1e6}}), "wedge from below", true},
+            {closedPolygon({{-2e9, 10}, {2e9, 50}, {-2e9, 61}}), "wedge at 2e9", true},
+            {closedPolygon({{-1e6, -1e6}, {1e6, 1e6}, {1e6, -1e6}, {-1e6, 1e6}}), "far figure eight", false},
+        };
+        for (const auto& c : cases) {
+            const QPolygonF poly = centrePolygon(c.pts);
+            for (bool aa : {false, true}) {
+                DS::DataChannel mask = channel(w, h);
+                std::vector<uint8_t> edge;
+                FillSelectionPolylines(mask, c.pts, aa, edge, nullptr);
+                EXPECT_LE(edge.size(), scratchBound(w, h)) << c.what;
+                const std::vector<uint8_t> got = pixels(mask);
+                double sum = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const QPointF centre(x + 0.5, y + 0.5);
+                        const uint8_t v = got[size_t(y) * w + x];
+                        sum += v / 255.0;
+                        if (outlineDistance(poly, centre) > 1.5)
+                            ASSERT_EQ(v, poly.containsPoint(centre, Qt::WindingFill) ? 255 : 0)
+                                << c.what << " " << w << "x" << h << " aa " << aa << " at " << x << "," << y;
+                        else if (!aa)
+                            ASSERT_TRUE(v == 0 || v == 255) << c.what << " at " << x << "," << y;
+                    }
+                if (aa && c.simple) {
+                    // The soft edge's error stays within a tenth of a pixel per pixel of outline.
+                    const double area = clippedArea(poly, w, h);
+                    EXPECT_NEAR(sum, area, 1.0 + 0.1 * 2 * (w + h)) << c.what << " " << w << "x" << h;
+                }
+            }
+        }
+    }
+}
+
+// Filling within a clip gives, inside the clip, exactly the pixels of a fill of the whole polygon:
+// outlines leaving and re-entering on every side, self-crossings outside the clip, clips on and
+// across tile borders, with and without antialiasing; the scratch raster stays the clip's size.
+TEST(SelectionFill, AClippedPolygonFillHoldsThePixelsOfTheWholeFill)
+{
+    const int O = 192;  // the clip's corner, on a tile border of the mask
+    const SizeT<int> sizes[] = {{1, 1}, {63, 63}, {64, 64}, {65, 65}, {65, 63}, {130, 129}};
+    uint32_t seed = 12345;
+    auto rnd = [&](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int((seed >> 8) % uint32_t(hi - lo + 1));
+    };
+    for (const SizeT<int>& size : sizes) {
+        const int w = size.width, h = size.height;
+        const double L = O, T = O, R = O + w, B = O + h, cx = O + w / 2.0, cy = O + h / 2.0;
+        std::vector<std::pair<std::vector<PointT<double>>, std::string>> cases = {
+            {closedPolygon({{L - 100, T - 80}, {R + 120, cy}, {L - 60, B + 90}}), "around"},
+            {closedPolygon({{L - 150, cy - 3}, {cx, cy}, {L - 150, cy + 4}}), "spike from the left"},
+            {closedPolygon({{R + 150, cy - 5}, {cx, cy + 1}, {R + 150, cy + 2}}), "spike from the right"},
+            {closedPolygon({{cx - 4, T - 150}, {cx + 1, cy}, {cx + 3, T - 150}}), "spike from above"},
+            {closedPolygon({{cx - 2, B + 150}, {cx, cy - 1}, {cx + 6, B + 150}}), "spike from below"},
+            {star(cx, cy, 1.5 * std::max(w, h) + 20), "star crossing outside"},
+            {closedPolygon({{L - 80, T - 80}, {R + 80, B + 80}, {R + 80, T - 80}, {L - 80, B + 80}}), "figure eight"},
+            {closedPolygon({{L - 20, T - 40}, {R + 20, T - 40}, {R + 20, cy}, {L + 2 * w / 3.0, cy},
+                            {L + 2 * w / 3.0, T - 10}, {L + w / 3.0, T - 10}, {L + w / 3.0, cy}, {L - 20, cy}}),
+             "comb across the top"},
+            {closedPolygon({{L - 60, T + 10}, {R + 60, T + 11}, {R + 60, T + 12}, {L - 60, T + 13}}),
+             "band nearly level"},
+            // Out and back along nearly the same line: pockets between the two outlines.
+            {closedPolygon({{L - 120, T - 100}, {R + 3, B + 2}, {L - 120, T - 99}, {L - 140, B + 90}}), "retrace"},
+        };
+        // A lasso: a wobbly ring about the clip.
+        {
+            std::vector<PointT<double>> ring;
+            const double r = std::max(w, h) * 0.6 + 12;
+            for (int k = 0; k < 200; ++k) {
+                const double a = k * 2 * M_PI / 200;
+                const double rr = r * (1 + 0.3 * std::sin(5 * a));
+                ring.push_back({std::round(cx + rr * std::cos(a)), std::round(cy + rr * std::sin(a))});
+            }
+            cases.emplace_back(closedPolygon(ring), "lasso ring");
+        }
+        // Random self-crossing polygons around the clip.
+        for (int k = 0; k < 12; ++k) {
+            std::vector<PointT<double>> pts;
+            const int n = rnd(3, 14);
+            for (int i = 0; i < n; ++i) pts.push_back({double(rnd(O - 160, O + w + 160)), double(rnd(O - 160, O + h + 160))});
+            cases.emplace_back(closedPolygon(pts), "random " + std::to_string(k));
+        }
+        for (const auto& c : cases) {
+            for (bool aa : {false, true}) {
+                DS::DataChannel whole = channel(2 * O + w, 2 * O + h);
+                std::vector<uint8_t> edge;
+                const RectT<int> wholeChanged = FillSelectionPolylines(whole, c.first, aa, edge, nullptr);
+                DS::DataChannel part = channel(2 * O + w, 2 * O + h);
+                const RectT<int> clip(O, O, O + w, O + h);
+                std::vector<uint8_t> scratch;
+                const RectT<int> changed = FillSelectionPolylines(part, c.first, aa, scratch, nullptr, clip);
+                const RectT<int> expected = wholeChanged & clip;
+                if (expected.isEmpty())
+                    EXPECT_TRUE(changed.isEmpty()) << c.second;
+                else
+                    EXPECT_EQ(changed, expected) << c.second;
+                EXPECT_LE(scratch.size(), scratchBound(w, h)) << c.second;
+                std::vector<uint8_t> a(size_t(w) * h), b(size_t(w) * h);
+                DS::getData(whole, clip, a.data(), unsigned(w));
+                DS::getData(part, clip, b.data(), unsigned(w));
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(int(b[size_t(y) * w + x]), int(a[size_t(y) * w + x]))
+                            << c.second << " " << w << "x" << h << " aa " << aa << " at " << x << "," << y;
+                // Nothing outside the clip is written.
+                const std::vector<uint8_t> all = pixels(part);
+                EXPECT_EQ(std::count(all.begin(), all.end(), uint8_t(0)) + ptrdiff_t(b.size()) -
+                              std::count(b.begin(), b.end(), uint8_t(0)),
+                          ptrdiff_t(all.size()))
+                    << c.second;
+            }
+        }
+    }
+}
+
+// Lassos over a large image that run 50 pixels past its left and top edges, crossing themselves
+// there and inside: the image holds exactly the pixels of the same lasso filled, moved, into a
+// mask that holds it whole (antialiased, up to the rounding of the moved coordinates). Among them a ring wound once each way, whose hole (winding number
+// zero, yet closed off by the outline) reaches past the image's edges and stays filled.
+TEST(SelectionFill, ALassoPartlyOutsideALargeImageGivesThePixelsOfTheWholeFill)
+{
+    const int w = 4000, h = 3000, pad = 100;
+    std::vector<std::pair<std::vector<PointT<double>>, std::string>> cases = {
+        {closedPolygon({{-50, -50}, {3000, -50}, {3000, 2000}, {-50, 2000}, {-50, -50}, {-30, -30}, {-30, 1500},
+                        {2500, 1500}, {2500, -30}, {-30, -30}}),
+         "ring wound each way, its hole past the edges"},
+        {closedPolygon({{-50, -50}, {3900, 2900}, {3900, -50}, {-50, 2900}}), "figure eight from beyond the corner"},
+        {closedPolygon({{-50, 700}, {1800, -50}, {3100, 1600}, {-50, 1400}, {1200, -50}, {2600, 2800}}),
+         "self-crossing star past two edges"},
+    };
+    {
+        std::vector<PointT<double>> ring;
+        for (int k = 0; k < 720; ++k) {
+            // Twice around, the second turn smaller and shifted: the turns cross each other.
+            const double a = k * 4 * M_PI / 720;
+            const double r = (k < 360 ? 1400.0 : 1100.0) * (1 + 0.25 * std::sin(7 * a));
+            const double cx = k < 360 ? 1300 : 1000, cy = k < 360 ? 1200 : 1000;
+            ring.push_back({std::max(-50.0, std::round(cx + r * std::cos(a))),
+                            std::max(-50.0, std::round(cy + r * std::sin(a)))});
+        }
+        cases.emplace_back(closedPolygon(ring), "wobbly lasso twice around");
+    }
+    for (const auto& c : cases) {
+        std::vector<PointT<double>> moved = c.first;
+        for (PointT<double>& p : moved) p = {p.x + pad, p.y + pad};
+        for (bool aa : {false, true}) {
+            DS::DataChannel image = channel(w, h);
+            std::vector<uint8_t> edge;
+            const RectT<int> changed = FillSelectionPolylines(image, c.first, aa, edge, nullptr);
+            DS::DataChannel whole = channel(w + 2 * pad, h + 2 * pad);
+            const RectT<int> wholeChanged = FillSelectionPolylines(whole, moved, aa, edge, nullptr);
+            EXPECT_EQ(changed, wholeChanged.translated(-pad, -pad) & image.bounds()) << c.second;
+            std::vector<uint8_t> ref(size_t(w) * h);
+            DS::getData(whole, RectT<int>(pad, pad, pad + w, pad + h), ref.data(), unsigned(w));
+            const std::vector<uint8_t> got = pixels(image);
+            // Antialiased, a sample lying on an edge may fall the other way at the moved
+            // coordinates (their rounding differs): a level or two of the 81 samples.
+            const int tolerance = aa ? 7 : 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_LE(std::abs(int(got[size_t(y) * w + x]) - int(ref[size_t(y) * w + x])), tolerance)
+                        << c.second << " aa " << aa << " at " << x << "," << y << ": "
+                        << int(got[size_t(y) * w + x]) << " against " << int(ref[size_t(y) * w + x]);
+        }
+    }
+    // The ring's hole is selected: a pixel of it within the image.
+    DS::DataChannel image = channel(w, h);
     std::vector<uint8_t> edge;
-    const RectT<int> r = FillSelectionPolylines(mask, {{-2e6, -2e6}, {5, 5}, {2e6, -2e6}, {-2e6, -2e6}}, false, edge,
-                                                nullptr);
-    EXPECT_TRUE(r.isEmpty());
-    EXPECT_LT(edge.size(), size_t(1) << 31);
+    FillSelectionPolylines(image, cases[0].first, false, edge, nullptr);
+    EXPECT_EQ(channelAt(image, 5, 5), 255);
+    EXPECT_EQ(channelAt(image, 1000, 1000), 255);
+}
+
+TEST(SelectionFill, APolygonWithAPointThatIsNotANumberWritesNothing)
+{
+    DS::DataChannel mask = channel(16, 16);
+    std::vector<uint8_t> edge;
+    const double nan = std::nan("");
+    EXPECT_TRUE(FillSelectionPolylines(mask, {{1, 1}, {nan, 3}, {9, 12}, {1, 1}}, true, edge, nullptr).isEmpty());
+    EXPECT_TRUE(
+        FillSelectionPolylines(mask, {{1, 1}, {HUGE_VAL, 3}, {9, 12}, {1, 1}}, false, edge, nullptr).isEmpty());
+    const std::vector<uint8_t> got = pixels(mask);
+    EXPECT_EQ(std::count(got.begin(), got.end(), uint8_t(0)), ptrdiff_t(got.size()));
 }
 
 TEST(SelectionFill, FeatherIsTheLandedBlurAndFollowsTheNormalProfile)

@@ -40,11 +40,23 @@ RectT<int> FillSelectionRect(DataStorage::DataChannel& mask, const RectT<double>
 RectT<int> FillSelectionEllipse(DataStorage::DataChannel& mask, const RectT<double>& r, bool antialias,
                                 DataStorage::ProgressData* progress);
 // `points` is a closed polygon (last point equal to the first) in image coordinates; `edge` is
-// scratch storage kept by the caller between fills. A polygon whose bounds would need a scratch
-// raster above 2^31 bytes (points far outside the image at a tiny zoom) is refused: nothing is
-// written.
+// scratch storage kept by the caller between fills. A polygon whose bounds with a margin of a
+// pixel take at most 2^26 pixels (any polygon up to about 8000 x 8000 pixels: every lasso of an
+// image, reaching past its edges or not) is filled on a raster of those whole bounds. A larger one
+// (points far outside the image: a lasso dragged past the canvas at a tiny zoom, a path with any
+// coordinates) is filled on a raster of its bounds only within the mask grown by 8 pixels on
+// every side, so that it costs no more memory than the image; the form with `clip` (mask
+// coordinates) always fills on that raster, within `clip` grown by 8 pixels, and writes only
+// within `clip`. Which pixels of the clipped raster lie outside the polygon comes from a flood
+// over the whole bounds on a raster of at most 2048 x 2048 cells: with bounds up to 2048 pixels a
+// side the pixels written are those of a raster of the whole bounds; beyond that, a way out
+// narrower than a cell is found from the polygon's winding instead (a region wound around is
+// inside). A point that is not finite gives nothing.
 RectT<int> FillSelectionPolylines(DataStorage::DataChannel& mask, const std::vector<PointT<double>>& points,
                                   bool antialias, std::vector<uint8_t>& edge, DataStorage::ProgressData* progress);
+RectT<int> FillSelectionPolylines(DataStorage::DataChannel& mask, const std::vector<PointT<double>>& points,
+                                  bool antialias, std::vector<uint8_t>& edge, DataStorage::ProgressData* progress,
+                                  const RectT<int>& clip);
 
 // Blurs the written rectangle grown by 3 x feather with a Gaussian of standard deviation
 // `feather`; what lies outside the image counts as unselected. Returns the grown rectangle
