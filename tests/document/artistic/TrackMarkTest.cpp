@@ -1,10 +1,12 @@
 // The track brushes' marks: the footprint against its closed form, the stroke road (clicks and
 // line presses paint nothing), the felt-tip marker's darkening, mixing and pick-up, the pen's
 // tilt, the reserve, sharp turns, cancellation, the write-back, and a fixed path on every run
-// and tiling.
+// and tiling against a model of the marks written from their rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "ArtisticFixture.h"
@@ -320,18 +322,418 @@ TEST(TrackBuffers, WriteBackDropsTheColourOfClearPixelsAndStaysInTheBounds)
     }
 }
 
-Paint trackPath(SizeT<int> size, eTrackDrawMode mode)
+// One fixed stroke: a wave across a 64 x 64 canvas, with diameter 9, fill 0.8, reserve 0.1,
+// mixing on, tilt 0.3 and grain 0.4.
+const TrackDrawValues kPathValues = trackValues(9, 0.8f, 0.1f, 1.0f, 0.3f, 0.4f);
+const Rgba kPathPaint{200, 120, 40, 255};
+
+std::vector<TrackMarker::Pt> pathPoints()
 {
-    Paint p(size);
-    Track t(mode, trackValues(9, 0.8f, 0.1f, 1.0f, 0.3f, 0.4f), {200, 120, 40, 255});
     std::vector<TrackMarker::Pt> pts;
     for (int i = 0; i <= 30; ++i) {
         const float s = float(i) / 30.0f;
         pts.push_back({10.0f + 44.0f * s, 32.0f + 16.0f * std::sin(7.0f * s)});
     }
-    t.stroke(p, pts, p.canvas(RectT<int>(0, 0, 64, 64)));
+    return pts;
+}
+
+// What the stroke may find on the canvas first: nothing, or (`ground`) wet blue paint at
+// alpha 200 over relief 0.3 on the left and a strip of dry white paint over relief 0.1 above the
+// middle, so that the pick-up from wet paint (and none from dry), the darkening over paint and
+// the premultiplied buffers show.
+struct PathGround {
+    Rgba color;
+    int mark = 0;
+    float relief = 0.0f;
+};
+
+PathGround groundAt(bool ground, int x, int y)
+{
+    if (ground && x < 24) return {{40, 90, 220, 200}, 255, 0.3f};
+    if (ground && x < 40 && y < 32) return {{250, 250, 250, 255}, 1, 0.1f};
+    return {};
+}
+
+Paint trackPath(SizeT<int> size, eTrackDrawMode mode, bool ground = false)
+{
+    Paint p(size);
+    for (int y = 0; y < 64 && ground; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const PathGround g = groundAt(ground, x, y);
+            setPixel(p.color, x, y, g.color);
+            setMark(p.mark, x, y, g.mark);
+            setRelief(p.relief, x, y, g.relief);
+        }
+    Track t(mode, kPathValues, kPathPaint);
+    t.stroke(p, pathPoints(), p.canvas(RectT<int>(0, 0, 64, 64)));
     return p;
 }
+
+// A model of the track marks written from their rules, on a W x W canvas whose edit bounds are
+// the whole canvas: 8-bit straight colour, float relief and the mark byte per pixel. A stroke is
+// a press at the first point, moves through the others and a release at the last. The stroke
+// points are joined through their midpoints; every mark moves each bristle along its cubic
+// curve in steps of 0.8 / L of the curve parameter, carried across marks; each mark reads its
+// box (the end points widened by r + 3) into float buffers, colour premultiplied, and writes it
+// back as straight 8-bit samples rounded half away from zero. The generator is the brushes' one,
+// seeded 1: x = 214013 x + 2531011, yielding (x >> 16) & 32767, one step per draw in the
+// order the rules name them; a footprint's pixels go row by row from the top, each row from the
+// left, which orders the roller's and the pen's draws. At each step every bristle takes its
+// canvas sample before any of them presses.
+struct ModelPt {
+    float x = 0.0f, y = 0.0f;
+    friend ModelPt operator+(ModelPt a, ModelPt b) { return {a.x + b.x, a.y + b.y}; }
+    friend ModelPt operator-(ModelPt a, ModelPt b) { return {a.x - b.x, a.y - b.y}; }
+    friend ModelPt operator*(float k, ModelPt a) { return {k * a.x, k * a.y}; }
+};
+
+class TrackModel {
+public:
+    TrackModel(eTrackDrawMode mode, int W, const TrackDrawValues& v, Rgba paint)
+        : W(W), rgba(size_t(W * W) * 4, 0), relief(size_t(W * W), 0.0f), mark(size_t(W * W), 0), m_mode(mode), m_v(v),
+          m_buf(size_t(W * W) * 4, 0.0f), m_bufRelief(size_t(W * W), 0.0f), m_bufMark(size_t(W * W), 0),
+          m_snapshot(size_t(W * W), 0)
+    {
+        m_paint[0] = paint.r, m_paint[1] = paint.g, m_paint[2] = paint.b;
+        m_n = v.diameter;
+        m_R = v.reserve * 3000.0f + 225.0f;
+        m_b.resize(size_t(m_n));
+        // The pen's colour mixing is fixed off.
+        m_mixing = mode != TrackArtPen && v.mixing != 0.0f;
+    }
+
+    void stroke(const std::vector<TrackMarker::Pt>& pts)
+    {
+        press({pts[0].x, pts[0].y});
+        for (size_t i = 1; i < pts.size(); ++i) {
+            if (pts[i].x != pts[i - 1].x || pts[i].y != pts[i - 1].y) move({pts[i].x, pts[i].y});
+            if (i + 1 == pts.size()) release({pts[i].x, pts[i].y});
+        }
+    }
+
+    void lay(int x, int y, const PathGround& g)
+    {
+        const size_t at = size_t(y * W + x);
+        rgba[at * 4] = uint8_t(g.color.r), rgba[at * 4 + 1] = uint8_t(g.color.g);
+        rgba[at * 4 + 2] = uint8_t(g.color.b), rgba[at * 4 + 3] = uint8_t(g.color.a);
+        mark[at] = uint8_t(g.mark);
+        relief[at] = g.relief;
+    }
+    PathGround at(int x, int y) const
+    {
+        const size_t at = size_t(y * W + x);
+        return {{rgba[at * 4], rgba[at * 4 + 1], rgba[at * 4 + 2], rgba[at * 4 + 3]}, mark[at], relief[at]};
+    }
+
+    const int W;
+    std::vector<uint8_t> rgba;  // R, G, B, A
+    std::vector<float> relief;
+    std::vector<uint8_t> mark;
+
+private:
+    enum { Start = 1, Move = 2, End = 4 };
+    struct Bristle {
+        float p = 0, travelled = 0, amount = 0, relief = 0, sw = 0, chord = 0;
+        float col[3] = {};
+        float sampled[4] = {};
+        ModelPt S, E, at;
+        bool has = false;
+    };
+
+    int draw()
+    {
+        m_x = m_x * 214013u + 2531011u;
+        return int((m_x >> 16) & 32767u);
+    }
+    float uniform() { return 2.0f * float(draw()) / 32767.0f - 1.0f; }
+    static float len(ModelPt a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+    static ModelPt unitOf(ModelPt a) { return {a.x / len(a), a.y / len(a)}; }
+    static ModelPt midOf(ModelPt a, ModelPt b) { return {(a.x + b.x) / 2.0f, (a.y + b.y) / 2.0f}; }
+    static ModelPt across(ModelPt d) { return {-d.y, d.x}; }
+    // The turn between two directions, angle(d) = atan2(d.x, d.y), folded into 0..pi. The rules
+    // leave the precision of the angles open: here they are taken in double and their
+    // difference rounded once to float, which gives the marks' steps bit for bit. Taken in
+    // float, the steps move by a rounding, which leaves colours and marks as they are and the
+    // relief of the oil brush and the roller about 1e-6 off.
+    static float turnOf(ModelPt a, ModelPt b)
+    {
+        const float pi = 3.14159265f;
+        float t = float(std::fabs(std::atan2(double(b.x), double(b.y)) - std::atan2(double(a.x), double(a.y))));
+        return t > pi ? 2.0f * pi - t : t;
+    }
+    float r() const { return float(m_v.diameter) / 2.0f; }
+
+    void press(ModelPt q)
+    {
+        m_P0 = q;
+        m_p1Set = m_started = false;
+        m_carry = 0.0f;
+        const float fill = m_v.fill;
+        m_low = m_high = 0.0f;
+        if (m_mode == TrackOilBrush) m_deposit = 1.0f, m_high = fill;
+        else if (m_mode == TrackRoller && fill > 0.5f) m_deposit = 1.0f, m_high = (fill - 0.5f) * 0.5f;
+        else if (m_mode == TrackRoller) m_deposit = 2.0f * fill;
+        else if (m_mode == TrackFeltTip) m_deposit = 0.1f + 0.2f * fill;
+        else m_deposit = 0.1f + 0.9f * fill;
+        const float half = float(m_n - 1) / 2.0f;
+        for (int i = 0; i < m_n; ++i) {
+            Bristle& b = m_b[size_t(i)];
+            b.p = m_n > 1 ? (float(i) - half) / half : 0.0f;
+            b.travelled = 0.0f;
+            for (int c = 0; c < 3; ++c) b.col[c] = float(m_paint[c]) / 255.0f;
+            b.amount = (1.0f - 0.25f * std::fabs(b.p)) * m_R;
+            b.relief = m_mode == TrackRoller ? m_high : 0.0f;
+            if (m_mode == TrackOilBrush) {
+                b.relief = draw() % 4 == 0 ? m_low : m_high;
+                b.sw = -(1.0f + 80.0f);
+            }
+        }
+    }
+
+    void move(ModelPt m)
+    {
+        const float rr = r();
+        if (!m_p1Set) {
+            if (len(m - m_P0) >= std::min(rr, 7.0f)) m_P1 = m, m_p1Set = true;
+            return;
+        }
+        if (len(m - m_P1) < std::min(rr, 12.0f)) return;
+        const ModelPt d1 = unitOf(m_P1 - m_P0), M01 = midOf(m_P0, m_P1);
+        if (!m_started) {
+            m_started = true;
+            if (m_mode == TrackRoller) markDraw(Start, m_P0, d1, M01, d1);
+            else markDraw(Start, M01 - rr * d1, d1, M01, d1);
+        }
+        const ModelPt d2 = unitOf(m - m_P1);
+        if (turnOf(d1, d2) < 1.727876f) {
+            markDraw(Move, M01, d1, midOf(m_P1, m), d2);
+        } else {
+            markDraw(Move, M01, d1, m_P1, d1);
+            for (Bristle& b : m_b) b.p = -b.p;
+            markDraw(Move, m_P1, -1.0f * d1, m_P1, d2);
+            markDraw(Move, m_P1, d2, midOf(m_P1, m), d2);
+        }
+        m_P0 = m_P1;
+        m_P1 = m;
+    }
+
+    void release(ModelPt e)
+    {
+        if (!m_started) return;
+        const ModelPt d1 = unitOf(m_P1 - m_P0), v = e - m_P1;
+        const ModelPt d2 = len(v) >= 2.0f ? ModelPt{v.x / len(v), v.y / len(v)} : d1;
+        markDraw(End, midOf(m_P0, m_P1), d1, e, d2);
+    }
+
+    void markDraw(int kind, ModelPt A, ModelPt dA, ModelPt C, ModelPt dC)
+    {
+        const float rr = r();
+        const float L = len(C - A) + turnOf(dA, dC) * rr;
+        if (L < 1.0f) return;
+        if (!load(A, C, rr + 3.0f)) return;
+        const bool oil = m_mode == TrackOilBrush;
+        for (Bristle& b : m_b) {
+            const float p = b.p, k = rr * p;
+            b.S = A + k * across(dA);
+            b.E = C + k * across(dC);
+            if (oil && kind == Start) {
+                const float j = std::pow(std::fabs(p), 6.0f) + 0.32f * std::pow(1.0f - std::fabs(p), 0.4f) * uniform();
+                b.S = A + rr * (j * dC + (p * std::fabs(p)) * across(dC));
+            } else if (oil && kind == End) {
+                const float j = -0.25f * p * p + 0.12f * uniform();
+                b.E = C + rr * (j * dC + (0.95f * p) * across(dC));
+            }
+            b.chord = len(b.E - b.S);
+            const ModelPt SE = b.E - b.S;
+            if (!oil && kind == Move && SE.x * dA.x + SE.y * dA.y < 0.0f) b.chord = -1.0f;
+        }
+        const float dt = 0.8f / L;
+        float t = m_carry / L;
+        while (t <= 1.0f) {
+            for (Bristle& b : m_b) {
+                b.has = false;
+                if (b.chord < 0.0f) continue;
+                ModelPt T0 = dA;
+                if (oil && kind == Start && b.chord >= 0.01f) T0 = (1.0f / b.chord) * (b.E - b.S);
+                const float h = 0.33f * b.chord;
+                const ModelPt c1 = b.S + h * T0, c2 = b.E - h * dC;
+                const float s = 1.0f - t;
+                b.at = (s * s * s) * b.S + (3.0f * s * s * t) * c1 + (3.0f * s * t * t) * c2 + (t * t * t) * b.E;
+                const int px = int(b.at.x), py = int(b.at.y);
+                if (px < m_left || py < m_top || px >= m_right || py >= m_bottom) continue;
+                b.has = true;
+                for (int c = 0; c < 4; ++c) b.sampled[c] = m_buf[size_t(py * W + px) * 4 + size_t(c)];
+            }
+            for (int i = 0; i < m_n; ++i)
+                if (m_b[size_t(i)].has) point(kind, t, i, dt, L);
+            t += dt;
+        }
+        m_carry = (t - 1.0f) * L;
+        save();
+    }
+
+    void point(int kind, float t, int i, float dt, float L)
+    {
+        Bristle& b = m_b[size_t(i)];
+        const float x = b.at.x, y = b.at.y;
+        const int px = int(x), py = int(y);
+        const float p = b.p, ap = std::fabs(p);
+        const float step = dt * b.chord;
+        b.travelled += step;
+
+        float flow = m_deposit, a = b.amount;
+        bool scaled = true;
+        if (m_mode == TrackOilBrush || m_mode == TrackRoller) {
+            a = std::max(0.0f, b.amount - step);
+            const float q = a / 225.0f;
+            flow *= a >= 225.0f ? 1.0f : (a >= 0.0001f ? q * q : 0.0f);
+            if (m_mode == TrackRoller && kind == Start) flow *= t;
+            if (m_mode == TrackRoller && kind == End) flow *= 1.0f - t;
+            if (m_mode == TrackOilBrush) scaled = flow < 1.0f;
+        } else if (m_mode == TrackFeltTip) {
+            flow *= 1.0f - p * p;
+        } else {
+            const float tilt = m_v.tilt, n = float(m_n);
+            if (tilt > 0.0f) flow *= (1.0f - float(i) * tilt / n) * (1.0f - float(i) * tilt / n);
+            if (tilt < 0.0f) flow *= (1.0f + float(m_n - 1 - i) * tilt / n) * (1.0f + float(m_n - 1 - i) * tilt / n);
+            scaled = !(m_v.fill >= 1.0f && tilt == 0.0f);
+        }
+        if (scaled && L > b.chord) flow *= b.chord / L;
+
+        if (kind != Start) {
+            const bool oilOrRoller = m_mode == TrackOilBrush || m_mode == TrackRoller;
+            const bool wet = m_snapshot[size_t(py * W + px)] == 255;
+            const bool allowed = oilOrRoller ? m_mixing && wet : m_mode == TrackFeltTip;
+            if (allowed) {
+                const float ca = b.sampled[3];
+                if (ca >= 0.001f) {
+                    const float k = m_mode == TrackOilBrush ? 0.95f - 0.05f * ap
+                                    : m_mode == TrackRoller ? 0.995f - 0.005f * ap
+                                                            : 0.98f - 0.02f * p * p;
+                    for (int c = 0; c < 3; ++c) b.col[c] = k * b.col[c] + (1.0f - k) * b.sampled[c] / ca;
+                }
+                if (m_mode == TrackFeltTip) {
+                    const float k2 = 0.995f - 0.005f * p * p;
+                    for (int c = 0; c < 3; ++c) b.col[c] = k2 * b.col[c] + (1.0f - k2) * float(m_paint[c]) / 255.0f;
+                }
+                if (oilOrRoller && ca >= 0.01f)
+                    a = std::min(a + (2.6f - 1.1f * ap) * ca * step, std::max(270.0f, a + step));
+            }
+        }
+        b.amount = a;
+
+        if (m_mode == TrackOilBrush && m_v.fill > 0.0f) {
+            if (draw() % 275 == 0) b.sw = (m_low + m_high) / 2.0f > b.relief ? b.travelled : -b.travelled;
+            const float g = b.travelled - std::fabs(b.sw);
+            if (g >= 0.0f && g <= 80.0f && draw() % 4 == 0) {
+                const float delta = (4.0f / 80.0f) * (m_high - m_low) * m_v.fill;
+                if (b.sw < 0.0f) {
+                    b.relief -= delta;
+                    if (b.relief <= m_low) b.relief = m_low, b.sw = -b.sw;
+                } else if (b.sw > 0.0f) {
+                    b.relief += delta;
+                    if (b.relief >= m_high) b.relief = m_high, b.sw = -b.sw;
+                }
+            }
+        }
+        if (m_mode == TrackRoller && m_v.fill > 0.5f && kind == Start) b.relief = m_high * t;
+        if (m_mode == TrackRoller && m_v.fill > 0.5f && kind == End) b.relief = m_high * (1.0f - t);
+
+        for (int yy = std::max(py - 2, m_top); yy <= std::min(py + 2, m_bottom - 1); ++yy)
+            for (int xx = std::max(px - 2, m_left); xx <= std::min(px + 2, m_right - 1); ++xx) {
+                const float dx = float(xx) + 0.5f - x, dy = float(yy) + 0.5f - y;
+                const float s = -(dx * dx + dy * dy) / 2.0f;
+                float w = 0.0f;
+                if (s > -1.0f) w = 1.0f + 0.9664f * s + 0.3536f * s * s;
+                else if (s > -2.4938f) w = 0.6464f + 0.2592f * s;
+                if (m_mode == TrackArtPen && m_v.grain > 0.0f) {
+                    if (draw() % 200 >= 100) w -= m_v.grain * float(draw() % 255) / 255.0f;
+                    if (w <= 0.0f) continue;
+                }
+                if (m_mode == TrackRoller) {
+                    if (draw() % 200 >= 50) w -= 0.5f;
+                    if (w <= 0.0f) continue;
+                }
+                const size_t at = size_t(yy * W + xx);
+                if (w > 0.0f) {
+                    float change = (b.relief - m_bufRelief[at]) * w;
+                    if (m_mode == TrackFeltTip || m_mode == TrackArtPen) change *= flow / 2.0f;
+                    m_bufRelief[at] += change;
+                }
+                const float c = w * flow;
+                if (m_mode != TrackFeltTip && c > 0.1f) m_bufMark[at] = m_mixing ? 255 : 1;
+                if (!(c > 0.0f)) continue;
+                float* P = &m_buf[at * 4];
+                const float Pa = P[3];
+                for (int ch = 0; ch < 3; ++ch) {
+                    const float Q = c * b.col[ch];
+                    if (m_mode == TrackFeltTip)  // darken
+                        P[ch] = P[ch] * (1.0f - c) + Q * (1.0f - Pa) + std::min(c * P[ch], Pa * Q);
+                    else
+                        P[ch] = P[ch] * (1.0f - c) + Q;
+                }
+                P[3] = m_mode == TrackFeltTip ? c + Pa - c * Pa : Pa * (1.0f - c) + c;
+            }
+    }
+
+    bool load(ModelPt A, ModelPt C, float margin)
+    {
+        const float cx = A.x == C.x ? C.x + 0.00001f : C.x, cy = A.y == C.y ? C.y + 0.00001f : C.y;
+        m_left = int(std::min(A.x, cx) - margin), m_top = int(std::min(A.y, cy) - margin);
+        m_right = int(std::max(A.x, cx) + margin) + 1, m_bottom = int(std::max(A.y, cy) + margin) + 1;
+        if (m_left < m_right && m_top < m_bottom) {
+            m_left = std::max(m_left, 0), m_top = std::max(m_top, 0);
+            m_right = std::min(m_right, W), m_bottom = std::min(m_bottom, W);
+        }
+        if (m_left >= m_right || m_top >= m_bottom) return false;
+        for (int y = m_top; y < m_bottom; ++y)
+            for (int x = m_left; x < m_right; ++x) {
+                const size_t at = size_t(y * W + x);
+                const float alpha = float(rgba[at * 4 + 3]) / 255.0f;
+                for (int c = 0; c < 3; ++c)
+                    m_buf[at * 4 + size_t(c)] = float(rgba[at * 4 + size_t(c)]) / 255.0f * alpha;
+                m_buf[at * 4 + 3] = alpha;
+                m_bufRelief[at] = relief[at];
+                m_bufMark[at] = m_snapshot[at] = mark[at];
+            }
+        return true;
+    }
+
+    void save()
+    {
+        auto to8 = [](float v) { return uint8_t(std::clamp(std::round(v * 255.0f), 0.0f, 255.0f)); };
+        for (int y = m_top; y < m_bottom; ++y)
+            for (int x = m_left; x < m_right; ++x) {
+                const size_t at = size_t(y * W + x);
+                const float* P = &m_buf[at * 4];
+                const float Pa = P[3];
+                for (int c = 0; c < 3; ++c) {
+                    float v = 0.0f;
+                    if (Pa > 1.0f) v = std::clamp(P[c], 0.0f, 1.0f);
+                    else if (Pa > 0.001f) v = std::clamp(P[c] / Pa, 0.0f, 1.0f);
+                    rgba[at * 4 + size_t(c)] = to8(v);
+                }
+                rgba[at * 4 + 3] = to8(Pa);
+                relief[at] = m_bufRelief[at];
+                mark[at] = m_bufMark[at];
+            }
+    }
+
+    eTrackDrawMode m_mode;
+    TrackDrawValues m_v;
+    int m_paint[3] = {};
+    bool m_mixing = false;
+    int m_n = 0;
+    float m_R = 0.0f;
+    uint32_t m_x = 1;
+    std::vector<Bristle> m_b;
+    ModelPt m_P0, m_P1;
+    bool m_p1Set = false, m_started = false;
+    float m_carry = 0.0f, m_deposit = 1.0f, m_low = 0.0f, m_high = 0.0f;
+    int m_left = 0, m_top = 0, m_right = 0, m_bottom = 0;
+    std::vector<float> m_buf, m_bufRelief;
+    std::vector<uint8_t> m_bufMark, m_snapshot;
+};
 
 // The marks work in layer coordinates, so the same path gives the same pixels whatever the
 // size of the layer and so its grid of tiles (one tile, a tile and its neighbours' first rows,
@@ -348,16 +750,44 @@ TEST(TrackPath, FixedPathIsTheSameOnEveryRunAndTiling)
             EXPECT_TRUE(sameShifted(a, c, 0, 0)) << mode << " " << size.width;
         }
     }
-    // The oil brush's path of seed 1 is fixed: its pixels must not drift between runs and builds.
-    const Paint oil = trackPath({64, 64}, TrackOilBrush);
-    uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) {
-            const Rgba c = pixelAt(oil.color, x, y);
-            h = (h ^ uint64_t(c.r + 7 * c.g + 31 * c.b + 131 * c.a + 1031 * markAt(oil.mark, x, y))) * 1099511628211ull;
+    // Each mode's path of seed 1, on bare canvas and over paint, pixel for pixel on every
+    // tiling against the model written from the rules of the marks.
+    for (const eTrackDrawMode mode : {TrackOilBrush, TrackRoller, TrackFeltTip, TrackArtPen}) {
+        for (const bool ground : {false, true}) {
+            TrackModel m(mode, 64, kPathValues, kPathPaint);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) m.lay(x, y, groundAt(ground, x, y));
+            m.stroke(pathPoints());
+            for (const SizeT<int> size : {SizeT<int>{64, 64}, SizeT<int>{65, 65}, SizeT<int>{200, 130}}) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << (ground ? " over paint, " : ", ") << size.width
+                                                << " x " << size.height);
+                const Paint c = trackPath(size, mode, ground);
+                int stroked = 0, colourOff = 0, markOff = 0, reliefOff = 0;
+                for (int y = 0; y < size.height; ++y)
+                    for (int x = 0; x < size.width; ++x) {
+                        const bool inside = x < 64 && y < 64;
+                        const PathGround want = inside ? m.at(x, y) : PathGround{};
+                        const PathGround before = groundAt(ground && inside, x, y);
+                        stroked += !(want.color == before.color) || want.mark != before.mark;
+                        const Rgba got = pixelAt(c.color, x, y);
+                        if (!(got == want.color) && colourOff++ < 5)
+                            ADD_FAILURE() << x << "," << y << ": " << got.r << " " << got.g << " " << got.b << " "
+                                          << got.a << " against " << want.color.r << " " << want.color.g << " "
+                                          << want.color.b << " " << want.color.a;
+                        if (markAt(c.mark, x, y) != want.mark && markOff++ < 5)
+                            ADD_FAILURE() << x << "," << y << ": mark " << markAt(c.mark, x, y) << " against "
+                                          << want.mark;
+                        if (reliefAt(c.relief, x, y) != want.relief && reliefOff++ < 5)
+                            ADD_FAILURE() << x << "," << y << ": relief " << reliefAt(c.relief, x, y) << " against "
+                                          << want.relief;
+                    }
+                EXPECT_EQ(colourOff, 0);
+                EXPECT_EQ(markOff, 0);
+                EXPECT_EQ(reliefOff, 0);
+                EXPECT_GT(stroked, 300);
+            }
         }
-    // Recorded from the first run of this path; any change of the marks or the generator shows.
-    EXPECT_EQ(h, 11696710327724588457ull);
+    }
 }
 
 }  // namespace
