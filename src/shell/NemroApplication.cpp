@@ -4,6 +4,7 @@
 #include "datastorage/foundation/Settings.h"
 #include "settings/AppVars.h"
 #include "shell/NemroLogger.h"
+#include "shell/PlainText.h"
 #include "shell/TMacPasteboard.h"
 
 #include <QComboBox>
@@ -203,6 +204,8 @@ void NemroApplication::show_dialog(QString title, QString text, QMessageBox::Sta
                                    QMessageBox::Icon icon, int* result)
 {
     QMessageBox box(icon, title, text, buttons, nullptr);
+    // The texts come from the formats: file names and the reasons of failed reads and writes.
+    Nemro::setPlainTexts(box);
     const int code = box.exec();
     if (result)
         *result = code;

@@ -1,6 +1,7 @@
 // The application object: languages and their stored setting, translations, the interface
 // scale, the language chooser, message boxes, the settings store and the clipboard object.
 #include "shell/NemroApplication.h"
+#include "shell/PlainText.h"
 #include "ShellTestSupport.h"
 
 #include "settings/AppVars.h"
@@ -12,17 +13,25 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QLibraryInfo>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -403,5 +412,99 @@ TEST_F(ApplicationObject, StandardButtonsAreInTheInterfaceLanguage)
             app.switchLanguage(QLatin1String(c.code));
             EXPECT_EQ(shownCancel().toStdString(), want.toStdString()) << "switched from " << from.code;
         }
+    }
+}
+
+namespace NemroApplicationPlainTextLocal {
+
+// What a label or tool tip shows for `text` held in `format`, decided as the toolkit decides it,
+// and the images its markup would load.
+std::pair<QString, int> shown(const QString& text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text))) return {text, 0};
+    QTextDocument doc;
+    doc.setHtml(text);
+    int images = 0;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) ++images;
+    return {doc.toPlainText(), images};
+}
+
+// A text that loads an image from disk and lays out a table when taken as markup.
+const QString kMarkup = QStringLiteral("<img src=\"/tmp/private.png\"><table><tr><td>cell</td></tr></table>");
+
+}  // namespace NemroApplicationPlainTextLocal
+
+TEST_F(ApplicationObject, MessageBoxesShowTextsFromFilesAsWritten)
+{
+    using namespace NemroApplicationPlainTextLocal;
+    ShellTest::TestApplication app;
+    const QString text = QStringLiteral("Cannot write file %1:\n%2").arg(kMarkup, QStringLiteral("a <b>reason</b>"));
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+    };
+    const std::vector<Case> cases = {
+        {"the application's message box", [&] { app.show_dialog(QStringLiteral("Error"), text); }},
+        {"a box of the static kind", [&] {
+             EXPECT_EQ(Nemro::plainMessageBox(QMessageBox::Critical, nullptr, QStringLiteral("Error"), text,
+                                              QMessageBox::Ok | QMessageBox::Cancel),
+                       QMessageBox::Cancel);
+         }},
+        {"a box with an informative text", [&] {
+             QMessageBox box(QMessageBox::Critical, QStringLiteral("RPC Error"), QStringLiteral("RPC Error"),
+                             QMessageBox::Ok);
+             box.setInformativeText(text);
+             Nemro::setPlainTexts(box);
+             box.exec();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool found = false, seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            seen = true;
+            for (QLabel* l : box->findChildren<QLabel*>()) {
+                const auto s = shown(l->text(), l->textFormat());
+                EXPECT_EQ(s.second, 0);
+                if (s.first == text) found = true;
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        c.open();
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(found) << "the text is not shown as written";
+    }
+}
+
+TEST(PlainToolTip, ShowsEveryTextAsWritten)
+{
+    using namespace NemroApplicationPlainTextLocal;
+    // Plain texts are kept as they are; texts the toolkit would take as markup are shown as written.
+    const QString cases[] = {
+        QStringLiteral("End Artistic Cloning"),
+        QStringLiteral("Tom & Jerry"),
+        QStringLiteral("a < b > c"),
+        QStringLiteral("Undo - ") + kMarkup,
+        QStringLiteral("<b>bold</b>"),
+        QStringLiteral("&lt;b&gt; and <i>x</i>"),
+        QStringLiteral("  two  spaces\tand a tab\nsecond <b>line</b>"),
+        QStringLiteral("<!DOCTYPE html><p>x</p>"),
+    };
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.toStdString());
+        const QString tip = Nemro::plainToolTip(text);
+        if (!Qt::mightBeRichText(text)) {
+            EXPECT_EQ(tip, text);
+        }
+        const auto s = shown(tip, Qt::AutoText);
+        EXPECT_EQ(s.second, 0);
+        // A rich tool tip keeps spaces and tabs as no-break spaces.
+        QString want = text;
+        if (Qt::mightBeRichText(text)) want.replace(QLatin1Char('\t'), QStringLiteral("        "));
+        EXPECT_EQ(s.first, want);
     }
 }
