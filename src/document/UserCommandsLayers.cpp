@@ -15,6 +15,7 @@
 #include "document/layers/LayerEffectsRelief.h"
 #include "document/layers/RasterLayer.h"
 #include "document/layers/ShapesLayer.h"
+#include "shell/PlainText.h"
 
 namespace Nemro::Document {
 
@@ -405,6 +406,7 @@ void UserCommands::Delete(WorkSpace* ws, const ActiveLayers& active, bool silent
                     box.addButton(QCoreApplication::translate("Document", "Group Only"), QMessageBox::NoRole);
                 box.addButton(QMessageBox::Cancel);
                 box.setDefaultButton(both);
+                setPlainTexts(box);
                 box.exec();
                 if (box.clickedButton() == only) withContents = false;
                 else if (box.clickedButton() != both) return;

@@ -36,6 +36,8 @@ void Ui_WarningDlgClass::setupUi(QDialog* dialog) {
     msgLabel->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     msgLabel->setAlignment(Qt::AlignCenter);
     msgLabel->setWordWrap(true);
+    // The messages name files and folders.
+    msgLabel->setTextFormat(Qt::PlainText);
     horizontalLayout->addWidget(msgLabel);
     horizontalLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
     gridLayout->addLayout(horizontalLayout, 0, 0);
@@ -132,6 +134,7 @@ int askSaveChanges(QWidget* parent, const QString& name) {
                                             : tr("Do you want to apply the changes to %1?").arg(name),
                              &dialog);
     label->setObjectName(QStringLiteral("questionLabel"));
+    label->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setSpacing(9);
     layout->addWidget(label);

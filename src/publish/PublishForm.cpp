@@ -46,6 +46,8 @@ void Ui_publishui::setupUi(QDialog* dialog)
     usernameLayout->setSpacing(4);
     usernameLayout->setContentsMargins(2, -1, -1, -1);
     usernameLabel = named<QLabel>(dialog, "usernameLabel");
+    // The account name and the failures come from the service's replies.
+    usernameLabel->setTextFormat(Qt::PlainText);
     usernameLayout->addWidget(usernameLabel);
     usernameLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     btnSignOut = named<QPushButton>(dialog, "btnSignOut");
@@ -77,6 +79,7 @@ void Ui_publishui::setupUi(QDialog* dialog)
     textLabel = named<QLabel>(dialog, "textLabel");
     textLabel->setAlignment(Qt::AlignCenter);
     textLabel->setWordWrap(true);
+    textLabel->setTextFormat(Qt::PlainText);
     contentLayout->addWidget(textLabel);
     textEdit = named<QTextEdit>(dialog, "textEdit");
     textEdit->setAcceptRichText(false);

@@ -4,6 +4,7 @@
 #include "RPC/glue/GlueMachine.h"
 #include "RPC/glue/HostExchange.h"
 #include "shell/NemroLogger.h"
+#include "shell/PlainText.h"
 #include "platform/Alert.h"
 #include "platform/Display.h"
 
@@ -37,6 +38,7 @@ void editorAlert(const std::string& title, const std::string& text)
         [t, informative] {
             QMessageBox box(QMessageBox::Critical, t, t, QMessageBox::Ok);
             box.setInformativeText(informative);
+            Nemro::setPlainTexts(box);
             box.exec();
         },
         Qt::QueuedConnection);
@@ -53,6 +55,7 @@ void editorSystemMessage(const char* text)
     const QString title = QCoreApplication::translate("PluginUI", "RPC Error");
     QMessageBox box(QMessageBox::Critical, title, title, QMessageBox::Ok);
     box.setInformativeText(QString::fromUtf8(text));
+    Nemro::setPlainTexts(box);
     box.exec();
 }
 

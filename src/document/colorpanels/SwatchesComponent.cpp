@@ -33,6 +33,7 @@
 #include "gui/ColorWidget.h"
 #include "platform/Display.h"
 #include "shell/NemroApplication.h"
+#include "shell/PlainText.h"
 #include "style/Palette.h"
 #include "style/StyleIcons.h"
 #include "style/StyleManager.h"
@@ -66,7 +67,8 @@ void defaultCritical(QWidget* parent, const QString& title, const QString& text)
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
         return;
     }
-    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+    // The text names the file and repeats what the reader found in it.
+    Nemro::plainMessageBox(QMessageBox::Critical, parent, title, text, QMessageBox::Ok);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "document/UserCommands.h"
 #include "document/panels/PanelCommon.h"
 #include "document/workspace/WorkSpace.h"
+#include "shell/PlainText.h"
 #include "style/StyleIcons.h"
 #include "style/StyleManager.h"
 
@@ -359,7 +360,7 @@ void HistoryComponent::Retranslate()
     RetranslateTree(m_tree->invisibleRootItem());
     RetranslateActions();
     IsolationGroupChanged();
-    if (m_workspace) m_buttons[FlipState]->setToolTip(m_workspace->History().ToFlipTextInfo());
+    if (m_workspace) m_buttons[FlipState]->setToolTip(plainToolTip(m_workspace->History().ToFlipTextInfo()));
     // The file information names an untitled document in the new language.
     FillInfo();
 }
@@ -537,7 +538,7 @@ void HistoryComponent::FillInfo()
     if (history.CanFlipState()) {
         flip->setEnabled(true);
         flip->setIcon(history.FlipFlag() ? m_undoIcon : m_redoIcon);
-        flip->setToolTip(history.ToFlipTextInfo());
+        flip->setToolTip(plainToolTip(history.ToFlipTextInfo()));
     } else {
         flip->setEnabled(false);
         flip->setIcon(m_undoIcon);
@@ -582,7 +583,7 @@ void HistoryComponent::IsolationGroupChanged()
                 QString text = UndoRedo::DisplayText(entry->name);
                 text.replace(QStringLiteral("&&"), QStringLiteral("&"));
                 b->setEnabled(g->syncMode != UndoRedo::SyncNewOpen);
-                b->setToolTip(QCoreApplication::translate("UndoRedo", "End %1").arg(text));
+                b->setToolTip(plainToolTip(QCoreApplication::translate("UndoRedo", "End %1").arg(text)));
                 return;
             }
         }
