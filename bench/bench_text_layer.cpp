@@ -4,9 +4,13 @@
 //   BM_TextLayerWhole/<angle>/<scale %>   the whole text rendered (a first render, a transform)
 //   BM_TextLayerBand/<angle>/<scale %>    a band of three lines through the middle rendered again
 //                                         (what a keystroke asks for)
+//   BM_TextLayerBoxedWhole, BM_TextLayerBoxedBand   the same in a fixed box four fifths of the
+//                                         text's height, so that the drawing is clipped to the box
 //
 // Angle 0 at 100 % is the plain road; the others draw the turned or scaled text in mapped tiles.
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -21,7 +25,7 @@ using namespace Nemro::Document;
 namespace DS = Nemro::DataStorage;
 using TextBenchHolder = TextLayer::sDataHolder;
 
-SharedPtr<TextBenchHolder> textBenchHolder(float angle, double scale)
+SharedPtr<TextBenchHolder> textBenchHolder(float angle, double scale, bool boxed)
 {
     static int argc = 1;
     static char name[] = "bench_text_layer";
@@ -42,6 +46,11 @@ SharedPtr<TextBenchHolder> textBenchHolder(float angle, double scale)
     d->document->setPlainText(lines.join('\n'));
     d->SetDPI(Detail::PointT<double>(300, 300));
     d->UpdateAntialias();
+    if (boxed) {
+        const int width = int(std::ceil(d->document->idealWidth()));
+        d->document->setTextWidth(width);
+        d->boxSize = {width, int(0.8 * d->document->size().height())};
+    }
     d->angle = angle;
     d->scale = {scale, scale};
     d->rasterPlane = DS::PixelPlane(DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true), DS::TypeUInt8,
@@ -49,14 +58,14 @@ SharedPtr<TextBenchHolder> textBenchHolder(float angle, double scale)
     return h;
 }
 
-void textBenchRender(benchmark::State& state, bool band)
+void textBenchRender(benchmark::State& state, bool band, bool boxed = false)
 {
-    SharedPtr<TextBenchHolder> h = textBenchHolder(float(state.range(0)), state.range(1) / 100.0);
+    SharedPtr<TextBenchHolder> h = textBenchHolder(float(state.range(0)), state.range(1) / 100.0, boxed);
     TextBenchHolder* d = h.exclusiveData();
     QAbstractTextDocumentLayout::PaintContext context;
     d->UpdateRasterPlane(Detail::tRegion<int>(), Detail::SizeT<int>(0, 0), context, nullptr);
     const Detail::SizeT<int> B = d->BoundsSize();
-    const int line = B.height / 40;
+    const int line = int(d->document->size().height()) / 40;
     const Detail::tRegion<int> region =
         band ? Detail::tRegion<int>(Detail::RectT<int>(0, 19 * line, B.width, 22 * line)) : Detail::tRegion<int>();
     for (auto _ : state) {
@@ -69,9 +78,15 @@ void textBenchRender(benchmark::State& state, bool band)
 
 void BM_TextLayerWhole(benchmark::State& state) { textBenchRender(state, false); }
 void BM_TextLayerBand(benchmark::State& state) { textBenchRender(state, true); }
+void BM_TextLayerBoxedWhole(benchmark::State& state) { textBenchRender(state, false, true); }
+void BM_TextLayerBoxedBand(benchmark::State& state) { textBenchRender(state, true, true); }
 BENCHMARK(BM_TextLayerWhole)->Args({0, 100})->Args({23, 100})->Args({90, 100})->Args({23, 170})->Args({23, 60})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLayerBand)->Args({0, 100})->Args({23, 100})->Args({90, 100})->Args({23, 170})->Args({23, 60})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLayerBoxedWhole)->Args({0, 100})->Args({23, 100})->Args({90, 100})->Args({23, 170})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLayerBoxedBand)->Args({0, 100})->Args({23, 100})->Args({90, 100})->Args({23, 170})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -380,7 +380,14 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
                 // Only the tile is drawn: the margins hold the glyphs' origins, not their pixels.
                 if (!plain) painter.setClipRect(QRect(E, M, tile.width(), tile.height()));
                 painter.setTransform(QTransform(m.m11, m.m12, m.m21, m.m22, m.m31, m.m32));
-                if (clipped) painter.setClipRect(context.clip, plain ? Qt::ReplaceClip : Qt::IntersectClip);
+                // A turned or scaled box is clipped to the box itself, the same outline on every
+                // tile: the clip is not antialiased, and the outline of each tile's own clip
+                // rectangle (its corners rounded where they fall) put pixels whose centres lie
+                // next to the box's edge inside on one tile and outside on the next.
+                if (clipped) {
+                    if (plain) painter.setClipRect(context.clip, Qt::ReplaceClip);
+                    else painter.setClipRect(QRectF(0, 0, B.width, B.height), Qt::IntersectClip);
+                }
             } else if (tile.left != 0 || tile.top != 0 || M != 0) {
                 painter.translate(-tile.left, M - tile.top);
             }

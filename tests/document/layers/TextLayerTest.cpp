@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 #include "TestHelpers.h"
@@ -357,7 +358,10 @@ TEST_F(TextLayerTest, TurnedTextRenderedInTilesMatchesOneDrawingOfTheWhole)
     const TiledTextCase cases[] = {
         {23, 1, 1, 12}, {90, 1, 1, 12}, {180, 1, 1, 12}, {-37, 1, 1, 12},
         {0, 1.7, 1.7, 7}, {0, 0.6, 0.6, 20}, {23, 1.7, 1.7, 12}, {-37, 0.6, 1.7, 12},
-        {23, 6, 6, 2.4}, {90, 6, 6, 2.4}, {-37, 4, 4, 3.6}, {23, 1, 1, 12, true}, {-37, 1.7, 0.6, 7, true},
+        {23, 6, 6, 2.4}, {90, 6, 6, 2.4}, {-37, 4, 4, 3.6},
+        // In a box shorter than the text: the drawing is clipped to the box on every tile.
+        {23, 1, 1, 12, true}, {-37, 1.7, 0.6, 7, true}, {90, 1, 1, 12, true}, {180, 1, 1, 12, true},
+        {-37, 1, 1, 12, true}, {0, 1.7, 1.7, 7, true}, {0, 0.6, 0.6, 20, true}, {23, 4, 4, 3.6, true},
     };
     // About 2600 plane pixels on each side before the turn, so that every case has at least two
     // rows and two columns of 2048-pixel tiles.
@@ -370,7 +374,8 @@ TEST_F(TextLayerTest, TurnedTextRenderedInTilesMatchesOneDrawingOfTheWhole)
         const QFontMetricsF fm(font);
         const QString word = QStringLiteral("Wavy gjpqy text ");
         const int words = int(std::ceil(kTiledTextSide / c.scaleX / fm.horizontalAdvance(word)));
-        const int lineCount = int(std::ceil(kTiledTextSide / c.scaleY / fm.lineSpacing()));
+        // A box keeps four fifths of the lines: a boxed text has a quarter more of them.
+        const int lineCount = int(std::ceil(kTiledTextSide / c.scaleY / fm.lineSpacing() * (c.boxed ? 1.25 : 1)));
         QStringList lines;
         for (int i = 0; i < lineCount; ++i) lines << QStringLiteral("%1 ").arg(i) + word.repeated(words);
         SharedPtr<Holder> h = holder(lines.join('\n'), c.points);
@@ -380,7 +385,10 @@ TEST_F(TextLayerTest, TurnedTextRenderedInTilesMatchesOneDrawingOfTheWhole)
         if (c.boxed) {
             const int width = int(std::ceil(d->document->idealWidth()));
             d->document->setTextWidth(width);
-            d->boxSize = {width, int(0.8 * d->document->size().height())};
+            // The box's bottom edge cuts through the middle of a line, across its glyphs.
+            const QTextBlock cut = d->document->findBlockByNumber(int(0.8 * lineCount));
+            const QRectF line = d->document->documentLayout()->blockBoundingRect(cut);
+            d->boxSize = {width, int(line.top() + line.height() / 2)};
         }
         render(*d);
         const Detail::SizeT<int> B = d->BoundsSize();
@@ -415,15 +423,23 @@ TEST_F(TextLayerTest, TurnedTextRenderedInTilesMatchesOneDrawingOfTheWhole)
         for (int x = 0; x < plane.width(); ++x) crossing += refAlpha(x, 2047) > 0 && refAlpha(x, 2048) > 0;
         EXPECT_GT(crossing, 100);
 
-        // The box clips without antialiasing: a pixel whose centre lies on the box's edge (within a
-        // twentieth of a pixel) falls inside or outside by the rounding of the clip's corners,
-        // which differ from tile to tile. Those pixels are left out.
-        const auto onBoxEdge = [&](int x, int y) {
-            if (!c.boxed) return false;
-            const PointT<double> q = X.inverse.map(PointT<double>(x + 0.5, y + 0.5));
-            const auto near = [](double v, double edge) { return std::fabs(v - edge) < 0.05; };
-            return near(q.x, 0) || near(q.x, B.width) || near(q.y, 0) || near(q.y, B.height);
-        };
+        // The box clips without antialiasing: a pixel whose centre lies on the box's edge falls
+        // inside or outside by the rounding of the clip's outline, which must not depend on the
+        // tile the pixel lies in. Count the inked pixels of the reference next to the box's edges,
+        // so that a case whose glyphs miss the edges cannot pass unseen.
+        int nearEdge = 0;
+        if (c.boxed) {
+            for (int y = 0; y < plane.height(); ++y)
+                for (int x = 0; x < plane.width(); ++x) {
+                    const PointT<double> q = X.inverse.map(PointT<double>(x + 0.5, y + 0.5));
+                    const auto near = [](double v, double edge) { return std::fabs(v - edge) < 0.05; };
+                    nearEdge += refAlpha(x, y) > 0 && (near(q.x, 0) || near(q.x, B.width) || near(q.y, B.height));
+                }
+            // A quarter turn or a bare scale puts no pixel centre that near an edge.
+            if (std::fmod(std::fabs(c.angle), 90.0f) != 0) {
+                EXPECT_GT(nearEdge, 10) << "inked pixels on the box's edges";
+            }
+        }
         const auto compare = [&](const tRegion<int>& where, const char* what) {
             SCOPED_TRACE(what);
             const TestSupport::DenseChannel got = TestSupport::DenseChannel::fromChannel(*d->rasterPlane.channelReadOnly(Alpha));
@@ -431,7 +447,7 @@ TEST_F(TextLayerTest, TurnedTextRenderedInTilesMatchesOneDrawingOfTheWhole)
             int64_t inked = 0;
             for (int y = 0; y < got.height(); ++y)
                 for (int x = 0; x < got.width(); ++x) {
-                    if (!where.intersects(IRect(x, y, x + 1, y + 1)) || onBoxEdge(x, y)) continue;
+                    if (!where.intersects(IRect(x, y, x + 1, y + 1))) continue;
                     const int r = refAlpha(x, y), diff = std::abs(int(got.value<uint8_t>(x, y)) - r);
                     inked += r > 0;
                     off += diff > 1;
