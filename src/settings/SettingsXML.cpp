@@ -171,7 +171,15 @@ bool xmlSafeText(const QString& s)
 // ---------------------------------------------------------------------------------------------
 // The serialised form. Before a payload reaches the toolkit's data stream its structure is
 // walked, so that no count read from the file makes the stream reserve memory the payload
-// cannot fill; kinds whose stream form holds counts that are not checked here are refused.
+// cannot fill and no value nests deeper than SettingsXML::MaxVariantNesting (the stream reads
+// nested values by recursion); kinds whose stream form holds counts that are not checked here
+// are refused.
+//
+// The walk accepts only what the stream reads without an error, byte for byte as the stream
+// takes it. That matters beyond the error itself: the stream goes on after a map key it
+// refused (a text of odd byte length, of which it takes only the length) and reads the value
+// from the bytes the key was said to hold, so a walk that skipped those bytes as the key would
+// vouch for a structure the stream never reads.
 
 class PayloadWalker {
 public:
@@ -200,8 +208,6 @@ public:
     }
 
 private:
-    static constexpr int MaxNesting = 32;
-
     bool take(qint64 n)
     {
         if (n < 0 || n > m_left)
@@ -219,12 +225,38 @@ private:
         return take(4);
     }
 
+    // A byte array: its length (all ones for a null one), then that many bytes.
     bool bytes()
     {
         quint32 n = 0;
         if (!u32(n))
             return false;
         return n == 0xFFFFFFFFu || take(qint64(n));
+    }
+
+    // A text: its length in bytes (all ones for a null text), then UTF-16 code units. The stream
+    // refuses an odd length after reading only the length itself.
+    bool text()
+    {
+        quint32 n = 0;
+        if (!u32(n))
+            return false;
+        return n == 0xFFFFFFFFu || ((n & 1u) == 0 && take(qint64(n)));
+    }
+
+    // A bit array: its length in bits, then the bytes holding them; the stream refuses set bits
+    // past the length in the last byte.
+    bool bitArray()
+    {
+        quint32 n = 0;
+        if (!u32(n))
+            return false;
+        const qint64 byteCount = (qint64(n) + 7) / 8;
+        if (byteCount > m_left)
+            return false;
+        const int usedInLast = int(n & 7u);
+        const bool padded = usedInLast != 0 && (m_p[byteCount - 1] & ~((1u << usedInLast) - 1u) & 0xFFu) != 0;
+        return !padded && take(byteCount);
     }
 
     bool count(quint32& n, qint64 smallestElement)
@@ -240,11 +272,13 @@ private:
 
     bool body(quint32 type, int depth)
     {
-        if (depth > MaxNesting)
+        if (depth > SettingsXML::MaxVariantNesting)
             return false;
         quint32 n = 0;
         switch (type) {
-        case 0: case 10: case 12: case 17: case 18: // invalid (an empty text), text, bytes, URL, locale
+        case 0: case 10: case 18: // invalid (an empty text follows), text, locale (its name)
+            return text();
+        case 12: case 17: // bytes, URL (its bytes)
             return bytes();
         case 1: return take(1);
         case 2: case 3: case 14: case 15: case 75: return take(4);
@@ -254,13 +288,12 @@ private:
         case 19: case 22: case 23: case 26: return take(16);
         case 20: case 24: return take(32);
         case 67: return take(11);
-        case 13: // bit array
-            return u32(n) && take((qint64(n) + 7) / 8);
+        case 13: return bitArray();
         case 8: case 28: // map, hash: text key and value per entry
             if (!count(n, 8))
                 return false;
             for (quint32 i = 0; i < n; ++i)
-                if (!bytes() || !variant(depth + 1))
+                if (!text() || !variant(depth + 1))
                     return false;
             return true;
         case 9: // list
@@ -274,7 +307,7 @@ private:
             if (!count(n, 4))
                 return false;
             for (quint32 i = 0; i < n; ++i)
-                if (!bytes())
+                if (!text())
                     return false;
             return true;
         default:

@@ -99,6 +99,10 @@ public:
     static constexpr int MaxDepth = 256;
     static constexpr qint64 MaxKeyCharacters = qint64(32) << 20;
     static constexpr int MaxNameCharacters = 4096;
+    // A serialised value ("@Variant(...)") holds values at most this many levels below itself
+    // (a list in a map in a list...); a deeper one reads as the empty value. The program keeps
+    // no value nested nearly as deep.
+    static constexpr int MaxVariantNesting = 32;
 };
 
 } // namespace Nemro
