@@ -27,6 +27,12 @@ QImage& GetTextPaintStorage(const Detail::SizeT<int>& size, bool clear)
 
 namespace PrivateText {
 
+std::uint64_t& textTilesDrawn()
+{
+    thread_local std::uint64_t count = 0;
+    return count;
+}
+
 void clear4(unsigned char* bits, int x, int y, int width, int height, int bytesPerLine)
 {
     if (height <= 0 || width <= 0) return;

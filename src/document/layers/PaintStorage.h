@@ -30,6 +30,9 @@ QImage& GetTextPaintStorage(const Detail::SizeT<int>& size, bool clear);
 
 namespace PrivateText {
 void clear4(unsigned char* bits, int x, int y, int width, int height, int bytesPerLine);
+// The tiles the calling thread's text renders have drawn through the toolkit and converted
+// into a plane so far (tiles no text reaches are filled with the blank value instead).
+std::uint64_t& textTilesDrawn();
 }
 
 }  // namespace Nemro::Document

@@ -1,6 +1,7 @@
 #include "document/layers/TextLayer.h"
 
 #include <cmath>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -346,12 +347,37 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
     for (int g = 0; g < QPalette::NColorGroups; ++g)
         context.palette.setBrush(QPalette::ColorGroup(g), QPalette::Text, QBrush(Qt::black));
 
+    // 12. The area the text can paint, in content coordinates: the laid-out document and, around
+    // it, two of its tallest lines (as E above, no glyph reaches farther from its line). A tile
+    // whose area lies wholly outside draws nothing but the blank surface, so it takes the values
+    // the first such tile converted to (a box far larger than its text, as a file may give, would
+    // otherwise draw and convert every tile of the box).
+    double tallest = 1;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        if (const QTextLayout* layout = b.layout())
+            for (int i = 0; i < layout->lineCount(); ++i) tallest = std::max(tallest, layout->lineAt(i).height());
+    const double reach = 2 * std::min(tallest, 1e6) + 2;
+    const RectT<double> reached(-reach, -reach, std::max(laidOut.width(), document->idealWidth()) + reach,
+                                laidOut.height() + reach);
+    const ChannelSet planeChannels = plane.channelSet(FilterAll);
+    std::vector<std::vector<unsigned char>> blankValues;  // per channel of planeChannels, once known
+
     tRegion<int> painted;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             const RectT<int> tile =
                 RectT<int>(A.left + col * tileW, A.top + row * tileH, A.left + (col + 1) * tileW, A.top + (row + 1) * tileH) & A;
             if (tile.isEmpty()) continue;
+            const RectT<double> area = plain ? RectT<double>(tile.left, tile.top, tile.right, tile.bottom)
+                                             : RasterSupport::mappedCornersBox(tile, X.inverse);
+            const bool blank = area.right <= reached.left || area.left >= reached.right || area.bottom <= reached.top ||
+                               area.top >= reached.bottom;
+            if (blank && !blankValues.empty()) {
+                int k = 0;
+                for (Channel c : planeChannels) plane.channelReadWrite(c)->fillRect(tile, blankValues[size_t(k++)].data());
+                painted.Include(tile);
+                continue;
+            }
             QPainter painter(&S);
             painter.setCompositionMode(QPainter::CompositionMode_Plus);
             painter.setRenderHint(QPainter::TextAntialiasing, antialias);
@@ -397,7 +423,19 @@ void TextLayer::sDataHolder::UpdateRasterPlane(const tRegion<int>& region, const
             const uchar* firstRow = S.constScanLine(M) + 4 * E;
             if (convert) CMM::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), convert.get());
             else DataStorage::setData(plane, tile, firstRow, unsigned(S.bytesPerLine()), PixelFormat::qrgbaFormat());
+            ++PrivateText::textTilesDrawn();
             painted.Include(tile);
+            if (blank && blankValues.empty()) {
+                std::vector<std::vector<unsigned char>> values;
+                bool flat = true;
+                for (Channel c : planeChannels) {
+                    const DataChannel* channel = plane.channelReadOnly(c);
+                    std::vector<unsigned char> v(size_t(channel->elementSize()));
+                    flat = flat && channel->isMonotone(tile, v.data());
+                    values.push_back(std::move(v));
+                }
+                if (flat) blankValues = std::move(values);
+            }
         }
     }
 

@@ -3,12 +3,14 @@
 #include "formats/raw/Rw2FileStruct.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/base/SampleTypes.h"
+#include "formats/base/SaturatedInteger.h"
 #include "formats/codecs/MakerRawCodecs.h"
 #include "formats/codecs/RawPackedCodecs.h"
 
@@ -18,17 +20,19 @@ namespace Rw2Local {
 
 bool present(const PDataNode& node) { return node.Count() > 0 || !node.Attributes().isEmpty(); }
 
+// A tag stored as a fraction or a floating value converts as SaturatedInteger says (not-a-number
+// 0, truncated, held to the type's range).
 uint32_t u32(const PDataNode& node, int i = 0)
 {
     const QVariant v = node.GetValue(i);
-    if (v.type() == QVariant::Double) return uint32_t(int64_t(v.toDouble()));
+    if (v.type() == QVariant::Double) return SaturatedInteger<uint32_t>(v.toDouble());
     return v.toUInt();
 }
 
 int64_t s64(const PDataNode& node, int i = 0)
 {
     const QVariant v = node.GetValue(i);
-    if (v.type() == QVariant::Double) return int64_t(v.toDouble());
+    if (v.type() == QVariant::Double) return SaturatedInteger<int64_t>(v.toDouble());
     if (v.type() == QVariant::UInt) return int64_t(v.toUInt());
     return v.toLongLong();
 }
@@ -265,10 +269,15 @@ bool Rw2FileStruct::ReadMetaData(PContainerNode root)
     if (present(t = tag("SensorHeight"))) ImageLength = u32(t);
     if (present(t = tag("SensorLeftBorder"))) MarginLeft = std::min(u32(t), ImageWidth);
     if (present(t = tag("SensorTopBorder"))) MarginTop = std::min(u32(t), ImageLength);
+    // The right and bottom borders are held to what an integer tag can hold (a fractional or
+    // floating one saturates to 64 bits), so the differences cannot overflow.
+    auto border = [](const PDataNode& n) {
+        return std::clamp<int64_t>(s64(n), std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max());
+    };
     if (present(t = tag("ImageWidth")))
-        MarginRight = uint32_t(std::max<int64_t>(0, int64_t(ImageWidth) - MarginLeft - s64(t)));
+        MarginRight = uint32_t(std::max<int64_t>(0, int64_t(ImageWidth) - MarginLeft - border(t)));
     if (present(t = tag("ImageHeight")))
-        MarginBottom = uint32_t(std::max<int64_t>(0, int64_t(ImageLength) - MarginTop - s64(t)));
+        MarginBottom = uint32_t(std::max<int64_t>(0, int64_t(ImageLength) - MarginTop - border(t)));
 
     const PDataNode red = tag("BlackLevelRed"), green = tag("BlackLevelGreen"), blue = tag("BlackLevelBlue");
     if (present(red) && present(green) && present(blue)) {

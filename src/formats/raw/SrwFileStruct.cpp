@@ -11,6 +11,7 @@
 #include "formats/FormatSlots.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/base/SampleTypes.h"
+#include "formats/base/SaturatedInteger.h"
 #include "formats/codecs/MakerRawCodecs.h"
 #include "formats/codecs/RawPackedCodecs.h"
 
@@ -20,17 +21,19 @@ namespace SrwLocal {
 
 bool present(const PDataNode& node) { return node.Count() > 0 || !node.Attributes().isEmpty(); }
 
+// A tag stored as a fraction or a floating value converts as SaturatedInteger says (not-a-number
+// 0, truncated, held to the type's range).
 uint32_t u32(const PDataNode& node, int i = 0)
 {
     const QVariant v = node.GetValue(i);
-    if (v.type() == QVariant::Double) return uint32_t(int64_t(v.toDouble()));
+    if (v.type() == QVariant::Double) return SaturatedInteger<uint32_t>(v.toDouble());
     return v.toUInt();
 }
 
 int32_t s32(const PDataNode& node, int i = 0)
 {
     const QVariant v = node.GetValue(i);
-    if (v.type() == QVariant::Double) return int32_t(int64_t(v.toDouble()));
+    if (v.type() == QVariant::Double) return SaturatedInteger<int32_t>(v.toDouble());
     return v.toInt();
 }
 

@@ -279,6 +279,40 @@ TEST(NativeTextBounds, TextBoxesPastTheRasterBoundAreRefused)
     EXPECT_TRUE(changed.isEmpty());
 }
 
+// A box far larger than its text (a 438-byte file held a line of text in the largest box,
+// 16000 x 16000) draws only the tiles the text can reach: the rest of the box takes the blank
+// value, transparent as before. Turned the same (the tiles' areas are taken through the
+// transform).
+TEST(NativeTextBounds, TilesTheTextCannotReachAreNotDrawn)
+{
+    struct Case {
+        const char* name;
+        PointT<double> scale;
+        float angle;
+    };
+    for (const Case& c : {Case{"plain", {1, 1}, 0.f}, Case{"turned", {1, 1}, 30.f}, Case{"scaled", {1.5, 1.5}, 0.f}}) {
+        SCOPED_TRACE(c.name);
+        const std::uint64_t before = Doc::PrivateText::textTilesDrawn();
+        const Read r = readNative(nativeFileWithText({QStringLiteral("<p>text</p>"), SizeT<int>(16000, 16000), c.scale, c.angle}));
+        const std::uint64_t drawn = Doc::PrivateText::textTilesDrawn() - before;
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const Doc::TextLayer* text = onlyText(r);
+        ASSERT_TRUE(text);
+        const DS::PixelPlane& plane = text->RasterPlane();
+        ASSERT_GE(plane.width(), 16000);
+        // Drawing surfaces of 2048 x 2048 at most: the box takes 64 and more of them, the line of
+        // text one row of them (a turned line crosses two or three).
+        EXPECT_LE(drawn, 3u * uint64_t((plane.width() + 2047) / 2048) + 1u);
+        // The text is drawn, the far corner is transparent.
+        const DS::DataChannel* alpha = plane.channelReadOnly(DS::Alpha);
+        ASSERT_TRUE(alpha);
+        unsigned char value = 1;
+        EXPECT_FALSE(alpha->isMonotone(Nemro::Detail::RectT<int>(0, 0, plane.width(), plane.height()), &value));
+        EXPECT_TRUE(alpha->isMonotone(Nemro::Detail::RectT<int>(plane.width() - 4096, plane.height() - 4096, plane.width(), plane.height()), &value));
+        EXPECT_EQ(value, 0);
+    }
+}
+
 // The text block record of an empty text holds a zlib stream of no bytes, as the record's
 // layout asks, so that a reader inflating it ends inside the record; both that and the older
 // form without a stream read as an empty text.

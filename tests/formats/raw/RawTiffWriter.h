@@ -17,8 +17,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <vector>
 
 namespace RawTiffWriter {
@@ -107,6 +109,89 @@ inline Entry Rational(uint16_t tag, std::vector<uint32_t> pairs)
     e.count = uint32_t(pairs.size() / 2);
     return e;
 }
+// SRATIONAL pairs (numerator, denominator, ...).
+inline Entry SRational(uint16_t tag, const std::vector<int32_t>& pairs)
+{
+    std::vector<uint32_t> bits;
+    for (int32_t v : pairs) bits.push_back(uint32_t(v));
+    Entry e = Numbers(tag, SRATIONAL, bits);
+    e.count = uint32_t(pairs.size() / 2);
+    return e;
+}
+// DOUBLE values (IEEE binary64 in the file's byte order).
+inline Entry Double(uint16_t tag, std::vector<double> v)
+{
+    Entry e;
+    e.tag = tag;
+    e.type = DOUBLE;
+    e.count = uint32_t(v.size());
+    e.values = [v](bool big) {
+        Bytes b{big, {}};
+        for (double x : v) {
+            uint64_t bits;
+            std::memcpy(&bits, &x, 8);
+            if (big) { b.u32(uint32_t(bits >> 32)); b.u32(uint32_t(bits)); }
+            else { b.u32(uint32_t(bits)); b.u32(uint32_t(bits >> 32)); }
+        }
+        return b.data;
+    };
+    return e;
+}
+// Entries that hold a fraction or a floating value where the readers expect an integer, with
+// the integers they stand for under the readers' rule (not-a-number 0, truncated toward zero,
+// held to the type's range): the infinities, not-a-number, values past every integer range and
+// 2^32 + 0.5, as DOUBLE, RATIONAL (1/0 is +infinity, 0/0 nothing) and SRATIONAL values. `entry`
+// makes the entry of that value followed by plain `rest` values of the same type.
+struct FloatingInteger {
+    const char* name;
+    std::function<Entry(uint16_t tag, const std::vector<uint32_t>& rest)> entry;
+    uint32_t asU32;
+    int32_t asS32;
+    int64_t asS64;
+};
+inline std::vector<FloatingInteger> FloatingIntegers()
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const uint32_t u32max = std::numeric_limits<uint32_t>::max();
+    const int32_t s32max = std::numeric_limits<int32_t>::max(), s32min = std::numeric_limits<int32_t>::min();
+    const int64_t s64max = std::numeric_limits<int64_t>::max(), s64min = std::numeric_limits<int64_t>::min();
+    auto dbl = [](double v) {
+        return [v](uint16_t tag, const std::vector<uint32_t>& rest) {
+            std::vector<double> all{v};
+            for (uint32_t r : rest) all.push_back(double(r));
+            return Double(tag, all);
+        };
+    };
+    auto rational = [](uint32_t p, uint32_t q) {
+        return [p, q](uint16_t tag, const std::vector<uint32_t>& rest) {
+            std::vector<uint32_t> pairs{p, q};
+            for (uint32_t r : rest) pairs.insert(pairs.end(), {r, 1});
+            return Rational(tag, pairs);
+        };
+    };
+    auto srational = [](int32_t p, int32_t q) {
+        return [p, q](uint16_t tag, const std::vector<uint32_t>& rest) {
+            std::vector<int32_t> pairs{p, q};
+            for (uint32_t r : rest) pairs.insert(pairs.end(), {int32_t(r), 1});
+            return SRational(tag, pairs);
+        };
+    };
+    return {
+        {"DOUBLE +inf", dbl(inf), u32max, s32max, s64max},
+        {"DOUBLE -inf", dbl(-inf), 0, s32min, s64min},
+        {"DOUBLE NaN", dbl(std::numeric_limits<double>::quiet_NaN()), 0, 0, 0},
+        {"DOUBLE -1e300", dbl(-1e300), 0, s32min, s64min},
+        {"DOUBLE 1e300", dbl(1e300), u32max, s32max, s64max},
+        {"DOUBLE 4294967296.5", dbl(4294967296.5), u32max, s32max, 4294967296},
+        {"DOUBLE -2.5", dbl(-2.5), 0, -2, -2},
+        {"DOUBLE 40.75", dbl(40.75), 40, 40, 40},
+        {"RATIONAL 1/0", rational(1, 0), u32max, s32max, s64max},
+        {"RATIONAL 0/0", rational(0, 0), 0, 0, 0},
+        {"RATIONAL 4294967295/1", rational(4294967295u, 1), u32max, s32max, 4294967295},
+        {"SRATIONAL -1/0", srational(-1, 0), 0, s32min, s64min},
+        {"SRATIONAL 7/-2", srational(7, -2), 0, -3, -3},
+    };
+}
 // LONG value(s) that are the file positions of blobs (StripOffsets, JPEGInterchangeFormat ...).
 inline Entry BlobOffset(uint16_t tag, int blob, uint16_t type = LONG)
 {
@@ -146,6 +231,17 @@ inline Entry BlobEntry(uint16_t tag, int blob)
 }
 
 using Directory = std::vector<Entry>;
+
+// `e` in place of the directory's entry of the same tag, or added at the end.
+inline void Replace(Directory& d, const Entry& e)
+{
+    for (Entry& old : d)
+        if (old.tag == e.tag) {
+            old = e;
+            return;
+        }
+    d.push_back(e);
+}
 
 // Serialises a directory at file position `at` (offsets count from `base`): count, entries,
 // next-directory word `next`, then the values that do not fit an entry. `blobPos`/`blobSize`/

@@ -248,6 +248,55 @@ TEST(Rw2Structure, EdgeCasesOfTheTags)
     }
 }
 
+// A fraction or a floating value where an integer is meant (the ISO, the image width that sets
+// the right margin) reads as the integer it stands for, held to the type's range: a width at or
+// past the sensor's leaves no right margin, one of 0 or below leaves no image and refuses the file.
+TEST(Rw2Structure, FloatingValuesOfIntegerTagsSaturate)
+{
+    FF::FileFormatRw2 format;
+    for (const RawTiffWriter::FloatingInteger& c : RawTiffWriter::FloatingIntegers())
+        for (bool big : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (big ? " (MM)" : " (II)"));
+            Options o;
+            o.big = big;
+            o.entries = {c.entry(23, {})};
+            const QByteArray bytes = Rw2Writer::Write(o, std::vector<uint16_t>(size_t(o.width) * o.height, 1000));
+            {
+                Opened f(bytes);
+                ASSERT_TRUE(f.read);
+                EXPECT_EQ(f.rw2->ISO, c.asU32);
+            }
+            o.entries = {c.entry(7, {})};
+            const QByteArray width = Rw2Writer::Write(o, std::vector<uint16_t>(size_t(o.width) * o.height, 1000));
+            if (c.asS64 >= int64_t(o.width)) {
+                Opened f(width);
+                ASSERT_TRUE(f.read);
+                EXPECT_EQ(f.rw2->MarginRight, 0u);
+                EXPECT_EQ(f.rw2->imageWidth, o.width);
+            } else if (c.asS64 > 0) {
+                Opened f(width);
+                ASSERT_TRUE(f.read);
+                EXPECT_EQ(f.rw2->MarginRight, o.width - uint32_t(c.asS64));
+            } else {
+                QBuffer b;
+                b.setData(width);
+                b.open(QIODevice::ReadOnly);
+                FF::Rw2FileStruct rw2(&b);
+                FF::PContainerNode root;
+                EXPECT_THROW(rw2.ReadMetaData(root), FF::FileFormatError);
+            }
+            for (const QByteArray& file : {bytes, width}) {
+                QBuffer b;
+                b.setData(file);
+                DS::PixelPlane plane;
+                DS::ProfilePtr profile;
+                Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+                if (!format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr))
+                    EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
+            }
+        }
+}
+
 TEST(Rw2Structure, StripOffsetsOfMinusOneFallBackToRawDataOffset)
 {
     Options o;

@@ -109,6 +109,7 @@ struct Options {
     bool tiffStrips = false;         // StripOffsets and StripByteCounts instead of RawDataOffset
     QByteArray preview;              // JpgFromRaw bytes
     std::optional<std::pair<uint32_t, uint32_t>> exposure;  // ExposureTime as a rational
+    std::vector<RawTiffWriter::Entry> entries;  // in place of (or besides) those written for IFD0
 };
 
 // The stored raw data of the samples (rows of options.width).
@@ -193,6 +194,7 @@ inline QByteArray Write(const Options& o, const std::vector<uint16_t>& samples)
         ifd.push_back(BlobOffset(280, strips[0]));
     }
     ifd.push_back(SubDirectory(0x8769, exifDir));
+    for (const Entry& e : o.entries) Replace(ifd, e);
     std::stable_sort(ifd.begin(), ifd.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });
     f.chain.push_back(ifd);
     return f.Write();

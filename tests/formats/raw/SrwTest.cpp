@@ -223,6 +223,38 @@ TEST(SrwStructure, TagsSetTheDevelopmentState)
         }
 }
 
+// A fraction or a floating value where an integer is meant (the strip rows of the raw directory,
+// a white-balance level of the maker note) reads as the integer it stands for, held to the
+// type's range, and the whole load either reads or refuses the file.
+TEST(SrwStructure, FloatingValuesOfIntegerTagsSaturate)
+{
+    FF::FileFormatSRW format;
+    const QByteArray words = SrwWriter::Words(std::vector<uint16_t>(64 * 48, 900));
+    for (const RawTiffWriter::FloatingInteger& c : RawTiffWriter::FloatingIntegers())
+        for (bool big : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (big ? " (MM)" : " (II)"));
+            Options o;
+            o.big = big;
+            o.rawEntries = {c.entry(278, {})};
+            o.noteEntries = {c.entry(0xA021, {1024, 1024, 1600})};
+            const QByteArray bytes = SrwWriter::Write(o, words);
+            Opened f(bytes);
+            ASSERT_TRUE(f.read);
+            EXPECT_EQ(f.srw->rowsPerStrip, c.asU32);
+            // Red over green (1024), blue (1600) over the second green; a red level of 0 leaves
+            // the balance alone.
+            EXPECT_FLOAT_EQ(f.srw->WhiteBalance[0], c.asS32 == 0 ? 1.0f : float(c.asS32) / 1024.0f);
+            EXPECT_FLOAT_EQ(f.srw->WhiteBalance[2], c.asS32 == 0 ? 1.0f : 1600.0f / 1024.0f);
+            QBuffer b;
+            b.setData(bytes);
+            DS::PixelPlane plane;
+            DS::ProfilePtr profile;
+            Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+            if (!format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr))
+                EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
+        }
+}
+
 TEST(SrwStructure, MakerNoteNamesAgreeWithExiftool)
 {
     Options o;

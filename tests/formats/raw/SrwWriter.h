@@ -42,6 +42,8 @@ struct Options {
     bool makerNote = true;
     QByteArray rawMakerNote;  // the maker note's bytes as given, instead of the entries above
     QByteArray preview;  // JPEG of the preview directory SubIFD0
+    // Entries in place of (or besides) those written for the raw directory and the maker note.
+    std::vector<RawTiffWriter::Entry> rawEntries, noteEntries;
 };
 
 inline QByteArray MakerNote(const Options& o)
@@ -54,6 +56,7 @@ inline QByteArray MakerNote(const Options& o)
     if (!o.wbLevels.empty()) d.push_back(Long(0xA021, o.wbLevels));
     if (!o.wbBlack.empty()) d.push_back(Long(0xA028, o.wbBlack));
     for (uint16_t id : o.extraIds) d.push_back(Short(id, {7}));
+    for (const Entry& e : o.noteEntries) Replace(d, e);
     const std::vector<uint32_t> none;
     return WriteDirectory(d, o.big, 0, 0, 0, none, none, none);
 }
@@ -112,6 +115,7 @@ inline QByteArray Write(const Options& o, const QByteArray& raw)
         rawDir.push_back(Long(40977, {o.tableLength ? *o.tableLength : uint32_t(o.rowOffsets->size() * 4)}));
     }
     if (o.loneTableTag) rawDir.push_back(Long(40976, {*o.loneTableTag}));
+    for (const Entry& e : o.rawEntries) Replace(rawDir, e);
     Directory previewDir;
     previewDir.push_back(Long(254, {1}));
     if (jpeg >= 0) {
