@@ -2,7 +2,7 @@
 // sub-directories, EXIF, GPS, the private directory, XMP), in both byte orders and with the
 // tree turned into document metadata, as the formats do after reading. A damaged structure
 // gives an error, never a crash, a hang, deep recursion or a huge allocation. A structure past
-// the value budget or the directory limit is refused with an exception the formats catch; so
+// the value or entry budget or the directory limit is refused with an exception the formats catch; so
 // does this target, and the tree read up to the refusal is converted all the same.
 #include <QBuffer>
 #include <QByteArray>

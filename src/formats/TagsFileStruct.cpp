@@ -490,6 +490,11 @@ bool TagsFileStruct::ParseIPTC(PContainerNode root, const QByteArray& block)
 void TagsFileStruct::GetTiffTag(PDataNode node, int base)
 {
     checkBudget();
+    const uint64_t entryLimit = uint64_t(std::max(0ll, Size())) / 12 * kEntryBudgetFactor + kEntryBudgetAllowance;
+    if (++m_entries > entryLimit) {
+        m_overBudget = true;
+        throw TagBudgetExceeded();
+    }
     const unsigned tag = ReadWord();
     const unsigned storedType = ReadWord();
     if (storedType > 13) throw FileFormatError(FormatText("Bad TIFF tag!"));

@@ -35,7 +35,8 @@ namespace Nemro::Document::FileFormat {
 using VisitedOffsets = std::set<uint32_t>;
 
 // The values of a read's entries took more bytes than its budget allows (many entries can point at
-// one block, and each is copied), or the read met more directories than a file holds: the whole
+// one block, and each is copied), the read met more directories than a file holds, or it read
+// far more directory entries than the stream holds (directories overlapping each other): the whole
 // read is refused with "Damaged file!". The directory readers, which keep what they read of a
 // damaged directory, pass this one on.
 class TagBudgetExceeded : public FileFormatError {
@@ -54,6 +55,12 @@ public:
     // damaged): the metadata of each is a section of the document, and their number bounds the
     // cost of everything done per directory and section.
     static constexpr unsigned kMaxDirectories = 16384;
+    // The directory entries one stream's reads may read together: a few times the 12-byte entries
+    // the stream can hold and a small allowance. Directories of a legitimate file do not overlap,
+    // so each entry is read about once; directories starting inside each other's entries (each at
+    // a new offset) would read the same bytes again and again, quadratic in the file.
+    static constexpr uint64_t kEntryBudgetFactor = 4;
+    static constexpr uint64_t kEntryBudgetAllowance = 4096;
 
     TagsFileStruct(QIODevice* device, unsigned short byteOrder) : BaseReadWrite(device, byteOrder) {}
 
@@ -93,7 +100,7 @@ public:
     static QByteArray WriteIPTC(const shared_ptr<MetaData>& metadata);
 
     // Reads the 12-byte entry at the stream position into the node; throws FileFormatError, and
-    // TagBudgetExceeded once the values read from this stream pass their budget.
+    // TagBudgetExceeded once the values or the entries read from this stream pass their budget.
     void GetTiffTag(PDataNode node, int base);
     // Counts `bytes` more of values copied out of the stream against the budget.
     void ChargeValueBytes(uint64_t bytes);
@@ -192,6 +199,7 @@ private:
     QString m_lastError;
     uint64_t m_valueBytes = 0;
     unsigned m_directories = 0;
+    uint64_t m_entries = 0;
     bool m_overBudget = false;
     // While a GPS directory is read: a rational of 0/0 (a value the device did not know) is
     // kept as NaN, which the writer stores as 0/0 again.

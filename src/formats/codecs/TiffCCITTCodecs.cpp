@@ -135,6 +135,7 @@ void TiffCCITTCodec::Reset()
     reference[1] = 0;
     referenceCount = 2;
     eol = false;
+    stalled = false;
 }
 
 unsigned TiffCCITTCodec::GetBits(unsigned n)
@@ -321,12 +322,27 @@ void TiffCCITTCodec::fill(unsigned char* row)
     for (size_t i = 0; i < currentCount && x < w; ++i) {
         const std::uint64_t run = std::min<std::uint64_t>(current[i], w - x);
         const bool black = i & 1;
-        for (std::uint64_t k = x; k < x + run; ++k) {
+        std::uint64_t k = x;
+        const std::uint64_t end = x + run;
+        // The partial byte at the start, whole bytes, the partial byte at the end.
+        while (k < end && (k & 7)) {
             const unsigned char mask = static_cast<unsigned char>(0x80u >> (k & 7));
             if (black) row[k >> 3] |= mask;
             else row[k >> 3] &= static_cast<unsigned char>(~mask);
+            ++k;
         }
-        x += run;
+        if (end - k >= 8) {
+            const std::uint64_t bytes = (end - k) >> 3;
+            std::memset(row + (k >> 3), black ? 0xFF : 0x00, size_t(bytes));
+            k += bytes << 3;
+        }
+        while (k < end) {
+            const unsigned char mask = static_cast<unsigned char>(0x80u >> (k & 7));
+            if (black) row[k >> 3] |= mask;
+            else row[k >> 3] &= static_cast<unsigned char>(~mask);
+            ++k;
+        }
+        x = end;
     }
 }
 
@@ -377,6 +393,8 @@ int TiffCCITTCodec::decodeRows(unsigned char* row, int n, Row one)
     if (rowBytes == 0 || n <= 0) return 0;
     int done = 0;
     while (done + int(rowBytes) <= n) {
+        // Past a row that read nothing the strip holds no more rows: as at the end of the data.
+        if (stalled) return done;
         try {
             startRow();
             if (!one(row + done)) return done;
@@ -389,13 +407,22 @@ int TiffCCITTCodec::decodeRows(unsigned char* row, int n, Row one)
     return done < n ? done : n;
 }
 
+void TiffCCITTCodec::modifiedHuffmanRow(unsigned char* out, unsigned alignment)
+{
+    const std::uint64_t before = consumedBits;
+    EXPAND1D();
+    CLEANUP_RUNS();
+    fill(out);
+    // A row that read nothing leaves the bit position as it was: every later row would stop at the
+    // same code without reading, however many rows the header claims.
+    if (consumedBits == before) stalled = true;
+    alignTo(alignment);
+}
+
 int TiffCCITTRLECodec::DecodeRow(unsigned char* row, int n)
 {
     return decodeRows(row, n, [this](unsigned char* out) {
-        EXPAND1D();
-        CLEANUP_RUNS();
-        fill(out);
-        alignTo(8);
+        modifiedHuffmanRow(out, 8);
         return true;
     });
 }
@@ -403,10 +430,7 @@ int TiffCCITTRLECodec::DecodeRow(unsigned char* row, int n)
 int TiffCCITTRLEWCodec::DecodeRow(unsigned char* row, int n)
 {
     return decodeRows(row, n, [this](unsigned char* out) {
-        EXPAND1D();
-        CLEANUP_RUNS();
-        fill(out);
-        alignTo(16);
+        modifiedHuffmanRow(out, 16);
         return true;
     });
 }

@@ -47,6 +47,8 @@ protected:
     void swapRows();
     void keepChangingElement();
     void alignTo(unsigned bits);
+    // One modified Huffman row painted into `out`; the next row starts on the next `alignment` bits.
+    void modifiedHuffmanRow(unsigned char* out, unsigned alignment);
     // Decodes rows with `one` until n bytes; catches the end of the data.
     template <typename Row>
     int decodeRows(unsigned char* row, int n, Row one);
@@ -56,6 +58,9 @@ protected:
     std::uint64_t consumedBits = 0;  // since Reset: rows align to this
     std::int64_t a0 = 0, b1 = 0, runLength = 0;
     bool eol = false;
+    // A modified Huffman row began with a code no table knows and read no bit (the row is painted
+    // as one with an invalid code): the strip's data ends there, its later rows are not decoded.
+    bool stalled = false;
     bool rowEnded = false;  // the run list is full or a run went backwards
     // The runs of the row being decoded and of the row above. A row of the image's width holds at
     // most `runLimit` entries; the lists grow as runs arrive (a header's width is only a claim, and

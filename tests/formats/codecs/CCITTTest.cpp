@@ -102,6 +102,87 @@ TEST(CCITT, ModifiedHuffmanRows)
     EXPECT_EQ(decodeStrip(QByteArray::fromHex("71007100"), COMPRESSION_CCITTRLE, 8, 2, 0, 2), QByteArray::fromHex("1818"));
 }
 
+// Modified Huffman strips written by libtiff (Compression 2) from rows of random runs, short and
+// long (make-up codes up to the extended ones), in both fill orders, decoded as libtiff decodes
+// them. (libtiff's strips of Compression 32771 do not decode in libtiff itself: the hand-made
+// rows above cover the 16-bit alignment.)
+TEST(CCITT, LibtiffModifiedHuffmanStripsDecodeLikeLibtiff)
+{
+    QTemporaryDir dir;
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const uint16_t compression = COMPRESSION_CCITTRLE;
+    for (uint16_t fillOrder : {uint16_t(FILLORDER_MSB2LSB), uint16_t(FILLORDER_LSB2MSB)})
+        for (uint32_t w : {1u, 7u, 63u, 64u, 65u, 1728u, 2600u, 5000u}) {
+            const QString path = dir.filePath("rle.tif");
+            const uint32_t rows = 40, rowsPerStrip = 16, rowBytes = (w + 7) / 8;
+            TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+            ASSERT_TRUE(t);
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+            TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+            TIFFSetField(t, TIFFTAG_FILLORDER, fillOrder);
+            ASSERT_EQ(TIFFSetField(t, TIFFTAG_COMPRESSION, compression), 1);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+            std::vector<unsigned char> row(rowBytes);
+            for (uint32_t y = 0; y < rows; ++y) {
+                std::fill(row.begin(), row.end(), 0);
+                bool black = next() & 1;
+                for (uint32_t x = 0; x < w;) {
+                    // Mostly short runs, some up to a few thousand pixels.
+                    const uint32_t r = (next() % 8 == 0) ? 1 + next() % 3000 : 1 + next() % 70;
+                    for (uint32_t k = x; k < std::min(w, x + r); ++k)
+                        if (black) row[k >> 3] |= static_cast<unsigned char>(0x80u >> (k & 7));
+                    x += r;
+                    black = !black;
+                }
+                ASSERT_EQ(TIFFWriteScanline(t, row.data(), y, 0), 1);
+            }
+            TIFFClose(t);
+            TiffStrips s;
+            ASSERT_TRUE(readTiff(path, s));
+            ASSERT_EQ(s.compression, compression);
+            for (size_t k = 0; k < s.raw.size(); ++k) {
+                const int n = int(std::min<uint32_t>(rowsPerStrip, rows - uint32_t(k) * rowsPerStrip));
+                int got = 0;
+                const QByteArray decoded = decodeStrip(s.raw[k], compression, w, n, 0, fillOrder, &got);
+                EXPECT_EQ(got, n * int(rowBytes));
+                ASSERT_EQ(decoded.toHex().toStdString(), s.decoded[k].toHex().toStdString())
+                    << "fill order " << fillOrder << " width " << w << " strip " << k;
+            }
+        }
+}
+
+// A row that starts with a code no table knows (eight zero bits and a one) reads no bit: every
+// row after it would stop at the same code, so however many rows the header claims, the strip
+// ends there; the rows before it and the row itself (painted white, as libtiff does) are
+// delivered.
+TEST(CCITT, ModifiedHuffmanRowThatReadsNothingEndsTheStrip)
+{
+    struct {
+        uint16_t compression;
+        const char* hex;
+    } cases[] = {{COMPRESSION_CCITTRLE, "8e00" "0080"}, {COMPRESSION_CCITTRLEW, "8e00" "0080"},
+                 {COMPRESSION_CCITTRLE, "0080"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hex);
+        const QByteArray strip = QByteArray::fromHex(c.hex);
+        const int valid = strip.size() / 2 - 1;
+        for (int rows : {1, 2, 1000, 1 << 20}) {
+            int got = 0;
+            const QByteArray out = decodeStrip(strip, c.compression, 8, rows, 0, 1, &got);
+            EXPECT_EQ(got, std::min(rows, valid + 1)) << rows << " rows asked";
+            if (valid > 0) EXPECT_EQ(out.left(1), QByteArray::fromHex("18"));
+            if (got > valid) EXPECT_EQ(out.at(valid), char(0));
+        }
+    }
+}
+
 TEST(CCITT, DamagedAndTruncatedData)
 {
     if (!haveTool("convert") || !haveTool("tiffcp")) GTEST_SKIP() << "ImageMagick or tiffcp missing";

@@ -17,6 +17,7 @@
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileFormatTiff.h"
 #include "formats/FileSaveOptions.h"
+#include "formats/TagsFileStruct.h"
 #include "formats/base/DataNode.h"
 #include "formats/psd/FileFormatPSD.h"
 
@@ -83,6 +84,35 @@ QByteArray directoryChain(uint32_t count)
         t.put(k + 1 < count ? 8 + (k + 1) * size : 0, 4);
     }
     t.b.append(char(0x80));
+    return t.b;
+}
+
+// A buffer that counts the bytes read from it: the work of a reader that reads everything
+// through it.
+class TagsBoundsCountingBuffer : public QBuffer {
+public:
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char* data, qint64 n) override
+    {
+        const qint64 got = QBuffer::readData(data, n);
+        if (got > 0) bytesRead += got;
+        return got;
+    }
+};
+
+// IFD0 holding one SubIFDs entry whose `count` values point at the sub-directories, placed from
+// `at(k)` on in a block of `count` 12-byte entries after the value list.
+template <class At>
+QByteArray tagsBoundsSubDirectories(uint32_t count, At at)
+{
+    TagsTiff t;
+    const uint32_t values = 8 + 2 + 12 + 4, block = values + 4 * count;
+    t.put(1, 2);
+    t.entry(330, 4, count, values);
+    t.put(0, 4);
+    for (uint32_t k = 0; k < count; ++k) t.put(at(block, k), 4);
     return t.b;
 }
 
@@ -180,5 +210,53 @@ TEST(TagsBounds, LargeMetadataIsSavedInTimeLinearInItsEntries)
         EXPECT_TRUE(format->Save(options, nullptr)) << format->GetFormatId() << ": " << format->LastError().toStdString();
         EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 8ull * n) << format->GetFormatId();
         EXPECT_FALSE(bytes.isEmpty());
+    }
+}
+
+// Sub-directories that start inside each other's entries: each of 6000 offsets (all different)
+// declares 65535 entries and reads on through every entry after it to the end of a 96 KB file,
+// 18 million entries (200 MB) in all. The entries read are bounded by a few times what the stream
+// holds, and the read is refused; as many directories laid out one after another are read whole.
+TEST(TagsBounds, OverlappingDirectoriesAreReadInWorkLinearInTheFile)
+{
+    const uint32_t n = 6000;
+    for (const bool overlapping : {true, false}) {
+        SCOPED_TRACE(overlapping);
+        QByteArray bytes;
+        if (overlapping) {
+            // Entry k's value holds 0xFFFF in its high half: the count word of the directory
+            // two bytes before entry k + 1.
+            bytes = tagsBoundsSubDirectories(n, [](uint32_t block, uint32_t k) { return block + 12 * (k + 1) - 2; });
+            TagsTiff entries;
+            entries.b.clear();
+            for (uint32_t k = 0; k < n; ++k) entries.entry(4096, 4, 1, 0xFFFF0000u);
+            bytes += entries.b;
+        } else {
+            // One directory of one entry each, 18 bytes apart.
+            bytes = tagsBoundsSubDirectories(n, [](uint32_t block, uint32_t k) { return block + 18 * k; });
+            TagsTiff directories;
+            directories.b.clear();
+            for (uint32_t k = 0; k < n; ++k) {
+                directories.put(1, 2);
+                directories.entry(4096, 4, 1, k);
+                directories.put(0, 4);
+            }
+            bytes += directories.b;
+        }
+        TagsBoundsCountingBuffer buffer;
+        buffer.setData(bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        FF::TagsFileStruct tiff(&buffer, 0x4949);
+        FF::PContainerNode root("root");
+        if (overlapping) {
+            EXPECT_THROW(tiff.ReadMetaData(root), FF::TagBudgetExceeded);
+        } else {
+            EXPECT_TRUE(tiff.ReadMetaData(root));
+            const FF::PContainerNode ifd0 = root.GetSubContainer("TMP").GetSubContainer("IFD0");
+            ASSERT_TRUE(ifd0.HoldsAnything());
+            EXPECT_TRUE(ifd0.GetSubContainer("SubIFD0").HoldsAnything());
+            EXPECT_TRUE(ifd0.GetSubContainer(QByteArray("SubIFD") + QByteArray::number(n - 1)).HoldsAnything());
+        }
+        EXPECT_LT(buffer.bytesRead, 8 * qint64(bytes.size())) << bytes.size() << " bytes";
     }
 }
