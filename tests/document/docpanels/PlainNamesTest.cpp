@@ -142,6 +142,23 @@ struct Case {
     std::function<std::vector<Shown>(const QString& name, QString& expected)> shown;
 };
 
+// The tool tip of one of the history panel's buttons after a group named `name` began.
+std::function<std::vector<Shown>(const QString&, QString&)> historyTip(HistoryComponent::eUiButton button,
+                                                                        const char* prefix)
+{
+    return [button, prefix](const QString& name, QString& expected) {
+        WorkSpace ws;
+        loadNamed(ws, QStringLiteral("G"), QStringLiteral("Checkpoint 1"));
+        HistoryComponent panel;
+        panel.show();
+        panel.ConnectToWS(&ws);
+        ws.CreateIsolationGroup(name, QString(), "test", UndoRedo::SyncKeepAll);
+        QApplication::processEvents();
+        expected = QLatin1String(prefix) + name;
+        return std::vector<Shown>{shownText(panel.GetUiButton(button)->toolTip(), Qt::AutoText)};
+    };
+}
+
 }  // namespace
 
 TEST(PlainNames, NamesWrittenAsMarkupAreShownAsWritten)
@@ -149,30 +166,8 @@ TEST(PlainNames, NamesWrittenAsMarkupAreShownAsWritten)
     Fixture f;
     ASSERT_TRUE(QFile::exists(f.image));
     const std::vector<Case> cases = {
-        {"history: the flip button's tool tip names the state",
-         [](const QString& name, QString& expected) {
-             WorkSpace ws;
-             loadNamed(ws, QStringLiteral("G"), QStringLiteral("Checkpoint 1"));
-             HistoryComponent panel;
-             panel.show();
-             panel.ConnectToWS(&ws);
-             ws.CreateIsolationGroup(name, QString(), "test", UndoRedo::SyncKeepAll);
-             QApplication::processEvents();
-             expected = QStringLiteral("Undo - ") + name;
-             return std::vector<Shown>{shownText(panel.GetUiButton(HistoryComponent::FlipState)->toolTip(), Qt::AutoText)};
-         }},
-        {"history: the end-group button's tool tip names the group",
-         [](const QString& name, QString& expected) {
-             WorkSpace ws;
-             loadNamed(ws, QStringLiteral("G"), QStringLiteral("Checkpoint 1"));
-             HistoryComponent panel;
-             panel.show();
-             panel.ConnectToWS(&ws);
-             ws.CreateIsolationGroup(name, QString(), "test", UndoRedo::SyncKeepAll);
-             QApplication::processEvents();
-             expected = QStringLiteral("End ") + name;
-             return std::vector<Shown>{shownText(panel.GetUiButton(HistoryComponent::EndGroup)->toolTip(), Qt::AutoText)};
-         }},
+        {"history: the flip button's tool tip names the state", historyTip(HistoryComponent::FlipState, "Undo - ")},
+        {"history: the end-group button's tool tip names the group", historyTip(HistoryComponent::EndGroup, "End ")},
         {"layers: deleting a group asks with the group's name",
          [](const QString& name, QString& expected) {
              WorkSpace ws;
