@@ -74,6 +74,15 @@ QString probeMessage(const FileFormatError& e)
     static const QRegularExpression precision(QStringLiteral("Unsupported JPEG data precision (\\d+)"));
     const QRegularExpressionMatch m = precision.match(e.Message());
     if (m.hasMatch()) return FormatText("%1-bit JPEG is not supported").arg(m.captured(1));
+    // Neither are the lossless and hierarchical processes (their frame markers name them).
+    static const QRegularExpression process(QStringLiteral("Unsupported JPEG process: SOF type 0x([0-9a-fA-F]{2})"));
+    const QRegularExpressionMatch p = process.match(e.Message());
+    if (p.hasMatch()) {
+        const int marker = p.captured(1).toInt(nullptr, 16);
+        if (marker == 0xC3 || marker == 0xCB) return FormatText("Lossless JPEG is not supported");
+        if ((marker >= 0xC5 && marker <= 0xC7) || (marker >= 0xCD && marker <= 0xCF))
+            return FormatText("Hierarchical JPEG is not supported");
+    }
     return e.Message();
 }
 

@@ -690,6 +690,27 @@ TEST(QuorvaneFile, UnsupportedKindsOfKnownFormatsAreNamed)
     const ToolRun twelve = quorvaneFile({"info", writeFile(dir, "twelve.jpg", jpeg)});
     EXPECT_EQ(twelve.exitCode, 1);
     EXPECT_TRUE(twelve.err.contains("12-bit JPEG is not supported")) << twelve.err.constData();
+    // Lossless and hierarchical frames (which djpeg refuses too) are named by their kind.
+    const struct {
+        unsigned char marker;
+        const char* text;
+    } kinds[] = {{0xC3, "Lossless JPEG is not supported"},          {0xC5, "Hierarchical JPEG is not supported"},
+                 {0xC6, "Hierarchical JPEG is not supported"},      {0xC7, "Hierarchical JPEG is not supported"},
+                 {0xCB, "Lossless JPEG is not supported"},          {0xCD, "Hierarchical JPEG is not supported"},
+                 {0xCE, "Hierarchical JPEG is not supported"},      {0xCF, "Hierarchical JPEG is not supported"}};
+    for (const auto& kind : kinds) {
+        QByteArray frame = runTool(QStringLiteral("cjpeg"), {}, ppm).out;
+        frame[sof + 1] = char(kind.marker);
+        const QString path = writeFile(dir, "kind.jpg", frame);
+        EXPECT_NE(runTool(QStringLiteral("djpeg"), {path}, QByteArray()).exitCode, 0) << int(kind.marker);
+        for (const char* command : {"info", "convert"}) {
+            const ToolRun r = command == std::string("info") ? quorvaneFile({"info", path})
+                                                              : quorvaneFile({"convert", path, dir.filePath("kind.png")});
+            EXPECT_EQ(r.exitCode, 1) << int(kind.marker);
+            EXPECT_TRUE(r.err.contains(kind.text)) << int(kind.marker) << ": " << r.err.constData();
+        }
+        EXPECT_FALSE(QFile::exists(dir.filePath("kind.png")));
+    }
 
     // A TIFF of one strip of progressive JPEG data (which libtiff reads): info describes it from
     // its directory; convert names what it cannot decode and writes nothing.
