@@ -526,6 +526,93 @@ TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
     }
 }
 
+// Text tags go out as UTF-8, which exiftool and our own reader read back as written: a JPEG
+// and a TIFF whose Artist and ImageDescription exiftool wrote (UTF-8), and a JPEG holding them as
+// Latin-1 bytes (read as Latin-1), converted to JPEG, TIFF and PSD, and read by info.
+TEST(QuorvaneFile, TextTagsKeepTheirCharactersAcrossASave)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 7) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString utf8 = writeFile(dir, "utf8.jpg", cjpeg.out);
+    const QString tiff = dir.filePath("utf8.tif");
+    ASSERT_EQ(runTool("convert", {writeFile(dir, "in.ppm", ppm), tiff}).exitCode, 0);
+    for (const QString& in : {utf8, tiff})
+        ASSERT_EQ(runTool("exiftool", {"-q", "-overwrite_original", QStringLiteral("-Artist=Zo\u00EB \u00DCnal"),
+                                       QStringLiteral("-ImageDescription=Caf\u00E9"), in})
+                      .exitCode,
+                  0);
+    const QString latin1 = writeFile(dir, "latin1.jpg", cjpeg.out);
+    {
+        QProcess exiftool;
+        // Bytes that are no UTF-8 go into the file as they are.
+        exiftool.start("sh", {"-c", "exiftool -q -overwrite_original \"-Artist=$(printf 'Zo\\353 \\334nal')\" "
+                                    "\"-ImageDescription=$(printf 'Caf\\351')\" \"$0\"",
+                              latin1});
+        ASSERT_TRUE(exiftool.waitForFinished(60000));
+        ASSERT_EQ(exiftool.exitCode(), 0);
+        ASSERT_EQ(runTool("exiftool", {"-b", "-Artist", latin1}).out, QByteArray("Zo\xEB \xDCnal"));
+    }
+    const QByteArray artist = QStringLiteral("Zo\u00EB \u00DCnal").toUtf8(), description = QStringLiteral("Caf\u00E9").toUtf8();
+    for (const QString& in : {utf8, tiff, latin1}) {
+        for (const char* target : {"out.jpg", "out.tif", "out.psd"}) {
+            SCOPED_TRACE(in.toStdString() + " to " + target);
+            const QString out = dir.filePath(QString::fromLatin1(target));
+            QFile::remove(out);
+            const ToolRun r = quorvaneFile({"convert", in, out});
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+            EXPECT_EQ(runTool("exiftool", {"-b", "-Artist", out}).out, artist);
+            const ToolRun info = quorvaneFile({"info", out});
+            EXPECT_TRUE(info.out.contains("  Artist = " + artist + "\n")) << info.out.constData();
+            // A JPEG's first directory describes the image from the document's own facts, which
+            // hold no description.
+            if (QByteArray(target) == "out.jpg") continue;
+            EXPECT_EQ(runTool("exiftool", {"-b", "-ImageDescription", out}).out, description);
+            EXPECT_TRUE(info.out.contains("  ImageDescription = " + description + "\n")) << info.out.constData();
+        }
+    }
+}
+
+// A UNICODE UserComment that exiftool writes without a byte-order mark, in a big-endian and a
+// little-endian EXIF block, reads as written and keeps its text across a save into a block of
+// either order, as exiftool reads it back.
+TEST(QuorvaneFile, UnicodeCommentsFollowTheirBlocksByteOrder)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 3) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString text = QStringLiteral("Gr\u00FC\u00DFe ok");
+    const QByteArray utf8 = text.toUtf8();
+    for (const char* order : {"Big-endian", "Little-endian"}) {
+        SCOPED_TRACE(order);
+        const QString in = writeFile(dir, "in.jpg", cjpeg.out);
+        ASSERT_EQ(runTool("exiftool", {"-q", "-overwrite_original", QStringLiteral("-ExifByteOrder=") + order,
+                                       QStringLiteral("-UserComment=") + text, in})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(runTool("exiftool", {"-b", "-UserComment", in}).out, utf8);
+        // exiftool writes the units as the block orders them, with no mark.
+        const QByteArray dump = runTool("exiftool", {"-v3", in}).out;
+        ASSERT_TRUE(dump.contains("UserComment")) << dump.constData();
+        const ToolRun info = quorvaneFile({"info", in});
+        EXPECT_TRUE(info.out.contains("  UserComment = " + utf8 + "\n")) << info.out.constData();
+        for (const QStringList& target : {QStringList{"out.jpg"}, QStringList{"out.tif", "--option", "Format=18761"},
+                                          QStringList{"out.tif", "--option", "Format=19789"}, QStringList{"out.psd"}}) {
+            SCOPED_TRACE(target.join(' ').toStdString());
+            const QString out = dir.filePath(target[0]);
+            QFile::remove(out);
+            const ToolRun r = quorvaneFile(QStringList{"convert", in, out} + target.mid(1));
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+            EXPECT_EQ(runTool("exiftool", {"-b", "-UserComment", out}).out, utf8);
+            EXPECT_TRUE(quorvaneFile({"info", out}).out.contains("  UserComment = " + utf8 + "\n"));
+        }
+    }
+}
+
 // A PNG keeps no EXIF, XMP or IPTC: a JPEG that holds them converts to PNG with the warning that
 // names what was left out, only what the file had, and exiftool finds none of it in the PNG.
 TEST(QuorvaneFile, PngNamesTheMetadataItLeavesOut)

@@ -131,9 +131,9 @@ TEST(TiffValues, ValueToTagTable)
     EXPECT_EQ(entryFor("Make", QByteArray("ABC\0", 4), FF::IFDtags, FF::IFDtagsCount, &ok).GetAttribute("Length").toInt(),
               4);
     EXPECT_EQ(entryFor("Make", QVariant(), FF::IFDtags, FF::IFDtagsCount, &ok).GetAttribute("Length").toInt(), 1);
-    // Latin-1 text stays Latin-1; text it cannot hold goes as UTF-8 instead of question marks.
+    // Text goes as UTF-8, as readers read it (Latin-1 text too).
     EXPECT_EQ(entryFor("Artist", QString::fromUtf8("Zoë"), FF::IFDtags, FF::IFDtagsCount, &ok).GetValue(0).toByteArray(),
-              QByteArray("Zo\xeb\0", 4));
+              QByteArray("Zo\xc3\xab\0", 5));
     EXPECT_EQ(entryFor("Artist", QString::fromUtf8("Σ"), FF::IFDtags, FF::IFDtagsCount, &ok).GetValue(0).toByteArray(),
               QByteArray("\xce\xa3\0", 3));
 
