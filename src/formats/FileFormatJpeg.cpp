@@ -365,7 +365,14 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             if (keepExif) {
                 PContainerNode exif("EXIF");
                 MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
-                exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+                exif.AddNode(PDataNode("ExifVersion", TagsFileStruct::ExifVersionFor(exif)));
+                if (exif.GetDataNode("FlashpixVersion").Count() == 0)
+                    exif.AddNode(PDataNode("FlashpixVersion", QByteArray("0100")));
+                // What the stored components are (Y, Cb, Cr; Y alone for grey), which EXIF asks
+                // of every compressed image.
+                exif.AddNode(PDataNode("ComponentsConfiguration", space == DS::ColorSpaceGray
+                                                                       ? QByteArray("\x01\x00\x00\x00", 4)
+                                                                       : QByteArray("\x01\x02\x03\x00", 4)));
                 exif.AddNode(PDataNode("PixelXDimension", unsigned(plane.width())));
                 exif.AddNode(PDataNode("PixelYDimension", unsigned(plane.height())));
                 unsigned colourSpace = space == DS::ColorSpaceRGB ? 1 : 65535;
@@ -388,10 +395,8 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
             ifd1.AddNode(PDataNode("Compression", 6u));
             ifd1.AddNode(PDataNode("JPEGInterchangeFormatArray", JpegFileStruct::MakeThumbnail(plane)));
-            const QStringList unwritable = TagsFileStruct::UnwritableValues(ifd0);
-            if (!unwritable.isEmpty())
-                AddWarning(FormatText("Metadata that EXIF has no place for was left out: %1")
-                               .arg(unwritable.join(QStringLiteral(", "))));
+            for (const QString& text : TagsFileStruct::LeftOutTexts(TagsFileStruct::UnwritableValues(ifd0)))
+                AddWarning(text);
             jpeg.WriteExif(ifd0, ifd1, &dropped);
             if (keepExif) {
                 const auto& xmp = metadata->GetSection("XMP");

@@ -152,6 +152,13 @@ public:
     // Interoperability sub-directories) that no tag table holds: the directory writer leaves
     // them out.
     static QStringList UnwritableValues(const PContainerNode& ifd);
+    // The warnings that say why those values were left out: tags this program does not know, the
+    // camera's maker note (whose offsets point into the camera's own file), and values that no
+    // EXIF directory has a place for. Empty for no names.
+    static QStringList LeftOutTexts(const QStringList& names);
+    // The ExifVersion a written EXIF directory gives: "0230", or the version the carried
+    // directory `exif` gives up to "0232" where that is later (its tags may need it).
+    static QByteArray ExifVersionFor(const PContainerNode& exif);
     static QByteArray MakeExifBlock(const PContainerNode& ifd0, const PContainerNode& ifd1, QStringList* dropped);
 
     // ---- the images of the file ----------------------------------------------------------

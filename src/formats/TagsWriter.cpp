@@ -496,6 +496,37 @@ QStringList TagsFileStruct::UnwritableValues(const PContainerNode& ifd)
     return out;
 }
 
+QByteArray TagsFileStruct::ExifVersionFor(const PContainerNode& exif)
+{
+    const QByteArray base("0230"), latest("0232");
+    const PDataNode node = exif.GetDataNode("ExifVersion");
+    const QByteArray carried = node.Count() == 1 ? node.GetValue(0).toByteArray().left(4) : QByteArray();
+    const bool digits = carried.size() == 4 && std::all_of(carried.begin(), carried.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || carried <= base) return base;
+    return carried < latest ? carried : latest;
+}
+
+QStringList TagsFileStruct::LeftOutTexts(const QStringList& names)
+{
+    QStringList unknown, makerNote, other, texts;
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1String("Unknown (")))
+            unknown.append(name);
+        else if (name == QLatin1String("MakerNote"))
+            makerNote.append(name);
+        else
+            other.append(name);
+    }
+    if (!other.isEmpty())
+        texts.append(FormatText("Metadata that EXIF has no place for was left out: %1").arg(other.join(QStringLiteral(", "))));
+    if (!unknown.isEmpty())
+        texts.append(FormatText("Metadata of tags this program does not know was left out: %1")
+                         .arg(unknown.join(QStringLiteral(", "))));
+    if (!makerNote.isEmpty())
+        texts.append(FormatText("The camera's maker note was left out: its offsets point into the camera's own file"));
+    return texts;
+}
+
 unsigned TagsFileStruct::SaveTiffIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsigned>& relocations,
                                      unsigned& nextLink)
 {

@@ -451,7 +451,7 @@ TEST(QuorvaneFile, ZeroResolutionIsWrittenAsTheDefault)
 
 // A camera's EXIF as the published layout has it (big-endian, built byte by byte): rationals
 // whose numerators and denominators are not the reduced ones, a signed rational, a blank coded
-// UserComment, and ComponentsConfiguration, which the EXIF directory written has no row for.
+// UserComment, and ComponentsConfiguration (four bytes, the last zero).
 QByteArray cameraExif()
 {
     QByteArray b("Exif\0\0MM\0\x2A\0\0\0\x08", 14);
@@ -480,8 +480,8 @@ QByteArray cameraExif()
 }
 
 // Metadata read from a camera's JPEG is written back as read (as exiftool reads both files):
-// the rationals' numerators and denominators and a blank UserComment's bytes; what the written
-// EXIF has no place for is named by the tool.
+// the rationals' numerators and denominators, a blank UserComment's bytes and the four bytes of
+// ComponentsConfiguration, also across a save in the native format; nothing is left out.
 TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
 {
     QTemporaryDir dir;
@@ -509,14 +509,17 @@ TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
     const QByteArray theirs = facts(in);
     for (const char* pair : {"(10/1600)", "(28/10)", "(297/100)", "(-2/6)"})
         ASSERT_TRUE(theirs.contains(pair)) << pair << "\n" << theirs.constData();
-    for (const char* target : {"out.jpg", "out.tif"}) {
+    const QString native = dir.filePath("camera.nemro");
+    ASSERT_EQ(quorvaneFile({"convert", in, native}).exitCode, 0);
+    for (const char* target : {"out.jpg", "out.tif", "native.tif"}) {
         SCOPED_TRACE(target);
         const QString out = dir.filePath(QString::fromLatin1(target));
-        const ToolRun r = quorvaneFile({"convert", in, out});
+        const ToolRun r = quorvaneFile({"convert", QByteArray(target) == "native.tif" ? native : in, out});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-        EXPECT_TRUE(r.err.contains(out.toLocal8Bit() + ": warning: Metadata that EXIF has no place for was left out: "
-                                                        "ComponentsConfiguration\n"))
-            << r.err.constData();
+        EXPECT_FALSE(r.err.contains("left out")) << r.err.constData();
+        EXPECT_EQ(runTool("exiftool", {"-s3", "-n", "-ComponentsConfiguration", out}).out, QByteArray("1 2 3 0\n"));
+        // The native format keeps values, not the forms they were stored in.
+        if (QByteArray(target) == "native.tif") continue;
         const QByteArray ours = facts(out);
         for (const char* pair : {"ExposureTime = 0.00625 (10/1600)", "FNumber = 2.8 (28/10)", "ApertureValue = 2.97 (297/100)",
                                  "(-2/6)"})
@@ -611,6 +614,60 @@ TEST(QuorvaneFile, UnicodeCommentsFollowTheirBlocksByteOrder)
             EXPECT_TRUE(quorvaneFile({"info", out}).out.contains("  UserComment = " + utf8 + "\n"));
         }
     }
+}
+
+// A camera-like JPEG (exiftool writes the sensitivity, lens, owner, serial number, scene, sensing
+// and colour-filter tags cameras write) converts to JPEG, TIFF and PSD with every EXIF tag as
+// exiftool reads it in the source (but those that describe the new file), with no warning of
+// anything left out; the JPEG passes exiftool's validation.
+TEST(QuorvaneFile, CameraExifTagsSurviveASave)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 13) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString in = writeFile(dir, "camera.jpg", cjpeg.out);
+    const ToolRun tagged = runTool(
+        "exiftool", {"-q", "-overwrite_original", "-n", "-Make=Acme", "-Model=Box 1", "-ExposureTime=0.00625",
+                     "-FNumber=2.8", "-ISO=200", "-SensitivityType=2", "-StandardOutputSensitivity=200",
+                     "-RecommendedExposureIndex=210", "-ISOSpeed=220", "-ISOSpeedLatitudeyyy=100",
+                     "-ISOSpeedLatitudezzz=50", "-ComponentsConfiguration=1 2 3 0", "-CompressedBitsPerPixel=4",
+                     "-SensingMethod=2", "-FileSource=3", "-SceneType=1", "-CFAPattern=2 2 0 1 1 2", "-CustomRendered=1",
+                     "-OwnerName=Ann", "-SerialNumber=12345", "-LensInfo=24 70 2.8 4", "-LensMake=Acme",
+                     "-LensModel=Zoom 24-70", "-LensSerialNumber=987", "-OffsetTime=+01:00", "-OffsetTimeOriginal=+02:00",
+                     "-Gamma=2.2", in});
+    ASSERT_EQ(tagged.exitCode, 0) << tagged.err.constData();
+    // The EXIF directory's tags as exiftool lists them, less those the writer sets for the new file.
+    auto tags = [](const QString& path) {
+        QStringList kept;
+        for (const QByteArray& line : runTool("exiftool", {"-n", "-s", "-a", "-ExifIFD:all", path}).out.split('\n')) {
+            const QByteArray name = line.left(line.indexOf(' '));
+            if (line.isEmpty() || name == "ExifVersion" || name == "ColorSpace" || name == "ExifImageWidth" ||
+                name == "ExifImageHeight" || name == "FlashpixVersion")
+                continue;
+            kept << QString::fromUtf8(line.simplified());
+        }
+        return kept;
+    };
+    const QStringList theirs = tags(in);
+    ASSERT_EQ(theirs.size(), 25) << theirs.join('\n').toStdString();
+    for (const char* target : {"out.jpg", "out.tif", "out.psd"}) {
+        SCOPED_TRACE(target);
+        const QString out = dir.filePath(QString::fromLatin1(target));
+        const ToolRun r = quorvaneFile({"convert", in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_FALSE(r.err.contains("left out")) << r.err.constData();
+        EXPECT_EQ(tags(out).join('\n').toStdString(), theirs.join('\n').toStdString());
+    }
+    const QString out = dir.filePath("out.jpg");
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-validate", "-warning", "-a", out}).out, QByteArray("OK\n"));
+    // A JPEG written from a file without EXIF passes too.
+    const QString plain = dir.filePath("plain.jpg");
+    const QString png = dir.filePath("plain.png");
+    ASSERT_EQ(runTool("convert", {writeFile(dir, "plain.ppm", ppm), png}).exitCode, 0);
+    ASSERT_EQ(quorvaneFile({"convert", png, plain}).exitCode, 0);
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-validate", "-warning", "-a", plain}).out, QByteArray("OK\n"));
 }
 
 // A PNG keeps no EXIF, XMP or IPTC: a JPEG that holds them converts to PNG with the warning that

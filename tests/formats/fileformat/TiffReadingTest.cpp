@@ -490,7 +490,8 @@ TEST(TiffDescriptions, NamesByDirectoryKind)
                                         : named(c.id, maker);
         EXPECT_EQ(n.Name(), QByteArray(c.name)) << c.id << " kind " << c.kind;
     }
-    EXPECT_EQ(FF::TagNameCount(), 343);
+    EXPECT_EQ(FF::TagNameCount(), 346);
+    EXPECT_EQ(named(36881, general).Name(), QByteArray("OffsetTimeOriginal"));
     // Text tags become strings, other ASCII tags keep their bytes.
     EXPECT_EQ(named(305, general).GetValue(0), QVariant(QStringLiteral("Editor")));
     EXPECT_EQ(named(271, general).GetValue(0).toByteArray().size(), 7);

@@ -137,6 +137,12 @@ TEST(TiffValues, ValueToTagTable)
     EXPECT_EQ(entryFor("Artist", QString::fromUtf8("Σ"), FF::IFDtags, FF::IFDtagsCount, &ok).GetValue(0).toByteArray(),
               QByteArray("\xce\xa3\0", 3));
 
+    // What is left out is named with its reason.
+    EXPECT_EQ(FF::TagsFileStruct::LeftOutTexts({}), QStringList());
+    EXPECT_EQ(FF::TagsFileStruct::LeftOutTexts({"MakerNote", "Unknown (700)", "ImageNumber", "Unknown (12)"}),
+              QStringList({"Metadata that EXIF has no place for was left out: ImageNumber",
+                           "Metadata of tags this program does not know was left out: Unknown (700), Unknown (12)",
+                           "The camera's maker note was left out: its offsets point into the camera's own file"}));
     const FF::PDataNode width = entryFor("PixelXDimension", 640, FF::EXIFtags, FF::EXIFtagsCount, &ok);
     EXPECT_EQ(width.GetAttribute("Type").toInt(), 4);
     EXPECT_EQ(width.GetValue(0).toUInt(), 640u);
