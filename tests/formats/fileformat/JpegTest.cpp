@@ -1139,8 +1139,8 @@ TEST_F(JpegFiles, SavedExifPassesExiftoolValidation)
 }
 
 // A camera file's EXIF directory, written by exiftool, comes back from our writer tag for tag
-// (values as exiftool reads them), but for the tags no EXIF table of ours holds: those are named
-// in the save's warning. Date texts that are no valid date keep their bytes.
+// (values as exiftool reads them), with no warning of anything left out. Date texts that are no
+// valid date keep their bytes.
 TEST_F(JpegFiles, RewrittenExifKeepsEveryTagItCanWrite)
 {
     const QByteArray src = cjpeg(makePpm(48, 32, 3, 5), {"-quality", "90"});
@@ -1188,10 +1188,8 @@ TEST_F(JpegFiles, RewrittenExifKeepsEveryTagItCanWrite)
             EXPECT_EQ(it->second, value) << key.toStdString();
     }
     dropped.sort();
-    EXPECT_EQ(dropped, (QStringList{"ComponentsConfiguration", "CompressedBitsPerPixel", "CustomRendered", "FileSource",
-                                    "LensModel", "SceneType", "SensingMethod"}));
-    ASSERT_EQ(saved.warnings.size(), 1) << saved.warnings.join('\n').toStdString();
-    for (const QString& name : dropped) EXPECT_TRUE(saved.warnings[0].contains(name)) << name.toStdString();
+    EXPECT_EQ(dropped, QStringList());
+    EXPECT_EQ(saved.warnings, QStringList());
     // The blank date keeps its bytes, and the valid one its value.
     EXPECT_EQ(after.at("ExifIFD:CreateDate").toString(), "    :  :     :  :  ");
     EXPECT_EQ(after.at("ExifIFD:DateTimeOriginal").toString(), "2020:01:02 03:04:05");
