@@ -1033,6 +1033,52 @@ Destination destinationOf(const std::string& target)
     return d;
 }
 
+// Copies the complete file behind `fd` into the device or FIFO `target` in one sequential pass.
+bool writeThrough(int fd, const std::string& target, std::string& error)
+{
+    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (out < 0) {
+        error = systemError("opening the file");
+        return false;
+    }
+    std::vector<char> block(std::size_t(1) << 20);
+    off_t at = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::pread(fd, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = systemError("reading the written file");
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        at += got;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, block.data() + done, std::size_t(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
+                error = systemError("writing the file");
+                ok = false;
+                break;
+            }
+            done += n;
+        }
+        if (!ok)
+            break;
+    }
+    if (::close(out) != 0 && ok) {
+        error = systemError("writing the file");
+        ok = false;
+    }
+    return ok;
+}
+
 bool writeImageChecked(const std::string& target, const HostImage& image, std::string& error, const WriteOptions& options)
 {
     // The image goes into a new file beside the target and replaces it only once it is
@@ -1041,8 +1087,17 @@ bool writeImageChecked(const std::string& target, const HostImage& image, std::s
     // link is written through.
     const Destination d = destinationOf(target);
     const std::string& path = d.path;
-    const std::string& folder = d.folder;
     const std::string& base = d.base;
+    // A character device or a FIFO cannot be replaced by a rename: the file is made among the
+    // temporary files and written through once it is complete and reads back. Other kinds of
+    // file (a folder, a block device, a socket) are refused.
+    const bool stream = d.existed && (S_ISCHR(d.st.st_mode) || S_ISFIFO(d.st.st_mode));
+    if (d.existed && !stream && !S_ISREG(d.st.st_mode)) {
+        error = "cannot write the image: the target is neither a regular file, a character device nor a FIFO";
+        return false;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = stream ? std::string(tmp && *tmp ? tmp : "/tmp") : d.folder;
     const std::string& extension = d.extension;
     const bool existed = d.existed;
     const struct stat& st = d.st;
@@ -1087,6 +1142,13 @@ bool writeImageChecked(const std::string& target, const HostImage& image, std::s
         check.height != image.height) {
         error = "cannot write the image: the written file does not read back";
         return false;
+    }
+    if (stream) {
+        if (stopped(true)) {
+            error = "interrupted";
+            return false;
+        }
+        return writeThrough(file.fd, path, error);
     }
     const mode_t mask = ::umask(0);
     ::umask(mask);

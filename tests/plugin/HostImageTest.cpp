@@ -27,8 +27,10 @@
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 using Nemro::HostApp::ColorModel;
@@ -1510,4 +1512,61 @@ TEST(HostImageJpeg, IccProfilesArriveWhateverTheOtherSegments)
     ASSERT_TRUE(read) << error;
     EXPECT_EQ(image.iccProfile, lut);
     EXPECT_EQ(toolkitMessages, std::vector<std::string>());
+}
+
+// An output that is a FIFO or a character device is written through, never replaced by a file:
+// the FIFO's reader gets the bytes a regular output gets, the null device takes the file, the
+// full one fails the write with the system's reason; a folder is refused. No temporary file is
+// left anywhere.
+TEST(HostImageOutput, OutputsThatAreNoRegularFileKeepTheirKind)
+{
+    RpcTest::TempFolder dir;
+    const HostImage image = randomImage(ColorModel::RGB, 8, false, 65, 63, 9);
+    auto write = [&](const std::string& path, std::string& error) {
+        Nemro::HostApp::WriteOptions options;
+        options.unnamedTemporary = false;
+        return Nemro::HostApp::writeImage(path, image, error, options);
+    };
+    auto kindOf = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & S_IFMT) : 0u;
+    };
+    std::string error;
+    const std::string regular = dir.path() + "/regular.png";
+    ASSERT_TRUE(write(regular, error)) << error;
+    std::string expected;
+    {
+        std::ifstream f(regular, std::ios::binary);
+        expected.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    const std::string fifo = dir.path() + "/fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream f(fifo, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    });
+    const bool toFifo = write(fifo, error);
+    reader.join();
+    EXPECT_TRUE(toFifo) << error;
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(kindOf(fifo), unsigned(S_IFIFO));
+    const std::string null = dir.path() + "/null.png", full = dir.path() + "/full.png";
+    if (::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+        ::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+        EXPECT_TRUE(write(null, error)) << error;
+        EXPECT_EQ(kindOf(null), unsigned(S_IFCHR));
+        EXPECT_FALSE(write(full, error));
+        EXPECT_EQ(error, "cannot write the image: writing the file: No space left on device");
+        EXPECT_EQ(kindOf(full), unsigned(S_IFCHR));
+    }
+    const std::string folder = dir.path() + "/folder.png";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(write(folder, error));
+    EXPECT_EQ(error, "cannot write the image: the target is neither a regular file, a character device nor a FIFO");
+    for (const std::string& name : namesIn(dir.path()))
+        EXPECT_NE(name[0], '.') << name;
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& name : namesIn(tmp && *tmp ? tmp : "/tmp"))
+        EXPECT_EQ(name.find("png.quorvane-"), std::string::npos) << name;
 }

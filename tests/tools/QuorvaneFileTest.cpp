@@ -2,7 +2,14 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -668,6 +675,90 @@ TEST(QuorvaneFile, CameraExifTagsSurviveASave)
     ASSERT_EQ(runTool("convert", {writeFile(dir, "plain.ppm", ppm), png}).exitCode, 0);
     ASSERT_EQ(quorvaneFile({"convert", png, plain}).exitCode, 0);
     EXPECT_EQ(runTool("exiftool", {"-s3", "-validate", "-warning", "-a", plain}).out, QByteArray("OK\n"));
+}
+
+// A target that is no regular file is never replaced by one: a FIFO and a character device are
+// written through (the FIFO's reader gets the bytes a regular target gets; a full device says
+// so), a symbolic link keeps leading where it led and its file gets the image (a relative link,
+// a chain of links, a link to a file not made yet), and a folder is refused.
+TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n20 10\n255\n");
+    for (int i = 0; i < 20 * 10 * 3; ++i) ppm.append(char((i * 17) % 256));
+    const QString in = dir.filePath("in.png");
+    ASSERT_EQ(runTool("convert", {writeFile(dir, "in.ppm", ppm), in}).exitCode, 0);
+    const QString regular = dir.filePath("regular.png");
+    ASSERT_EQ(quorvaneFile({"convert", in, regular}).exitCode, 0);
+    QFile r(regular);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QByteArray expected = r.readAll();
+    ASSERT_FALSE(expected.isEmpty());
+    auto kindOf = [](const QString& path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0u;
+        return unsigned(st.st_mode & S_IFMT);
+    };
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // A FIFO with a reader.
+    const QString fifo = dir.filePath("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start("cat", {fifo});
+    ASSERT_TRUE(reader.waitForStarted());
+    const ToolRun toFifo = quorvaneFile({"convert", in, fifo});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err.constData();
+    EXPECT_EQ(reader.readAllStandardOutput(), expected);
+    EXPECT_EQ(kindOf(fifo), unsigned(S_IFIFO));
+
+    // Character devices: the null device takes the file, the full one refuses it.
+    const QString null = dir.filePath("null.png"), full = dir.filePath("full.png");
+    if (::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+        ::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+        const ToolRun toNull = quorvaneFile({"convert", in, null});
+        EXPECT_EQ(toNull.exitCode, 0) << toNull.err.constData();
+        EXPECT_EQ(kindOf(null), unsigned(S_IFCHR));
+        const ToolRun toFull = quorvaneFile({"convert", in, full});
+        EXPECT_EQ(toFull.exitCode, 1);
+        EXPECT_TRUE(toFull.err.contains("Write error! (No space left on device)")) << toFull.err.constData();
+        EXPECT_EQ(kindOf(full), unsigned(S_IFCHR));
+    } else {
+        std::printf("devices not made here (%s): their cases are left out\n", std::strerror(errno));
+    }
+
+    // Symbolic links.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    writeFile(dir, "real/old.png", "old");
+    const QString link = dir.filePath("link.png"), chain = dir.filePath("chain.png"), ahead = dir.filePath("ahead.png");
+    ASSERT_EQ(::symlink("real/old.png", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::symlink("link.png", QFile::encodeName(chain).constData()), 0);
+    ASSERT_EQ(::symlink("real/new.png", QFile::encodeName(ahead).constData()), 0);
+    for (const QString& target : {link, chain, ahead}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(dir.filePath("real/old.png"));
+        writeFile(dir, "real/old.png", "old");
+        const ToolRun run = quorvaneFile({"convert", in, target});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(kindOf(target), unsigned(S_IFLNK));
+        EXPECT_EQ(contents(target), expected);
+    }
+    EXPECT_EQ(contents(dir.filePath("real/new.png")), expected);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), dir.filePath("real/old.png"));
+
+    // A folder.
+    const QString folder = dir.filePath("folder.png");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    const ToolRun toFolder = quorvaneFile({"convert", in, folder});
+    EXPECT_EQ(toFolder.exitCode, 1);
+    EXPECT_EQ(kindOf(folder), unsigned(S_IFDIR));
+    // Nothing was left beside the targets.
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System))
+        EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
 }
 
 // A PNG keeps no EXIF, XMP or IPTC: a JPEG that holds them converts to PNG with the warning that
