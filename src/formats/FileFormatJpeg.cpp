@@ -132,7 +132,7 @@ bool FileFormatJpeg::CanLoadFile(QIODevice* device) const
     } catch (const FileFormatError& e) {
         SetLastError(probeMessage(e));
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -204,7 +204,7 @@ bool FileFormatJpeg::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metad
     } catch (const FileFormatError& e) {
         SetLastError(e.Message());
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -222,7 +222,7 @@ bool FileFormatJpeg::GetImageInfo(QIODevice* device, ImageInfoStruct& info) cons
     } catch (const FileFormatError& e) {
         SetLastError(e.Message());
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -243,7 +243,7 @@ QList<Detail::SizeT<int>> FileFormatJpeg::GetThumbnailSizes(QIODevice* device) c
     } catch (const FileFormatError& e) {
         SetLastError(probeMessage(e));
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return list;
 }
@@ -265,7 +265,7 @@ bool FileFormatJpeg::LoadThumbnail(QIODevice* device, QImage& image, unsigned in
     } catch (const FileFormatError& e) {
         SetLastError(e.Message());
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }

@@ -76,6 +76,11 @@ public:
     std::vector<bool> iccSeen;
     QByteArray exifData;
     std::vector<QString> comments;
+    // What the kept comments are charged, and how many were left out past the budget.
+    uint64_t commentCost = 0;
+    uint64_t commentsLeftOut = 0;
+    // Set when the file holds extended XMP segments (which are not read).
+    bool extendedXmpLeftOut = false;
     QByteArray iptcData;
     QByteArray xmpData;
     // Set when the stream ran out and an end-of-image marker was supplied in its place.

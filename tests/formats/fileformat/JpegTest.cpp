@@ -4,7 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <map>
+#include <new>
+#include <stdexcept>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -614,6 +621,85 @@ TEST_F(JpegFiles, ManyCommentsAreReadInTimeLinearInTheirNumber)
     EXPECT_LT(FF::PContainerNode::NodesCompared() - before, 8ull * n);
     EXPECT_EQ(metaValue(l, "TMP/TEXT", "0").toString(), "0");
     EXPECT_EQ(metaValue(l, "TMP/TEXT", "29998").toString(), "29998");
+}
+
+// Comments are charged to a budget of 16 MB (their bytes and 512 for each one's node): of
+// 300,000 empty ones (1.2 MB of file, which took about 150 MB kept) the first 32,768 are kept,
+// the rest counted and named in a warning; djpeg decodes the file to the same pixels.
+TEST_F(JpegFiles, CommentsPastTheirBudgetAreLeftOutWithAWarning)
+{
+    const QByteArray src = cjpeg(makePpm(8, 8, 3, 1), {});
+    const int n = 300000;
+    const QByteArray jpeg = withSegments(src, segment(0xFE, QByteArray()).repeated(n));
+    const Loaded l = load(jpeg);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto& text = l.metadata->GetSection("TMP/TEXT");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Entries().size(), 32768u);
+    EXPECT_TRUE(text->IsExistValue("32767"));
+    EXPECT_FALSE(text->IsExistValue("32768"));
+    EXPECT_EQ(l.warnings, QStringList{"Comments past the first 32768 were left out (267232 more)"});
+    EXPECT_EQ(planeBytes(l.plane, DS::ColorSpaceRGB), djpeg(jpeg).samples);
+}
+
+// An allocation that fails is told as "Not enough memory", not as an unknown exception: in the
+// guard every format's slots run in, and in a JPEG load whose plane the process has no room
+// for (a child with 24 MB of address space to spare, a 6000 x 6000 grey ramp of cjpeg).
+TEST_F(JpegFiles, AllocationFailuresSayNotEnoughMemory)
+{
+    QString error;
+    EXPECT_FALSE(FF::GuardFormatOperation("test", error, []() -> bool { throw std::bad_alloc(); }));
+    EXPECT_EQ(error, QStringLiteral("Not enough memory"));
+    EXPECT_FALSE(FF::GuardFormatOperation("test", error, []() -> bool { throw std::runtime_error("x"); }));
+    EXPECT_EQ(error, QStringLiteral("Unknown exception"));
+
+    QByteArray pgm("P5\n6000 6000\n255\n");
+    QByteArray rows(6000 * 6000, '\0');
+    for (int y = 0; y < 6000; ++y)
+        for (int x = 0; x < 6000; ++x) rows[y * 6000 + x] = char((x + y) & 0xFF);
+    pgm.append(rows);
+    const QByteArray jpeg = cjpeg(pgm, {"-grayscale"});
+    ASSERT_FALSE(jpeg.isEmpty());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        std::ifstream statm("/proc/self/statm");
+        std::size_t pages = 0;
+        statm >> pages;
+        const rlim_t cap = rlim_t(pages * std::size_t(::sysconf(_SC_PAGESIZE)) + (std::size_t(24) << 20));
+        const rlimit limit{cap, cap};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const Loaded l = load(jpeg);
+        const QByteArray text = l.ok ? QByteArray("loaded") : l.error.toUtf8();
+        (void)!::write(fds[1], text.constData(), size_t(text.size()));
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    QByteArray text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, int(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(text, QByteArray("Not enough memory"));
+}
+
+// Extended XMP (exiftool writes a packet too large for one segment as the standard packet and
+// extension segments) is not read, and the load says so.
+TEST_F(JpegFiles, ExtendedXmpLeftOutIsNamed)
+{
+    const QByteArray src = cjpeg(makePpm(8, 8, 3, 1), {});
+    const QByteArray large = exiftool(src, {"-XMP-dc:Description=" + QString(70000, QLatin1Char('d')), "-XMP-dc:Title=T"});
+    ASSERT_TRUE(large.contains("http://ns.adobe.com/xmp/extension/"));
+    const Loaded l = load(large);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(l.warnings, QStringList{"The extended XMP data were left out"});
+    const Loaded small = load(exiftool(src, {"-XMP-dc:Title=T"}));
+    ASSERT_TRUE(small.ok);
+    EXPECT_EQ(small.warnings, QStringList());
 }
 
 namespace {
