@@ -962,10 +962,25 @@ void JpegFileStruct::ScanWatch(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor) return;
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number <= kJpegMaxScans) return;
     JpegFileStruct* s = self(cinfo);
-    s->tooManyScans = true;
-    std::longjmp(s->jumpBuffer, 1);
+    if (d->input_scan_number > kJpegMaxScans) {
+        s->tooManyScans = true;
+        std::longjmp(s->jumpBuffer, 1);
+    }
+    // Each scan is a pass over the blocks of its components: what they add up to is bounded by
+    // what the file's data can back (kJpegScanBlocksPerByte a byte beyond an allowance that a
+    // real image, however flat, stays within).
+    if (d->input_scan_number < s->watchedScan) s->watchedScan = 0, s->scanWork = 0;
+    if (d->input_scan_number == s->watchedScan || d->comps_in_scan <= 0) return;
+    s->watchedScan = d->input_scan_number;
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (const jpeg_component_info* c = d->cur_comp_info[i])
+            s->scanWork += (unsigned long long)c->width_in_blocks * c->height_in_blocks;
+    const long long bytes = s->sourceManager ? s->sourceManager->size() : 0;
+    if (s->scanWork > kJpegScanWorkAllowance + kJpegScanBlocksPerByte * (unsigned long long)std::max(0ll, bytes)) {
+        s->tooMuchScanWork = true;
+        std::longjmp(s->jumpBuffer, 1);
+    }
 }
 
 void JpegFileStruct::throwLibraryError() const
@@ -973,6 +988,7 @@ void JpegFileStruct::throwLibraryError() const
     if (destinationManager && destinationManager->failed) throw FileFormatError(FormatText("Write error!"));
     if (tooManyScans)
         throw FileFormatError(FormatText("The JPEG file has more scans than the %1 it may have").arg(kJpegMaxScans));
+    if (tooMuchScanWork) throw FileFormatError(FormatText("The JPEG file has more scans than its data can back"));
     // The library's memory ran out (its pools, the coefficient store): said as the other formats say it.
     if (errorManager.msg_code == JERR_OUT_OF_MEMORY) throw FileFormatError(FormatText("Not enough memory"));
     throw FileFormatError(QString::fromLocal8Bit(errorMessage));

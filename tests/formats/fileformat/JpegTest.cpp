@@ -733,6 +733,29 @@ int scanCount(const QByteArray& jpeg)
 
 }  // namespace
 
+// The scans of a frame are bounded by what the file's data can back, not only by their number:
+// a flat 8192 x 8192 progressive file (cjpeg, four scans) whose last refinement scan, 99 bytes
+// that pass over a million blocks, is repeated to 500 scans is refused; the file as cjpeg wrote
+// it reads.
+TEST_F(JpegFiles, ScansBeyondWhatTheDataBacksAreRefused)
+{
+    QByteArray pgm("P5\n8192 8192\n255\n");
+    pgm.append(QByteArray(8192 * 8192, char(200)));
+    writeFile(path("scans.txt"), "0: 0 0 0 1;\n0: 1 63 0 1;\n0: 0 0 1 0;\n0: 1 63 1 0;\n");
+    const QByteArray four = cjpeg(pgm, {"-grayscale", "-scans", path("scans.txt")});
+    ASSERT_EQ(scanCount(four), 4);
+    const Loaded plain = load(four);
+    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+    EXPECT_EQ(plain.plane.width(), 8192);
+    const QByteArray many = withScanRepeated(four, 3, 497);
+    ASSERT_EQ(scanCount(many), 500);
+    EXPECT_LT(many.size(), 320000);
+    const Loaded refused = load(many);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QStringLiteral("The JPEG file has more scans than its data can back"));
+}
+
+
 // A progressive file of more scans than the reader takes (each is a pass over the whole frame,
 // and thousands of empty ones over a large frame took minutes) is refused with a message that
 // says so; one of fewer scans reads as djpeg reads it. The scans past the third repeat the DC
