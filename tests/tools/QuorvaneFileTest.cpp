@@ -761,6 +761,29 @@ TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
         EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
 }
 
+// An image larger than the memory the tool may take ends the convert with "Not enough memory"
+// and nothing written, not an abort: a 16384 x 16384 grey ramp of cjpeg (a 268 MB plane) with
+// 220 MB of address space.
+TEST(QuorvaneFile, AnImageLargerThanTheMemoryEndsWithAMessage)
+{
+    QTemporaryDir dir;
+    QByteArray pgm("P5\n16384 16384\n255\n");
+    QByteArray rows(16384 * 16384, '\0');
+    char* at = rows.data();
+    for (int y = 0; y < 16384; ++y)
+        for (int x = 0; x < 16384; ++x) *at++ = char((x + 3 * y) & 0xFF);
+    const ToolRun cjpeg = runTool("cjpeg", {"-grayscale"}, pgm + rows);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString in = writeFile(dir, "ramp.jpg", cjpeg.out);
+    const QString out = dir.filePath("ramp.tif");
+    const ToolRun limited = runTool("sh", {"-c", "ulimit -v 220000 && exec \"$0\" convert \"$1\" \"$2\"",
+                                           QStringLiteral(QUORVANE_FILE), in, out});
+    EXPECT_EQ(limited.status, QProcess::NormalExit);
+    EXPECT_EQ(limited.exitCode, 1) << limited.err.constData();
+    EXPECT_TRUE(limited.err.contains(in.toLocal8Bit() + ": Not enough memory")) << limited.err.constData();
+    EXPECT_FALSE(QFile::exists(out));
+}
+
 // A PNG keeps no EXIF, XMP or IPTC: a JPEG that holds them converts to PNG with the warning that
 // names what was left out, only what the file had, and exiftool finds none of it in the PNG.
 TEST(QuorvaneFile, PngNamesTheMetadataItLeavesOut)

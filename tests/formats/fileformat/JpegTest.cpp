@@ -4,14 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <new>
 #include <stdexcept>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -642,9 +637,8 @@ TEST_F(JpegFiles, CommentsPastTheirBudgetAreLeftOutWithAWarning)
     EXPECT_EQ(planeBytes(l.plane, DS::ColorSpaceRGB), djpeg(jpeg).samples);
 }
 
-// An allocation that fails is told as "Not enough memory", not as an unknown exception: in the
-// guard every format's slots run in, and in a JPEG load whose plane the process has no room
-// for (a child with 24 MB of address space to spare, a 6000 x 6000 grey ramp of cjpeg).
+// An allocation that fails is told as "Not enough memory", not as an unknown exception, by the
+// guard every format's slots run in (the file tool's road: QuorvaneFile.AnImageLargerThanTheMemory...).
 TEST_F(JpegFiles, AllocationFailuresSayNotEnoughMemory)
 {
     QString error;
@@ -653,38 +647,6 @@ TEST_F(JpegFiles, AllocationFailuresSayNotEnoughMemory)
     EXPECT_FALSE(FF::GuardFormatOperation("test", error, []() -> bool { throw std::runtime_error("x"); }));
     EXPECT_EQ(error, QStringLiteral("Unknown exception"));
 
-    QByteArray pgm("P5\n6000 6000\n255\n");
-    QByteArray rows(6000 * 6000, '\0');
-    for (int y = 0; y < 6000; ++y)
-        for (int x = 0; x < 6000; ++x) rows[y * 6000 + x] = char((x + y) & 0xFF);
-    pgm.append(rows);
-    const QByteArray jpeg = cjpeg(pgm, {"-grayscale"});
-    ASSERT_FALSE(jpeg.isEmpty());
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::ifstream statm("/proc/self/statm");
-        std::size_t pages = 0;
-        statm >> pages;
-        const rlim_t cap = rlim_t(pages * std::size_t(::sysconf(_SC_PAGESIZE)) + (std::size_t(24) << 20));
-        const rlimit limit{cap, cap};
-        ::setrlimit(RLIMIT_AS, &limit);
-        const Loaded l = load(jpeg);
-        const QByteArray text = l.ok ? QByteArray("loaded") : l.error.toUtf8();
-        (void)!::write(fds[1], text.constData(), size_t(text.size()));
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    QByteArray text;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, int(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(text, QByteArray("Not enough memory"));
 }
 
 // Extended XMP (exiftool writes a packet too large for one segment as the standard packet and
