@@ -270,6 +270,22 @@ bool pngForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
         }
         const bool iccp = std::memcmp(b + at + 4, "iCCP", 4) == 0;
         const bool end = std::memcmp(b + at + 4, "IEND", 4) == 0;
+        if (at == 8 && std::memcmp(b + at + 4, "IHDR", 4) == 0 && length >= 13) {
+            // The toolkit makes the whole image the header gives before its rows decode: the
+            // sides must fit the host, and the rows must be ones the file's deflate data can
+            // hold (deflate expands a byte into at most 1032).
+            const unsigned char* h = b + at + 8;
+            const std::int64_t width = std::int64_t(h[0]) << 24 | std::int64_t(h[1]) << 16 | std::int64_t(h[2]) << 8 | h[3];
+            const std::int64_t height = std::int64_t(h[4]) << 24 | std::int64_t(h[5]) << 16 | std::int64_t(h[6]) << 8 | h[7];
+            if (!sidesFit(width, height, error))
+                return false;
+            const int channels = h[9] == 2 ? 3 : h[9] == 4 ? 2 : h[9] == 6 ? 4 : 1;
+            const std::int64_t rowBytes = 1 + (width * channels * std::max(1, int(h[8])) + 7) / 8;
+            if (rowBytes * height > 1032 * std::int64_t(n) + (std::int64_t(1) << 20)) {
+                error = "the PNG file is too short for the image size its header gives";
+                return false;
+            }
+        }
         if (!iccp)
             out.append(in.constData() + at, int(12 + length));
         at += 12 + length;

@@ -1420,6 +1420,32 @@ open(out, "wb").write(b"\x89PNG\r\n\x1a\n" + body)
         EXPECT_EQ(result, 2);
         EXPECT_EQ(error, "the PNG file is damaged (a chunk runs past the end of the file)");
     }
+    // A header whose rows the file's deflate data cannot hold is refused before the toolkit makes
+    // the image (20000 x 20000 RGBA in a few hundred bytes); a flat 4000 x 4000 grey image of
+    // ImageMagick's, as dense as deflate makes them, is read.
+    writeBytes(dir.path() + "/huge.py", R"(
+import struct, sys, zlib
+def chunk(t, d):
+    return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+body = chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 8, 6, 0, 0, 0))
+body += chunk(b"IDAT", zlib.compress(b"\0" * 80001 * 64)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + body)
+)");
+    ASSERT_TRUE(shell("python3 " + dir.path() + "/huge.py " + path));
+    EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
+                  HostImage image;
+                  return Nemro::HostApp::readImage(path, image, why);
+              }, &error),
+              2);
+    EXPECT_EQ(error, "the PNG file is too short for the image size its header gives");
+    const std::string flat = dir.path() + "/flat.png";
+    ASSERT_TRUE(shell("convert -size 4000x4000 xc:gray50 -depth 8 -define png:compression-level=9 " + flat));
+    EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
+                  HostImage image;
+                  return Nemro::HostApp::readImage(flat, image, why) && image.width == 4000;
+              }, &error),
+              0)
+        << error;
 }
 
 namespace {
