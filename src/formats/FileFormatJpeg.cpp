@@ -369,10 +369,11 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
                 if (exif.GetDataNode("FlashpixVersion").Count() == 0)
                     exif.AddNode(PDataNode("FlashpixVersion", QByteArray("0100")));
                 // What the stored components are (Y, Cb, Cr; Y alone for grey), which EXIF asks
-                // of every compressed image.
-                exif.AddNode(PDataNode("ComponentsConfiguration", space == DS::ColorSpaceGray
-                                                                       ? QByteArray("\x01\x00\x00\x00", 4)
-                                                                       : QByteArray("\x01\x02\x03\x00", 4)));
+                // of every compressed image; its codes have none for the inks of CMYK.
+                if (space != DS::ColorSpaceCMYK)
+                    exif.AddNode(PDataNode("ComponentsConfiguration", space == DS::ColorSpaceGray
+                                                                           ? QByteArray("\x01\x00\x00\x00", 4)
+                                                                           : QByteArray("\x01\x02\x03\x00", 4)));
                 exif.AddNode(PDataNode("PixelXDimension", unsigned(plane.width())));
                 exif.AddNode(PDataNode("PixelYDimension", unsigned(plane.height())));
                 unsigned colourSpace = space == DS::ColorSpaceRGB ? 1 : 65535;
