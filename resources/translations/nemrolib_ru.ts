@@ -2205,6 +2205,42 @@
         <translation>JPEG с %1 бит не поддерживается</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>JPEG без потерь не поддерживается</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>Иерархический JPEG не поддерживается</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>не обычный файл, не символьное устройство и не FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>В файле JPEG больше проходов, чем могут обеспечить его данные</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>Комментарии после первых %1 пропущены (ещё %2)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>Расширенные данные XMP пропущены</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>Метаданные тегов, неизвестных этой программе, пропущены: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>Заметка производителя камеры пропущена: её смещения указывают в собственный файл камеры</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>Метаданные, для которых нет места в EXIF, пропущены: %1</translation>
     </message>

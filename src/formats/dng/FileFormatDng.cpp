@@ -35,17 +35,20 @@ bool guardLoad(const char* where, bool damaged, const FileFormatBase& format, Bo
     } catch (const FileFormatError& e) {
         FormatLogCritical("%s : exception caught %s\n", where, e.Message().toLocal8Bit().constData());
         format.SetLastError(e.Message());
+    } catch (const std::bad_alloc&) {
+        FormatLogCritical("%s : exception caught\n", where);
+        format.SetLastError(CaughtUnknownText());
     } catch (const std::exception&) {
         if (damaged) {
             FormatLogCritical("%s : exception caught %s\n", where, "Damaged file!");
             format.SetLastError(FormatText("Damaged file!"));
         } else {
             FormatLogCritical("%s : exception caught\n", where);
-            format.SetLastError(FormatText("Unknown exception"));
+            format.SetLastError(CaughtUnknownText());
         }
     } catch (...) {
         FormatLogCritical("%s : exception caught\n", where);
-        format.SetLastError(FormatText("Unknown exception"));
+        format.SetLastError(CaughtUnknownText());
     }
     return false;
 }

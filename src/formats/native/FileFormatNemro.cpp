@@ -25,7 +25,7 @@ bool quietly(const FileFormatBase& format, Body&& body)
     } catch (const FileFormatError& e) {
         format.SetLastError(e.Message());
     } catch (...) {
-        format.SetLastError(FormatText("Unknown exception"));
+        format.SetLastError(CaughtUnknownText());
     }
     return false;
 }

@@ -337,6 +337,16 @@ QByteArray BlockFileStruct::ReadByteArray()
     return bytes;
 }
 
+QByteArray BlockFileStruct::ReadCountedBytes()
+{
+    const uint32_t n = ReadLong();
+    const long long pos = Position();
+    if (pos < 0 || uint64_t(pos) > m_length || uint64_t(n) > m_length - uint64_t(pos)) fail("Damaged file!");
+    QByteArray bytes = Read((long long)n);
+    if (bytes.size() != int(n)) fail("Read error!");
+    return bytes;
+}
+
 QByteArray BlockFileStruct::ReadRest()
 {
     const long long pos = Position();

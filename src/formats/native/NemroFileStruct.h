@@ -260,6 +260,8 @@ public:
     QString ReadTextBlock();
     // The rest of the window from the current position (bounded).
     QByteArray ReadRest();
+    // A u32 count and that many bytes, which must lie inside the piece.
+    QByteArray ReadCountedBytes();
 
     void ReadDataChannel(TilesDump& dump, DS::DataChannel& channel, DS::ProgressData* progress, bool old = false);
     void ReadPixelPlane(TilesDump& dump, DS::PixelPlane& plane, DS::ProgressData* progress);

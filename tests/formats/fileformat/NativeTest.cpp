@@ -1453,6 +1453,11 @@ TEST(NativeRecords, EveryRecordMatchesItsByteLayout)
     rows.push_back(valueRow("unsigned 64-bit", "M", qulonglong(1) << 40, Le().bytes("M").u16(9).u64(uint64_t(1) << 40).b));
     rows.push_back(valueRow("double list", "G", QVariantList{1.5, 2.0}, Le().bytes("G").u16(0x800B).u16(2).f64(1.5).f64(2.0).b));
     rows.push_back(valueRow("bytes", "Y", QByteArray("ab"), Le().bytes("Y").u16(13).bytes("ab").b));
+    // Bytes that hold a zero byte (an EXIF ComponentsConfiguration) go counted, whole.
+    rows.push_back(valueRow("bytes with a zero", "Z", QByteArray("\x01\x02\x03\x00", 4),
+                            Le().bytes("Z").u16(17).u32(4).raw(QByteArray("\x01\x02\x03\x00", 4)).b));
+    rows.push_back(valueRow("byte list with a zero", "W", QVariantList{QByteArray("a"), QByteArray("\0b", 2)},
+                            Le().bytes("W").u16(0x8011).u16(2).u32(1).raw("a").u32(2).raw(QByteArray("\0b", 2)).b));
     rows.push_back(valueRow("text", "T", QStringLiteral("nä"), Le().bytes("T").u16(14).utf16(QStringLiteral("nä")).b));
     rows.push_back(valueRow("colour", "C", QColor(255, 0, 51, 102),
                             Le().bytes("C").u16(15).u8(18).u8(2).f32(1.0f).f32(0.0f).f32(0.2f).f32(0.4f).b));
@@ -1474,6 +1479,25 @@ TEST(NativeRecords, EveryRecordMatchesItsByteLayout)
 // A colour value comes back as the colour it was, in a whole file and inside a list.
 // Stop opacities are percentages: a file's values outside 0..100 are read as the nearest end, so
 // the drawn alpha of an 8-bit plane is full or none, not the value wrapped past 255 or below 0.
+// Counted bytes whose count runs past their piece are refused before anything of that size is
+// taken; a count the piece holds reads whole.
+TEST(NativeRecords, CountedBytesStayInsideTheirPiece)
+{
+    for (const uint32_t count : {3u, 4u, 0xFFFFFFFFu}) {
+        Reader r(Le().bytes("Z").u16(17).u32(count).raw(QByteArray("\0ab", 3)).b);
+        FF::TilesDump dump(r.block.get());
+        Doc::MetaData meta;
+        bool read = false;
+        const QString error = errorOf([&] { read = r.block->ReadMetaDataValue(dump, meta, QByteArray("/S")); });
+        if (count == 3) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(meta.GetSection("/S")->GetValue("Z").toByteArray(), QByteArray("\0ab", 3));
+        } else {
+            EXPECT_EQ(error, QStringLiteral("Damaged file!")) << count;
+        }
+    }
+}
+
 TEST(NativeRecords, GradientStopOpacitiesAreClamped)
 {
     Le bytes;
