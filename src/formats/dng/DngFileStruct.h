@@ -46,6 +46,10 @@ class OpcodeData {
 public:
     virtual ~OpcodeData() = default;
     virtual void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel) = 0;
+    // The samples Apply visits on `plane` at most (the list's work budget adds them up).
+    virtual uint64_t Cost(const DataStorage::PixelPlane& plane) const = 0;
+    // Samples visited (and list entries read) by the Apply calls so far.
+    uint64_t Work = 0;
 };
 
 struct Opcode {
