@@ -733,8 +733,11 @@ TEST(DngLoad, DefaultScaleBeyondTheMemoryLimitIsRefused)
         bool tooLarge;
     };
     // 6000 x 4000 scaled by 10 each way is 2.4 Gpx, 19.2 GB as 16-bit RGBA: above the 16 GiB limit.
-    // The strip is cut, so a load that goes on to read it fails another way.
-    for (const Case& c : {Case{6000, 4000, 10, 10, true}, Case{6000, 4000, 1, 1, false}}) {
+    // 1000 x 1000 by 10 each way is 10^8 pixels, 3 x 10^8 colour samples: more than the 2^28 the
+    // largest raw image holds; by 9 each way 2.43 x 10^8 fit. The strip is cut, so a load that
+    // goes on to read it fails another way.
+    for (const Case& c : {Case{6000, 4000, 10, 10, true}, Case{6000, 4000, 1, 1, false}, Case{1000, 1000, 10, 10, true},
+                          Case{1000, 1000, 9, 9, false}, Case{16000, 2000, 1, 3, true}, Case{2000, 2000, 10, 1, false}}) {
         DngWriter::File f;
         f.raw.width = c.w;
         f.raw.height = c.h;
