@@ -262,10 +262,13 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, A
     ProgressHelper helper(progress);
     const double maskShare = table.size() >= 2 ? 0.2 : 0.0;
     const TableElement* planeEntry = findTag(table, TagLayerPlane);
-    if (!planeEntry) fail("Damaged file!");
     helper.setComplexity(1.0 - maskShare);
     DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane);
-    Piece(*planeEntry, headerEnd)->ReadPixelPlane(dump, *plane.exclusiveData(), helper.Progress());
+    // A layer without pixels (an empty plane) is written without a plane entry.
+    if (planeEntry)
+        Piece(*planeEntry, headerEnd)->ReadPixelPlane(dump, *plane.exclusiveData(), helper.Progress());
+    else
+        *plane.exclusiveData() = DS::PixelPlane(document.ChannelSet(), document.SampleType(), SizeT<int>(0, 0), document.Profile());
     plane.exclusiveData()->setProfile(document.Profile());
     raster->SetPlane(plane);
     {

@@ -797,10 +797,7 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
         need(18, end);
         const int32_t top = int32_t(ReadLong()), left = int32_t(ReadLong());
         const int32_t bottom = int32_t(ReadLong()), right = int32_t(ReadLong());
-        const auto outside = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
-            return r < l || b < t || r - l > limit || b - t > limit || std::abs(l) > 4 * limit ||
-                   std::abs(t) > 4 * limit || std::abs(r) > 4 * limit || std::abs(b) > 4 * limit;
-        };
+        const auto outside = [&](int64_t l, int64_t t, int64_t r, int64_t b) { return RectOutside(l, t, r, b, limit); };
         if (outside(left, top, right, bottom)) damaged();
         record.bounds = RectT<int>(left, top, right, bottom);
         record.offset = PointT<int>(left, top);

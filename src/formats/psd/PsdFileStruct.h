@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -166,6 +167,13 @@ public:
     bool LoadICCProfile(DataStorage::ProfilePtr& profile) const;
     void AddStdContainer(PContainerNode root);
     uint32_t MaxSide() const { return version == 2 ? MaxSidePSB : MaxSidePSD; }
+    // Whether a layer or mask rectangle lies outside what a file of sides up to `limit` holds:
+    // inverted, wider or taller than the limit, or a corner more than four limits from the origin.
+    static bool RectOutside(int64_t l, int64_t t, int64_t r, int64_t b, int64_t limit)
+    {
+        return r < l || b < t || r - l > limit || b - t > limit || std::abs(l) > 4 * limit || std::abs(t) > 4 * limit ||
+               std::abs(r) > 4 * limit || std::abs(b) > 4 * limit;
+    }
 
     // ---- descriptors (bounded by `end`, the end of the enclosing block) ----------------
     void ReadDescriptor(PContainerNode parent, uint64_t end, int depth = 0);

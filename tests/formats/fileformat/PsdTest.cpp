@@ -26,6 +26,7 @@
 
 #include "datastorage/pixels/DataChannel.h"
 #include "formats/base/FileFormatError.h"
+#include "formats/native/FileFormatNemro.h"
 #include "formats/psd/FileFormatPSD.h"
 #include "formats/psd/PsdEngineData.h"
 #include "formats/psd/PsdFileStruct.h"
@@ -1860,12 +1861,46 @@ TEST(PsdLayers, LayersWithoutPixelsConvertToLayeredTargets)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(build(layered({divider, fill, text, folderRecord}, 12, 10)));
     }
+    // The tree as names, kinds and nesting, top-most first.
+    std::function<std::string(const Doc::LayerGroup&)> tree = [&](const Doc::LayerGroup& g) {
+        std::string out;
+        for (const auto& layer : g.GetChildren()) {
+            out += "(" + layer->Name().toStdString() + ":" + std::to_string(int(layer->Type()));
+            if (layer->Type() == Doc::LayerTypeText)
+                out += ":" + dynamic_cast<const Doc::TextLayer&>(*layer).DataHolder()->document->toPlainText().toStdString();
+            if (layer->Type() == Doc::LayerTypeGroup) out += tree(static_cast<const Doc::LayerGroup&>(*layer));
+            out += ")";
+        }
+        return out;
+    };
+    auto treeOf = [&](FF::FileFormatBase& format, const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return std::string("unreadable");
+        Doc::snapshots_t snapshots;
+        if (!format.LoadData(&f, snapshots, nullptr) || snapshots.records.empty())
+            return "refused: " + format.LastError().toStdString();
+        return tree(*snapshots.records.front().document->Root());
+    };
+    FF::FileFormatPSD psd;
+    const std::string expected = treeOf(psd, in);
+    // A folder holding the text layer over the fill layer.
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '('), 3) << expected;
+    ASSERT_NE(expected.find("(Text:"), std::string::npos) << expected;
     for (const char* name : {"out.psd", "out.psb", "out.nemro"}) {
         QProcess p;
-        p.start(quorvaneFile, {QStringLiteral("convert"), in, dir.filePath(QString::fromLatin1(name))});
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        p.start(quorvaneFile, {QStringLiteral("convert"), in, out});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << ": " << p.readAllStandardError().toStdString();
+        std::unique_ptr<FF::FileFormatBase> format;
+        if (out.endsWith("psd"))
+            format.reset(new FF::FileFormatPSD);
+        else if (out.endsWith("psb"))
+            format.reset(new FF::FileFormatPSB);
+        else
+            format.reset(new FF::FileFormatNemro);
+        EXPECT_EQ(treeOf(*format, out), expected) << name;
     }
 }
 
