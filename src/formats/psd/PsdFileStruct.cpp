@@ -1139,6 +1139,11 @@ uint64_t PsdFileStruct::readLayerData(uint64_t end, size_t firstRecord)
             }
             seekTo(channelStart);
             if (rect.isEmpty()) continue;
+            // The channel is made only for a size its bytes can fill.
+            const unsigned compression = ReadWord();
+            checkCodedSize(entry.length - 2, uint64_t(rect.width()) * uint64_t(rect.height()) * uint64_t(sampleBytes(channelType)),
+                           compression);
+            seekTo(channelStart);
             DS::DataChannel::shared_ptr_t data(new DS::DataChannel(rect.size(), channelType));
             readChannel(*data.exclusiveData(), entry.channel == DS::Extra ? DS::Mask : entry.channel, channelEnd);
             entry.data = data;

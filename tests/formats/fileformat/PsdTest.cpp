@@ -2648,3 +2648,71 @@ TEST(PsdLayers, IdsFollowEachOtherInFileOrder)
 }
 
 }  // namespace PsdTestLocal
+
+#include <malloc.h>
+
+namespace PsdTestLocal {
+
+// Records whose bounds declare far more pixels than their channel data can fill: a record without
+// channel data is a layer without pixels, and a channel whose bytes cannot fill its rectangle is
+// refused before anything of its size is made. Heap bytes in use are counted after the load (the
+// document holds what the load kept).
+TEST(PsdLayers, DeclaredSizesWithoutDataTakeNoMemory)
+{
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return (long long)(m.uordblks + m.hblkhd);
+    };
+    struct Case {
+        const char* name;
+        int version, side, records;
+        QByteArray channelData;  // empty: the record has no channels
+    };
+    const std::vector<Case> cases = {
+        {"PSB 300,000 square, no channels", 2, 300000, 1, QByteArray()},
+        {"PSB 300,000 square twice, no channels", 2, 300000, 2, QByteArray()},
+        {"PSD 30,000 square, no channels", 1, 30000, 1, QByteArray()},
+        {"PSB 300,000 square, raw channels of 10 bytes", 2, 300000, 1, QByteArray(12, '\0')},
+        {"PSB 300,000 square, run-length channels of 10 bytes", 2, 300000, 1, Bytes().u16(1).d + QByteArray(10, '\0')},
+        {"PSD 30,000 square, deflate channels of 10 bytes", 1, 30000, 1, Bytes().u16(2).d + QByteArray(10, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Layer> layers;
+        for (int i = 0; i < c.records; ++i) {
+            Layer l;
+            l.rect = RectT<int>(0, 0, c.side, c.side);
+            l.name = QStringLiteral("Declared %1").arg(i);
+            if (!c.channelData.isEmpty())
+                for (int id : {-1, 0, 1, 2}) l.channels.push_back({int16_t(id), c.channelData});
+            layers.push_back(l);
+        }
+        File f = layered(layers, 40, 30);
+        f.version = c.version;
+        const long long before = heapInUse();
+        const Loaded l = loadData(build(f));
+        const long long grown = heapInUse() - before;
+        EXPECT_LT(grown, 32ll << 20) << l.error.toStdString();
+        if (c.channelData.isEmpty()) {
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            const auto& kids = rootOf(l).GetChildren();
+            ASSERT_EQ(kids.size(), size_t(c.records));
+            for (const auto& layer : kids) {
+                const auto* raster = dynamic_cast<const Doc::RasterLayer*>(layer.get());
+                ASSERT_TRUE(raster);
+                EXPECT_TRUE(!raster->Plane() || raster->Plane()->width() == 0);
+            }
+        }
+    }
+    // A record whose colour channels hold data and that has no transparency stays opaque.
+    Layer opaque = rgbLayer(RectT<int>(1, 1, 66, 65), QStringLiteral("Opaque"), 1);
+    opaque.channels.erase(opaque.channels.begin());
+    const Loaded l = loadData(build(layered({opaque}, 70, 70)));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto* raster = dynamic_cast<const Doc::RasterLayer*>(rootOf(l).GetChildren().front().get());
+    ASSERT_TRUE(raster && raster->Plane());
+    EXPECT_EQ(raster->Plane()->size(), SizeT<int>(65, 64));
+    EXPECT_EQ(sampleAt(*raster->Plane(), DS::Alpha, 64, 63), 255);
+}
+
+}  // namespace PsdTestLocal
