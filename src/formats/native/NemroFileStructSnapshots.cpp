@@ -396,7 +396,7 @@ void BlockFileStruct::ReadThumbnailJpeg(QImage* image, int size)
     if (!image || !DS::ThumbnailToQImage(*image, plane, size)) fail("Damaged file!");
 }
 
-void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress)
+void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress, QStringList* warnings)
 {
     const std::vector<TableElement> table = ReadTable();
     Seek(0);
@@ -425,6 +425,7 @@ void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progr
     }
     const size_t read = snapshots.records.size() - before;
     snapshots.activeIndex = index < read ? int32_t(before + index) : -1;
+    if (warnings) *warnings += dump.warnings;
     if (!thumbnail.isNull() && !snapshots.records.empty()) {
         const SnapshotInfo& current =
             snapshots.activeIndex >= 0 ? snapshots.records[size_t(snapshots.activeIndex)] : snapshots.records.back();

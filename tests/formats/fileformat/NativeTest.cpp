@@ -1726,3 +1726,69 @@ TEST(NativeFormat, LoadMetaInfoReadsTheCurrentSnapshotsMetadata)
 }
 
 }  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+// A text block whose stored length asks for more units than its data decode to: the layer is
+// kept without its text and the load warns that the text was left out (a save would lose it);
+// the whole block reads without a warning. The file tool prints the warning.
+TEST(NativeFormat, ADamagedTextBlockIsAWarning)
+{
+    const FF::FileFormatNemro format;
+    const Built built = buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(6, 5));
+    QString html;
+    for (const auto& layer : built.snapshots.records[0].document->Root()->GetChildren())
+        if (layer->Type() == Doc::LayerTypeText)
+            html = static_cast<const Doc::TextLayer&>(*layer).DataHolder()->document->toHtml();
+    ASSERT_FALSE(html.isEmpty());
+    const QByteArray whole = saveHistory(format, built, false);
+    QByteArray block;
+    {
+        QBuffer b(&block);
+        b.open(QIODevice::WriteOnly);
+        FF::NemroFileStruct f(&b);
+        f.WriteTextBlock(html);
+    }
+    const int at = whole.indexOf(block);
+    ASSERT_GE(at, 0);
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        QByteArray bytes = whole;
+        if (damaged) {
+            // The length field: two bytes (one unit) more than the data hold.
+            const QByteArray original = bytes.mid(at, 4);
+            uint32_t length = uint32_t(uint8_t(original[0])) | uint32_t(uint8_t(original[1])) << 8 |
+                     uint32_t(uint8_t(original[2])) << 16 | uint32_t(uint8_t(original[3])) << 24;
+            ASSERT_EQ(length, uint32_t(html.size() * 2)) << "little-endian length";
+            length += 2;
+            for (int k = 0; k < 4; ++k) bytes[at + k] = char(length >> (8 * k));
+        }
+        QBuffer buffer(&bytes);
+        Doc::snapshots_t loaded;
+        format.ClearWarnings();
+        ASSERT_TRUE(format.LoadData(&buffer, loaded, nullptr)) << format.LastError().toStdString();
+        const Doc::TextLayer* text = nullptr;
+        for (const auto& layer : loaded.records[0].document->Root()->GetChildren())
+            if (layer->Type() == Doc::LayerTypeText) text = static_cast<const Doc::TextLayer*>(layer.get());
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->DataHolder()->document->toPlainText().isEmpty(), damaged);
+        EXPECT_EQ(format.Warnings(), damaged ? QStringList{QStringLiteral("The damaged text of the text layer \"Text\" was left out.")}
+                                             : QStringList{});
+        const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+        if (!damaged || quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) continue;
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("damaged-text.nemro"));
+        {
+            QFile f(in);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        QProcess p;
+        p.start(quorvaneFile, {QStringLiteral("convert"), in, dir.filePath(QStringLiteral("out.psd"))});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardError().contains("warning: The damaged text of the text layer \"Text\" was left out."));
+    }
+}
+
+}  // namespace NativeTestLocal
