@@ -186,6 +186,8 @@ private:
     void dispatchRead(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     bool nextUnit();
     bool isCompressed() const;
+    // Uncompressed integer samples of fewer than 16 bits other than 8, packed without gaps.
+    bool packedDepth() const;
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;

@@ -137,9 +137,7 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
     // Uncompressed rows of packed samples start on a byte each: when a row's bits are not a whole
     // number of bytes every row is sought to and read by a fresh codec, as the full-size reader does.
     const uint64_t rowSamples = uint64_t(S) * IW;
-    const bool packedRows = !tiled && !isCompressed() &&
-                            (BitsPerSample == 10 || BitsPerSample == 12 || BitsPerSample == 14) &&
-                            (rowSamples * BitsPerSample) % 8 != 0;
+    const bool packedRows = !tiled && packedDepth() && (rowSamples * BitsPerSample) % 8 != 0;
     const uint64_t rowBytes = (rowSamples * BitsPerSample + 7) / 8;
     uint64_t stripStart = 0;
     // One strip row or one tile; false when it cannot be sought to or comes back short.

@@ -388,6 +388,12 @@ TEST(DngRaw, SamplesEqualDcrawAndLibRaw)
         {"tiles32margins", 160, 120, 16, false, 32, 0, {6, 10, 110, 150}},
         {"stripsmargins", 160, 120, 16, true, 0, 16, {2, 4, 118, 156}},
         {"eightbit", 66, 40, 8, false, 0, 0, {}},
+        // Packed depths, rows of a whole number of bytes or not, in one strip or several.
+        {"bits11", 65, 33, 11, false, 0, 0, {}},
+        {"bits13", 63, 31, 13, false, 0, 0, {}},
+        {"bits13big", 63, 31, 13, true, 0, 0, {}},
+        {"bits13strips", 64, 31, 13, false, 0, 4, {}},
+        {"bits11margins", 64, 40, 11, false, 0, 0, {2, 2, 38, 62}},
     };
     for (const RawCase& c : cases) compareWithTools(c);
 }
