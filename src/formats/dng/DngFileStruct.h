@@ -173,6 +173,8 @@ public:
     double FloatBlackLevel = 0.0;
     // The id of the first required opcode that could not be read (0: none).
     uint32_t UnknownRequiredOpcode = 0;
+    // A mosaic pattern whose repeat the Bayer and four-colour readers cannot index.
+    bool UnsupportedPattern = false;
 
 private:
     bool readMapTag(const PContainerNode& ifd, const char* name, const uint32_t dims[3], std::vector<HSBModify>& map);

@@ -278,6 +278,7 @@ void DngFileStruct::dispatchRead(DataStorage::PixelPlane& plane, DataStorage::Pr
 
 void DngFileStruct::ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
+    if (UnsupportedPattern) throw FileFormatError(FormatText("The colour filter pattern of the raw data is not supported"));
     const bool isFloat = SampleFormat == 3;
     if (isFloat ? (BitsPerSample != 16 && BitsPerSample != 24 && BitsPerSample != 32) : BitsPerSample > 16)
         throw FileFormatError(FormatText("Unsupported bit depth!"));

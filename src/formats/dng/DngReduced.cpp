@@ -258,6 +258,7 @@ void DngFileStruct::dispatchReduced(DataStorage::PixelPlane& plane, DataStorage:
 
 void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
+    if (UnsupportedPattern) throw FileFormatError(FormatText("The colour filter pattern of the raw data is not supported"));
     const bool isFloat = SampleFormat == 3;
     if (isFloat ? (BitsPerSample != 16 && BitsPerSample != 24 && BitsPerSample != 32) : BitsPerSample > 16)
         throw FileFormatError(FormatText("Unsupported bit depth!"));
