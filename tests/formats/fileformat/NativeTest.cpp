@@ -1792,3 +1792,68 @@ TEST(NativeFormat, ADamagedTextBlockIsAWarning)
 }
 
 }  // namespace NativeTestLocal
+
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/TileDescriptor.h"
+
+namespace NativeTestLocal {
+
+class SteppedProgress : public DS::ProgressData {
+public:
+    std::function<void()> onStep;
+    void done() override
+    {
+        DS::ProgressData::done();
+        if (onStep) onStep();
+    }
+    void done(int64_t count) override
+    {
+        DS::ProgressData::done(count);
+        if (onStep) onStep();
+    }
+};
+
+// A channel's tiles report a progress step each as they are decoded: on one thread the tiles
+// alive grow by one from step to step of the first channel (not all 100 decoded before its first
+// step), and there is a step for every tile; a stop at the first step ends the load.
+TEST(NativeFormat, TilesStepTheProgressAsTheyDecode)
+{
+    const FF::FileFormatNemro format;
+    const Built built = buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(640, 640));
+    const QByteArray bytes = saveHistory(format, built, false);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const int before = DS::workThreadCount();
+        DS::setWorkThreadCount(threads);
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        SteppedProgress progress;
+        std::mutex m;
+        int steps = 0;
+        int64_t tilesAtFirstStep = -1, tilesDecodedBetween = -1;
+        const int64_t tilesBefore = DS::TileDescriptor::liveCount();
+        progress.onStep = [&] {
+            std::lock_guard<std::mutex> lock(m);
+            ++steps;
+            if (steps == 1) tilesAtFirstStep = DS::TileDescriptor::liveCount() - tilesBefore;
+            if (steps == 50) tilesDecodedBetween = DS::TileDescriptor::liveCount() - tilesBefore - tilesAtFirstStep;
+        };
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, &progress)) << format.LastError().toStdString();
+        // Four channels of 100 tiles.
+        EXPECT_GE(steps, 400);
+        // The first channel's tiles decode between its steps 1 and 50 (one a step).
+        if (threads == 1) EXPECT_EQ(tilesDecodedBetween, 49);
+        SteppedProgress stopping;
+        stopping.onStep = [&] { stopping.setStop(true); };
+        QByteArray again = bytes;
+        QBuffer b(&again);
+        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, metadata, nullptr, &stopping));
+        EXPECT_EQ(format.LastError(), QStringLiteral("Canceled by user"));
+        DS::setWorkThreadCount(before);
+    }
+}
+
+}  // namespace NativeTestLocal
