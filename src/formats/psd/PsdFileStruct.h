@@ -343,17 +343,21 @@ private:
     MergedStart startMergedImage();
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
     // Whether the merged colour of a plane with alpha (every `step`-th pixel of the image) was
-    // matted with white. With layers, the reading nearer to their composite wins; without them,
-    // false when a sample lies where no matted colour can lie. Both look at a bounded sample of
-    // the pixels.
+    // matted with white. Only partly transparent pixels tell (matting leaves the others as they
+    // are), wherever they lie: a bounded sample of them (rows spread over the rows that hold
+    // any, pixels spread over each row's) decides. With layers, the reading nearer to their
+    // composite wins; without them, false when a sample lies where no matted colour can lie.
     bool mattedWithWhite(const DataStorage::PixelPlane& plane, unsigned step);
-    static constexpr unsigned MatteSampleRows = 64, MatteSampleColumns = 256;
-    // The composite of the shown pixel records at the image positions xs x ys, straight colour
-    // and alpha from 0 to 1 per position; false when the records add no pixel there (or cannot
-    // be read). The caller's read state is kept.
-    bool layersComposite(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys, std::vector<double>& out);
+    static constexpr unsigned MatteSampleRows = 16, MatteSampleColumns = 1024;
+    // The composite of the shown pixel records, by the layer combiner of their blend modes, at
+    // the image positions xs[i] of row ys[i] (ys ascending), straight colour and alpha from 0 to 1
+    // per position in that order; false when the records add no pixel there or cannot be
+    // composited here (or read). The caller's read state is kept.
+    bool layersComposite(const std::vector<std::vector<unsigned>>& xs, const std::vector<unsigned>& ys,
+                         std::vector<double>& out);
     template <typename T>
-    bool compositeRecords(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys, std::vector<double>& out);
+    bool compositeRecords(const std::vector<std::vector<unsigned>>& xs, const std::vector<unsigned>& ys,
+                          std::vector<double>& out);
     // The rows `ys` (image rows) of one layer channel whose data lie at start .. end, handed to
     // `use` with their index in `ys`; rows outside `rect` are not read.
     template <typename T>

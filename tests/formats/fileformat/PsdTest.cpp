@@ -2716,3 +2716,109 @@ TEST(PsdLayers, DeclaredSizesWithoutDataTakeNoMemory)
 }
 
 }  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ImageMagick's straight merged colour where the partly transparent pixels lie between any 64
+// rows spread over the image: a band of 11 rows at alpha 0.5 and a 12 x 12 watermark, on an
+// opaque plasma 2,000 rows high. Composited on white, the merged image reads as ImageMagick
+// composites its source on white, within a level.
+TEST(PsdImageMagick, TranslucencyBetweenSampledRowsIsStraightColour)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        const char* shape;  // the translucent area of the alpha mask
+        const char* depth;
+    };
+    for (const Case& c : {Case{"band", "rectangle 0,1003 299,1013", "8"}, Case{"watermark", "rectangle 137,1517 148,1528", "8"},
+                          Case{"band16", "rectangle 0,1003 299,1013", "16"}}) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.filePath(QString::fromLatin1(c.name) + ".png"), psd = dir.filePath(QString::fromLatin1(c.name) + ".psd");
+        tool("convert", {"-size", "300x2000", "-seed", "5", "plasma:", "(", "-size", "300x2000", "xc:white", "-fill", "gray50",
+                         "-draw", c.shape, ")", "-alpha", "off", "-compose", "copyopacity", "-composite", "-depth", c.depth, source},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        tool("convert", {source, "-depth", c.depth, psd}, &rc);
+        ASSERT_EQ(rc, 0);
+        const QByteArray onWhite =
+            tool("convert", {source, "-background", "white", "-alpha", "remove", "-depth", "16", "-endian", "MSB", "rgb:-"}, &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(psd);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Loaded l = loadPlane(file.readAll());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const int w = l.plane.width(), h = l.plane.height();
+        ASSERT_EQ(onWhite.size(), w * h * 6);
+        const double top = l.plane.colorChannelType() == DS::TypeUInt16 ? 65535.0 : 255.0;
+        const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+        double worst = 0;
+        int translucent = 0;
+        for (int y = 1000; y < 1530; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double a = sampleAt(l.plane, DS::Alpha, x, y) / top;
+                if (a > 0 && a < 1) ++translucent;
+                for (int k = 0; k < 3; ++k) {
+                    const double ours = (sampleAt(l.plane, ids[k], x, y) / top * a + (1 - a)) * 255.0;
+                    const int at = ((y * w + x) * 3 + k) * 2;
+                    const double theirs = ((uchar(onWhite[at]) << 8) | uchar(onWhite[at + 1])) / 257.0;
+                    worst = std::max(worst, std::abs(ours - theirs));
+                }
+            }
+        EXPECT_GT(translucent, 100);
+        EXPECT_LE(worst, 1.0);
+    }
+}
+
+// A light straight-colour merged image over a Multiply layer: both layers partly transparent, the
+// merged image stored as the published separable blend gives it (the backdrop's colour mixed with
+// the blend by the backdrop's alpha, then laid over it). Light colours fit the matted range, so
+// only the composite of the layers in their own mode tells the merged colour is straight: it
+// loads exactly as stored.
+TEST(PsdMerged, StraightColourOverAMultiplyLayerIsKept)
+{
+    const int w = 65, h = 64;
+    auto bottomColour = [](int x, int y, int c) { return 200.0 + (x * 3 + y * 5 + c * 11) % 50; };
+    auto topColour = [](int x, int y, int c) { return 190.0 + (x * 7 + y * 2 + c * 13) % 60; };
+    const double bottomAlpha = 0.6, topAlpha = 0.5;
+    Layer bottom = rgbLayer(RectT<int>(0, 0, w, h), QStringLiteral("Bottom"), 1, 8, [&](int c, int x, int y) {
+        return c < 0 ? std::round(bottomAlpha * 255) : bottomColour(x, y, c);
+    });
+    Layer over = rgbLayer(RectT<int>(0, 0, w, h), QStringLiteral("Multiply"), 1, 8, [&](int c, int x, int y) {
+        return c < 0 ? std::round(topAlpha * 255) : topColour(x, y, c);
+    });
+    over.blend = "mul ";
+    File f = layered({bottom, over}, w, h);
+    f.channels = 4;
+    Bytes res;
+    resource(res, 1053, Bytes().u32(0).d);  // the fourth channel is the merged image's transparency
+    f.resources = res.d;
+    // The published formula on the stored 8-bit values.
+    const double ab = std::round(bottomAlpha * 255) / 255.0, as = std::round(topAlpha * 255) / 255.0;
+    const double a = as + ab * (1 - as);
+    std::vector<QByteArray> planes;
+    for (int c = 0; c < 3; ++c)
+        planes.push_back(samples(w, h, 1, [&](int x, int y) {
+            const double cb = bottomColour(x, y, c) / 255.0, cs = topColour(x, y, c) / 255.0;
+            const double mixed = (1 - ab) * cs + ab * (cb * cs);
+            const double straight = (as * mixed + ab * (1 - as) * cb) / a;
+            return std::round(straight * 255.0);
+        }));
+    planes.push_back(samples(w, h, 1, [&](int, int) { return std::round(a * 255.0); }));
+    f.merged = encodeMerged(planes, w, h, w, 0, false);
+    const Loaded l = loadPlane(build(f));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    ASSERT_EQ(sampleAt(l.plane, DS::Alpha, 3, 4), std::round(a * 255.0));
+    int off = 0;
+    const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (sampleAt(l.plane, ids[c], x, y) != uchar(planes[size_t(c)][y * w + x])) ++off;
+    EXPECT_EQ(off, 0);
+}
+
+}  // namespace PsdTestLocal
