@@ -1763,6 +1763,11 @@ TEST(NativeFormat, ADamagedTextBlockIsAWarning)
             length += 2;
             for (int k = 0; k < 4; ++k) bytes[at + k] = char(length >> (8 * k));
         }
+        if (damaged && !qEnvironmentVariable("NATIVE_FUZZ_SEEDS").isEmpty()) {
+            QFile seed(qEnvironmentVariable("NATIVE_FUZZ_SEEDS") + QStringLiteral("/text-block-damaged.nemro"));
+            ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+            seed.write(bytes);
+        }
         QBuffer buffer(&bytes);
         Doc::snapshots_t loaded;
         format.ClearWarnings();

@@ -2368,6 +2368,22 @@ TEST(PsdSeeds, WrittenWhenAsked)
                                   QByteArray("\x00\x01\x80\xff\x0b\xfe", 6)},
                                  3, 2, 3, 1, false);
     save("built-matted-damaged-layers.psd", build(matted));
+    // A PSB record declaring 300,000 x 300,000 pixels without channel data (a layer without
+    // pixels), and straight merged colour over a partly transparent Multiply layer.
+    Layer declared;
+    declared.rect = RectT<int>(0, 0, 300000, 300000);
+    File declaredFile = layered({declared}, 4, 4);
+    declaredFile.version = 2;
+    save("built-declared-without-data.psb", build(declaredFile));
+    Layer under = rgbLayer(RectT<int>(0, 0, 3, 2), QStringLiteral("Under"), 1, 8, [](int c, int x, int) { return c < 0 ? 150.0 : 200.0 + x; });
+    Layer multiply = rgbLayer(RectT<int>(1, 0, 3, 2), QStringLiteral("Multiply"), 1, 8, [](int c, int, int y) { return c < 0 ? 128.0 : 220.0 + y; });
+    multiply.blend = "mul ";
+    File straight = layered({under, multiply}, 3, 2);
+    straight.channels = 4;
+    straight.resources = ids.d;
+    straight.merged = encodeMerged({QByteArray(6, '\xc8'), QByteArray(6, '\xd0'), QByteArray(6, '\xe0'), QByteArray(6, '\xb4')}, 3, 2, 3, 0,
+                                   false);
+    save("built-multiply-straight-merged.psd", build(straight));
     // Gradient fills whose scale is far beyond the stop locations and NaN.
     std::vector<Layer> gradients;
     for (double scale : {1e300, std::numeric_limits<double>::quiet_NaN()}) {
