@@ -2257,6 +2257,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Die Vektormaske der Ebene &quot;%1&quot; wurde weggelassen.</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Der beschädigte Text der Textebene &quot;%1&quot; wurde weggelassen.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>Die JPEG-Datei hat mehr Scans als die erlaubten %1</translation>
     </message>

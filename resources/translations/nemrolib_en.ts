@@ -2257,6 +2257,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>The vector mask of the layer &quot;%1&quot; was left out.</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>The damaged text of the text layer &quot;%1&quot; was left out.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>The JPEG file has more scans than the %1 it may have</translation>
     </message>

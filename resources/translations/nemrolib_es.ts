@@ -2257,6 +2257,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>Se omitió la máscara vectorial de la capa &quot;%1&quot;.</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Se omitió el texto dañado de la capa de texto &quot;%1&quot;.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>El archivo JPEG tiene más barridos que los %1 permitidos</translation>
     </message>

@@ -2257,6 +2257,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Le masque vectoriel de la couche &quot;%1&quot; a été omis.</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Le texte endommagé du calque de texte &quot;%1&quot; a été omis.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>Le fichier JPEG a plus de passes que les %1 permises</translation>
     </message>

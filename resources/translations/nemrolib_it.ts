@@ -2257,6 +2257,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>La maschera vettoriale del livello &quot;%1&quot; è stata omessa.</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Il testo danneggiato del livello di testo &quot;%1&quot; è stato omesso.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>Il file JPEG ha più scansioni delle %1 consentite</translation>
     </message>

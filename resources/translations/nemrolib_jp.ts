@@ -2257,6 +2257,10 @@
         <translation>レイヤー &quot;%1&quot; のベクトルマスクは省略されました。</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>テキストレイヤー &quot;%1&quot; の破損したテキストは省略されました。</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>JPEG ファイルのスキャン数が上限の %1 を超えています</translation>
     </message>

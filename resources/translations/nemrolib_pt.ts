@@ -2257,6 +2257,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>A máscara vetorial da camada &quot;%1&quot; foi omitida.</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>O texto danificado da camada de texto &quot;%1&quot; foi omitido.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>O ficheiro JPEG tem mais varrimentos do que os %1 permitidos</translation>
     </message>

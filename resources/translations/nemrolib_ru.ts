@@ -2257,6 +2257,10 @@
         <translation>Векторная маска слоя &quot;%1&quot; была опущена.</translation>
     </message>
     <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Повреждённый текст текстового слоя &quot;%1&quot; пропущен.</translation>
+    </message>
+    <message>
         <source>The JPEG file has more scans than the %1 it may have</source>
         <translation>В файле JPEG больше проходов, чем допустимые %1</translation>
     </message>

@@ -360,13 +360,24 @@ QByteArray BlockFileStruct::ReadRest()
 
 QString BlockFileStruct::ReadTextBlock()
 {
+    bool damaged = false;
+    return ReadTextBlock(damaged);
+}
+
+QString BlockFileStruct::ReadTextBlock(bool& damaged)
+{
+    damaged = false;
     const uint32_t n = ReadLong() / 2;
     MemoryStream memory(ReadRest());
     memory.stream->SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(memory.stream.get()));
+    damaged = true;
     if (n > uint32_t(memory.data.size()) * 1032u + 64u) return QString();
     std::vector<unsigned short> units(n);
+    damaged = false;
     if (n == 0) return QString();
-    if (memory.stream->ReadDecoded(units.data(), n) != int(n)) return QString();
+    const bool decoded = memory.stream->ReadDecoded(units.data(), n) == int(n);
+    damaged = !decoded;
+    if (!decoded) return QString();
     return QString::fromUtf16(units.data(), int(n));
 }
 

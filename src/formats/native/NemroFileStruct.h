@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -216,6 +217,8 @@ public:
     // that a small file cannot make huge rasters of shared tiles; past it: "Damaged file!".
     void Charge(int64_t tiles);
     int64_t budget = int64_t(1) << 26;
+    // What the load could not read and left out (each line once), for the format's warnings.
+    QStringList warnings;
 
     struct Entry {
         int64_t offset;
@@ -258,6 +261,8 @@ public:
     QString ReadText();
     QByteArray ReadByteArray();
     QString ReadTextBlock();
+    // The same; `damaged` tells a text that could not be decoded from an empty one.
+    QString ReadTextBlock(bool& damaged);
     // The rest of the window from the current position (bounded).
     QByteArray ReadRest();
     // A u32 count and that many bytes, which must lie inside the piece.
@@ -271,7 +276,8 @@ public:
     bool ReadMetaDataValue(TilesDump& dump, MetaData& metadata, const QByteArray& sectionPath);
     bool ReadProfile(DS::ProfilePtr& profile);
 
-    void ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress);
+    // Warnings of the load go to `warnings`.
+    void ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress, QStringList* warnings = nullptr);
     void ReadBlocks(DS::PixelPlane& plane, DS::ProfilePtr& profile, shared_ptr<MetaData>& metadata, QImage* thumbnail,
                     DS::ProgressData* progress);
     void ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DS::ProgressData* progress);

@@ -136,8 +136,14 @@ void BlockFileStruct::ReadTextLayer(TilesDump& dump, DocumentData& document, Act
     }
     if (const TableElement* e = findTag(table, TagTextDocument)) {
         // The toolkit builds and lays out whatever the markup asks for: it is checked first.
-        const QString html = Piece(*e, headerEnd)->ReadTextBlock();
+        bool damaged = false;
+        const QString html = Piece(*e, headerEnd)->ReadTextBlock(damaged);
         if (!TextMarkupWithinBounds(html)) fail("Damaged file!");
+        // The layer is kept, and the load says that its text is gone (a save would not bring it back).
+        if (damaged) {
+            const QString warning = FormatText("The damaged text of the text layer \"%1\" was left out.").arg(text->Name());
+            if (!dump.warnings.contains(warning)) dump.warnings.append(warning);
+        }
         d->setHtml(html);
     }
     readMask(*this, dump, table, headerEnd, *text, true, nullptr);

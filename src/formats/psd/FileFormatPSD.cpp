@@ -455,6 +455,12 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             plane.height() < 1)
             throw FileFormatError(plane.width() < 1 || plane.height() < 1 ? FormatText("Bad image size!") : TooLargeText());
         if (o->layerRecords.size() > PsdFileStruct::MaxLayerRecords) throw FileFormatError(FormatText("Too many layers!"));
+        // A layer or mask the format cannot hold would make readers refuse every layer of the file.
+        for (const PSDLayerStruct& r : o->layerRecords)
+            for (const Detail::RectT<int>& rect : {r.bounds, r.maskRect, r.realMaskRect})
+                if (!rect.isEmpty() &&
+                    PsdFileStruct::RectOutside(rect.left, rect.top, rect.right, rect.bottom, int64_t(GetMaxSaveSide())))
+                    throw FileFormatError(TooLargeText());
         o->bitsPerSample = depth;
 
         PsdFileStruct psd(o->device, o->version);
