@@ -261,7 +261,7 @@ bool FacebookPublisher::RetrieveUsername(const QByteArray& body)
 {
     JsonItem root;
     if (!root.Parse(facebookText(body)) || root.getMemberValue(QStringLiteral("id")).isEmpty()) return false;
-    const QString name = UnescapeUtf8(root.getMemberValue(QStringLiteral("name")));
+    const QString name = root.getMemberValue(QStringLiteral("name"));
     ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') + name);
     pages.clear();
     pages.append({name, root.getMemberValue(QStringLiteral("id")), accessToken, {}});
@@ -303,7 +303,7 @@ void FacebookPublisher::RetrieveAlbums(const QString& id, const QByteArray& body
                 continue;
             const QString albumId = e->getMemberValue(QStringLiteral("id"));
             if (!plainId(albumId)) continue;
-            list.append({UnescapeUtf8(e->getMemberValue(QStringLiteral("name"))), albumId});
+            list.append({e->getMemberValue(QStringLiteral("name")), albumId});
         }
     --pendingAlbumReplies;
 }
@@ -323,7 +323,7 @@ void FacebookPublisher::RetrievePages(const QByteArray& body)
                 if (perms->getItem(k) && perms->getItem(k)->getValue() == QLatin1String("CREATE_CONTENT")) create = true;
             const QString id = e ? e->getMemberValue(QStringLiteral("id")) : QString();
             if (!create || !plainId(id)) continue;
-            const QString name = UnescapeUtf8(e->getMemberValue(QStringLiteral("name")));
+            const QString name = e->getMemberValue(QStringLiteral("name"));
             pages.append({name, id, e->getMemberValue(QStringLiteral("access_token")), {}});
             if (first && userAlbums) pages[0].albums.append({QString(), QString()});
             first = false;

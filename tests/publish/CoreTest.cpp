@@ -315,11 +315,21 @@ TEST(PublishJson, ReadsWhatTheRealParserReads)
     EXPECT_EQ(list->getItem(3), nullptr);
     EXPECT_EQ(list->getMember("x"), nullptr);
     EXPECT_EQ(item.getMemberValue("ok"), "true");
-    EXPECT_EQ(item.getMemberValue("n"), "-1500");
+    // Literals as written: no number goes through a double.
+    EXPECT_EQ(item.getMemberValue("n"), "-1.5e3");
     EXPECT_EQ(item.getMemberValue("id"), "1234567890123");
     EXPECT_EQ(item.getMemberValue("z"), "null");
     ASSERT_TRUE(item.Parse(QStringLiteral("{\"u\":\"caf\\u00e9 \\/ \\\"q\\\"\"}")));
     EXPECT_EQ(item.getMemberValue("u"), QStringLiteral("café / \"q\""));
+    // Ids past 2^53, and escapes decoded once: a backslash-u written as text stays text.
+    ASSERT_TRUE(item.Parse(QByteArray(R"({"a":9007199254740993,"b":[123456789012345678901234567890,-0.0,1E300],)"
+                                      R"("c":"\\u0041","d":"\ud834\udd1e\t","a":18014398509481985})")));
+    EXPECT_EQ(item.getMemberValue("a"), "18014398509481985");  // the later of two members of one name
+    EXPECT_EQ(item.getMember("b")->getItem(0)->getValue(), "123456789012345678901234567890");
+    EXPECT_EQ(item.getMember("b")->getItem(1)->getValue(), "-0.0");
+    EXPECT_EQ(item.getMember("b")->getItem(2)->getValue(), "1E300");
+    EXPECT_EQ(item.getMemberValue("c"), QStringLiteral("\\u0041"));
+    EXPECT_EQ(item.getMemberValue("d"), QString::fromUcs4(U"\U0001D11E\t"));
 }
 
 TEST(PublishJson, RejectsBrokenAndTooDeepInput)

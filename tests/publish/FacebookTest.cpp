@@ -218,6 +218,19 @@ TEST_F(FacebookPublish, NamesInRepliesAreReadAsUtf8)
     EXPECT_EQ(d->form()->comboBox->itemText(1), QStringLiteral("\u00c9t\u00e9"));
 }
 
+// Escapes are decoded once, by the reader: a name holding a backslash-u as text stays as written.
+TEST_F(FacebookPublish, NamesHoldingABackslashUAreKeptAsWritten)
+{
+    service.meBody = R"({"name":"Ann \\u0041 \u00e9","id":"100"})";
+    service.tripsName = R"(\\u0041lbum)";
+    auto d = open();
+    ASSERT_TRUE(waitState(d.get(), FacebookPublisher::ReadyToPost)) << d->ErrorText().toStdString();
+    ASSERT_FALSE(d->Pages().empty());
+    EXPECT_EQ(d->Pages()[0].name, QStringLiteral("Ann \\u0041 \u00e9"));
+    ASSERT_GE(d->form()->comboBox->count(), 2);
+    EXPECT_EQ(d->form()->comboBox->itemText(1), QStringLiteral("\\u0041lbum"));
+}
+
 TEST_F(FacebookPublish, ANewAlbumForAPageIsCreatedWithoutAPublicAudience)
 {
     auto d = open();
