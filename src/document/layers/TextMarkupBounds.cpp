@@ -344,7 +344,8 @@ public:
     Scanner(const QString& html, double defaultFont) : s(html)
     {
         Frame root;
-        root.fontPixels = std::clamp(defaultFont, 1.0, B::kMaxFontSize * kPixelsPerPoint);
+        // The document's own font (its record has bounds of its own) counts as it is.
+        root.fontPixels = std::isfinite(defaultFont) ? std::max(defaultFont, 1.0) : 1.0;
         open.push_back(root);
     }
 
@@ -562,7 +563,8 @@ private:
         if (asks.fontPixels > 0) f.fontPixels = std::max(f.fontPixels, asks.fontPixels);
         if (asks.lineFactor > 0) f.lineFactor = std::max(f.lineFactor, asks.lineFactor);
         if (asks.lineAdded > 0) f.lineAdded = std::max(f.lineAdded, asks.lineAdded);
-        if (f.fontPixels > B::kMaxFontSize * kPixelsPerPoint) return false;
+        // A size the markup asks for (an element's own, or its factor on the parent's) past the bound.
+        if (f.fontPixels > parent.fontPixels && f.fontPixels > B::kMaxFontSize * kPixelsPerPoint) return false;
         maxFont = std::max(maxFont, f.fontPixels);
 
         vertical += asks.vertical + 2 * vspace;

@@ -45,6 +45,7 @@ struct StoredText {
     SizeT<int> box{0, 0};
     PointT<double> scale{1, 1};
     float angle = 0;
+    double points = 12;  // the document's default font
 };
 
 // A whole native file of one RGB snapshot (8 x 8, with its merged image) whose only layer is the
@@ -88,7 +89,7 @@ QByteArray nativeFileWithText(const StoredText& t)
     uint64_t textBytes = f.WriteTextLayerHeader(text);
     FF::NemroFileStruct::Entries pieces;
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(12);
+    font.setPointSizeF(t.points);
     pieces.emplace_back(FF::TagTextFont, int64_t(f.WriteFont(font)));
     pieces.emplace_back(FF::TagTextDocument, int64_t(f.WriteTextBlock(t.html)));
     for (const auto& p : pieces) textBytes += uint64_t(p.second);
@@ -329,6 +330,18 @@ TEST(NativeTextBounds, EachBoundHoldsAtItsValue)
         EXPECT_TRUE(Doc::TextMarkupWithinBounds(row.within)) << row.within.left(200).toStdString();
         EXPECT_FALSE(Doc::TextMarkupWithinBounds(row.past)) << row.past.left(200).toStdString();
     }
+}
+
+// The laid-out height is counted in the document's own font where the markup gives none: a text
+// of 3,000 lines is read at 12 pt and refused at 4,000 pt.
+TEST(NativeTextBounds, TheDocumentsFontCountsInTheLaidOutHeight)
+{
+    const QString lines = repeated(QStringLiteral("a<br />"), 3000);
+    const Read small = readNative(nativeFileWithText({lines, {0, 0}, {1, 1}, 0.f, 12}));
+    EXPECT_TRUE(small.ok) << small.error.toStdString();
+    const Read large = readNative(nativeFileWithText({lines, {0, 0}, {1, 1}, 0.f, 4000}));
+    EXPECT_FALSE(large.ok);
+    EXPECT_EQ(large.error, QStringLiteral("Damaged file!"));
 }
 
 // A text box that the layer's transform maps past the largest plane a text or shapes layer is
