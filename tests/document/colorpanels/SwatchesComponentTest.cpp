@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -337,6 +338,10 @@ TEST(SwatchesComponent, EveryListAFileHoldsSurvivesTheNextStart) {
         EXPECT_EQ(panel.swatches().size(), most);
     }
     EXPECT_EQ(store->value("Components/SharedColorSet/currentSwatches/count").toULongLong(), most);
+    // The store holds them in bytes bounded by the list (a file's 1,048,576 swatches made it
+    // about 220 MB).
+    store->sync();
+    EXPECT_LE(QFileInfo(store->fileName()).size(), qint64(most) * 256);
     {
         SwatchesComponent panel;
         ASSERT_EQ(panel.swatches().size(), most);
