@@ -1605,6 +1605,7 @@ TEST(PsdText, TextsPastTheLaidOutBoundAreLoadedFromTheirPixels)
     };
     const Case cases[] = {
         {"many paragraphs of the largest font", 3000, "4000.0", false},
+        {"300 paragraphs of the largest font", 300, "4000.0", false},
         {"one paragraph of the largest font", 1, "4000.0", true},
         {"many paragraphs of a common font", 3000, "24.0", true},
     };
@@ -1622,7 +1623,7 @@ TEST(PsdText, TextsPastTheLaidOutBoundAreLoadedFromTheirPixels)
         EXPECT_EQ(children(rootOf(loaded)).at(0)->Type() == Doc::LayerTypeText, c.text);
         // With PSD_FUZZ_SEEDS=<folder> the refused text is written there as a seed of the PSD fuzz target.
         const QString folder = qEnvironmentVariable("PSD_FUZZ_SEEDS");
-        if (!folder.isEmpty() && !c.text) {
+        if (!folder.isEmpty() && c.paragraphs == 300) {
             QFile f(folder + QStringLiteral("/type-text-past-the-laid-out-bound.psd"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             EXPECT_EQ(f.write(file), file.size());
