@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -99,6 +100,30 @@ TEST_F(ApplicationObject, StoredLanguageIsResolvedAtStartAndWrittenBack)
         EXPECT_EQ(translated(InstallHint), QLatin1String(InstallHint));
     }
     EXPECT_EQ(storedLanguage(), QVariant(QString()));
+}
+
+// A settings file holding serialised values the toolkit's stream cannot read (a list said to hold
+// 2^31 - 1 items in 44 bytes kept the program from starting) loses those entries and keeps the
+// others; the program starts.
+TEST_F(ApplicationObject, UnreadableStoredValuesAreDroppedAndTheProgramStarts)
+{
+    QDir().mkpath(configDir.path() + QStringLiteral("/NEMRO"));
+    {
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nLangNo=de\nx=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
+                "[Tools]\nsize=12\ndeep=@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(100000) + ")\n");
+    }
+    {
+        ShellTest::TestApplication app;
+        EXPECT_EQ(app.currentLanguage(), QStringLiteral("de"));
+        EXPECT_EQ(app.settings()->value(QStringLiteral("Tools/size")).toInt(), 12);
+        EXPECT_FALSE(app.settings()->contains(QStringLiteral("x")));
+        EXPECT_FALSE(app.settings()->contains(QStringLiteral("Tools/deep")));
+    }
+    QFile f(storePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("@Variant"));
 }
 
 TEST_F(ApplicationObject, SwitchingEmitsOneSignalWithTheResolvedCode)

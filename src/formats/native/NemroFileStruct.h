@@ -214,8 +214,9 @@ public:
     // Tile n of `channel`, just read, kept as entry `index` for the tiles that share it.
     void Keep(DS::DataChannel& channel, int tileNumber, unsigned index);
     // Counts tiles of the channels and planes a read makes against the budget of one file, so
-    // that a small file cannot make huge rasters of shared tiles; past it: "Damaged file!".
-    void Charge(int64_t tiles);
+    // that a small file cannot make huge rasters of shared tiles; past it `refusal` ("Damaged
+    // file!" unless the caller names another).
+    void Charge(int64_t tiles, const char* refusal = "Damaged file!");
     int64_t budget = int64_t(1) << 26;
     // What the load could not read and left out (each line once), for the format's warnings.
     QStringList warnings;

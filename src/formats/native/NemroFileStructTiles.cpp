@@ -207,9 +207,9 @@ void TilesDump::Collect(BlockFileStruct& root, const std::vector<TableElement>& 
     }
 }
 
-void TilesDump::Charge(int64_t tiles)
+void TilesDump::Charge(int64_t tiles, const char* refusal)
 {
-    if (tiles < 0 || tiles > budget) fail("Damaged file!");
+    if (tiles < 0 || tiles > budget) fail(refusal);
     budget -= tiles;
 }
 

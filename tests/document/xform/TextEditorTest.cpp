@@ -387,6 +387,40 @@ TEST(TextEditor, PasteIsNormalised)
     EXPECT_TRUE(rig.doc()->toPlainText().isEmpty());
 }
 
+// Pasted markup is held to the bounds of a stored text before the toolkit builds it (tables
+// nested past the bound hung the editor): past them the plain text is pasted, and a plain text
+// past them nothing.
+TEST(TextEditor, PastedHtmlPastTheBoundsIsPastedAsPlainText)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    struct Case {
+        const char* name;
+        QString html, text, pasted;
+    };
+    const std::vector<Case> cases = {
+        {"tables nested past the bound", QStringLiteral("<table><tr><td>").repeated(12) + QStringLiteral("deep"),
+         QStringLiteral("deep"), QStringLiteral("deep")},
+        {"elements left open", QStringLiteral("<input>").repeated(1000) + QStringLiteral("open"), QStringLiteral("open"),
+         QStringLiteral("open")},
+        {"within", QStringLiteral("<table><tr><td>").repeated(3) + QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("t")},
+        {"a plain text past the bounds", QStringLiteral("<table><tr><td>").repeated(12),
+         QStringLiteral("a ").repeated(200000), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.doc()->clear();
+        auto* mime = new QMimeData;
+        mime->setHtml(c.html);
+        mime->setText(c.text);
+        QApplication::clipboard()->setMimeData(mime);
+        rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(6), nullptr);
+        EXPECT_EQ(rig.doc()->toPlainText().trimmed(), c.pasted);
+        const bool within = QString::fromLatin1(c.name) == QLatin1String("within");
+        EXPECT_EQ(!rig.doc()->rootFrame()->childFrames().isEmpty(), within);
+    }
+}
+
 TEST(TextEditor, PastedHtmlReadsNoLocalFile)
 {
     TextRig rig;

@@ -1593,6 +1593,45 @@ TEST(PsdText, TypeToolDataBecomesATextLayer)
     EXPECT_EQ(children(rootOf(raster)).at(0)->Type(), Doc::LayerTypeRaster);
 }
 
+// A type text whose laid-out height passes what a stored text may ask for (3,000 paragraphs of a
+// 4,000 pt font, about 1.6e7 pixels, hung the toolkit's layout) is loaded from the layer's pixels;
+// the same font on one line, or the many paragraphs at 24 pt, stay text.
+TEST(PsdText, TextsPastTheLaidOutBoundAreLoadedFromTheirPixels)
+{
+    struct Case {
+        const char* name;
+        int paragraphs;
+        QByteArray size;
+        bool text;
+    };
+    const Case cases[] = {
+        {"many paragraphs of the largest font", 3000, "4000.0", false},
+        {"300 paragraphs of the largest font", 300, "4000.0", false},
+        {"one paragraph of the largest font", 1, "4000.0", true},
+        {"many paragraphs of a common font", 3000, "24.0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray lengths;
+        for (int i = 0; i < c.paragraphs; ++i) lengths += i ? " 2" : "2";
+        QByteArray engine = engineData(QStringLiteral("a\r").repeated(c.paragraphs), lengths, QByteArray::number(2 * c.paragraphs));
+        engine.replace("/FontSize 24.0", "/FontSize " + c.size);
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engine);
+        const QByteArray file = build(layered({l}, 100, 80));
+        const Loaded loaded = loadData(file, FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(children(rootOf(loaded)).at(0)->Type() == Doc::LayerTypeText, c.text);
+        // With PSD_FUZZ_SEEDS=<folder> the refused text is written there as a seed of the PSD fuzz target.
+        const QString folder = qEnvironmentVariable("PSD_FUZZ_SEEDS");
+        if (!folder.isEmpty() && c.paragraphs == 300) {
+            QFile f(folder + QStringLiteral("/type-text-past-the-laid-out-bound.psd"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            EXPECT_EQ(f.write(file), file.size());
+        }
+    }
+}
+
 // A type layer whose engine data leave a unit with a backslash as its high byte unescaped (as
 // writers that escape only "(", ")" and the backslash do) keeps its text: "U+5C71 A" reads back
 // (the text layer lost its engine data and came back as pixels). With PSD_FUZZ_SEEDS=<folder>
