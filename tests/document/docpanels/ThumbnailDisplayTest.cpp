@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -37,6 +38,24 @@ QByteArray gamma18Display()
     cmsWhitePointFromTemp(&white, 6504);
     const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
     cmsToneCurve* curve = cmsBuildGamma(nullptr, 1.8);
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(h, nullptr, &size);
+    QByteArray bytes(int(size), '\0');
+    cmsSaveProfileToMem(h, bytes.data(), &size);
+    cmsCloseProfile(h);
+    return bytes;
+}
+
+// An RGB display of another gamma with the sRGB primaries.
+QByteArray gammaDisplay(double gamma)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = {{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
     cmsToneCurve* curves[3] = {curve, curve, curve};
     cmsHPROFILE h = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsFreeToneCurve(curve);
@@ -169,6 +188,77 @@ TEST(ThumbnailDisplay, CompositeThumbnailsAreShownInTheDisplayProfile)
         const QImage shown = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(near(shown.pixel(shown.width() / 2, shown.height() / 2), want, 2));
     }
+}
+
+// A display change while the panels are shown: the history thumbnail, the channels panel's
+// composite row and a layer's row thumbnail are made again in the new display's colours (lcms2's
+// conversion to it); the composite row once kept the old display's colours until a rebuild.
+TEST(ThumbnailDisplay, ADisplayChangeRemakesTheDisplayConvertedThumbnails)
+{
+    QTemporaryDir dir;
+    const QByteArray first = gamma18Display(), second = gammaDisplay(2.9);
+    const QString firstPath = dir.filePath(QStringLiteral("first.icc")), secondPath = dir.filePath(QStringLiteral("second.icc"));
+    for (const auto& [path, bytes] : {std::pair{firstPath, first}, std::pair{secondPath, second}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    const QRgb colour = qRgb(200, 120, 40);
+    const QRgb wantFirst = onDisplay(first, colour), wantSecond = onDisplay(second, colour);
+    ASSERT_GT(std::abs(qGreen(wantFirst) - qGreen(wantSecond)), 8) << "the displays must differ";
+
+    ScopedDisplay scoped(firstPath);
+    WorkSpace ws;
+    loadFiveLayers(ws, {64, 32});
+    ws.SetActiveLayers([] {
+        ActiveLayers a;
+        a.layers = {1};
+        return a;
+    }());
+    QImage thumb(32, 16, QImage::Format_ARGB32);
+    thumb.fill(colour);
+    thumb.setText(QStringLiteral("Thumbnail"), QStringLiteral("t1"));
+    ws.Document()->Root()->UpdateThumbnail(thumb, false, QStringLiteral("t1"));
+    ws.Document()->GetLayer(1)->UpdateThumbnail(thumb, false, QStringLiteral("t1"));
+
+    HistoryComponent history;
+    ChannelsComponent channels;
+    LayersComponent layers;
+    history.resize(300, 400);
+    channels.resize(300, 400);
+    layers.resize(300, 600);
+    for (QWidget* w : std::initializer_list<QWidget*>{&history, &channels, &layers}) w->show();
+    history.ConnectToWS(&ws);
+    channels.ConnectToWS(&ws);
+    layers.ConnectToWS(&ws);
+    QApplication::processEvents();
+    const auto shown = [&] {
+        std::array<QRgb, 3> out{};
+        auto* label = history.findChild<QLabel*>(QStringLiteral("imgThumbnail"));
+        const QImage h = label && label->pixmap() ? label->pixmap()->toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+        out[0] = h.isNull() ? 0 : h.pixel(h.width() / 2, h.height() / 2);
+        const QImage c = channels.ChannelIcon(ChannelsComponent::kCompositeRow).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+        out[1] = c.isNull() ? 0 : c.pixel(16, 16);
+        QTreeWidgetItem* row = layers.FindTreeItem(1, LayersComponent::NodeLayer, -666, layers.Tree()->invisibleRootItem());
+        if (row) {
+            const QIcon icon = row->icon(0);
+            const QImage l = icon.pixmap(icon.actualSize(QSize(64, 64))).toImage().convertToFormat(QImage::Format_ARGB32);
+            out[2] = l.isNull() ? 0 : l.pixel(l.width() / 2, l.height() / 2);
+        }
+        return out;
+    };
+    const char* names[3] = {"history", "channels composite", "layer row"};
+    const std::array<QRgb, 3> before = shown();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(near(before[i], wantFirst, 2)) << names[i];
+
+    Platform::SetDisplayProfileSource(std::make_shared<Platform::cFileDisplayProfiles>(QStringList{secondPath}));
+    CMM::ManagerCMM_Profile()->NotifyDisplayChanged();
+    QApplication::processEvents();
+    const std::array<QRgb, 3> after = shown();
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(near(after[i], wantSecond, 2)) << names[i];
+    // The colour-channel rows keep the picture's own samples.
+    const QImage green = channels.ChannelIcon(3).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qGreen(green.pixel(16, 16)), qGreen(colour));
 }
 
 }  // namespace ThumbnailDisplayTestLocal
