@@ -3,6 +3,7 @@
 // equal lcms2's sRGB to display conversion of the picture, while the colour-channel rows keep the
 // picture's own samples.
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 
 #include "DocPanelsSupport.h"
 #include "cmm/ManagerCMM_Profile.h"
+#include "datastorage/pixels/ColorConversion.h"
 #include "document/panels/ChannelsComponent.h"
 #include "document/panels/HistoryComponent.h"
 #include "document/panels/LayersComponent.h"
@@ -259,6 +261,79 @@ TEST(ThumbnailDisplay, ADisplayChangeRemakesTheDisplayConvertedThumbnails)
     // The colour-channel rows keep the picture's own samples.
     const QImage green = channels.ChannelIcon(3).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(qGreen(green.pixel(16, 16)), qGreen(colour));
+}
+
+}  // namespace ThumbnailDisplayTestLocal
+
+namespace ThumbnailDisplayTestLocal {
+
+namespace {
+
+// The colour engine's default profile of a colour space, opened by lcms2.
+cmsHPROFILE lcmsDefault(DataStorage::ColorSpace cs)
+{
+    const DataStorage::ProfilePtr p = DataStorage::findDefaultProfile(cs);
+    if (!p) return nullptr;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!p->Save(buffer)) return nullptr;
+    const QByteArray bytes = buffer.data();
+    return cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size()));
+}
+
+}  // namespace
+
+// CMYK and Lab documents: each colour channel's row shows the composite picture converted from
+// the default RGB profile to the document space's default profile, as lcms2 converts it (CMYK
+// inverted, so that more ink shows darker).
+TEST(ThumbnailDisplay, CmykAndLabChannelRowsAreTheCompositeConvertedLikeLcms2)
+{
+    const QRgb colour = qRgb(200, 120, 40);
+    struct Case {
+        DataStorage::ColorSpace space;
+        cmsUInt32Number format;
+        std::vector<DataStorage::Channel> channels;
+        bool inverted;
+    } cases[] = {
+        {DataStorage::ColorSpaceCMYK, TYPE_CMYK_8, {DataStorage::Cyan, DataStorage::Magenta, DataStorage::Yellow, DataStorage::Black}, true},
+        {DataStorage::ColorSpaceLab, TYPE_Lab_8, {DataStorage::L, DataStorage::A, DataStorage::B}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.space));
+        CMM::ManagerCMM_Profile();
+        cmsHPROFILE rgb = lcmsDefault(DataStorage::ColorSpaceRGB), target = lcmsDefault(c.space);
+        ASSERT_TRUE(rgb && target);
+        cmsHTRANSFORM t = cmsCreateTransform(rgb, TYPE_RGB_8, target, c.format, INTENT_PERCEPTUAL, 0);
+        ASSERT_TRUE(t);
+        const unsigned char in[3] = {uchar(qRed(colour)), uchar(qGreen(colour)), uchar(qBlue(colour))};
+        unsigned char want[4] = {0, 0, 0, 0};
+        cmsDoTransform(t, in, want, 1);
+        cmsDeleteTransform(t);
+        cmsCloseProfile(rgb);
+        cmsCloseProfile(target);
+
+        WorkSpace ws;
+        loadFiveLayers(ws, {64, 32}, c.space);
+        QImage thumb(32, 16, QImage::Format_ARGB32);
+        thumb.fill(colour);
+        thumb.setText(QStringLiteral("Thumbnail"), QStringLiteral("t1"));
+        ws.Document()->Root()->UpdateThumbnail(thumb, false, QStringLiteral("t1"));
+        ChannelsComponent panel;
+        panel.resize(300, 400);
+        panel.show();
+        panel.ConnectToWS(&ws);
+        QApplication::processEvents();
+        for (size_t i = 0; i < c.channels.size(); ++i) {
+            const QImage icon =
+                panel.ChannelIcon(int(c.channels[i])).pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(icon.size(), QSize(32, 32)) << i;
+            const int expected = c.inverted ? 255 - want[i] : want[i];
+            const QRgb px = icon.pixel(16, 16);
+            EXPECT_NEAR(qRed(px), expected, 2) << "channel " << int(c.channels[i]);
+            EXPECT_EQ(qRed(px), qGreen(px));
+            EXPECT_EQ(qRed(px), qBlue(px));
+        }
+    }
 }
 
 }  // namespace ThumbnailDisplayTestLocal
