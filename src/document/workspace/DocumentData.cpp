@@ -261,11 +261,8 @@ void DocumentData::GetParentsToLayer(unsigned id, std::vector<const LayerGroup*>
 
 unsigned DocumentData::MakeLayerId() const
 {
-    if (m_layerIds.valid) {
-        unsigned id = m_layerIds.floor;
-        while (m_layerIds.ids.count(id)) ++id;
-        return id;
-    }
+    // From the tree as it is (a caller may have changed it through a handle it kept); only the
+    // additions of internalAddLayer use the kept ids.
     std::vector<unsigned> ids;
     if (m_root) collectIds(m_root.get(), ids);
     return smallestFree(ids);

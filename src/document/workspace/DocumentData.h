@@ -108,9 +108,9 @@ public:
 
 private:
     // The ids of the layer tree, gathered on the first internalAddLayer that needs a free id and
-    // kept up to date by the later ones, so that adding n layers costs n steps, not n collections
-    // and sorts of the whole tree. Every other write access to the tree drops it; a copy of the
-    // document starts without it.
+    // kept up to date by the later ones, so that adding n layers (a file's load) costs n steps, not
+    // n collections and sorts of the whole tree. Every other write access to the tree drops it; a
+    // copy of the document starts without it.
     struct LayerIds {
         LayerIds() = default;
         LayerIds(const LayerIds&) {}
