@@ -1271,9 +1271,26 @@ void TextLayerEditor::on_eFontSize_valueChanged(int v)
 
 void TextLayerEditor::OnEyeDropperPick(DataStorage::ColorExchange c, IPoint) { on_bnFontColor_colorChanged(c); }
 
+namespace {
+
+// A picked colour as the text's colour, which holds the document's own RGB values: a colour with
+// a profile (a pick from the image or another well) is converted into the document's profile,
+// so a pick of the document's (20, 200, 40) stays (20, 200, 40) in any RGB document; a colour
+// without one is taken as the document's values already.
+QColor documentColour(const DataStorage::ColorExchange& value, const Document::WorkSpace* ws)
+{
+    const Document::DocumentData* doc = ws ? ws->Document().get() : nullptr;
+    if (!doc || !value.profile || value.colorSpace != DataStorage::ColorSpaceRGB ||
+        doc->ChannelSet().incompleteColorSpace() != DataStorage::ColorSpaceRGB)
+        return value.GetQColor();
+    return value.GetQColor(doc->Profile());
+}
+
+}  // namespace
+
 void TextLayerEditor::on_bnFontColor_colorChanged(DataStorage::ColorExchange value)
 {
-    const QColor c = value.GetQColor();
+    const QColor c = documentColour(value, WorkSpace());
     DataView::ImageWindow* w = ImageWindow();
     if (w && w->Tool() == &eyeDropper) {
         w->SetTool(savedTool);
