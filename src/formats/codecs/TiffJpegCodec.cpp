@@ -245,13 +245,15 @@ TiffJpegCodec::Segment TiffJpegCodec::readSegment(BaseReadWrite& s, unsigned sho
     case 0xFFC0:
     case 0xFFC1:
         if (!stripHeader) break;
-        progressiveFrame = false;
+        unsupportedFrame = 0;
         readFrame(s);
         return Segment::Continue;
-    case 0xFFC2:
-    case 0xFFCA:
-        // Progressive frames (Huffman or arithmetic coded) are not decoded; Reset refuses them.
-        if (stripHeader) progressiveFrame = true;
+    case 0xFFC2: case 0xFFC3: case 0xFFC5: case 0xFFC6: case 0xFFC7:
+    case 0xFFC9: case 0xFFCA: case 0xFFCB: case 0xFFCD: case 0xFFCE: case 0xFFCF:
+    case 0xFFDE:
+        // Progressive, lossless, arithmetic-coded and hierarchical frames are not decoded;
+        // Reset refuses them by their kind.
+        if (stripHeader) unsupportedFrame = marker;
         break;
     case 0xFFC4: return readHuffmanSegment(s, payload) ? Segment::Continue : Segment::Fail;
     case 0xFFDB: readQuantSegment(s, payload); return Segment::Continue;
@@ -370,7 +372,17 @@ void TiffJpegCodec::Reset()
     failed = false;
     validateFrame();
     ReadJpegHeader();
-    if (progressiveFrame) throw FileFormatError(FormatText("Progressive JPEG compression in TIFF files is not supported"));
+    switch (unsupportedFrame) {
+    case 0: break;
+    case 0xFFC2: case 0xFFCA:
+        throw FileFormatError(FormatText("Progressive JPEG compression in TIFF files is not supported"));
+    case 0xFFC3: case 0xFFCB:
+        throw FileFormatError(FormatText("Lossless JPEG compression in TIFF files is not supported"));
+    case 0xFFC9:
+        throw FileFormatError(FormatText("Arithmetic-coded JPEG compression in TIFF files is not supported"));
+    default:
+        throw FileFormatError(FormatText("Hierarchical JPEG compression in TIFF files is not supported"));
+    }
     if (frameInvalid) damaged();
     maxSample = (1u << bitsPerSample) - 1u;
     sampleOffset = float((1u << bitsPerSample) + 1u) * 0.5f;

@@ -169,7 +169,9 @@ private:
     bool frameInvalid = false, failed = false;
     // The frame last read is progressive (it lasts as the frame's geometry does, until a
     // baseline or extended sequential frame replaces it).
-    bool progressiveFrame = false;
+    // The start-of-frame marker of a frame kind this codec does not decode (progressive,
+    // arithmetic-coded, lossless, hierarchical); 0 for a baseline or extended Huffman frame.
+    unsigned short unsupportedFrame = 0;
     // ReferenceBlackWhite's stretch of Y, Cb and Cr (decoded, level-shifted) before the YCbCr
     // conversion: v * scale + offset; only when it is not the full range.
     bool rbwStretch = false;
