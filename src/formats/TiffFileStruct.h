@@ -72,6 +72,12 @@ class TiffFileStruct : public TagsFileStruct {
 public:
     // The largest plane (in bytes of its channels, Alpha included) a reader makes by default.
     static constexpr unsigned long long kDefaultMemoryLimit = 1ull << 34;
+    // The pixels an image may declare whatever its file's size, and the pixels each byte of the
+    // file buys beyond them ("Image too large" past both): the facsimile codes paint a white row
+    // of any width from one bit, so a few kilobytes could declare gigapixels. A scanned page
+    // holds far more data than that (an A0 page at 600 dpi, 558 megapixels, needs 34 KB).
+    static constexpr unsigned long long kPixelFloor = 1ull << 28;
+    static constexpr unsigned long long kPixelsPerFileByte = 16384;
 
     // Reading: the byte order comes from the file's header. Throws "Can not create
     // TiffFileStruct!" without a device.
@@ -145,6 +151,11 @@ private:
     void readPixels(DataStorage::PixelPlane& image, DataStorage::PixelPlane* preview, unsigned int previewLimit,
                     unsigned int scale, DataStorage::ProgressData* progress);
     void checkGeometry() const;
+    // Refuses a directory whose codec cannot decode its samples (the bit-stream codecs decode
+    // one depth only).
+    void checkCodecDepth() const;
+    // Refuses an image of more pixels than its file's size allows.
+    void checkPixelBudget() const;
     template <typename T, typename Packer>
     void SaveProcessing(const DataStorage::PixelPlane& plane, bool alpha, unsigned short planar,
                         unsigned int rowsPerStrip, Detail::SizeT<int> tileSize, DataStorage::ProgressData* progress);
