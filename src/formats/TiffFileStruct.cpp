@@ -377,8 +377,8 @@ bool TiffFileStruct::ReadMetaData(PContainerNode root)
     for (const PContainerNode& c : tmp.SubContainers()) {
         if (!c.Name().startsWith("IFD")) continue;
         const PDataNode type = c.GetDataNode("NewSubfileType");
-        if (!TiffFileStructLocal::present(type)) continue;
-        if ((TiffFileStructLocal::firstUInt(type) & 5) == 0) {
+        // An absent NewSubfileType is 0: a full image.
+        if (!TiffFileStructLocal::present(type) || (TiffFileStructLocal::firstUInt(type) & 5) == 0) {
             chosen = c;
             found = true;
             break;

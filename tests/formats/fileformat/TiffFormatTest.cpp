@@ -903,6 +903,46 @@ TEST(TiffReading, OrientationScaledLoadingDirectoryChoiceAndProfile)
     EXPECT_EQ(thumb.width(), 4);
 }
 
+// A first page without NewSubfileType is a full image (the tag's default is 0): a file of two
+// such pages, the second marked 0, opens at its first, as libtiff opens it.
+TEST(TiffReading, FirstPageWithoutSubfileTypeIsTheImage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/pages.tif";
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    ASSERT_TRUE(t);
+    for (int page = 0; page < 2; ++page) {
+        const uint32_t w = page == 0 ? 5 : 7;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 3);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 3);
+        if (page == 1) TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+        std::vector<unsigned char> r(w, static_cast<unsigned char>(page == 0 ? 30 : 220));
+        for (uint32_t y = 0; y < 3; ++y) TIFFWriteScanline(t, r.data(), y, 0);
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    EXPECT_EQ(run("tiffinfo", {path}).count("Subfile Type"), 1) << "only the second page has NewSubfileType";
+    uint32_t libtiffWidth = 0;
+    uint32_t first = 0;
+    if (TIFF* r = TIFFOpen(path.toLocal8Bit().constData(), "r")) {
+        TIFFGetField(r, TIFFTAG_IMAGEWIDTH, &libtiffWidth);
+        std::vector<uint32_t> rgba(std::size_t(libtiffWidth) * 3);
+        TIFFReadRGBAImage(r, libtiffWidth, 3, rgba.data(), 0);
+        first = TIFFGetR(rgba[0]);
+        TIFFClose(r);
+    }
+    const Loaded l = load(path);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(libtiffWidth, 5u);
+    EXPECT_EQ(uint32_t(l.plane.width()), libtiffWidth);
+    EXPECT_EQ(pixels(l.plane)[0], double(first));
+    EXPECT_EQ(first, 30u);
+}
+
 TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)
 {
     // 4 x 1, 8-bit palette with a map of two entries (red, then white); the indexes 0, 1, 2, 255.
