@@ -144,6 +144,15 @@ public:
     // The index of the next strip or tile the loaders read.
     std::uint32_t currentChunk = 0;
 
+    // Bytes read through these with the read bit order on come with their bits reversed: the
+    // compressed data of FillOrder 2 for the codecs that take bytes in their usual order.
+    unsigned char GetChar() override;
+    long long ReadBuffer(unsigned char* out, long long n) override;
+    void ungetChar(unsigned char c) override;
+    using BaseReadWrite::GetChar;
+    using BaseReadWrite::ReadBuffer;
+    void SetReadBitsReversed(bool reversed) { m_readBitsReversed = reversed; }
+
 private:
     template <typename Loader>
     void Processing(DataStorage::ColorSpace space, DataStorage::PixelPlane& image, DataStorage::PixelPlane* preview,
@@ -182,6 +191,7 @@ private:
     std::unique_ptr<QByteArray> m_encodedStrip;
     PContainerNode m_chosenDirectory;
     unsigned long long m_memoryLimit = kDefaultMemoryLimit;
+    bool m_readBitsReversed = false;
 };
 
 }  // namespace Nemro::Document::FileFormat

@@ -604,11 +604,44 @@ void rotate(DS::PixelPlane& plane, unsigned orientation)
 
 }  // namespace TiffLoadingLocal
 
+unsigned char TiffFileStruct::GetChar()
+{
+    const unsigned char c = BaseReadWrite::GetChar();
+    return m_readBitsReversed ? Codecs::kBitReversed[c] : c;
+}
+
+long long TiffFileStruct::ReadBuffer(unsigned char* out, long long n)
+{
+    const long long got = BaseReadWrite::ReadBuffer(out, n);
+    if (m_readBitsReversed)
+        for (long long i = 0; i < got; ++i) out[i] = Codecs::kBitReversed[out[i]];
+    return got;
+}
+
+void TiffFileStruct::ungetChar(unsigned char c)
+{
+    BaseReadWrite::ungetChar(m_readBitsReversed ? Codecs::kBitReversed[c] : c);
+}
+
 void TiffFileStruct::readPixels(DS::PixelPlane& image, DS::PixelPlane* preview, unsigned int previewLimit,
                                 unsigned int scale, DS::ProgressData* progress)
 {
     SetCodec();
     const TiffDirectoryFields& d = m_directory;
+    // FillOrder 2: the uncompressed, facsimile and JPEG codecs read the bit order themselves;
+    // the data of every other codec has its bits reversed as it is read (as libtiff does).
+    bool reversed = false;
+    if (d.fillOrder == 2) {
+        switch (d.compression) {
+        case 5: case 8: case 32773: case 32809: case 32946: case 34676: case 34677: reversed = true; break;
+        default: break;
+        }
+    }
+    struct ReadOrder {
+        TiffFileStruct& file;
+        ~ReadOrder() { file.SetReadBitsReversed(false); }
+    } order{*this};
+    SetReadBitsReversed(reversed);
     const DS::ColorSpace space = DirectoryColorSpace();
     if (space == DS::ColorSpaceNone) throw FileFormatError(FormatText("Unsupported color space!"));
     const bool fp = d.sampleFormat == 3;

@@ -813,6 +813,40 @@ TEST(TiffOutsideTools, EveryCompressionOfTiffcpLoadsAsTheSource)
     for (std::size_t i = 0; i < wide.size(); ++i) ASSERT_EQ(wide[i], rgbPixels[i] * 257) << i;
 }
 
+// FillOrder 2 as tiffcp writes it (-f lsb2msb: every stored byte of every compression with its
+// bits reversed, JPEG excepted) reads as the source for every compression, as libtiff reads it.
+TEST(TiffOutsideTools, ReversedFillOrderOfEveryCompressionLoadsAsTheSource)
+{
+    QTemporaryDir dir;
+    const QStringList compressions[] = {{"-c", "none"},     {"-c", "packbits"}, {"-c", "lzw"},
+                                        {"-c", "lzw:2"},    {"-c", "zip"},      {"-c", "zip:2", "-t", "-w", "16", "-l", "16"},
+                                        {"-c", "g3"},       {"-c", "g4"},       {"-c", "packbits", "-r", "3"}};
+    int k = 0;
+    for (const auto& size : {std::pair<unsigned, unsigned>{1, 1}, {63, 65}, {64, 64}, {65, 63}})
+        for (const QStringList& args : compressions) {
+            const bool bilevel = args[1].startsWith("g") || args.size() > 2 && args[1] == "packbits";
+            const QString source = baseFixture(dir.path(), bilevel ? "bw" : "rgb", size.first, size.second, bilevel);
+            const Loaded want = load(source);
+            ASSERT_TRUE(want.ok);
+            const QString out = dir.path() + QString("/f%1.tif").arg(k++);
+            run("tiffcp", QStringList{"-f", "lsb2msb"} + args << source << out);
+            SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " " << args.join(' ').toStdString());
+            ASSERT_TRUE(run("tiffinfo", {out}).contains("FillOrder: lsb-to-msb"));
+            TIFF* t = TIFFOpen(out.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            std::vector<uint32_t> rgba(std::size_t(size.first) * size.second);
+            ASSERT_TRUE(TIFFReadRGBAImageOriented(t, size.first, size.second, rgba.data(), ORIENTATION_TOPLEFT, 0));
+            TIFFClose(t);
+            const Loaded l = load(out);
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            const std::vector<double> got = pixels(l.plane);
+            ASSERT_EQ(got, pixels(want.plane));
+            const unsigned n = bilevel ? 2 : 4;
+            for (std::size_t i = 0; i < rgba.size(); ++i)
+                ASSERT_EQ(got[i * n], double(TIFFGetR(rgba[i]))) << "libtiff, pixel " << i;
+        }
+}
+
 TEST(TiffReading, OrientationScaledLoadingDirectoryChoiceAndProfile)
 {
     QTemporaryDir dir;
