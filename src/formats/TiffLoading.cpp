@@ -232,7 +232,10 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const bool separate = d.planarConfiguration == 2;
     const bool lab = space == DS::ColorSpaceLab;
     const bool minIsWhite = d.photometric == 0;
-    const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader>;
+    // Signed samples of whole 16 to 64-bit words are moved into the unsigned range; narrower ones
+    // read as stored (as ImageMagick reads them: a 1-bit signed image is not inverted). CIELab
+    // has its own rule: a and b are signed at any depth, L never.
+    const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader> && N >= 16 && !lab;
     const bool predictorSums = formatPathOptions().registerPredictorSums;
     if (scale == 0) scale = 1;
     if (palette && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
@@ -466,13 +469,20 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             for (unsigned c = 0; c < m; ++c) {
                 const unsigned s = separate ? 0 : c;
                 const unsigned channel = separate ? pass.plane : c;
-                T v = sampleValue(x, s);
-                if (lab && (channel == 1 || channel == 2)) {
-                    if constexpr (std::is_same_v<T, unsigned char>) v = static_cast<T>(v ^ 0x80);
-                    else if constexpr (std::is_same_v<T, unsigned short>) v = static_cast<T>(v ^ 0x8000);
-                    else v = std::clamp((float(view[unsigned(std::size_t(x) * k + s)]) + 128.0f) / 255.0f, 0.0f, 1.0f);
-                } else if (lab && channel == 0) {
-                    if constexpr (std::is_same_v<T, float>) v = std::clamp(float(view[unsigned(std::size_t(x) * k + s)]) / 100.0f, 0.0f, 1.0f);
+                const bool labAB = lab && (channel == 1 || channel == 2);
+                T v;
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) {
+                    // Float CIELab holds L* 0 to 100 and a*, b* around 0.
+                    const float f = float(view[unsigned(std::size_t(x) * k + s)]);
+                    if (labAB) v = std::clamp((f + 128.0f) / 255.0f, 0.0f, 1.0f);
+                    else if (lab && channel == 0) v = std::clamp(f / 100.0f, 0.0f, 1.0f);
+                    else v = sampleValue(x, s);
+                } else {
+                    // Integer CIELab a and b are two's complement at the sample's depth: moved
+                    // to the unsigned range, 0 at the middle.
+                    TiffLoadingLocal::Raw<Loader> r = rawAt(x, s);
+                    if (labAB || signedSamples) r = static_cast<TiffLoadingLocal::Raw<Loader>>(r ^ signBit);
+                    v = static_cast<T>(Loader::Scale(r));
                 }
                 if (minIsWhite && channel == 0) v = static_cast<T>(TiffLoadingLocal::maxOf<T>() - v);
                 p[c] = v;

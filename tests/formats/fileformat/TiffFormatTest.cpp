@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -222,7 +223,9 @@ double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigne
         if (f == 0.0f) return 0.0;
         return f;
     }
-    if (s.sampleFormat == 2) v ^= 1ull << (s.bits - 1);
+    // Signed whole words are moved into the unsigned range; narrower signed samples read as
+    // stored, as ImageMagick reads them.
+    if (s.sampleFormat == 2 && s.bits >= 16) v ^= 1ull << (s.bits - 1);
     double out;
     if (s.bits <= 8) out = double(v * 255 / maskOf(s.bits));
     else if (s.bits <= 16) out = double(v * 65535 / maskOf(s.bits));
@@ -975,6 +978,116 @@ TEST(TiffReading, FirstPageWithoutSubfileTypeIsTheImage)
     EXPECT_EQ(uint32_t(l.plane.width()), libtiffWidth);
     EXPECT_EQ(pixels(l.plane)[0], double(first));
     EXPECT_EQ(first, 30u);
+}
+
+// A little-endian strip image of `samples` samples a pixel (BitsPerSample given once), with
+// SampleFormat, over the bytes of its one strip.
+QByteArray sampleFormatTiff(uint32_t w, uint32_t h, uint32_t bits, uint32_t samples, uint32_t photometric,
+                            uint32_t sampleFormat, const QByteArray& strip)
+{
+    const uint16_t tags[][2] = {{256, uint16_t(w)}, {257, uint16_t(h)}, {258, uint16_t(bits)}, {259, 1},
+                                {262, uint16_t(photometric)}, {273, 0}, {277, uint16_t(samples)}, {278, uint16_t(h)},
+                                {279, 0}, {339, uint16_t(sampleFormat)}};
+    const int n = int(sizeof tags / sizeof tags[0]);
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(uint32_t(n), 2);
+    for (const auto& t : tags) {
+        const bool isLong = t[0] == 273 || t[0] == 279;
+        put(t[0], 2);
+        put(isLong ? 4 : 3, 2);
+        put(1, 4);
+        put(t[0] == 273 ? uint32_t(8 + 2 + 12 * n + 4) : t[0] == 279 ? uint32_t(strip.size()) : t[1], 4);
+    }
+    put(0, 4);
+    return b + strip;
+}
+
+// Integer CIELab of 24, 32 and 64 bits holds a* and b* as two's complement as 8 and 16-bit Lab
+// does: ImageMagick's Lab of rgb(200, 100, 50) at 8, 16 and 32 bits, and the 32-bit samples
+// rewritten at 24 and 64 bits, all read as the same colour. Signed samples of 1 to 8 bits read
+// as stored, as ImageMagick reads them (a 1-bit signed image is not inverted, a signed 8-bit
+// Lab grey stays grey).
+TEST(TiffReading, IntegerLabAndNarrowSignedSamplesReadAsImageMagickReadsThem)
+{
+    QTemporaryDir dir;
+    std::map<int, std::vector<double>> lab;
+    for (int depth : {8, 16, 32}) {
+        const QString path = dir.path() + QString("/lab%1.tif").arg(depth);
+        run("convert", {"-size", "2x2", "xc:rgb(200,100,50)", "-colorspace", "Lab", "-depth", QString::number(depth), path});
+        ASSERT_TRUE(run("tiffinfo", {path}).contains("CIE L*a*b*"));
+        if (depth != 8) EXPECT_EQ(run("convert", {path, "-colorspace", "sRGB", "-depth", "8", "txt:-"}).count("srgb(199,100,50)"), 4);
+        const Loaded l = load(path);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const std::vector<double> p = pixels(l.plane);
+        const double full = depth == 8 ? 255.0 : depth == 16 ? 65535.0 : 1.0;
+        lab[depth] = {p[0] / full, p[1] / full, p[2] / full};
+        if (depth == 32) {
+            // The stored samples again at 24 bits (their top three bytes) and at 64 (twice).
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QByteArray s24, s64;
+            for (int i = 0; i < 12; ++i) {
+                uint32_t v;
+                std::memcpy(&v, bytes.constData() + 8 + 4 * i, 4);
+                for (int k = 1; k < 4; ++k) s24.append(char((v >> (8 * k)) & 0xFF));
+                for (int k = 0; k < 8; ++k) s64.append(char((v >> (8 * (k % 4))) & 0xFF));
+            }
+            for (const auto& [wide, strip] : {std::pair<int, QByteArray>{24, s24}, {64, s64}}) {
+                const QString w = dir.path() + QString("/lab%1.tif").arg(wide);
+                QFile out(w);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(sampleFormatTiff(2, 2, uint32_t(wide), 3, 8, 1, strip));
+                out.close();
+                const Loaded lw = load(w);
+                ASSERT_TRUE(lw.ok) << lw.error.toStdString();
+                const std::vector<double> q = pixels(lw.plane);
+                lab[wide] = {q[0], q[1], q[2]};
+            }
+        }
+    }
+    for (int depth : {8, 24, 32, 64})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(lab[depth][c], lab[16][c], depth == 8 ? 1.5 / 255 : 1.0 / 65535) << depth << " bits, channel " << c;
+
+    // Narrow signed samples against ImageMagick's reading of the same bytes.
+    struct Narrow {
+        uint32_t bits, width;
+        QByteArray strip;
+    } narrow[] = {{1, 8, QByteArray::fromHex("a0")}, {4, 4, QByteArray::fromHex("078f")}, {8, 4, QByteArray::fromHex("007f80ff")}};
+    for (const Narrow& c : narrow) {
+        const QString path = dir.path() + QString("/signed%1.tif").arg(c.bits);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(sampleFormatTiff(c.width, 1, c.bits, 1, 1, 2, c.strip));
+        out.close();
+        const QString raw = dir.path() + QString("/signed%1.gray").arg(c.bits);
+        run("convert", {path, "-depth", "8", "gray:" + raw});
+        QFile magick(raw);
+        ASSERT_TRUE(magick.open(QIODevice::ReadOnly));
+        const QByteArray want = magick.readAll();
+        ASSERT_EQ(want.size(), int(c.width));
+        const Loaded l = load(path);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const std::vector<double> got = pixels(l.plane);
+        for (uint32_t x = 0; x < c.width; ++x) EXPECT_EQ(got[x * 2], double(uint8_t(want[int(x)]))) << c.bits << " bits, pixel " << x;
+    }
+    const QString grey = dir.path() + "/lab8signed.tif";
+    QFile out(grey);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(sampleFormatTiff(1, 1, 8, 3, 8, 2, QByteArray::fromHex("800000")));
+    out.close();
+    const QString rgb = run("convert", {grey, "-colorspace", "sRGB", "-depth", "8", "txt:-"});
+    EXPECT_TRUE(QRegularExpression("srgb\\((\\d+),\\1,\\1\\)").match(rgb).hasMatch()) << "ImageMagick reads a grey: " << rgb.toStdString();
+    const Loaded l = load(grey);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const std::vector<double> p = pixels(l.plane);
+    EXPECT_EQ(p[0], 128);
+    EXPECT_EQ(p[1], 128) << "a* 0";
+    EXPECT_EQ(p[2], 128) << "b* 0";
 }
 
 TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)
