@@ -580,34 +580,58 @@ void TiffFileStruct::checkPixelBudget() const
 
 namespace TiffLoadingLocal {
 
-// The plane turned upright from a TIFF/EXIF orientation (2 to 8); other values leave it.
+// The plane turned upright from a TIFF/EXIF orientation (2 to 8); other values leave it. Mirrors
+// work in place a row pair at a time; a turn fills the new plane a band of source columns at a
+// time and gives each band's tiles back (filled with the shared zero tile) once it is copied, so
+// that the image is held about once, not three times.
 void rotate(DS::PixelPlane& plane, unsigned orientation)
 {
     if (orientation < 2 || orientation > 8 || plane.width() <= 0 || plane.height() <= 0) return;
     const int w = plane.width(), h = plane.height();
-    const bool transposed = orientation >= 5;
-    const int ow = transposed ? h : w, oh = transposed ? w : h;
     const DS::PixelFormat format = plane.pixelFormat(3);
     const std::size_t px = std::size_t(format.pixelSize());
-    std::vector<unsigned char> all(std::size_t(w) * h * px);
-    DS::getData(plane, Detail::RectT<int>(0, 0, w, h), all.data(), unsigned(std::size_t(w) * px), format);
-    DS::PixelPlane out(plane.channelSet(3), plane.colorChannelType(), Detail::SizeT<int>(ow, oh), plane.profile());
-    std::vector<unsigned char> row(std::size_t(ow) * px);
-    for (int oy = 0; oy < oh; ++oy) {
-        for (int ox = 0; ox < ow; ++ox) {
-            int x = ox, y = oy;
-            switch (orientation) {
-            case 2: x = w - 1 - ox; y = oy; break;
-            case 3: x = w - 1 - ox; y = h - 1 - oy; break;
-            case 4: x = ox; y = h - 1 - oy; break;
-            case 5: x = oy; y = ox; break;
-            case 6: x = oy; y = h - 1 - ox; break;
-            case 7: x = w - 1 - oy; y = h - 1 - ox; break;
-            case 8: x = w - 1 - oy; y = ox; break;
+    if (orientation <= 4) {
+        const bool mirror = orientation == 2 || orientation == 3, flip = orientation == 3 || orientation == 4;
+        std::vector<unsigned char> a(std::size_t(w) * px), b(std::size_t(w) * px);
+        auto mirrored = [&](std::vector<unsigned char>& row) {
+            if (!mirror) return;
+            for (int x = 0; x < w / 2; ++x)
+                std::swap_ranges(&row[std::size_t(x) * px], &row[std::size_t(x) * px] + px, &row[std::size_t(w - 1 - x) * px]);
+        };
+        auto rowRect = [&](int y) { return Detail::RectT<int>(0, y, w, y + 1); };
+        const unsigned stride = unsigned(std::size_t(w) * px);
+        for (int y = 0; y < (flip ? (h + 1) / 2 : h); ++y) {
+            const int other = flip ? h - 1 - y : y;
+            DS::getData(plane, rowRect(y), a.data(), stride, format);
+            mirrored(a);
+            if (other != y) {
+                DS::getData(plane, rowRect(other), b.data(), stride, format);
+                mirrored(b);
+                DS::setData(plane, rowRect(y), b.data(), stride, format);
             }
-            std::memcpy(&row[std::size_t(ox) * px], &all[(std::size_t(y) * w + x) * px], px);
+            DS::setData(plane, rowRect(other), a.data(), stride, format);
         }
-        DS::setData(out, Detail::RectT<int>(0, oy, ow, oy + 1), row.data(), unsigned(row.size()), format);
+        return;
+    }
+    const int ow = h, oh = w;
+    const bool fromLeft = orientation == 5 || orientation == 6;   // output row oy is source column oy
+    const bool fromBottom = orientation == 6 || orientation == 7; // output column ox is source row h-1-ox
+    DS::PixelPlane out(plane.channelSet(3), plane.colorChannelType(), Detail::SizeT<int>(ow, oh), plane.profile());
+    constexpr int kBand = 64;  // the planes' tile side: whole source tiles are given back
+    std::vector<unsigned char> source(std::size_t(kBand) * h * px), band(std::size_t(kBand) * ow * px);
+    for (int x0 = 0; x0 < w; x0 += kBand) {
+        const int cols = std::min(kBand, w - x0);
+        DS::getData(plane, Detail::RectT<int>(x0, 0, x0 + cols, h), source.data(), unsigned(std::size_t(cols) * px), format);
+        const int top = fromLeft ? x0 : w - x0 - cols;
+        for (int i = 0; i < cols; ++i) {
+            const int r = (fromLeft ? x0 + i : w - 1 - (x0 + i)) - top;
+            unsigned char* to = &band[std::size_t(r) * ow * px];
+            for (int y = 0; y < h; ++y)
+                std::memcpy(to + std::size_t(fromBottom ? h - 1 - y : y) * px, &source[(std::size_t(y) * cols + i) * px], px);
+        }
+        DS::setData(out, Detail::RectT<int>(0, top, ow, top + cols), band.data(), unsigned(std::size_t(ow) * px), format);
+        for (DS::Channel c : plane.channelSet(3))
+            plane.channelWriteOnly(c)->fillRect(Detail::RectT<int>(x0, 0, x0 + cols, h), nullptr);
     }
     plane.swap(out);
 }

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <thread>
+#include <chrono>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -17,6 +20,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <tiffio.h>
@@ -28,6 +32,7 @@
 #include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileMemory.h"
 #include "formats/PathOptions.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/FileFormatTiff.h"
@@ -243,6 +248,20 @@ struct Loaded {
     DS::PixelPlane plane;
     DS::ProfilePtr profile;
 };
+
+// The C library's count of heap bytes in use (the program's operator new takes its blocks from
+// malloc).
+long long heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+}
+
+// The heap and the tile pool's chunks mapped now: the memory an image takes.
+long long memoryInUse()
+{
+    return heapInUse() + (long long)(DS::tileSampleChunks() * (long long)DS::TileSampleArena::ChunkBytes);
+}
 
 Loaded load(const QString& path, bool preview = false, QImage* image = nullptr)
 {
@@ -1088,6 +1107,77 @@ TEST(TiffReading, IntegerLabAndNarrowSignedSamplesReadAsImageMagickReadsThem)
     EXPECT_EQ(p[0], 128);
     EXPECT_EQ(p[1], 128) << "a* 0";
     EXPECT_EQ(p[2], 128) << "b* 0";
+}
+
+// Every orientation turns the image as ImageMagick's -auto-orient turns it, at the planes' tile
+// borders and in the smallest image; the turn holds the image about once: a 3000 x 2000 RGB file
+// turned a quarter takes little more memory than its plane (it held the image three times).
+TEST(TiffReading, OrientationsTurnAsImageMagickWithTheImageHeldOnce)
+{
+    QTemporaryDir dir;
+    int k = 0;
+    for (const auto& size : {std::pair<unsigned, unsigned>{1, 1}, {65, 63}, {64, 64}, {130, 70}})
+        for (unsigned orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " orientation " << orientation);
+            const Shape shape{"oriented", 8, 1, 2, 4, true, 1, 0, 16, 1, 1, false, size.first, size.second};
+            const QString path = writeFixture(dir.path(), shape, makeImage(shape, 40 + k++));
+            {
+                TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r+");
+                TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+                TIFFRewriteDirectory(t);
+                TIFFClose(t);
+            }
+            const QString raw = path + ".rgba";
+            run("convert", {path, "-auto-orient", "-depth", "8", "rgba:" + raw});
+            QFile f(raw);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray want = f.readAll();
+            const Loaded l = load(path);
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            const bool turned = orientation >= 5;
+            ASSERT_EQ(l.plane.width(), int(turned ? size.second : size.first));
+            ASSERT_EQ(l.plane.height(), int(turned ? size.first : size.second));
+            const std::vector<double> got = pixels(l.plane);
+            ASSERT_EQ(std::size_t(want.size()), got.size());
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], double(uint8_t(want[int(i)]))) << "sample " << i;
+        }
+
+    const Shape big{"big", 8, 1, 2, 3, false, 1, 0, 64, 1, 1, false, 3000, 2000};
+    const QString upright = writeFixture(dir.path(), big, makeImage(big, 3));
+    const QString turned = dir.path() + "/turned.tif";
+    QFile::copy(upright, turned);
+    {
+        TIFF* t = TIFFOpen(turned.toLocal8Bit().constData(), "r+");
+        TIFFSetField(t, TIFFTAG_ORIENTATION, 8);
+        TIFFRewriteDirectory(t);
+        TIFFClose(t);
+    }
+    auto peak = [&](const QString& path) {
+        DS::releaseIdleTileSamples();
+        const long long before = memoryInUse();
+        std::atomic<bool> done{false};
+        std::atomic<long long> most{0};
+        std::thread watch([&] {
+            while (!done.load()) {
+                most = std::max(most.load(), memoryInUse() - before);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        {
+            const Loaded l = load(path);
+            EXPECT_TRUE(l.ok) << l.error.toStdString();
+            most = std::max(most.load(), memoryInUse() - before);
+        }
+        done = true;
+        watch.join();
+        return most.load();
+    };
+    const long long plain = peak(upright), turn = peak(turned);
+    const long long image = 3000ll * 2000 * 4;  // the plane: three colours and alpha
+    // The measure sees the plane; the turn adds at most half an image (bands, the pool's ready
+    // chunks), where it added two.
+    EXPECT_GT(plain, image / 2);
+    EXPECT_LT(turn, image + image / 2) << "upright " << plain << ", turned " << turn;
 }
 
 TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)
