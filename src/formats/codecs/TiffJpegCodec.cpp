@@ -52,6 +52,9 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file) : TiffCodec(file)
     const TiffDirectoryFields& d = file->Directory();
     photometric = d.photometric;
     oldStyle = d.compression == 6;
+    directoryBits = oldStyle ? 0 : std::uint8_t(std::min<unsigned>(d.bitsPerSample, 255));
+    unitWidth = width;
+    unitRows = rowsPerStrip;
     maxHSampling = d.ycbcrSubsampling[0] ? d.ycbcrSubsampling[0] : 1;
     maxVSampling = d.ycbcrSubsampling[1] ? d.ycbcrSubsampling[1] : 1;
     const int n = std::max<int>(1, samplesPerPixel);
@@ -384,6 +387,12 @@ void TiffJpegCodec::Reset()
         throw FileFormatError(FormatText("Hierarchical JPEG compression in TIFF files is not supported"));
     }
     if (frameInvalid) damaged();
+    // The frame's precision is the directory's depth (libtiff: "Improper JPEG data precision"):
+    // the loaders unpack rows of that depth.
+    if (directoryBits && bitsPerSample != directoryBits) damaged();
+    // Nor may a new-style frame be larger than its strip or tile (libtiff: "JPEG strip/tile size
+    // exceeds expected dimensions"): its rows would not be the unit's rows.
+    if (!oldStyle && ((unitWidth && width > unitWidth) || (unitRows && rowsPerStrip > unitRows))) damaged();
     maxSample = (1u << bitsPerSample) - 1u;
     sampleOffset = float((1u << bitsPerSample) + 1u) * 0.5f;
     InitBuffer();

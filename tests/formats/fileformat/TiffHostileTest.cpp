@@ -5,6 +5,7 @@
 // Files are written byte by byte or by libtiff at test time.
 #include <QBuffer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -411,6 +412,45 @@ TEST(TiffHostile, DirectoryValuesAreChargedTheMemoryTheyTake)
     EXPECT_FALSE(ok);
     EXPECT_EQ(error.toStdString(), "Damaged file!");
     EXPECT_LT(peak, 160ll << 20);
+}
+
+// A new-style JPEG frame must match its directory, as libtiff requires: its precision is the
+// BitsPerSample the loaders unpack ("Improper JPEG data precision") and it is no larger than its
+// strip ("JPEG strip/tile size exceeds expected dimensions"); such strips were decoded as rows of
+// another depth or width, without a word.
+TEST(TiffHostile, JpegFramesMatchTheirDirectory)
+{
+    QTemporaryDir dir;
+    QByteArray pgm("P5\n16 16\n255\n");
+    for (int i = 0; i < 256; ++i) pgm.append(char(i));
+    QProcess cjpeg;
+    cjpeg.start("cjpeg", {"-grayscale"});
+    ASSERT_TRUE(cjpeg.waitForStarted());
+    cjpeg.write(pgm);
+    cjpeg.closeWriteChannel();
+    ASSERT_TRUE(cjpeg.waitForFinished());
+    const QByteArray jpeg = cjpeg.readAllStandardOutput();
+    ASSERT_GT(jpeg.size(), 100);
+    struct Case {
+        uint32_t w, bits;
+        bool refused;
+    } cases[] = {{16, 8, false}, {16, 1, true}, {16, 4, true}, {16, 12, true}, {16, 16, true}, {4, 8, true}};
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " wide, " << c.bits << " bits");
+        const QByteArray bytes = stripFile(c.w, 16, c.bits, 7, jpeg);
+        const QString path = written(dir, qPrintable(QString("jpeg%1.tif").arg(index++)), bytes);
+        const QByteArray reference = libtiffUnit(path, false, tmsize_t(16 * 16 * 2));
+        const Loaded l = load(bytes);
+        EXPECT_EQ(reference.isEmpty(), c.refused) << "libtiff";
+        if (c.refused) {
+            EXPECT_EQ(l.error.toStdString(), "Damaged file!");
+            continue;
+        }
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const std::vector<unsigned char> grey = greyOf(l.plane);
+        for (int i = 0; i < 256; ++i) EXPECT_NEAR(int(grey[std::size_t(i)]), int(static_cast<unsigned char>(reference[i])), 2);
+    }
 }
 
 }  // namespace TiffHostileLocal
