@@ -73,9 +73,10 @@ public:
     // The largest plane (in bytes of its channels, Alpha included) a reader makes by default.
     static constexpr unsigned long long kDefaultMemoryLimit = 1ull << 34;
     // The pixels an image may declare whatever its file's size, and the pixels each byte of the
-    // file buys beyond them ("Image too large" past both): the facsimile codes paint a white row
-    // of any width from one bit, so a few kilobytes could declare gigapixels. A scanned page
-    // holds far more data than that (an A0 page at 600 dpi, 558 megapixels, needs 34 KB).
+    // file buys beyond them ("Image too large" past both), counted in the planes' whole tiles:
+    // the facsimile codes paint a white row of any width from one bit, so a few kilobytes could
+    // declare gigapixels. A scanned page holds far more data than that (an A0 page at 600 dpi,
+    // 558 megapixels, needs 34 KB).
     static constexpr unsigned long long kPixelFloor = 1ull << 28;
     static constexpr unsigned long long kPixelsPerFileByte = 16384;
 

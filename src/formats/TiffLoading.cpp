@@ -573,8 +573,11 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
 
 void TiffFileStruct::checkPixelBudget() const
 {
+    // The pixels of the planes' 64 x 64 tiles the image covers: a row of millions of pixels
+    // takes tiles of 64 rows.
+    auto tiled = [](std::uint64_t side) { return (side + 63) / 64 * 64; };
     const std::uint64_t fileBytes = std::uint64_t(std::max<long long>(0, Size()));
-    if (std::uint64_t(m_directory.width) * m_directory.height > std::max(kPixelFloor, fileBytes * kPixelsPerFileByte))
+    if (tiled(m_directory.width) * tiled(m_directory.height) > std::max(kPixelFloor, fileBytes * kPixelsPerFileByte))
         throw FileFormatError(FormatText("Image too large"));
 }
 

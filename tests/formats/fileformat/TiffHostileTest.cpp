@@ -311,7 +311,7 @@ TEST(TiffHostile, TileBuffersFollowTheDataAndThePartInsideTheImage)
 }
 
 // A G4 image whose every row is one V0 code (a white row from one bit): 8 KB declare 65000 x
-// 65000 pixels. It is refused before any row is decoded; a page of real content as large as an
+// 65000 pixels, 8 bytes a row of 2^28. They are refused before any row is decoded; a page of real content as large as an
 // A0 page at 600 dpi reads (here reduced by 8), pixel for pixel as libtiff wrote it.
 TEST(TiffHostile, PixelsAreBoundedByTheFilesSize)
 {
@@ -324,6 +324,9 @@ TEST(TiffHostile, PixelsAreBoundedByTheFilesSize)
     const Loaded huge = load(bytes);
     EXPECT_FALSE(huge.ok);
     EXPECT_EQ(huge.error.toStdString(), "Image too large");
+    // One row of 2^28 pixels from 8 bytes: the planes hold it in tiles of 64 rows, 2^34 pixels.
+    const Loaded oneRow = load(stripFile(1u << 28, 1, 1, 4, QByteArray(8, char(0xFF))));
+    EXPECT_EQ(oneRow.error.toStdString(), "Image too large");
     {
         // The header that the editor reads before the pixels refuses it as well.
         QBuffer buffer;
