@@ -296,8 +296,12 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     // its stored bytes can decode to.
     for (std::uint64_t i = 0; i < std::uint64_t(planesRead) * chunksPerPlane && i < d.chunkOffsets.size(); ++i) {
         const std::uint64_t offset = d.chunkOffsets[std::size_t(i)];
+        // The bytes up to the end of the file, or fewer where a byte count says so: uncompressed
+        // data and zero counts are read whatever the count (as libtiff reads them, the count
+        // taken for bogus).
         std::uint64_t coded = offset < fileBytes ? fileBytes - offset : 0;
-        if (i < d.chunkByteCounts.size()) coded = std::min<std::uint64_t>(coded, d.chunkByteCounts[std::size_t(i)]);
+        if (i < d.chunkByteCounts.size() && d.chunkByteCounts[std::size_t(i)] != 0 && d.compression != 1)
+            coded = std::min<std::uint64_t>(coded, d.chunkByteCounts[std::size_t(i)]);
         const std::uint64_t j = i % chunksPerPlane;
         const std::uint64_t rows = tiled ? unitRows : std::min<std::uint64_t>(rps, H - j * rps);
         if (std::uint64_t(rowBytes) * rows > TiffLoadingLocal::decodedBound(d.compression, d.photometric, coded, rowBytes))

@@ -267,6 +267,38 @@ TEST(TiffHostile, StripBuffersFollowWhatTheDataFills)
     }
 }
 
+// The bound takes the data up to the end of the file where a byte count is bogus, as libtiff
+// does: an uncompressed strip whose count is 0 or too small, and a PackBits strip whose count is
+// 0, read as libtiff reads them.
+TEST(TiffHostile, BogusByteCountsAreReadAsLibtiffReadsThem)
+{
+    QTemporaryDir dir;
+    QByteArray raw;
+    for (int i = 0; i < 32; ++i) raw.append(char(i * 7));
+    QByteArray packed;  // a literal run of each row
+    for (int y = 0; y < 4; ++y) packed += QByteArray(1, char(7)) + raw.mid(8 * y, 8);
+    struct Case {
+        const char* name;
+        uint32_t compression;
+        QByteArray data;
+        uint32_t count;
+    } cases[] = {{"zero.tif", 1, raw, 0}, {"small.tif", 1, raw, 5}, {"packbits-zero.tif", 32773, packed, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = stripFile(8, 4, 8, c.compression, c.data, 1);
+        // The count's value in the directory: entry 279 is the last of nine.
+        const int at = 8 + 2 + 12 * 8 + 8;
+        for (int k = 0; k < 4; ++k) bytes[at + k] = char((c.count >> (8 * k)) & 0xFF);
+        const QString path = written(dir, c.name, bytes);
+        const QByteArray reference = libtiffUnit(path, false, 32);
+        ASSERT_EQ(reference, raw) << "libtiff reads it";
+        const Loaded l = load(bytes);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const std::vector<unsigned char> grey = greyOf(l.plane);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(grey.data()), int(grey.size())), raw);
+    }
+}
+
 // One tile of 8192 x 8192 over a 1 x 1 image: stored bytes that cannot back it are refused before
 // its buffers are made; Deflate data that do back it read as libtiff reads them, with buffers of
 // one tile row and the part of the tile inside the image.
