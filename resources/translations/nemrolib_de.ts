@@ -2053,6 +2053,18 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Progressive JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>Verlustfreie JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>Arithmetisch codierte JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>Hierarchische JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Nicht unterstützter Opcode: %1</translation>
     </message>

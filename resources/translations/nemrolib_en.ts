@@ -2053,6 +2053,18 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Progressive JPEG compression in TIFF files is not supported</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>Lossless JPEG compression in TIFF files is not supported</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>Arithmetic-coded JPEG compression in TIFF files is not supported</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>Hierarchical JPEG compression in TIFF files is not supported</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Unsupported opcode: %1</translation>
     </message>

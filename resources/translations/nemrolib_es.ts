@@ -2053,6 +2053,18 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>La compresión JPEG progresiva en archivos TIFF no es compatible</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>La compresión JPEG sin pérdida en archivos TIFF no es compatible</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>La compresión JPEG con codificación aritmética en archivos TIFF no es compatible</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>La compresión JPEG jerárquica en archivos TIFF no es compatible</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Código de operación no admitido: %1</translation>
     </message>

@@ -2053,6 +2053,18 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>La compression JPEG progressive dans les fichiers TIFF n&apos;est pas prise en charge</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>La compression JPEG sans perte dans les fichiers TIFF n&apos;est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>La compression JPEG à codage arithmétique dans les fichiers TIFF n&apos;est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>La compression JPEG hiérarchique dans les fichiers TIFF n&apos;est pas prise en charge</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Opcode non pris en charge : %1</translation>
     </message>

@@ -2053,6 +2053,18 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>La compressione JPEG progressiva nei file TIFF non è supportata</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>La compressione JPEG senza perdita nei file TIFF non è supportata</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>La compressione JPEG con codifica aritmetica nei file TIFF non è supportata</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>La compressione JPEG gerarchica nei file TIFF non è supportata</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Codice operativo non supportato: %1</translation>
     </message>

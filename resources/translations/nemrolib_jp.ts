@@ -2053,6 +2053,18 @@
         <translation>TIFF ファイル内のプログレッシブ JPEG 圧縮はサポートされていません</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>TIFF ファイル内のロスレス JPEG 圧縮はサポートされていません</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>TIFF ファイル内の算術符号化 JPEG 圧縮はサポートされていません</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>TIFF ファイル内の階層型 JPEG 圧縮はサポートされていません</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>サポートされていないオペコード: %1</translation>
     </message>

@@ -2053,6 +2053,18 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>A compressão JPEG progressiva em arquivos TIFF não é suportada</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>A compressão JPEG sem perdas em arquivos TIFF não é suportada</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>A compressão JPEG com codificação aritmética em arquivos TIFF não é suportada</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>A compressão JPEG hierárquica em arquivos TIFF não é suportada</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Código de operação não suportado: %1</translation>
     </message>

@@ -2053,6 +2053,18 @@
         <translation>Прогрессивное сжатие JPEG в файлах TIFF не поддерживается</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>Сжатие JPEG без потерь в файлах TIFF не поддерживается</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>Сжатие JPEG с арифметическим кодированием в файлах TIFF не поддерживается</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>Иерархическое сжатие JPEG в файлах TIFF не поддерживается</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Код операции не поддерживается: %1</translation>
     </message>

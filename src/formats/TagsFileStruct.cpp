@@ -543,7 +543,9 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         if (streamSize < 0 || at > uint64_t(streamSize) || bytes > uint64_t(streamSize) - at || bytes > kMaxValueBytes) {
             throw FileFormatError(FormatText(isByteType(type) ? "Bad TIFF tag!" : "Read error!"));
         }
-        ChargeValueBytes(bytes);
+        // The memory the values take, charged before they are read.
+        ChargeValueBytes(isByteType(type) ? bytes
+                                          : count * (type == 5 || type == 10 ? kRationalMemory : kNumberMemory));
         data.resize(int(bytes));
         unsigned long long pos = at;
         if (ReadBuffer(reinterpret_cast<unsigned char*>(data.data()), static_cast<long long>(bytes), pos) !=

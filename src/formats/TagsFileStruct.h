@@ -47,10 +47,14 @@ public:
 class TagsFileStruct : public BaseReadWrite {
 public:
     static constexpr int kMaxDirectoryDepth = 16;
-    // The bytes the values of all entries of one stream's reads may take together: a few times
+    // The memory the values of all entries of one stream's reads may take together: a few times
     // the stream's size and a fixed allowance (a legitimate file copies each value about once).
-    static constexpr uint64_t kValueBudgetFactor = 4;
+    // A value of bytes takes its bytes; a number takes a variant (kNumberMemory, a rational
+    // its stored pair too), which is up to 16 times its 2 to 8 stored bytes.
+    static constexpr uint64_t kValueBudgetFactor = 16;
     static constexpr uint64_t kValueBudgetAllowance = uint64_t(64) << 20;
+    static constexpr uint64_t kNumberMemory = 32;
+    static constexpr uint64_t kRationalMemory = 128;
     // The directories one stream's reads may hold together (a file of more pages than that is
     // damaged): the metadata of each is a section of the document, and their number bounds the
     // cost of everything done per directory and section.
