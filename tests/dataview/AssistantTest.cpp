@@ -326,3 +326,45 @@ TEST(AssistantBuild, OneViewportGetsThreeOverlaysAndUpdateRepaintsOnlyWhatIsAske
     EXPECT_TRUE(a->HorizontalRuler()->IsDirty());
     EXPECT_TRUE(a->VerticalRuler()->IsDirty());
 }
+
+// A grid whose spacing is doubled on screen keeps its lines on the same image rows and columns
+// while the view pans: every drawn line lies on a multiple of the drawn spacing from the origin,
+// whatever the scroll position (25 %: a 10-pixel grid drawn every 20 image pixels; 4 % and 1 %:
+// the default 100-pixel grid drawn every 200 and 800 image pixels).
+TEST(GridPhase, DrawnLinesStayOnTheImageWhilePanning)
+{
+    WindowFixture f(800, 600, 400, 100000);
+    Assistant* a = f.window->GetAssistantRW();
+    a->SetGridEnabled(true);
+    struct Case {
+        double zoom, step, period;
+    } cases[] = {{0.25, 10, 20}, {0.04, 100, 200}, {0.01, 100, 800}};
+    for (const PointT<int> origin : {PointT<int>(0, 0), PointT<int>(3, 7)}) {
+        a->SetOrigin(origin);
+        for (const Case& c : cases) {
+            GridScheme g;
+            g.step = c.step;
+            a->SetSchemeGrid(g);
+            int checkedRows = 0, checkedColumns = 0;
+            for (int shift = 0; shift < 40; shift += 4) {
+                // Pans by 4 screen pixels at a time, deep inside the image.
+                const double cy = 60000 + shift / c.zoom;
+                const double cx = 200 + shift / c.zoom / 8;
+                f.window->SetImagePivotZoom(DPoint(cx, cy), c.zoom, false);
+                ASSERT_DOUBLE_EQ(f.window->ImageZoom(), c.zoom);
+                const auto& seg = a->LastGridLines(0, 0);
+                for (size_t i = 0; i + 1 < seg.size(); i += 2) {
+                    const bool row = seg[i].y == seg[i + 1].y && seg[i].x != seg[i + 1].x;
+                    // Lines sit one screen pixel above (left of) their exact position.
+                    const PointT<double> at = f.vp()->Viewport2Image(PointT<double>(seg[i].x + 1, seg[i].y + 1));
+                    const double v = row ? at.y - origin.y : at.x - origin.x;
+                    const double cells = v / c.period;
+                    EXPECT_NEAR(cells, std::round(cells), 1e-6)
+                        << "zoom " << c.zoom << " shift " << shift << (row ? " row " : " column ") << v;
+                    ++(row ? checkedRows : checkedColumns);
+                }
+            }
+            EXPECT_GT(checkedRows, 10) << c.zoom;
+        }
+    }
+}
