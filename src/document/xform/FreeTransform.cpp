@@ -56,9 +56,6 @@ RectT<int> layerRect(const Layer* l)
 
 RectT<int> maskRect(const Layer* l) { return l->MaskOpacityBounds().translated(l->MaskOffset()); }
 
-// A number as the guides store it: general format, shortest precision.
-QString guideNumber(double v) { return QString::number(v, 'g', -1); }
-
 }  // namespace
 
 namespace FreeTransformLocal {
@@ -588,6 +585,25 @@ void FreeTransform::endLevelPreview()
     m_levelPreviewId = 0;
 }
 
+void TransformGuides(const std::vector<DataView::Guideline>& guides, const tAffineTransform<double>& T,
+                     const SizeT<int>& size, double angle, QString& horz, QString& vert)
+{
+    const double a = std::fabs(angle);
+    for (const DataView::Guideline& g : guides) {
+        const bool horizontal = g.orientation == Qt::Horizontal;
+        const PointT<double> p0 = horizontal ? PointT<double>(0, g.position) : PointT<double>(g.position, 0);
+        const PointT<double> p1 = horizontal ? PointT<double>(size.width, g.position) : PointT<double>(g.position, size.height);
+        const PointT<double> q0 = T.map(p0), q1 = T.map(p1);
+        bool toHorizontal;
+        if (std::fabs(std::fabs(q0.y) - std::fabs(q1.y)) <= kTol) toHorizontal = true;
+        else if (std::fabs(std::fabs(q0.x) - std::fabs(q1.x)) <= kTol) toHorizontal = false;
+        else if (a >= 45 && a <= 135) toHorizontal = !horizontal;
+        else toHorizontal = horizontal;
+        if (toHorizontal) horz += GuidePositionText(q0.y);
+        else vert += GuidePositionText(q0.x);
+    }
+}
+
 void FreeTransform::transformGuides(const SizeT<int>& size, int32_t& changes)
 {
     if (!document || !document->GetMetaData()) return;
@@ -599,21 +615,8 @@ void FreeTransform::transformGuides(const SizeT<int>& size, int32_t& changes)
     if (guides.empty()) return;
     const tAffineTransform<double> T =
         tAffineTransform<double>::translation(-xform.contents.left, -xform.contents.top) * xform.forward;
-    const double a = std::fabs(double(xform.angle));
     QString horz, vert;
-    for (const DataView::Guideline& g : guides) {
-        const bool horizontal = g.orientation == Qt::Horizontal;
-        const PointT<double> p0 = horizontal ? PointT<double>(0, g.position) : PointT<double>(g.position, 0);
-        const PointT<double> p1 = horizontal ? PointT<double>(size.width, g.position) : PointT<double>(g.position, size.height);
-        const PointT<double> q0 = T.map(p0), q1 = T.map(p1);
-        bool toHorizontal;
-        if (std::fabs(std::fabs(q0.y) - std::fabs(q1.y)) <= kTol) toHorizontal = true;
-        else if (std::fabs(std::fabs(q0.x) - std::fabs(q1.x)) <= kTol) toHorizontal = false;
-        else if (a >= 45 && a <= 135) toHorizontal = !horizontal;
-        else toHorizontal = horizontal;
-        if (toHorizontal) horz += QStringLiteral("%1;").arg(guideNumber(q0.y));
-        else vert += QStringLiteral("%1;").arg(guideNumber(q0.x));
-    }
+    TransformGuides(guides, T, size, double(xform.angle), horz, vert);
     shared_ptr<MetaDataSection>& rw = workSpace->MetaData_rwGetSection("/NEMRO");
     if (!rw) return;
     rw.ExclusiveData();
