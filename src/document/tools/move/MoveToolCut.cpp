@@ -50,15 +50,36 @@ void trimSelection(Selection& s, const RectT<int>& keep)
 RectT<int> planeExtent(const Layer* l) { return l->OpacityBounds().translated(l->Offset()); }
 RectT<int> maskExtent(const Layer* l) { return l->MaskOpacityBounds().translated(l->MaskOffset()); }
 
-// The canvas that holds `u` and the whole document, its origin lowered to a multiple of 64.
-RectT<int> canvasFor(const RectT<int>& u, const SizeT<int>& doc)
+// Where the layer's content A (what the cut left) and the placed piece B go, by the placement
+// rule a whole-layer move keeps: one raster holds both while it stays within the bound (the
+// document, the reach around it and the two contents' sizes), on the document and the tile grid,
+// or on a box of its own when all it holds lies wholly beyond the reach. When the two are too
+// far apart to share a bounded raster, the one wholly beyond the reach around the document (the
+// piece, when both are) is cut: `keepA` and `keepB` say what stays. False when nothing fits.
+bool placeCut(const RectT<int>& A, const RectT<int>& B, const SizeT<int>& doc, RectT<int>& canvas, bool& keepA,
+              bool& keepB)
 {
-    RectT<int> c = u;
-    if (doc.width > 0 && doc.height > 0) c |= RectT<int>(0, 0, doc.width, doc.height);
-    auto down64 = [](int v) { return v >= 0 ? (v / 64) * 64 : -((-v + 63) / 64) * 64; };
-    c.left = down64(std::min(c.left, 0));
-    c.top = down64(std::min(c.top, 0));
-    return c;
+    const int64_t reach = PlacementReach(doc);
+    auto wide = [](const RectT<int>& r) { return RectT<int64_t>(r.left, r.top, r.right, r.bottom); };
+    auto beyond = [&](const RectT<int>& r) {
+        return !r.isEmpty() && (int64_t(r.right) < -reach || int64_t(r.left) > int64_t(doc.width) + reach ||
+                                int64_t(r.bottom) < -reach || int64_t(r.top) > int64_t(doc.height) + reach);
+    };
+    keepA = !A.isEmpty();
+    keepB = !B.isEmpty();
+    sPlacement p;
+    if (keepA && keepB) {
+        const int64_t w = int64_t(doc.width) + 2 * reach + A.width() + B.width();
+        const int64_t h = int64_t(doc.height) + 2 * reach + A.height() + B.height();
+        if (!PlaceContent(wide(A | B), doc, false, p) || p.size.width > w || p.size.height > h) {
+            if (beyond(B)) keepB = false;
+            else keepA = false;
+        }
+    }
+    const RectT<int> U = keepA && keepB ? (A | B) : keepA ? A : B;
+    if (!PlaceContent(wide(U), doc, false, p)) return false;
+    canvas = RectT<int>(p.offset.x, p.offset.y, p.offset.x + p.size.width, p.offset.y + p.size.height);
+    return true;
 }
 
 }  // namespace
@@ -243,19 +264,21 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         if (!working->HasMask() || !piece->Mask()) return 0;
         const RectT<int> A = maskExtent(working), B = maskExtent(piece.get());
         U = A | B;
-        const RectT<int> c = canvasFor(U, doc);
+        RectT<int> c;
+        bool keepA = true, keepB = true;
+        if (!placeCut(A, B, doc, c, keepA, keepB)) return 0;
         const RectT<int> now(working->MaskOffset(), working->Mask()->size());
-        if (now != c) {
+        if (now != c || !keepA) {
             auto* ch = new DataChannel(c.size(), TypeUInt8);
-            ch->copy(*working->Mask(), working->Mask()->bounds(),
-                     PointT<int>(now.left - c.left, now.top - c.top));
+            if (keepA)
+                ch->copy(*working->Mask(), working->Mask()->bounds(), PointT<int>(now.left - c.left, now.top - c.top));
             working->SetMask(Layer::MaskPtr(ch));
             working->SetMaskOffset(c.topLeft());
             working->SetDirtyMaskOpacityBounds();
         }
         DataChannel* mask = working->rwMask().exclusiveData();
         const DataChannel& p = *piece->Mask();
-        DataProcessingPtr op = GetDataProcessing_alpha_blend(mask->type(), mask->type(), p.type());
+        DataProcessingPtr op = keepB ? GetDataProcessing_alpha_blend(mask->type(), mask->type(), p.type()) : nullptr;
         if (op) {
             DataProcessingResult result;
             result.channel = mask;
@@ -272,14 +295,17 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         if (!r || !r->Plane() || !piece->Plane()) return 0;
         const RectT<int> A = planeExtent(working), B = planeExtent(piece.get());
         U = A | B;
-        const RectT<int> c = canvasFor(U, doc);
+        RectT<int> c;
+        bool keepA = true, keepB = true;
+        if (!placeCut(A, B, doc, c, keepA, keepB)) return 0;
         const RectT<int> now(working->Offset(), r->Plane()->size());
-        if (now != c) {
+        if (now != c || !keepA) {
             const PixelPlane& old = *r->Plane();
             auto* plane = new PixelPlane(old.channelSet(FilterAll), old.colorChannelType(), c.size(),
                                          old.profile());
-            copy(*plane, old, old.channelSet(FilterAll), RectT<int>(0, 0, old.width(), old.height()),
-                 PointT<int>(now.left - c.left, now.top - c.top));
+            if (keepA)
+                copy(*plane, old, old.channelSet(FilterAll), RectT<int>(0, 0, old.width(), old.height()),
+                     PointT<int>(now.left - c.left, now.top - c.top));
             r->SetPlane(Layer::PlanePtr(plane));
             r->SetOffset(c.topLeft());
         }
@@ -287,9 +313,10 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         const PixelPlane& src = *piece->Plane();
         ChannelSet composite = src.channelSet(FilterAll);
         LayerCombiner normal(2, 1.0f);
-        normal.Apply(*dst, Detail::tRegion<int>(B.translated(-c.left, -c.top)), src,
-                     PointT<int>(piece->Offset().x - c.left, piece->Offset().y - c.top), composite,
-                     src.channelReadOnly(Alpha), true);
+        if (keepB)
+            normal.Apply(*dst, Detail::tRegion<int>(B.translated(-c.left, -c.top) & dst->bounds()), src,
+                         PointT<int>(piece->Offset().x - c.left, piece->Offset().y - c.top), composite,
+                         src.channelReadOnly(Alpha), true);
         r->SetDirtyOpacityBounds();
         channels = dst->channelSet(FilterAll);
         setPlaneIdentity(working);
