@@ -35,7 +35,8 @@ TEST(TransformState, ViewsTakePartInEquality)
     EXPECT_FALSE(a == b);
 }
 
-TEST(TransformState, IntegerMappingsTruncateTowardZero)
+// Integer mappings round down: a screen point left of the contents is column -1, not 0.
+TEST(TransformState, IntegerMappingsRoundDown)
 {
     FrameRig rig;
     const PointT<int> screen(137, 91);
@@ -45,7 +46,7 @@ TEST(TransformState, IntegerMappingsTruncateTowardZero)
     s.translation = PointT<double>(image.x + 0.7, image.y - 3.9);
     s.UpdateMatrices();
     const PointT<int> c = s.ScreenToContents(screen);
-    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.x, -1);
     EXPECT_EQ(c.y, 3);
     EXPECT_EQ(s.ScreenToImage(screen).x, image.x);
 }
