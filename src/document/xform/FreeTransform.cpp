@@ -934,6 +934,29 @@ void FreeTransform::ExpandPlaneForMerge(const PointT<int>& A, const RectT<int>& 
     }
 }
 
+namespace {
+
+// The merged raster of the layer's remaining content LR and the floating piece FR (document
+// coordinates) on a document of `size`: the raster placement rule of a whole-layer move
+// (PlaceMerged), which keeps both on the document and the tile grid as ExpandPlaneForMerge does,
+// but cuts a piece placed wholly beyond the reach instead of growing the raster over the span.
+// Falls back to ExpandPlaneForMerge when nothing fits the placement limits.
+void mergePlacement(const RectT<int>& LR, const RectT<int>& FR, SizeT<int>& size, PointT<int>& newOffset,
+                    PointT<int>& placement, bool& keepA, bool& keepB)
+{
+    RectT<int> c;
+    if (!PlaceMerged(LR, FR, size, c, keepA, keepB)) {
+        keepA = keepB = true;
+        FreeTransform::ExpandPlaneForMerge(LR.topLeft(), unite(LR, FR), size, newOffset, placement);
+        return;
+    }
+    size = SizeT<int>(c.width(), c.height());
+    newOffset = c.topLeft();
+    placement = PointT<int>(LR.left - c.left, LR.top - c.top);
+}
+
+}  // namespace
+
 void FreeTransform::Cleanup(bool commit)
 {
     using namespace DataStorage;
@@ -957,19 +980,22 @@ void FreeTransform::Cleanup(bool commit)
             const RectT<int> LR = B.translated(cutLayer->Offset());
             const RectT<int> FR = layerRect(floatingLayer);
             const RectT<int> U = unite(LR, FR);
-            ExpandPlaneForMerge(LR.topLeft(), U, size, newOffset, placement);
+            bool keepA = true, keepB = true;
+            mergePlacement(LR, FR, size, newOffset, placement, keepA, keepB);
             if (rl && rl->Plane()) {
                 const PixelPlane& old = *rl->Plane();
-                if (!(old.size() == size) || !(cutLayer->Offset() == newOffset) || !(B.topLeft() == placement)) {
+                if (!(old.size() == size) || !(cutLayer->Offset() == newOffset) || !(B.topLeft() == placement) ||
+                    !keepA) {
                     PixelPlane fresh(old.channelSet(ChannelFilter(7)), old.colorChannelType(), size, old.profile());
-                    if (!B.isEmpty()) copy(fresh, old, old.channelSet(ChannelFilter(7)), B, placement);
+                    if (!B.isEmpty() && keepA) copy(fresh, old, old.channelSet(ChannelFilter(7)), B, placement);
                     rl->rwPlane().exclusiveData()->swap(fresh);
                     cutLayer->SetOffset(newOffset);
-                    cutLayer->SetOpacityBounds(B.isEmpty() ? B : RectT<int>(placement, B.size()), true);
+                    cutLayer->SetOpacityBounds(B.isEmpty() || !keepA ? RectT<int>() : RectT<int>(placement, B.size()),
+                                               true);
                 }
                 PixelPlane* dst = rl->rwPlane().exclusiveData();
                 const PixelPlane& src = floatingLayer->RasterPlane();
-                if (!FR.isEmpty()) {
+                if (!FR.isEmpty() && keepB) {
                     LayerCombiner normal;
                     normal.Apply(*dst, Detail::tRegion<int>(FR.translated(-newOffset.x, -newOffset.y)), src,
                                  PointT<int>(floatingLayer->Offset().x - newOffset.x, floatingLayer->Offset().y - newOffset.y),
@@ -983,17 +1009,20 @@ void FreeTransform::Cleanup(bool commit)
             const RectT<int> LR = B.translated(cutLayer->MaskOffset());
             const RectT<int> FR = maskRect(floatingLayer);
             const RectT<int> U = unite(LR, FR);
-            ExpandPlaneForMerge(LR.topLeft(), U, size, newOffset, placement);
+            bool keepA = true, keepB = true;
+            mergePlacement(LR, FR, size, newOffset, placement, keepA, keepB);
             const DataChannel& old = *cutLayer->Mask();
-            if (!(old.size() == size) || !(cutLayer->MaskOffset() == newOffset) || !(B.topLeft() == placement)) {
+            if (!(old.size() == size) || !(cutLayer->MaskOffset() == newOffset) || !(B.topLeft() == placement) ||
+                !keepA) {
                 DataChannel fresh(size, TypeUInt8);
-                if (!B.isEmpty()) fresh.copy(old, B, placement);
+                if (!B.isEmpty() && keepA) fresh.copy(old, B, placement);
                 cutLayer->rwMask().exclusiveData()->swap(fresh);
                 cutLayer->SetMaskOffset(newOffset);
-                cutLayer->SetMaskOpacityBounds(B.isEmpty() ? B : RectT<int>(placement, B.size()), true);
+                cutLayer->SetMaskOpacityBounds(B.isEmpty() || !keepA ? RectT<int>() : RectT<int>(placement, B.size()),
+                                               true);
             }
             DataChannel* m = cutLayer->rwMask().exclusiveData();
-            if (floatingLayer->Mask() && !FR.isEmpty()) {
+            if (floatingLayer->Mask() && !FR.isEmpty() && keepB) {
                 const DataChannel& p = *floatingLayer->Mask();
                 if (DataProcessingPtr op = GetDataProcessing_alpha_blend(m->type(), m->type(), p.type())) {
                     DataProcessingResult result;

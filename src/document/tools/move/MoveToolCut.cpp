@@ -50,38 +50,6 @@ void trimSelection(Selection& s, const RectT<int>& keep)
 RectT<int> planeExtent(const Layer* l) { return l->OpacityBounds().translated(l->Offset()); }
 RectT<int> maskExtent(const Layer* l) { return l->MaskOpacityBounds().translated(l->MaskOffset()); }
 
-// Where the layer's content A (what the cut left) and the placed piece B go, by the placement
-// rule a whole-layer move keeps: one raster holds both while it stays within the bound (the
-// document, the reach around it and the two contents' sizes), on the document and the tile grid,
-// or on a box of its own when all it holds lies wholly beyond the reach. When the two are too
-// far apart to share a bounded raster, the one wholly beyond the reach around the document (the
-// piece, when both are) is cut: `keepA` and `keepB` say what stays. False when nothing fits.
-bool placeCut(const RectT<int>& A, const RectT<int>& B, const SizeT<int>& doc, RectT<int>& canvas, bool& keepA,
-              bool& keepB)
-{
-    const int64_t reach = PlacementReach(doc);
-    auto wide = [](const RectT<int>& r) { return RectT<int64_t>(r.left, r.top, r.right, r.bottom); };
-    auto beyond = [&](const RectT<int>& r) {
-        return !r.isEmpty() && (int64_t(r.right) < -reach || int64_t(r.left) > int64_t(doc.width) + reach ||
-                                int64_t(r.bottom) < -reach || int64_t(r.top) > int64_t(doc.height) + reach);
-    };
-    keepA = !A.isEmpty();
-    keepB = !B.isEmpty();
-    sPlacement p;
-    if (keepA && keepB) {
-        const int64_t w = int64_t(doc.width) + 2 * reach + A.width() + B.width();
-        const int64_t h = int64_t(doc.height) + 2 * reach + A.height() + B.height();
-        if (!PlaceContent(wide(A | B), doc, false, p) || p.size.width > w || p.size.height > h) {
-            if (beyond(B)) keepB = false;
-            else keepA = false;
-        }
-    }
-    const RectT<int> U = keepA && keepB ? (A | B) : keepA ? A : B;
-    if (!PlaceContent(wide(U), doc, false, p)) return false;
-    canvas = RectT<int>(p.offset.x, p.offset.y, p.offset.x + p.size.width, p.offset.y + p.size.height);
-    return true;
-}
-
 }  // namespace
 
 void MoveTool::sStateCUT::setPlaneIdentity(const Layer* layer)
@@ -266,7 +234,7 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         U = A | B;
         RectT<int> c;
         bool keepA = true, keepB = true;
-        if (!placeCut(A, B, doc, c, keepA, keepB)) return 0;
+        if (!PlaceMerged(A, B, doc, c, keepA, keepB)) return 0;
         const RectT<int> now(working->MaskOffset(), working->Mask()->size());
         if (now != c || !keepA) {
             auto* ch = new DataChannel(c.size(), TypeUInt8);
@@ -297,7 +265,7 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         U = A | B;
         RectT<int> c;
         bool keepA = true, keepB = true;
-        if (!placeCut(A, B, doc, c, keepA, keepB)) return 0;
+        if (!PlaceMerged(A, B, doc, c, keepA, keepB)) return 0;
         const RectT<int> now(working->Offset(), r->Plane()->size());
         if (now != c || !keepA) {
             const PixelPlane& old = *r->Plane();
