@@ -295,7 +295,8 @@ TEST(CloneStroke, MirroredCloneBeyondTheSourceKeepsTheTargetOnPlanesOfAnySize)
 // Scaled and mirrored clones near the source's edge follow the unscaled rule: a target pixel
 // whose source lies beyond the source layer keeps its own content, on every resampling path
 // (bicubic, box reduction straight to the tile, box reduction then bicubic, each mirrored or
-// not), on a layer of one tile as on a larger one, for the colour channels and Alpha alike.
+// not), on layers of 63, 64 and 65 pixels (across the tile border) and larger, for the colour
+// channels and Alpha alike.
 // The model: target pixel x stands for source position (x + 0.5 - D.x) / s + S.x, mirrored
 // around S.x; pixels within a few source pixels of the source's edge may go either way.
 TEST(CloneStroke, ScaledAndMirroredClonesBeyondTheSourceKeepTheTarget)
@@ -309,7 +310,7 @@ TEST(CloneStroke, ScaledAndMirroredClonesBeyondTheSourceKeepTheTarget)
     const SizeT<int> sourceSize(40, 64);
     for (const ChannelSet& channels : {kGray, kRGBA})
         for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
-            for (SizeT<int> size : {SizeT<int>(64, 64), SizeT<int>(200, 100)})
+            for (SizeT<int> size : {SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65), SizeT<int>(200, 100)})
                 for (const Case& c : cases) {
                     SCOPED_TRACE(testing::Message() << "channels " << channels.count() << " type " << type << " size "
                                                     << size.width << " scale " << c.scale << " flips " << c.flips);
