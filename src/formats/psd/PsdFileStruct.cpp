@@ -10,6 +10,7 @@
 #include <QIODevice>
 
 #include "cmm/Profile.h"
+#include "document/layers/MetaData.h"
 #include "datastorage/pixels/ChannelFill.h"
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PlaneTransfer.h"
@@ -492,8 +493,8 @@ void PsdFileStruct::readGuides(PContainerNode root, uint32_t size)
     while (count > 0 && left >= 5) {
         const int32_t location = int32_t(ReadLong());
         const unsigned direction = GetChar();
-        const float pixels = float(location * 0.03125);
-        const QString text = QStringLiteral("%1;").arg(double(pixels), 0, 'g', 6);
+        // Positions are in 1/32 pixel: exact in a double.
+        const QString text = GuidePositionText(location * 0.03125);
         (direction != 0 ? horizontal : vertical) += text;
         --count;
         left -= 5;

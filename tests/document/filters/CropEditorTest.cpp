@@ -25,6 +25,7 @@
 #include <cmath>
 #include <functional>
 
+#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "document/filters/CropEditor.h"
 #include "document/filters/CropTransform.h"
@@ -264,6 +265,52 @@ TEST(CropFrame, DragsMatchTheirQTransforms)
             q.translate(-pv.x, -pv.y);
         }
         EXPECT_TRUE(sameCorners(*f, q));
+    }
+}
+
+// A side or corner of a turned crop frame dragged near a guide stops with the snapped points on
+// the guide: the drag is made once without snapping, a guide is put 1.5 image pixels beyond
+// where the handle went, and the snapped drag ends with one of its points exactly on it.
+TEST(CropFrame, SnappedScaleOfATurnedFrameEndsOnTheGuide)
+{
+    for (int h : {3, 4, 5}) {
+        SCOPED_TRACE(h);
+        double guide = 0;
+        bool vertical = true;
+        for (bool snapping : {false, true}) {
+            Rig r({200, 150});
+            r.open({40, 20, 120, 90});
+            CropTransform* f = r.frame();
+            ASSERT_NE(f, nullptr);
+            r.drag(r.at(150, 20), r.at(140, 80));  // a turn of about 30 degrees
+            ASSERT_GT(std::fabs(double(f->xform.angle)), 10.0);
+            if (snapping) {
+                DataView::Assistant* a = r.window.GetAssistantRW();
+                a->SetSnapEnabled(true);
+                a->SetSnapMode(DataView::SnapModes(DataView::SnapGuides));
+                a->SetGuidelines({{guide, vertical ? Qt::Vertical : Qt::Horizontal}});
+                a->SetGuidelinesEnabled(true);
+            }
+            const PointT<double> before = f->xform.forward.map(f->handlePoints[h]);
+            const QPoint from = r.at(before.x, before.y);
+            r.mouse(QEvent::MouseMove, from);
+            ASSERT_EQ(f->mode & 0xFF, XF_Scale);
+            r.drag(from, from + QPoint(9, 7));
+            const PointT<double> after = f->xform.forward.map(f->handlePoints[h]);
+            if (!snapping) {
+                vertical = std::fabs(after.x - before.x) >= std::fabs(after.y - before.y);
+                guide = (vertical ? after.x : after.y) + 1.5;
+                continue;
+            }
+            double nearest = 1e9;
+            const int ids[3] = {(h + 7) % 8, h, (h + 1) % 8};
+            for (int i : ids) {
+                if (h % 2 == 0 && i != h) continue;
+                const PointT<double> q = f->xform.forward.map(f->handlePoints[i]);
+                nearest = std::min(nearest, std::fabs((vertical ? q.x : q.y) - guide));
+            }
+            EXPECT_LT(nearest, 1e-6) << (vertical ? "vertical" : "horizontal") << " guide at " << guide;
+        }
     }
 }
 

@@ -576,6 +576,30 @@ TEST(PsdResources, ResolutionGuidesShortThumbnailAndBounds)
     EXPECT_FALSE(loadPlane(build(f)).ok);
 }
 
+// Grid and guide positions (1/32 pixel) become stored guides in their shortest exact form, far
+// from the origin too: 100000.5 and 1234567.25 stay what they are.
+TEST(PsdResources, GuidesFarFromTheOriginKeepEveryDigit)
+{
+    File f;
+    f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(16, '\1')), 4, 4, 4, 0, false);
+    Bytes res;
+    resource(res, 1032,
+             Bytes().u32(1).u32(0).u32(0).u32(3).u32(3200016).u8(1).u32(39506152).u8(0).u32(1).u8(1).d);
+    f.resources = res.d;
+    QByteArray bytes = build(f);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PsdFileStruct psd(&buffer, 1);
+    psd.ReadFileHeader();
+    psd.ReadColorModeData(26);
+    FF::PContainerNode root;
+    psd.ReadImageResources(psd.colorModeDataEnd, root);
+    EXPECT_EQ(root.FindContainer("NEMRO").GetDataNode("GuidelinesHorz").GetValue(0).toString(),
+              QStringLiteral("100000.5;0.03125;"));
+    EXPECT_EQ(root.FindContainer("NEMRO").GetDataNode("GuidelinesVert").GetValue(0).toString(),
+              QStringLiteral("1234567.25;"));
+}
+
 // ---- layers ---------------------------------------------------------------------------------------
 
 // An RGB layer record with alpha whose channels hold f(c, x, y).
