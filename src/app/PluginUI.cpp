@@ -1,4 +1,5 @@
 #include "app/PluginUI.h"
+#include "gui/WheelFields.h"
 
 #include "RPC/RpcLog.h"
 #include "RPC/glue/HostExchange.h"
@@ -434,6 +435,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     applyStyleColours(!m_rulersSchemeSaved);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    m_wheelRule = new Nemro::GUI::WheelFieldRule(this);
+    m_wheelRule->setScrollTarget(this, [this](QWidget* control) { return wheelScrollTarget(control); });
+    m_wheelRule->install();
     // A host that ends while the window is open is noticed at once, not at the next request.
     auto* hostWatch = new QTimer(this);
     connect(hostWatch, &QTimer::timeout, this, &PluginUI::checkHostAlive);

@@ -29,6 +29,7 @@ class ToolPalette;
 }
 namespace Nemro::GUI {
 class ColorWidget;
+class WheelFieldRule;
 }
 
 class PluginUI : public QMainWindow {
@@ -236,6 +237,7 @@ private:
     void applyHintsMode();
     // Input routing of the whole window (PluginUIInput.cpp): true swallows the event.
     bool routeInput(QObject* object, QEvent* event);
+    QWidget* wheelScrollTarget(QWidget* control) const;
     bool panelHoldsKeys(const QWidget* widget) const;
     void giveKeysToImage();
     // The colour dialog's eye dropper reads the document through this window (PluginUIPicker.cpp).
@@ -301,7 +303,6 @@ private:
     bool m_hostGone = false;
     QPointer<QWidget> m_topToolPlace;
     QPointer<QWidget> m_topToolEntry;
-    // The widget the user gave the keyboard focus (a click, Tab or a mnemonic); a field of the
-    // window takes the wheel only while it is this one (PluginUIInput.cpp).
-    QPointer<QWidget> m_userFocus;
+    // The wheel rule of every window of the editor; the side column's fields scroll the column.
+    Nemro::GUI::WheelFieldRule* m_wheelRule = nullptr;
 };
