@@ -18,6 +18,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -305,4 +306,8 @@ private:
     QPointer<QWidget> m_topToolEntry;
     // The wheel rule of every window of the editor; the side column's fields scroll the column.
     Nemro::GUI::WheelFieldRule* m_wheelRule = nullptr;
+    // The spin box of the panels the user is editing and its value when the editing began (or
+    // at the last Enter): what Escape gives back.
+    QPointer<QWidget> m_editedField;
+    QVariant m_editedFieldValue;
 };

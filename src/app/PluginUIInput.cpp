@@ -68,11 +68,40 @@ bool PluginUI::routeInput(QObject* object, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (object != focus || !focus || focus->window() != this || !panelHoldsKeys(focus))
             return false;
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) {
+            if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier && spin == m_editedField &&
+                m_editedFieldValue.isValid()) {
+                // Escape drops what was typed: the box takes back the value it had when the
+                // user began to edit it (a box that follows the typing has already shown the
+                // typed value), before the focus leaving it commits the text.
+                spin->setProperty("value", m_editedFieldValue);
+            } else if (ke->key() != Qt::Key_Escape) {
+                // Enter commits: the new value is the one Escape goes back to.
+                QTimer::singleShot(0, this, [this, field = QPointer<QAbstractSpinBox>(spin)] {
+                    if (field && field == m_editedField)
+                        m_editedFieldValue = field->property("value");
+                });
+            }
+        }
         // The field takes the key first (Enter commits what was typed); then the keys go back
         // to the image, so that the next letter chooses a tool instead of going into the field.
         QTimer::singleShot(0, this, &PluginUI::giveKeysToImage);
         return false;
     }
+    case QEvent::FocusIn: {
+        // The value a spin box of the panels had when the user began to edit it.
+        auto* spin = qobject_cast<QAbstractSpinBox*>(object);
+        if (spin && spin != m_editedField && spin->window() == this && panelHoldsKeys(spin)) {
+            m_editedField = spin;
+            m_editedFieldValue = spin->property("value");
+        }
+        return false;
+    }
+    case QEvent::FocusOut:
+        if (object == m_editedField && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            m_editedField = nullptr;
+        return false;
     default:
         return false;
     }

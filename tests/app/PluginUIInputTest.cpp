@@ -25,6 +25,7 @@
 #include "gui/ColorFields.h"
 #include "gui/ColorWidget.h"
 #include "gui/PopupDialog.h"
+#include "gui/PopupSlider.h"
 #include "gui/Rollup.h"
 #include "shell/HintTexts.h"
 #include "support/MessageCatcher.h"
@@ -230,6 +231,72 @@ TEST(PluginUIInput, EnterOrEscapeInAPanelFieldGivesTheKeysBackToTheImage)
         // The next letter chooses a tool (M, the move tool) instead of going into the field.
         f.key(Qt::Key_M);
         EXPECT_EQ(f.current(), f.tool(f.window->toolIds().move));
+    }
+}
+
+// Escape in a field of the panels drops what was typed: the top bar's Size, the layers panel's
+// Opacity and a number box of the side column show and keep the value they had, and no history
+// step is made, while the keys go back to the image.
+TEST(PluginUIInput, EscapeInAPanelFieldDropsWhatWasTyped)
+{
+    Window f;
+    f.open();
+    auto* layers = f.ui().layersComponent;
+    auto* create = layers->findChild<QToolButton*>(QStringLiteral("bnCreateLayer"));
+    ASSERT_NE(create, nullptr);
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+    });
+    QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+    QApplication::processEvents();
+    Nemro::GUI::PopupSlider* size = nullptr;
+    for (auto* p : f.window->topToolPanel()->findChildren<Nemro::GUI::PopupSlider*>())
+        if (p->isVisible() && !size)
+            size = p;
+    auto* opacity = layers->findChild<Nemro::GUI::PopupSlider*>(QStringLiteral("vOpacity"));
+    QAbstractSpinBox* box = nullptr;
+    for (QAbstractSpinBox* s : f.ui().boxToolParams->findChildren<QAbstractSpinBox*>())
+        if (s->isVisible() && s->isEnabled() && !box)
+            box = s;
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(opacity, nullptr);
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::pair<const char*, QWidget*>> fields{{"top bar size", size}, {"layer opacity", opacity},
+                                                               {"column box", box}};
+    auto valueOf = [](QWidget* w) {
+        if (auto* p = qobject_cast<Nemro::GUI::PopupSlider*>(w))
+            return QString::number(p->value()) + QLatin1Char(' ') + p->currentText();
+        return static_cast<QAbstractSpinBox*>(w)->text();
+    };
+    for (const auto& [what, field] : fields) {
+        SCOPED_TRACE(what);
+        const QString before = valueOf(field);
+        const bool undo = f.window->WorkSpace().CanUndo();
+        // Two digits the field does not show yet (the column's box may share the top bar's value).
+        const bool shows37 = before.startsWith(QLatin1String("37"));
+        auto type = [&] {
+            f.key(Qt::Key_A, Qt::ControlModifier);
+            f.key(shows37 ? Qt::Key_5 : Qt::Key_3);
+            f.key(shows37 ? Qt::Key_2 : Qt::Key_7);
+        };
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        type();
+        ASSERT_NE(valueOf(field), before) << "the typing did not reach the field";
+        f.key(Qt::Key_Escape);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_EQ(valueOf(field), before) << "Escape kept what was typed";
+        EXPECT_EQ(f.window->WorkSpace().CanUndo(), undo) << "Escape made a history step";
+        // Enter still commits what was typed.
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        type();
+        f.key(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_NE(valueOf(field), before) << "Enter dropped what was typed";
     }
 }
 
