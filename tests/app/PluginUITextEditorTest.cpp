@@ -141,6 +141,9 @@ TEST(PluginUITextEditor, EachEditorsPanelIsFreedWhileTheWindowStays)
     }
 }
 
+// The window's own crop editor maker (other tests replace it and leave none).
+const PluginUI::CropEditorMaker windowCropMaker = PluginUI::cropEditorMaker;
+
 // Every visible combo box of `panel` lies inside the panel without running under a neighbour,
 // has at least the width it asks for and, when `whole`, holds its text whole as the style draws
 // it.
@@ -196,7 +199,10 @@ TEST(PluginUITextEditor, ThePanelsBoxesShowTheirTextsWholeInTheColumn)
     }
     {
         SCOPED_TRACE("crop panel");
+        const PluginUI::CropEditorMaker before = PluginUI::cropEditorMaker;
+        PluginUI::cropEditorMaker = windowCropMaker;
         f.window->OnCreateCropEditor(QRect(QPoint(10, 10), QPoint(49, 39)));
+        PluginUI::cropEditorMaker = before;
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
         QWidget* panel = f.window->form().boxToolParams->content();
