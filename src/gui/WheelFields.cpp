@@ -73,8 +73,14 @@ QWidget* WheelFieldRule::userFocus(const QWidget* window) const
 
 bool WheelFieldRule::ruledWindow(const QWidget* window)
 {
-    // A popup (a combo box's list, a slider's drop-down) is part of the field that opened it.
-    return window && window->windowType() != Qt::Popup && window->windowType() != Qt::ToolTip;
+    // A popup (a combo box's list, a value field's drop-down slider) is part of the field that
+    // opened it, and the field's owner handles its wheel.
+    if (!window || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        return false;
+    for (const QWidget* p = window->parentWidget(); p; p = p->parentWidget())
+        if (isWheelField(p))
+            return false;
+    return true;
 }
 
 void WheelFieldRule::forget(QObject* window)

@@ -979,6 +979,19 @@ TEST(PluginUIInput, TheDialogsFieldsTakeTheWheelOnlyWhenTheUserChoseThem)
     blending->reject();
     QApplication::processEvents();
 
+    // A value field's drop-down slider is the field's own: opened, it takes the wheel.
+    auto* opacity = layers->findChild<Nemro::GUI::PopupSlider*>(QStringLiteral("vOpacity"));
+    ASSERT_NE(opacity, nullptr);
+    opacity->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(opacity->popupFrame()->isVisible());
+    const int dropped = opacity->slider()->value();
+    turnWheel(opacity->slider(), -120);
+    turnWheel(opacity->slider(), -120);
+    EXPECT_NE(opacity->slider()->value(), dropped) << "the open drop-down slider did not take the wheel";
+    opacity->hidePopup();
+    QApplication::processEvents();
+
     bool sawPreferences = false;
     QTimer::singleShot(0, [&] {
         QWidget* modal = QApplication::activeModalWidget();
