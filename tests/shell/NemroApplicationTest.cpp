@@ -346,6 +346,18 @@ TEST_F(ApplicationObject, ProductPageFollowsTheLanguage)
         << Nemro::AppVars::productUrl().toStdString();
 }
 
+// With no language stored the window shows English, and the product page is the English one.
+TEST_F(ApplicationObject, ProductPageOfNoStoredLanguageIsTheEnglishOne)
+{
+    storeLanguage(QString());
+    ShellTest::TestApplication app;
+    EXPECT_EQ(app.currentLanguage(), QString());
+    EXPECT_TRUE(Nemro::AppVars::productUrl().endsWith(QLatin1String("/en/quorvane/index.php?ref=btn")))
+        << Nemro::AppVars::productUrl().toStdString();
+    EXPECT_TRUE(Nemro::AppVars::productUrl(QString(), QStringLiteral("https://h.example/en/%1/index.php"))
+                    .endsWith(QLatin1String("/en/quorvane/index.php?ref=btn")));
+}
+
 TEST_F(ApplicationObject, MessageBoxReportsTheButton)
 {
     ShellTest::TestApplication app;

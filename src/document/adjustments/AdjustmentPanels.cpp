@@ -2301,9 +2301,11 @@ void Adj_CurvesUI::OnSelectColor(DataStorage::ColorExchange, IPoint point)
     DataView::ImageWindow* window = m_workspace->ImageWindow();
     GPU::FastViewport* viewport = window ? window->ActiveViewport() : nullptr;
     if (!viewport) return;
-    const int H = std::max(viewport->height(), 1);
-    const int d = std::clamp(point.y - m_pressRow, -H, H);
-    curveBox->SetSplineValue(m_addX, m_addY - float(d) / float(H));
+    // The drag counts in view pixels (image rows at the view's zoom), so that a drag over the
+    // viewport's full height changes the point by 1 at every zoom.
+    const double H = std::max(viewport->height(), 1);
+    const double d = std::clamp(double(point.y - m_pressRow) * window->ImageScale().y, -H, H);
+    curveBox->SetSplineValue(m_addX, m_addY - float(d / H));
     if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
     ParamsToUI();
     emit DefferedUpdate();

@@ -116,8 +116,11 @@ void Ui_TextLayerEditor::setupUi(QWidget* form)
     cbFontDB->setDuplicatesEnabled(true);
     cbStyle = new QComboBox(form);
     cbStyle->setObjectName(QStringLiteral("cbStyle"));
-    cbStyle->setMinimumWidth(100);
+    // The style box yields to the family box in a narrow column (a fixed least width took the
+    // room the family's name needs); it keeps room for a short style name.
+    cbStyle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cbStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbStyle->setMinimumContentsLength(4);
     cbStyle->setIconSize(QSize(0, 0));
     cbStyle->setDuplicatesEnabled(true);
     eFontSize = new QSpinBox(form);

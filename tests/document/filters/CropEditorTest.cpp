@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
+#include <QStyle>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -631,23 +633,37 @@ namespace CropEditorTestLocal {
 // and nothing infinite reaches the frame.
 // The ratio list keeps room for its longest entry, whatever squeezes the panel and whenever the
 // entries got their texts.
-TEST(CropEditor, TheRatioListKeepsTheWidthOfItsLongestEntry)
+// In a panel as narrow as the window's side column the ratio list stays inside its column: its
+// arrow is in sight beside the ratio boxes, whatever the length of its entries (a long entry shows
+// shortened); given the room, it shows its longest entry whole.
+TEST(CropEditor, TheRatioListStaysInItsColumnAndShowsItsEntriesWholeWhenRoomAllows)
 {
     Rig r({300, 200});
     CropEditor* e = r.open({0, 0, 100, 100});
     QComboBox* list = e->ui->comboAspList;
-    auto widest = [list] {
-        int w = 0;
-        for (int i = 0; i < list->count(); ++i)
-            w = std::max(w, list->fontMetrics().horizontalAdvance(list->itemText(i)));
-        return w;
-    };
-    // What a layout gives it at the least: its own minimum, else its hint.
-    auto least = [list] { return list->minimumWidth() > 0 ? list->minimumWidth() : list->minimumSizeHint().width(); };
-    EXPECT_GE(least(), widest());
-    // A longer text for the first entry, as another language gives, widens the list too.
-    list->setItemText(0, list->itemText(0) + QStringLiteral(" of any kind at all"));
-    EXPECT_GE(least(), widest());
+    QWidget* panel = e->MakePropertyUI();
+    ASSERT_NE(panel, nullptr);
+    QWidget* width = e->ui->boxAspWidth;
+    for (const bool longer : {false, true}) {
+        SCOPED_TRACE(longer ? "a longer first entry" : "as built");
+        if (longer)
+            list->setItemText(0, list->itemText(0) + QStringLiteral(" of any kind at all"));
+        panel->setFixedWidth(255);
+        panel->show();
+        QApplication::processEvents();
+        EXPECT_LE(list->geometry().right(), width->geometry().left()) << "the list runs under the Width box";
+    }
+    // With room to spare the list is as wide as its widest entry needs.
+    panel->setFixedWidth(600);
+    QApplication::processEvents();
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_GE(field.width(), widest);
+    panel->hide();
 }
 
 TEST(CropFrame, APressLevelWithThePivotKeepsThatFactor)
