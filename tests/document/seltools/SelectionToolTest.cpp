@@ -784,3 +784,68 @@ TEST(SelectionTools, ShiftLocksThePolygonsEdgesToAnAxis)
     }
     f.key(QEvent::KeyRelease, Qt::Key_Escape);
 }
+
+// Shift pressed before a shape picks Include, and pressed during a drag makes it a square. When
+// its release goes to another window (the keyboard moved there) or is lost and the next events
+// report it up, both end: the next plain drag draws a New rectangle of the size dragged.
+TEST(SelectionTools, AShiftReleaseThatNeverArrivesEndsIncludeAndTheSquare)
+{
+    for (const bool otherWindow : {true, false}) {
+        SCOPED_TRACE(otherWindow ? "released in another window" : "the events report it up");
+        ToolWindow f(gradientImage(80, 60));
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        TestSupport::focusView(f.window.get(), f.vp());
+        TestSupport::OtherWindow other;
+        const auto lose = [&] {
+            if (!otherWindow) return;
+            other.take();
+            other.release(Qt::Key_Shift);
+            TestSupport::focusView(f.window.get(), f.vp());
+        };
+        f.drag(f.view(5, 5), f.view(20, 20));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        f.key(QEvent::KeyPress, Qt::Key_Shift);
+        ASSERT_EQ(tool->CurrentCreateMode(), AbstractSelectionTool::Include);
+        lose();
+        f.drag(f.view(40, 30), f.view(70, 40));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        EXPECT_EQ(tool->CurrentCreateMode(), AbstractSelectionTool::New);
+        EXPECT_EQ(selectedBox(f, 80, 60), RectT<int>(40, 30, 70, 40));
+        // Shift in the middle of a drag: the square, until the release is lost.
+        f.press(f.view(10, 10));
+        f.move(f.view(20, 15));
+        f.key(QEvent::KeyPress, Qt::Key_Shift);
+        lose();
+        f.move(f.view(50, 20));
+        f.release(f.view(50, 20));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        EXPECT_EQ(selectedBox(f, 80, 60), RectT<int>(10, 10, 50, 20));
+    }
+}
+
+// An arrow moves the selection while it is held; when its release goes to another window the
+// move ends there, committed, and the next arrow moves the selection again.
+TEST(SelectionTools, AnArrowReleasedInAnotherWindowCommitsItsMove)
+{
+    ToolWindow f(gradientImage(60, 60));
+    auto tool = makeTool<RectangleSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    TestSupport::focusView(f.window.get(), f.vp());
+    f.drag(f.view(10, 10), f.view(30, 30));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    const int count = historyCount(f);
+    f.key(QEvent::KeyPress, Qt::Key_Right);
+    f.key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, true);
+    TestSupport::OtherWindow other;
+    other.take();
+    other.release(Qt::Key_Right);
+    EXPECT_EQ(historyCount(f), count + 1);
+    EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(12, 10, 32, 30));
+    TestSupport::focusView(f.window.get(), f.vp());
+    f.key(QEvent::KeyPress, Qt::Key_Down);
+    f.key(QEvent::KeyRelease, Qt::Key_Down);
+    EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(12, 11, 32, 31));
+}
