@@ -849,3 +849,29 @@ TEST(SelectionTools, AnArrowReleasedInAnotherWindowCommitsItsMove)
     f.key(QEvent::KeyRelease, Qt::Key_Down);
     EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(12, 11, 32, 31));
 }
+
+// Zoomed in, one arrow press moves the selection by one image pixel (ten with Shift) at every
+// zoom: a view pixel is a third or a quarter of an image pixel at 300 % and 400 %.
+TEST(SelectionTools, AnArrowPressMovesTheSelectionAtEveryZoom)
+{
+    struct Case {
+        double zoom;
+        Qt::KeyboardModifiers mods;
+        int dx;
+    };
+    for (const Case c : {Case{1.0, Qt::NoModifier, 1}, Case{2.0, Qt::NoModifier, 1}, Case{3.0, Qt::NoModifier, 1},
+                         Case{4.0, Qt::NoModifier, 1}, Case{3.0, Qt::ShiftModifier, 10},
+                         Case{4.0, Qt::ShiftModifier, 10}}) {
+        SCOPED_TRACE(c.zoom);
+        ToolWindow f(gradientImage(60, 60), c.zoom);
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        f.drag(f.view(20, 24), f.view(30, 34));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        ASSERT_EQ(selectedBox(f, 60, 60), RectT<int>(20, 24, 30, 34));
+        f.key(QEvent::KeyPress, Qt::Key_Right, c.mods);
+        f.key(QEvent::KeyRelease, Qt::Key_Right, c.mods);
+        EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(20 + c.dx, 24, 30 + c.dx, 34));
+    }
+}
