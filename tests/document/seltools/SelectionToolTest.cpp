@@ -875,3 +875,42 @@ TEST(SelectionTools, AnArrowPressMovesTheSelectionAtEveryZoom)
         EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(20 + c.dx, 24, 30 + c.dx, 34));
     }
 }
+
+// A lasso of more pointer moves than its bound of points keeps its whole course: 10,240 moves
+// along its first side (back and forth over it, or zigzagging across it so that no point
+// repeats or lies on the line through its neighbours), then the three other sides, select the
+// 80 x 80 square they go round.
+TEST(SelectionTools, ALongLassoKeepsItsWholeCourse)
+{
+    for (const bool zigzag : {false, true}) {
+        SCOPED_TRACE(zigzag ? "zigzag" : "back and forth");
+        ToolWindow f(gradientImage(100, 100));
+        auto tool = makeTool<FreelinesSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        f.press(f.view(10, 10));
+        int moves = 0;
+        for (int i = 0; i < 10240; ++i, ++moves) {
+            if (zigzag) {
+                f.move(f.view(10 + i * 80 / 10240, 10 + 2 * (i & 1)));
+            } else {
+                const int phase = i % 160;
+                f.move(f.view(10 + (phase < 80 ? phase : 160 - phase), 10));
+            }
+        }
+        for (int x = zigzag ? 90 : 10; x <= 90; ++x, ++moves) f.move(f.view(x, 10));
+        for (int y = 10; y <= 90; ++y, ++moves) f.move(f.view(90, y));
+        for (int x = 90; x >= 10; --x, ++moves) f.move(f.view(x, 90));
+        for (int y = 90; y >= 10; --y, ++moves) f.move(f.view(10, y));
+        ASSERT_GT(moves, 10241);
+        f.release(f.view(10, 10));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        int selected = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) selected += f.selectionAt(x, y) > 0;
+        EXPECT_GE(selected, 78 * 78);
+        EXPECT_LE(selected, 82 * 82);
+        EXPECT_EQ(f.selectionAt(50, 50), 255);
+        EXPECT_EQ(f.selectionAt(85, 85), 255);
+    }
+}
