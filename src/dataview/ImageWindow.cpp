@@ -23,6 +23,7 @@
 #include "dataview/Assistant.h"
 #include "dataview/Navigator.h"
 #include "gpu/ImageScale.h"
+#include "platform/KeyState.h"
 
 namespace Nemro::DataView {
 
@@ -755,6 +756,9 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
     }
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
+        // The space bar's hand whose release went to another window ends before the press, which
+        // then goes, with its release, to the tool.
+        if (endLostSpaceHand()) m_pressedButtons &= ~Qt::MouseButtons(me->button());
         releaseLostKeys(me->modifiers(), false);
         cur = currentTool();
         m_pressedInView |= me->button();
@@ -811,6 +815,7 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
+        endLostSpaceHand();
         releaseLostKeys(me->modifiers(), false);
         cur = currentTool();
         const Qt::MouseButtons missed = m_pressedInView & ~me->buttons();
@@ -938,6 +943,7 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
         if (event->type() == QEvent::Hide || !vp->isEnabled()) endHeldInput();
         return false;
     case QEvent::Enter: {
+        endLostSpaceHand();
         releaseLostKeys(QGuiApplication::queryKeyboardModifiers(), false);
         if (vi != m_multi->ActiveIndex()) m_multi->SetActiveIndex(vi);
         if (FastViewport* a = ActiveViewport()) a->setFocus(Qt::MouseFocusReason);
@@ -999,13 +1005,24 @@ void ImageWindow::releaseLostKeys(Qt::KeyboardModifiers real, bool all)
     Qt::KeyboardModifiers gone;
     for (int key : m_heldKeys) {
         const Qt::KeyboardModifiers bit = modifierOfKey(key);
-        if (all || (bit && !(real & bit))) {
+        // An arrow: the keyboard itself tells, where the display can (a quick switch of windows
+        // moves no focus the toolkit reports).
+        const bool up = !bit && Platform::KeyDownNow(key) == std::optional<bool>(false);
+        if (all || (bit && !(real & bit)) || up) {
             lost.push_back(key);
             gone |= bit;
         }
     }
     const Qt::KeyboardModifiers mods = adjModifiers(real) & ~gone;
     for (int key : lost) deliverKey(false, key, mods, false, ToolClock());
+}
+
+bool ImageWindow::endLostSpaceHand()
+{
+    if (!m_localActive || m_localTool != &m_moveTool) return false;
+    if (Platform::KeyDownNow(Qt::Key_Space) != std::optional<bool>(false)) return false;
+    SetLocalTool(-1);
+    return true;
 }
 
 void ImageWindow::endHeldInput()

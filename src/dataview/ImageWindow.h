@@ -176,6 +176,9 @@ private:
     void releaseLostKeys(Qt::KeyboardModifiers real, bool all);
     // The view lost the keyboard or can take no input: releases every held key, ends the space bar's hand.
     void endHeldInput();
+    // Ends the space bar's hand when the keyboard says the space bar is up (its release went to
+    // another window); true when it ended.
+    bool endLostSpaceHand();
 
     MultiViewport* m_multi = nullptr;
     ImageWindowLayout* m_layout = nullptr;

@@ -70,14 +70,15 @@ inline void sendMouse(GPU::FastViewport* viewport, QEvent::Type type, QPoint pos
 }
 
 // Gives `window` the keyboard with `view` focused, as the pointer over the view does in the
-// program's own window.
-inline void focusView(QWidget* window, QWidget* view)
+// program's own window; false when the window did not become active.
+inline bool focusView(QWidget* window, QWidget* view)
 {
     QApplication::setActiveWindow(window);
     window->activateWindow();
-    QTest::qWaitForWindowActive(window);
+    const bool active = QTest::qWaitForWindowActive(window);
     view->setFocus(Qt::MouseFocusReason);
     QApplication::processEvents();
+    return active;
 }
 
 // Another top-level window of the program. take() gives it the keyboard, as a click on it or a
@@ -89,15 +90,17 @@ struct OtherWindow {
     {
         widget.resize(120, 80);
         widget.show();
-        QTest::qWaitForWindowExposed(&widget);
+        exposed = QTest::qWaitForWindowExposed(&widget);
     }
-    void take()
+    bool exposed = false;
+    bool take()
     {
         QApplication::setActiveWindow(&widget);
         widget.activateWindow();
-        QTest::qWaitForWindowActive(&widget);
+        const bool active = QTest::qWaitForWindowActive(&widget);
         widget.setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
+        return active;
     }
     void release(Qt::Key key, Qt::KeyboardModifiers still = Qt::NoModifier) { QTest::keyRelease(&widget, key, still); }
 };
