@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QCursor>
@@ -22,6 +23,7 @@
 #include "dataview/Assistant.h"
 #include "dataview/Navigator.h"
 #include "gpu/ImageScale.h"
+#include "platform/KeyState.h"
 
 namespace Nemro::DataView {
 
@@ -253,6 +255,7 @@ void ImageWindow::SetTool(AbstractTool* tool)
         m_tool->OnDisconnectImageWindow();
     }
     m_tool = tool;
+    m_heldKeys.clear();
     m_releasedButtons = m_pressedButtons = Qt::NoButton;
     m_releasedModifiers = m_pressedModifiers = Qt::NoModifier;
     if (m_tool) {
@@ -269,6 +272,7 @@ void ImageWindow::SetFilter(AbstractFilter* filter)
         m_tool->OnDisconnectImageWindow();
         m_tool = nullptr;
     }
+    m_heldKeys.clear();
     m_releasedButtons = m_pressedButtons = Qt::NoButton;
     m_releasedModifiers = m_pressedModifiers = Qt::NoModifier;
     if (filter == m_filter) return;
@@ -764,6 +768,11 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
     }
     case QEvent::MouseButtonPress: {
         auto* me = static_cast<QMouseEvent*>(event);
+        // The space bar's hand whose release went to another window ends before the press, which
+        // then goes, with its release, to the tool.
+        if (endLostSpaceHand()) m_pressedButtons &= ~Qt::MouseButtons(me->button());
+        releaseLostKeys(me->modifiers(), false);
+        cur = currentTool();
         m_pressedInView |= me->button();
         if (cur && !accepts(cur)) return false;
         const PointT<int> pos(me->pos().x(), me->pos().y());
@@ -818,6 +827,9 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
     }
     case QEvent::MouseMove: {
         auto* me = static_cast<QMouseEvent*>(event);
+        endLostSpaceHand();
+        releaseLostKeys(me->modifiers(), false);
+        cur = currentTool();
         const Qt::MouseButtons missed = m_pressedInView & ~me->buttons();
         if (missed) {
             Qt::MouseButtons still = m_pressedInView;
@@ -926,18 +938,28 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
             swallow &= ~bit;
             return false;
         }
-        const Qt::KeyboardModifiers mods = adjModifiers(ke->modifiers());
-        if (accepts(m_tool)) {
-            if (press) m_tool->OnKeyPress(ke->key(), mods, ke->isAutoRepeat(), handled, time);
-            else m_tool->OnKeyRelease(ke->key(), mods, ke->isAutoRepeat(), handled, time);
-        }
-        if (!handled && acceptsFilter(m_filter)) {
-            if (press) m_filter->OnKeyPress(ke->key(), mods, ke->isAutoRepeat(), handled, time);
-            else m_filter->OnKeyRelease(ke->key(), mods, ke->isAutoRepeat(), handled, time);
-        }
-        return handled;
+        return deliverKey(press, ke->key(), adjModifiers(ke->modifiers()), ke->isAutoRepeat(), time);
     }
+    case QEvent::FocusIn:
+        // Keys let go while another window had the keyboard: the system's state tells.
+        releaseLostKeys(QGuiApplication::queryKeyboardModifiers(), false);
+        return false;
+    case QEvent::FocusOut: {
+        // The keyboard moves to another widget or window, and with it the releases of the keys held
+        // now: end what they hold (the temporary hand of the space bar too). A move between this
+        // window's own views keeps them.
+        QWidget* next = QApplication::focusWidget();
+        if (next && next != vp && m_multi->FindIndexByObject(next) != SplitNone) return false;
+        endHeldInput();
+        return false;
+    }
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        if (event->type() == QEvent::Hide || !vp->isEnabled()) endHeldInput();
+        return false;
     case QEvent::Enter: {
+        endLostSpaceHand();
+        releaseLostKeys(QGuiApplication::queryKeyboardModifiers(), false);
         if (vi != m_multi->ActiveIndex()) m_multi->SetActiveIndex(vi);
         if (FastViewport* a = ActiveViewport()) a->setFocus(Qt::MouseFocusReason);
         if (vp == m_entered) return false;
@@ -970,6 +992,58 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
     default:
         return false;
     }
+}
+
+bool ImageWindow::deliverKey(bool press, int key, Qt::KeyboardModifiers mods, bool autoRepeat, unsigned long time)
+{
+    if (!autoRepeat) {
+        const auto at = std::find(m_heldKeys.begin(), m_heldKeys.end(), key);
+        if (press && at == m_heldKeys.end()) m_heldKeys.push_back(key);
+        else if (!press && at != m_heldKeys.end()) m_heldKeys.erase(at);
+    }
+    bool handled = false;
+    if (accepts(m_tool)) {
+        if (press) m_tool->OnKeyPress(key, mods, autoRepeat, handled, time);
+        else m_tool->OnKeyRelease(key, mods, autoRepeat, handled, time);
+    }
+    if (!handled && acceptsFilter(m_filter)) {
+        if (press) m_filter->OnKeyPress(key, mods, autoRepeat, handled, time);
+        else m_filter->OnKeyRelease(key, mods, autoRepeat, handled, time);
+    }
+    return handled;
+}
+
+void ImageWindow::releaseLostKeys(Qt::KeyboardModifiers real, bool all)
+{
+    if (m_heldKeys.empty() || m_localActive) return;
+    std::vector<int> lost;
+    Qt::KeyboardModifiers gone;
+    for (int key : m_heldKeys) {
+        const Qt::KeyboardModifiers bit = modifierOfKey(key);
+        // An arrow: the keyboard itself tells, where the display can (a quick switch of windows
+        // moves no focus the toolkit reports).
+        const bool up = !bit && Platform::KeyDownNow(key) == std::optional<bool>(false);
+        if (all || (bit && !(real & bit)) || up) {
+            lost.push_back(key);
+            gone |= bit;
+        }
+    }
+    const Qt::KeyboardModifiers mods = adjModifiers(real) & ~gone;
+    for (int key : lost) deliverKey(false, key, mods, false, ToolClock());
+}
+
+bool ImageWindow::endLostSpaceHand()
+{
+    if (!m_localActive || m_localTool != &m_moveTool) return false;
+    if (Platform::KeyDownNow(Qt::Key_Space) != std::optional<bool>(false)) return false;
+    SetLocalTool(-1);
+    return true;
+}
+
+void ImageWindow::endHeldInput()
+{
+    if (m_localActive && m_localTool == &m_moveTool) SetLocalTool(-1);
+    releaseLostKeys(QGuiApplication::queryKeyboardModifiers(), true);
 }
 
 }  // namespace Nemro::DataView

@@ -4,6 +4,8 @@
 // and tells them when the view changed, at once and again once it has settled.
 #pragma once
 
+#include <vector>
+
 #include <QFrame>
 #include <QLayout>
 #include <QPointer>
@@ -167,6 +169,16 @@ private:
     void disconnectNavigatorFromAll();
     PointT<int> pointerIn(QWidget** where = nullptr) const;
     bool routeViewportEvent(GPU::FastViewport* vp, QEvent* event);
+    // Hands a key to the tool, else to the filter; the presses given are remembered as held.
+    bool deliverKey(bool press, int key, Qt::KeyboardModifiers mods, bool autoRepeat, unsigned long time);
+    // Releases the held keys whose release went elsewhere: every held key when `all` is set (the
+    // view lost the keyboard), else the modifier keys not in `real` (the state the system reports).
+    void releaseLostKeys(Qt::KeyboardModifiers real, bool all);
+    // The view lost the keyboard or can take no input: releases every held key, ends the space bar's hand.
+    void endHeldInput();
+    // Ends the space bar's hand when the keyboard says the space bar is up (its release went to
+    // another window); true when it ended.
+    bool endLostSpaceHand();
 
     MultiViewport* m_multi = nullptr;
     ImageWindowLayout* m_layout = nullptr;
@@ -197,6 +209,7 @@ private:
     RectT<double> m_settledRect;
     bool m_ignoreKeys = false;
     bool m_noLocalTool = false;
+    std::vector<int> m_heldKeys;
     QButtonGroup* m_tabGroup = nullptr;
 };
 

@@ -527,7 +527,21 @@ void CurvesWidget::handleMove(const QPoint& pos, Qt::MouseButtons buttons)
     emit ChangedByMouse(m_active);
 }
 
-void CurvesWidget::mouseMoveEvent(QMouseEvent* event) { handleMove(curvePos(event->pos()), event->buttons()); }
+void CurvesWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    // A move with the left button up while a point drag or a pen stroke runs: its release went
+    // elsewhere (the widget was hidden, or another window took the mouse), and it ends here as
+    // that release would have ended it.
+    const CurveData* c = active();
+    const bool running = c && (c->mode == MODE_PEN ? m_pressed : m_dragging);
+    if (running && !(event->buttons() & Qt::LeftButton)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, event->localPos(), event->windowPos(), event->screenPos(),
+                            Qt::LeftButton, event->buttons(), event->modifiers());
+        mouseReleaseEvent(&release);
+        return;
+    }
+    handleMove(curvePos(event->pos()), event->buttons());
+}
 
 void CurvesWidget::LineFromPoints(const QPoint& a, const QPoint& b)
 {

@@ -88,7 +88,18 @@ bool GeneralSlider::event(QEvent* event) {
         readHalfHandle();
         update();
     }
+    // Hidden or disabled with the button down: no release will come, the drag ends here.
+    if (event->type() == QEvent::Hide || (event->type() == QEvent::EnabledChange && !isEnabled()))
+        endDrag();
     return QSlider::event(event);
+}
+
+void GeneralSlider::endDrag() {
+    if (!m_pressed)
+        return;
+    m_pressed = false;
+    emit finalizedValue(value());
+    update();
 }
 
 void GeneralSlider::resizeEvent(QResizeEvent* event) {
@@ -126,6 +137,10 @@ void GeneralSlider::mousePressEvent(QMouseEvent* event) {
 }
 
 void GeneralSlider::mouseMoveEvent(QMouseEvent* event) {
+    // A move with the left button up: its release went elsewhere, and the drag ends at the
+    // value it reached.
+    if (m_pressed && !(event->buttons() & Qt::LeftButton))
+        endDrag();
     if (m_pressed) {
         setValue(valueAt(event->pos()));
         if (hasTracking())

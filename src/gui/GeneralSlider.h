@@ -40,6 +40,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
+    // Ends a drag whose release cannot come: the value it reached is the settled one.
+    void endDrag();
     int valueAt(const QPoint& pos) const;
     void readHalfHandle();
     void colorsChanged();

@@ -399,6 +399,13 @@ void GradientEdit::mousePressEvent(QMouseEvent* event) {
 void GradientEdit::mouseMoveEvent(QMouseEvent* event) {
     if (popupVisible())
         return;
+    // A move with the left button up during a drag: its release went elsewhere, and the drag
+    // ends here as that release would have ended it.
+    if (m_dragging && !(event->buttons() & Qt::LeftButton)) {
+        QMouseEvent release(QEvent::MouseButtonRelease, event->localPos(), event->windowPos(), event->screenPos(),
+                            Qt::LeftButton, event->buttons(), event->modifiers());
+        mouseReleaseEvent(&release);
+    }
     if (!m_dragging) {
         m_mode = hitTest(event->pos(), nullptr);
         setCursor(m_mode == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);

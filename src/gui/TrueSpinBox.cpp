@@ -1,5 +1,6 @@
 #include "gui/TrueSpinBox.h"
 
+#include <QHideEvent>
 #include <QTimerEvent>
 
 namespace Nemro::GUI {
@@ -20,10 +21,26 @@ void HoldingSpinBox<Box>::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 template <class Box>
+void HoldingSpinBox<Box>::changeEvent(QEvent* event) {
+    // Disabled with the button down: its release never reaches the box.
+    if (event->type() == QEvent::EnabledChange && !this->isEnabled())
+        m_pressed = false;
+    Box::changeEvent(event);
+}
+
+template <class Box>
+void HoldingSpinBox<Box>::hideEvent(QHideEvent* event) {
+    m_pressed = false;
+    Box::hideEvent(event);
+}
+
+template <class Box>
 void HoldingSpinBox<Box>::timerEvent(QTimerEvent* event) {
     if (m_holdTimer && event->timerId() == m_holdTimer) {
         this->killTimer(m_holdTimer);
         m_holdTimer = 0;
+        if (m_pressed && (!this->isEnabled() || !this->isVisible()))
+            m_pressed = false;
         if (m_pressed)
             m_holdTimer = this->startTimer(300);
         else

@@ -169,6 +169,26 @@ TEST_F(GradientEditor, DraggingPastAnotherStopResorts) {
     EXPECT_EQ(f.edit.data().points[0].position, 0.0f);
 }
 
+// A stop drag whose release never came (the editor hidden, or another window took the mouse)
+// ends at the next move that reports the button up: the stop stays where the drag left it, and
+// the change is announced once.
+TEST_F(GradientEditor, AStopDragWhoseReleaseNeverCameEndsAtTheNextMove) {
+    EditorFixture f;
+    GradientData g;
+    g.points = {stop(0, Qt::black), stop(0.3f, Qt::red), stop(1, Qt::white)};
+    f.edit.SetData(g);
+    QSignalSpy changed(&f.edit, &GradientEdit::dataChanged);
+    QTest::mousePress(&f.edit, Qt::LeftButton, Qt::NoModifier, f.at(0.3f));
+    GuiTest::sendMouse(&f.edit, QEvent::MouseMove, f.at(0.5f), Qt::NoButton, Qt::LeftButton);
+    const float dragged = f.edit.data().points[1].position;
+    GuiTest::sendMouse(&f.edit, QEvent::MouseMove, f.at(0.5f), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(changed.count(), 1);
+    GuiTest::sendMouse(&f.edit, QEvent::MouseMove, f.at(0.8f), Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(f.edit.data().points.size(), 3u);
+    EXPECT_EQ(f.edit.data().points[1].position, dragged);
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST_F(GradientEditor, StopPopupPositionRangeFollowsTheStop) {
     EditorFixture f;
     GradientData g;

@@ -200,6 +200,27 @@ TEST_F(Helpers, TrueSpinBoxReleasesOncePerHold) {
     EXPECT_EQ(released.count(), 3);
 }
 
+// Hidden or disabled while its arrow is held: the release never reaches the box, and the value
+// is still announced once, within 300 ms.
+TEST_F(Helpers, TrueSpinBoxHiddenOrDisabledWhileHeldStillAnnounces) {
+    for (const bool hide : {true, false}) {
+        SCOPED_TRACE(hide ? "hidden" : "disabled");
+        TrueSpinBox box;
+        box.setRange(0, 100);
+        box.show();
+        QSignalSpy released(&box, &TrueSpinBox::ButtonReleased);
+        QTest::mousePress(&box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+        box.setValue(9);
+        EXPECT_EQ(released.count(), 0);
+        if (hide) box.hide();
+        else box.setEnabled(false);
+        ASSERT_TRUE(GuiTest::waitFor([&] { return released.count() == 1; }, 1000));
+        EXPECT_EQ(released.last().at(0).toInt(), 9);
+        box.setValue(10);  // no longer held: at once
+        EXPECT_EQ(released.count(), 2);
+    }
+}
+
 // ---- rulers schemes ----
 
 class RulersSettings : public Helpers {

@@ -157,6 +157,37 @@ TEST_F(Popups, GeneralSliderDragFinalisesOnce) {
     EXPECT_EQ(slider.value(), 5);
 }
 
+// A drag whose release never arrives: a move that reports the button up, or the slider hidden or
+// disabled with the button down, ends it with one settled value, and later moves do not take
+// the value along.
+TEST_F(Popups, GeneralSliderDragWhoseReleaseNeverArrivesSettles) {
+    for (int how = 0; how < 3; ++how) {
+        SCOPED_TRACE(how);
+        GeneralSlider slider;
+        slider.resize(120, 20);
+        slider.show();
+        QSignalSpy finalized(&slider, &GeneralSlider::finalizedValue);
+        const int h = slider.halfHandle();
+        QTest::mousePress(&slider, Qt::LeftButton, Qt::NoModifier, QPoint(h + 10, 10));
+        GuiTest::sendMouse(&slider, QEvent::MouseMove, QPoint(h + 30, 10), Qt::NoButton, Qt::LeftButton);
+        const int reached = slider.value();
+        EXPECT_EQ(finalized.count(), 0);
+        if (how == 1) slider.hide();
+        if (how == 2) slider.setEnabled(false);
+        if (how != 0) {
+            EXPECT_FALSE(slider.isPressed());
+            EXPECT_EQ(finalized.count(), 1);
+            slider.setEnabled(true);
+            slider.show();
+        }
+        GuiTest::sendMouse(&slider, QEvent::MouseMove, QPoint(h + 60, 10), Qt::NoButton, Qt::NoButton);
+        EXPECT_FALSE(slider.isPressed());
+        EXPECT_EQ(slider.value(), reached);
+        ASSERT_EQ(finalized.count(), 1);
+        EXPECT_EQ(finalized.last().at(0).toInt(), reached);
+    }
+}
+
 TEST_F(Popups, GeneralSliderWithoutTravel) {
     GeneralSlider slider;
     const int h = slider.halfHandle();

@@ -8,6 +8,8 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSize>
+#include <QTest>
+#include <QWidget>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -66,6 +68,42 @@ inline void sendMouse(GPU::FastViewport* viewport, QEvent::Type type, QPoint pos
     QMouseEvent e(type, QPointF(pos), QPointF(viewport->mapToGlobal(pos)), button, buttons, mods);
     QApplication::sendEvent(viewport, &e);
 }
+
+// Gives `window` the keyboard with `view` focused, as the pointer over the view does in the
+// program's own window; false when the window did not become active.
+inline bool focusView(QWidget* window, QWidget* view)
+{
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(window);
+    view->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    return active;
+}
+
+// Another top-level window of the program. take() gives it the keyboard, as a click on it or a
+// switch of windows does; a key let go then is released there (as the system delivers it, so
+// the program's keyboard state follows).
+struct OtherWindow {
+    QWidget widget;
+    OtherWindow()
+    {
+        widget.resize(120, 80);
+        widget.show();
+        exposed = QTest::qWaitForWindowExposed(&widget);
+    }
+    bool exposed = false;
+    bool take()
+    {
+        QApplication::setActiveWindow(&widget);
+        widget.activateWindow();
+        const bool active = QTest::qWaitForWindowActive(&widget);
+        widget.setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        return active;
+    }
+    void release(Qt::Key key, Qt::KeyboardModifiers still = Qt::NoModifier) { QTest::keyRelease(&widget, key, still); }
+};
 
 // A left-button event as Qt makes it: a press and the moves hold the button, the release lets it
 // go, a move names no button.
@@ -139,10 +177,12 @@ struct ToolWindowRig {
         mouse(QEvent::MouseButtonRelease, p, mods);
     }
     // A left-button drag through `points`: press at the first, moves to the others, release at the last.
-    void stroke(const std::vector<QPoint>& points)
+    // `mods`: the keys held through it, as each event of a real drag reports them.
+    void stroke(const std::vector<QPoint>& points, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        for (size_t i = 0; i < points.size(); ++i) mouse(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, points[i]);
-        mouse(QEvent::MouseButtonRelease, points.back());
+        for (size_t i = 0; i < points.size(); ++i)
+            mouse(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseMove, points[i], mods);
+        mouse(QEvent::MouseButtonRelease, points.back(), mods);
     }
 };
 

@@ -595,10 +595,27 @@ bool CropTransform::prepareAutoScroll(const PointT<int>& p)
     return true;
 }
 
+void CropTransform::endDrag(const PointT<int>* at)
+{
+    if (!dragging) return;
+    autoScrollTimer.stop();
+    if (at) UpdateShapeByMouse(*at);
+    dragging = false;
+    const bool pivotDrag = mode & XF_Pivot;
+    if (!pivotDrag) HandlesToSnapPoints();
+    if (at) UpdateTransformModeByMouse(*at);
+    if (imageWindow && imageWindow->GetAssistant()) imageWindow->GetAssistant()->HideSnapHighlight();
+}
+
 bool CropTransform::eventFilter(QObject* object, QEvent* event)
 {
     if (!viewport || object != viewport) return false;
     switch (event->type()) {
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        // No release can reach a hidden or disabled view: the drag ends where the frame is.
+        if (event->type() == QEvent::Hide || !viewport->isEnabled()) endDrag(nullptr);
+        return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -608,14 +625,11 @@ bool CropTransform::eventFilter(QObject* object, QEvent* event)
         keepAspect = e->modifiers() & Qt::ShiftModifier;
         const PointT<int> p(e->pos().x(), e->pos().y());
         if (dragging) {
-            if (event->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
-                autoScrollTimer.stop();
-                UpdateShapeByMouse(p);
-                dragging = false;
-                const bool pivotDrag = mode & XF_Pivot;
-                if (!pivotDrag) HandlesToSnapPoints();
-                UpdateTransformModeByMouse(p);
-                if (imageWindow && imageWindow->GetAssistant()) imageWindow->GetAssistant()->HideSnapHighlight();
+            // A move that reports the left button up: its release went elsewhere (the view was
+            // hidden or another window took the mouse), and the drag ends here as at a release.
+            const bool lost = event->type() == QEvent::MouseMove && !(e->buttons() & Qt::LeftButton);
+            if (lost || (event->type() == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton)) {
+                endDrag(&p);
             } else if (event->type() == QEvent::MouseMove) {
                 UpdateShapeByMouse(p);
                 const int kind = kindOf(mode);

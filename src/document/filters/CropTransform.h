@@ -101,6 +101,8 @@ private:
     tAffineTransform<double> contentsToScreen() const;
     void finishChange();
     void redoStep();
+    // Ends a drag as its left release does, with a last step at `at` when given.
+    void endDrag(const Detail::PointT<int>* at);
     bool prepareAutoScroll(const Detail::PointT<int>& p);
     // One scale step's factors from the offsets to the pivot; false when the step changes nothing.
     bool scaleFactors(const Detail::PointT<double>& d0, const Detail::PointT<double>& d1, int handle,

@@ -989,6 +989,14 @@ bool ChannelsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
         m_pressButton = 0;
         m_consumed = false;
     };
+    // A pending press whose release went elsewhere (the list was hidden or another window took
+    // the mouse): the next press of its button, or an event reporting it up, ends it first.
+    if (m_pressButton != 0 && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+                               event->type() == QEvent::MouseMove)) {
+        auto* pe = static_cast<QMouseEvent*>(event);
+        const bool again = event->type() != QEvent::MouseMove && int(pe->button()) == m_pressButton;
+        if (again || !(int(pe->buttons()) & m_pressButton)) endPress();
+    }
     if (id == 0 || !m_panel || !(option.state & QStyle::State_Enabled) || !(model->flags(index) & Qt::ItemIsEnabled)) {
         clearHover();
         if (m_pressRow == index) endPress();

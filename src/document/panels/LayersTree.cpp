@@ -335,6 +335,14 @@ bool LayersDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const
         m_pressedIndex = QPersistentModelIndex();
         m_pressConsumed = false;
     };
+    // A pending press whose release went elsewhere (the list was hidden or another window took
+    // the mouse): the next press of its button, or an event reporting it up, ends it first.
+    if (m_pressedButton != Qt::NoButton && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+                        event->type() == QEvent::MouseMove)) {
+        auto* pe = static_cast<QMouseEvent*>(event);
+        const bool again = event->type() != QEvent::MouseMove && int(pe->button()) == int(m_pressedButton);
+        if (again || !(int(pe->buttons()) & int(m_pressedButton))) endPress();
+    }
     if (!h || !(option.state & QStyle::State_Enabled) || !(model->flags(index) & Qt::ItemIsEnabled)) {
         clearHover();
         if (m_pressedIndex == index) endPress();

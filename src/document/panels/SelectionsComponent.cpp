@@ -471,6 +471,14 @@ bool SelectionsDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, c
         m_pressButton = Qt::NoButton;
         m_consumed = false;
     };
+    // A pending press whose release went elsewhere (the list was hidden or another window took
+    // the mouse): the next press of its button, or an event reporting it up, ends it first.
+    if (m_pressButton != Qt::NoButton && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+                        event->type() == QEvent::MouseMove)) {
+        auto* pe = static_cast<QMouseEvent*>(event);
+        const bool again = event->type() != QEvent::MouseMove && int(pe->button()) == int(m_pressButton);
+        if (again || !(int(pe->buttons()) & int(m_pressButton))) endPress();
+    }
     if (!h || !(option.state & QStyle::State_Enabled) || !(model->flags(index) & Qt::ItemIsEnabled)) {
         m_hoverRow = QPersistentModelIndex();
         m_hoverPart = kPartNone;

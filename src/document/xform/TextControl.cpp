@@ -643,8 +643,13 @@ bool TextTransformTLE::mouseEvent(QMouseEvent* e)
     altMode = (e->modifiers() & Qt::AltModifier) != 0;
     keepAspect = (e->modifiers() & Qt::ShiftModifier) != 0;
     const QEvent::Type type = e->type();
+    // The Control frame outlives its key only while a drag runs: an event that reports Control up
+    // ends it (the key's release went to another window).
+    if (dragState == 0 && !(e->modifiers() & Qt::ControlModifier)) endControlFrame();
     if (dragState != 0) {
-        if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
+        // A move with the left button up: its release went elsewhere, and the drag ends here.
+        const bool lost = type == QEvent::MouseMove && !(e->buttons() & Qt::LeftButton);
+        if (lost || (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton)) {
             SetAutoScrollTimer(false);
             UpdateShapeByMouse(p);
             dragState = 0;
@@ -779,6 +784,14 @@ bool TextTransformTLE::keyPress(QKeyEvent* e)
     return true;
 }
 
+void TextTransformTLE::endControlFrame()
+{
+    if (params.mode != 0 || dragState != 0 || !fullTransform) return;
+    fullTransform = false;
+    UpdateDecorations();
+    if (imageWindow) UpdateTransformModeByMouse();
+}
+
 bool TextTransformTLE::keyRelease(QKeyEvent* e)
 {
     const int key = e->key();
@@ -792,11 +805,7 @@ bool TextTransformTLE::keyRelease(QKeyEvent* e)
             if (dragState == 1 && (mode & XF_Scale)) UpdateShapeByMouse();
         }
     } else if (key == Qt::Key_Control) {
-        if (params.mode == 0 && dragState == 0 && fullTransform) {
-            fullTransform = false;
-            UpdateDecorations();
-            if (imageWindow) UpdateTransformModeByMouse();
-        }
+        endControlFrame();
     } else if (key == Qt::Key_Alt) {
         if (altMode) {
             altMode = false;
@@ -853,6 +862,8 @@ bool TextTransformTLE::eventFilter(QObject* watched, QEvent* e)
     }
     case QEvent::FocusIn:
     case QEvent::FocusOut:
+        // Control's release goes wherever the keyboard went.
+        if (e->type() == QEvent::FocusOut) endControlFrame();
         if (textControl) {
             internalUpdate = true;
             textControl->setFocusState(e->type() == QEvent::FocusIn);

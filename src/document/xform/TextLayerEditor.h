@@ -128,6 +128,8 @@ private:
     bool mouseEvent(QMouseEvent* e);
     bool keyPress(QKeyEvent* e);
     bool keyRelease(QKeyEvent* e);
+    // Ends the full frame that Control gives, outside a drag and without a restrict mode.
+    void endControlFrame();
     bool contextMenu(QContextMenuEvent* e);
     void stepAutoScroll(const Detail::PointT<int>& p);
     bool eyeDropperActive() const;

@@ -53,6 +53,8 @@ private:
     bool mouseEvent(QMouseEvent* e);
     bool keyPress(QKeyEvent* e);
     bool keyRelease(QKeyEvent* e);
+    // Ends a keyboard nudge: applied and recorded as one inner undo step.
+    void endNudge();
     void aspectLockRule(Qt::KeyboardModifiers modifiers);
     void stepAutoScroll(const Detail::PointT<int>& pos);
     void reapplyAlt();
@@ -69,8 +71,26 @@ bool TransformFTE<T>::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: return mouseEvent(static_cast<QMouseEvent*>(event));
     case QEvent::KeyPress: return keyPress(static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease: return keyRelease(static_cast<QKeyEvent*>(event));
+    case QEvent::FocusOut:
+    case QEvent::Hide:
+    case QEvent::EnabledChange:
+        // The arrow's release goes wherever the keyboard went: the nudge ends here.
+        if (event->type() != QEvent::EnabledChange || !this->viewport->isEnabled()) endNudge();
+        return false;
     default: return false;
     }
+}
+
+template <class T>
+void TransformFTE<T>::endNudge()
+{
+    if (this->dragState != 2) return;
+    this->dragState = 0;
+    this->SetUpdateXFormTimer(false);
+    this->ApplyTransform(true);
+    this->HandlesToSnapPoints();
+    this->LocalCommit();
+    if (this->imageWindow) this->UpdateTransformModeByMouse();
 }
 
 template <class T>
@@ -88,11 +108,14 @@ template <class T>
 bool TransformFTE<T>::mouseEvent(QMouseEvent* e)
 {
     using namespace XFormUtils;
+    const QEvent::Type type = e->type();
+    // A press while nudging: the arrow's release never came (it went to another window), so the
+    // nudge ends and the press starts what it starts.
+    if (this->dragState == 2 && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)) endNudge();
     if (this->dragState == 2 || this->dragState == 3) return true;
     const Detail::PointT<int> pos(e->pos().x(), e->pos().y());
     this->altMode = (e->modifiers() & Qt::AltModifier) != 0;
     this->keepAspect = (e->modifiers() & Qt::ShiftModifier) || (editor && editor->aspectLock);
-    const QEvent::Type type = e->type();
     if (this->dragState == 0) {
         this->UpdateTransformModeByMouse(pos);
         if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) && e->button() == Qt::LeftButton) {
@@ -110,8 +133,10 @@ bool TransformFTE<T>::mouseEvent(QMouseEvent* e)
         }
         return true;
     }
-    // A mouse drag.
-    if (type == QEvent::MouseMove) {
+    // A mouse drag. A move without the left button: its release went elsewhere, and the drag
+    // ends here as at a release.
+    const bool lost = type == QEvent::MouseMove && !(e->buttons() & Qt::LeftButton);
+    if (type == QEvent::MouseMove && !lost) {
         this->UpdateShapeByMouse(pos);
         if (this->mode & (XF_Rotate | XF_Scale)) this->TransformModeCursor(pos);
         this->RestartUpdateXFormTimer();
@@ -120,7 +145,7 @@ bool TransformFTE<T>::mouseEvent(QMouseEvent* e)
             stepAutoScroll(pos);
         return true;
     }
-    if (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton) {
+    if (lost || (type == QEvent::MouseButtonRelease && e->button() == Qt::LeftButton)) {
         this->SetAutoScrollTimer(false);
         this->UpdateShapeByMouse(pos);
         aspectLockRule(e->modifiers());
@@ -249,12 +274,7 @@ bool TransformFTE<T>::keyRelease(QKeyEvent* e)
     const int key = e->key();
     if ((key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) &&
         !e->isAutoRepeat() && this->dragState == 2) {
-        this->dragState = 0;
-        this->SetUpdateXFormTimer(false);
-        this->ApplyTransform(true);
-        this->HandlesToSnapPoints();
-        this->LocalCommit();
-        if (this->imageWindow) this->UpdateTransformModeByMouse();
+        endNudge();
         return true;
     }
     if (key == Qt::Key_Shift) {

@@ -223,6 +223,27 @@ TEST(CurvesPanel, DragACurvePointStoresTheNormalFormInOneStep)
     EXPECT_EQ(p.steps(), before + 1);
 }
 
+// A point drag whose release never came (the panel hidden, or another window took the mouse)
+// ends at the next move that reports the button up: the point stays where the drag left it
+// instead of following the pointer, and the change is stored once.
+TEST(CurvesPanel, APointDragWhoseReleaseNeverCameEndsAtTheNextMove)
+{
+    Panel p;
+    GUI::CurvesWidget* w = p.box();
+    ASSERT_TRUE(w);
+    const int W = w->AreaWidth(), H = w->AreaHeight();
+    const int x = W / 2, y = w->Values(0)[size_t(x)];
+    moveTo(w, at(*w, x, y));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, at(*w, x, y));
+    moveTo(w, at(*w, x, y + H / 5), Qt::LeftButton);
+    const int dragged = w->Values(0)[size_t(x)];
+    moveTo(w, at(*w, x, y + H / 5), Qt::NoButton);
+    moveTo(w, at(*w, x, y + H / 3), Qt::NoButton);
+    EXPECT_EQ(w->Values(0)[size_t(x)], dragged);
+    ASSERT_TRUE(p.panel->Params().count(DS::ChannelNone));
+    EXPECT_EQ(p.panel->Params().at(DS::ChannelNone).points.size(), 3u);
+}
+
 TEST(CurvesPanel, ChannelModeButtonsAndCancel)
 {
     Panel p;

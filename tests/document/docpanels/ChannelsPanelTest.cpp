@@ -1,6 +1,7 @@
 // The channels panel: its rows for a document, layer and selection; working channels chosen by
 // selecting rows (and kept when no row is current); eye toggles; channel thumbnails equal to the
 // channels of the composite thumbnail, and the gray copy against a direct reading.
+#include <QTest>
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
@@ -164,6 +165,38 @@ TEST(ChannelsPanel, EyeTogglesFollowTheRulesAsATable)
         emit p.panel.List()->itemClicked(p.row(c.row));
         EXPECT_EQ(ws.VisibleChannels() != before, c.changes);
     }
+}
+
+// A press on a row's eye whose release never came (the list was hidden with the button down): the
+// next click on another row's eye does what that click does on a fresh panel.
+TEST(ChannelsPanel, APressWhoseReleaseNeverCameLeavesTheNextEyeClickAnEyeClick)
+{
+    DS::ChannelSet visible[2], working[2];
+    for (const bool lost : {false, true}) {
+        WorkSpace ws(std::make_unique<PanelsTest::ChannelsGraph>());
+        loadFiveLayers(ws);
+        ws.SetActiveLayers(act({1}));
+        ws.SetWorkingChannels({2});
+        ws.SetVisibleChannels({2, 3, 4});
+        Panel p(ws);
+        QListWidget* list = p.panel.List();
+        list->grab();
+        const auto eye = [&](int id) { return p.panel.Layout(id).rects[0].center(); };
+        ASSERT_TRUE(p.panel.Layout(3).valid && p.panel.Layout(4).valid);
+        if (lost) {
+            QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, eye(4));
+            list->hide();
+            list->show();
+            QApplication::processEvents();
+            list->grab();
+        }
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, eye(3));
+        visible[lost] = ws.VisibleChannels();
+        working[lost] = ws.WorkingChannels();
+    }
+    EXPECT_EQ(visible[0], DS::ChannelSet({2, 4, 13}));
+    EXPECT_EQ(visible[1], visible[0]);
+    EXPECT_EQ(working[1], working[0]);
 }
 
 TEST(ChannelsPanel, RowMenusOfferTheChannelCommands)

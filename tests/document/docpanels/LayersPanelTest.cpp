@@ -1067,6 +1067,32 @@ TEST_P(LayersRowGeometry, PartsAreInsideTheRowAndClicksReportThem)
 
 INSTANTIATE_TEST_SUITE_P(Scales, LayersRowGeometry, testing::Values(1.0, 2.0));
 
+// A press on a row's eye whose release never came (the panel was hidden with the button down):
+// the next click on another row's eye toggles that layer only, and leaves the selection as it
+// was, as any eye click does.
+TEST(LayersPanel, AnEyePressWhoseReleaseNeverCameLeavesTheNextEyeClickAnEyeClick)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    ws.SetActiveLayers(act({1}));
+    Panel p(ws);
+    LayersTree* tree = p.tree();
+    const auto eyeOf = [&](unsigned id) {
+        QTreeWidgetItem* row = p.panel.FindTreeItem(id, LayersComponent::NodeLayer, -666, tree->invisibleRootItem());
+        EXPECT_NE(row, nullptr);
+        tree->grab();
+        return row ? LayersComponent::Holder(row)->subItemRects[0].center() : QPoint();
+    };
+    QTest::mousePress(tree->viewport(), Qt::LeftButton, Qt::NoModifier, eyeOf(2));
+    tree->hide();
+    tree->show();
+    QApplication::processEvents();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, eyeOf(3));
+    EXPECT_FALSE(ws.Document()->GetLayer(3)->IsCommonVisible());
+    EXPECT_TRUE(ws.Document()->GetLayer(2)->IsCommonVisible());
+    EXPECT_EQ(ws.GetActiveLayers().layers, (std::vector<unsigned>{1}));
+}
+
 // Layers with effect rows (one directly under the layer, two under a folder) moved by command
 // to the top, the bottom and back by undo: the tree equals a fresh one in both panel modes.
 // The drag picture of a layer row hangs from the pointer where the press was, not where the

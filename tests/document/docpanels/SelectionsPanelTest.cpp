@@ -170,6 +170,28 @@ TEST(SelectionsPanel, TheClickedPartKeepsItsTipAndAPressedPartFollowsThePointer)
     EXPECT_TRUE(ws.Document()->GetSelection(ws.ActiveSelection())->IsLocked());
 }
 
+// A press on the thumbnail whose release never came (the list was hidden with the button down):
+// the next click on the lock locks the selection.
+TEST(SelectionsPanel, APressWhoseReleaseNeverCameLeavesTheNextClickItsOwn)
+{
+    WorkSpace ws;
+    loadFiveLayers(ws);
+    Panel p(ws);
+    UserCommands::SelectAll(&ws);
+    auto* list = p.panel.List();
+    ASSERT_EQ(list->count(), 1);
+    list->grab();
+    const auto& rects = SelectionsComponent::Holder(list->item(0))->subItemRects;
+    const QPoint thumb = rects[0].center(), lock = rects[2].center();
+    QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, thumb);
+    list->hide();
+    list->show();
+    QApplication::processEvents();
+    list->grab();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, lock);
+    EXPECT_TRUE(ws.Document()->GetSelection(ws.ActiveSelection())->IsLocked());
+}
+
 // The drag picture of a selection row hangs from the pointer where the press was, not where the
 // drag began.
 TEST(SelectionsPanel, TheDragPictureHangsFromThePointerWhereThePressWas)

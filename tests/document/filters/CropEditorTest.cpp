@@ -781,3 +781,38 @@ TEST(CropEditor, TheTextsSlotIsTheVirtualOperation)
 }
 
 }  // namespace CropEditorTestLocal
+
+namespace CropEditorTestLocal {
+
+// A drag of the frame whose left release went elsewhere ends at the next move that reports the
+// button up (the frame stays where that move puts it and no longer follows the pointer), and
+// hiding the view in the middle of a drag ends it too.
+TEST(CropFrame, ADragWhoseReleaseNeverArrivesEnds)
+{
+    Rig r({400, 400}, false, 1, 1.0);
+    r.open({100, 100, 200, 200});
+    CropTransform* f = r.frame();
+    const double x0 = f->xform.translation.x;
+    r.mouse(QEvent::MouseMove, r.at(120, 130));
+    r.mouse(QEvent::MouseButtonPress, r.at(120, 130));
+    r.mouse(QEvent::MouseMove, r.at(130, 130));
+    ASSERT_TRUE(f->dragging);
+    EXPECT_EQ(f->xform.translation.x - x0, 10);
+    TestSupport::sendMouse(r.vp(), QEvent::MouseMove, r.at(140, 130), Qt::NoButton, Qt::NoButton);
+    EXPECT_FALSE(f->dragging);
+    EXPECT_EQ(f->xform.translation.x - x0, 20);
+    TestSupport::sendMouse(r.vp(), QEvent::MouseMove, r.at(160, 130), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(f->xform.translation.x - x0, 20);
+    // Hidden while the button is down.
+    r.mouse(QEvent::MouseButtonPress, r.at(160, 130));
+    r.mouse(QEvent::MouseMove, r.at(150, 130));
+    ASSERT_TRUE(f->dragging);
+    r.vp()->hide();
+    EXPECT_FALSE(f->dragging);
+    r.vp()->show();
+    QApplication::processEvents();
+    TestSupport::sendMouse(r.vp(), QEvent::MouseMove, r.at(100, 130), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(f->xform.translation.x - x0, 10);
+}
+
+}  // namespace CropEditorTestLocal

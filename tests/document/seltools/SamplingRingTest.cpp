@@ -115,16 +115,16 @@ TEST(SamplingRing, TheDrawnRingShowsEachZoneAndAFrozenRingIsPickedFrom)
     f.key(QEvent::KeyPress, Qt::Key_Control);
     ASSERT_TRUE(tool->RingFrozen());
     picks.clear();
-    f.press(QPoint(centre.x(), centre.y() - 47));
-    f.release(QPoint(centre.x(), centre.y() - 47));
+    f.press(QPoint(centre.x(), centre.y() - 47), Qt::ControlModifier);
+    f.release(QPoint(centre.x(), centre.y() - 47), Qt::ControlModifier);
     ASSERT_EQ(picks.size(), 1u);
     EXPECT_NEAR(picks[0].components[0], 200 / 255.0, 1e-3);
-    f.press(QPoint(centre.x() - 40, centre.y() + 40));
-    f.release(QPoint(centre.x() - 40, centre.y() + 40));
+    f.press(QPoint(centre.x() - 40, centre.y() + 40), Qt::ControlModifier);
+    f.release(QPoint(centre.x() - 40, centre.y() + 40), Qt::ControlModifier);
     EXPECT_EQ(picks.size(), 1u);
     // 55 pixels above: the middle of the ramp, the frozen colour's own lightness.
-    f.press(QPoint(centre.x(), centre.y() - 55));
-    f.release(QPoint(centre.x(), centre.y() - 55));
+    f.press(QPoint(centre.x(), centre.y() - 55), Qt::ControlModifier);
+    f.release(QPoint(centre.x(), centre.y() - 55), Qt::ControlModifier);
     ASSERT_EQ(picks.size(), 2u);
     double h = 0, s = 0, l = 0, h2 = 0, s2 = 0, l2 = 0;
     QColor(200, 40, 40).getHslF(&h, &s, &l);
@@ -198,4 +198,41 @@ TEST(SamplingRing, ASizeFromTheMenuWaitsForThePointerAndTheRingOptionSwitchesAtO
     EXPECT_EQ(tool->SampleSize(), 3);
     EXPECT_FALSE(tool->Ring().IsVisibleFlag());
     EXPECT_EQ(f.vp()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// Control freezes the ring; its release going to another window (the keyboard moved there), or
+// a move that reports Control up, ends the freeze: the ring follows the pointer again and a
+// click picks the colour under it, not one of the still ring's sectors.
+TEST(SamplingRing, AControlReleaseThatNeverArrivesLeavesTheRingFree)
+{
+    QImage img(100, 100, QImage::Format_ARGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) img.setPixel(x, y, x < 50 ? qRgb(200, 40, 40) : qRgb(30, 60, 220));
+    for (const bool otherWindow : {true, false}) {
+        SCOPED_TRACE(otherWindow ? "released in another window" : "a move reports it up");
+        ToolWindow f(img);
+        std::vector<DS::ColorExchange> picks;
+        auto tool = ringTool(f, picks);
+        TestSupport::focusView(f.window.get(), f.vp());
+        const QPoint red = f.view(20.5, 50.5), blue = f.view(80.5, 50.5);
+        f.move(red, Qt::NoModifier, Qt::NoButton);
+        f.key(QEvent::KeyPress, Qt::Key_Control);
+        ASSERT_TRUE(tool->RingFrozen());
+        TestSupport::OtherWindow other;
+        if (otherWindow) {
+            other.take();
+            other.release(Qt::Key_Control);
+            EXPECT_EQ(QGuiApplication::queryKeyboardModifiers(), Qt::NoModifier);
+            TestSupport::focusView(f.window.get(), f.vp());
+        }
+        f.move(blue, Qt::NoModifier, Qt::NoButton);
+        EXPECT_FALSE(tool->RingFrozen());
+        EXPECT_NEAR(tool->RingColor().components[2], 220 / 255.0, 1e-3);
+        picks.clear();
+        f.press(blue);
+        f.release(blue);
+        ASSERT_EQ(picks.size(), 1u);
+        EXPECT_NEAR(picks[0].components[0], 30 / 255.0, 1e-3);
+        EXPECT_NEAR(picks[0].components[2], 220 / 255.0, 1e-3);
+    }
 }

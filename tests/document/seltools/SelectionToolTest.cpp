@@ -784,3 +784,133 @@ TEST(SelectionTools, ShiftLocksThePolygonsEdgesToAnAxis)
     }
     f.key(QEvent::KeyRelease, Qt::Key_Escape);
 }
+
+// Shift pressed before a shape picks Include, and pressed during a drag makes it a square. When
+// its release goes to another window (the keyboard moved there) or is lost and the next events
+// report it up, both end: the next plain drag draws a New rectangle of the size dragged.
+TEST(SelectionTools, AShiftReleaseThatNeverArrivesEndsIncludeAndTheSquare)
+{
+    for (const bool otherWindow : {true, false}) {
+        SCOPED_TRACE(otherWindow ? "released in another window" : "the events report it up");
+        ToolWindow f(gradientImage(80, 60));
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        TestSupport::focusView(f.window.get(), f.vp());
+        TestSupport::OtherWindow other;
+        const auto lose = [&] {
+            if (!otherWindow) return;
+            other.take();
+            other.release(Qt::Key_Shift);
+            TestSupport::focusView(f.window.get(), f.vp());
+        };
+        f.drag(f.view(5, 5), f.view(20, 20));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        f.key(QEvent::KeyPress, Qt::Key_Shift);
+        ASSERT_EQ(tool->CurrentCreateMode(), AbstractSelectionTool::Include);
+        lose();
+        f.drag(f.view(40, 30), f.view(70, 40));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        EXPECT_EQ(tool->CurrentCreateMode(), AbstractSelectionTool::New);
+        EXPECT_EQ(selectedBox(f, 80, 60), RectT<int>(40, 30, 70, 40));
+        // Shift in the middle of a drag: the square, until the release is lost.
+        f.press(f.view(10, 10));
+        f.move(f.view(20, 15));
+        f.key(QEvent::KeyPress, Qt::Key_Shift);
+        lose();
+        f.move(f.view(50, 20));
+        f.release(f.view(50, 20));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        EXPECT_EQ(selectedBox(f, 80, 60), RectT<int>(10, 10, 50, 20));
+    }
+}
+
+// An arrow moves the selection while it is held; when its release goes to another window the
+// move ends there, committed, and the next arrow moves the selection again.
+TEST(SelectionTools, AnArrowReleasedInAnotherWindowCommitsItsMove)
+{
+    ToolWindow f(gradientImage(60, 60));
+    auto tool = makeTool<RectangleSelectionTool>(f);
+    FakeClock clock;
+    tool->SetGuardClock(clock.fn());
+    TestSupport::focusView(f.window.get(), f.vp());
+    f.drag(f.view(10, 10), f.view(30, 30));
+    ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+    const int count = historyCount(f);
+    f.key(QEvent::KeyPress, Qt::Key_Right);
+    f.key(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, true);
+    TestSupport::OtherWindow other;
+    other.take();
+    other.release(Qt::Key_Right);
+    EXPECT_EQ(historyCount(f), count + 1);
+    EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(12, 10, 32, 30));
+    TestSupport::focusView(f.window.get(), f.vp());
+    f.key(QEvent::KeyPress, Qt::Key_Down);
+    f.key(QEvent::KeyRelease, Qt::Key_Down);
+    EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(12, 11, 32, 31));
+}
+
+// Zoomed in, one arrow press moves the selection by one image pixel (ten with Shift) at every
+// zoom: a view pixel is a third or a quarter of an image pixel at 300 % and 400 %.
+TEST(SelectionTools, AnArrowPressMovesTheSelectionAtEveryZoom)
+{
+    struct Case {
+        double zoom;
+        Qt::KeyboardModifiers mods;
+        int dx;
+    };
+    for (const Case c : {Case{1.0, Qt::NoModifier, 1}, Case{2.0, Qt::NoModifier, 1}, Case{3.0, Qt::NoModifier, 1},
+                         Case{4.0, Qt::NoModifier, 1}, Case{3.0, Qt::ShiftModifier, 10},
+                         Case{4.0, Qt::ShiftModifier, 10}}) {
+        SCOPED_TRACE(c.zoom);
+        ToolWindow f(gradientImage(60, 60), c.zoom);
+        auto tool = makeTool<RectangleSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        f.drag(f.view(20, 24), f.view(30, 34));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        ASSERT_EQ(selectedBox(f, 60, 60), RectT<int>(20, 24, 30, 34));
+        f.key(QEvent::KeyPress, Qt::Key_Right, c.mods);
+        f.key(QEvent::KeyRelease, Qt::Key_Right, c.mods);
+        EXPECT_EQ(selectedBox(f, 60, 60), RectT<int>(20 + c.dx, 24, 30 + c.dx, 34));
+    }
+}
+
+// A lasso of more pointer moves than its bound of points keeps its whole course: 10,240 moves
+// along its first side (back and forth over it, or zigzagging across it so that no point
+// repeats or lies on the line through its neighbours), then the three other sides, select the
+// 80 x 80 square they go round.
+TEST(SelectionTools, ALongLassoKeepsItsWholeCourse)
+{
+    for (const bool zigzag : {false, true}) {
+        SCOPED_TRACE(zigzag ? "zigzag" : "back and forth");
+        ToolWindow f(gradientImage(100, 100));
+        auto tool = makeTool<FreelinesSelectionTool>(f);
+        FakeClock clock;
+        tool->SetGuardClock(clock.fn());
+        f.press(f.view(10, 10));
+        int moves = 0;
+        for (int i = 0; i < 10240; ++i, ++moves) {
+            if (zigzag) {
+                f.move(f.view(10 + i * 80 / 10240, 10 + 2 * (i & 1)));
+            } else {
+                const int phase = i % 160;
+                f.move(f.view(10 + (phase < 80 ? phase : 160 - phase), 10));
+            }
+        }
+        for (int x = zigzag ? 90 : 10; x <= 90; ++x, ++moves) f.move(f.view(x, 10));
+        for (int y = 10; y <= 90; ++y, ++moves) f.move(f.view(90, y));
+        for (int x = 90; x >= 10; --x, ++moves) f.move(f.view(x, 90));
+        for (int y = 90; y >= 10; --y, ++moves) f.move(f.view(10, y));
+        ASSERT_GT(moves, 10241);
+        f.release(f.view(10, 10));
+        ASSERT_TRUE(ToolWindow::waitFor([&] { return jobDone(*tool); }));
+        int selected = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) selected += f.selectionAt(x, y) > 0;
+        EXPECT_GE(selected, 78 * 78);
+        EXPECT_LE(selected, 82 * 82);
+        EXPECT_EQ(f.selectionAt(50, 50), 255);
+        EXPECT_EQ(f.selectionAt(85, 85), 255);
+    }
+}

@@ -4,6 +4,7 @@
 // back bit for bit, and Escape or a disconnection in the middle of a gesture leaves nothing.
 #include <gtest/gtest.h>
 
+#include "support/ToolWindow.h"
 #include "ToolFixture.h"
 #include "document/tools/move/MoveTool.h"
 
@@ -275,4 +276,28 @@ TEST(MoveGesture, SnappingToLayersLeavesOutEverythingThatMoves)
     const std::vector<RectT<double>> expected = {RectT<double>(70, 5, 90, 25)};
     EXPECT_EQ(a->GetSnapLayers(), expected);
     f.release(from + QPoint(3, 0));
+}
+
+// An arrow's release that goes to another window (the keyboard moved there) ends the key move
+// there, committed; the next arrow starts a move of its own.
+TEST(MoveGesture, AnArrowReleasedInAnotherWindowCommitsItsMove)
+{
+    Fixture f({200, 200}, {{0, false, RectT<int>(50, 60, 90, 100), {}, 3}});
+    auto tool = moveTool();
+    f.setTool(tool);
+    Nemro::TestSupport::focusView(&f.window(), f.vp());
+    const size_t steps = historySteps(f.ws());
+    f.key(Qt::Key_Left, true);
+    f.key(Qt::Key_Left, true, Qt::NoModifier, true);
+    Nemro::TestSupport::OtherWindow other;
+    other.take();
+    other.release(Qt::Key_Left);
+    EXPECT_FALSE(tool->KeyMoving());
+    EXPECT_FALSE(f.ws().InTransaction());
+    EXPECT_EQ(historySteps(f.ws()), steps + 1);
+    EXPECT_EQ(placed(f.layer(1)), RectT<int>(48, 60, 88, 100));
+    Nemro::TestSupport::focusView(&f.window(), f.vp());
+    f.tap(Qt::Key_Up);
+    EXPECT_EQ(placed(f.layer(1)), RectT<int>(48, 59, 88, 99));
+    EXPECT_FALSE(tool->KeyMoving());
 }

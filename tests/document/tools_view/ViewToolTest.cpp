@@ -26,6 +26,7 @@
 #include "gpu/FastViewport.h"
 #include "gpu/ImageScale.h"
 #include "support/PanelTeardown.h"
+#include "support/ToolWindow.h"
 
 using namespace Nemro;
 using namespace Nemro::Document;
@@ -140,10 +141,11 @@ TEST(HandTool, AltClickZoomsOutAndControlClickZoomsInKeepingThePointUnderTheMous
     for (auto [keyCode, in] : std::vector<std::pair<int, bool>>{{Qt::Key_Alt, false}, {Qt::Key_Control, true}}) {
         const double z0 = v.window->ImageZoom();
         const PointT<double> under = v.imageAt(at);
+        const Qt::KeyboardModifiers held = in ? Qt::ControlModifier : Qt::AltModifier;
         v.key(keyCode, true);
         EXPECT_EQ(hand->ZoomMode(), in ? 1 : -1);
-        v.press(at);
-        v.release(at);
+        v.press(at, held);
+        v.release(at, held);
         EXPECT_DOUBLE_EQ(v.window->ImageZoom(), nextStep(z0, in));
         const PointT<double> after = v.imageAt(at);
         EXPECT_NEAR(after.x, under.x, 1.0 / v.window->ImageZoom());
@@ -416,4 +418,61 @@ TEST(ViewTools, EnglishHintsTitleTheToolAndSayHowItIsUsed)
     EXPECT_TRUE(zoomHint.contains("Alt-click to zoom out")) << zoomHint.toStdString();
     EXPECT_TRUE(zoomHint.contains("<b>Z</b>")) << zoomHint.toStdString();
     EXPECT_TRUE(zoomHint.contains("<b>+</b> and <b>-</b>")) << zoomHint.toStdString();
+}
+
+// The zoom and hand tools' temporary modes when a key's press or release goes to another window:
+// Alt (zoom out) or Control (the hand) held in the view and let go in another window leave the
+// next plain click a zoom in; a key held down since another window had the keyboard counts at
+// the click that reports it held.
+TEST(ZoomTool, KeysLetGoOrPressedInAnotherWindowCountAtTheClick)
+{
+    View v(2000, 2000);
+    SmartPtr<ZoomTool> zoom(new ZoomTool);
+    SmartPtr<HandTool> hand(new HandTool);
+    const QPoint at(100, 80);
+    for (const bool useHand : {false, true}) {
+        SCOPED_TRACE(useHand ? "hand" : "zoom");
+        if (useHand) v.ws->SetTool(hand);
+        else v.ws->SetTool(zoom);
+        for (const int keyCode : {int(Qt::Key_Alt), int(Qt::Key_Control)}) {
+            SCOPED_TRACE(keyCode);
+            Nemro::TestSupport::focusView(v.window.get(), v.vp());
+            v.window->SetImagePivotZoom(DPoint(1000, 1000), 1.0, false);
+            v.key(keyCode, true);
+            Nemro::TestSupport::OtherWindow other;
+            other.take();
+            other.release(Qt::Key(keyCode));
+            Nemro::TestSupport::focusView(v.window.get(), v.vp());
+            v.press(at);
+            v.release(at);
+            EXPECT_DOUBLE_EQ(v.window->ImageZoom(), useHand ? 1.0 : nextStep(1.0, true));
+        }
+        // Alt held down while another window had the keyboard: the click reports it.
+        v.window->SetImagePivotZoom(DPoint(1000, 1000), 1.0, false);
+        v.press(at, Qt::AltModifier);
+        v.release(at, Qt::AltModifier);
+        EXPECT_DOUBLE_EQ(v.window->ImageZoom(), nextStep(1.0, false));
+        v.key(Qt::Key_Alt, false, Qt::AltModifier);
+    }
+}
+
+// The space bar's temporary hand ends when the keyboard goes to another window with the space
+// bar down (its release goes there): the next click is the zoom tool's again.
+TEST(ZoomTool, TheSpaceBarsHandEndsWhenItsReleaseGoesToAnotherWindow)
+{
+    View v(2000, 2000);
+    SmartPtr<ZoomTool> zoom(new ZoomTool);
+    v.ws->SetTool(zoom);
+    Nemro::TestSupport::focusView(v.window.get(), v.vp());
+    v.key(Qt::Key_Space, true);
+    ASSERT_TRUE(v.window->LocalToolActive());
+    Nemro::TestSupport::OtherWindow other;
+    other.take();
+    other.release(Qt::Key_Space);
+    EXPECT_FALSE(v.window->LocalToolActive());
+    Nemro::TestSupport::focusView(v.window.get(), v.vp());
+    const double z0 = v.window->ImageZoom();
+    v.press(QPoint(100, 80));
+    v.release(QPoint(100, 80));
+    EXPECT_DOUBLE_EQ(v.window->ImageZoom(), nextStep(z0, true));
 }

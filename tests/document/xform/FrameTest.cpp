@@ -170,6 +170,48 @@ TEST(TransformWrapper, NudgesAtAZoomAndOneStepPerHold)
     rig.close();
 }
 
+// Releases that never arrive: a nudge whose arrow is let go in another window ends when the
+// keyboard leaves the view, applied; one whose release is lost otherwise ends at the next press,
+// which then drags the frame; a drag whose release is lost ends at the next move that reports
+// the button up, and later moves leave the frame where it is.
+TEST(TransformWrapper, ANudgeOrDragWhoseReleaseNeverArrivesEnds)
+{
+    const RectT<int> r(40, 30, 120, 90);
+    EditorRig rig(SizeT<int>(200, 150), DS::TypeUInt8, true, {{r, 2}});
+    ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+    Transform* e = rig.engine();
+    Nemro::TestSupport::focusView(&rig.window, rig.viewport());
+    const PointT<double> start = e->xform.translation;
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Right);
+    ASSERT_EQ(e->dragState, 2);
+    {
+        Nemro::TestSupport::OtherWindow other;
+        other.take();
+        other.release(Qt::Key_Right);
+        EXPECT_EQ(e->dragState, 0);
+        EXPECT_DOUBLE_EQ(e->xform.translation.x, start.x + 1);
+    }
+    Nemro::TestSupport::focusView(&rig.window, rig.viewport());
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Right);
+    ASSERT_EQ(e->dragState, 2);
+    const PointT<double> c = e->xform.ContentsToScreen(PointT<double>(20, 20));
+    const QPoint at(int(c.x), int(c.y));
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseButtonPress, at);
+    EXPECT_EQ(e->dragState, 1);
+    EXPECT_DOUBLE_EQ(e->startXForm.translation.x, start.x + 2);
+    Nemro::TestSupport::sendLeftMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(10, 0));
+    EXPECT_DOUBLE_EQ(e->xform.translation.x, start.x + 12);
+    Nemro::TestSupport::sendMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(20, 0), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(e->dragState, 0);
+    const double ended = e->xform.translation.x;
+    EXPECT_DOUBLE_EQ(ended, start.x + 22);
+    Nemro::TestSupport::sendMouse(rig.viewport(), QEvent::MouseMove, at + QPoint(40, 0), Qt::NoButton, Qt::NoButton);
+    EXPECT_DOUBLE_EQ(e->xform.translation.x, ended);
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Return);
+    EXPECT_FALSE(rig.ws.InTransaction());
+    rig.close();
+}
+
 // Escape during a drag only abandons the drag; Return is OK.
 TEST(TransformWrapper, EscapeAbandonsADragReturnCommits)
 {

@@ -229,6 +229,38 @@ TEST(TextEditor, EscapeEndsABoxDragBeforeAnyPreview)
     rig.editor->OnCancel();
 }
 
+// Control turns the box into the full frame while it is held. When its release goes to another
+// window (the keyboard moved there), or the next mouse event reports it up, the frame ends: the
+// box is typed into again instead of turned.
+TEST(TextEditor, TheControlFrameEndsWhenItsReleaseNeverArrives)
+{
+    for (const bool otherWindow : {true, false}) {
+        SCOPED_TRACE(otherWindow ? "released in another window" : "a move reports it up");
+        TextRig rig;
+        ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+        rig.type(QStringLiteral("ab"));
+        auto* t = rig.editor->Transform();
+        ASSERT_NE(t, nullptr);
+        Nemro::TestSupport::focusView(&rig.base.window, rig.viewport());
+        QKeyEvent control(QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(rig.viewport(), &control);
+        ASSERT_TRUE(t->fullTransform);
+        if (otherWindow) {
+            Nemro::TestSupport::OtherWindow other;
+            other.take();
+            other.release(Qt::Key_Control);
+            EXPECT_FALSE(t->fullTransform);
+            Nemro::TestSupport::focusView(&rig.base.window, rig.viewport());
+        }
+        const PointT<double> c = t->xform.ContentsToScreen(PointT<double>(2, 2));
+        Nemro::TestSupport::sendMouse(rig.viewport(), QEvent::MouseMove, QPoint(int(c.x), int(c.y)), Qt::NoButton,
+                                      Qt::NoButton);
+        EXPECT_FALSE(t->fullTransform);
+        EXPECT_EQ(t->mode, 0);  // inside the free text's box: the text's part
+        rig.editor->OnCancel();
+    }
+}
+
 // An input method asks the view where the caret is: the answer is the caret's place in the view,
 // and the view tells the input method when the caret moves or the text changes.
 TEST(TextEditor, TheInputMethodFindsTheCaretInTheView)

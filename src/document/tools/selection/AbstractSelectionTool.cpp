@@ -504,13 +504,17 @@ void AbstractSelectionTool::StartMoveWithKeys(unsigned key, Qt::KeyboardModifier
     if (!vp) return;
     double stepSize = (modifiers & Qt::ShiftModifier) ? 10 : 1;
     const double zoom = vp->ImageZoom();
+    // The step is in view pixels; zoomed in, it is that many image pixels, so that one press
+    // moves the selection at every zoom (a view pixel is less than half an image pixel above 200 %).
+    PointT<double> scale(1, 1);
     if (zoom < 1.0) stepSize = std::trunc(stepSize / zoom);
+    else if (zoom > 1.0) scale = vp->ImageScale();
     PointT<double> d;
     switch (key) {
-    case Qt::Key_Left: d.x = -stepSize; break;
-    case Qt::Key_Right: d.x = stepSize; break;
-    case Qt::Key_Up: d.y = -stepSize; break;
-    case Qt::Key_Down: d.y = stepSize; break;
+    case Qt::Key_Left: d.x = -stepSize * scale.x; break;
+    case Qt::Key_Right: d.x = stepSize * scale.x; break;
+    case Qt::Key_Up: d.y = -stepSize * scale.y; break;
+    case Qt::Key_Down: d.y = stepSize * scale.y; break;
     default: return;
     }
     if (!m_keyMoveActive) {

@@ -28,6 +28,37 @@ namespace {
 constexpr double TwoPi = 6.283185307179586;
 constexpr size_t MaxPoints = 10240;
 
+// A freehand path at its bound of points gets room again without losing its course: repeated
+// points and points on the straight line between their neighbours go first (the outline is the
+// same); while that leaves it above half the bound, every second point between the first and
+// the last goes (the course moves by at most one pointer step).
+void thinPoints(std::vector<PointT<double>>& points)
+{
+    if (points.size() < 3) return;
+    std::vector<PointT<double>> kept;
+    kept.reserve(points.size());
+    kept.push_back(points.front());
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const PointT<double>& a = kept.back();
+        const PointT<double>& b = points[i];
+        const PointT<double>& c = points[i + 1];
+        if (b.x == a.x && b.y == a.y) continue;
+        const double cross = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+        const double dot = (b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y);
+        if (cross == 0 && dot >= 0) continue;
+        kept.push_back(b);
+    }
+    kept.push_back(points.back());
+    while (kept.size() > MaxPoints / 2) {
+        std::vector<PointT<double>> half;
+        half.reserve(kept.size() / 2 + 2);
+        for (size_t i = 0; i + 1 < kept.size(); i += 2) half.push_back(kept[i]);
+        half.push_back(kept.back());
+        kept.swap(half);
+    }
+    points.swap(kept);
+}
+
 double shapeRoundAway(double v)
 {
     return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
@@ -596,7 +627,7 @@ void ShapeSelectionTool::UpdateShape(const PointT<int>& p)
     if (!m_drawing) return;
 
     if (m_shape == Freelines) {
-        if (m_points.size() > MaxPoints) return;
+        if (m_points.size() > MaxPoints) thinPoints(m_points);
         if (dist2(q, m_lastPoint) < 25) {
             if (q.x == m_lastPoint.x && q.y == m_lastPoint.y) {
                 m_rubber.SetVisible(false);

@@ -1,5 +1,7 @@
 #include "document/tools/view/HandTool.h"
 
+#include <QGuiApplication>
+
 #include "document/tools/brush/TwinPropertyUI.h"
 #include "document/tools/view/ViewToolCommon.h"
 #include "dataview/ImageWindow.h"
@@ -73,11 +75,30 @@ void HandTool::OnImageZoom(double)
     if (zoomMode != 0) UpdateCursor(DataView::CursorRefresh);
 }
 
-void HandTool::OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers,
+void HandTool::takeKeys(Qt::KeyboardModifiers held)
+{
+    if (pressed) return;
+    const bool alt = held & Qt::AltModifier, control = held & Qt::ControlModifier;
+    int mode = zoomMode;
+    if ((mode == -1 && !alt) || (mode == 1 && !control)) mode = 0;
+    if (mode == 0) mode = alt ? -1 : control ? 1 : 0;
+    if (mode == zoomMode) return;
+    zoomMode = mode;
+    UpdateCursor(DataView::CursorRefresh);
+}
+
+void HandTool::OnEnterEvent(const DataView::PointT<int>& pos)
+{
+    takeKeys(QGuiApplication::queryKeyboardModifiers());
+    WorkSpaceTool::OnEnterEvent(pos);
+}
+
+void HandTool::OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
                             Qt::MouseButton button, bool& handled, unsigned long, const TabletInfo*)
 {
     DataView::ImageWindow* w = ImageWindow();
     if (button != Qt::LeftButton || !w || !w->BaseImageExist()) return;
+    takeKeys(modifiers);
     pressed = true;
     handled = true;
     if (zoomMode == 0) {

@@ -40,6 +40,7 @@ public:
                     unsigned long time) override;
     void OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                       unsigned long time) override;
+    void OnEnterEvent(const DataView::PointT<int>& pos) override;
 
     void DoZoomIn(const DataView::PointT<int>& at, bool slow);
     void DoZoomOut(const DataView::PointT<int>& at, bool slow);
@@ -52,6 +53,9 @@ public:
     int CursorKind() const { return cursors.last(); }
 
 private:
+    // Outside a press, the temporary modes follow the keys the system reports as held (their
+    // presses or releases may have gone to another window).
+    void takeKeys(Qt::KeyboardModifiers held);
     void doZoom(const DataView::PointT<int>& at, bool slow, bool in);
     void panTo(const DataView::PointT<int>& pos);
     void setCursor(int kind);

@@ -1,6 +1,8 @@
 #include "document/tools/view/ZoomTool.h"
 
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QSignalBlocker>
@@ -220,11 +222,33 @@ void ZoomTool::endPan()
     UpdateCursor(DataView::CursorRefresh);
 }
 
-void ZoomTool::OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers,
+void ZoomTool::takeKeys(Qt::KeyboardModifiers held)
+{
+    if (pressed) return;
+    const bool alt = held & Qt::AltModifier, control = held & Qt::ControlModifier;
+    bool hand = handKeyHeld && control, option = altHeld && alt;
+    if (!hand && !option) {
+        hand = control;
+        option = !control && alt;
+    }
+    if (hand == handKeyHeld && hand == handDrag && option == altHeld) return;
+    handKeyHeld = handDrag = hand;
+    altHeld = option;
+    UpdateCursor(DataView::CursorRefresh);
+}
+
+void ZoomTool::OnEnterEvent(const DataView::PointT<int>& pos)
+{
+    takeKeys(QGuiApplication::queryKeyboardModifiers());
+    WorkSpaceTool::OnEnterEvent(pos);
+}
+
+void ZoomTool::OnMousePress(const DataView::PointT<int>& pos, Qt::MouseButtons, Qt::KeyboardModifiers modifiers,
                             Qt::MouseButton button, bool& handled, unsigned long, const TabletInfo*)
 {
     DataView::ImageWindow* w = ImageWindow();
     if (button != Qt::LeftButton || !w || !w->BaseImageExist()) return;
+    takeKeys(modifiers);
     pressed = true;
     handled = true;
     if (!handDrag) handDrag = handKeyHeld;

@@ -48,6 +48,7 @@ public:
                     unsigned long time) override;
     void OnKeyRelease(unsigned key, Qt::KeyboardModifiers modifiers, bool autoRepeat, bool& handled,
                       unsigned long time) override;
+    void OnEnterEvent(const DataView::PointT<int>& pos) override;
 
     void DoZoomIn(const DataView::PointT<double>& at, bool slow);
     void DoZoomOut(const DataView::PointT<double>& at, bool slow);
@@ -66,6 +67,9 @@ public Q_SLOTS:
     void OnActualSize();
 
 private:
+    // Outside a press, the temporary modes follow the keys the system reports as held (their
+    // presses or releases may have gone to another window).
+    void takeKeys(Qt::KeyboardModifiers held);
     void startPan(const DataView::PointT<int>& pos);
     void panTo(const DataView::PointT<int>& pos);
     void endPan();

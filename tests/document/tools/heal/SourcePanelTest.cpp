@@ -494,7 +494,7 @@ TEST(HealingArtisticCloning, ControlStrokePaintsBackAndLeavesNothingToHeal)
     key(rig.viewport(), QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
     ASSERT_TRUE(rig.tool->restoreFlag());
     rig.tool->params.diameter = 30;
-    rig.stroke({rig.at(90, 60), rig.at(110, 62)});
+    rig.stroke({rig.at(90, 60), rig.at(110, 62)}, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return rig.idle() && !recordHasWork(rig.record().get()); }));
     key(rig.viewport(), QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
     EXPECT_FALSE(rig.tool->restoreFlag());
@@ -505,6 +505,46 @@ TEST(HealingArtisticCloning, ControlStrokePaintsBackAndLeavesNothingToHeal)
     ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
     EXPECT_EQ(rig.tool->artisticGroup(), group);
     EXPECT_TRUE(messages.texts.empty());
+}
+
+// Alt (picking the source, the point cursor shown) and Control (painting back) end when their
+// release goes to another window (the keyboard moved there), and Control also when the next
+// stroke reports it up: that stroke then paints and is collected as any other.
+TEST(HealingArtisticCloning, AltAndControlLetGoElsewhereEndSourcePickingAndPaintingBack)
+{
+    Messages messages;
+    ArtisticRig rig;
+    clickBox(rig.pause());
+    TestSupport::focusView(&rig.window, rig.viewport());
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    ASSERT_TRUE(rig.tool->sourcePicking());
+    ASSERT_TRUE(rig.tool->pointCursor()->IsVisibleFlag());
+    {
+        TestSupport::OtherWindow other;
+        other.take();
+        other.release(Qt::Key_Alt);
+        EXPECT_FALSE(rig.tool->sourcePicking());
+        EXPECT_FALSE(rig.tool->pointCursor()->IsVisibleFlag());
+    }
+    TestSupport::focusView(&rig.window, rig.viewport());
+    rig.click(rig.at(20, 30), Qt::AltModifier);
+    rig.stroke({rig.at(90, 60), rig.at(110, 62)});
+    ASSERT_TRUE(waitFor([&] { return rig.idle() && rig.record(); }));
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    ASSERT_TRUE(rig.tool->restoreFlag());
+    {
+        TestSupport::OtherWindow other;
+        other.take();
+        other.release(Qt::Key_Control);
+        EXPECT_FALSE(rig.tool->restoreFlag());
+    }
+    TestSupport::focusView(&rig.window, rig.viewport());
+    key(rig.viewport(), QEvent::KeyPress, Qt::Key_Control, Qt::NoModifier);
+    ASSERT_TRUE(rig.tool->restoreFlag());
+    rig.stroke({rig.at(100, 90), rig.at(104, 95)});
+    EXPECT_FALSE(rig.tool->restoreFlag());
+    ASSERT_TRUE(waitFor([&] { return rig.idle(); }));
+    EXPECT_FALSE(samePlanes(rig.layer(), rig.original));
 }
 
 TEST(HealingArtisticCloning, LeavingTheGroupInTheHistoryEndsTheMode)
