@@ -54,3 +54,34 @@ TEST(CropToolKeyRoad, ABrushKeyAsksFirstAndAKeptCropStillCrops)
     EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
+
+// The same question answered No: the box closes and, with no window manager to give the keyboard
+// back, the editor's window takes it again by itself, so the next tool key (M) chooses the move
+// tool instead of going to the root window.
+TEST(CropToolKeyRoad, AfterTheQuestionClosesTheWindowHoldsTheKeyboardAgain)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HostImage input = WindowRoad::plainImage(160, 120, false, 90, 140, 190);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    ASSERT_TRUE(QDir().mkpath(box.file("shots")));
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(
+        box, CROP_TOOL_KEY_DRIVER, in, out, WindowRoad::quoted(box.file("shots")) + " 90 140 190 no", 240);
+    const std::string& output = run.output;
+    ASSERT_TRUE(run.succeeded()) << output;
+    ASSERT_NE(output.find("question asked: Crop Tool"), std::string::npos) << output;
+    EXPECT_NE(output.find("keyboard back"), std::string::npos) << output;
+    EXPECT_NE(output.find("move tool chosen"), std::string::npos) << output;
+    ASSERT_NE(output.find("result = 0"), std::string::npos) << output;
+    // No crop was made: the image comes back whole.
+    HostImage result;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
+    EXPECT_EQ(result.width, input.width);
+    EXPECT_EQ(result.height, input.height);
+    EXPECT_EQ(result.data, input.data);
+    EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}
