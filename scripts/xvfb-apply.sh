@@ -99,12 +99,12 @@ case "$ACTION" in
   # An edit (select all), then closing: the question comes; Cancel keeps the window and its
   # edits, and Apply then gives the image back.
   edit-close-cancel)
-    changes_window press "$WINDOW" ctrl+a
+    changes_whole press "$WINDOW" ctrl+a
     press "$WINDOW" ctrl+q
     answer_close_question cancel && apply_until_done ;;
   # The same, answered with "Don't apply": the host keeps its image.
   edit-close-discard)
-    changes_window press "$WINDOW" ctrl+a
+    changes_whole press "$WINDOW" ctrl+a
     press "$WINDOW" ctrl+q
     answer_close_question discard ;;
   *) apply_until_done ;;

@@ -47,8 +47,39 @@ editor_window() {
   return 1
 }
 
+# editor_dialogs: the shown windows of the editor's process, other than its main window, that are
+# dialogs (message boxes, questions, dialogs: _NET_WM_WINDOW_TYPE_DIALOG), one a line; never a tool
+# tip, a pop-up list or a menu.
+editor_dialogs() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$EDITOR_PID" --class '' 2>/dev/null | grep -vx "$WINDOW"); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_DIALOG" && echo "$w"
+  done
+  return 0
+}
+
+# editor_popup TYPE [SECONDS]: waits (ten seconds unless told) for the one shown window of the
+# editor's process whose _NET_WM_WINDOW_TYPE is TYPE (COMBO: a box's pop-up list; POPUP_MENU: a
+# menu) and prints its id. False when none came.
+editor_popup() {
+  local w found tries=$((${2:-10} * 10))
+  for _ in $(seq "$tries"); do
+    found=""
+    for w in $(xdotool search --all --onlyvisible --pid "$EDITOR_PID" --class '' 2>/dev/null | grep -vx "$WINDOW"); do
+      xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q "_NET_WM_WINDOW_TYPE_$1\b" && found="$found $w"
+    done
+    if [ -n "$found" ] && [ "$(wc -w <<<"$found")" -eq 1 ]; then
+      echo $found
+      return 0
+    fi
+    kill -0 "$HOST_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # shown W: whether window W is mapped and shown.
-shown() { xdotool search --all --onlyvisible --pid "$EDITOR_PID" --name '' 2>/dev/null | grep -qx "$1"; }
+shown() { xdotool search --all --onlyvisible --pid "$EDITOR_PID" --class '' 2>/dev/null | grep -qx "$1"; }
 
 # window_gone W [SECONDS]: waits (ten seconds unless told) until window W is no longer shown.
 window_gone() {
@@ -158,8 +189,8 @@ focus_editor() {
 }
 
 # watched_part W [X Y WIDTH HEIGHT]: sets CROP to the part of window W that the screenshot waits
-# compare (an ImageMagick geometry): that rectangle when given, else the right half of the
-# editor's window, its side column in the size start_editor gives it (the navigator, the tool's
+# compare (an ImageMagick geometry): that rectangle when given, else (unless WATCH_WHOLE is set)
+# the right half of the editor's window, its side column in the size start_editor gives it (the navigator, the tool's
 # panel and the layers), or the whole of another window. The view itself never stops changing
 # while a selection's or a frame's outline runs round; the navigator shows what its image became.
 watched_part() {
@@ -172,7 +203,7 @@ watched_part() {
   width=$(sed -n 's/^WIDTH=//p' <<<"$geometry")
   height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
   [ -n "$width" ] && [ -n "$height" ] || return 1
-  if [ "$1" = "$WINDOW" ]; then
+  if [ "$1" = "$WINDOW" ] && [ -z "${WATCH_WHOLE:-}" ]; then
     CROP="$((width - width * 48 / 100))x${height}+$((width * 48 / 100))+0"
   else
     CROP="${width}x${height}+0+0"
@@ -224,6 +255,10 @@ changes_window() {
   rm -rf "$dir"
   return 1
 }
+
+# changes_whole COMMAND...: changes_window over the whole of the editor's window (a selection's
+# outline appearing in the view counts).
+changes_whole() { WATCH_WHOLE=1 changes_window "$@"; }
 
 # apply_until_done: presses Apply (Ctrl+S) in the editor's window once it holds the keyboard and
 # waits (a minute at most) for the host to end; false when it did not.

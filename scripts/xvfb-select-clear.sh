@@ -29,7 +29,7 @@ for step in 1 2 3 4 5 6 7 8; do
   sleep 0.05
 done
 # The selection's background job ends with its outline shown.
-changes_window xdotool mouseup 1 || echo "No selection was shown" >&2
+changes_whole xdotool mouseup 1 || echo "No selection was shown" >&2
 changes_window press "$WINDOW" Delete || echo "Delete changed nothing" >&2
 if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot taken" >&2; fi
 press "$WINDOW" ctrl+s

@@ -34,11 +34,18 @@ QWidget* KeyboardReturn::returnTarget(const QWidget* closing)
 
 bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::Hide || !watched->isWidgetType())
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
         return false;
     auto* closing = static_cast<QWidget*>(watched);
     if (!closing->isWindow())
         return false;
+    if (type == QEvent::Show) {
+        const Qt::WindowType kind = closing->windowType();
+        if (kind != Qt::ToolTip && kind != Qt::Popup && kind != Qt::SplashScreen)
+            ++m_windowsShown;
+        return false;
+    }
     QWindow* handle = closing->windowHandle();
     // Only a window that held the keyboard hands it on: a hidden window that never had it (a tool
     // tip, a window of the program behind another program's) leaves the keyboard where it is.
@@ -48,10 +55,11 @@ bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
     if (!target)
         return false;
     QPointer<QWindow> closed = handle;
+    const unsigned shownBefore = m_windowsShown;
     // After the hide has run its course: a window that the closing one opened on its way out (the
-    // next question) keeps the keyboard.
-    QTimer::singleShot(0, this, [target, closed] {
-        if (!target || !target->isVisible())
+    // next question) takes the keyboard itself.
+    QTimer::singleShot(0, this, [this, target, closed, shownBefore] {
+        if (!target || !target->isVisible() || m_windowsShown != shownBefore)
             return;
         QWindow* focus = QGuiApplication::focusWindow();
         const bool elsewhere = focus && focus != closed && focus != target->windowHandle() && focus->isVisible();

@@ -27,4 +27,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Counts the windows shown (tool tips and pop-ups aside): one shown after the closing window
+    // hid takes the keyboard itself.
+    unsigned m_windowsShown = 0;
 };
