@@ -2,22 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
-KeyboardReturn::KeyboardReturn(QObject* parent) : QObject(parent) {}
-
-namespace {
-
-bool isPlainWindow(const QWidget* w)
+KeyboardReturn::KeyboardReturn(QObject* parent) : QObject(parent)
 {
-    const Qt::WindowType type = w->windowType();
-    return type == Qt::Window;
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &KeyboardReturn::focusWindowChanged);
 }
-
-} // namespace
 
 QWidget* KeyboardReturn::returnTarget(const QWidget* closing)
 {
@@ -27,9 +20,42 @@ QWidget* KeyboardReturn::returnTarget(const QWidget* closing)
             return window;
     }
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != closing && isPlainWindow(w) && w->isVisible() && !w->isMinimized())
+        if (w != closing && w->windowType() == Qt::Window && w->isVisible() && !w->isMinimized())
             return w;
     return nullptr;
+}
+
+void KeyboardReturn::giveBack(QWidget* target, QWindow* closed, unsigned shownBefore)
+{
+    if (!target || !target->isVisible() || target->isMinimized() || m_windowsShown != shownBefore)
+        return;
+    QWindow* focus = QGuiApplication::focusWindow();
+    if (focus && focus != closed && focus != target->windowHandle() && focus->isVisible())
+        return;
+    target->activateWindow();
+}
+
+namespace {
+
+// Set on a window once it has held the keyboard.
+const char* const HeldKeyboard = "nemroHeldKeyboard";
+
+} // namespace
+
+void KeyboardReturn::focusWindowChanged(QWindow* focus)
+{
+    if (focus && focus->isVisible()) {
+        focus->setProperty(HeldKeyboard, true);
+        return;
+    }
+    // The keyboard left the program, or went to the window that has just gone.
+    if (!m_target || !m_sinceHide.isValid() || m_sinceHide.elapsed() > LateLossMs)
+        return;
+    QPointer<QWidget> target = m_target;
+    QPointer<QWindow> closed = m_closed;
+    const unsigned shownBefore = m_shownAtHide;
+    m_target = nullptr;
+    QTimer::singleShot(0, this, [this, target, closed, shownBefore] { giveBack(target, closed, shownBefore); });
 }
 
 bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
@@ -37,34 +63,36 @@ bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if ((type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
         return false;
-    auto* closing = static_cast<QWidget*>(watched);
-    if (!closing->isWindow())
+    auto* window = static_cast<QWidget*>(watched);
+    if (!window->isWindow())
         return false;
+    const Qt::WindowType kind = window->windowType();
     if (type == QEvent::Show) {
-        const Qt::WindowType kind = closing->windowType();
         if (kind != Qt::ToolTip && kind != Qt::Popup && kind != Qt::SplashScreen)
             ++m_windowsShown;
         return false;
     }
-    QWindow* handle = closing->windowHandle();
-    // Only a window that held the keyboard hands it on: a hidden window that never had it (a tool
-    // tip, a window of the program behind another program's) leaves the keyboard where it is.
-    if (!handle || QGuiApplication::focusWindow() != handle)
+    // A tool tip or a pop-up never takes the keyboard from the window below.
+    QWindow* handle = window->windowHandle();
+    if (!handle || kind == Qt::ToolTip || kind == Qt::Popup)
         return false;
-    QPointer<QWidget> target = returnTarget(closing);
+    // A window that never held the keyboard (one behind another program's) hands nothing on.
+    if (!handle->property(HeldKeyboard).toBool() && QGuiApplication::focusWindow() != handle)
+        return false;
+    QPointer<QWidget> target = returnTarget(window);
     if (!target)
         return false;
+    m_closed = handle;
+    m_target = target;
+    m_shownAtHide = m_windowsShown;
+    m_sinceHide.start();
+    if (QGuiApplication::focusWindow() != handle)
+        return false;
+    // The closing window held the keyboard: it goes back once the hide has run its course (a
+    // window that the closing one opened on its way out, the next question, takes it itself).
     QPointer<QWindow> closed = handle;
     const unsigned shownBefore = m_windowsShown;
-    // After the hide has run its course: a window that the closing one opened on its way out (the
-    // next question) takes the keyboard itself.
-    QTimer::singleShot(0, this, [this, target, closed, shownBefore] {
-        if (!target || !target->isVisible() || m_windowsShown != shownBefore)
-            return;
-        QWindow* focus = QGuiApplication::focusWindow();
-        const bool elsewhere = focus && focus != closed && focus != target->windowHandle() && focus->isVisible();
-        if (!elsewhere)
-            target->activateWindow();
-    });
+    m_target = nullptr;
+    QTimer::singleShot(0, this, [this, target, closed, shownBefore] { giveBack(target, closed, shownBefore); });
     return false;
 }

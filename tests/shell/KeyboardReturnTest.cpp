@@ -91,3 +91,4 @@ TEST(KeyboardReturn, AClosedDialogGivesTheKeyboardBackUnlessAnotherWindowTookIt)
     QTest::qWait(50);
     EXPECT_EQ(QGuiApplication::focusWindow(), second.windowHandle());
 }
+
