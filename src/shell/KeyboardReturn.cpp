@@ -48,8 +48,11 @@ void KeyboardReturn::focusWindowChanged(QWindow* focus)
         focus->setProperty(HeldKeyboard, true);
         return;
     }
-    // The keyboard left the program, or went to the window that has just gone.
     if (!m_target || !m_sinceHide.isValid() || m_sinceHide.elapsed() > LateLossMs)
+        return;
+    // The toolkit handed the keyboard to the window that has just gone (the X server gives it to
+    // the root window next), or the program lost it after a window that had held it hid.
+    if (focus ? focus != m_closed : !m_closedHeld)
         return;
     QPointer<QWidget> target = m_target;
     QPointer<QWindow> closed = m_closed;
@@ -76,13 +79,13 @@ bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
     QWindow* handle = window->windowHandle();
     if (!handle || kind == Qt::ToolTip || kind == Qt::Popup)
         return false;
-    // A window that never held the keyboard (one behind another program's) hands nothing on.
-    if (!handle->property(HeldKeyboard).toBool() && QGuiApplication::focusWindow() != handle)
-        return false;
     QPointer<QWidget> target = returnTarget(window);
     if (!target)
         return false;
     m_closed = handle;
+    // A window that never held the keyboard (one behind another program's) hands nothing on when
+    // the program loses the keyboard.
+    m_closedHeld = handle->property(HeldKeyboard).toBool();
     m_target = target;
     m_shownAtHide = m_windowsShown;
     m_sinceHide.start();

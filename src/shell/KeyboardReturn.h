@@ -9,9 +9,9 @@
 // the program hides, the keyboard goes back to the window it belongs to (its parent widget's
 // window, else the program's main window: a visible plain top-level window), unless another window
 // of the program took it or was shown meanwhile. It does so at once when the closing window holds
-// the keyboard, and otherwise, for a window that held it before, when the program loses the
-// keyboard (or the toolkit hands it to the hidden window) shortly after the hide: a click that gave
-// the closing window the keyboard back may be reported only after the window has gone.
+// the keyboard; when the toolkit hands the keyboard to the hidden window shortly after the hide (a
+// click on the window's OK button gives it the keyboard, reported after the click has closed it);
+// and when the program loses the keyboard shortly after a window that had held it hid.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -49,6 +49,7 @@ private:
     // The last window that hid, where the keyboard goes back to, and since when.
     QPointer<QWindow> m_closed;
     QPointer<QWidget> m_target;
+    bool m_closedHeld = false;
     unsigned m_shownAtHide = 0;
     QElapsedTimer m_sinceHide;
 };
