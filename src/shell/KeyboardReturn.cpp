@@ -46,12 +46,16 @@ void KeyboardReturn::focusWindowChanged(QWindow* focus)
 {
     if (focus && focus->isVisible()) {
         focus->setProperty(HeldKeyboard, true);
+        // The keyboard has found a window: a later loss is not the hide's.
+        if (focus != m_closed)
+            m_target = nullptr;
         return;
     }
     if (!m_target || !m_sinceHide.isValid() || m_sinceHide.elapsed() > LateLossMs)
         return;
     // The toolkit handed the keyboard to the window that has just gone (the X server gives it to
-    // the root window next), or the program lost it after a window that had held it hid.
+    // the root window next), or the program lost it after a window that had held it, or had just
+    // been clicked, hid.
     if (focus ? focus != m_closed : !m_closedHeld)
         return;
     QPointer<QWidget> target = m_target;
@@ -64,6 +68,11 @@ void KeyboardReturn::focusWindowChanged(QWindow* focus)
 bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        m_pressed = static_cast<QWidget*>(watched)->window()->windowHandle();
+        m_sincePress.start();
+        return false;
+    }
     if ((type != QEvent::Hide && type != QEvent::Show) || !watched->isWidgetType())
         return false;
     auto* window = static_cast<QWidget*>(watched);
@@ -83,9 +92,11 @@ bool KeyboardReturn::eventFilter(QObject* watched, QEvent* event)
     if (!target)
         return false;
     m_closed = handle;
-    // A window that never held the keyboard (one behind another program's) hands nothing on when
-    // the program loses the keyboard.
-    m_closedHeld = handle->property(HeldKeyboard).toBool();
+    // A window that never held the keyboard nor was just clicked (one behind another program's)
+    // hands nothing on when the program loses the keyboard: a click on its OK button gives it the
+    // keyboard, reported (if at all) only after the click has closed it.
+    m_closedHeld = handle->property(HeldKeyboard).toBool() ||
+                   (m_pressed == handle && m_sincePress.isValid() && m_sincePress.elapsed() <= LateLossMs);
     m_target = target;
     m_shownAtHide = m_windowsShown;
     m_sinceHide.start();

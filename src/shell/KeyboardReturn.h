@@ -11,7 +11,8 @@
 // of the program took it or was shown meanwhile. It does so at once when the closing window holds
 // the keyboard; when the toolkit hands the keyboard to the hidden window shortly after the hide (a
 // click on the window's OK button gives it the keyboard, reported after the click has closed it);
-// and when the program loses the keyboard shortly after a window that had held it hid.
+// and when the program loses the keyboard shortly after a window that had held it, or that was
+// just clicked, hid, before the keyboard found any other window.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -50,6 +51,9 @@ private:
     QPointer<QWindow> m_closed;
     QPointer<QWidget> m_target;
     bool m_closedHeld = false;
+    // The window of the last mouse press, and since when.
+    QPointer<QWindow> m_pressed;
+    QElapsedTimer m_sincePress;
     unsigned m_shownAtHide = 0;
     QElapsedTimer m_sinceHide;
 };
