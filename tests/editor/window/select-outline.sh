@@ -75,7 +75,10 @@ press "$WINDOW" Delete || fail "Delete was not pressed"
 answer_message Clear || fail "Delete on the locked layer said nothing"
 # The keyboard comes back to the window by itself once the message has gone.
 wait_keyboard "$WINDOW" 10 || fail "The editor window did not get the keyboard back after the message"
-shot deleted || fail "No screenshot taken"
+# The window draws again where the message was: the middle of the selection shows the image
+# (its colour, as Delete on the locked layer left it) once it has.
+CX=$((IX + IW * 45 / 100)) CY=$((IY + IH * 45 / 100))
+shot_until deleted colour_at deleted "$CX" "$CY" "$R" "$G" "$B" || echo "The middle of the selection does not show the image" >&2
 changes_window press "$WINDOW" m || fail "The move tool was not chosen"
 settle moving $PANEL || fail "The move tool's panel does not settle"
 drag $((IX + IW * 8 / 10)) $((IY + IH * 8 / 10)) $((IX + IW * 9 / 10)) $((IY + IH * 8 / 10))
