@@ -22,7 +22,7 @@ RUN_PACKAGES=(
   libxcb1-dev libfontconfig-dev
   libfreetype-dev
   zlib1g-dev libpng-dev libjpeg-dev libboost-dev libminizip-dev libtiff-dev libdeflate-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool x11-utils imagemagick
   qttools5-dev-tools qttranslations5-l10n
   libgl1-mesa-dri libgl-dev
   fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-vlgothic

@@ -15,12 +15,13 @@ source "$(dirname "$0")/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 require_window
 focus_editor
-xdotool key --window "$WINDOW" alt+c
-sleep 0.5
+changes_window press "$WINDOW" alt+c || echo "The crop tool was not chosen" >&2
+window_drawn
 xdotool mousemove $((X + ${FROM%,*})) $((Y + ${FROM#*,}))
-sleep 0.1
+window_drawn
+# The drag's moves are paced as a hand moves.
 if [ "$FROM" = "$TO" ]; then
-  xdotool keydown ctrl click 1 keyup ctrl
+  changes_window xdotool keydown ctrl click 1 keyup ctrl || echo "The crop editor did not open" >&2
 else
   xdotool mousedown 1
   for i in 1 2 3 4 5 6 7 8; do
@@ -28,18 +29,25 @@ else
     xdotool mousemove $((X + FX + (TX - FX) * i / 8)) $((Y + FY + (TY - FY) * i / 8))
     sleep 0.05
   done
-  xdotool mouseup 1
+  changes_window xdotool mouseup 1 || echo "The crop editor did not open" >&2
 fi
-sleep 1 # the editor opens over the image
+window_drawn # the editor opens over the image
 if [ -n "${CROP_SHOT:-}" ]; then import -window "$WINDOW" "$CROP_SHOT" || true; fi
-for k in $KEYS; do
-  xdotool key --window "$WINDOW" "$k"
-  sleep 0.2
+# The keys one by one; the last (Return crops, Escape cancels) ends the editor, whose panel then
+# gives way to the tool's, and the navigator shows the cropped image once the crop job is done.
+set -- $KEYS
+while [ $# -gt 1 ]; do
+  press "$WINDOW" "$1" || break
+  window_drawn
+  shift
 done
-sleep 3 # the crop job and its commit
+if [ $# -eq 1 ]; then
+  changes_window press "$WINDOW" "$1" || echo "The crop editor did not end" >&2
+fi
+window_drawn
 # The title names the document's size.
 echo "title: $(xdotool getwindowname "$WINDOW")"
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s
 # A crop that leaves part of the host's image uncovered is said before Apply writes.
 answer_apply_question
 wait "$HOST_PID"

@@ -12,13 +12,14 @@ HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" SHOT="$5" KEYS="$6" POINTS="$7"
 source "$(dirname "$0")/xvfb-common.sh"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 require_window
-sleep 1 # the first frames
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+window_drawn # the first frames
+give_keyboard "$WINDOW" || echo "The editor window does not take the keyboard" >&2
 for k in $KEYS; do
-  xdotool key --window "$WINDOW" "$k"
-  sleep 0.3
+  press "$WINDOW" "$k"
+  window_drawn
 done
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+# The stroke's moves are paced as a hand moves.
 FIRST=1
 for p in $POINTS; do
   PX=$((X + ${p%,*})) PY=$((Y + ${p#*,}))
@@ -31,16 +32,9 @@ for p in $POINTS; do
   sleep 0.05
 done
 xdotool mouseup 1
-sleep 1 # the stroke's last pass
+window_drawn # the stroke's last pass
 if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot taken" >&2; fi
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s
 # With more than one layer Apply asks before merging them: the user confirms.
-for _ in $(seq 1 30); do
-  kill -0 "$HOST_PID" 2>/dev/null || break
-  if xdotool search --onlyvisible --name "^NEMRO Quorvane" >/dev/null 2>&1; then
-    sleep 0.5
-    xdotool key Return 2>/dev/null
-  fi
-  sleep 0.5
-done
+answer_apply_question >/dev/null
 wait "$HOST_PID"

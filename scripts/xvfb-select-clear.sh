@@ -16,21 +16,21 @@ X0=$((WIDTH * 35 / 100)) Y0=$((HEIGHT * 40 / 100))
 X1=$((WIDTH * 50 / 100)) Y1=$((HEIGHT * 55 / 100))
 # Another tool first (Alt+C, the crop tool), so that V chooses the selection menu's shown tool,
 # the rectangle, instead of stepping on to the next shape.
-xdotool key --window "$WINDOW" alt+c
-sleep 0.3
-xdotool key --window "$WINDOW" v
-sleep 0.5
+changes_window press "$WINDOW" alt+c || echo "The crop tool was not chosen" >&2
+window_drawn
+changes_window press "$WINDOW" v || echo "The selection tool was not chosen" >&2
+window_drawn
 xdotool mousemove --window "$WINDOW" "$X0" "$Y0"
-sleep 0.2
+window_drawn
+# The drag's moves are paced as a hand moves.
 xdotool mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove --window "$WINDOW" $((X0 + (X1 - X0) * step / 8)) $((Y0 + (Y1 - Y0) * step / 8))
   sleep 0.05
 done
-xdotool mouseup 1
-sleep 1 # the selection's background job
-xdotool key --window "$WINDOW" Delete
-sleep 0.5
+# The selection's background job ends with its outline shown.
+changes_whole xdotool mouseup 1 || echo "No selection was shown" >&2
+changes_window press "$WINDOW" Delete || echo "Delete changed nothing" >&2
 if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot taken" >&2; fi
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s
 wait "$HOST_PID"

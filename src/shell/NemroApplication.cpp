@@ -1,6 +1,7 @@
 #include "shell/NemroApplication.h"
 
 #include "platform/SerialisedValues.h"
+#include "shell/KeyboardReturn.h"
 
 #include "datastorage/foundation/GeometryMetaTypes.h"
 #include "datastorage/foundation/Settings.h"
@@ -110,6 +111,7 @@ void NemroApplication::init(int, char**)
     setOrganizationDomain(Nemro::AppVars::companyDomain());
     setApplicationName(Nemro::AppVars::applicationName());
     setQuitOnLastWindowClosed(false);
+    installEventFilter(new KeyboardReturn(this));
     m_icon = multiResIcon(QStringLiteral(":/appicon/Resources/") + Nemro::AppVars::applicationName() + QLatin1Char('_'));
     setWindowIcon(m_icon);
 }

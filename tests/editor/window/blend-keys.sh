@@ -27,9 +27,10 @@ fail() {
   exit 2
 }
 start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
-sleep 1 # the first frames
 well() { python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50 >/dev/null; }
 shot_until start well || fail "No current-colour well found"
+# The panels stop moving once the window's layout has settled.
+settle start 0 0 1200 1000 || fail "The window does not settle"
 read -r WX WY _ _ < <(python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50)
 # The blend-mode box and the Opacity field's text, on the layers panel's top row.
 BX=$((WX - 112)) BY=$((WY + 167))
@@ -40,50 +41,36 @@ BLEND="$((WX - 175)) $((WY + 159)) 100 17"
 # Away from every field and from the view (which draws the brush under the pointer): the tool
 # bar below its colour well.
 PARK_X=15 PARK_Y=900
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool mousemove --window "$WINDOW" "$BX" "$BY" click 1
-# The list is a window of its own beside the editor window: the visible one narrower than 400
-# pixels.
-LIST=""
-for _ in $(seq 100); do
-  for w in $(xdotool search --onlyvisible --class '.*' 2>/dev/null); do
-    [ "$w" = "$WINDOW" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | sed 's/^/LIST_/')"
-    if [ -n "${LIST_WIDTH:-}" ] && [ "$LIST_WIDTH" -lt 400 ]; then
-      LIST="$w"
-      break
-    fi
-  done
-  [ -n "$LIST" ] && break
-  sleep 0.1
-done
-[ -n "$LIST" ] || fail "The blend-mode list did not open"
+# The list is a pop-up window of its own beside the editor window.
+LIST=$(editor_popup COMBO) || fail "The blend-mode list did not open"
+window_drawn "$LIST" || fail "The blend-mode list does not settle"
+eval "$(xdotool getwindowgeometry --shell "$LIST" 2>/dev/null | sed 's/^/LIST_/')"
 echo "list at $LIST_X $LIST_Y size $LIST_WIDTH $LIST_HEIGHT"
 # "Multiply": the fourth entry, below Normal, Dissolve and the line before Darken.
-sleep 0.3
-xdotool mousemove "$((LIST_X + 40))" "$((LIST_Y + 77))" click 1
+xdotool mousemove --sync "$((LIST_X + 40))" "$((LIST_Y + 77))" click 1
+window_gone "$LIST" || fail "The blend-mode list stayed"
 xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y"
 shot_until chosen not same_region chosen start $BLEND || fail "No blend mode was chosen"
 echo "blend mode chosen"
+# The pointer rests on the field after the click, as a hand does.
 xdotool mousemove --window "$WINDOW" "$OX" "$OY" click 1
 sleep 0.5
-xdotool key End BackSpace BackSpace BackSpace
-xdotool type 70
-xdotool key Return
-sleep 0.5
+press "$WINDOW" End BackSpace BackSpace BackSpace || fail "The field's text was not cleared"
+type_text "$WINDOW" 70 || fail "70 was not typed"
+press "$WINDOW" Return || fail "Return was not pressed"
 xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y"
 settle typed $FIELD || fail "The field does not settle"
-# The pointer back over the field, as after the click; then the tool's key and a digit.
+# The pointer back over the field, resting as after the click; then the tool's key and a digit.
 xdotool mousemove --window "$WINDOW" "$OX" "$OY"
 sleep 0.5
 xdotool key m
-sleep 0.3
+window_drawn
 xdotool key 5
-sleep 0.5
+window_drawn
 xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y"
 # The field is found as it was after Return, wherever the new tool's panel moved it.
 read -r _ FY < <(settle keys 930 300 260 700 && python3 "$CHECK" find "$DIR/typed.ppm" $FIELD "$DIR/keys.ppm")
 if [ -n "${FY:-}" ]; then echo "field shows 70"; else echo "field changed"; fi
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "ctrl+s was not pressed"
 wait "$HOST_PID"

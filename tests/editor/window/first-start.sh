@@ -14,8 +14,8 @@ HOST="$1" PLUGIN="$2" IN="$3" OUT="$4" DIR="$5"
 source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
 start_editor_as_is "$HOST" "$PLUGIN" "$IN" "$OUT"
 [ -z "$WINDOW" ] && fail_road "The editor window did not appear"
-sleep 1.5 # the first frames
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+window_drawn "$WINDOW" 0 0 "$WIDTH" "$HEIGHT" || fail_road "The window does not settle" # the first frames
 echo "window $WIDTH x $HEIGHT"
 import -window "$WINDOW" "$DIR/start.png" && convert "$DIR/start.png" "$DIR/start.ppm" || fail_road "No screenshot taken"
 # The columns of the bar's band (window rows 30..70) holding the buttons' blue, grouped into
@@ -44,7 +44,6 @@ PY
 ) || true
 [ -n "${OX:-}" ] || fail_road "No OK button in the window"
 echo "ok button at $OX $OY"
-xdotool mousemove --window "$WINDOW" "$OX" "$OY"
-sleep 0.3
+xdotool mousemove --sync --window "$WINDOW" "$OX" "$OY"
 xdotool click 1
 wait "$HOST_PID"

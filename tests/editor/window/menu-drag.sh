@@ -55,21 +55,16 @@ EOF
 }
 # The pointer waits on the window's menu bar, so that no tool draws its pointer into the view.
 xdotool mousemove --window "$WINDOW" 5 5
-sleep 1 # the first frames
 wait_image_block
-# The palette's column lies left of the image's view.
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" alt+c
-sleep 1
-shot crop || fail "No screenshot taken"
-xdotool key --window "$WINDOW" v
-sleep 1
-shot rectangle || fail "No screenshot taken"
+# The palette's column lies left of the image's view; each tool's key changes the tool's panel.
+changes_window press "$WINDOW" alt+c || fail "The crop tool was not chosen"
+settle crop 0 0 1200 1000 || fail "The window does not settle"
+changes_window press "$WINDOW" v || fail "The selection tool was not chosen"
+settle rectangle 0 0 1200 1000 || fail "The window does not settle"
 read -r SX SY SW SH < <(changed crop rectangle 0 60 90) || fail "No palette button changed with the tool"
 echo "selection button $SX $SY $SW $SH"
 # Press and hold: the menu opens after the button's delay.
-xdotool mousemove --window "$WINDOW" $((SX + SW / 2)) $((SY + SH / 2))
-sleep 0.3
+xdotool mousemove --sync --window "$WINDOW" $((SX + SW / 2)) $((SY + SH / 2))
 xdotool mousedown 1
 MENU=""
 for _ in $(seq 40); do
@@ -81,18 +76,18 @@ done
 read -r MX MY MW MH <<<"$MENU"
 echo "menu $MX $MY $MW $MH"
 # Onto the second of the four entries in one step, and released there.
-xdotool mousemove --window "$WINDOW" $((MX + MW / 2)) $((MY + MH * 3 / 8))
+xdotool mousemove --sync --window "$WINDOW" $((MX + MW / 2)) $((MY + MH * 3 / 8))
+# The pointer rests on the entry as a hand does before it lets go.
 sleep 0.5
 xdotool mouseup 1
-sleep 0.3
 xdotool mousemove --window "$WINDOW" 5 5
-sleep 0.7
-shot released || fail "No screenshot taken"
+settle released 0 0 1200 1000 || fail "The window does not settle"
 changed rectangle released "$MX" $((MX + MW)) "$MY" >/dev/null || echo "menu closed"
 # The tool picked drags its shape over the image; Delete clears it.
 X0=$((IX + IW * 3 / 10)) Y0=$((IY + IH * 3 / 10)) X1=$((IX + IW * 7 / 10)) Y1=$((IY + IH * 7 / 10))
-xdotool mousemove --window "$WINDOW" "$X0" "$Y0"
-sleep 0.2
+xdotool mousemove --sync --window "$WINDOW" "$X0" "$Y0"
+shot unselected || fail "No screenshot taken"
+# The drag's moves are paced as a hand moves.
 xdotool mousedown 1
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove --window "$WINDOW" $((X0 + (X1 - X0) * step / 8)) $((Y0 + (Y1 - Y0) * step / 8))
@@ -100,9 +95,10 @@ for step in 1 2 3 4 5 6 7 8; do
 done
 sleep 0.2
 xdotool mouseup 1
-sleep 1 # the selection's background job
-xdotool key --window "$WINDOW" Delete
-sleep 0.5
+# The selection's background job ends with its outline shown.
+shot_until selected not same_region selected unselected "$X0" "$Y0" $((X1 - X0 + 1)) $((Y1 - Y0 + 1)) ||
+  fail "No selection was shown"
+press "$WINDOW" Delete || fail "Delete was not pressed"
 shot cleared || fail "No screenshot taken"
 apply_until_done
 wait "$HOST_PID"

@@ -47,18 +47,16 @@ echo "navigator image at $NX $NY size $NW $NH"
 # The navigator's panel around its picture (its frame and the dimmed outside included).
 AX=$((NX - 4)) AY=$((NY - 4)) AW=$((NW + 8)) AH=$((NH + 8))
 VX=$((IX - 80)) VY=$((IY - 60)) VW=$((IW + 160)) VH=$((IH + 120))
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" m
+press "$WINDOW" m || fail "M was not pressed"
 # The picture before the drag, once the move tool's frame is drawn round the layer.
 settle before "$VX" "$VY" "$VW" "$VH" || fail "The view keeps changing"
 settle before "$AX" "$AY" "$AW" "$AH" || fail "The navigator keeps changing"
 # A point inside the image away from its frame's handles and its centre (the pivot, where a press opens
 # the transform editor).
 CX=$((IX + IW / 4)) CY=$((IY + IH / 4))
-xdotool mousemove --window "$WINDOW" "$CX" "$CY"
-sleep 0.3
+xdotool mousemove --sync --window "$WINDOW" "$CX" "$CY"
 xdotool mousedown 1
-sleep 0.3
+# The drag's moves are paced as a hand moves.
 for step in 1 2 3 4 5 6 7 8 9 10; do
   xdotool mousemove --window "$WINDOW" $((CX + 6 * step)) $((CY + 4 * step))
   sleep 0.05
@@ -66,7 +64,7 @@ done
 shot_until dragged not same_region dragged before "$AX" "$AY" "$AW" "$AH" || fail "The navigator never showed the drag"
 settle dragged "$AX" "$AY" "$AW" "$AH" || fail "The navigator keeps changing during the drag"
 echo "navigator shows the drag"
-xdotool key --window "$WINDOW" Escape
+press "$WINDOW" Escape || fail "Escape was not pressed"
 back=""
 for _ in $(seq 200); do
   quick_shot cancel
@@ -84,6 +82,5 @@ xdotool mouseup 1
 settle after "$AX" "$AY" "$AW" "$AH" || fail "The navigator keeps changing after the drag"
 same_region after before "$AX" "$AY" "$AW" "$AH" || fail "The navigator did not come back"
 echo "navigator back"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "Apply was not pressed"
 wait "$HOST_PID"

@@ -22,7 +22,7 @@ SERVER_PID=""
 HOST_PID=""
 fail() {
   echo "$1" >&2
-  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  [ -n "$WINDOW" ] && shown "$WINDOW" && press "$WINDOW" ctrl+q
   for _ in $(seq 40); do
     [ -n "$HOST_PID" ] && kill -0 "$HOST_PID" 2>/dev/null || break
     sleep 0.25
@@ -64,17 +64,9 @@ export DBUS_SESSION_BUS_ADDRESS="unix:path=$DIR/no-session-bus"
 start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 [ -z "$WINDOW" ] && fail "The editor window did not appear"
 xdotool windowsize --sync "$WINDOW" 1200 1000
-LAST=""
-steady() {
-  local now
-  now="$(python3 "$HERE/find-block.py" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900)" || return 1
-  [ "$now" = "$LAST" ] && return 0
-  LAST="$now"
-  return 1
-}
-shot_until start steady || fail "The image is not shown"
+wait_image_block 40 20
+LAST="$IX $IY $IW $IH"
 echo "image shown"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 # The share button, first of the top bar's file buttons; its menu opens below it, one button a
 # service stacked in a column: Twitter, Flickr, Google+, Dropbox. Where the menu lies and how tall
 # its buttons are (they carry the services' icons) is read off the screen.
@@ -86,13 +78,7 @@ read -r MX MY MW MH < <(/usr/bin/python3 "$HERE/shot-check.py" changed "$DIR/sta
   fail "The share menu is not on the screen"
 echo "share menu at $MX $MY ${MW}x$MH"
 xdotool mousemove --window "$WINDOW" $((MX + MW / 2)) $((MY + MH * 7 / 8)) click 1
-DIALOG=""
-for _ in $(seq 240); do
-  DIALOG=$(xdotool search --onlyvisible --name "^Dropbox Publishing$" 2>/dev/null | head -1)
-  [ -n "$DIALOG" ] && break
-  sleep 0.25
-done
-[ -n "$DIALOG" ] || fail "The publish dialog did not open"
+DIALOG=$(editor_window "Dropbox Publishing" 60) || fail "The publish dialog did not open"
 echo "dialog open"
 dialog_shot() { import -window "$DIALOG" "$DIR/$1.png" 2>/dev/null && convert "$DIR/$1.png" "$DIR/$1.ppm"; }
 page_shown() { dialog_shot page && python3 "$HERE/find-block.py" "$DIR/page.ppm" 34 170 102 200 100 >/dev/null; }
@@ -107,16 +93,7 @@ for _ in $(seq 240); do
   sleep 0.25
 done
 [ "$(geometry)" = "450 280 " ] || fail "The dialog did not reach its ready state"
-settle_dialog() {
-  local tries
-  dialog_shot "$1" || return 1
-  for tries in $(seq 240); do
-    cp "$DIR/$1.ppm" "$DIR/$1-before.ppm"
-    sleep 0.25
-    dialog_shot "$1" && cmp -s "$DIR/$1.ppm" "$DIR/$1-before.ppm" && return 0
-  done
-  return 1
-}
+settle_dialog() { window_drawn "$DIALOG" && dialog_shot "$1"; }
 settle_dialog ready || fail "The ready state does not settle"
 echo "ready: $(geometry)"
 # Upload, left of Cancel in the bottom row of the 450 x 280 ready state.
@@ -137,17 +114,14 @@ for _ in $(seq 240); do
 done
 [ -e "$DIR/server/shared" ] || fail "No share link was asked for"
 settle_dialog published || fail "The published state does not settle"
-xdotool key --window "$DIALOG" Escape
-for _ in $(seq 240); do
-  xdotool search --onlyvisible --name "^Dropbox Publishing$" >/dev/null 2>&1 || break
-  sleep 0.25
-done
-xdotool search --onlyvisible --name "^Dropbox Publishing$" >/dev/null 2>&1 && fail "The publish dialog did not close"
+press "$DIALOG" Escape || fail "Escape was not pressed in the publish dialog"
+window_gone "$DIALOG" 60 || fail "The publish dialog did not close"
 echo "dialog closed"
+# The keyboard comes back to the window by itself once the dialog has gone.
+wait_keyboard "$WINDOW" 10 || fail "The editor window did not get the keyboard back after the publish dialog"
 kill "$SERVER_PID" 2>/dev/null
 wait "$SERVER_PID" 2>/dev/null
 SERVER_PID=""
 cat "$DIR/server.log" >&2
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "ctrl+s was not pressed"
 wait "$HOST_PID"

@@ -52,14 +52,15 @@ start_road() {
   xdotool windowsize --sync "$WINDOW" 1200 1000
 }
 
-# wait_image_block: the view settles (the window's layout and the image's zoom) before the first
-# screenshot: shot "start" is taken until the block of the image's colour R G B is the same in two
-# shots in a row (at most half a minute). Sets IX IY IW IH and prints "image block X Y W H".
+# wait_image_block [MIN_WIDTH MIN_HEIGHT]: the view settles (the window's layout and the image's
+# zoom) before the first screenshot: shot "start" is taken until the block of the image's colour
+# R G B (at least 100 x 60 pixels unless told, left of x 900) is the same in two shots in a row (at
+# most half a minute). Sets IX IY IW IH and prints "image block X Y W H".
 wait_image_block() {
   local block="" now settled=""
   for _ in $(seq 60); do
     shot start || fail "No screenshot taken"
-    now=$(python3 "$(dirname "${BASH_SOURCE[0]}")/find-block.py" "$DIR/start.ppm" "$R" "$G" "$B" 100 60 900)
+    now=$(python3 "$(dirname "${BASH_SOURCE[0]}")/find-block.py" "$DIR/start.ppm" "$R" "$G" "$B" "${1:-100}" "${2:-60}" 900)
     if [ -n "$now" ] && [ "$now" = "$block" ]; then settled=1; break; fi
     block="$now"
     sleep 0.5

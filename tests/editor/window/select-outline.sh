@@ -48,20 +48,10 @@ for j in range(y, y + h):
 sys.exit(0 if ants else 1)
 EOF
 }
-# Takes the screenshot NAME again until the command after it holds (a loaded machine may take a
-# while to paint), at most 30 seconds.
-shot_until() {
-  local name="$1" tries
-  shift
-  for tries in $(seq 60); do
-    shot "$name" && "$@" && return 0
-    sleep 0.5
-  done
-  return 1
-}
+# A drag paced as a hand moves; then the pointer leaves the view, and the tool's cursor with it,
+# before the next screenshot.
 drag() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  sleep 0.2
+  xdotool mousemove --sync --window "$WINDOW" "$1" "$2"
   xdotool mousedown 1
   for step in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --window "$WINDOW" $(($1 + ($3 - $1) * step / 8)) $(($2 + ($4 - $2) * step / 8))
@@ -69,42 +59,38 @@ drag() {
   done
   sleep 0.2
   xdotool mouseup 1
-  # The pointer leaves the view, and the tool's cursor with it, before the next screenshot.
-  sleep 0.2
-  xdotool mousemove --window "$WINDOW" 5 5
-  sleep 0.5
+  xdotool mousemove --sync --window "$WINDOW" 5 5
 }
-sleep 1 # the first frames
+PANEL="930 300 260 200"
 wait_image_block
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" alt+c
-sleep 0.3
-xdotool key --window "$WINDOW" v
-sleep 0.5
+changes_window press "$WINDOW" alt+c || fail "The crop tool was not chosen"
+settle crop $PANEL || fail "The crop tool's panel does not settle"
+changes_window press "$WINDOW" v || fail "The selection tool was not chosen"
+settle rectangle $PANEL || fail "The selection tool's panel does not settle"
 drag $((IX + IW * 3 / 10)) $((IY + IH * 3 / 10)) $((IX + IW * 6 / 10)) $((IY + IH * 6 / 10))
 shot_until selected ants_only start selected || fail "No selection outline in the view"
 echo "outline shown"
-xdotool key --window "$WINDOW" Delete
+press "$WINDOW" Delete || fail "Delete was not pressed"
 # Nothing is cleared on the layer whose transparent pixels are locked, and the editor says why.
 answer_message Clear || fail "Delete on the locked layer said nothing"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-sleep 1
-shot deleted || fail "No screenshot taken"
-xdotool key --window "$WINDOW" m
-sleep 0.5
+# The keyboard comes back to the window by itself once the message has gone.
+wait_keyboard "$WINDOW" 10 || fail "The editor window did not get the keyboard back after the message"
+# The window draws again where the message was: the middle of the selection shows the image
+# (its colour, as Delete on the locked layer left it) once it has.
+CX=$((IX + IW * 45 / 100)) CY=$((IY + IH * 45 / 100))
+shot_until deleted colour_at deleted "$CX" "$CY" "$R" "$G" "$B" || echo "The middle of the selection does not show the image" >&2
+changes_window press "$WINDOW" m || fail "The move tool was not chosen"
+settle moving $PANEL || fail "The move tool's panel does not settle"
 drag $((IX + IW * 8 / 10)) $((IY + IH * 8 / 10)) $((IX + IW * 9 / 10)) $((IY + IH * 8 / 10))
-sleep 1
+settle dragged $PANEL
 # A message the editor shows (a refusal) is answered with its default button; then the crop tool
 # (no marks of its own before a drag) takes the move tool's frame out of the view.
-for w in $(xdotool search --onlyvisible --name "." 2>/dev/null); do
-  [ "$w" = "$WINDOW" ] && continue
+for w in $(editor_dialogs); do
   name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
   answer_message "$name" || fail "The message \"$name\" stayed"
 done
-sleep 0.5
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" alt+c
-sleep 1
+changes_window press "$WINDOW" alt+c || fail "The crop tool was not chosen"
+settle moved $PANEL || fail "The crop tool's panel does not settle"
 shot moved || fail "No screenshot taken"
 apply_until_done
 wait "$HOST_PID"

@@ -33,16 +33,13 @@ fail() {
 source "$(dirname "$0")/../../../scripts/xvfb-common.sh"
 wait_for_window
 [ -n "$WINDOW" ] || fail "The editor window did not appear"
-sleep 1 # the first frames
+window_drawn || fail "The editor window does not settle" # the first frames
+press "$WINDOW" ctrl+s || fail "Apply was not pressed"
 WRITING=""
-for _ in $(seq 1 10); do
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --window "$WINDOW" ctrl+s
-  for _ in $(seq 1 30); do
-    grep -q "quorvane-host: writing" "$LOG" && WRITING=1 && break 2
-    kill -0 "$HOST_PID" 2>/dev/null || break 2
-    sleep 0.1
-  done
+for _ in $(seq 1 600); do
+  grep -q "quorvane-host: writing" "$LOG" && WRITING=1 && break
+  kill -0 "$HOST_PID" 2>/dev/null || break
+  sleep 0.1
 done
 [ -n "$WRITING" ] || fail "The host did not begin to write"
 echo "host writing"

@@ -25,7 +25,7 @@ source "$HERE/road-shots.sh"
 # not within ten seconds (an open editor or dialog can keep the window from quitting).
 fail() {
   echo "$1" >&2
-  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  [ -n "$WINDOW" ] && shown "$WINDOW" && press "$WINDOW" ctrl+q
   for _ in $(seq 40); do
     kill -0 "$HOST_PID" 2>/dev/null || break
     sleep 0.25
@@ -38,21 +38,13 @@ start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 PANEL="930 300 260 200"
 # The navigator's picture of the image (at the top of the right column).
 NAV="940 104 236 164"
-LAST=""
-steady() {
-  local now
-  now="$(python3 "$HERE/find-block.py" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900)" || return 1
-  [ "$now" = "$LAST" ] && return 0
-  LAST="$now"
-  return 1
-}
-shot_until start steady || fail "The image is not shown"
+wait_image_block 40 20
+LAST="$IX $IY $IW $IH"
 read -r IX IY IW IH <<<"$LAST"
 echo "image at $IX $IY"
 [ "$IW" = "$W" ] || fail "The image is not shown at 100 % (block $IW wide)"
 IMAGE="$IX $IY $IW $IH"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" t
+press "$WINDOW" t || fail "t was not pressed"
 shot_until tool not same_region tool start $PANEL || fail "The text tool was not chosen"
 settle tool $PANEL || fail "The text tool's panel does not settle"
 xdotool mousemove --window "$WINDOW" $((IX + ${AT%,*})) $((IY + ${AT#*,}))
@@ -67,19 +59,18 @@ settle typed $IMAGE || fail "The typed text does not settle"
 settle typed $NAV || fail "The navigator does not settle"
 echo "text typed"
 if [ "$SIZE" = cancel ]; then
-  xdotool key --window "$WINDOW" Escape
+  press "$WINDOW" Escape || fail "Escape was not pressed"
   shot_until undone same_region undone start $IMAGE || fail "Escape did not undo the typing"
   same_region undone editor 1040 468 150 26 || fail "The first Escape ended the editor"
   echo "typing undone"
-  xdotool key --window "$WINDOW" Escape
+  press "$WINDOW" Escape || fail "Escape was not pressed"
   shot_until closed not same_region closed editor 1040 468 150 26 || fail "Escape did not cancel the text editor"
   echo "editor cancelled"
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --window "$WINDOW" ctrl+s
+    press "$WINDOW" ctrl+s || fail "ctrl+s was not pressed"
   wait "$HOST_PID"
   exit $?
 fi
-xdotool key --window "$WINDOW" ctrl+a
+press "$WINDOW" ctrl+a || fail "ctrl+a was not pressed"
 shot_until selected not same_region selected typed $IMAGE || fail "Ctrl+A did not select the text"
 settle selected $IMAGE
 # The view shows the highlight over the text (more than the caret, which a selection hides).
@@ -96,9 +87,9 @@ else
 fi
 # The size field at the right of the panel's first row.
 xdotool mousemove --window "$WINDOW" 1150 342 click 1
-xdotool key --window "$WINDOW" ctrl+a
-xdotool type --delay 40 "$SIZE"
-xdotool key --window "$WINDOW" Tab
+press "$WINDOW" ctrl+a || fail "ctrl+a was not pressed"
+type_text "$WINDOW" "$SIZE" || fail "The size was not typed"
+press "$WINDOW" Tab || fail "Tab was not pressed"
 shot_until sized not same_region sized selected $IMAGE || fail "The size did not reach the text"
 settle sized $IMAGE
 echo "size set"
@@ -106,25 +97,16 @@ echo "size set"
 # click opens the colour dialog.
 xdotool mousemove --window "$WINDOW" 953 409
 xdotool click --repeat 2 --delay 80 1
-DIALOG=""
-for _ in $(seq 1 240); do
-  DIALOG=$(xdotool search --onlyvisible --name "^Select Color$" 2>/dev/null | grep -v "^$WINDOW\$" | head -1)
-  [ -n "$DIALOG" ] && break
-  sleep 0.25
-done
-[ -n "$DIALOG" ] || fail "The colour dialog did not open"
+DIALOG=$(editor_window "Select Color" 60) || fail "The colour dialog did not open"
+window_drawn "$DIALOG" || fail "The colour dialog does not settle"
 eval "$(xdotool getwindowgeometry --shell "$DIALOG" | sed 's/^/D/')"
 # "Web Colors #": the field right of its label; OK left of Cancel at the bottom right.
 xdotool mousemove $((DX + 460)) $((DY + 115)) click 1
-xdotool key ctrl+a
-xdotool type --delay 40 "$HEX"
-xdotool key Tab
+press "$DIALOG" ctrl+a || fail "Ctrl+A was not pressed in the colour dialog"
+type_text "$DIALOG" "$HEX" || fail "The colour was not typed"
+press "$DIALOG" Tab || fail "Tab was not pressed in the colour dialog"
 xdotool mousemove $((DX + 460)) $((DY + 229)) click 1
-for _ in $(seq 1 240); do
-  xdotool search --onlyvisible --name "^Select Color$" >/dev/null 2>&1 || break
-  sleep 0.25
-done
-xdotool search --onlyvisible --name "^Select Color$" >/dev/null 2>&1 && fail "OK did not close the colour dialog"
+window_gone "$DIALOG" 60 || fail "OK did not close the colour dialog"
 # The selection hides the text's colour in the view; the panel's well shows it.
 shot_until coloured not same_region coloured sized 935 398 40 22 || fail "The colour did not reach the panel"
 echo "colour set"
@@ -132,16 +114,7 @@ echo "colour set"
 xdotool mousemove --window "$WINDOW" 1078 480 click 1
 shot_until closed not same_region closed editor 1040 468 150 26 || fail "OK did not end the text editor"
 echo "editor closed"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "ctrl+s was not pressed"
 # With more than one layer Apply asks before merging them: the user confirms.
-while kill -0 "$HOST_PID" 2>/dev/null; do
-  QUESTION=$(xdotool search --onlyvisible --name "." 2>/dev/null | grep -v "^$WINDOW\$" | head -1)
-  if [ -n "$QUESTION" ]; then
-    xdotool windowfocus --sync "$QUESTION" 2>/dev/null
-    xdotool key --window "$QUESTION" Return
-    break
-  fi
-  sleep 0.25
-done
+answer_apply_question >/dev/null
 wait "$HOST_PID"

@@ -22,7 +22,7 @@ source "$HERE/../../../scripts/xvfb-common.sh"
 source "$HERE/road-shots.sh"
 fail() {
   echo "$1" >&2
-  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  [ -n "$WINDOW" ] && shown "$WINDOW" && press "$WINDOW" ctrl+q
   for _ in $(seq 40); do
     kill -0 "$HOST_PID" 2>/dev/null || break
     sleep 0.25
@@ -59,8 +59,7 @@ read -r IX IY IW IH <<<"$LAST"
 echo "image at $IX $IY"
 [ "$IW" = "$W" ] || fail "The image is not shown at 100 % (block $IW wide)"
 IMAGE="$IX $IY $IW $IH"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" t
+press "$WINDOW" t || fail "t was not pressed"
 shot_until tool not same_region tool start $PANEL || fail "The text tool was not chosen"
 settle tool $PANEL || fail "The text tool's panel does not settle"
 xdotool mousemove --window "$WINDOW" $((IX + ${AT%,*})) $((IY + ${AT#*,}))
@@ -73,7 +72,7 @@ shot_until typed not same_region typed start $IMAGE || fail "The typed text is n
 settle typed $IMAGE || fail "The typed text does not settle"
 echo "text typed"
 # All of it selected: a colour the well takes goes to the selected text.
-xdotool key --window "$WINDOW" ctrl+a
+press "$WINDOW" ctrl+a || fail "ctrl+a was not pressed"
 shot_until selected not same_region selected typed $IMAGE || fail "Ctrl+A did not select the text"
 settle selected $IMAGE
 # One click on the well arms it (its red frame).
@@ -95,7 +94,8 @@ echo "colour picked"
 # Armed again, a tool's hot key: the window's commands wait while the well picks.
 xdotool mousemove --window "$WINDOW" 953 409 click 1
 shot_until rearmed not same_region rearmed picked $WELL || fail "The well did not arm again"
-xdotool key --window "$WINDOW" alt+h
+press "$WINDOW" alt+h || fail "alt+h was not pressed"
+# A key the window holds back leaves nothing to wait for: the panel is read after a second.
 sleep 1
 settle afterkey $PANEL
 if same_region afterkey editor $OKROW; then
@@ -109,15 +109,7 @@ if same_region afterkey editor $OKROW; then
 else
   echo "the hot key changed the panel"
 fi
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
-while kill -0 "$HOST_PID" 2>/dev/null; do
-  QUESTION=$(xdotool search --onlyvisible --name "." 2>/dev/null | grep -v "^$WINDOW\$" | head -1)
-  if [ -n "$QUESTION" ]; then
-    xdotool windowfocus --sync "$QUESTION" 2>/dev/null
-    xdotool key --window "$QUESTION" Return
-    break
-  fi
-  sleep 0.25
-done
+press "$WINDOW" ctrl+s || fail "ctrl+s was not pressed"
+# With more than one layer Apply asks before merging them: the user confirms.
+answer_apply_question >/dev/null
 wait "$HOST_PID"

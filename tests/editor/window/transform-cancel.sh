@@ -24,21 +24,26 @@ fail() { fail_road "$1"; }
 start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 # Whether the pixel X Y of the shot NAME has the image's colour.
 image_at() { colour_at "$1" "$2" "$3" "$R" "$G" "$B"; }
-sleep 1 # the first frames
 shot_until start python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900 >/dev/null || fail "The image is not shown"
+# The panels stop moving once the window's layout has settled.
+settle start 0 0 1200 1000 || fail "The window does not settle"
 read -r IX IY IW IH < <(python3 "$FIND" "$DIR/start.ppm" "$R" "$G" "$B" 40 20 900)
 echo "image at $IX $IY size $IW $IH"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" m
-sleep 0.5
-# The bottom-right handle sits on the image's bottom-right corner.
+PANEL="930 300 260 200"
+press "$WINDOW" m || fail "M was not pressed"
+shot_until tool not same_region tool start $PANEL || fail "The move tool was not chosen"
+settle tool $PANEL || fail "The move tool's panel does not settle"
+# The bottom-right handle sits on the image's bottom-right corner; the pointer rests on it as a
+# hand does before it presses.
 CX=$((IX + IW)) CY=$((IY + IH))
 xdotool mousemove --window "$WINDOW" "$CX" "$CY"
 sleep 0.3
 xdotool mousemove --window "$WINDOW" $((CX - 1)) $((CY - 1))
 sleep 0.3
 xdotool mousedown 1
-sleep 0.5 # the editor opens while the button is held
+# The transform editor opens while the button is held: its panel replaces the tool's.
+shot_until editor not same_region editor tool $PANEL || fail "The transform editor did not open"
+# The drag's moves are paced as a hand moves.
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove --window "$WINDOW" $((CX - 1 - 6 * step)) $((CY - 1 - 4 * step))
   sleep 0.1
@@ -54,8 +59,7 @@ if [ "$END" = wheel ]; then
   # Away from every field and from the view.
   xdotool mousemove --window "$WINDOW" 15 900
   settle open 0 0 1200 1000 || fail "The window does not settle"
-  xdotool mousemove --window "$WINDOW" 1000 360
-  sleep 0.3
+  xdotool mousemove --sync --window "$WINDOW" 1000 360
   for _ in 1 2 3; do
     xdotool click 5
     sleep 0.2
@@ -63,8 +67,7 @@ if [ "$END" = wheel ]; then
   xdotool mousemove --window "$WINDOW" 15 900
   settle scrolled $COLUMN || fail "The panel column does not settle"
   same_region scrolled open $COLUMN || echo "column scrolled"
-  xdotool mousemove --window "$WINDOW" 1194 650
-  sleep 0.3
+  xdotool mousemove --sync --window "$WINDOW" 1194 650
   for _ in $(seq 12); do
     xdotool click 4
     sleep 0.1
@@ -76,20 +79,17 @@ if [ "$END" = wheel ]; then
   END=ok
 fi
 if [ "$END" = ok ]; then
-  xdotool key --window "$WINDOW" Return
-  sleep 1
+  press "$WINDOW" Return || fail "Return was not pressed"
   shot_until kept not image_at kept "$PX" "$PY" || fail "The transform was not kept"
   echo "transform kept"
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-  xdotool key --window "$WINDOW" ctrl+s
+  press "$WINDOW" ctrl+s || fail "Apply was not pressed"
   wait "$HOST_PID"
   exit $?
 fi
-xdotool key --window "$WINDOW" Escape
-sleep 0.5
-xdotool key --window "$WINDOW" Escape
+press "$WINDOW" Escape || fail "Escape was not pressed"
+window_drawn
+press "$WINDOW" Escape || fail "Escape was not pressed"
 shot_until back image_at back "$PX" "$PY" || fail "The image did not come back"
 echo "image back"
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "Apply was not pressed"
 wait "$HOST_PID"

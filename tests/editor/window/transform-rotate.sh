@@ -22,7 +22,7 @@ source "$HERE/road-shots.sh"
 # not within ten seconds (an open editor or dialog can keep the window from quitting).
 fail() {
   echo "$1" >&2
-  [ -n "$WINDOW" ] && xdotool key --window "$WINDOW" ctrl+q
+  [ -n "$WINDOW" ] && shown "$WINDOW" && press "$WINDOW" ctrl+q
   for _ in $(seq 40); do
     kill -0 "$HOST_PID" 2>/dev/null || break
     sleep 0.25
@@ -49,8 +49,7 @@ read -r IX IY IW _ <<<"$LAST"
 echo "image at $IX $IY"
 [ "$IW" = "$W" ] || fail "The image is not shown at 100 % (band $IW wide)"
 CX=$((IX + W / 2)) CY=$((IY + H / 2))
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" m
+press "$WINDOW" m || fail "m was not pressed"
 xdotool mousemove --window "$WINDOW" $((CX + ${PRESS%,*})) $((CY + ${PRESS#*,}))
 # The move tool's panel takes the place of the first tool's.
 shot_until tool not same_region tool start $PANEL || fail "The move tool was not chosen"
@@ -69,19 +68,18 @@ shot_until turned not colour_at turned "$KX" "$KY" "$R" "$G" "$B" || fail "The l
 xdotool mouseup 1
 echo "layer turned"
 if [ "$END" = ok ]; then
-  xdotool key --window "$WINDOW" Return
+  press "$WINDOW" Return || fail "Return was not pressed"
   shot_until closed same_region closed tool $PANEL || fail "The editor did not close"
   shot kept
   colour_at kept "$KX" "$KY" "$R" "$G" "$B" && fail "The turn was not kept"
   echo "turn kept"
 else
-  xdotool key --window "$WINDOW" Escape
+  press "$WINDOW" Escape || fail "Escape was not pressed"
   shot_until straight colour_at straight "$KX" "$KY" "$R" "$G" "$B" || fail "Escape did not undo the turn"
   echo "turn undone"
-  xdotool key --window "$WINDOW" Escape
+  press "$WINDOW" Escape || fail "Escape was not pressed"
   shot_until closed same_region closed tool $PANEL || fail "The editor was not cancelled"
   echo "editor cancelled"
 fi
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "ctrl+s was not pressed"
 wait "$HOST_PID"

@@ -21,9 +21,10 @@ source "$HERE/../../../scripts/xvfb-common.sh"
 source "$HERE/road-shots.sh"
 fail() { fail_road "$1"; }
 start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
-sleep 1 # the first frames
 well() { python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50 >/dev/null; }
 shot_until start well || fail "No current-colour well found"
+# The panels stop moving once the window's layout has settled.
+settle start 0 0 1200 1000 || fail "The window does not settle"
 read -r WX WY _ _ < <(python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50)
 COLUMN="930 305 270 695"
 TOP_BAR="0 27 1200 52"
@@ -31,8 +32,7 @@ TOP_BAR="0 27 1200 52"
 PARK_X=15 PARK_Y=900
 # WHERE X Y: the pointer there, then three notches of the wheel down.
 notches_down() {
-  xdotool mousemove --window "$WINDOW" "$1" "$2"
-  sleep 0.3
+  xdotool mousemove --sync --window "$WINDOW" "$1" "$2"
   for _ in 1 2 3; do
     xdotool click 5
     sleep 0.2
@@ -50,7 +50,6 @@ compare() {
     echo "$what changed at $box"
   fi
 }
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
 xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y"
 settle before $COLUMN || fail "The panel column does not settle"
 notches_down 598 53
@@ -59,8 +58,7 @@ xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y"
 settle scrolled $COLUMN || fail "The panel column does not settle"
 same_region scrolled before $COLUMN || echo "column scrolled"
 # Back to the top, over the column's scroll bar.
-xdotool mousemove --window "$WINDOW" 1194 650
-sleep 0.3
+xdotool mousemove --sync --window "$WINDOW" 1194 650
 for _ in $(seq 12); do
   xdotool click 4
   sleep 0.1
@@ -69,6 +67,5 @@ xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y"
 settle after $COLUMN || fail "The panel column does not settle"
 compare after column $COLUMN
 compare after "top bar" $TOP_BAR
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "ctrl+s was not pressed"
 wait "$HOST_PID"

@@ -15,25 +15,16 @@ require_window
 focus_editor
 import -window "$WINDOW" "$SHOTS/window.png" || echo "No screenshot taken" >&2
 echo "title: $(xdotool getwindowname "$WINDOW")"
-xdotool key --window "$WINDOW" ctrl+a
-sleep 0.3
-xdotool key --window "$WINDOW" ctrl+q
-QUESTION=""
-for _ in $(seq 1 100); do
-  QUESTION=$(xdotool search --onlyvisible --name "^${QUESTION_TITLE}\$" 2>/dev/null | head -1)
-  [ -n "$QUESTION" ] && break
-  kill -0 "$HOST_PID" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$QUESTION" ] || fail_road "The close question titled \"$QUESTION_TITLE\" did not appear"
-sleep 0.5 # its first frame
+changes_whole press "$WINDOW" ctrl+a || echo "Select all changed nothing" >&2
+press "$WINDOW" ctrl+q || fail_road "Ctrl+Q was not pressed"
+QUESTION=$(editor_window "$QUESTION_TITLE") ||
+  fail_road "The close question titled \"$QUESTION_TITLE\" did not appear"
+window_drawn "$QUESTION" # its first frames
 echo "question: $(xdotool getwindowname "$QUESTION")"
 import -window "$QUESTION" "$SHOTS/question.png" || echo "No screenshot of the question taken" >&2
-for _ in $(seq 1 10); do
-  eval "$(xdotool getwindowgeometry --shell "$QUESTION" 2>/dev/null | sed 's/^/Q/')"
-  [ -n "${QHEIGHT:-}" ] || break
-  xdotool mousemove --window "$QUESTION" 60 $((QHEIGHT - 20)) click 1
-  sleep 0.5
-  [ -z "$(xdotool search --onlyvisible --name "^${QUESTION_TITLE}\$" 2>/dev/null | head -1)" ] && break
-done
+# Its leftmost button: "Don't apply" in the window's language.
+eval "$(xdotool getwindowgeometry --shell "$QUESTION" 2>/dev/null | sed 's/^/Q/')"
+[ -n "${QHEIGHT:-}" ] || fail_road "The close question has no geometry"
+xdotool mousemove --window "$QUESTION" 60 $((QHEIGHT - 20)) click 1
+window_gone "$QUESTION" || fail_road "The close question did not take the answer"
 wait "$HOST_PID"
