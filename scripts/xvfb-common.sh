@@ -58,6 +58,22 @@ editor_dialogs() {
   return 0
 }
 
+# editor_dialog [SECONDS]: waits (ten seconds unless told) for the one shown dialog of the editor's
+# process (editor_dialogs) and prints its id. False when none came, or more than one stays.
+editor_dialog() {
+  local found tries=$((${1:-10} * 10))
+  for _ in $(seq "$tries"); do
+    found=$(editor_dialogs)
+    if [ -n "$found" ] && [ "$(wc -l <<<"$found")" -eq 1 ]; then
+      echo "$found"
+      return 0
+    fi
+    kill -0 "$HOST_PID" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
 # editor_popup TYPE [SECONDS]: waits (ten seconds unless told) for the one shown window of the
 # editor's process whose _NET_WM_WINDOW_TYPE is TYPE (COMBO: a box's pop-up list; POPUP_MENU: a
 # menu) and prints its id. False when none came.

@@ -19,21 +19,22 @@ fail() { fail_road "$1"; }
 start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 well() { python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50 >/dev/null; }
 shot_until start well || fail "No current-colour well found"
+# The panels stop moving once the window's layout has settled.
+settle start 0 0 1200 1000 || fail "The window does not settle"
 SX=312 SY=53
 FIELD="296 45 44 17"
 PARK_X=15 PARK_Y=900
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+give_keyboard "$WINDOW" || fail "The editor window does not take the keyboard"
 xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y"
 settle before $FIELD || fail "The field does not settle"
 xdotool mousemove --window "$WINDOW" "$SX" "$SY" click 1
-xdotool key End BackSpace BackSpace BackSpace
-xdotool type 77
+press "$WINDOW" End BackSpace BackSpace BackSpace || fail "The field's text was not cleared"
+type_text "$WINDOW" 77 || fail "77 was not typed"
 shot_until typed not same_region typed before $FIELD || fail "The typing did not reach the field"
 echo "typed"
-xdotool key Escape
+press "$WINDOW" Escape || fail "Escape was not pressed"
 xdotool mousemove --window "$WINDOW" "$PARK_X" "$PARK_Y" click 1
 settle after $FIELD || fail "The field does not settle"
 if same_region after before $FIELD; then echo "field as before"; else echo "field changed"; fi
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" ctrl+s
+press "$WINDOW" ctrl+s || fail "Apply was not pressed"
 wait "$HOST_PID"

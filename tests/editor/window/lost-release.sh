@@ -24,7 +24,6 @@ fail() {
 start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 PANEL="930 300 260 200"
 xdotool mousemove --window "$WINDOW" 5 5
-sleep 1 # the first frames
 wait_image_block
 
 # The other window, found by its instance name.
@@ -32,8 +31,7 @@ xmessage -name quorvane-other -geometry 240x80+920+900 "another window" &
 OTHER_PID=$!
 OTHER=""
 for _ in $(seq 100); do
-  OTHER=$(xdotool search --onlyvisible --classname '^quorvane-other$' 2>/dev/null | head -1)
-  [ -n "$OTHER" ] && break
+  OTHER=$(one_window --pid "$OTHER_PID" --classname '^quorvane-other$') && break
   sleep 0.1
 done
 [ -n "$OTHER" ] || fail "The other window did not appear"
@@ -49,19 +47,20 @@ zoomed() {
   [ -n "$w" ] && [ "$w" != "$2" ]
 }
 # lose_key KEY: holds KEY in the editor, lets it go in the other window, comes back.
+# The key is held and let go as a hand does (a fraction of a second each).
 lose_key() {
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  give_keyboard "$WINDOW" || fail "The editor window does not take the keyboard"
   xdotool mousemove --window "$WINDOW" $((IX + IW / 2)) $((IY + IH / 2))
   xdotool keydown "$1"
   sleep 0.3
-  xdotool windowfocus --sync "$OTHER" 2>/dev/null
+  xdotool windowfocus "$OTHER" 2>/dev/null
+  wait_keyboard "$OTHER" || fail "The other window does not take the keyboard"
   xdotool keyup "$1"
   sleep 0.3
-  xdotool windowfocus --sync "$WINDOW" 2>/dev/null
+  give_keyboard "$WINDOW" || fail "The editor window does not take the keyboard back"
 }
 
-xdotool windowfocus --sync "$WINDOW" 2>/dev/null
-xdotool key --window "$WINDOW" z
+press "$WINDOW" z || fail "Z was not pressed"
 shot_until tool not same_region tool start $PANEL || fail "The zoom tool was not chosen"
 settle tool $PANEL || fail "The zoom tool's panel does not settle"
 WIDTH="$IW"

@@ -13,28 +13,28 @@ start_editor "$HOST" "$PLUGIN" "$IN" "$OUT"
 require_window
 focus_editor
 X0=$((WIDTH * 40 / 100)) Y0=$((HEIGHT * 45 / 100))
-xdotool key --window "$WINDOW" t
-sleep 0.5
+changes_window press "$WINDOW" t || echo "The text tool was not chosen" >&2
+window_drawn
 xdotool mousemove --window "$WINDOW" "$X0" "$Y0"
-sleep 0.2
-xdotool click 1
-sleep 1 # the editor opens
+window_drawn
+# The text editor opens on the click: its panel replaces the tool's.
+changes_window xdotool click 1 || echo "The text editor did not open" >&2
+window_drawn
 HTML=""
 for _ in $(seq 30); do HTML="$HTML<table><tr><td>"; done
 HTML="${HTML}x"
-# xclip keeps serving the clipboard in the background until the display ends.
+# xclip keeps serving the clipboard in the background until the display ends; it holds the
+# selection once it has read its input.
 printf '%s' "$HTML" | xclip -selection clipboard -t text/html -i
-sleep 0.5
-xdotool key --window "$WINDOW" ctrl+v
-sleep 1
-xdotool type --delay 60 "Quorvane 123"
-sleep 0.5
-xdotool key --window "$WINDOW" alt+c
-sleep 0.5
-xdotool key --window "$WINDOW" v
-sleep 1
+press "$WINDOW" ctrl+v || echo "Ctrl+V was not pressed" >&2
+window_drawn
+type_text "$WINDOW" "Quorvane 123"
+changes_window press "$WINDOW" alt+c || echo "The crop tool was not chosen" >&2
+window_drawn
+changes_window press "$WINDOW" v || echo "The selection tool was not chosen" >&2
+window_drawn
 if [ -n "$SHOT" ]; then import -window "$WINDOW" "$SHOT" || echo "No screenshot taken" >&2; fi
-xdotool key --window "$WINDOW" ctrl+s
-sleep 1 # the question whether to merge the layers
-xdotool key Return
+press "$WINDOW" ctrl+s
+# With the text's layer Apply asks before merging the layers: the user confirms.
+answer_apply_question >/dev/null
 wait "$HOST_PID"

@@ -22,17 +22,8 @@ start_road "$HOST" "$PLUGIN" "$IN" "$OUT"
 MAIN="$WINDOW"
 well() { python3 "$FIND" "$DIR/start.ppm" 0 0 0 50 50 >/dev/null; }
 shot_until start well || fail "No current-colour well found"
-
-# The first visible window of the display other than the main window, waited for.
-new_window() {
-  local w
-  for _ in $(seq 80); do
-    w=$(xdotool search --onlyvisible --name "." 2>/dev/null | grep -vx "$MAIN" | head -1)
-    [ -n "$w" ] && { echo "$w"; return 0; }
-    sleep 0.25
-  done
-  return 1
-}
+# The panels stop moving once the window's layout has settled.
+settle start 0 0 1200 1000 || fail "The window does not settle"
 
 # wheel_over WHAT: in the dialog $WINDOW, three notches at each place of a grid over it, then the
 # dialog compared with how it was before.
@@ -64,23 +55,17 @@ wheel_over() {
 # close_dialog: Escape in the dialog $WINDOW, waited until it is gone; the main window again.
 close_dialog() {
   local dialog="$WINDOW"
-  xdotool windowfocus --sync "$dialog" 2>/dev/null
-  xdotool key --window "$dialog" Escape
-  for _ in $(seq 80); do
-    xdotool search --onlyvisible --name "." 2>/dev/null | grep -qx "$dialog" || break
-    sleep 0.25
-  done
   WINDOW="$MAIN"
+  press "$dialog" Escape || fail "Escape was not pressed in the dialog"
+  window_gone "$dialog" 20 || fail "The dialog did not close"
 }
 
-xdotool windowfocus --sync "$MAIN" 2>/dev/null
 # The settings button at the right end of the top bar (the window is 1200 pixels wide).
 xdotool mousemove --window "$MAIN" 1172 52 click 1
-WINDOW=$(new_window) || fail "The preferences did not open"
+WINDOW=$(editor_dialog 20) || fail "The preferences did not open"
 echo "preferences: $(xdotool getwindowname "$WINDOW")"
 wheel_over preferences
 close_dialog
 
-xdotool windowfocus --sync "$MAIN" 2>/dev/null
-xdotool key --window "$MAIN" ctrl+s
+press "$MAIN" ctrl+s || fail "Apply was not pressed"
 wait "$HOST_PID"
