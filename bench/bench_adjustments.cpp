@@ -1,9 +1,13 @@
 // The adjustments over a 4000 x 3000 RGB plane in 8-bit, 16-bit and float, one thread, in
 // place as the compositor applies them (hue/saturation beside its peers in bench_hue_saturation);
 // levels and curves beside OpenCV's cv::LUT over
-// the same 8-bit samples; the threshold of Gray and Lab planes.
+// the same 8-bit samples; the threshold of Gray and Lab planes; the opening of the threshold,
+// levels and curves panels with their histograms (`BM_HistogramPanelOpen`).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QThreadPool>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -12,8 +16,13 @@
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
+#include "document/UserCommands.h"
+#include "document/adjustments/AdjustmentPanels.h"
 #include "document/adjustments/Adjustments.h"
 #include "document/adjustments/PathOptions.h"
+#include "document/layers/AdjustLayer.h"
+#include "document/layers/RasterLayer.h"
+#include "document/workspace/WorkSpace.h"
 
 #include <opencv2/core.hpp>
 
@@ -204,5 +213,72 @@ void BM_ThresholdGrayLab(benchmark::State& state)
 BENCHMARK(BM_ThresholdGrayLab)
     ->ArgsProduct({{0, 1}, {TypeUInt8, TypeUInt16, TypeFloat}})
     ->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Opening the threshold, levels and curves panels: the histogram of the composite below the
+// adjustment layer, a document of three RGBA layers of side x (2 side / 3). `ui_ms` is what the
+// interface thread spends in the panel's start (the document with the layers above hidden); the
+// iteration's time is the whole histogram, the composite rendered at the counted level and
+// counted on the worker, until the panel has it. Beside it, BM_Adjustment's levels
+// over a 4000 x 3000 plane are the panel's other cost while it is open.
+void BM_HistogramPanelOpen(benchmark::State& state)
+{
+    static int argc = 1;
+    static char name[] = "bench_adjustments";
+    static char* argv[] = {name, nullptr};
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+    RegisterAdjustments();
+    const int kind = int(state.range(0));
+    const SizeT<int> size(int(state.range(1)), int(state.range(1)) * 2 / 3);
+    const ChannelSet rgba = ChannelSet::standardChannels(ColorSpaceRGB, true);
+    WorkSpace ws;
+    {
+        shared_ptr<DocumentData> d(new DocumentData);
+        d->SetSize(size);
+        d->SetChannelSet(rgba);
+        d->SetChannelType(TypeUInt8);
+        std::mt19937 rng(3);
+        for (int n = 0; n < 3; ++n) {
+            auto* l = new RasterLayer;
+            PixelPlane::shared_ptr_t p(new PixelPlane(rgba, TypeUInt8, size));
+            std::vector<unsigned char> row(size_t(size.width));
+            for (Channel c : rgba)
+                for (int y = 0; y < size.height; ++y) {
+                    for (auto& b : row) b = c == Alpha ? uint8_t(n == 0 ? 255 : 128 + rng() % 128) : uint8_t(rng());
+                    setData(*p.exclusiveData()->channelReadWrite(c), RectT<int>(0, y, size.width, y + 1), row.data(),
+                            unsigned(row.size()));
+                }
+            l->SetPlane(p);
+            l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
+            l->SetBlendChannels(rgba);
+            shared_ptr<Layer> layer(l);
+            d->internalAddLayer(layer, 0, 0, InsertAbove);
+        }
+        snapshots_t s;
+        s.records.push_back({d, QString()});
+        ws.SetDocuments(s, "doc", true);
+    }
+    ActiveLayers a;
+    a.layers = {3};
+    const unsigned id = UserCommands::CreateAdjustLayer(&ws, a, kind, InsertAbove);
+    const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    double ui = 0;
+    for (auto _ : state) {
+        std::unique_ptr<AdjustmentPanel> panel(static_cast<AdjustmentPanel*>(layer->MakePropertyUI(layer)));
+        const auto t0 = std::chrono::steady_clock::now();
+        panel->start(&ws);
+        ui += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        panel->accept(false);
+    }
+    state.counters["ui_ms"] = ui / double(state.iterations());
+}
+BENCHMARK(BM_HistogramPanelOpen)
+    ->ArgsProduct({{6, 0, 1}, {3000, 6000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace

@@ -7,6 +7,7 @@
 // its blocks given back in chains, or as before: `BM_ChannelReleaseHeapDescriptors`,
 // `BM_ChannelReleaseSorted`, both: `BM_ChannelReleaseEarlier`; every large drop on the pool:
 // `BM_ChannelReleaseUncosted`); the making of a new zero channel (`BM_NewZeroChannel`).
+// `BM_DistinctFlatTiles`: many distinct single-value tiles kept in use (the single-value cache).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -452,3 +453,28 @@ BENCHMARK(BM_ConvertMemory)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// Distinct single-value tiles that all stay in use, as a load of many flat blocks makes them:
+// n channels of one float tile, each filled with a value of its own (new in every run) and kept,
+// so every tile enters the process-wide single-value cache and none can be purged.
+void BM_DistinctFlatTiles(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    static float next = 1.0f;
+    for (auto _ : state) {
+        std::vector<DataChannel> kept;
+        kept.reserve(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            kept.emplace_back(ISize(64, 64), -3);
+            const float v = next;
+            next += 1.0f;
+            kept.back().fillRect(kept.back().bounds(), &v);
+        }
+        benchmark::DoNotOptimize(kept.data());
+        state.PauseTiming();
+        kept.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_DistinctFlatTiles)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);

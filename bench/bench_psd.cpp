@@ -4,7 +4,9 @@
 // temporary folder (PSD_BENCH_DIR=<folder> keeps it there between runs); PSD_BENCH_SIDE=<w>x<h>
 // picks another canvas.
 // BM_PsdLoadPlane reads the merged image alone (the file tool's conversion, previews) beside
-// BM_ImageMagickMerged, ImageMagick's convert of "file.psd[0]". BM_PsdLoadManyLayers opens
+// BM_ImageMagickMerged, ImageMagick's convert of "file.psd[0]". BM_PsdLoadPlaneTranslucent reads the
+// merged image of 10 translucent layers (the matte decision against their composite) and of the same
+// merged image in a flat file, beside BM_ImageMagickMergedTranslucent. BM_PsdLoadManyLayers opens
 // documents of 1,000 to 30,000 one-pixel layers: the layer tree is built in time that grows with
 // the count alone.
 // Saving: the loaded document written back with its 20 layers (RLE) by the PSD format, beside
@@ -254,6 +256,133 @@ void BM_PsdLoadManyLayers(benchmark::State& state)
 }
 BENCHMARK(BM_PsdLoadManyLayers)->ArgName("layers")->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- a translucent merged image ----------------------------------------------------------------------
+
+// 10 textured layers and a merged image of four channels whose alpha leaves partly transparent pixels
+// everywhere, straight colour as ImageMagick writes it (the negative layer count tells the merged
+// image's transparency): reading it decides whether the merged colour was matted with white, from
+// the partly transparent pixels against the layers' composite. The same merged image in a
+// file without layer records (its fourth channel named transparency) is the flat read beside it.
+constexpr int kTranslucentLayers = 10;
+
+// A run-length channel of zeros.
+QByteArray clearChannel(int w, int h)
+{
+    QByteArray data;
+    put16(data, 1);
+    const std::vector<unsigned char> zeros(static_cast<size_t>(w), 0);
+    const QByteArray row = packBits(zeros.data(), w);
+    for (int y = 0; y < h; ++y) put16(data, unsigned(row.size()));
+    for (int y = 0; y < h; ++y) data.append(row);
+    return data;
+}
+
+QByteArray translucentMerged(int w, int h)
+{
+    QByteArray merged;
+    put16(merged, 0);
+    for (int c = 0; c < 4; ++c)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                merged.append(char(c < 3 ? 40 + 50 * c + ((x + y) & 15) : 128 + 100 * std::sin(x / 37.0 + y / 53.0)));
+    return merged;
+}
+
+QByteArray translucentFile(int w, int h, bool layers)
+{
+    QByteArray file("8BPS");
+    put16(file, 1);
+    file.append(QByteArray(6, '\0'));
+    put16(file, 4), put32(file, uint32_t(h)), put32(file, uint32_t(w)), put16(file, 8), put16(file, 3);
+    put32(file, 0);
+    QByteArray info;
+    if (layers) {
+        put32(file, 0);
+        QByteArray records, data;
+        put16(records, uint16_t(int16_t(-kTranslucentLayers)));
+        for (int l = 0; l < kTranslucentLayers; ++l) {
+            put32(records, 0), put32(records, 0), put32(records, uint32_t(h)), put32(records, uint32_t(w));
+            put16(records, 4);
+            for (int c : {-1, 0, 1, 2}) {
+                // Clear everywhere: the decision samples and composites every layer in full, and
+                // their composite, adding no coverage, leaves the flat file's rule to decide, so that
+                // the two reads differ by the work on the layers alone.
+                QByteArray ch = c < 0 ? clearChannel(w, h) : channel(w, h, l, c);
+                put16(records, uint16_t(int16_t(c)));
+                put32(records, uint32_t(ch.size()));
+                data.append(ch);
+            }
+            records.append("8BIMnorm");
+            records.append(char(255)).append(char(0)).append(char(0)).append(char(0));
+            const QByteArray name = QByteArray("Layer ") + QByteArray::number(l + 1);
+            QByteArray extra;
+            put32(extra, 0);
+            put32(extra, 0);
+            extra.append(char(name.size())).append(name);
+            while ((extra.size() - 8) % 4) extra.append('\0');
+            put32(records, uint32_t(extra.size()));
+            records.append(extra);
+        }
+        info = records + data;
+        if (info.size() % 2) info.append('\0');
+        put32(file, uint32_t(info.size() + 8));
+        put32(file, uint32_t(info.size()));
+        file.append(info);
+        put32(file, 0);
+    } else {
+        // Resource 1053, alpha identifier 0: the fourth channel is the transparency.
+        QByteArray res("8BIM");
+        put16(res, 1053), put16(res, 0), put32(res, 4), put32(res, 0);
+        put32(file, uint32_t(res.size()));
+        file.append(res);
+        put32(file, 0);
+    }
+    file.append(translucentMerged(w, h));
+    return file;
+}
+
+struct TranslucentFixture {
+    QString layered, flat;
+    TranslucentFixture()
+    {
+        Fixture& f = fixture();
+        layered = f.filePath(QStringLiteral("translucent_%1x%2.psd").arg(f.w).arg(f.h));
+        flat = f.filePath(QStringLiteral("translucent_flat_%1x%2.psd").arg(f.w).arg(f.h));
+        for (const auto& [path, layers] : {std::pair{layered, true}, std::pair{flat, false}}) {
+            if (QFile::exists(path)) continue;
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+            out.write(translucentFile(f.w, f.h, layers));
+        }
+    }
+};
+
+const TranslucentFixture& translucent()
+{
+    static TranslucentFixture t;
+    return t;
+}
+
+// The merged image of the translucent file (Arg 1) and of its flat twin (Arg 0): what the
+// decision against the layers adds to the flat read.
+void BM_PsdLoadPlaneTranslucent(benchmark::State& state)
+{
+    application();
+    const QString path = state.range(0) ? translucent().layered : translucent().flat;
+    FF::FileFormatPSD format;
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        Nemro::DataStorage::PixelPlane plane;
+        Nemro::DataStorage::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> metadata;
+        if (!format.LoadPlane(&file, plane, profile, metadata, nullptr, nullptr)) state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(plane.width());
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(fixture().w) * fixture().h);
+}
+BENCHMARK(BM_PsdLoadPlaneTranslucent)->ArgName("layers")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // ---- the peers -------------------------------------------------------------------------------------
 
 // Seconds one run of `program` takes, or a negative number when it failed.
@@ -358,6 +487,16 @@ void BM_ImageMagickMerged(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(fixture().w) * fixture().h);
 }
 BENCHMARK(BM_ImageMagickMerged)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// ImageMagick reading the merged image of the translucent file.
+void BM_ImageMagickMergedTranslucent(benchmark::State& state)
+{
+    const Magick& m = magick();
+    const QString path = translucent().layered + QStringLiteral("[0]");
+    peerLoop(state, [&] { return timedRun(QStringLiteral("convert"), {path, QStringLiteral("null:")}, m.env); }, 0, kMagickFailed);
+    state.SetItemsProcessed(state.iterations() * int64_t(fixture().w) * fixture().h);
+}
+BENCHMARK(BM_ImageMagickMergedTranslucent)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ImageMagickConvertNet(benchmark::State& state)
 {

@@ -7,6 +7,11 @@
 //   BM_TextLayerBoxedWhole, BM_TextLayerBoxedBand   the same in a fixed box four fifths of the
 //                                         text's height, so that the drawing is clipped to the box
 //
+//   BM_TextMarkupCheck/<paragraphs>   the bounds check of stored or pasted markup (our writer's
+//                                     markup of paragraphs of styled runs)
+//   BM_TextMarkupImport/<paragraphs>  beside it, the toolkit's import of the same markup, which
+//                                     the check runs before
+//
 // Angle 0 at 100 % is the plain road; the others draw the turned or scaled text in mapped tiles.
 #include <benchmark/benchmark.h>
 
@@ -17,6 +22,7 @@
 #include <QStringList>
 
 #include "document/layers/TextLayer.h"
+#include "document/layers/TextMarkupBounds.h"
 
 namespace {
 
@@ -88,5 +94,38 @@ BENCHMARK(BM_TextLayerBoxedWhole)->Args({0, 100})->Args({23, 100})->Args({90, 10
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextLayerBoxedBand)->Args({0, 100})->Args({23, 100})->Args({90, 100})->Args({23, 170})
     ->Unit(benchmark::kMillisecond);
+
+// Our writer's markup of `paragraphs` paragraphs, each of three styled runs.
+QString textBenchMarkup(int paragraphs)
+{
+    SharedPtr<TextBenchHolder> h = textBenchHolder(0, 1, false);
+    QTextDocument& d = *h.exclusiveData()->document;
+    QString html;
+    for (int i = 0; i < paragraphs; ++i)
+        html += QStringLiteral("<p style=\"margin-top:4px; line-height:120%\">Paragraph %1 <b>bold words</b> and "
+                               "<span style=\"color:#336699; font-size:18pt\">a larger run</span> to end it.</p>").arg(i);
+    d.setHtml(html);
+    return d.toHtml();
+}
+
+void BM_TextMarkupCheck(benchmark::State& state)
+{
+    const QString html = textBenchMarkup(int(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(TextMarkupWithinBounds(html));
+    state.counters["markup_kB"] = double(html.size()) * 2 / 1024;
+    state.counters["within"] = TextMarkupWithinBounds(html) ? 1 : 0;
+}
+
+void BM_TextMarkupImport(benchmark::State& state)
+{
+    const QString html = textBenchMarkup(int(state.range(0)));
+    for (auto _ : state) {
+        QTextDocument d;
+        d.setHtml(html);
+        benchmark::DoNotOptimize(d.characterCount());
+    }
+}
+BENCHMARK(BM_TextMarkupCheck)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextMarkupImport)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Settings files: the bytes become an INI file read through the settings interface; every
+// Settings files: the bytes become an INI file, checked as the program checks its INI files and
+// read through the settings interface; every
 // group is read as a stored colour value, and every key's value is fetched. A damaged file
 // gives default values, never a crash.
 #include <QDir>
@@ -12,6 +13,7 @@
 
 #include "cmm/ColorExchangeIO.h"
 #include "datastorage/foundation/Settings.h"
+#include "platform/SerialisedValues.h"
 
 using namespace Nemro::DataStorage;
 
@@ -44,6 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
         file.write(reinterpret_cast<const char*>(data), qint64(size));
     }
+    // As the program opens its INI files: entries the toolkit's stream cannot read safely are
+    // dropped first.
+    if (!Nemro::Platform::DropUnreadableIniEntries(path)) return 0;
     QSettings store(path, QSettings::IniFormat);
     Nemro::TSettings<QSettings> settings(&store);
     readGroups(settings, 0);

@@ -1,7 +1,7 @@
 // The TIFF reader: the bytes are read as a TIFF file (directory choice, profile, the image at
-// full size with its preview and reduced, the thumbnail and mask directories), under a memory
-// limit that keeps planes small. A damaged file gives an error, never a crash, a hang or a huge
-// allocation.
+// full size with its preview and reduced, the thumbnail and mask directories), under the reader's
+// own limits, as the editor and the file tool read it. A damaged file gives an error, never a
+// crash, a hang or a huge allocation.
 #include <QBuffer>
 #include <QByteArray>
 #include <QtGlobal>
@@ -30,7 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int pass = 0; pass < 3; ++pass) {
         try {
             FF::TiffFileStruct tiff(&buffer);
-            tiff.SetMemoryLimit(64u << 20);
             FF::PContainerNode root;
             if (!tiff.ReadMetaData(root)) return 0;
             DS::ProfilePtr profile;

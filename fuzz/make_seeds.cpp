@@ -759,6 +759,60 @@ void hostImages()
     QDir(folder).removeRecursively();
 }
 
+// DNG files whose work or size a hostile file could blow up, and the patterns and depths the
+// readers took wrongly: 2,000 whole-image bad-pixel rectangles (swept once), 100 whole-image
+// vignette opcodes (refused), a 1000 x 1000 raw scaled by 10 each way (refused before its cut
+// strip is read), a 4 x 4 pattern repeating every four columns (refused by name) and 11-bit
+// packed samples.
+template <typename Mosaic>
+void dngBoundsFiles(const Mosaic& mosaic)
+{
+    {
+        DngWriter::File f = mosaic(64, 48, 16);
+        DngWriter::Opcodes o;
+        o.begin(5);
+        o.u32(0);
+        o.u32(0);
+        o.u32(2000);
+        for (int i = 0; i < 2000; ++i)
+            for (uint32_t v : {0u, 0u, 48u, 64u}) o.u32(v);
+        f.ifd0.bytes(51008, 7, o.bytes());
+        write("fuzz_dng_reader", "bad-pixels-many-rects.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(64, 48, 16);
+        DngWriter::Opcodes o;
+        for (int i = 0; i < 100; ++i) {
+            o.begin(3);
+            for (int k = 0; k < 5; ++k) o.f64(0.0);
+            o.f64(0.5);
+            o.f64(0.5);
+        }
+        f.ifd0.bytes(51009, 7, o.bytes());
+        write("fuzz_dng_reader", "vignette-repeated.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f;
+        f.raw.width = 1000;
+        f.raw.height = 1000;
+        f.raw.bits = 8;
+        f.raw.chunks = {QByteArray(16, '\0')};
+        DngWriter::SetCamera(f);
+        f.ifd0.rationals(50718, {10, 10}, true);
+        write("fuzz_dng_reader", "default-scale-ten.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(20, 12, 16);
+        f.ifd0.shorts(33421, {4, 4});
+        f.ifd0.bytes(33422, 1, std::vector<uint8_t>{0, 1, 2, 1, 1, 2, 1, 0, 2, 1, 0, 1, 1, 0, 1, 2});
+        write("fuzz_dng_reader", "pattern-four-columns.dng", DngWriter::Write(f));
+    }
+    {
+        DngWriter::File f = mosaic(33, 9, 11);
+        write("fuzz_dng_reader", "bayer11-packed.dng", DngWriter::Write(f));
+    }
+}
+
 // DNG files of each reader family: 16-bit strips with margins and an opcode list, 12-bit packed,
 // lossless JPEG tiles, linear RGB tiles, float strips, monochrome, a preview in IFD0, and the
 // layouts of the reduced thumbnail readers (six-by-six tiles, four colours in staggered strips,
@@ -936,6 +990,7 @@ void dngFiles()
         f.ifd0.floats(50939, std::vector<float>{0, 1, 1, 20, 1, 1, 0, 1, 1, -20, 1, 1});
         write("fuzz_dng_reader", "mono-neutral-maps.dng", DngWriter::Write(f));
     }
+    dngBoundsFiles(mosaic);
 }
 
 // Camera raw files (fuzz_raw_readers), written by the raw tests' file writers; each format
@@ -1039,6 +1094,11 @@ void rawFiles()
         write("fuzz_raw_readers", "cut-compressed.raf", cutBytes.left(cutBytes.size() - 300));
         // The same data whole: refused as a compression the reader does not decode.
         write("fuzz_raw_readers", "compressed.raf", cutBytes);
+        // Uncompressed sensor data after the directories, cut inside the samples: a read error.
+        Raf cutPlain = base(0x08);
+        cutPlain.frames[0].samplesLast = true;
+        const QByteArray plainBytes = cutPlain.Write();
+        write("fuzz_raw_readers", "cut-plain.raf", plainBytes.left(plainBytes.size() - 48 * 2 * 7));
     }
 
     // RW2 seeds

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <new>
 #include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -76,22 +77,41 @@ bool sidesFit(std::int64_t width, std::int64_t height, std::string& error)
     return true;
 }
 
+// The largest image (in pixels) an arithmetic-coded JPEG file may give for each of its bytes.
+// The coder spends a fraction of a bit on a block it can guess, so no bit a block holds as for
+// Huffman coding; a flat 4000 x 4000 frame still takes over a hundred bytes (128 kilopixels a
+// byte), and real images take far more.
+constexpr std::int64_t ArithmeticPixelsPerByte = std::int64_t(1) << 20;
+
+// The APP2 payload mark of an ICC profile's segments.
+constexpr char IccMark[] = "ICC_PROFILE";
+
 // The JPEG bytes the toolkit's reader is given. Its library keeps every comment, APP1 and APP2
 // segment in a list that it walks to the end for each one it adds, so that a file of many empty
 // segments costs time quadratic in their number; it also decodes every scan of a progressive
 // file, each a pass over the whole frame. The comments are left out (the host has no use for
-// them), APP1 and APP2 segments past the most a file has use for (an ICC profile takes at most
-// 255) too, and a file of more than MaxJpegScans scans is refused. The entropy-coded data go
-// through as they are.
-bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
+// them), and so are the ICC profile's segments, whose profile is put together here (`icc`, in
+// segment order; the toolkit keeps only profiles it can turn into a colour space of its own);
+// of the other APP1 and APP2 segments the first Exif one is kept and those past the most a file
+// has use for are left out; a file of more than MaxJpegScans scans is refused. The
+// entropy-coded data go through as they are. What is left out that the image could have used
+// (a profile whose segments do not come together) is told in `warnings`.
+bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error, std::vector<std::uint8_t>& icc,
+                    std::vector<std::string>& warnings)
 {
     constexpr int MaxKeptSegments = 512;
     const auto* b = reinterpret_cast<const unsigned char*>(in.constData());
     const std::size_t n = std::size_t(in.size());
     out.clear();
     out.reserve(in.size());
+    icc.clear();
     std::size_t at = 0;
     int scans = 0, app1 = 0, app2 = 0;
+    bool exifKept = false;
+    // The profile's segments by their sequence number (1 to count), as the file gives them.
+    std::vector<std::pair<std::size_t, std::size_t>> iccParts; // offset and length of each payload
+    unsigned iccCount = 0;
+    bool iccBroken = false;
     while (at < n) {
         if (b[at] != 0xFF) {
             // Bytes where a marker belongs: the library steps over them; so do we, keeping them.
@@ -99,6 +119,7 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
             continue;
         }
         std::size_t m = at + 1;
+        // A run of fill bytes is one marker's prefix: stepped over in one pass.
         while (m < n && b[m] == 0xFF)
             ++m;
         if (m >= n)
@@ -110,24 +131,40 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
             at = m + 1;
             if (code == 0xD9) {
                 out.append(in.constData() + at, int(n - at));
-                return true;
+                break;
             }
             continue;
         }
         const std::size_t length = (std::size_t(b[m + 1]) << 8) | b[m + 2];
         const std::size_t end = std::min(n, m + 1 + length);
+        const std::size_t payload = m + 3;
         bool keep = true;
-        if (code == 0xFE)
+        if (code == 0xFE) {
             keep = false;
-        else if (code == 0xE1)
-            keep = ++app1 <= MaxKeptSegments;
-        else if (code == 0xE2)
+        } else if (code == 0xE1) {
+            const bool exif = !exifKept && end >= payload + 6 && std::memcmp(b + payload, "Exif\0", 5) == 0;
+            if (exif)
+                exifKept = true;
+            else
+                keep = ++app1 <= MaxKeptSegments;
+        } else if (code == 0xE2 && end >= payload + 14 && std::memcmp(b + payload, IccMark, sizeof IccMark) == 0) {
+            keep = false;
+            const unsigned sequence = b[payload + 12], count = b[payload + 13];
+            if (sequence == 0 || count == 0 || sequence > count || (iccCount != 0 && count != iccCount)) {
+                iccBroken = true;
+            } else {
+                iccCount = count;
+                iccParts.resize(count, {0, 0});
+                // A repeated segment replaces the earlier one.
+                iccParts[sequence - 1] = {payload + 14, end - (payload + 14)};
+            }
+        } else if (code == 0xE2) {
             keep = ++app2 <= MaxKeptSegments;
-        else if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+        } else if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
             // A frame header: the toolkit makes the whole image its size gives before it decodes
             // a scan, so the size is checked first. Huffman-coded data take at least one bit for
             // each 8 x 8 block (the DC difference of the first scan): a file can back at most
-            // 512 pixels a byte; an arithmetic-coded one has no such floor.
+            // 512 pixels a byte; arithmetic-coded data at most ArithmeticPixelsPerByte.
             if (end < m + 8) {
                 error = "cannot read the image";
                 return false;
@@ -137,7 +174,8 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
             if (!sidesFit(width, height, error))
                 return false;
             const bool arithmetic = code >= 0xC9;
-            if (!arithmetic && width * height > 512 * std::int64_t(n) + 65536) {
+            const std::int64_t perByte = arithmetic ? ArithmeticPixelsPerByte : 512;
+            if (width * height > perByte * std::int64_t(n) + 65536) {
                 error = "the JPEG file is too short for the image size its header gives";
                 return false;
             }
@@ -162,6 +200,16 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
             }
             out.append(in.constData() + at, int(data - at));
             at = data;
+        }
+    }
+    if (iccCount != 0 || iccBroken) {
+        const bool whole = !iccBroken && std::all_of(iccParts.begin(), iccParts.end(),
+                                                     [](const auto& part) { return part.first != 0; });
+        if (whole) {
+            for (const auto& [offset, size] : iccParts)
+                icc.insert(icc.end(), b + offset, b + offset + size);
+        } else {
+            warnings.push_back("the colour profile's segments do not make one profile; it was left out");
         }
     }
     return true;
@@ -197,6 +245,57 @@ bool insertJpegProfile(QByteArray& jpeg, const std::vector<std::uint8_t>& profil
         segments.append(reinterpret_cast<const char*>(profile.data() + from), int(part));
     }
     jpeg.insert(int(at), segments);
+    return true;
+}
+
+// The PNG bytes the toolkit's reader is given: every chunk must lie inside the file (its reader
+// allocates what a chunk's length says before it reads the bytes, so a small file could ask
+// gigabytes), and the iCCP chunk is left out: its profile is read here (pngIccProfile), where
+// the toolkit's reader would parse it for a colour space of its own and complain of the
+// profiles it cannot turn into one. What follows IEND is not handed on.
+bool pngForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(in.constData());
+    const std::uint64_t n = std::uint64_t(in.size());
+    out.clear();
+    out.reserve(in.size());
+    out.append(in.constData(), std::min(in.size(), 8));
+    std::uint64_t at = 8;
+    while (at + 8 <= n) {
+        const std::uint64_t length = std::uint64_t(b[at]) << 24 | std::uint64_t(b[at + 1]) << 16 |
+                                     std::uint64_t(b[at + 2]) << 8 | b[at + 3];
+        if (length > 0x7FFFFFFF || at + 12 + length > n) {
+            error = "the PNG file is damaged (a chunk runs past the end of the file)";
+            return false;
+        }
+        const bool iccp = std::memcmp(b + at + 4, "iCCP", 4) == 0;
+        const bool end = std::memcmp(b + at + 4, "IEND", 4) == 0;
+        if (at == 8 && std::memcmp(b + at + 4, "IHDR", 4) == 0 && length >= 13) {
+            // The toolkit makes the whole image the header gives before its rows decode: the
+            // sides must fit the host, and the rows must be ones the file's deflate data can
+            // hold (deflate expands a byte into at most 1032).
+            const unsigned char* h = b + at + 8;
+            const std::int64_t width = std::int64_t(h[0]) << 24 | std::int64_t(h[1]) << 16 | std::int64_t(h[2]) << 8 | h[3];
+            const std::int64_t height = std::int64_t(h[4]) << 24 | std::int64_t(h[5]) << 16 | std::int64_t(h[6]) << 8 | h[7];
+            if (!sidesFit(width, height, error))
+                return false;
+            const int channels = h[9] == 2 ? 3 : h[9] == 4 ? 2 : h[9] == 6 ? 4 : 1;
+            const std::int64_t rowBytes = 1 + (width * channels * std::max(1, int(h[8])) + 7) / 8;
+            if (rowBytes * height > 1032 * std::int64_t(n) + (std::int64_t(1) << 20)) {
+                error = "the PNG file is too short for the image size its header gives";
+                return false;
+            }
+        }
+        if (!iccp)
+            out.append(in.constData() + at, int(12 + length));
+        at += 12 + length;
+        if (end)
+            return true;
+    }
+    if (at < n) {
+        error = "the PNG file is damaged (a chunk runs past the end of the file)";
+        return false;
+    }
     return true;
 }
 
@@ -283,7 +382,9 @@ void orient(HostImage& image, int orientation)
         }
 }
 
-bool readTiff(const std::string& path, HostImage& image, std::string& error)
+// Reads a TIFF file into image; with keepRows false the rows are decoded and checked but not
+// kept (image.data stays empty), which is how a written file is read back.
+bool readTiff(const std::string& path, HostImage& image, std::string& error, bool keepRows = true)
 {
     TIFFSetErrorHandler(silent);
     TIFFSetWarningHandler(silent);
@@ -367,6 +468,8 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
             ok = false, error = "damaged TIFF file";
             break;
         }
+        if (!keepRows)
+            continue;
         growTo(static_cast<std::size_t>(image.rowBytes() * (y + 1)));
         if (floats) {
             const auto* s = reinterpret_cast<const float*>(row.data());
@@ -389,7 +492,7 @@ bool readTiff(const std::string& path, HostImage& image, std::string& error)
                 }
         }
     }
-    if (ok) {
+    if (ok && keepRows) {
         orient(image, orientation);
         invertInks(image);
         // The resolution stays with the image (across a turn, its two sides change places).
@@ -448,33 +551,41 @@ namespace {
 
 // Reads path as TIFF when tiff is set, otherwise through the toolkit (which knows the format
 // by the file's content).
-bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::string& error)
+bool readImageAs(const std::string& path, bool tiff, HostImage& image, std::string& error,
+                 std::vector<std::string>& warnings, bool keepRows = true)
 {
     if (tiff)
-        return readTiff(path, image, error);
+        return readTiff(path, image, error, keepRows);
     QImage q;
     QFile file(QString::fromStdString(path));
     QByteArray bytes;
     if (file.open(QIODevice::ReadOnly))
         bytes = file.read(8);
+    // JPEG and PNG profiles straight from their segments or chunk (the toolkit keeps only those
+    // it can turn into a colour space of its own); other formats' through the toolkit.
     if (isJpegContent(bytes)) {
         bytes += file.readAll();
         QByteArray kept;
-        if (!jpegForToolkit(bytes, kept, error))
+        if (!jpegForToolkit(bytes, kept, error, image.iccProfile, warnings))
             return false;
         if (!q.loadFromData(kept, "JPEG")) {
             error = "cannot read the image";
             return false;
         }
+    } else if (isPngContent(bytes)) {
+        bytes += file.readAll();
+        QByteArray kept;
+        if (!pngForToolkit(bytes, kept, error))
+            return false;
+        if (!q.loadFromData(kept, "PNG")) {
+            error = "cannot read the image";
+            return false;
+        }
+        const std::vector<unsigned char> icc = pngIccProfile(path);
+        image.iccProfile.assign(icc.begin(), icc.end());
     } else if (!q.load(QString::fromStdString(path))) {
         error = "cannot read the image";
         return false;
-    }
-    // PNG profiles straight from their chunk (the toolkit keeps only those it can turn into a
-    // colour space of its own); other formats' through the toolkit.
-    if (isPngContent(bytes)) {
-        const std::vector<unsigned char> icc = pngIccProfile(path);
-        image.iccProfile.assign(icc.begin(), icc.end());
     } else {
         const QByteArray icc = q.colorSpace().iccProfile();
         image.iccProfile.assign(icc.begin(), icc.end());
@@ -593,9 +704,31 @@ std::string profileProblem(const std::vector<std::uint8_t>& profile, ColorModel 
     return {};
 }
 
+namespace {
+bool readImageChecked(const std::string& path, HostImage& image, std::string& error, std::vector<std::string>* warnings);
+} // namespace
+
 bool readImage(const std::string& path, HostImage& image, std::string& error, std::vector<std::string>* warnings)
 {
-    if (!readImageAs(path, isTiff(path), image, error))
+    // An image larger than the memory the process may take ends with a message, never an abort.
+    try {
+        return readImageChecked(path, image, error, warnings);
+    } catch (const std::bad_alloc&) {
+        image = HostImage();
+        error = "not enough memory to read the image";
+        return false;
+    }
+}
+
+namespace {
+
+bool readImageChecked(const std::string& path, HostImage& image, std::string& error, std::vector<std::string>* warnings)
+{
+    std::vector<std::string> found;
+    const bool read = readImageAs(path, isTiff(path), image, error, found);
+    if (warnings)
+        warnings->insert(warnings->end(), found.begin(), found.end());
+    if (!read)
         return false;
     // A profile the image cannot use is not handed on (to the filter, into the output).
     if (!image.iccProfile.empty()) {
@@ -609,6 +742,8 @@ bool readImage(const std::string& path, HostImage& image, std::string& error, st
     return true;
 }
 
+} // namespace
+
 namespace {
 
 enum class FileKind { Tiff, Png, Toolkit };
@@ -620,7 +755,11 @@ FileKind kindOf(const std::string& path)
 
 bool writeTiffFile(const std::string& path, const HostImage& image, const WriteOptions& options, std::string& error)
 {
-    std::vector<std::uint8_t> copy = image.data;
+    // The samples as the file stores them: 8-bit samples other than inks are the host's own,
+    // written without a copy.
+    std::vector<std::uint8_t> copy;
+    if (image.bits == 16 || image.model == ColorModel::CMYK)
+        copy = image.data;
     if (image.bits == 16) {
         const std::size_t count = copy.size() / 2;
         for (std::size_t i = 0; i < count; ++i) {
@@ -639,7 +778,7 @@ bool writeTiffFile(const std::string& path, const HostImage& image, const WriteO
         copy.swap(file.data);
     }
     Nemro::Platform::TiffImage t;
-    t.data = copy.data();
+    t.data = copy.empty() ? image.data.data() : copy.data();
     t.rowBytes = image.rowBytes();
     t.width = image.width;
     t.height = image.height;
@@ -910,9 +1049,53 @@ Destination destinationOf(const std::string& target)
     return d;
 }
 
-} // namespace
+// Copies the complete file behind `fd` into the device or FIFO `target` in one sequential pass.
+bool writeThrough(int fd, const std::string& target, std::string& error)
+{
+    const int out = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (out < 0) {
+        error = systemError("opening the file");
+        return false;
+    }
+    std::vector<char> block(std::size_t(1) << 20);
+    off_t at = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::pread(fd, block.data(), block.size(), at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            error = systemError("reading the written file");
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        at += got;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::write(out, block.data() + done, std::size_t(got - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
+                error = systemError("writing the file");
+                ok = false;
+                break;
+            }
+            done += n;
+        }
+        if (!ok)
+            break;
+    }
+    if (::close(out) != 0 && ok) {
+        error = systemError("writing the file");
+        ok = false;
+    }
+    return ok;
+}
 
-bool writeImage(const std::string& target, const HostImage& image, std::string& error, const WriteOptions& options)
+bool writeImageChecked(const std::string& target, const HostImage& image, std::string& error, const WriteOptions& options)
 {
     // The image goes into a new file beside the target and replaces it only once it is
     // complete, on disk and readable: a full disk, a failed write or a writer that is killed
@@ -920,8 +1103,17 @@ bool writeImage(const std::string& target, const HostImage& image, std::string& 
     // link is written through.
     const Destination d = destinationOf(target);
     const std::string& path = d.path;
-    const std::string& folder = d.folder;
     const std::string& base = d.base;
+    // A character device or a FIFO cannot be replaced by a rename: the file is made among the
+    // temporary files and written through once it is complete and reads back. Other kinds of
+    // file (a folder, a block device, a socket) are refused.
+    const bool stream = d.existed && (S_ISCHR(d.st.st_mode) || S_ISFIFO(d.st.st_mode));
+    if (d.existed && !stream && !S_ISREG(d.st.st_mode)) {
+        error = "cannot write the image: the target is neither a regular file, a character device nor a FIFO";
+        return false;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string folder = stream ? std::string(tmp && *tmp ? tmp : "/tmp") : d.folder;
     const std::string& extension = d.extension;
     const bool existed = d.existed;
     const struct stat& st = d.st;
@@ -960,10 +1152,19 @@ bool writeImage(const std::string& target, const HostImage& image, std::string& 
     }
     HostImage check;
     std::string readError;
-    if (!readImageAs(file.access, kind == FileKind::Tiff, check, readError) || check.width != image.width ||
+    std::vector<std::string> readWarnings;
+    if (!readImageAs(file.access, kind == FileKind::Tiff, check, readError, readWarnings, false) ||
+        check.width != image.width ||
         check.height != image.height) {
         error = "cannot write the image: the written file does not read back";
         return false;
+    }
+    if (stream) {
+        if (stopped(true)) {
+            error = "interrupted";
+            return false;
+        }
+        return writeThrough(file.fd, path, error);
     }
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -1007,6 +1208,20 @@ bool writeImage(const std::string& target, const HostImage& image, std::string& 
     file.name.clear();
     syncFolder(folder);
     return true;
+}
+
+} // namespace
+
+bool writeImage(const std::string& target, const HostImage& image, std::string& error, const WriteOptions& options)
+{
+    // An allocation that fails (a large image under a memory limit) ends the write with a
+    // message; the temporary file goes with the unwinding, the target stays as it was.
+    try {
+        return writeImageChecked(target, image, error, options);
+    } catch (const std::bad_alloc&) {
+        error = "cannot write the image: not enough memory";
+        return false;
+    }
 }
 
 int removeLeftovers(const std::string& target)

@@ -842,7 +842,26 @@ void usage()
 
 } // namespace
 
+namespace {
+int run(int argc, char** argv);
+} // namespace
+
 int main(int argc, char** argv)
+{
+    // Memory that runs out anywhere in the run (the image's buffers, the exchange with the
+    // plug-in) ends it with a message; the output is written only by a run that finished.
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        finished = true;
+        std::fprintf(stderr, "quorvane-host: not enough memory, no output written\n");
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char** argv)
 {
     bool about = false, channelPorts = false, withAdvanceState = true, withParameters = true, timing = false;
     std::string title;
@@ -1025,3 +1044,5 @@ int main(int argc, char** argv)
     finished = true;
     return result == 0 ? 0 : result == userCanceledErr ? 2 : 1;
 }
+
+} // namespace

@@ -2053,6 +2053,18 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>Progressive JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>Verlustfreie JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>Arithmetisch codierte JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>Hierarchische JPEG-Komprimierung in TIFF-Dateien wird nicht unterstützt</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Nicht unterstützter Opcode: %1</translation>
     </message>
@@ -2205,6 +2217,42 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
         <translation>JPEG mit %1 Bit wird nicht unterstützt</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Nicht genügend Speicher</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>Verlustfreies JPEG wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>Hierarchisches JPEG wird nicht unterstützt</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>weder eine reguläre Datei noch ein Zeichengerät noch ein FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>Die JPEG-Datei hat mehr Scans, als ihre Daten tragen können</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>Kommentare nach den ersten %1 wurden ausgelassen (%2 weitere)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>Die erweiterten XMP-Daten wurden ausgelassen</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>Metadaten von Tags, die dieses Programm nicht kennt, wurden ausgelassen: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>Die Herstellernotiz der Kamera wurde ausgelassen: Ihre Offsets verweisen in die eigene Datei der Kamera</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>Metadaten, für die EXIF keinen Platz hat, wurden weggelassen: %1</translation>
     </message>
@@ -2219,6 +2267,10 @@ Der Klon wird automatisch verarbeitet, sobald die Option ausgeschaltet wird.</tr
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>Die Vektormaske der Ebene &quot;%1&quot; wurde weggelassen.</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Der beschädigte Text der Textebene &quot;%1&quot; wurde weggelassen.</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

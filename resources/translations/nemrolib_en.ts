@@ -2053,6 +2053,18 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>Progressive JPEG compression in TIFF files is not supported</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>Lossless JPEG compression in TIFF files is not supported</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>Arithmetic-coded JPEG compression in TIFF files is not supported</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>Hierarchical JPEG compression in TIFF files is not supported</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Unsupported opcode: %1</translation>
     </message>
@@ -2205,6 +2217,42 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
         <translation>%1-bit JPEG is not supported</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Not enough memory</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>Lossless JPEG is not supported</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>Hierarchical JPEG is not supported</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>neither a regular file, a character device nor a FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>The JPEG file has more scans than its data can back</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>Comments past the first %1 were left out (%2 more)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>The extended XMP data were left out</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>Metadata of tags this program does not know was left out: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>Metadata that EXIF has no place for was left out: %1</translation>
     </message>
@@ -2219,6 +2267,10 @@ The clone will be automatically processed after the check-box is &quot;off&quot;
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>The vector mask of the layer &quot;%1&quot; was left out.</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>The damaged text of the text layer &quot;%1&quot; was left out.</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

@@ -2053,6 +2053,18 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>La compresión JPEG progresiva en archivos TIFF no es compatible</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>La compresión JPEG sin pérdida en archivos TIFF no es compatible</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>La compresión JPEG con codificación aritmética en archivos TIFF no es compatible</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>La compresión JPEG jerárquica en archivos TIFF no es compatible</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Código de operación no admitido: %1</translation>
     </message>
@@ -2205,6 +2217,42 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
         <translation>No se admite JPEG de %1 bits</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Memoria insuficiente</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>El JPEG sin pérdida no es compatible</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>El JPEG jerárquico no es compatible</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>no es un archivo normal, un dispositivo de caracteres ni un FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>El archivo JPEG tiene más barridos de los que sus datos pueden respaldar</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>Se omitieron los comentarios después de los primeros %1 (%2 más)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>Se omitieron los datos XMP extendidos</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>Se omitieron los metadatos de etiquetas que este programa no conoce: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>Se omitió la nota del fabricante de la cámara: sus desplazamientos apuntan al archivo propio de la cámara</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>Se han omitido los metadatos que no caben en EXIF: %1</translation>
     </message>
@@ -2219,6 +2267,10 @@ El clon se procesa automáticamente al desactivar la casilla.</translation>
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>Se omitió la máscara vectorial de la capa &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Se omitió el texto dañado de la capa de texto &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

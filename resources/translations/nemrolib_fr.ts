@@ -2053,6 +2053,18 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>La compression JPEG progressive dans les fichiers TIFF n&apos;est pas prise en charge</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>La compression JPEG sans perte dans les fichiers TIFF n&apos;est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>La compression JPEG à codage arithmétique dans les fichiers TIFF n&apos;est pas prise en charge</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>La compression JPEG hiérarchique dans les fichiers TIFF n&apos;est pas prise en charge</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Opcode non pris en charge : %1</translation>
     </message>
@@ -2205,6 +2217,42 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
         <translation>Le JPEG %1 bits n&apos;est pas pris en charge</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Mémoire insuffisante</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>Le JPEG sans perte n&apos;est pas pris en charge</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>Le JPEG hiérarchique n&apos;est pas pris en charge</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>ni un fichier ordinaire, ni un périphérique caractère, ni un FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>Le fichier JPEG a plus de passes que ses données ne peuvent en porter</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>Les commentaires au-delà des %1 premiers ont été omis (%2 de plus)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>Les données XMP étendues ont été omises</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>Les métadonnées des balises inconnues de ce programme ont été omises : %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>La note du fabricant de l&apos;appareil a été omise : ses décalages pointent dans le fichier propre de l&apos;appareil</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>Les métadonnées sans place dans l&apos;EXIF ont été omises : %1</translation>
     </message>
@@ -2219,6 +2267,10 @@ Le clone est traité automatiquement quand la case est décochée.</translation>
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>Le masque vectoriel de la couche &quot;%1&quot; a été omis.</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Le texte endommagé du calque de texte &quot;%1&quot; a été omis.</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

@@ -2053,6 +2053,18 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>La compressione JPEG progressiva nei file TIFF non è supportata</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>La compressione JPEG senza perdita nei file TIFF non è supportata</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>La compressione JPEG con codifica aritmetica nei file TIFF non è supportata</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>La compressione JPEG gerarchica nei file TIFF non è supportata</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Codice operativo non supportato: %1</translation>
     </message>
@@ -2205,6 +2217,42 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
         <translation>JPEG a %1 bit non supportato</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Memoria insufficiente</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>Il JPEG senza perdita non è supportato</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>Il JPEG gerarchico non è supportato</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>né un file normale, né un dispositivo a caratteri, né una FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>Il file JPEG ha più scansioni di quante i suoi dati ne possano sostenere</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>I commenti oltre i primi %1 sono stati omessi (altri %2)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>I dati XMP estesi sono stati omessi</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>I metadati dei tag che questo programma non conosce sono stati omessi: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>La nota del produttore della fotocamera è stata omessa: i suoi offset puntano nel file proprio della fotocamera</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>I metadati che EXIF non prevede sono stati omessi: %1</translation>
     </message>
@@ -2219,6 +2267,10 @@ Il clone viene elaborato automaticamente quando la casella viene disattivata.</t
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>La maschera vettoriale del livello &quot;%1&quot; è stata omessa.</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Il testo danneggiato del livello di testo &quot;%1&quot; è stato omesso.</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

@@ -2053,6 +2053,18 @@
         <translation>TIFF ファイル内のプログレッシブ JPEG 圧縮はサポートされていません</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>TIFF ファイル内のロスレス JPEG 圧縮はサポートされていません</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>TIFF ファイル内の算術符号化 JPEG 圧縮はサポートされていません</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>TIFF ファイル内の階層型 JPEG 圧縮はサポートされていません</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>サポートされていないオペコード: %1</translation>
     </message>
@@ -2205,6 +2217,42 @@
         <translation>%1 ビットの JPEG はサポートされていません</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>メモリが不足しています</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>ロスレス JPEG はサポートされていません</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>階層型 JPEG はサポートされていません</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>通常のファイル、キャラクターデバイス、FIFO のいずれでもありません</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>JPEG ファイルのスキャンがデータで裏付けられる数を超えています</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>最初の %1 件より後のコメントは省略されました（残り %2 件）</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>拡張 XMP データは省略されました</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>このプログラムが認識しないタグのメタデータは省略されました: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>カメラのメーカーノートは省略されました: そのオフセットはカメラ自身のファイルを指しています</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>EXIF に収まらないメタデータは省略されました: %1</translation>
     </message>
@@ -2219,6 +2267,10 @@
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>レイヤー &quot;%1&quot; のベクトルマスクは省略されました。</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>テキストレイヤー &quot;%1&quot; の破損したテキストは省略されました。</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

@@ -2053,6 +2053,18 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>A compressão JPEG progressiva em arquivos TIFF não é suportada</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>A compressão JPEG sem perdas em arquivos TIFF não é suportada</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>A compressão JPEG com codificação aritmética em arquivos TIFF não é suportada</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>A compressão JPEG hierárquica em arquivos TIFF não é suportada</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Código de operação não suportado: %1</translation>
     </message>
@@ -2205,6 +2217,42 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
         <translation>JPEG de %1 bits não é suportado</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Memória insuficiente</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>O JPEG sem perdas não é suportado</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>O JPEG hierárquico não é suportado</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>nem um arquivo comum, nem um dispositivo de caracteres, nem um FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>O arquivo JPEG tem mais varreduras do que os seus dados podem sustentar</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>Os comentários após os primeiros %1 foram omitidos (mais %2)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>Os dados XMP estendidos foram omitidos</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>Os metadados de etiquetas que este programa não conhece foram omitidos: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>A nota do fabricante da câmera foi omitida: os seus deslocamentos apontam para o arquivo próprio da câmera</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>Os metadados sem lugar no EXIF foram omitidos: %1</translation>
     </message>
@@ -2219,6 +2267,10 @@ O clone é processado automaticamente quando a caixa é desmarcada.</translation
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>A máscara vetorial da camada &quot;%1&quot; foi omitida.</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>O texto danificado da camada de texto &quot;%1&quot; foi omitido.</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

@@ -2053,6 +2053,18 @@
         <translation>Прогрессивное сжатие JPEG в файлах TIFF не поддерживается</translation>
     </message>
     <message>
+        <source>Lossless JPEG compression in TIFF files is not supported</source>
+        <translation>Сжатие JPEG без потерь в файлах TIFF не поддерживается</translation>
+    </message>
+    <message>
+        <source>Arithmetic-coded JPEG compression in TIFF files is not supported</source>
+        <translation>Сжатие JPEG с арифметическим кодированием в файлах TIFF не поддерживается</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG compression in TIFF files is not supported</source>
+        <translation>Иерархическое сжатие JPEG в файлах TIFF не поддерживается</translation>
+    </message>
+    <message>
         <source>Unsupported opcode: %1</source>
         <translation>Код операции не поддерживается: %1</translation>
     </message>
@@ -2205,6 +2217,42 @@
         <translation>JPEG с %1 бит не поддерживается</translation>
     </message>
     <message>
+        <source>Not enough memory</source>
+        <translation>Недостаточно памяти</translation>
+    </message>
+    <message>
+        <source>Lossless JPEG is not supported</source>
+        <translation>JPEG без потерь не поддерживается</translation>
+    </message>
+    <message>
+        <source>Hierarchical JPEG is not supported</source>
+        <translation>Иерархический JPEG не поддерживается</translation>
+    </message>
+    <message>
+        <source>neither a regular file, a character device nor a FIFO</source>
+        <translation>не обычный файл, не символьное устройство и не FIFO</translation>
+    </message>
+    <message>
+        <source>The JPEG file has more scans than its data can back</source>
+        <translation>В файле JPEG больше проходов, чем могут обеспечить его данные</translation>
+    </message>
+    <message>
+        <source>Comments past the first %1 were left out (%2 more)</source>
+        <translation>Комментарии после первых %1 пропущены (ещё %2)</translation>
+    </message>
+    <message>
+        <source>The extended XMP data were left out</source>
+        <translation>Расширенные данные XMP пропущены</translation>
+    </message>
+    <message>
+        <source>Metadata of tags this program does not know was left out: %1</source>
+        <translation>Метаданные тегов, неизвестных этой программе, пропущены: %1</translation>
+    </message>
+    <message>
+        <source>The camera&apos;s maker note was left out: its offsets point into the camera&apos;s own file</source>
+        <translation>Заметка производителя камеры пропущена: её смещения указывают в собственный файл камеры</translation>
+    </message>
+    <message>
         <source>Metadata that EXIF has no place for was left out: %1</source>
         <translation>Метаданные, для которых нет места в EXIF, пропущены: %1</translation>
     </message>
@@ -2219,6 +2267,10 @@
     <message>
         <source>The vector mask of the layer &quot;%1&quot; was left out.</source>
         <translation>Векторная маска слоя &quot;%1&quot; была опущена.</translation>
+    </message>
+    <message>
+        <source>The damaged text of the text layer &quot;%1&quot; was left out.</source>
+        <translation>Повреждённый текст текстового слоя &quot;%1&quot; пропущен.</translation>
     </message>
     <message>
         <source>The JPEG file has more scans than the %1 it may have</source>

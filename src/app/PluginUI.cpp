@@ -1,4 +1,5 @@
 #include "app/PluginUI.h"
+#include "gui/WheelFields.h"
 
 #include "RPC/RpcLog.h"
 #include "RPC/glue/HostExchange.h"
@@ -201,24 +202,8 @@ QString fontWhite(QString text)
 // The host document's title through the property procedures; empty when the host has none.
 QString hostTitle(PI::FilterRecord* record)
 {
-    if (!record || !record->propertyProcs || !record->propertyProcs->getPropertyProc)
-        return QString();
-    PI::Handle handle = nullptr;
-    std::intptr_t simple = 0;
-    const PI::OSErr err =
-        record->propertyProcs->getPropertyProc(PI::kPhotoshopSignature, PI::propTitle, 0, &simple, &handle);
-    QString title;
-    if (handle) {
-        const PI::int32 size = Nemro::Host::myGetPIHandleSize(handle);
-        if (err == 0 && size > 0) {
-            if (PI::Ptr bytes = Nemro::Host::myLockPIHandle(handle, 0)) {
-                title = QString::fromUtf8(bytes, size);
-                Nemro::Host::myUnlockPIHandle(handle);
-            }
-        }
-        Nemro::Host::myDisposePIHandle(handle);
-    }
-    return title;
+    const std::string bytes = Nemro::Host::hostDocumentTitle(record);
+    return QString::fromUtf8(bytes.data(), int(bytes.size()));
 }
 
 // The boxes' content margins, the one-pixel lines and the shapes the style draws the form's
@@ -434,6 +419,9 @@ PluginUI::PluginUI(QWidget* parent, PI::FilterRecord* record, std::int16_t* resu
     applyStyleColours(!m_rulersSchemeSaved);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    m_wheelRule = new Nemro::GUI::WheelFieldRule(this);
+    m_wheelRule->setScrollTarget(this, [this](QWidget* control) { return wheelScrollTarget(control); });
+    m_wheelRule->install();
     // A host that ends while the window is open is noticed at once, not at the next request.
     auto* hostWatch = new QTimer(this);
     connect(hostWatch, &QTimer::timeout, this, &PluginUI::checkHostAlive);

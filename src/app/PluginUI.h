@@ -18,6 +18,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QVariant>
 
 #include <cstdint>
 
@@ -29,6 +30,7 @@ class ToolPalette;
 }
 namespace Nemro::GUI {
 class ColorWidget;
+class WheelFieldRule;
 }
 
 class PluginUI : public QMainWindow {
@@ -236,6 +238,7 @@ private:
     void applyHintsMode();
     // Input routing of the whole window (PluginUIInput.cpp): true swallows the event.
     bool routeInput(QObject* object, QEvent* event);
+    QWidget* wheelScrollTarget(QWidget* control) const;
     bool panelHoldsKeys(const QWidget* widget) const;
     void giveKeysToImage();
     // The colour dialog's eye dropper reads the document through this window (PluginUIPicker.cpp).
@@ -301,7 +304,10 @@ private:
     bool m_hostGone = false;
     QPointer<QWidget> m_topToolPlace;
     QPointer<QWidget> m_topToolEntry;
-    // The widget the user gave the keyboard focus (a click, Tab or a mnemonic); a field of the
-    // window takes the wheel only while it is this one (PluginUIInput.cpp).
-    QPointer<QWidget> m_userFocus;
+    // The wheel rule of every window of the editor; the side column's fields scroll the column.
+    Nemro::GUI::WheelFieldRule* m_wheelRule = nullptr;
+    // The spin box of the panels the user is editing and its value when the editing began (or
+    // at the last Enter): what Escape gives back.
+    QPointer<QWidget> m_editedField;
+    QVariant m_editedFieldValue;
 };

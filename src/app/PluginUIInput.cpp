@@ -1,13 +1,14 @@
 // Keyboard and wheel routing of the main window that no single widget can decide on its own:
 // a tool's hot key wins over a menu mnemonic on the same key, a field of the side column or the
 // top bar gives the keyboard back to the image once its value is entered or dropped, and the
-// wheel changes a field of the window only when the user gave that field the focus (a click or
-// Tab); over any other field it scrolls what holds the field, or does nothing.
+// wheel over a field of the side column that the user did not choose scrolls the column (the
+// rule itself is the one every window of the editor keeps: gui/WheelFields.h).
 
 #include "app/HotKeys.h"
 #include "app/PluginUI.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
+#include "gui/WheelFields.h"
 
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -42,35 +43,6 @@ QAction* hotKeyAction(const QKeySequence& key)
     return nullptr;
 }
 
-// Whether the wheel over `w` changes what it shows: a combo box, a spin box, a slider (not a
-// scroll bar) or a tab bar.
-bool isWheelField(const QWidget* w)
-{
-    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
-           (qobject_cast<const QAbstractSlider*>(w) && !qobject_cast<const QScrollBar*>(w)) ||
-           qobject_cast<const QTabBar*>(w);
-}
-
-// The control a wheel over `w` would change: the field that is `w` or holds it, below `top`;
-// null when there is none.
-QWidget* wheelEditedControl(QWidget* w, const QWidget* top)
-{
-    for (QWidget* c = w; c && c != top; c = c->parentWidget()) {
-        if (isWheelField(c))
-            return c;
-        if (c->isWindow())
-            return nullptr;
-    }
-    return nullptr;
-}
-
-// Whether a focus given for `reason` is the user's own choice of the widget.
-bool userFocusReason(Qt::FocusReason reason)
-{
-    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-           reason == Qt::ShortcutFocusReason;
-}
-
 } // namespace
 
 bool PluginUI::routeInput(QObject* object, QEvent* event)
@@ -96,65 +68,40 @@ bool PluginUI::routeInput(QObject* object, QEvent* event)
         QWidget* focus = QApplication::focusWidget();
         if (object != focus || !focus || focus->window() != this || !panelHoldsKeys(focus))
             return false;
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) {
+            if (ke->key() == Qt::Key_Escape && ke->modifiers() == Qt::NoModifier && spin == m_editedField &&
+                m_editedFieldValue.isValid()) {
+                // Escape drops what was typed: the box takes back the value it had when the
+                // user began to edit it (a box that follows the typing has already shown the
+                // typed value), before the focus leaving it commits the text.
+                spin->setProperty("value", m_editedFieldValue);
+            } else if (ke->key() != Qt::Key_Escape) {
+                // Enter commits: the new value is the one Escape goes back to.
+                QTimer::singleShot(0, this, [this, field = QPointer<QAbstractSpinBox>(spin)] {
+                    if (field && field == m_editedField)
+                        m_editedFieldValue = field->property("value");
+                });
+            }
+        }
         // The field takes the key first (Enter commits what was typed); then the keys go back
         // to the image, so that the next letter chooses a tool instead of going into the field.
         QTimer::singleShot(0, this, &PluginUI::giveKeysToImage);
         return false;
     }
-    case QEvent::Show: {
-        // The toolkit gives a field with the wheel focus policy the keyboard focus on a wheel
-        // turn, before any filter sees the turn; the fields of this window take the focus from a
-        // click or Tab only, so that the wheel over them leaves the keys where they are.
-        auto* w = qobject_cast<QWidget*>(object);
-        if (w && isWheelField(w) && (w->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus && w->window() == this)
-            w->setFocusPolicy(Qt::StrongFocus);
-        return false;
-    }
     case QEvent::FocusIn: {
-        auto* w = qobject_cast<QWidget*>(object);
-        if (!w || w->window() != this)
-            return false;
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (userFocusReason(reason))
-            m_userFocus = w;
-        else if (w != m_userFocus || (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason))
-            // Focus coming back to the same widget from a closed popup or another window keeps
-            // the user's choice; focus the program gives does not count.
-            m_userFocus = nullptr;
+        // The value a spin box of the panels had when the user began to edit it.
+        auto* spin = qobject_cast<QAbstractSpinBox*>(object);
+        if (spin && spin != m_editedField && spin->window() == this && panelHoldsKeys(spin)) {
+            m_editedField = spin;
+            m_editedFieldValue = spin->property("value");
+        }
         return false;
     }
-    case QEvent::Wheel: {
-        auto* w = qobject_cast<QWidget*>(object);
-        if (!w || w->window() != this)
-            return false;
-        QWidget* control = wheelEditedControl(w, this);
-        if (!control)
-            return false;
-        QWidget* focus = QApplication::focusWidget();
-        if (focus && focus == m_userFocus && (focus == control || control->isAncestorOf(focus)))
-            return false;
-        // The side column scrolls with its vertical bar; the top bar's tool entry scrolls
-        // sideways in its own scroll area; a field elsewhere scrolls the scroll area that holds
-        // it, if any.
-        QWidget* column = ui.scrollArea ? ui.scrollArea->widget() : nullptr;
-        QWidget* scrolled = nullptr;
-        if (column && column->isAncestorOf(control)) {
-            scrolled = ui.scrollArea->verticalScrollBar();
-        } else {
-            // A scroll area takes the wheel through its viewport.
-            for (QWidget* p = control->parentWidget(); p && p != this && !scrolled; p = p->parentWidget())
-                if (auto* area = qobject_cast<QAbstractScrollArea*>(p); area && area->viewport()->isAncestorOf(control))
-                    scrolled = area->viewport();
-        }
-        if (scrolled) {
-            auto* we = static_cast<QWheelEvent*>(event);
-            QWheelEvent copy(QPointF(scrolled->mapFromGlobal(we->globalPosition().toPoint())), we->globalPosition(),
-                             we->pixelDelta(), we->angleDelta(), we->buttons(), we->modifiers(), we->phase(),
-                             we->inverted(), we->source());
-            QApplication::sendEvent(scrolled, &copy);
-        }
-        return true;
-    }
+    case QEvent::FocusOut:
+        if (object == m_editedField && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
+            m_editedField = nullptr;
+        return false;
     default:
         return false;
     }
@@ -166,6 +113,17 @@ bool PluginUI::panelHoldsKeys(const QWidget* widget) const
            ((ui.frameRight && ui.frameRight->isAncestorOf(widget)) ||
             (ui.serviceTopPanel && ui.serviceTopPanel->isAncestorOf(widget)) ||
             (ui.topBar && ui.topBar->isAncestorOf(widget)));
+}
+
+QWidget* PluginUI::wheelScrollTarget(QWidget* control) const
+{
+    // The side column scrolls with its vertical bar, whatever scroll area inside it holds the
+    // field; elsewhere the field's nearest scroll area scrolls (the top bar's tool entry
+    // sideways in its own).
+    QWidget* column = ui.scrollArea ? ui.scrollArea->widget() : nullptr;
+    if (column && column->isAncestorOf(control))
+        return ui.scrollArea->verticalScrollBar();
+    return nullptr;
 }
 
 void PluginUI::giveKeysToImage()

@@ -9,6 +9,7 @@
 // is replaced by the finished row 1 before it serves as a neighbour. Rows below the image repeat
 // the row two further up.
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -23,6 +24,7 @@
 #include "formats/base/FileFormatError.h"
 #include "formats/base/ProgressHelper.h"
 #include "camera/CameraSensor.h"
+#include "camera/BandBudget.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -380,14 +382,19 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
     if (W <= 0 || H <= 0) return;
     const Pattern pat(pattern);
     ProgressHelper helper(progress);
-    helper.setEstimate(H);
     if (W < 2 || H < 2) {
+        helper.setEstimate(H);
         smallPlane(plane, pat);
         for (int y = 0; y < H; ++y) helper.NextStep();
         return;
     }
     const int bandRows = std::max(16, options.bandRows);
     const int64_t bands = (int64_t(H) + bandRows - 1) / bandRows;
+    // One step a band, taken as the band is done.
+    helper.setEstimate(int(std::min<int64_t>(bands, std::numeric_limits<int>::max())));
+    // A band's window: its rows and seven above and below, each with the pixels, the two
+    // difference fields, the two activity sums and the direction flags.
+    const uint64_t bandBytes = uint64_t(bandRows + 14) * (uint64_t(W + 4) * 12 + uint64_t(W + 2) * 24 + uint64_t(W) * 9);
     DataStorage::PixelFormat format(DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue},
                                     -3);
     // Bands read the untouched mosaic around them, so the developed rows go into a copy of the
@@ -478,12 +485,13 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
         if (direct) {
             DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), band.P(0, y0),
                                  unsigned(W + 4) * 12u, format);
-            return;
+        } else {
+            std::vector<float>& keep = finished[size_t(b)];
+            keep.resize(size_t(y1 - y0) * size_t(W) * 3);
+            for (int y = y0; y < y1; ++y)
+                std::memcpy(&keep[size_t(y - y0) * size_t(W) * 3], band.P(0, y), sizeof(float) * 3 * size_t(W));
         }
-        std::vector<float>& keep = finished[size_t(b)];
-        keep.resize(size_t(y1 - y0) * size_t(W) * 3);
-        for (int y = y0; y < y1; ++y)
-            std::memcpy(&keep[size_t(y - y0) * size_t(W) * 3], band.P(0, y), sizeof(float) * 3 * size_t(W));
+        if (progress) progress->done();
     };
     // When the call ends early the rows given up come back from the copy, which shares the
     // mosaic's tiles until a band writes them: developed where their band wrote them (on a stop
@@ -502,19 +510,16 @@ void CameraSensor::DeMosaic(DataStorage::PixelPlane& plane, const QByteArray& pa
     };
     try {
         if (options.parallel)
-            DataStorage::WorkerPool::instance().forEach(bands, body);
+            ForEachBounded(bands, BandsAtOnce(bandBytes), body);
         else
             for (int64_t b = 0; b < bands; ++b) body(b);
         if (stopped) throw FileFormatError(FormatText("Canceled by user"));
-        for (int64_t b = 0; b < bands; ++b) {
+        for (int64_t b = 0; b < bands && !direct; ++b) {
             const int y0 = int(b * bandRows);
             const int y1 = std::min(H, y0 + bandRows);
-            if (!direct) {
-                DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
-                                     unsigned(W) * 12u, format);
-                std::vector<float>().swap(finished[size_t(b)]);
-            }
-            for (int y = y0; y < y1; ++y) helper.NextStep();
+            DataStorage::setData(result, Nemro::Detail::RectT<int>(0, y0, W, y1), finished[size_t(b)].data(),
+                                 unsigned(W) * 12u, format);
+            std::vector<float>().swap(finished[size_t(b)]);
         }
     } catch (...) {
         keepDeveloped();

@@ -182,8 +182,14 @@ public:
     static void Rotate(DataStorage::PixelPlane& plane, unsigned short orientation);
     // Resamples the colour and alpha channels (bicubic) to the size times the factors; other
     // channels read 0 afterwards. Throws FileFormatError for a factor outside 0.1..10 (not a
-    // number included) or a result of zero width or height.
+    // number included) or a result of zero width or height, and "Image too large" for a result
+    // holding more than kMaxScaledSamples samples in its colour channels.
     static void AdjustToScale(DataStorage::PixelPlane& plane, float scaleH, float scaleV);
+    // The samples a scaled plane may hold over its colour channels: the most a raw reader reads
+    // (2^28), so the factors cannot make a plane a hundred times the largest raw image.
+    static constexpr uint64_t kMaxScaledSamples = uint64_t(1) << 28;
+    // The width or height AdjustToScale gives for one side and factor.
+    static int64_t ScaledSide(int64_t side, float scale) { return int64_t(float(side) * scale + 0.5f); }
 
     // Levels. LinearizationTable as the ramp 0..1 over WhiteLevel, and ToneCurve from
     // CameraToneCurve or the built-in curve. Throws FileFormatError for a WhiteLevel outside

@@ -14,6 +14,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/base/ProgressHelper.h"
 #include "camera/CameraSensor.h"
+#include "camera/SmallMosaic.h"
 #include "camera/NineSum.h"
 
 namespace Nemro::Document::FileFormat {
@@ -177,9 +178,16 @@ void CameraSensor::FujiDeMosaicEXR(DataStorage::PixelPlane& plane, const QByteAr
 {
     using namespace ExrDemosaicLocal;
     const int W = plane.width(), H = plane.height();
-    // The margins reach four columns inward: narrower planes are left as they are, like planes of
-    // fewer than six rows.
-    if (H < 6 || W < 4) return;
+    // The margins reach four columns inward: narrower planes, and planes of fewer than six rows,
+    // take the neighbourhood means of the small planes.
+    if (H < 6 || W < 4) {
+        ProgressHelper helper(progress);
+        helper.setEstimate(H);
+        const SensorColorEXR layout(pattern);
+        DemosaicSmallMosaic(plane, [&](int x, int y) { return layout(unsigned(x), unsigned(y), 0); });
+        for (int y = 0; y < H; ++y) helper.NextStep();
+        return;
+    }
     const PixelFormat format(ChannelSet{Red, Green, Blue}, -3);
     Demosaic d(W, H, pattern);
     for (int y = 0; y < 5; ++y) d.read(plane, format, y);

@@ -177,13 +177,17 @@ void CameraSensor::GCMYDeMosaic(DataStorage::PixelPlane& plane, const QByteArray
     db[0] = db[1];
     dr[0] = dr[1];
     for (int y = 0; y < H; ++y) {
-        if (y < H - 2) {
-            complete(rows[2], y + 2);
+        if (y < H - 1) {
+            // Row y + 1 takes its other two colours from the rows above and below it; the last
+            // row, mirrored, from the row above alone (as the first row takes them from the row
+            // below), so that its brightness is its own.
+            if (y < H - 2) complete(rows[2], y + 2);
+            const std::vector<Gcmy>& below = y < H - 2 ? rows[2] : rows[0];
             const int p = pat.a(y + 2), q = pat.b(y + 2);
             for (size_t e = 0; e < n; ++e) {
                 Gcmy px = rows[1][e];
-                px.v[p] = (rows[0][e].v[p] + rows[2][e].v[p]) * 0.5f;
-                px.v[q] = (rows[0][e].v[q] + rows[2][e].v[q]) * 0.5f;
+                px.v[p] = (rows[0][e].v[p] + below[e].v[p]) * 0.5f;
+                px.v[q] = (rows[0][e].v[q] + below[e].v[q]) * 0.5f;
                 lumaDiff(px, luma[2][e], db[2][e], dr[2][e]);
             }
             smooth(db[2]);

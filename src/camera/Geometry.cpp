@@ -95,9 +95,11 @@ void CameraSensor::AdjustToScale(DataStorage::PixelPlane& plane, float scaleH, f
     auto sane = [](float s) { return s >= 0.1f && s <= 10.0f; };
     if (!sane(scaleH) || !sane(scaleV)) throw FileFormatError(FormatText("The pixel aspect of the raw image is out of range"));
     const int W = plane.width(), H = plane.height();
-    const int nw = static_cast<int>(float(W) * scaleH + 0.5f);
-    const int nh = static_cast<int>(float(H) * scaleV + 0.5f);
-    if (nw <= 0 || nh <= 0) throw FileFormatError(FormatText("The pixel aspect of the raw image is out of range"));
+    const int64_t sw = ScaledSide(W, scaleH), sh = ScaledSide(H, scaleV);
+    if (sw <= 0 || sh <= 0) throw FileFormatError(FormatText("The pixel aspect of the raw image is out of range"));
+    const uint64_t colours = std::max<uint64_t>(plane.channelSet(FilterColor).count(), 1);
+    if (uint64_t(sw) * uint64_t(sh) * colours > kMaxScaledSamples) throw FileFormatError(FormatText("Image too large"));
+    const int nw = int(sw), nh = int(sh);
     PixelPlane result(plane.channelSet(FilterAll), plane.channelType(ChannelNone), Detail::SizeT<int>(nw, nh),
                       plane.profile());
     for (Channel id : plane.channelSet(FilterAll)) {

@@ -16,6 +16,7 @@
 #include "datastorage/pixels/PlaneTransfer.h"
 #include "formats/base/ProgressHelper.h"
 #include "camera/CameraSensor.h"
+#include "camera/SmallMosaic.h"
 #include "camera/NineSum.h"
 
 namespace Nemro::Document::FileFormat {
@@ -252,9 +253,16 @@ void CameraSensor::FujiDeMosaic(DataStorage::PixelPlane& plane, const QByteArray
 {
     using namespace SuperCCDDemosaicLocal;
     const int W = plane.width(), H = plane.height();
-    // The border rule reaches four columns inward: narrower planes are left as they are, like
-    // planes of fewer than six rows.
-    if (H < 6 || W < 4) return;
+    // The border rule reaches four columns inward: narrower planes, and planes of fewer than six
+    // rows, take the neighbourhood means of the small planes.
+    if (H < 6 || W < 4) {
+        ProgressHelper helper(progress);
+        helper.setEstimate(H);
+        const SensorColor2 layout(pattern);
+        DemosaicSmallMosaic(plane, [&](int x, int y) { return layout(unsigned(x), unsigned(y), 0); });
+        for (int y = 0; y < H; ++y) helper.NextStep();
+        return;
+    }
     const PixelFormat format(ChannelSet{Red, Green, Blue}, -3);
     Demosaic d(W, H, pattern);
     for (int y = 0; y < 3; ++y) d.read(plane, format, y);

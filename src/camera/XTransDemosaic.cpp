@@ -19,6 +19,7 @@
 #include "formats/base/FileFormatError.h"
 #include "formats/base/ProgressHelper.h"
 #include "camera/CameraSensor.h"
+#include "camera/BandBudget.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -357,10 +358,14 @@ void CameraSensor::FujiDeMosaic6x6(DataStorage::PixelPlane& plane, const QByteAr
         }
         if (progress) progress->done();
     };
+    // A band's grid: its rows and the halo, five RGB estimates and two green fields of W + 4
+    // samples a row, and its developed rows.
+    const uint64_t bandBytes = uint64_t(bandRows + kHaloAbove + kHaloBelow) * uint64_t(W + 4) * 68 +
+                               uint64_t(bandRows) * uint64_t(W) * 12;
     if (options.parallel) {
         for (int64_t wave = 0; wave < stride && wave < bands; ++wave)
-            DataStorage::WorkerPool::instance().forEach((bands - wave + stride - 1) / stride,
-                                                        [&](int64_t i) { body(wave + i * stride); });
+            ForEachBounded((bands - wave + stride - 1) / stride, BandsAtOnce(bandBytes),
+                           [&](int64_t i) { body(wave + i * stride); });
     } else {
         for (int64_t b = 0; b < bands; ++b) body(b);
     }

@@ -394,23 +394,28 @@ void Assistant::RedrawGrid(eSplitIndex index)
     if (m_gridShown && R.top < R.bottom && R.left < R.right) {
         const RectT<double> VR = vp->Image2Viewport(vp->ImageViewRect(nullptr, true));
         const double step = m_gridScheme.step;
-        auto axis = [&](double dpi, double extent, double origin, double zero, double end, double lo, double hi,
-                        std::vector<double>& mains, std::vector<double>& subs) {
+        auto axis = [&](double dpi, double extent, double origin, double zero, double visible, double end, double lo,
+                        double hi, std::vector<double>& mains, std::vector<double>& subs) {
             const double u = ScreenUnitLength(m_gridScheme.units, dpi, z, extent);
             double D = 0;
             int d = 1;
             if (!std::isfinite(step) || step <= 0 || !gridSpacing(u, step, m_gridScheme.subdivisions, D, d)) return;
+            // The lines drawn pass through the origin at the drawn spacing D (which may be the
+            // grid's spacing doubled), so they stay on the same image rows whatever the scroll
+            // position. The first one is the last at or above the image's top edge or the
+            // viewport's, whichever is lower on screen.
             const double Zs = zero + origin * z;
-            const double k = std::min(std::trunc(origin * z / u / step), std::trunc(Zs / u / step));
-            if (!std::isfinite(k)) return;
-            const double y0 = (-k - 1) * step * u + Zs - 1.0;
+            const double first = std::max(zero, visible);
+            const double n = std::ceil((Zs - 1.0 - first) / D);
+            const double y0 = Zs - 1.0 - n * D;
+            if (!std::isfinite(y0)) return;
             gridLines(y0, D, d, end, lo, hi, mains, subs);
         };
         std::vector<double> hm, hs, vm, vs;
-        axis(m_dpi.y, R.bottom - R.top, m_origin.y, R.top, std::min(VR.bottom, double(R.bottom)), R.top, R.bottom, hm,
-             hs);
-        axis(m_dpi.x, R.right - R.left, m_origin.x, R.left, std::min(VR.right, double(R.right)), R.left, R.right, vm,
-             vs);
+        axis(m_dpi.y, R.bottom - R.top, m_origin.y, R.top, VR.top, std::min(VR.bottom, double(R.bottom)), R.top,
+             R.bottom, hm, hs);
+        axis(m_dpi.x, R.right - R.left, m_origin.x, R.left, VR.left, std::min(VR.right, double(R.right)), R.left,
+             R.right, vm, vs);
         for (double y : hm) mainSeg.push_back({VR.left, y}), mainSeg.push_back({VR.right, y});
         for (double y : hs) subSeg.push_back({VR.left, y}), subSeg.push_back({VR.right, y});
         for (double x : vm) mainSeg.push_back({x, VR.top}), mainSeg.push_back({x, VR.bottom});

@@ -2,6 +2,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAction>
@@ -575,11 +576,23 @@ void ImageWindow::UpdateScrolls()
         const SizeT<int> S = m_multi->size();
         const SizeT<double> V = m_multi->VirtImageSize();
         const PointT<double> sc = m_multi->ImageScale();
-        const int vw = int(windowRha(V.width * 100)), vh = int(windowRha(V.height * 100));
-        const int W100 = S.width * 100, H100 = S.height * 100;
+        // Hundredths of a view pixel while the image, the view and the margins fit the bars'
+        // int range with room to spare; a larger image at a high zoom is counted in coarser
+        // units, so that the bars still reach its far end.
+        constexpr double maxScrollUnits = 1 << 29;
+        auto unitFor = [&](double image, int view) {
+            const double extent = std::abs(image) + 2.0 * std::abs(double(view));
+            return extent * 100.0 <= maxScrollUnits ? 100.0 : maxScrollUnits / extent;
+        };
+        m_scrollUnitX = unitFor(V.width, S.width);
+        m_scrollUnitY = unitFor(V.height, S.height);
+        const double ux = m_scrollUnitX, uy = m_scrollUnitY;
+        const int vw = int(windowRha(V.width * ux)), vh = int(windowRha(V.height * uy));
+        const int W100 = int(windowRha(S.width * ux)), H100 = int(windowRha(S.height * uy));
         const PointT<double> o = m_multi->Image2Viewport(PointT<double>(0, 0), false);
-        const int px = int(windowRha(-o.x * 100)), py = int(windowRha(-o.y * 100));
-        const int sx = std::max(1, int(windowRha(sc.x * 100))), sy = std::max(1, int(windowRha(sc.y * 100)));
+        const int px = int(windowRha(std::clamp(-o.x * ux, -maxScrollUnits, maxScrollUnits)));
+        const int py = int(windowRha(std::clamp(-o.y * uy, -maxScrollUnits, maxScrollUnits)));
+        const int sx = std::max(1, int(windowRha(sc.x * ux))), sy = std::max(1, int(windowRha(sc.y * uy)));
         int mx = 0, my = 0;
         if (FastViewport::UseOuterBounds) {
             if (2 * vw > W100) mx = W100 / 2;
@@ -604,8 +617,8 @@ void ImageWindow::UpdateViewport()
     if (!m_multi || !m_multi->BaseImageExist()) return;
     const SizeT<int> S = m_multi->size();
     const PointT<double> sc = m_multi->ImageScale();
-    const DPoint pivot((m_layout->HScroll()->value() / 100.0 + S.width / 2.0) / sc.x,
-                       (m_layout->VScroll()->value() / 100.0 + S.height / 2.0) / sc.y);
+    const DPoint pivot((m_layout->HScroll()->value() / m_scrollUnitX + S.width / 2.0) / sc.x,
+                       (m_layout->VScroll()->value() / m_scrollUnitY + S.height / 2.0) / sc.y);
     m_multi->SetImagePivot(pivot, true);
     if (!m_scrollDrag) EmitDefferedUpdate(true);
 }
@@ -852,6 +865,8 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
         }
         const SizeT<int> base = a->BaseImageSize();
         if (base.width <= 0 || base.height <= 0) return true;
+        // A turn of no angle (the end of a swipe, a pixel-only report) neither scrolls nor zooms.
+        if (delta == 0) return true;
         const Qt::KeyboardModifiers mods =
             (!m_localActive && (!m_tool || accepts(m_tool))) ? adjModifiers(we->modifiers()) : we->modifiers();
         if (mods & Qt::AltModifier) {
@@ -865,7 +880,8 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
             const double step = delta < 0 ? 20 : -20;
             const PointT<double> sc = m_multi->ImageScale();
             PointT<double> pv = m_multi->ImagePivot();
-            if (mods & Qt::ControlModifier) pv.x += step / sc.x;
+            // A sideways wheel (a tilt, a sideways swipe) and Control scroll horizontally.
+            if (horizontal || (mods & Qt::ControlModifier)) pv.x += step / sc.x;
             else pv.y += step / sc.y;
             m_multi->SetImagePivot(pv, true);
         }

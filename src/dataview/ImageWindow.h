@@ -189,6 +189,9 @@ private:
     int m_deferredTimer = 0;
     int m_deferredState = 0;
     bool m_scrollDrag = false;
+    // Scroll bar units per view pixel on each axis: hundredths, or fewer where the image at
+    // its zoom is too large for the bars' int range (UpdateScrolls).
+    double m_scrollUnitX = 100.0, m_scrollUnitY = 100.0;
     GPU::FastViewport* m_settledViewport = nullptr;
     PointT<double> m_settledScale;
     RectT<double> m_settledRect;

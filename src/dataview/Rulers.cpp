@@ -18,6 +18,18 @@ using GPU::FastViewport;
 // ---------------------------------------------------------------------------------------------
 // Painting
 
+namespace {
+
+// A ruler label: the distance from the origin, so the marks left of or above it read without a
+// sign (..., 100, 50, 0, 50, 100, ...).
+QString rulerLabel(double v)
+{
+    const double a = std::fabs(v);
+    return QString::number(a < 9.0e18 ? (long long)a : (long long)9.0e18);
+}
+
+}  // namespace
+
 void PaintRulerSection(QPixmap& pixmap, Qt::Orientation orientation, FastViewport* V, int o, Assistant* assistant,
                        const RulersScheme& scheme, double dpiX, double dpiY)
 {
@@ -61,7 +73,7 @@ void PaintRulerSection(QPixmap& pixmap, Qt::Orientation orientation, FastViewpor
         while (pos < extentV + 1 && guard++ < 100000) {
             const int x = int(std::trunc(o + pos));
             p.drawLine(x, 0, x, H - 1);
-            p.drawText(int(std::trunc(x + 2.5)), int(std::trunc(px - 2 * s)), QString::number((long long)v));
+            p.drawText(int(std::trunc(x + 2.5)), int(std::trunc(px - 2 * s)), rulerLabel(v));
             for (int i = 0; i < sub1; ++i) {
                 const double c = x + i * M1;
                 if (i > 0) p.drawLine(int(std::trunc(c + 0.5)), H - len1, int(std::trunc(c + 0.5)), H - 1);
@@ -80,7 +92,7 @@ void PaintRulerSection(QPixmap& pixmap, Qt::Orientation orientation, FastViewpor
         while (pos < extentV + 1 && guard++ < 100000) {
             const int y = int(std::trunc(o + pos));
             p.drawLine(0, y, W - 1, y);
-            const QString label = QString::number((long long)v);
+            const QString label = rulerLabel(v);
             p.save();
             p.translate(px - 2 * s, y + fm.horizontalAdvance(label) + 2.5);
             p.rotate(270);

@@ -74,6 +74,15 @@ QString probeMessage(const FileFormatError& e)
     static const QRegularExpression precision(QStringLiteral("Unsupported JPEG data precision (\\d+)"));
     const QRegularExpressionMatch m = precision.match(e.Message());
     if (m.hasMatch()) return FormatText("%1-bit JPEG is not supported").arg(m.captured(1));
+    // Neither are the lossless and hierarchical processes (their frame markers name them).
+    static const QRegularExpression process(QStringLiteral("Unsupported JPEG process: SOF type 0x([0-9a-fA-F]{2})"));
+    const QRegularExpressionMatch p = process.match(e.Message());
+    if (p.hasMatch()) {
+        const int marker = p.captured(1).toInt(nullptr, 16);
+        if (marker == 0xC3 || marker == 0xCB) return FormatText("Lossless JPEG is not supported");
+        if ((marker >= 0xC5 && marker <= 0xC7) || (marker >= 0xCD && marker <= 0xCF))
+            return FormatText("Hierarchical JPEG is not supported");
+    }
     return e.Message();
 }
 
@@ -123,7 +132,7 @@ bool FileFormatJpeg::CanLoadFile(QIODevice* device) const
     } catch (const FileFormatError& e) {
         SetLastError(probeMessage(e));
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -195,7 +204,7 @@ bool FileFormatJpeg::LoadMetaInfo(QIODevice* device, shared_ptr<MetaData>& metad
     } catch (const FileFormatError& e) {
         SetLastError(e.Message());
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -213,7 +222,7 @@ bool FileFormatJpeg::GetImageInfo(QIODevice* device, ImageInfoStruct& info) cons
     } catch (const FileFormatError& e) {
         SetLastError(e.Message());
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -234,7 +243,7 @@ QList<Detail::SizeT<int>> FileFormatJpeg::GetThumbnailSizes(QIODevice* device) c
     } catch (const FileFormatError& e) {
         SetLastError(probeMessage(e));
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return list;
 }
@@ -256,7 +265,7 @@ bool FileFormatJpeg::LoadThumbnail(QIODevice* device, QImage& image, unsigned in
     } catch (const FileFormatError& e) {
         SetLastError(e.Message());
     } catch (...) {
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -356,7 +365,15 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             if (keepExif) {
                 PContainerNode exif("EXIF");
                 MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
-                exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+                exif.AddNode(PDataNode("ExifVersion", TagsFileStruct::ExifVersionFor(exif)));
+                if (exif.GetDataNode("FlashpixVersion").Count() == 0)
+                    exif.AddNode(PDataNode("FlashpixVersion", QByteArray("0100")));
+                // What the stored components are (Y, Cb, Cr; Y alone for grey), which EXIF asks
+                // of every compressed image; its codes have none for the inks of CMYK.
+                if (space != DS::ColorSpaceCMYK)
+                    exif.AddNode(PDataNode("ComponentsConfiguration", space == DS::ColorSpaceGray
+                                                                           ? QByteArray("\x01\x00\x00\x00", 4)
+                                                                           : QByteArray("\x01\x02\x03\x00", 4)));
                 exif.AddNode(PDataNode("PixelXDimension", unsigned(plane.width())));
                 exif.AddNode(PDataNode("PixelYDimension", unsigned(plane.height())));
                 unsigned colourSpace = space == DS::ColorSpaceRGB ? 1 : 65535;
@@ -379,10 +396,8 @@ bool FileFormatJpeg::Save(const SaveOptionsPtr& options, DS::ProgressData* progr
             ifd1.AddNode(PDataNode("ResolutionUnit", 2u));
             ifd1.AddNode(PDataNode("Compression", 6u));
             ifd1.AddNode(PDataNode("JPEGInterchangeFormatArray", JpegFileStruct::MakeThumbnail(plane)));
-            const QStringList unwritable = TagsFileStruct::UnwritableValues(ifd0);
-            if (!unwritable.isEmpty())
-                AddWarning(FormatText("Metadata that EXIF has no place for was left out: %1")
-                               .arg(unwritable.join(QStringLiteral(", "))));
+            for (const QString& text : TagsFileStruct::LeftOutTexts(TagsFileStruct::UnwritableValues(ifd0)))
+                AddWarning(text);
             jpeg.WriteExif(ifd0, ifd1, &dropped);
             if (keepExif) {
                 const auto& xmp = metadata->GetSection("XMP");

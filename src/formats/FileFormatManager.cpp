@@ -11,10 +11,12 @@
 #include <set>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -223,6 +225,52 @@ QString resolvedTarget(const QString& target)
     return next.isEmpty() ? target : next;
 }
 
+// What a save's target is: a regular file (or none yet), replaced by a rename; a character
+// device or a FIFO, which no rename may replace, written through once the file is complete; or
+// anything else (a folder, a block device, a socket), which is refused.
+enum class TargetKind { File, Stream, Refused };
+
+TargetKind kindOfTarget(const QString& target)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) != 0 || S_ISREG(st.st_mode)) return TargetKind::File;
+    if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) return TargetKind::Stream;
+    return TargetKind::Refused;
+}
+
+// Copies the complete file `from` into the device or FIFO `target` in one sequential pass; the
+// system's reason on failure.
+bool writeThrough(QFile& from, const QString& target, QString& reason)
+{
+    const int fd = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    bool ok = from.seek(0);
+    QByteArray block;
+    while (ok && !(block = from.read(1 << 20)).isEmpty()) {
+        const char* at = block.constData();
+        qint64 left = block.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd, at, size_t(left));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                reason = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+                ok = false;
+                break;
+            }
+            at += n;
+            left -= n;
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        ok = false;
+    }
+    return ok;
+}
+
 }  // namespace
 
 void FileFormatManager::RemoveFilesBeingWritten()
@@ -243,15 +291,26 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
     // and no other file of the folder is touched.
     std::unique_ptr<SaveFile> temporary;
     const bool viaFile = options->device == nullptr;
+    const TargetKind kind = viaFile ? kindOfTarget(target) : TargetKind::File;
     if (viaFile) {
         if (target.isEmpty()) {
             m_lastError = FormatText("Bad File Format");
             ShowSaveError();
             return false;
         }
+        if (kind == TargetKind::Refused) {
+            m_lastError = FormatText("Can not open file") + QStringLiteral(" (%1)").arg(
+                              FormatText("neither a regular file, a character device nor a FIFO"));
+            ShowSaveError();
+            return false;
+        }
+        // A device's or FIFO's file is made among the temporary files (its folder, /dev, is no
+        // place for it) and written through when complete.
         const QFileInfo info(target);
-        temporary = std::make_unique<SaveFile>(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                                               QStringLiteral(".XXXXXX"));
+        temporary = std::make_unique<SaveFile>(
+            kind == TargetKind::Stream ? QDir::tempPath() + QStringLiteral("/.quorvane-save.XXXXXX")
+                                       : info.absolutePath() + QStringLiteral("/.") + info.fileName() +
+                                             QStringLiteral(".XXXXXX"));
         temporary->setAutoRemove(true);
         if (!temporary->open()) {
             m_lastError = temporary->errorString();
@@ -281,7 +340,7 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
             written = false;
             format->SetLastError(FormatText("Write error!"));
         }
-        if (written) {
+        if (written && kind == TargetKind::File) {
             // The permissions of the file replaced, or those of a new file.
             struct stat existing {};
             const QByteArray to = QFile::encodeName(target);
@@ -295,6 +354,10 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
             }
             ::fchmod(temporary->handle(), mode);
         }
+        if (written && kind == TargetKind::Stream && !writeThrough(*temporary, target, reason)) {
+            written = false;
+            format->SetLastError(FormatText("Write error!"));
+        }
         temporary->close();
     }
     if (!written) {
@@ -304,7 +367,7 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
         ShowSaveError();
         return false;
     }
-    if (viaFile) {
+    if (viaFile && kind == TargetKind::File) {
         // rename() replaces the target in one step: at every moment the target name holds
         // either the old file or the complete new one.
         const QByteArray from = QFile::encodeName(temporary->fileName());

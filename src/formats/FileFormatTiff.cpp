@@ -27,7 +27,7 @@ R quietly(QString& lastError, R failure, Body&& body)
     } catch (const FileFormatError& e) {
         lastError = e.Message();
     } catch (...) {
-        lastError = FormatText("Unknown exception");
+        lastError = CaughtUnknownText();
     }
     return failure;
 }

@@ -39,7 +39,7 @@ bool RunQuietly(const FileFormatBase& format, Body&& body)
     } catch (const FileFormatError& e) {
         format.SetLastError(e.Message());
     } catch (...) {
-        format.SetLastError(FormatText("Unknown exception"));
+        format.SetLastError(CaughtUnknownText());
     }
     return false;
 }

@@ -44,6 +44,10 @@ namespace {
 // The XMP namespace identifier of an APP1 segment (28 characters, then a zero byte).
 constexpr char kXmpId[] = "http://ns.adobe.com/xap/1.0/";
 constexpr int kXmpIdLength = 28;
+// The memory the kept comments of one file may take (their texts, as UTF-16 with the decoded
+// bytes, and a metadata node each, counted as kCommentOverhead).
+constexpr uint64_t kCommentBudget = uint64_t(16) << 20;
+constexpr uint64_t kCommentOverhead = 512;
 constexpr unsigned kIccChunk = 65519;
 
 JpegFileStruct* self(j_common_ptr cinfo) { return static_cast<JpegFileStruct*>(cinfo->client_data); }
@@ -203,6 +207,9 @@ void initSourceCb(j_decompress_ptr cinfo)
     m->iccSeen.clear();
     m->exifData.clear();
     m->comments.clear();
+    m->commentCost = 0;
+    m->commentsLeftOut = 0;
+    m->extendedXmpLeftOut = false;
     m->iptcData.clear();
     m->xmpData.clear();
 }
@@ -352,6 +359,15 @@ void parseExif(j_decompress_ptr cinfo)
         readBytes(cinfo, m->xmpData, r - 1);
         return;
     }
+    // The extension of a packet too large for one segment ("http://ns.adobe.com/xmp/extension/"
+    // and a zero): not read, and said so.
+    static const QByteArray extension("http://ns.adobe.com/xmp/extension/", 35);
+    if (tag == extension.left(kXmpIdLength) && r >= extension.size() - kXmpIdLength) {
+        QByteArray rest;
+        readBytes(cinfo, rest, extension.size() - kXmpIdLength);
+        r -= extension.size() - kXmpIdLength;
+        if (rest == extension.mid(kXmpIdLength)) m->extendedXmpLeftOut = true;
+    }
     skipBytes(cinfo, r);
 }
 
@@ -391,10 +407,19 @@ QString commentText(const QByteArray& bytes)
 
 void parseCom(j_decompress_ptr cinfo)
 {
+    MyJpegSourceMgr* m = manager(cinfo);
     const long long r = segmentPayload(cinfo);
+    // Each comment kept costs its text and a metadata node: past the budget the rest are
+    // counted and stepped over (a file of millions of empty comments stays small in memory).
+    const uint64_t cost = uint64_t(r) * 3 + kCommentOverhead;
+    if (m->commentCost + cost > kCommentBudget) {
+        ++m->commentsLeftOut;
+        return skipBytes(cinfo, r);
+    }
+    m->commentCost += cost;
     QByteArray bytes;
     readBytes(cinfo, bytes, r);
-    manager(cinfo)->comments.push_back(commentText(bytes));
+    m->comments.push_back(commentText(bytes));
 }
 
 void parseApp13(j_decompress_ptr cinfo)
@@ -937,10 +962,25 @@ void JpegFileStruct::ScanWatch(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor) return;
     const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-    if (d->input_scan_number <= kJpegMaxScans) return;
     JpegFileStruct* s = self(cinfo);
-    s->tooManyScans = true;
-    std::longjmp(s->jumpBuffer, 1);
+    if (d->input_scan_number > kJpegMaxScans) {
+        s->tooManyScans = true;
+        std::longjmp(s->jumpBuffer, 1);
+    }
+    // Each scan is a pass over the blocks of its components: what they add up to is bounded by
+    // what the file's data can back (kJpegScanBlocksPerByte a byte beyond an allowance that a
+    // real image, however flat, stays within).
+    if (d->input_scan_number < s->watchedScan) s->watchedScan = 0, s->scanWork = 0;
+    if (d->input_scan_number == s->watchedScan || d->comps_in_scan <= 0) return;
+    s->watchedScan = d->input_scan_number;
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (const jpeg_component_info* c = d->cur_comp_info[i])
+            s->scanWork += (unsigned long long)c->width_in_blocks * c->height_in_blocks;
+    const long long bytes = s->sourceManager ? s->sourceManager->size() : 0;
+    if (s->scanWork > kJpegScanWorkAllowance + kJpegScanBlocksPerByte * (unsigned long long)std::max(0ll, bytes)) {
+        s->tooMuchScanWork = true;
+        std::longjmp(s->jumpBuffer, 1);
+    }
 }
 
 void JpegFileStruct::throwLibraryError() const
@@ -948,6 +988,9 @@ void JpegFileStruct::throwLibraryError() const
     if (destinationManager && destinationManager->failed) throw FileFormatError(FormatText("Write error!"));
     if (tooManyScans)
         throw FileFormatError(FormatText("The JPEG file has more scans than the %1 it may have").arg(kJpegMaxScans));
+    if (tooMuchScanWork) throw FileFormatError(FormatText("The JPEG file has more scans than its data can back"));
+    // The library's memory ran out (its pools, the coefficient store): said as the other formats say it.
+    if (errorManager.msg_code == JERR_OUT_OF_MEMORY) throw FileFormatError(FormatText("Not enough memory"));
     throw FileFormatError(QString::fromLocal8Bit(errorMessage));
 }
 
@@ -1262,6 +1305,14 @@ bool JpegFileStruct::ReadMetaData(PContainerNode root)
 {
     bool found = false;
     MyJpegSourceMgr* m = sourceManager;
+    auto note = [this](const QString& text) {
+        if (!libraryWarnings.contains(text)) libraryWarnings.append(text);
+    };
+    if (m->commentsLeftOut > 0)
+        note(FormatText("Comments past the first %1 were left out (%2 more)")
+                 .arg(qulonglong(m->comments.size()))
+                 .arg(qulonglong(m->commentsLeftOut)));
+    if (m->extendedXmpLeftOut) note(FormatText("The extended XMP data were left out"));
     if (!m->comments.empty()) {
         PContainerNode text = ChildContainer(ChildContainer(root, "TMP"), "TEXT");
         for (size_t i = 0; i < m->comments.size(); ++i)

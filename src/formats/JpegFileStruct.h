@@ -47,6 +47,12 @@ constexpr unsigned long long kJpegMaxPixels = 1ull << 31;
 // 256 MiB. The arithmetic coder codes a flat block in a tiny fraction of a bit and leaves the
 // trailing zero bytes of a scan out, so a flat image of this size can be a header alone.
 constexpr unsigned long long kJpegArithmeticTrustedBlocks = 1ull << 21;
+// The blocks the scans of one decode may pass over in all: kJpegScanWorkAllowance (a flat
+// 16384 x 16384 colour frame of ten scans, about 34 million, arithmetic-coded in a few hundred
+// bytes, stays within it) and kJpegScanBlocksPerByte for each byte of the file (flat
+// Huffman-coded progressive files take under 30 a byte, photographs a few).
+constexpr unsigned long long kJpegScanWorkAllowance = 1ull << 26;
+constexpr unsigned long long kJpegScanBlocksPerByte = 64;
 // The most scans a frame may have: a progressive file has about ten (one per coefficient band
 // and bit of each component in the finest script the library writes, a few thousand), and every
 // scan is a pass over the whole coefficient buffer, so that thousands of empty scans over a
@@ -76,6 +82,11 @@ public:
     std::vector<bool> iccSeen;
     QByteArray exifData;
     std::vector<QString> comments;
+    // What the kept comments are charged, and how many were left out past the budget.
+    uint64_t commentCost = 0;
+    uint64_t commentsLeftOut = 0;
+    // Set when the file holds extended XMP segments (which are not read).
+    bool extendedXmpLeftOut = false;
     QByteArray iptcData;
     QByteArray xmpData;
     // Set when the stream ran out and an end-of-image marker was supplied in its place.
@@ -213,6 +224,11 @@ public:
     jpeg_progress_mgr scanWatch{};
     // Set when the decode stopped at a scan past kJpegMaxScans.
     bool tooManyScans = false;
+    // The blocks the scans so far pass over, the last scan counted, and whether the decode
+    // stopped because they came to more than the file's size backs.
+    unsigned long long scanWork = 0;
+    int watchedScan = 0;
+    bool tooMuchScanWork = false;
     MyJpegSourceMgr* sourceManager = nullptr;
     FileJpegDestMgr* destinationManager = nullptr;
     std::jmp_buf jumpBuffer;

@@ -770,9 +770,10 @@ bool PngFileStruct::ReadScanLine(unsigned char* row, unsigned int byteCount)
 {
     if (scanline.size() < size_t(byteCount) + 1) scanline.resize(size_t(byteCount) + 1);
     if (ReadDecoded(scanline.data(), byteCount + 1) != int(byteCount + 1)) return false;
-    // CgBI rows are filtered in their stored blue-green-red-alpha order: the previous row (held
-    // exchanged in `row`) goes back to that order before this row is unfiltered against it.
-    const bool exchange = hasCgBI && byteCount >= 3;
+    // CgBI rows of four 8-bit samples (colour type 6) are filtered in their stored
+    // blue-green-red-alpha order: the previous row (held exchanged in `row`) goes back to that
+    // order before this row is unfiltered against it. Rows of other colour types are as stored.
+    const bool exchange = hasCgBI && colorType == 6 && bitDepth == 8 && byteCount >= 3;
     if (exchange)
         for (unsigned i = 2; i < byteCount; i += 4) std::swap(row[i - 2], row[i]);
     unfilter(row, byteCount, samplesPerPixel);

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QStringList>
+#include <QTextCodec>
 
 #include "formats/base/FileFormatError.h"
 #include "formats/TagNames.h"
@@ -542,7 +543,9 @@ void TagsFileStruct::GetTiffTag(PDataNode node, int base)
         if (streamSize < 0 || at > uint64_t(streamSize) || bytes > uint64_t(streamSize) - at || bytes > kMaxValueBytes) {
             throw FileFormatError(FormatText(isByteType(type) ? "Bad TIFF tag!" : "Read error!"));
         }
-        ChargeValueBytes(bytes);
+        // The memory the values take, charged before they are read.
+        ChargeValueBytes(isByteType(type) ? bytes
+                                          : count * (type == 5 || type == 10 ? kRationalMemory : kNumberMemory));
         data.resize(int(bytes));
         unsigned long long pos = at;
         if (ReadBuffer(reinterpret_cast<unsigned char*>(data.data()), static_cast<long long>(bytes), pos) !=
@@ -630,7 +633,7 @@ void TagsFileStruct::SetDescription(PDataNode node)
     node.SetName(name);
     switch (id) {
     case 269: case 270: case 285: case 305: case 315: case 316: case 333: case 337: case 33432:
-        node.SetValue(QString::fromLocal8Bit(bytesUpToZero(node.GetValue(0).toByteArray())));
+        node.SetValue(TextOfBytes(bytesUpToZero(node.GetValue(0).toByteArray())));
         break;
     case 306: case 36867: case 36868: {
         const QString text = QString::fromLatin1(bytesUpToZero(node.GetValue(0).toByteArray()));
@@ -645,10 +648,12 @@ void TagsFileStruct::SetDescription(PDataNode node)
     case 37510: {
         const QByteArray b = node.GetValue(0).toByteArray();
         QString text;
-        if (CommentText(b, text)) {
+        const bool bigEndian = ByteOrder() == 0x4D4D;
+        if (CommentText(b, text, bigEndian)) {
             // The comment's bytes (its character code, padding) are written again while its
-            // text is kept.
-            node.SetAttribute(kStoredFormAttribute, b);
+            // text is kept; UNICODE units without a byte-order mark are kept big-endian, and the
+            // writer puts them into the order of the block it writes.
+            node.SetAttribute(kStoredFormAttribute, bigEndian ? b : UnitsSwapped(b));
             node.SetValue(text);
         }
         break;
@@ -657,17 +662,38 @@ void TagsFileStruct::SetDescription(PDataNode node)
     }
 }
 
-bool TagsFileStruct::CommentText(const QByteArray& b, QString& out)
+QString TagsFileStruct::TextOfBytes(const QByteArray& bytes)
+{
+    if (QTextCodec* utf8 = QTextCodec::codecForName("UTF-8")) {
+        QTextCodec::ConverterState state;
+        const QString text = utf8->toUnicode(bytes.constData(), bytes.size(), &state);
+        if (state.invalidChars == 0 && state.remainingChars == 0) return text;
+    }
+    return QString::fromLatin1(bytes);
+}
+
+QByteArray TagsFileStruct::UnitsSwapped(const QByteArray& b)
+{
+    if (!b.startsWith(QByteArray("UNICODE\0", 8)) || b.size() < 10) return b;
+    const uint8_t a = uint8_t(b[8]), c = uint8_t(b[9]);
+    if ((a == 0xFE && c == 0xFF) || (a == 0xFF && c == 0xFE)) return b;
+    QByteArray out = b;
+    char* units = out.data();
+    for (int i = 8; i + 1 < out.size(); i += 2) std::swap(units[i], units[i + 1]);
+    return out;
+}
+
+bool TagsFileStruct::CommentText(const QByteArray& b, QString& out, bool bigEndian)
 {
     const QByteArray code = b.left(8);
     const QByteArray text = b.size() > 8 ? b.mid(8) : QByteArray();
     out.clear();
     if (code == QByteArray("ASCII\0\0\0", 8)) {
-        out = QString::fromLocal8Bit(bytesUpToZero(text));
+        out = TextOfBytes(bytesUpToZero(text));
         return true;
     }
     if (code != QByteArray("UNICODE\0", 8)) return false;
-    bool bigUnits = false;
+    bool bigUnits = bigEndian;
     int start = 0;
     if (text.size() >= 2) {
         const uint8_t a = uint8_t(text[0]), c = uint8_t(text[1]);
@@ -675,6 +701,7 @@ bool TagsFileStruct::CommentText(const QByteArray& b, QString& out)
             bigUnits = true;
             start = 2;
         } else if (a == 0xFF && c == 0xFE) {
+            bigUnits = false;
             start = 2;
         }
     }

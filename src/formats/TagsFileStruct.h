@@ -47,10 +47,14 @@ public:
 class TagsFileStruct : public BaseReadWrite {
 public:
     static constexpr int kMaxDirectoryDepth = 16;
-    // The bytes the values of all entries of one stream's reads may take together: a few times
+    // The memory the values of all entries of one stream's reads may take together: a few times
     // the stream's size and a fixed allowance (a legitimate file copies each value about once).
-    static constexpr uint64_t kValueBudgetFactor = 4;
+    // A value of bytes takes its bytes; a number takes a variant (kNumberMemory, a rational
+    // its stored pair too), which is up to 16 times its 2 to 8 stored bytes.
+    static constexpr uint64_t kValueBudgetFactor = 16;
     static constexpr uint64_t kValueBudgetAllowance = uint64_t(64) << 20;
+    static constexpr uint64_t kNumberMemory = 32;
+    static constexpr uint64_t kRationalMemory = 128;
     // The directories one stream's reads may hold together (a file of more pages than that is
     // damaged): the metadata of each is a section of the document, and their number bounds the
     // cost of everything done per directory and section.
@@ -119,11 +123,17 @@ public:
 
     // An entry node (name, "Id", "Type", "Length", values) from a value node by the table row
     // of its name; false when no row has the name or the row's type mask is not written.
-    // ASCII values end with their zero byte; text that Latin-1 cannot hold is written as UTF-8.
+    // ASCII values end with their zero byte; text is written as UTF-8.
     static bool ValueToTag(const PDataNode& source, PDataNode target, const TAG* table, unsigned rows);
+    // The text of a tag's bytes: UTF-8 where they are valid UTF-8, else Latin-1.
+    static QString TextOfBytes(const QByteArray& bytes);
     // The text of a UserComment's bytes under the character code "ASCII" or "UNICODE" (its first
-    // eight bytes); false for any other code.
-    static bool CommentText(const QByteArray& bytes, QString& text);
+    // eight bytes); false for any other code. UNICODE units without a byte-order mark are in the
+    // order of the block that holds them (bigEndian).
+    static bool CommentText(const QByteArray& bytes, QString& text, bool bigEndian);
+    // A UNICODE comment without a byte-order mark with the bytes of its units exchanged; other
+    // comments as they are.
+    static QByteArray UnitsSwapped(const QByteArray& bytes);
     // Appends one 12-byte entry to `directory` (its values to `data` when they do not fit);
     // returns the directory position of the offset word, 0 when the values stand in the entry.
     static unsigned WriteTag(PDataNode entry, BaseReadWrite& directory, BaseReadWrite& data);
@@ -146,6 +156,13 @@ public:
     // Interoperability sub-directories) that no tag table holds: the directory writer leaves
     // them out.
     static QStringList UnwritableValues(const PContainerNode& ifd);
+    // The warnings that say why those values were left out: tags this program does not know, the
+    // camera's maker note (whose offsets point into the camera's own file), and values that no
+    // EXIF directory has a place for. Empty for no names.
+    static QStringList LeftOutTexts(const QStringList& names);
+    // The ExifVersion a written EXIF directory gives: "0230", or the version the carried
+    // directory `exif` gives up to "0232" where that is later (its tags may need it).
+    static QByteArray ExifVersionFor(const PContainerNode& exif);
     static QByteArray MakeExifBlock(const PContainerNode& ifd0, const PContainerNode& ifd1, QStringList* dropped);
 
     // ---- the images of the file ----------------------------------------------------------

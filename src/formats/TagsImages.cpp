@@ -47,16 +47,23 @@ bool Greater::operator()(const TagsFileStruct::ImageData_t& a, const TagsFileStr
 std::pair<uint32_t, uint32_t> TagsFileStruct::ReadJpegSize(unsigned long long offset)
 {
     // Markers from the start of image to the first frame header, each segment skipped by its
-    // length; every read is bounded by the stream.
+    // length; every read is bounded by the stream, the fill bytes by kMaxFillBytes.
     unsigned long long pos = offset;
     if (GetChar(pos) != 0xFF || GetChar(pos) != 0xD8) throw FileFormatError(FormatText("Damaged file!"));
     const unsigned short order = ByteOrder();
     SetByteOrder(0x4D4D);
     try {
+        // Fill bytes before a marker are a few at most in real files: a longer run, over all the
+        // markers of the header, is damage (every image directory of a file may point here).
+        constexpr int kMaxFillBytes = 4096;
+        int fill = 0;
         for (int segments = 0; segments < 4096; ++segments) {
             unsigned char marker = GetChar(pos);
             if (marker != 0xFF) throw FileFormatError(FormatText("Damaged file!"));
-            while (marker == 0xFF) marker = GetChar(pos);
+            while (marker == 0xFF) {
+                if (++fill > kMaxFillBytes) throw FileFormatError(FormatText("Damaged file!"));
+                marker = GetChar(pos);
+            }
             if (marker == 0xD9 || marker == 0xDA) break;
             if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
             const unsigned length = ReadWord(pos);

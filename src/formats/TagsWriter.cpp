@@ -18,6 +18,9 @@ namespace {
 
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
+// An entry whose UNICODE units (without a byte-order mark) are held big-endian.
+constexpr char kBigEndianUnitsAttribute[] = "BigEndianUnits";
+
 // A temporary stream over its own buffer.
 struct MemoryStream {
     explicit MemoryStream(unsigned short order) : stream(&buffer, order) { buffer.open(QIODevice::ReadWrite); }
@@ -27,12 +30,8 @@ struct MemoryStream {
 
 QByteArray bytesOf(const QVariant& v)
 {
-    if (v.type() == QVariant::String) {
-        const QString text = v.toString();
-        // Latin-1 where it holds the text, UTF-8 where it would lose characters.
-        const bool latin1 = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
-        return latin1 ? text.toLatin1() : text.toUtf8();
-    }
+    // Text goes out as UTF-8, which is how readers take it.
+    if (v.type() == QVariant::String) return v.toString().toUtf8();
     return v.toByteArray();
 }
 
@@ -211,8 +210,11 @@ bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode target, const
             const QString text = source.GetValue(0).toString();
             QString storedText;
             const QByteArray storedBytes = stored.toByteArray();
-            if (stored.type() == QVariant::ByteArray && CommentText(storedBytes, storedText) && storedText == text) {
+            if (stored.type() == QVariant::ByteArray && CommentText(storedBytes, storedText, true) && storedText == text) {
+                // Units without a byte-order mark are kept big-endian: WriteTag turns them into
+                // the order of the block.
                 bytes = storedBytes;
+                target.SetAttribute(kBigEndianUnitsAttribute, true);
             } else if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
                 bytes = QByteArray("ASCII\0\0\0", 8) + text.toLatin1();
             } else {
@@ -280,6 +282,19 @@ bool TagsFileStruct::ValueToTag(const PDataNode& source, PDataNode target, const
 
 unsigned TagsFileStruct::WriteTag(PDataNode entry, BaseReadWrite& directory, BaseReadWrite& data)
 {
+    // Big-endian units go into a little-endian block exchanged; the node is left as it was.
+    struct Units {
+        PDataNode& entry;
+        QByteArray held;
+        ~Units()
+        {
+            if (!held.isNull()) entry.SetValue(held);
+        }
+    } units{entry, QByteArray()};
+    if (entry.GetAttribute(kBigEndianUnitsAttribute).toBool() && directory.ByteOrder() != 0x4D4D) {
+        units.held = entry.GetValue(0).toByteArray();
+        entry.SetValue(UnitsSwapped(units.held));
+    }
     directory.Seek(static_cast<unsigned long long>(directory.Size()));
     const unsigned type = entry.GetAttribute("Type").toUInt();
     const uint32_t count = entry.GetAttribute("Length").toUInt();
@@ -479,6 +494,37 @@ QStringList TagsFileStruct::UnwritableValues(const PContainerNode& ifd)
     for (const PContainerNode& child : ifd.SubContainers())
         if (pointerTag(child.Name())) out += UnwritableValues(child);
     return out;
+}
+
+QByteArray TagsFileStruct::ExifVersionFor(const PContainerNode& exif)
+{
+    const QByteArray base("0230"), latest("0232");
+    const PDataNode node = exif.GetDataNode("ExifVersion");
+    const QByteArray carried = node.Count() == 1 ? node.GetValue(0).toByteArray().left(4) : QByteArray();
+    const bool digits = carried.size() == 4 && std::all_of(carried.begin(), carried.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || carried <= base) return base;
+    return carried < latest ? carried : latest;
+}
+
+QStringList TagsFileStruct::LeftOutTexts(const QStringList& names)
+{
+    QStringList unknown, makerNote, other, texts;
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1String("Unknown (")))
+            unknown.append(name);
+        else if (name == QLatin1String("MakerNote"))
+            makerNote.append(name);
+        else
+            other.append(name);
+    }
+    if (!other.isEmpty())
+        texts.append(FormatText("Metadata that EXIF has no place for was left out: %1").arg(other.join(QStringLiteral(", "))));
+    if (!unknown.isEmpty())
+        texts.append(FormatText("Metadata of tags this program does not know was left out: %1")
+                         .arg(unknown.join(QStringLiteral(", "))));
+    if (!makerNote.isEmpty())
+        texts.append(FormatText("The camera's maker note was left out: its offsets point into the camera's own file"));
+    return texts;
 }
 
 unsigned TagsFileStruct::SaveTiffIfd(const PContainerNode& ifd, BaseReadWrite& out, std::vector<unsigned>& relocations,

@@ -277,9 +277,26 @@ void TiffFileStruct::checkGeometry() const
     if (spp < needed) TiffFileStructLocal::damaged();
 }
 
+void TiffFileStruct::checkCodecDepth() const
+{
+    const TiffDirectoryFields& d = m_directory;
+    switch (d.compression) {
+    case 2: case 3: case 4: case 32771:
+        // The facsimile codes paint one bit a sample.
+        if (d.bitsPerSample != 1) throw FileFormatError(FormatText("Unsupported bit depth!"));
+        break;
+    case 32809:
+        // ThunderScan rows are 4-bit samples, two a byte.
+        if (d.bitsPerSample != 4) throw FileFormatError(FormatText("Unsupported bit depth!"));
+        break;
+    default: break;
+    }
+}
+
 void TiffFileStruct::SetCodec()
 {
     const TiffDirectoryFields& d = m_directory;
+    checkCodecDepth();
     Codecs::PCodec codec;
     switch (d.compression) {
     case 1:
@@ -360,8 +377,8 @@ bool TiffFileStruct::ReadMetaData(PContainerNode root)
     for (const PContainerNode& c : tmp.SubContainers()) {
         if (!c.Name().startsWith("IFD")) continue;
         const PDataNode type = c.GetDataNode("NewSubfileType");
-        if (!TiffFileStructLocal::present(type)) continue;
-        if ((TiffFileStructLocal::firstUInt(type) & 5) == 0) {
+        // An absent NewSubfileType is 0: a full image.
+        if (!TiffFileStructLocal::present(type) || (TiffFileStructLocal::firstUInt(type) & 5) == 0) {
             chosen = c;
             found = true;
             break;

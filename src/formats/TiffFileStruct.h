@@ -72,6 +72,13 @@ class TiffFileStruct : public TagsFileStruct {
 public:
     // The largest plane (in bytes of its channels, Alpha included) a reader makes by default.
     static constexpr unsigned long long kDefaultMemoryLimit = 1ull << 34;
+    // The pixels an image may declare whatever its file's size, and the pixels each byte of the
+    // file buys beyond them ("Image too large" past both), counted in the planes' whole tiles:
+    // the facsimile codes paint a white row of any width from one bit, so a few kilobytes could
+    // declare gigapixels. A scanned page holds far more data than that (an A0 page at 600 dpi,
+    // 558 megapixels, needs 34 KB).
+    static constexpr unsigned long long kPixelFloor = 1ull << 28;
+    static constexpr unsigned long long kPixelsPerFileByte = 16384;
 
     // Reading: the byte order comes from the file's header. Throws "Can not create
     // TiffFileStruct!" without a device.
@@ -138,6 +145,15 @@ public:
     // The index of the next strip or tile the loaders read.
     std::uint32_t currentChunk = 0;
 
+    // Bytes read through these with the read bit order on come with their bits reversed: the
+    // compressed data of FillOrder 2 for the codecs that take bytes in their usual order.
+    unsigned char GetChar() override;
+    long long ReadBuffer(unsigned char* out, long long n) override;
+    void ungetChar(unsigned char c) override;
+    using BaseReadWrite::GetChar;
+    using BaseReadWrite::ReadBuffer;
+    void SetReadBitsReversed(bool reversed) { m_readBitsReversed = reversed; }
+
 private:
     template <typename Loader>
     void Processing(DataStorage::ColorSpace space, DataStorage::PixelPlane& image, DataStorage::PixelPlane* preview,
@@ -145,6 +161,11 @@ private:
     void readPixels(DataStorage::PixelPlane& image, DataStorage::PixelPlane* preview, unsigned int previewLimit,
                     unsigned int scale, DataStorage::ProgressData* progress);
     void checkGeometry() const;
+    // Refuses a directory whose codec cannot decode its samples (the bit-stream codecs decode
+    // one depth only).
+    void checkCodecDepth() const;
+    // Refuses an image of more pixels than its file's size allows.
+    void checkPixelBudget() const;
     template <typename T, typename Packer>
     void SaveProcessing(const DataStorage::PixelPlane& plane, bool alpha, unsigned short planar,
                         unsigned int rowsPerStrip, Detail::SizeT<int> tileSize, DataStorage::ProgressData* progress);
@@ -171,6 +192,7 @@ private:
     std::unique_ptr<QByteArray> m_encodedStrip;
     PContainerNode m_chosenDirectory;
     unsigned long long m_memoryLimit = kDefaultMemoryLimit;
+    bool m_readBitsReversed = false;
 };
 
 }  // namespace Nemro::Document::FileFormat

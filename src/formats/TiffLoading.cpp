@@ -63,6 +63,39 @@ constexpr T maxOf()
 
 [[noreturn]] void readError() { throw FileFormatError(FormatText("Read error!")); }
 
+// The most bytes `coded` stored bytes of a strip or tile can decode to, `rowBytes` bytes a row:
+// the largest expansion of the compression, with room to spare (none when it is not known).
+std::uint64_t decodedBound(unsigned compression, unsigned photometric, std::uint64_t coded, std::uint64_t rowBytes)
+{
+    constexpr std::uint64_t none = ~std::uint64_t(0);
+    // Subsampled YCbCr stores fewer bytes than the rows it makes (at most 3 times fewer).
+    const std::uint64_t ycc = photometric == 6 ? 3 : 1;
+    auto times = [&](std::uint64_t ratio, std::uint64_t slack) {
+        return coded > (none - slack) / ratio ? none : coded * ratio + slack;
+    };
+    switch (compression) {
+    case 1: return times(ycc, 0);
+    // The facsimile codes: at least one bit a row.
+    case 2: case 3: case 4: case 32771: {
+        const std::uint64_t rows = times(8, 8);
+        return rowBytes != 0 && rows > none / rowBytes ? none : rows * rowBytes;
+    }
+    // LZW: a code of 9 bits or more gives a string of at most 4096 bytes.
+    case 5: return times(4096 * ycc, 4096);
+    // JPEG: two bits a block of 64 samples at the least, chroma upsampled up to 16 times.
+    case 6: case 7: return times(4096, 65536);
+    // Deflate: at most 1032 bytes a stored byte.
+    case 8: case 32946: return times(1040, 4096);
+    // PackBits: 128 bytes from two.
+    case 32773: return times(64, 128);
+    // ThunderScan: 63 samples of 4 bits from one byte.
+    case 32809: return times(32, 64);
+    // SGILog: runs of 129 values from two bytes of each byte plane.
+    case 34676: case 34677: return times(256, 1024);
+    default: return none;
+    }
+}
+
 // Samples the plane stores bit for bit as the reader gives them: 8 and 16-bit integers, 32-bit
 // floats.
 template <typename L, typename T>
@@ -199,7 +232,10 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const bool separate = d.planarConfiguration == 2;
     const bool lab = space == DS::ColorSpaceLab;
     const bool minIsWhite = d.photometric == 0;
-    const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader>;
+    // Signed samples of whole 16 to 64-bit words are moved into the unsigned range; narrower ones
+    // read as stored (as ImageMagick reads them: a 1-bit signed image is not inverted). CIELab
+    // has its own rule: a and b are signed at any depth, L never.
+    const bool signedSamples = d.sampleFormat == 2 && !TiffLoadingLocal::isFloat<Loader> && N >= 16 && !lab;
     const bool predictorSums = formatPathOptions().registerPredictorSums;
     if (scale == 0) scale = 1;
     if (palette && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
@@ -213,6 +249,8 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const unsigned long long bytes =
         (unsigned long long)((W + scale - 1) / scale) * ((H + scale - 1) / scale) * (colourCount + 1) * sizeof(T);
     if (W > 0x7FFFFFFFu || H > 0x7FFFFFFFu || bytes > m_memoryLimit) throw FileFormatError(FormatText("Image too large"));
+    checkPixelBudget();
+    const std::uint64_t fileBytes = std::uint64_t(std::max<long long>(0, Size()));
 
     const unsigned f = preview ? PreviewFactor(W, H, previewLimit) : 1;
     {
@@ -239,23 +277,40 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const std::size_t rowBytes = std::size_t((std::uint64_t(bw) * k * N + 7) / 8);
     const unsigned unitRows = tiled ? d.tileLength * d.tileDepth : 1;
     // Strip rows are gathered into bands of 64 rows (the height of the planes' tiles) before
-    // they are handed to the planes.
+    // they are handed to the planes; a tile's rows inside the image make its block.
     constexpr unsigned kBand = 64;
-    const unsigned blockRows = tiled ? d.tileLength : kBand;
-    // The decoded chunk and the band count against the memory limit as the plane does: a few
-    // bytes can declare rows of thousands of samples a pixel that no plane ever holds.
+    const unsigned blockWidth = tiled ? std::min(d.tileWidth, W) : W;
+    const unsigned blockRows = tiled ? std::min(d.tileLength, H) : std::min(kBand, H);
     const unsigned maxM = palette ? n : (separate ? 1 : n);
-    const unsigned long long working = (unsigned long long)rowBytes * unitRows +
-                                       (unsigned long long)bw * blockRows * maxM * sizeof(T);
-    if (working > m_memoryLimit) throw FileFormatError(FormatText("Image too large"));
-    std::vector<unsigned char> unit(rowBytes * unitRows + LoadArraySpareBytes + 8, 0);
-    std::vector<unsigned char> scratch(d.predictor == 3 ? rowBytes + 8 : 0);
-    std::vector<T> block(std::size_t(bw) * blockRows * maxM, T(0));
-    std::vector<T> reduced;
 
     const unsigned tilesAcross = tiled ? (W + d.tileWidth - 1) / d.tileWidth : 1;
     const unsigned tilesDown = tiled ? (H + d.tileLength - 1) / d.tileLength : (H + rps - 1) / rps;
     const unsigned chunksPerPlane = tilesAcross * tilesDown;
+    const unsigned planesRead = palette ? (separate && hasAlpha ? 2 : 1) : (separate ? n : 1);
+
+    // The decoded row and the block count against the memory limit as the plane does: a few
+    // bytes can declare rows of thousands of samples a pixel that no plane ever holds.
+    const unsigned long long working = (unsigned long long)rowBytes + (unsigned long long)blockWidth * blockRows * maxM * sizeof(T);
+    if (working > m_memoryLimit) throw FileFormatError(FormatText("Image too large"));
+    // Nothing is made for what the file's data cannot fill: every strip or tile against what
+    // its stored bytes can decode to.
+    for (std::uint64_t i = 0; i < std::uint64_t(planesRead) * chunksPerPlane && i < d.chunkOffsets.size(); ++i) {
+        const std::uint64_t offset = d.chunkOffsets[std::size_t(i)];
+        // The bytes up to the end of the file, or fewer where a byte count says so: uncompressed
+        // data and zero counts are read whatever the count (as libtiff reads them, the count
+        // taken for bogus).
+        std::uint64_t coded = offset < fileBytes ? fileBytes - offset : 0;
+        if (i < d.chunkByteCounts.size() && d.chunkByteCounts[std::size_t(i)] != 0 && d.compression != 1)
+            coded = std::min<std::uint64_t>(coded, d.chunkByteCounts[std::size_t(i)]);
+        const std::uint64_t j = i % chunksPerPlane;
+        const std::uint64_t rows = tiled ? unitRows : std::min<std::uint64_t>(rps, H - j * rps);
+        if (std::uint64_t(rowBytes) * rows > TiffLoadingLocal::decodedBound(d.compression, d.photometric, coded, rowBytes))
+            TiffLoadingLocal::readError();
+    }
+    std::vector<unsigned char> unit(rowBytes + LoadArraySpareBytes + 8, 0);
+    std::vector<unsigned char> scratch(d.predictor == 3 ? rowBytes + 8 : 0);
+    std::vector<T> block(std::size_t(blockWidth) * blockRows * maxM, T(0));
+    std::vector<T> reduced;
 
     // The passes: which file plane they read and which channels they write.
     struct Pass {
@@ -284,23 +339,23 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     const unsigned long long mask = N >= 64 ? ~0ull : (1ull << N) - 1;
     const unsigned long long signBit = 1ull << (N - 1);
 
-    // The block's pixels (bw x rows, m channels) at image position (bx, by) into a plane reduced
-    // by `factor`: its pixels on multiples of the factor.
+    // The block's pixels (width x rows, m channels, rows of blockWidth pixels) at image position
+    // (bx, by) into a plane reduced by `factor`: its pixels on multiples of the factor.
     auto deliver = [&](DS::PixelPlane& plane, unsigned factor, const DS::PixelFormat& format, unsigned m, unsigned bx,
-                    unsigned by, unsigned rows) {
+                    unsigned by, unsigned width, unsigned rows) {
         if (factor == 1) {
-            DS::setData(plane, Detail::RectT<int>(int(bx), int(by), int(bx + bw), int(by + rows)), block.data(),
-                        unsigned(bw * m * sizeof(T)), format);
+            DS::setData(plane, Detail::RectT<int>(int(bx), int(by), int(bx + width), int(by + rows)), block.data(),
+                        unsigned(std::size_t(blockWidth) * m * sizeof(T)), format);
             return;
         }
         const unsigned x0 = (bx + factor - 1) / factor * factor, y0 = (by + factor - 1) / factor * factor;
-        if (x0 >= bx + bw || y0 >= by + rows) return;
-        const unsigned cols = (bx + bw - x0 + factor - 1) / factor, lines = (by + rows - y0 + factor - 1) / factor;
+        if (x0 >= bx + width || y0 >= by + rows) return;
+        const unsigned cols = (bx + width - x0 + factor - 1) / factor, lines = (by + rows - y0 + factor - 1) / factor;
         reduced.resize(std::size_t(cols) * lines * m);
         for (unsigned j = 0; j < lines; ++j)
             for (unsigned i = 0; i < cols; ++i)
                 std::memcpy(&reduced[(std::size_t(j) * cols + i) * m],
-                            &block[(std::size_t(y0 + j * factor - by) * bw + (x0 + i * factor - bx)) * m], m * sizeof(T));
+                            &block[(std::size_t(y0 + j * factor - by) * blockWidth + (x0 + i * factor - bx)) * m], m * sizeof(T));
         DS::setData(plane,
                     Detail::RectT<int>(int(x0 / factor), int(y0 / factor), int(x0 / factor + cols), int(y0 / factor + lines)),
                     reduced.data(), unsigned(cols * m * sizeof(T)), format);
@@ -326,8 +381,9 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         if (got < 0 || std::size_t(got) != want) TiffLoadingLocal::readError();
     };
 
-    // One decoded row of samples (bw pixels, k samples each) into row `r` of the block.
-    auto convertRow = [&](const Pass& pass, unsigned char* row, unsigned r, unsigned m) {
+    // One decoded row of samples (bw pixels, k samples each) into row `r` of the block: its
+    // first `cols` pixels (those inside the image).
+    auto convertRow = [&](const Pass& pass, unsigned char* row, unsigned r, unsigned m, unsigned cols) {
         if constexpr (TiffLoadingLocal::isFloat<Loader>) {
             const std::size_t samples = std::size_t(bw) * k;
             if (d.predictor == 3) TiffLoadingLocal::undoFloatPredictor(row, scratch.data(), samples, k, unsigned(sizeof(E)));
@@ -349,7 +405,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             }
         }
         const Loader view(row);
-        T* out = &block[std::size_t(r) * bw * m];
+        T* out = &block[std::size_t(r) * blockWidth * m];
         const bool predict = !TiffLoadingLocal::isFloat<Loader> && !whole && d.predictor == 2;
         std::vector<TiffLoadingLocal::Raw<Loader>> pixelSums;
         if (predict) pixelSums.assign(k, 0);
@@ -372,7 +428,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         };
         if (pass.index) {
             const std::size_t last = d.colorMap.size() - 1;
-            for (unsigned x = 0; x < bw; ++x) {
+            for (unsigned x = 0; x < cols; ++x) {
                 std::size_t index;
                 if constexpr (TiffLoadingLocal::isFloat<Loader>) index = TiffLoadingLocal::floatIndex(double(view[unsigned(std::size_t(x) * k)]));
                 else index = std::size_t(rawAt(x, 0) & 0xFFFFu);  // wider integers: the low 16 bits
@@ -394,7 +450,7 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             if constexpr ((std::is_same_v<Loader, LoadArray8> || std::is_same_v<Loader, LoadArray16>) &&
                           std::is_same_v<T, typename Loader::ValueType>) {
                 if (separate || m == k) {
-                    std::memcpy(out, row, std::size_t(bw) * (separate ? 1 : m) * sizeof(T));
+                    std::memcpy(out, row, std::size_t(cols) * (separate ? 1 : m) * sizeof(T));
                     return;
                 }
             }
@@ -405,25 +461,32 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                 else return view.Value(i, c);
             };
             if (separate) {
-                for (unsigned x = 0; x < bw; ++x) out[x] = plain(x, 0);
+                for (unsigned x = 0; x < cols; ++x) out[x] = plain(x, 0);
             } else {
-                for (unsigned x = 0; x < bw; ++x)
+                for (unsigned x = 0; x < cols; ++x)
                     for (unsigned c = 0; c < m; ++c) out[std::size_t(x) * m + c] = plain(unsigned(std::size_t(x) * k + c), c);
             }
             return;
         }
-        for (unsigned x = 0; x < bw; ++x) {
+        for (unsigned x = 0; x < cols; ++x) {
             T* p = out + std::size_t(x) * m;
             for (unsigned c = 0; c < m; ++c) {
                 const unsigned s = separate ? 0 : c;
                 const unsigned channel = separate ? pass.plane : c;
-                T v = sampleValue(x, s);
-                if (lab && (channel == 1 || channel == 2)) {
-                    if constexpr (std::is_same_v<T, unsigned char>) v = static_cast<T>(v ^ 0x80);
-                    else if constexpr (std::is_same_v<T, unsigned short>) v = static_cast<T>(v ^ 0x8000);
-                    else v = std::clamp((float(view[unsigned(std::size_t(x) * k + s)]) + 128.0f) / 255.0f, 0.0f, 1.0f);
-                } else if (lab && channel == 0) {
-                    if constexpr (std::is_same_v<T, float>) v = std::clamp(float(view[unsigned(std::size_t(x) * k + s)]) / 100.0f, 0.0f, 1.0f);
+                const bool labAB = lab && (channel == 1 || channel == 2);
+                T v;
+                if constexpr (TiffLoadingLocal::isFloat<Loader>) {
+                    // Float CIELab holds L* 0 to 100 and a*, b* around 0.
+                    const float f = float(view[unsigned(std::size_t(x) * k + s)]);
+                    if (labAB) v = std::clamp((f + 128.0f) / 255.0f, 0.0f, 1.0f);
+                    else if (lab && channel == 0) v = std::clamp(f / 100.0f, 0.0f, 1.0f);
+                    else v = sampleValue(x, s);
+                } else {
+                    // Integer CIELab a and b are two's complement at the sample's depth: moved
+                    // to the unsigned range, 0 at the middle.
+                    TiffLoadingLocal::Raw<Loader> r = rawAt(x, s);
+                    if (labAB || signedSamples) r = static_cast<TiffLoadingLocal::Raw<Loader>>(r ^ signBit);
+                    v = static_cast<T>(Loader::Scale(r));
                 }
                 if (minIsWhite && channel == 0) v = static_cast<T>(TiffLoadingLocal::maxOf<T>() - v);
                 p[c] = v;
@@ -453,12 +516,17 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
         if (tiled) {
             for (unsigned ty = 0; ty < tilesDown; ++ty)
                 for (unsigned tx = 0; tx < tilesAcross; ++tx) {
-                    openUnit();
-                    readInto(unit.data(), rowBytes * unitRows);
-                    for (unsigned r = 0; r < blockRows; ++r) convertRow(pass, unit.data() + rowBytes * r, r, m);
                     const unsigned bx = tx * d.tileWidth, by = ty * d.tileLength;
-                    deliver(image, scale, format, m, bx, by, blockRows);
-                    if (toPreview) deliver(*preview, f, format, m, bx, by, blockRows);
+                    const unsigned cols = std::min(d.tileWidth, W - bx), rows = std::min(d.tileLength, H - by);
+                    // Every row of the tile is decoded (a damaged one fails the tile), those
+                    // inside the image are kept.
+                    openUnit();
+                    for (unsigned r = 0; r < unitRows; ++r) {
+                        readInto(unit.data(), rowBytes);
+                        if (r < rows) convertRow(pass, unit.data(), r, m, cols);
+                    }
+                    deliver(image, scale, format, m, bx, by, cols, rows);
+                    if (toPreview) deliver(*preview, f, format, m, bx, by, cols, rows);
                     helper.NextStep();
                 }
         } else if (readsInPlace(pass, m)) {
@@ -472,8 +540,8 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
                 y += count;
                 if (y % kBand == 0 || y == H) {
                     const unsigned top = (y - 1) - (y - 1) % kBand, rows = y - top;
-                    deliver(image, scale, format, m, 0, top, rows);
-                    if (toPreview) deliver(*preview, f, format, m, 0, top, rows);
+                    deliver(image, scale, format, m, 0, top, W, rows);
+                    if (toPreview) deliver(*preview, f, format, m, 0, top, W, rows);
                 }
                 for (unsigned r = 0; r < count; ++r) helper.NextStep();
             }
@@ -481,11 +549,11 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
             for (unsigned y = 0; y < H; ++y) {
                 if (y % rps == 0) openUnit();
                 readInto(unit.data(), rowBytes);
-                convertRow(pass, unit.data(), y % kBand, m);
+                convertRow(pass, unit.data(), y % kBand, m, W);
                 if (y % kBand == kBand - 1 || y == H - 1) {
                     const unsigned top = y - y % kBand, rows = y - top + 1;
-                    deliver(image, scale, format, m, 0, top, rows);
-                    if (toPreview) deliver(*preview, f, format, m, 0, top, rows);
+                    deliver(image, scale, format, m, 0, top, W, rows);
+                    if (toPreview) deliver(*preview, f, format, m, 0, top, W, rows);
                 }
                 helper.NextStep();
             }
@@ -507,47 +575,114 @@ void TiffFileStruct::Processing(DS::ColorSpace space, DS::PixelPlane& image, DS:
     }
 }
 
+void TiffFileStruct::checkPixelBudget() const
+{
+    // The pixels of the planes' 64 x 64 tiles the image covers: a row of millions of pixels
+    // takes tiles of 64 rows.
+    auto tiled = [](std::uint64_t side) { return (side + 63) / 64 * 64; };
+    const std::uint64_t fileBytes = std::uint64_t(std::max<long long>(0, Size()));
+    if (tiled(m_directory.width) * tiled(m_directory.height) > std::max(kPixelFloor, fileBytes * kPixelsPerFileByte))
+        throw FileFormatError(FormatText("Image too large"));
+}
+
 namespace TiffLoadingLocal {
 
-// The plane turned upright from a TIFF/EXIF orientation (2 to 8); other values leave it.
+// The plane turned upright from a TIFF/EXIF orientation (2 to 8); other values leave it. Mirrors
+// work in place a row pair at a time; a turn fills the new plane a band of source columns at a
+// time and gives each band's tiles back (filled with the shared zero tile) once it is copied, so
+// that the image is held about once, not three times.
 void rotate(DS::PixelPlane& plane, unsigned orientation)
 {
     if (orientation < 2 || orientation > 8 || plane.width() <= 0 || plane.height() <= 0) return;
     const int w = plane.width(), h = plane.height();
-    const bool transposed = orientation >= 5;
-    const int ow = transposed ? h : w, oh = transposed ? w : h;
     const DS::PixelFormat format = plane.pixelFormat(3);
     const std::size_t px = std::size_t(format.pixelSize());
-    std::vector<unsigned char> all(std::size_t(w) * h * px);
-    DS::getData(plane, Detail::RectT<int>(0, 0, w, h), all.data(), unsigned(std::size_t(w) * px), format);
-    DS::PixelPlane out(plane.channelSet(3), plane.colorChannelType(), Detail::SizeT<int>(ow, oh), plane.profile());
-    std::vector<unsigned char> row(std::size_t(ow) * px);
-    for (int oy = 0; oy < oh; ++oy) {
-        for (int ox = 0; ox < ow; ++ox) {
-            int x = ox, y = oy;
-            switch (orientation) {
-            case 2: x = w - 1 - ox; y = oy; break;
-            case 3: x = w - 1 - ox; y = h - 1 - oy; break;
-            case 4: x = ox; y = h - 1 - oy; break;
-            case 5: x = oy; y = ox; break;
-            case 6: x = oy; y = h - 1 - ox; break;
-            case 7: x = w - 1 - oy; y = h - 1 - ox; break;
-            case 8: x = w - 1 - oy; y = ox; break;
+    if (orientation <= 4) {
+        const bool mirror = orientation == 2 || orientation == 3, flip = orientation == 3 || orientation == 4;
+        std::vector<unsigned char> a(std::size_t(w) * px), b(std::size_t(w) * px);
+        auto mirrored = [&](std::vector<unsigned char>& row) {
+            if (!mirror) return;
+            for (int x = 0; x < w / 2; ++x)
+                std::swap_ranges(&row[std::size_t(x) * px], &row[std::size_t(x) * px] + px, &row[std::size_t(w - 1 - x) * px]);
+        };
+        auto rowRect = [&](int y) { return Detail::RectT<int>(0, y, w, y + 1); };
+        const unsigned stride = unsigned(std::size_t(w) * px);
+        for (int y = 0; y < (flip ? (h + 1) / 2 : h); ++y) {
+            const int other = flip ? h - 1 - y : y;
+            DS::getData(plane, rowRect(y), a.data(), stride, format);
+            mirrored(a);
+            if (other != y) {
+                DS::getData(plane, rowRect(other), b.data(), stride, format);
+                mirrored(b);
+                DS::setData(plane, rowRect(y), b.data(), stride, format);
             }
-            std::memcpy(&row[std::size_t(ox) * px], &all[(std::size_t(y) * w + x) * px], px);
+            DS::setData(plane, rowRect(other), a.data(), stride, format);
         }
-        DS::setData(out, Detail::RectT<int>(0, oy, ow, oy + 1), row.data(), unsigned(row.size()), format);
+        return;
+    }
+    const int ow = h, oh = w;
+    const bool fromLeft = orientation == 5 || orientation == 6;   // output row oy is source column oy
+    const bool fromBottom = orientation == 6 || orientation == 7; // output column ox is source row h-1-ox
+    DS::PixelPlane out(plane.channelSet(3), plane.colorChannelType(), Detail::SizeT<int>(ow, oh), plane.profile());
+    constexpr int kBand = 64;  // the planes' tile side: whole source tiles are given back
+    std::vector<unsigned char> source(std::size_t(kBand) * h * px), band(std::size_t(kBand) * ow * px);
+    for (int x0 = 0; x0 < w; x0 += kBand) {
+        const int cols = std::min(kBand, w - x0);
+        DS::getData(plane, Detail::RectT<int>(x0, 0, x0 + cols, h), source.data(), unsigned(std::size_t(cols) * px), format);
+        const int top = fromLeft ? x0 : w - x0 - cols;
+        for (int i = 0; i < cols; ++i) {
+            const int r = (fromLeft ? x0 + i : w - 1 - (x0 + i)) - top;
+            unsigned char* to = &band[std::size_t(r) * ow * px];
+            for (int y = 0; y < h; ++y)
+                std::memcpy(to + std::size_t(fromBottom ? h - 1 - y : y) * px, &source[(std::size_t(y) * cols + i) * px], px);
+        }
+        DS::setData(out, Detail::RectT<int>(0, top, ow, top + cols), band.data(), unsigned(std::size_t(ow) * px), format);
+        for (DS::Channel c : plane.channelSet(3))
+            plane.channelWriteOnly(c)->fillRect(Detail::RectT<int>(x0, 0, x0 + cols, h), nullptr);
     }
     plane.swap(out);
 }
 
 }  // namespace TiffLoadingLocal
 
+unsigned char TiffFileStruct::GetChar()
+{
+    const unsigned char c = BaseReadWrite::GetChar();
+    return m_readBitsReversed ? Codecs::kBitReversed[c] : c;
+}
+
+long long TiffFileStruct::ReadBuffer(unsigned char* out, long long n)
+{
+    const long long got = BaseReadWrite::ReadBuffer(out, n);
+    if (m_readBitsReversed)
+        for (long long i = 0; i < got; ++i) out[i] = Codecs::kBitReversed[out[i]];
+    return got;
+}
+
+void TiffFileStruct::ungetChar(unsigned char c)
+{
+    BaseReadWrite::ungetChar(m_readBitsReversed ? Codecs::kBitReversed[c] : c);
+}
+
 void TiffFileStruct::readPixels(DS::PixelPlane& image, DS::PixelPlane* preview, unsigned int previewLimit,
                                 unsigned int scale, DS::ProgressData* progress)
 {
     SetCodec();
     const TiffDirectoryFields& d = m_directory;
+    // FillOrder 2: the uncompressed, facsimile and JPEG codecs read the bit order themselves;
+    // the data of every other codec has its bits reversed as it is read (as libtiff does).
+    bool reversed = false;
+    if (d.fillOrder == 2) {
+        switch (d.compression) {
+        case 5: case 8: case 32773: case 32809: case 32946: case 34676: case 34677: reversed = true; break;
+        default: break;
+        }
+    }
+    struct ReadOrder {
+        TiffFileStruct& file;
+        ~ReadOrder() { file.SetReadBitsReversed(false); }
+    } order{*this};
+    SetReadBitsReversed(reversed);
     const DS::ColorSpace space = DirectoryColorSpace();
     if (space == DS::ColorSpaceNone) throw FileFormatError(FormatText("Unsupported color space!"));
     const bool fp = d.sampleFormat == 3;
@@ -616,6 +751,8 @@ void TiffFileStruct::PlaneLayout(ImageHeader& header) const
     default: throw FileFormatError(FormatText("Unsupported bit depth!"));
     }
     // The refusals the read makes before its first strip.
+    checkCodecDepth();
+    checkPixelBudget();
     if (d.photometric == 3 && d.colorMap.empty()) throw FileFormatError(FormatText("Damaged file!"));
     if (floats && d.predictor == 2 && d.bitsPerSample == 24) throw FileFormatError(FormatText("Damaged file!"));
     if (!floats && d.predictor == 3) throw FileFormatError(FormatText("Damaged file!"));

@@ -677,7 +677,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
         if (!iptc.isEmpty()) ifd0.AddNode(PDataNode("IPTCNAA", iptc));
         PContainerNode exif("EXIF");
         MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
-        exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+        exif.AddNode(PDataNode("ExifVersion", TagsFileStruct::ExifVersionFor(exif)));
         exif.AddNode(PDataNode("PixelXDimension", d.width));
         exif.AddNode(PDataNode("PixelYDimension", d.height));
         unsigned colourSpace = 65535;
@@ -703,9 +703,7 @@ void TiffFileStruct::WriteData(const FileSaveOptionsTiff& options, DS::ProgressD
             unwritable += TagsFileStruct::UnwritableValues(gps);
         }
         // As the JPEG writer says it: what the EXIF and GPS directories have no row for.
-        if (!unwritable.isEmpty())
-            options.warnings.append(FormatText("Metadata that EXIF has no place for was left out: %1")
-                                        .arg(unwritable.join(QStringLiteral(", "))));
+        options.warnings += TagsFileStruct::LeftOutTexts(unwritable);
     }
 
     // The thumbnail (8-bit RGB and alpha, at most 256 pixels on its longer side) is made from the

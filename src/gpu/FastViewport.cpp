@@ -3,6 +3,7 @@
 #include "datastorage/foundation/PaintStages.h"
 #include "gpu/PathOptions.h"
 
+#include <climits>
 #include <cmath>
 
 #include <QApplication>
@@ -870,9 +871,15 @@ PointT<double> FastViewport::Viewport2Image(const PointT<double>& v, const DataP
 PointT<int> FastViewport::Viewport2Image(const PointT<int>& v, const DataPyramid* src) const
 {
     const PointT<double> p = Viewport2Image(PointT<double>(v.x, v.y), src);
-    // Truncated toward zero: a point less than one pixel left of or above the image maps to
-    // column or row 0.
-    return PointT<int>(int(std::trunc(p.x)), int(std::trunc(p.y)));
+    // Rounded down: a point left of or above the image maps to a negative column or row, never
+    // to column or row 0 (the pixel under it is the one whose square holds it). Values beyond
+    // the int range are held at its ends.
+    auto down = [](double v) {
+        const double f = std::floor(v);
+        if (!(f > double(INT_MIN))) return v != v ? 0 : INT_MIN;
+        return f < double(INT_MAX) ? int(f) : INT_MAX;
+    };
+    return PointT<int>(down(p.x), down(p.y));
 }
 
 RectT<double> FastViewport::Viewport2Image(const RectT<double>& r, const DataPyramid* src) const

@@ -97,8 +97,7 @@ void HueSaturationSlider::ShiftPoint(int index, float delta, int start)
         if (gap <= 0.0f) gap += 1.0f;
         float& v = m_positions[size_t(i)];
         v += delta;
-        if (v < 0.0f) v += 1.0f;
-        if (v > 1.0f) v -= 1.0f;
+        if (v < 0.0f || v > 1.0f) v -= std::floor(v); // back onto the circle, whatever the turn
         delta = delta > 0 ? std::max(0.0f, delta + 0.01f - gap) : std::min(0.0f, delta + gap - 0.01f);
         i = j;
     }
@@ -140,19 +139,24 @@ void HueSaturationSlider::mouseMoveEvent(QMouseEvent* event)
 {
     if ((m_grabbedHandle < 0 && m_grabbedBand < 0) || !m_turnedOn || width() <= 0) return;
     const float x = float(event->pos().x()) / float(width());
-    const float d = x - m_lastX;
-    if (m_grabbedHandle >= 0) {
-        ShiftPoint(m_grabbedHandle, d, 0);
-    } else if (m_grabbedBand == 1) {
-        for (int k = 0; k < 4; ++k) ShiftPoint(k, d, 4);
-    } else {
-        const int b = m_grabbedBand;
-        if (d > 0) {
-            ShiftPoint((b + 1) % 4, d, 2);
-            ShiftPoint(b, d, 4);
+    // A move longer than the bar (the pointer far beyond its ends) goes as the same drag in
+    // moves of at most half a turn each, which the pushing and the wrap are made for.
+    for (float rest = x - m_lastX; rest != 0.0f;) {
+        const float d = std::clamp(rest, -0.5f, 0.5f);
+        rest = std::abs(rest) <= 0.5f ? 0.0f : rest - d;
+        if (m_grabbedHandle >= 0) {
+            ShiftPoint(m_grabbedHandle, d, 0);
+        } else if (m_grabbedBand == 1) {
+            for (int k = 0; k < 4; ++k) ShiftPoint(k, d, 4);
         } else {
-            ShiftPoint(b, d, 2);
-            ShiftPoint((b + 1) % 4, d, 4);
+            const int b = m_grabbedBand;
+            if (d > 0) {
+                ShiftPoint((b + 1) % 4, d, 2);
+                ShiftPoint(b, d, 4);
+            } else {
+                ShiftPoint(b, d, 2);
+                ShiftPoint((b + 1) % 4, d, 4);
+            }
         }
     }
     m_lastX = x;

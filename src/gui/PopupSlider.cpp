@@ -176,6 +176,13 @@ void PopupSliderField::keyPressEvent(QKeyEvent* event) {
         stepBy(-1);
         QComboBox::keyPressEvent(event);
         return;
+    case Qt::Key_Escape:
+        // Escape drops what was typed: the field shows its value again, so that the focus
+        // leaving it afterwards commits nothing new.
+        if (event->modifiers() == Qt::NoModifier)
+            showText();
+        QComboBox::keyPressEvent(event);
+        return;
     case Qt::Key_Control:
         if (!(QApplication::mouseButtons() & Qt::LeftButton))
             lineEdit()->setCursor(Qt::SizeHorCursor);

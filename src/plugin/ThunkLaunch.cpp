@@ -7,7 +7,9 @@
 #include "platform/Folders.h"
 #include "platform/ModulePath.h"
 #include "platform/Process.h"
+#include "platform/SerialisedValues.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QString>
 
@@ -149,6 +151,11 @@ std::string bundleInfo(const char* key)
     if (bundle.empty())
         return {};
     const QString file = QString::fromStdString(bundle + "/Info.ini");
+    // The switches are read only from a file whose values the toolkit's stream reads safely.
+    QFile raw(file);
+    if (raw.open(QIODevice::ReadOnly) && !Nemro::Platform::UnreadableIniEntries(raw.read(qint64(1) << 20)).isEmpty())
+        return {};
+    raw.close();
     QSettings info(file, QSettings::IniFormat);
     const QVariant value = info.value(QString::fromLatin1(key));
     if (value.type() != QVariant::String)

@@ -45,7 +45,8 @@ QString dropboxText(const QByteArray& body)
     return QString::fromUtf8(zero < 0 ? body : body.left(zero));
 }
 
-QString nfc(const QString& text) { return UnescapeUtf8(text).normalized(QString::NormalizationForm_C); }
+// Texts of a reply, whose escapes the reader decoded, in the composed form names are compared in.
+QString nfc(const QString& text) { return text.normalized(QString::NormalizationForm_C); }
 }  // namespace DropboxPublisherLocal
 
 using namespace DropboxPublisherLocal;
@@ -107,7 +108,7 @@ QTreeWidgetItem* FindFolderItem(QTreeWidget* tree, const QString& path)
     if (parts.size() < 2) return item;
     for (int i = 1; i < parts.size(); ++i) {
         if (!item) return nullptr;
-        const QString name = UnescapeUtf8(parts[i]);
+        const QString& name = parts[i];
         QTreeWidgetItem* found = nullptr;
         for (int c = 0; c < item->childCount() && !found; ++c)
             if (item->child(c)->text(0) == name) found = item->child(c);
@@ -405,7 +406,7 @@ void DropboxPublisher::OnReplyFinished(QNetworkReply* reply)
             OnLoginPressed();
         } else if (root.getMember(QStringLiteral("display_name"))) {
             ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') +
-                                       UnescapeUtf8(root.getMemberValue(QStringLiteral("display_name"))));
+                                       root.getMemberValue(QStringLiteral("display_name")));
             ++listingPass;
             pendingListings = 0;
             ResetTree();

@@ -47,6 +47,20 @@ bool plainId(const QString& id)
         if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('_')) return false;
     return true;
 }
+
+// Lists are read page by page up to this many pages (a list of albums or pages comes 25 a page).
+constexpr int MaxListPages = 200;
+
+// The cursor of a list's next page: the reply names one when it has a next page; a cursor that
+// repeats the one just read ends the list.
+QString nextCursor(const JsonItem& root, const QString& current)
+{
+    const JsonItem* paging = root.getMember(QStringLiteral("paging"));
+    if (!paging || paging->getMemberValue(QStringLiteral("next")).isEmpty()) return QString();
+    const JsonItem* cursors = paging->getMember(QStringLiteral("cursors"));
+    const QString after = cursors ? cursors->getMemberValue(QStringLiteral("after")) : QString();
+    return after == current ? QString() : after;
+}
 }  // namespace FacebookPublisherLocal
 
 using namespace FacebookPublisherLocal;
@@ -85,6 +99,8 @@ void FacebookPublisher::reset()
     errorText.clear();
     photoLink.clear();
     pendingAlbumReplies = 0;
+    listPagesRead.clear();
+    pagesPending = false;
     pages.clear();
     accessToken = GetSettingValue(serviceName, QStringLiteral("auth_token"), QString());
     lastAlbum = GetSettingValue(serviceName, QStringLiteral("last_album"), QString());
@@ -241,19 +257,24 @@ void FacebookPublisher::GetPermissions()
     SetState(CheckingPermissions);
 }
 
-void FacebookPublisher::GetPagesList()
+void FacebookPublisher::GetPagesList(const QString& after)
 {
-    SendRequest("GET", GraphRequest(QStringLiteral("/me/accounts"), accessToken));
+    QString path = QStringLiteral("/me/accounts");
+    if (!after.isEmpty()) path += QStringLiteral("?after=") + QString::fromLatin1(PercentEncode(after));
+    QNetworkReply* reply = SendRequest("GET", GraphRequest(path, accessToken));
+    reply->setProperty("facebookAfter", after);
+    pagesPending = true;
     SetState(ReadingPages);
 }
 
-void FacebookPublisher::GetPageAlbumsList(const QString& id, const QString& token)
+void FacebookPublisher::GetPageAlbumsList(const QString& id, const QString& token, bool ofAPage, const QString& after)
 {
-    QNetworkReply* reply = SendRequest(
-        "GET", GraphRequest(QLatin1Char('/') + QString::fromLatin1(PercentEncode(id)) +
-                                QStringLiteral("/albums?fields=can_upload,id,name,type"),
-                            token));
+    QString path = QLatin1Char('/') + QString::fromLatin1(PercentEncode(id)) + QStringLiteral("/albums?fields=can_upload,id,name,type");
+    if (!after.isEmpty()) path += QStringLiteral("&after=") + QString::fromLatin1(PercentEncode(after));
+    QNetworkReply* reply = SendRequest("GET", GraphRequest(path, token));
     reply->setProperty("facebookPage", id);
+    reply->setProperty("facebookPageAlbums", ofAPage);
+    reply->setProperty("facebookAfter", after);
     ++pendingAlbumReplies;
 }
 
@@ -261,7 +282,7 @@ bool FacebookPublisher::RetrieveUsername(const QByteArray& body)
 {
     JsonItem root;
     if (!root.Parse(facebookText(body)) || root.getMemberValue(QStringLiteral("id")).isEmpty()) return false;
-    const QString name = UnescapeUtf8(root.getMemberValue(QStringLiteral("name")));
+    const QString name = root.getMemberValue(QStringLiteral("name"));
     ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') + name);
     pages.clear();
     pages.append({name, root.getMemberValue(QStringLiteral("id")), accessToken, {}});
@@ -282,7 +303,7 @@ void FacebookPublisher::RetrievePermissions(const QByteArray& body)
     settings->GetSettings()->setValue(serviceName + QStringLiteral("/permissions"), permissions);
 }
 
-void FacebookPublisher::RetrieveAlbums(const QString& id, const QByteArray& body, bool intoFirst)
+void FacebookPublisher::RetrieveAlbums(const QString& id, const QByteArray& body, bool intoFirst, const QString& after)
 {
     JsonItem root;
     int found = -1;
@@ -293,8 +314,10 @@ void FacebookPublisher::RetrieveAlbums(const QString& id, const QByteArray& body
         return;
     }
     QVector<AlbumItem>& list = pages[intoFirst ? 0 : found].albums;
-    list.clear();
-    list.append({pages[found].name, pages[found].id});
+    if (after.isEmpty()) {
+        list.clear();
+        list.append({pages[found].name, pages[found].id});
+    }
     if (const JsonItem* data = root.getMember(QStringLiteral("data")))
         for (int i = 0; i < data->getItemsNumber(); ++i) {
             const JsonItem* e = data->getItem(i);
@@ -303,17 +326,22 @@ void FacebookPublisher::RetrieveAlbums(const QString& id, const QByteArray& body
                 continue;
             const QString albumId = e->getMemberValue(QStringLiteral("id"));
             if (!plainId(albumId)) continue;
-            list.append({UnescapeUtf8(e->getMemberValue(QStringLiteral("name"))), albumId});
+            list.append({e->getMemberValue(QStringLiteral("name")), albumId});
         }
+    const QString next = nextCursor(root, after);
+    if (!next.isEmpty() && ++listPagesRead[QStringLiteral("albums/") + id] < MaxListPages)
+        GetPageAlbumsList(id, pages[found].accessToken, !intoFirst, next);
     --pendingAlbumReplies;
 }
 
-void FacebookPublisher::RetrievePages(const QByteArray& body)
+void FacebookPublisher::RetrievePages(const QByteArray& body, const QString& after)
 {
     JsonItem root;
+    pagesPending = false;
     if (!root.Parse(facebookText(body)) || pages.isEmpty()) return;
     const bool userAlbums = !pages[0].albums.isEmpty();
-    bool first = true;
+    // The separator goes before the first page of all the list's pages.
+    bool first = pages.size() == 1;
     if (const JsonItem* data = root.getMember(QStringLiteral("data")))
         for (int i = 0; i < data->getItemsNumber(); ++i) {
             const JsonItem* e = data->getItem(i);
@@ -323,13 +351,16 @@ void FacebookPublisher::RetrievePages(const QByteArray& body)
                 if (perms->getItem(k) && perms->getItem(k)->getValue() == QLatin1String("CREATE_CONTENT")) create = true;
             const QString id = e ? e->getMemberValue(QStringLiteral("id")) : QString();
             if (!create || !plainId(id)) continue;
-            const QString name = UnescapeUtf8(e->getMemberValue(QStringLiteral("name")));
+            const QString name = e->getMemberValue(QStringLiteral("name"));
             pages.append({name, id, e->getMemberValue(QStringLiteral("access_token")), {}});
             if (first && userAlbums) pages[0].albums.append({QString(), QString()});
             first = false;
             pages[0].albums.append({name, id});
-            GetPageAlbumsList(id, pages.last().accessToken);
+            GetPageAlbumsList(id, pages.last().accessToken, true);
         }
+    // The next page of the list last, so that its reply is the one awaited.
+    const QString next = nextCursor(root, after);
+    if (!next.isEmpty() && ++listPagesRead[QStringLiteral("accounts")] < MaxListPages) GetPagesList(next);
     const bool blocked = pageCombo->blockSignals(true);
     pageCombo->clear();
     for (const PageItem& p : pages) pageCombo->addItem(p.name, p.id);
@@ -355,7 +386,9 @@ void FacebookPublisher::OnPageComboChanged(int index)
 void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    const bool pageAlbums = state == ReadingPageAlbums && reply->property("facebookPage").isValid();
+    // Replies of the pages' album lists arrive in any order, also while the list of pages is read.
+    const bool pageAlbums =
+        (state == ReadingPageAlbums || state == ReadingPages) && reply->property("facebookPageAlbums").toBool();
     if (reply != pendingReply && !pageAlbums) return;
     if (reply == pendingReply) pendingReply = nullptr;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -371,6 +404,17 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
             SetState(PermissionsNeeded);
             return;
         }
+    }
+    const QString after = reply->property("facebookAfter").toString();
+    if (pageAlbums) {
+        if (status != 200) {
+            pendingAlbumReplies = 0;
+            Fail(QStringLiteral("Can't get page albums"));
+            return;
+        }
+        RetrieveAlbums(reply->property("facebookPage").toString(), body, false, after);
+        if (pendingAlbumReplies <= 0 && !pagesPending) SetState(ReadyToPost);
+        return;
     }
     JsonItem root;
     switch (state) {
@@ -388,7 +432,7 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
         RetrievePermissions(body);
         if ((permissions & 7) == 7) {
             rerequestPermissions = false;
-            GetPageAlbumsList(pages[0].id, accessToken);
+            GetPageAlbumsList(pages[0].id, accessToken, false);
             SetState(ReadingAlbums);
         } else {
             rerequestPermissions = true;
@@ -400,7 +444,9 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
             Fail(QStringLiteral("Can't get albums"));
             break;
         }
-        RetrieveAlbums(pages[0].id, body, true);
+        RetrieveAlbums(pages[0].id, body, true, after);
+        // The next page of the user's albums is awaited.
+        if (pendingAlbumReplies > 0) break;
         if (!pages[0].albums.isEmpty()) pages[0].albums[0].name = OwnPhotos;
         if ((permissions & 24) == 24)
             GetPagesList();
@@ -408,20 +454,16 @@ void FacebookPublisher::OnReplyFinished(QNetworkReply* reply)
             SetState(ReadyToPost);
         break;
     case ReadingPageAlbums:
-        if (status != 200) {
-            pendingAlbumReplies = 0;
-            Fail(QStringLiteral("Can't get page albums"));
-            break;
-        }
-        RetrieveAlbums(reply->property("facebookPage").toString(), body, false);
-        if (pendingAlbumReplies <= 0) SetState(ReadyToPost);
+        // Only album replies are awaited here (above).
         break;
     case ReadingPages:
         if (status != 200 || !root.Parse(facebookText(body))) {
             Fail(QStringLiteral("Can't get pages"));
             break;
         }
-        RetrievePages(body);
+        RetrievePages(body, after);
+        // The next page of the list is awaited.
+        if (pagesPending) break;
         SetState(pendingAlbumReplies > 0 ? ReadingPageAlbums : ReadyToPost);
         break;
     case CreatingAlbum: {

@@ -4,6 +4,7 @@
 // and one photo upload with a message.
 #pragma once
 
+#include <QMap>
 #include <QVector>
 
 #include "publish/PublishDialog.h"
@@ -68,14 +69,16 @@ private:
     int CurrentPage() const;
     QNetworkRequest GraphRequest(const QString& pathAndQuery, const QString& token) const;
     void GetPermissions();
-    void GetPagesList();
-    void GetPageAlbumsList(const QString& id, const QString& token);
+    // The lists come in pages: `after` is the cursor of the page to read ("" for the first).
+    void GetPagesList(const QString& after = QString());
+    void GetPageAlbumsList(const QString& id, const QString& token, bool ofAPage, const QString& after = QString());
     void CreateAlbum(const QString& name);
     void UploadImage(const QString& target);
     bool RetrieveUsername(const QByteArray& body);
     void RetrievePermissions(const QByteArray& body);
-    void RetrieveAlbums(const QString& id, const QByteArray& body, bool intoFirst);
-    void RetrievePages(const QByteArray& body);
+    // Each reads one page of its list and asks for the next one, if any.
+    void RetrieveAlbums(const QString& id, const QByteArray& body, bool intoFirst, const QString& after);
+    void RetrievePages(const QByteArray& body, const QString& after);
     void AskLogin();
     void CheckLoginReply(const QStringList& pieces);
 
@@ -87,6 +90,9 @@ private:
     QString photoLink;
     QString lastAlbum;
     int pendingAlbumReplies = 0;
+    // Pages of each list read so far, bounded by MaxListPages.
+    QMap<QString, int> listPagesRead;
+    bool pagesPending = false;
     QString lastPage;
     ePublisherState state = LoginNeeded;
     uint32_t permissions = 0;

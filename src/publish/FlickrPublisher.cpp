@@ -19,10 +19,12 @@
 namespace Nemro::Publish {
 
 namespace FlickrPublisherLocal {
-QString latin1Text(const QByteArray& body)
+// A reply's bytes up to a first zero byte, for the XML reader to decode by the encoding the reply
+// declares (UTF-8 by default), character references once.
+QByteArray replyBytes(const QByteArray& body)
 {
     const int zero = body.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? body : body.left(zero));
+    return zero < 0 ? body : body.left(zero);
 }
 }  // namespace FlickrPublisherLocal
 
@@ -153,7 +155,7 @@ bool FlickrPublisher::ParseReply(const QByteArray& body, QDomElement& root)
     QDomDocument doc;
     QString message;
     int line = 0, column = 0;
-    if (!doc.setContent(FlickrPublisherLocal::latin1Text(body), &message, &line, &column)) {
+    if (!doc.setContent(FlickrPublisherLocal::replyBytes(body), &message, &line, &column)) {
         Fail(QStringLiteral("XML Syntax error line %1, column %2:\n").arg(line).arg(column) + message);
         return false;
     }
@@ -163,8 +165,7 @@ bool FlickrPublisher::ParseReply(const QByteArray& body, QDomElement& root)
 
 void FlickrPublisher::ShowUserName(const QString& name)
 {
-    // The reply was read one byte per character; the name is UTF-8.
-    ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') + QString::fromUtf8(name.toLatin1()));
+    ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') + name);
 }
 
 void FlickrPublisher::OnReplyFinished(QNetworkReply* reply)

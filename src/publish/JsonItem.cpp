@@ -1,24 +1,114 @@
 #include "publish/JsonItem.h"
 
-#include <cmath>
-
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QRegularExpression>
 
 namespace Nemro::Publish {
 
 namespace JsonItemLocal {
 
-// Whole numbers in the exact range of a double are written without exponent or fraction.
-QString numberText(double d)
-{
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) <= 9007199254740992.0)
-        return QString::number(qint64(d));
-    return QString::number(d, 'g', 17);
-}
+// Builds the tree from a reply the toolkit's parser accepted (so the text is well-formed JSON
+// within the parser's nesting limit): strings with their escapes decoded once, numbers and the
+// words true, false and null kept as written (a number through a double would lose the digits of
+// an id past 2^53).
+class Builder {
+public:
+    explicit Builder(const QString& text) : s(text) {}
+
+    void value(JsonItem& item)
+    {
+        space();
+        if (i >= s.size()) return;
+        const QChar c = s[i];
+        if (c == '{') {
+            ++i;
+            item.setObject();
+            for (;;) {
+                space();
+                if (i >= s.size() || s[i] == '}') {
+                    ++i;
+                    return;
+                }
+                if (s[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                const QString name = string();
+                space();
+                if (i < s.size() && s[i] == ':') ++i;
+                JsonItem member;
+                value(member);
+                item.setMember(name, std::move(member));
+            }
+        }
+        if (c == '[') {
+            ++i;
+            item.setArray();
+            int index = 0;
+            for (;;) {
+                space();
+                if (i >= s.size() || s[i] == ']') {
+                    ++i;
+                    return;
+                }
+                if (s[i] == ',') {
+                    ++i;
+                    continue;
+                }
+                JsonItem element;
+                value(element);
+                item.setMember(QString::number(index++), std::move(element));
+            }
+        }
+        if (c == '"') {
+            item.setString(string());
+            return;
+        }
+        const int start = i;
+        while (i < s.size() && !isSpace(s[i]) && s[i] != ',' && s[i] != '}' && s[i] != ']') ++i;
+        item.setLiteral(s.mid(start, i - start));
+    }
+
+private:
+    static bool isSpace(QChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    void space()
+    {
+        while (i < s.size() && isSpace(s[i])) ++i;
+    }
+
+    // A quoted string from its opening quote, escapes decoded.
+    QString string()
+    {
+        QString out;
+        ++i;
+        while (i < s.size() && s[i] != '"') {
+            if (s[i] != '\\' || i + 1 >= s.size()) {
+                out += s[i++];
+                continue;
+            }
+            const QChar e = s[i + 1];
+            i += 2;
+            switch (e.unicode()) {
+            case 'b': out += QChar(0x08); break;
+            case 'f': out += QChar(0x0C); break;
+            case 'n': out += QChar(0x0A); break;
+            case 'r': out += QChar(0x0D); break;
+            case 't': out += QChar(0x09); break;
+            case 'u':
+                out += QChar(ushort(s.midRef(i, 4).toUShort(nullptr, 16)));
+                i += 4;
+                break;
+            default: out += e; break;  // '"', '\\', '/'
+            }
+        }
+        ++i;
+        return out;
+    }
+
+    const QString& s;
+    int i = 0;
+};
 
 }  // namespace JsonItemLocal
 
@@ -29,53 +119,44 @@ void JsonItem::clear()
     m_children.clear();
 }
 
-void JsonItem::assign(const QJsonValue& value)
+void JsonItem::setObject()
 {
     clear();
-    switch (value.type()) {
-    case QJsonValue::Object: {
-        m_type = Object;
-        const QJsonObject o = value.toObject();
-        for (auto it = o.begin(); it != o.end(); ++it) m_children[it.key()].assign(it.value());
-        break;
-    }
-    case QJsonValue::Array: {
-        m_type = Array;
-        const QJsonArray a = value.toArray();
-        for (int i = 0; i < a.size(); ++i) m_children[QString::number(i)].assign(a.at(i));
-        break;
-    }
-    case QJsonValue::String:
-        m_type = String;
-        m_value = value.toString();
-        break;
-    case QJsonValue::Bool:
-        m_type = Literal;
-        m_value = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    case QJsonValue::Double:
-        m_type = Literal;
-        m_value = JsonItemLocal::numberText(value.toDouble());
-        break;
-    case QJsonValue::Null:
-        m_type = Literal;
-        m_value = QStringLiteral("null");
-        break;
-    default:
-        break;
-    }
+    m_type = Object;
 }
+
+void JsonItem::setArray()
+{
+    clear();
+    m_type = Array;
+}
+
+void JsonItem::setString(const QString& text)
+{
+    clear();
+    m_type = String;
+    m_value = text;
+}
+
+void JsonItem::setLiteral(const QString& text)
+{
+    clear();
+    m_type = Literal;
+    m_value = text;
+}
+
+void JsonItem::setMember(const QString& name, JsonItem&& item) { m_children[name] = std::move(item); }
 
 bool JsonItem::Parse(const QByteArray& bytes)
 {
     clear();
+    // The toolkit's parser decides what is JSON (and bounds the nesting); the tree is built from
+    // the text itself, so that literals keep the digits they were written with.
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || doc.isNull()) return false;
-    if (doc.isObject())
-        assign(doc.object());
-    else
-        assign(doc.array());
+    const QString text = QString::fromUtf8(bytes);
+    JsonItemLocal::Builder(text).value(*this);
     return true;
 }
 

@@ -1,14 +1,14 @@
 // The services' JSON replies as a small tree: objects (members by name), arrays (elements by
-// index), strings and literals (numbers, true, false, null, as text). Parsing is done by the
-// toolkit's JSON parser (escapes decoded, any nesting up to its depth limit, any white space);
-// a reply it rejects gives false and an empty item.
+// index), strings and literals (numbers, true, false, null, as text). The toolkit's JSON parser
+// decides what is JSON (any nesting up to its depth limit, any white space; a reply it rejects
+// gives false and an empty item); the tree is built from the text: strings with their escapes
+// decoded once, so that readers must not decode them again, and literals as written, so that ids
+// past 2^53 keep their digits.
 #pragma once
 
 #include <map>
 
 #include <QString>
-
-class QJsonValue;
 
 namespace Nemro::Publish {
 
@@ -27,8 +27,12 @@ public:
     int getItemsNumber() const { return m_type == Array ? int(m_children.size()) : 0; }
     void clear();
 
-    // Builds the item from a toolkit value (used by Parse).
-    void assign(const QJsonValue& value);
+    // Used by Parse to build the tree.
+    void setObject();
+    void setArray();
+    void setString(const QString& text);
+    void setLiteral(const QString& text);
+    void setMember(const QString& name, JsonItem&& item);
 
 private:
     eItemType m_type = None;
@@ -36,7 +40,8 @@ private:
     std::map<QString, JsonItem> m_children;
 };
 
-// Decodes the backslash-u escapes of a text (one UTF-16 unit each).
+// Decodes the backslash-u escapes of a text (one UTF-16 unit each). Not for texts of JsonItem,
+// whose escapes are decoded already.
 QString UnescapeUtf8(const QString& text);
 
 }  // namespace Nemro::Publish

@@ -9,6 +9,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/SerialisedValues.h"
+
 namespace Nemro::Publish {
 
 namespace PermaNetworkCookieJarLocal {
@@ -27,6 +29,8 @@ QString PermaNetworkCookieJar::DefaultFilePath()
 void PermaNetworkCookieJar::LoadCookies()
 {
     if (m_path.isEmpty() || !QFileInfo::exists(m_path)) return;
+    // Entries the toolkit's stream cannot read safely are dropped before the store reads any.
+    if (!Nemro::Platform::DropUnreadableIniEntries(m_path)) return;
     QSettings file(m_path, QSettings::IniFormat);
     if (file.value(QStringLiteral("jar_ver")).toUInt() != 1) return;
     const qint64 count = std::min<qint64>(file.value(QStringLiteral("count")).toLongLong(),
@@ -63,6 +67,8 @@ void PermaNetworkCookieJar::SaveCookies()
         if (f.open(QIODevice::WriteOnly)) f.close();
     }
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
+    // The store reads the file's other entries as it writes: they are checked first.
+    if (!Nemro::Platform::DropUnreadableIniEntries(m_path)) return;
     {
         QSettings file(m_path, QSettings::IniFormat);
         file.setValue(QStringLiteral("jar_ver"), 1u);

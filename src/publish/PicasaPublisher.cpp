@@ -27,13 +27,13 @@ const QString PhotosNs = QStringLiteral("http://schemas.google.com/photos/2007")
 const QString KindScheme = QStringLiteral("http://schemas.google.com/g/2005#kind");
 const QString DefaultAlbum = QStringLiteral("NEMRO Software");
 
-QString picasaText(const QByteArray& body)
+// A reply's bytes up to a first zero byte. The readers decode them by their format's rules (JSON:
+// UTF-8; XML: the encoding it declares, UTF-8 by default), escapes and character references once.
+QByteArray picasaBytes(const QByteArray& body)
 {
     const int zero = body.indexOf('\0');
-    return QString::fromLatin1(zero < 0 ? body : body.left(zero));
+    return zero < 0 ? body : body.left(zero);
 }
-
-QString utf8Again(const QString& text) { return QString::fromUtf8(text.toLatin1()); }
 
 QString childText(const QDomElement& e, const QString& name) { return e.firstChildElement(name).text(); }
 
@@ -211,7 +211,7 @@ bool PicasaPublisher::ParseXml(const QByteArray& body, QDomElement& root, const 
     QDomDocument doc;
     QString message;
     int line = 0, column = 0;
-    if (!doc.setContent(picasaText(body), false, &message, &line, &column)) {
+    if (!doc.setContent(picasaBytes(body), false, &message, &line, &column)) {
         Fail(QStringLiteral("XML Syntax error line %1, column %2:\n").arg(line).arg(column) + message);
         return false;
     }
@@ -264,7 +264,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
             Fail(QStringLiteral("Can't refresh token"));
             break;
         }
-        if (json.Parse(picasaText(body))) accessToken = json.getMemberValue(QStringLiteral("access_token"));
+        if (json.Parse(picasaBytes(body))) accessToken = json.getMemberValue(QStringLiteral("access_token"));
         if (!accessToken.isEmpty()) {
             GetUserInfo();
             break;
@@ -286,7 +286,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         break;
     case ExchangingCode:
         accessToken.clear();
-        if (status == 200 && json.Parse(picasaText(body))) {
+        if (status == 200 && json.Parse(picasaBytes(body))) {
             accessToken = json.getMemberValue(QStringLiteral("access_token"));
             refreshToken = json.getMemberValue(QStringLiteral("refresh_token"));
         }
@@ -300,7 +300,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
     case ReadingUserInfo:
         if (status != 200) {
             Fail(QStringLiteral("Can't get user info"));
-        } else if (!json.Parse(picasaText(body))) {
+        } else if (!json.Parse(picasaBytes(body))) {
             Fail(QStringLiteral("Error in json structure"));
         } else if (json.getMember(QStringLiteral("error"))) {
             Fail(QStringLiteral("API returned an error"));
@@ -308,7 +308,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
             Fail(QStringLiteral("Can't get user info"));
         } else {
             ui->usernameLabel->setText(tr("You've signed in as ") + QLatin1Char(' ') +
-                                       utf8Again(json.getMemberValue(QStringLiteral("name"))));
+                                       json.getMemberValue(QStringLiteral("name")));
             SendRequest("GET", BearerRequest(endpoints.uploadUrl + QStringLiteral("/data/feed/api/user/") +
                                              QString::fromLatin1(PercentEncode(userId))));
             SetState(ReadingAlbums);
@@ -325,7 +325,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         for (QDomElement e = root.firstChildElement(QStringLiteral("entry")); !e.isNull();
              e = e.nextSiblingElement(QStringLiteral("entry"))) {
             const QString feed = FeedAddress(e);
-            const QString title = utf8Again(childText(e, QStringLiteral("title")));
+            const QString title = childText(e, QStringLiteral("title"));
             const QString type = childText(e, QStringLiteral("gphoto:albumType"));
             const QString id = childText(e, QStringLiteral("gphoto:id"));
             if (!found && !defaultAlbumId.isEmpty() && id == defaultAlbumId) found = true;
@@ -358,7 +358,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
         }
         defaultAlbumId = id;
         PutSettingValue(serviceName, QStringLiteral("default_album"), defaultAlbumId);
-        albums.append({utf8Again(childText(root, QStringLiteral("title"))), feed});
+        albums.append({childText(root, QStringLiteral("title")), feed});
         SetState(ReadyToUpload);
         break;
     }
@@ -373,7 +373,7 @@ void PicasaPublisher::OnReplyFinished(QNetworkReply* reply)
             Fail(QStringLiteral("Can't create an album"));
             break;
         }
-        PutSettingValue(serviceName, QStringLiteral("last_album"), utf8Again(childText(root, QStringLiteral("title"))));
+        PutSettingValue(serviceName, QStringLiteral("last_album"), childText(root, QStringLiteral("title")));
         UploadImage(feed);
         break;
     }

@@ -240,10 +240,22 @@ void PublishDialog::SetWebView(bool show)
     ui->btnBack->setVisible(show);
     QWidget* view = webView->widget();
     loaderLabel->move(view->width() / 2 - loaderLabel->width() / 2, view->height() / 2 - loaderLabel->height() / 2);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->virtualGeometry();
-        move(desk.width() / 2 - width() / 2, desk.height() / 2 - height() / 2);
-    }
+    // Centred on one screen, the one of the window it belongs to: the whole desktop's centre lies
+    // on the seam between two monitors, and a screen right of or below another has an origin.
+    if (const QScreen* screen = PlacementScreen()) move(CentredOn(screen->availableGeometry(), size()));
+}
+
+QPoint PublishDialog::CentredOn(const QRect& area, const QSize& size)
+{
+    return QPoint(area.x() + area.width() / 2 - size.width() / 2, area.y() + area.height() / 2 - size.height() / 2);
+}
+
+QScreen* PublishDialog::PlacementScreen() const
+{
+    if (const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr)
+        if (QScreen* s = owner->screen()) return s;
+    if (QScreen* s = screen()) return s;
+    return QGuiApplication::primaryScreen();
 }
 
 void PublishDialog::resizeEvent(QResizeEvent* event)

@@ -96,6 +96,13 @@ protected slots:
     // A navigation of the log-in view to a callback address, caught before it left.
     virtual void OnCallbackCaught(const QUrl&) {}
 
+public:
+    // Where a dialog of `size` stands centred on `area` (a screen's place on the desktop, its
+    // origin included), every halving an integer division.
+    static QPoint CentredOn(const QRect& area, const QSize& size);
+    // The screen the dialog is centred on: its owner window's, else its own, else the primary one.
+    QScreen* PlacementScreen() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

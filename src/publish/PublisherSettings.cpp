@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/SerialisedValues.h"
+
 namespace Nemro::Publish {
 
 namespace PublisherSettingsLocal {
@@ -52,6 +54,8 @@ PublisherSettings::PublisherSettings(const QString& filePath, std::shared_ptr<Se
     : m_path(filePath), m_secrets(std::move(secrets))
 {
     PublisherSettingsLocal::makeOwnerOnly(m_path);
+    // Entries the toolkit's stream cannot read safely are dropped before the store reads any.
+    Nemro::Platform::DropUnreadableIniEntries(m_path);
     m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
     m_keyringOk = m_secrets != nullptr;
 }

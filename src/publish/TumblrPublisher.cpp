@@ -192,7 +192,10 @@ void TumblrPublisher::OnReplyFinished(QNetworkReply* reply)
         {
             JsonItem root;
             const JsonItem* response = root.Parse(body) ? root.getMember(QStringLiteral("response")) : nullptr;
-            const QString id = response ? response->getMemberValue(QStringLiteral("id")) : QString();
+            // The id as the service writes it in text, else the number as written (either may
+            // lie past the integers a double holds).
+            QString id = response ? response->getMemberValue(QStringLiteral("id_string")) : QString();
+            if (id.isEmpty() && response) id = response->getMemberValue(QStringLiteral("id"));
             bool numeric = !id.isEmpty();
             for (QChar c : id) numeric = numeric && c.isDigit() && c.unicode() < 128;
             const QString blog = ui->comboBox->currentText();

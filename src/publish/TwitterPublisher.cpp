@@ -1,5 +1,7 @@
 #include "publish/TwitterPublisher.h"
 
+#include <QRegularExpression>
+
 #include <QDate>
 #include <QHttpMultiPart>
 #include <QLabel>
@@ -200,8 +202,7 @@ void TwitterPublisher::OnReplyFinished(QNetworkReply* reply)
                         if (const JsonItem* media = entities->getMember(QStringLiteral("media")))
                             if (const JsonItem* first = media->getItem(0))
                                 link = first->getMemberValue(QStringLiteral("expanded_url"));
-                const int photo = link.indexOf(QLatin1String("/photo"));
-                if (photo >= 0) link.truncate(photo);
+                link = StatusAddress(link);
                 // Only a secure link is offered.
                 if (link.startsWith(QLatin1String("https://")) && QUrl(link, QUrl::StrictMode).isValid()) statusLink = link;
             }
@@ -210,6 +211,15 @@ void TwitterPublisher::OnReplyFinished(QNetworkReply* reply)
         break;
     default: break;
     }
+}
+
+QString TwitterPublisher::StatusAddress(const QString& mediaAddress)
+{
+    // ".../<name>/status/<id>/photo/<n>": the photo page behind the status is its last two
+    // segments; a name or anything else holding "photo" stays.
+    static const QRegularExpression photoPage(QStringLiteral("^(https://[^/?#]+/[^?#]*/status/[0-9]+)/photo/[0-9]+/?$"));
+    const QRegularExpressionMatch m = photoPage.match(mediaAddress);
+    return m.hasMatch() ? m.captured(1) : mediaAddress;
 }
 
 QString TwitterPublisher::CutStatus(const QString& text, int limit)

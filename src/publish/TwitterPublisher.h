@@ -28,6 +28,8 @@ public:
     const QString& StatusLink() const { return statusLink; }
     // The status text as sent: cut to the limit on a character boundary.
     static QString CutStatus(const QString& text, int limit);
+    // The status's own address from the address of its photo page.
+    static QString StatusAddress(const QString& mediaAddress);
 
 protected slots:
     void OnShowBegins() override;

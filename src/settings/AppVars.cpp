@@ -49,7 +49,9 @@ QString AppVars::productUrl(const QString& language, const QString& address)
     QString page = applicationName().toLower();
     page.replace(QLatin1Char(' '), QLatin1Char('-'));
     QString url = address.arg(page);
-    url.replace(QLatin1String("/en/"), QLatin1Char('/') + language + QLatin1Char('/'));
+    // No language chosen (an empty stored language) is English, as the window shows it.
+    const QString code = language.isEmpty() ? QStringLiteral("en") : language;
+    url.replace(QLatin1String("/en/"), QLatin1Char('/') + code + QLatin1Char('/'));
     if (!url.contains(QLatin1Char('?')))
         url += QLatin1String("?ref=btn");
     return url;
@@ -61,7 +63,8 @@ QString AppVars::productUrl()
     // The program's application object lives in a layer above this one; it publishes its
     // current language as a property.
     if (QCoreApplication* app = QCoreApplication::instance(); app && app->inherits("NemroApplication"))
-        language = app->property("currentLanguage").toString();
+        if (const QString current = app->property("currentLanguage").toString(); !current.isEmpty())
+            language = current;
     return productUrl(language);
 }
 

@@ -1,5 +1,7 @@
 #include "settings/SettingsXML.h"
 
+#include "platform/SerialisedValues.h"
+
 #include <QBuffer>
 #include <QDataStream>
 #include <QFileDevice>
@@ -170,166 +172,10 @@ bool xmlSafeText(const QString& s)
 
 // ---------------------------------------------------------------------------------------------
 // The serialised form. Before a payload reaches the toolkit's data stream its structure is
-// walked, so that no count read from the file makes the stream reserve memory the payload
-// cannot fill and no value nests deeper than SettingsXML::MaxVariantNesting (the stream reads
-// nested values by recursion); kinds whose stream form holds counts that are not checked here
+// walked (Platform::SerialisedValueReadable), so that no count read from the file makes the
+// stream reserve memory the payload cannot fill and no value nests deeper than
+// SettingsXML::MaxVariantNesting; kinds whose stream form holds counts that are not checked there
 // are refused.
-//
-// The walk accepts only what the stream reads without an error, byte for byte as the stream
-// takes it. That matters beyond the error itself: the stream goes on after a map key it
-// refused (a text of odd byte length, of which it takes only the length) and reads the value
-// from the bytes the key was said to hold, so a walk that skipped those bytes as the key would
-// vouch for a structure the stream never reads.
-
-class PayloadWalker {
-public:
-    explicit PayloadWalker(const QByteArray& bytes)
-        : m_p(reinterpret_cast<const uchar*>(bytes.constData())), m_left(bytes.size())
-    {}
-
-    bool topLevel()
-    {
-        quint32 type = 0;
-        if (!u32(type))
-            return false;
-        switch (type) {
-        case 27: // regular expression
-        case 64: // font
-        case 76: // key sequence
-        case 78: // text length
-        case 80: // matrix
-        case 81: // transform
-        case 82: // 4x4 matrix
-        case 83: case 84: case 85: case 86: // vectors, quaternion
-            return true; // plain fields and texts only; nothing follows them
-        default:
-            return body(type, 0);
-        }
-    }
-
-private:
-    bool take(qint64 n)
-    {
-        if (n < 0 || n > m_left)
-            return false;
-        m_p += n;
-        m_left -= n;
-        return true;
-    }
-
-    bool u32(quint32& v)
-    {
-        if (m_left < 4)
-            return false;
-        v = qFromBigEndian<quint32>(m_p);
-        return take(4);
-    }
-
-    // A byte array: its length (all ones for a null one), then that many bytes.
-    bool bytes()
-    {
-        quint32 n = 0;
-        if (!u32(n))
-            return false;
-        return n == 0xFFFFFFFFu || take(qint64(n));
-    }
-
-    // A text: its length in bytes (all ones for a null text), then UTF-16 code units. The stream
-    // refuses an odd length after reading only the length itself.
-    bool text()
-    {
-        quint32 n = 0;
-        if (!u32(n))
-            return false;
-        return n == 0xFFFFFFFFu || ((n & 1u) == 0 && take(qint64(n)));
-    }
-
-    // A bit array: its length in bits, then the bytes holding them; the stream refuses set bits
-    // past the length in the last byte.
-    bool bitArray()
-    {
-        quint32 n = 0;
-        if (!u32(n))
-            return false;
-        const qint64 byteCount = (qint64(n) + 7) / 8;
-        if (byteCount > m_left)
-            return false;
-        const int usedInLast = int(n & 7u);
-        const bool padded = usedInLast != 0 && (m_p[byteCount - 1] & ~((1u << usedInLast) - 1u) & 0xFFu) != 0;
-        return !padded && take(byteCount);
-    }
-
-    bool count(quint32& n, qint64 smallestElement)
-    {
-        return u32(n) && qint64(n) <= m_left / smallestElement;
-    }
-
-    bool variant(int depth)
-    {
-        quint32 type = 0;
-        return u32(type) && body(type, depth);
-    }
-
-    bool body(quint32 type, int depth)
-    {
-        if (depth > SettingsXML::MaxVariantNesting)
-            return false;
-        quint32 n = 0;
-        switch (type) {
-        case 0: case 10: case 18: // invalid (an empty text follows), text, locale (its name)
-            return text();
-        case 12: case 17: // bytes, URL (its bytes)
-            return bytes();
-        case 1: return take(1);
-        case 2: case 3: case 14: case 15: case 75: return take(4);
-        case 4: case 5: case 6: case 21: case 25: return take(8);
-        case 7: return take(2);
-        case 16: return take(9);
-        case 19: case 22: case 23: case 26: return take(16);
-        case 20: case 24: return take(32);
-        case 67: return take(11);
-        case 13: return bitArray();
-        case 8: case 28: // map, hash: text key and value per entry
-            if (!count(n, 8))
-                return false;
-            for (quint32 i = 0; i < n; ++i)
-                if (!text() || !variant(depth + 1))
-                    return false;
-            return true;
-        case 9: // list
-            if (!count(n, 4))
-                return false;
-            for (quint32 i = 0; i < n; ++i)
-                if (!variant(depth + 1))
-                    return false;
-            return true;
-        case 11: // text list
-            if (!count(n, 4))
-                return false;
-            for (quint32 i = 0; i < n; ++i)
-                if (!text())
-                    return false;
-            return true;
-        default:
-            break;
-        }
-        if (type == 127 || type >= 1024) { // a kind known by name: only the program's own two
-            quint32 length = 0;
-            if (!u32(length) || length > 64 || qint64(length) > m_left)
-                return false;
-            const QByteArray name(reinterpret_cast<const char*>(m_p), int(length));
-            take(length);
-            if (name == QByteArray("Nemro::AdobeEnumerated", 23) || name == QByteArray("AdobeEnumerated", 16))
-                return take(8);
-            if (name == QByteArray("Nemro::AdobeUntF", 17) || name == QByteArray("AdobeUntF", 10))
-                return take(12);
-        }
-        return false;
-    }
-
-    const uchar* m_p;
-    qint64 m_left;
-};
 
 QString serialisedForm(const QVariant& value)
 {
@@ -345,7 +191,7 @@ QString serialisedForm(const QVariant& value)
 QVariant deserialise(const QString& text)
 {
     const QByteArray bytes = QByteArray::fromBase64(text.mid(9).toLatin1());
-    if (!PayloadWalker(bytes).topLevel())
+    if (!Platform::SerialisedValueReadable(bytes))
         return QVariant();
     QDataStream stream(bytes);
     stream.setVersion(VariantStreamVersion);

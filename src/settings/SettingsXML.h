@@ -20,6 +20,7 @@
 // the serialised "@Variant(...)" form.
 
 #include "datastorage/foundation/Settings.h"
+#include "platform/SerialisedValues.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -102,7 +103,7 @@ public:
     // A serialised value ("@Variant(...)") holds values at most this many levels below itself
     // (a list in a map in a list...); a deeper one reads as the empty value. The program keeps
     // no value nested nearly as deep.
-    static constexpr int MaxVariantNesting = 32;
+    static constexpr int MaxVariantNesting = Platform::kMaxVariantNesting;
 };
 
 } // namespace Nemro

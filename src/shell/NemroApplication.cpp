@@ -1,6 +1,7 @@
 #include "shell/NemroApplication.h"
 
 #include "shell/KeyboardReturn.h"
+#include "platform/SerialisedValues.h"
 
 #include "datastorage/foundation/GeometryMetaTypes.h"
 #include "datastorage/foundation/Settings.h"
@@ -56,6 +57,19 @@ NemroApplication::NemroApplication()
     Nemro::registerGeometryMetaTypes();
     m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, Nemro::AppVars::companyName(),
                                Nemro::AppVars::applicationName());
+    // The store parses an entry when it is first read: an entry the toolkit's stream cannot read
+    // safely is dropped from the file first, so that the rest of the settings stay and the
+    // program starts.
+    QStringList dropped;
+    if (!Nemro::Platform::DropUnreadableIniEntries(m_settings->fileName(), &dropped))
+        qWarning("Settings file %s could not be checked", qPrintable(m_settings->fileName()));
+    if (!dropped.isEmpty()) {
+        qWarning("Settings left out of %s (unreadable values): %s", qPrintable(m_settings->fileName()),
+                 qPrintable(dropped.join(QStringLiteral(", "))));
+        delete m_settings;
+        m_settings = new QSettings(QSettings::NativeFormat, QSettings::UserScope, Nemro::AppVars::companyName(),
+                                   Nemro::AppVars::applicationName());
+    }
     m_styleSettings = std::make_unique<Nemro::TSettings<QSettings>>(m_settings);
     init(0, nullptr);
 }

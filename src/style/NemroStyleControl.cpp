@@ -880,10 +880,14 @@ bool NemroStyle::drawMenuAndFrameElement(ControlElement element, const QStyleOpt
             const int dx = combo->iconSize.width() + 4;
             E.translate(combo->direction == Qt::RightToLeft ? -dx : dx, 0);
         }
-        if (!combo->currentText.isEmpty() && !combo->editable)
-            proxy()->drawItemText(painter, E.adjusted(1, 0, -1, 0),
-                                  visualAlignment(combo->direction, Qt::AlignLeft | Qt::AlignVCenter),
-                                  combo->palette, enabled, combo->currentText);
+        if (!combo->currentText.isEmpty() && !combo->editable) {
+            // A box narrower than its text shows it shortened, never cut at the arrow.
+            const QRect textRect = E.adjusted(1, 0, -1, 0);
+            const QString text =
+                painter->fontMetrics().elidedText(combo->currentText, Qt::ElideRight, textRect.width());
+            proxy()->drawItemText(painter, textRect, visualAlignment(combo->direction, Qt::AlignLeft | Qt::AlignVCenter),
+                                  combo->palette, enabled, text);
+        }
         return true;
     }
     case CE_ItemViewItem: {

@@ -1,5 +1,6 @@
 // Pixel metrics, style hints, contents sizes, sub-element rectangles, tab layout and layout
 // spacing.
+#include <QFontMetrics>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCommonStyle>
@@ -319,7 +320,28 @@ QSize NemroStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         }
         return base();
     }
-    case CT_ComboBox:
+    case CT_ComboBox: {
+        // Room around the text as this style draws the box: its arrow and frame (taken from
+        // its own edit field), a pixel each side of the label, and a line edit's own margins
+        // and cursor in an editable box; never less than the base style asks.
+        int width = base().width();
+        if (const auto* combo = typed<QStyleOptionComboBox>(option, QStyleOption::SO_ComboBox)) {
+            QStyleOptionComboBox probe(*combo);
+            probe.rect = QRect(0, 0, std::max(contentsSize.width(), 0) + sc(200), sc(18) | 1);
+            const QRect field = subControlRect(CC_ComboBox, &probe, SC_ComboBoxEditField, widget);
+            const int around = probe.rect.width() - field.width();
+            // The box measures its entries by their ink; the text is laid out by its advance,
+            // which may reach a few pixels further.
+            int bearings = 0;
+            if (widget && !combo->currentText.isEmpty()) {
+                const QFontMetrics fm = widget->fontMetrics();
+                bearings = std::max(0, fm.horizontalAdvance(combo->currentText) -
+                                           fm.boundingRect(combo->currentText).width());
+            }
+            width = std::max(width, contentsSize.width() + around + bearings + (combo->editable ? 6 : 2));
+        }
+        return QSize(width, sc(18) | 1);
+    }
     case CT_SpinBox: return QSize(base().width(), sc(18) | 1);
     case CT_Splitter: {
         const int side = std::max(3, pixelMetric(PM_SplitterWidth, option, widget));

@@ -15,6 +15,7 @@
 #include "dataview/ImageWindow.h"
 #include "dataview/Navigator.h"
 #include "dataview/Rulers.h"
+#include "document/CombinerUI.h"
 #include "document/colorpanels/ColorComponent.h"
 #include "document/layers/MetaData.h"
 #include "document/layers/LayerGroup.h"
@@ -23,6 +24,8 @@
 #include "gui/ColorDialog.h"
 #include "gui/ColorFields.h"
 #include "gui/ColorWidget.h"
+#include "gui/PopupDialog.h"
+#include "gui/PopupSlider.h"
 #include "gui/Rollup.h"
 #include "shell/HintTexts.h"
 #include "support/MessageCatcher.h"
@@ -228,6 +231,72 @@ TEST(PluginUIInput, EnterOrEscapeInAPanelFieldGivesTheKeysBackToTheImage)
         // The next letter chooses a tool (M, the move tool) instead of going into the field.
         f.key(Qt::Key_M);
         EXPECT_EQ(f.current(), f.tool(f.window->toolIds().move));
+    }
+}
+
+// Escape in a field of the panels drops what was typed: the top bar's Size, the layers panel's
+// Opacity and a number box of the side column show and keep the value they had, and no history
+// step is made, while the keys go back to the image.
+TEST(PluginUIInput, EscapeInAPanelFieldDropsWhatWasTyped)
+{
+    Window f;
+    f.open();
+    auto* layers = f.ui().layersComponent;
+    auto* create = layers->findChild<QToolButton*>(QStringLiteral("bnCreateLayer"));
+    ASSERT_NE(create, nullptr);
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+    });
+    QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+    QApplication::processEvents();
+    Nemro::GUI::PopupSlider* size = nullptr;
+    for (auto* p : f.window->topToolPanel()->findChildren<Nemro::GUI::PopupSlider*>())
+        if (p->isVisible() && !size)
+            size = p;
+    auto* opacity = layers->findChild<Nemro::GUI::PopupSlider*>(QStringLiteral("vOpacity"));
+    QAbstractSpinBox* box = nullptr;
+    for (QAbstractSpinBox* s : f.ui().boxToolParams->findChildren<QAbstractSpinBox*>())
+        if (s->isVisible() && s->isEnabled() && !box)
+            box = s;
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(opacity, nullptr);
+    ASSERT_NE(box, nullptr);
+    const std::vector<std::pair<const char*, QWidget*>> fields{{"top bar size", size}, {"layer opacity", opacity},
+                                                               {"column box", box}};
+    auto valueOf = [](QWidget* w) {
+        if (auto* p = qobject_cast<Nemro::GUI::PopupSlider*>(w))
+            return QString::number(p->value()) + QLatin1Char(' ') + p->currentText();
+        return static_cast<QAbstractSpinBox*>(w)->text();
+    };
+    for (const auto& [what, field] : fields) {
+        SCOPED_TRACE(what);
+        const QString before = valueOf(field);
+        const bool undo = f.window->WorkSpace().CanUndo();
+        // Two digits the field does not show yet (the column's box may share the top bar's value).
+        const bool shows37 = before.startsWith(QLatin1String("37"));
+        auto type = [&] {
+            f.key(Qt::Key_A, Qt::ControlModifier);
+            f.key(shows37 ? Qt::Key_5 : Qt::Key_3);
+            f.key(shows37 ? Qt::Key_2 : Qt::Key_7);
+        };
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        type();
+        ASSERT_NE(valueOf(field), before) << "the typing did not reach the field";
+        f.key(Qt::Key_Escape);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_FALSE(field->hasFocus());
+        EXPECT_EQ(valueOf(field), before) << "Escape kept what was typed";
+        EXPECT_EQ(f.window->WorkSpace().CanUndo(), undo) << "Escape made a history step";
+        // Enter still commits what was typed.
+        field->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        type();
+        f.key(Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_NE(valueOf(field), before) << "Enter dropped what was typed";
     }
 }
 
@@ -788,6 +857,162 @@ TEST(PluginUIInput, TheRefusalOnTheHostsOpaqueLayerIsTwoSentencesInEveryLanguage
         EXPECT_EQ(refusals, 1) << (texts.empty() ? std::string("nothing said") : texts.front().toStdString());
     }
     f.app.app->switchLanguage(QStringLiteral("en"));
+}
+
+
+namespace {
+
+// What a wheel field shows: a combo box's choice, a spin box's text, a slider's value.
+QString fieldValue(QWidget* w)
+{
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return QString::number(c->currentIndex()) + QLatin1Char(' ') + c->currentText();
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w))
+        return s->text();
+    if (auto* s = qobject_cast<QAbstractSlider*>(w))
+        return QString::number(s->value());
+    return QString();
+}
+
+// The visible, enabled fields of `window` that a wheel turn could change.
+std::vector<QWidget*> wheelFields(QWidget* window)
+{
+    std::vector<QWidget*> fields;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || w->window() != window)
+            continue;
+        auto* combo = qobject_cast<QComboBox*>(w);
+        auto* slider = qobject_cast<QAbstractSlider*>(w);
+        if ((combo && combo->count() > 1) || qobject_cast<QAbstractSpinBox*>(w) ||
+            (slider && !qobject_cast<QScrollBar*>(w) && slider->maximum() > slider->minimum()))
+            fields.push_back(w);
+    }
+    return fields;
+}
+
+void turnWheel(QWidget* field, int delta)
+{
+    const QPoint at = field->rect().center();
+    QWheelEvent e(QPointF(at), QPointF(field->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(field, &e);
+    QApplication::processEvents();
+}
+
+// In `window`, three notches of the wheel over each field the user did not choose change nothing;
+// a field the user clicked into takes it. Returns the number of fields turned.
+int expectWheelRule(QWidget* window, const char* what)
+{
+    SCOPED_TRACE(what);
+    const std::vector<QWidget*> fields = wheelFields(window);
+    EXPECT_FALSE(fields.empty());
+    // The toolkit gives a field with the wheel focus policy the focus on a real wheel turn,
+    // before any filter sees it; no field may keep that policy.
+    QStringList wheelFocus;
+    for (QWidget* field : fields)
+        if ((field->focusPolicy() & Qt::WheelFocus) == Qt::WheelFocus)
+            wheelFocus << field->objectName() + QLatin1Char(' ') + field->metaObject()->className();
+    EXPECT_TRUE(wheelFocus.isEmpty()) << "fields the wheel gives the focus:\n"
+                                      << wheelFocus.join(QLatin1Char('\n')).toStdString();
+    QStringList changed;
+    for (QWidget* field : fields) {
+        if (field->hasFocus() || field->isAncestorOf(QApplication::focusWidget()))
+            window->setFocus(Qt::OtherFocusReason);
+        const QString value = fieldValue(field);
+        for (int notch = 0; notch < 3; ++notch)
+            turnWheel(field, -120);
+        if (fieldValue(field) != value)
+            changed << field->objectName() + QLatin1Char(' ') + field->metaObject()->className() +
+                           QStringLiteral(": ") + value + QStringLiteral(" -> ") + fieldValue(field);
+    }
+    EXPECT_TRUE(changed.isEmpty()) << "the wheel changed fields nobody chose:\n"
+                                   << changed.join(QLatin1Char('\n')).toStdString();
+    // The same turn changes a field the user focused with a click.
+    QWidget* chosen = nullptr;
+    for (QWidget* field : fields)
+        if (qobject_cast<QAbstractSlider*>(field) || qobject_cast<QAbstractSpinBox*>(field))
+            chosen = chosen ? chosen : field;
+    if (chosen) {
+        chosen->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        const QString value = fieldValue(chosen);
+        turnWheel(chosen, 120);
+        turnWheel(chosen, 120);
+        if (fieldValue(chosen) == value)
+            for (int notch = 0; notch < 2; ++notch)
+                turnWheel(chosen, -120); // at its top
+        EXPECT_NE(fieldValue(chosen), value) << "the field the user chose did not take the wheel";
+    }
+    return int(fields.size());
+}
+
+} // namespace
+
+// The wheel rule of the main window holds in its dialogs too: the layers panel's blending
+// options, the preferences and the colour dialog.
+TEST(PluginUIInput, TheDialogsFieldsTakeTheWheelOnlyWhenTheUserChoseThem)
+{
+    Nemro::Document::InstallCombinerUI(); // as the program's start does
+    Window f;
+    f.open(8, 8, QSize(1000, 760));
+    auto* layers = f.ui().layersComponent;
+    ASSERT_NE(layers, nullptr);
+    // A new layer of its own, whose blending options the panel's menu opens.
+    auto* create = layers->findChild<QToolButton*>(QStringLiteral("bnCreateLayer"));
+    ASSERT_NE(create, nullptr);
+    bool created = false;
+    QTimer::singleShot(50, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().front()).center());
+            created = true;
+        }
+    });
+    QTest::mouseClick(create, Qt::LeftButton, {}, create->rect().center());
+    QApplication::processEvents();
+    ASSERT_TRUE(created) << "the new-layer menu did not open";
+    ASSERT_TRUE(QMetaObject::invokeMethod(layers, "OnActionLayerBlendingOptions_triggered"));
+    QApplication::processEvents();
+    QPointer<Nemro::GUI::PopupDialog> blending = layers->PopupForm();
+    ASSERT_NE(blending, nullptr);
+    ASSERT_TRUE(blending->isVisible());
+    expectWheelRule(blending, "blending options");
+    blending->reject();
+    QApplication::processEvents();
+
+    // A value field's drop-down slider is the field's own: opened, it takes the wheel.
+    auto* opacity = layers->findChild<Nemro::GUI::PopupSlider*>(QStringLiteral("vOpacity"));
+    ASSERT_NE(opacity, nullptr);
+    opacity->showPopup();
+    QApplication::processEvents();
+    ASSERT_TRUE(opacity->popupFrame()->isVisible());
+    const int dropped = opacity->slider()->value();
+    turnWheel(opacity->slider(), -120);
+    turnWheel(opacity->slider(), -120);
+    EXPECT_NE(opacity->slider()->value(), dropped) << "the open drop-down slider did not take the wheel";
+    opacity->hidePopup();
+    QApplication::processEvents();
+
+    bool sawPreferences = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        sawPreferences = true;
+        expectWheelRule(modal, "preferences");
+        static_cast<QDialog*>(modal)->reject();
+    });
+    QTest::mouseClick(f.ui().btnOption, Qt::LeftButton, {}, f.ui().btnOption->rect().center());
+    QApplication::processEvents();
+    EXPECT_TRUE(sawPreferences);
+
+    Nemro::GUI::ColorWidget well;
+    QPointer<Nemro::GUI::ColorDialog> colour =
+        Nemro::GUI::ColorDialog::ShowColorDialog(DS::ColorExchange(QColor(Qt::black)), &well, QString());
+    QApplication::processEvents();
+    ASSERT_NE(colour, nullptr);
+    expectWheelRule(colour, "colour dialog");
+    colour->reject();
+    QApplication::processEvents();
 }
 
 } // namespace PluginUIInputLocal

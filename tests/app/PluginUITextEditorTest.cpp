@@ -8,6 +8,9 @@
 #include "app/PluginUI.h"
 #include "document/layers/TextLayer.h"
 #include "document/xform/TextLayerEditor.h"
+#include "gui/FontComboBox.h"
+#include "gui/Rollup.h"
+#include "style/StyleManager.h"
 #include "dataview/ImageWindow.h"
 #include "gpu/FastViewport.h"
 
@@ -17,6 +20,9 @@
 #include <QDialogButtonBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace PluginUITextEditorTestLocal {
@@ -132,6 +138,79 @@ TEST(PluginUITextEditor, EachEditorsPanelIsFreedWhileTheWindowStays)
         ASSERT_EQ(f.window->WorkSpace().CurrentFilter().get(), nullptr);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(panel.isNull()) << "round " << round;
+    }
+}
+
+// The window's own crop editor maker (other tests replace it and leave none).
+const PluginUI::CropEditorMaker windowCropMaker = PluginUI::cropEditorMaker;
+
+// Every visible combo box of `panel` lies inside the panel without running under a neighbour,
+// has at least the width it asks for and, when `whole`, holds its text whole as the style draws
+// it.
+void expectBoxesWhole(QWidget* panel, bool whole)
+{
+    for (QComboBox* box : panel->findChildren<QComboBox*>()) {
+        if (!box->isVisible())
+            continue;
+        SCOPED_TRACE(box->objectName().toStdString() + " " + box->currentText().toStdString());
+        EXPECT_GE(box->width(), box->minimumSizeHint().width()) << "the column squeezed the box";
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        option.currentText = box->currentText();
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        if (whole)
+            EXPECT_GE(field.width() - 2, box->fontMetrics().horizontalAdvance(box->currentText())) << "box " << box->width();
+        const QRect at(box->mapTo(panel, QPoint(0, 0)), box->size());
+        EXPECT_LE(at.right(), panel->width() - 1) << "the box runs out of the panel";
+        for (QWidget* other : panel->findChildren<QWidget*>()) {
+            if (other == box || !other->isVisible() || other->isAncestorOf(box) || box->isAncestorOf(other) ||
+                other->isWindow() || other->parentWidget() != box->parentWidget())
+                continue;
+            EXPECT_FALSE(at.intersects(QRect(other->mapTo(panel, QPoint(0, 0)), other->size())))
+                << "the box runs under " << other->objectName().toStdString();
+        }
+    }
+}
+
+// In the window's side column, under the program's style, the text and crop panels' boxes get
+// the width they need for what they show: the font family box holds "DejaVu Sans" whole; the
+// crop panel's ratio list, showing "Without restriction", stays beside the ratio boxes with its
+// arrow in sight.
+TEST(PluginUITextEditor, ThePanelsBoxesShowTheirTextsWholeInTheColumn)
+{
+    Window f;
+    using Nemro::Style::StyleManager;
+    StyleManager::applyStyle(StyleManager::createStyle(QStringLiteral("NemroStyle")), 1.0);
+    f.window->resize(1200, 1000);
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("text panel");
+        Doc::Filters::TextLayerEditor* editor = f.open(QRect(2, 2, 30, 20));
+        ASSERT_NE(editor, nullptr);
+        auto* family = static_cast<QComboBox*>(editor->Ui().cbFontDB);
+        const int at = family->findText(QStringLiteral("DejaVu Sans"));
+        ASSERT_GE(at, 0);
+        family->setCurrentIndex(at);
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        expectBoxesWhole(editor->Panel(), true);
+        f.press(editor, QDialogButtonBox::Cancel);
+    }
+    {
+        SCOPED_TRACE("crop panel");
+        const PluginUI::CropEditorMaker before = PluginUI::cropEditorMaker;
+        PluginUI::cropEditorMaker = windowCropMaker;
+        f.window->OnCreateCropEditor(QRect(QPoint(10, 10), QPoint(49, 39)));
+        PluginUI::cropEditorMaker = before;
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        QWidget* panel = f.window->form().boxToolParams->content();
+        ASSERT_NE(panel, nullptr);
+        auto* ratio = panel->findChild<QComboBox*>(QStringLiteral("comboAspList"));
+        ASSERT_NE(ratio, nullptr);
+        EXPECT_EQ(ratio->currentText(), QStringLiteral("Without restriction"));
+        expectBoxesWhole(panel, false);
     }
 }
 

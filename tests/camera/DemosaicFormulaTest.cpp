@@ -120,14 +120,16 @@ struct FourColour {
         }
         for (int y = 0; y < H; ++y) {
             const int m = y + 1;
-            if (y < H - 2) {
+            // The last row takes its other colours from the row above, mirrored.
+            if (y < H - 1) {
+                const int below = m + 1 < H ? m + 1 : m - 1;
                 for (int x = -1; x <= W; ++x) {
                     double px[4];
                     px[a(m)] = g.at(x, m)[a(m)];
                     px[b(m)] = g.at(x, m)[b(m)];
                     const int p = a(m + 1), q = b(m + 1);
-                    px[p] = (g.at(x, m - 1)[p] + g.at(x, m + 1)[p]) * 0.5;
-                    px[q] = (g.at(x, m - 1)[q] + g.at(x, m + 1)[q]) * 0.5;
+                    px[p] = (g.at(x, m - 1)[p] + g.at(x, below)[p]) * 0.5;
+                    px[q] = (g.at(x, m - 1)[q] + g.at(x, below)[q]) * 0.5;
                     store(m, x, values(px));
                 }
                 std::vector<double> db(size_t(W + 2)), dr(size_t(W + 2));

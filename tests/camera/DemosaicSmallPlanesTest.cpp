@@ -135,6 +135,36 @@ TEST(DemosaicSmallPlanes, BayerEqualsTheSearchOfTheWholePlane)
     }
 }
 
+// SuperCCD (4 x 4) and EXR (column pairs, 8 rows) planes under six rows or four columns take
+// the same rule, at the tile-border lengths and beyond.
+TEST(DemosaicSmallPlanes, SuperCcdAndExrEqualTheSearchOfTheWholePlane)
+{
+    const char superCcd[16] = {1, 0, 1, 2, 1, 2, 1, 0, 1, 0, 1, 2, 1, 2, 1, 0};
+    const QByteArray s(superCcd, 16);
+    QByteArray e;
+    for (int r = 0; r < 8; ++r) {
+        e.append(char(r % 2 == 0 ? 1 : 2));
+        e.append(char(r % 2 == 0 ? 0 : 1));
+    }
+    const Code superCode = [s](int x, int y) { return int(s[(y % 4) * 4 + x % 4]); };
+    const Code exrCode = [e](int x, int y) { return int(e[(y & 7) * 2 + ((x >> 1) & 1)]); };
+    for (bool exr : {false, true})
+        for (int a : {1, 2, 3, 5})
+            for (int b : {1, 2, 3, 4, 5, 6, 7, 63, 64, 65, 130})
+                for (bool across : {true, false}) {
+                    const int w = across ? b : a, h = across ? a : b;
+                    if (h >= 6 && w >= 4) continue;
+                    const Code& code = exr ? exrCode : superCode;
+                    std::vector<float> in;
+                    PixelPlane plane = mosaic(w, h, code, in);
+                    if (exr)
+                        CameraSensor::FujiDeMosaicEXR(plane, e, nullptr);
+                    else
+                        CameraSensor::FujiDeMosaic(plane, s, nullptr);
+                    ASSERT_EQ(pixels(plane), reference(w, h, code, in)) << (exr ? "EXR " : "SuperCCD ") << w << "x" << h;
+                }
+}
+
 // Planes far too long for a search of the whole plane per pixel and colour: a colour the plane
 // lacks takes the pixel's own sample, the others their neighbours' mean, as on a short plane.
 TEST(DemosaicSmallPlanes, LongPlanesWithoutAColourFinish)

@@ -74,17 +74,25 @@ TEST(FourColourDemosaic, FlatAndPerChannelConstantsAtEverySize)
 
 TEST(FourColourDemosaic, ColourDifferencesReachTheLastRow)
 {
-    // A ramp down the image: the bottom row uses the luma of row H - 3.
-    const int w = 10, h = 9;
-    PixelPlane plane = mosaic(w, h, kPlain, [](int, int y, int) { return 0.1f + 0.05f * float(y); });
-    CameraSensor::GCMYDeMosaic(plane, kPlain, nullptr);
-    const auto out = rgb(plane);
-    for (int x = 1; x < w - 1; ++x) {
-        const float last = out[(size_t(h - 1) * w + size_t(x)) * 3 + 1];
-        const float third = out[(size_t(h - 3) * w + size_t(x)) * 3 + 1];
-        EXPECT_NEAR(last, third, 0.02) << x;
-        for (int c = 0; c < 3; ++c) EXPECT_GE(out[(size_t(h - 1) * w + size_t(x)) * 3 + size_t(c)], 0.0f);
-    }
+    // A grey ramp down the image (every colour v(y) = 0.1 + 0.05 y): inside, each row is its own
+    // grey; the edge rows take their missing colours from the one neighbour row they have, the
+    // first row half a step above its value and the last row half a step below (its own
+    // brightness, not that of a row above), at every height and for both pattern forms.
+    for (const QByteArray& p : {kPlain, kSwapped})
+        for (int h : {2, 3, 9, 64, 65}) {
+            const int w = 10;
+            auto v = [](int y) { return 0.1f + 0.05f * float(y); };
+            PixelPlane plane = mosaic(w, h, p, [&](int, int y, int) { return v(y); });
+            CameraSensor::GCMYDeMosaic(plane, p, nullptr);
+            const auto out = rgb(plane);
+            for (int x = 1; x < w - 1; ++x)
+                for (int y = 0; y < h; ++y) {
+                    const float expected = y == 0 ? v(0) + 0.025f : y == h - 1 ? v(h - 1) - 0.025f : v(y);
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_NEAR(out[(size_t(y) * w + size_t(x)) * 3 + size_t(c)], expected, 0.004)
+                            << "height " << h << " row " << y << " column " << x << " channel " << c;
+                }
+        }
 }
 
 TEST(FourColourDemosaic, RefusesPatternsWithoutTheLayoutProperties)

@@ -149,15 +149,18 @@ TEST(SuperCCDDemosaic, OwnSampleStaysAndNegativeSamplesBecomeZero)
     }
 }
 
-TEST(SuperCCDDemosaic, PlanesTooSmallAreLeftAsTheyAre)
+TEST(SuperCCDDemosaic, PlanesTooSmallAreDemosaicedAndLeftUnturned)
 {
     const QByteArray p = superCcd(true);
-    // The demosaic needs six rows and four columns, the turn six rows and three columns.
+    // The demosaic needs six rows and four columns (smaller planes take the neighbourhood means of
+    // the small planes: no pixel keeps zeros for its missing colours), the turn six rows and three
+    // columns.
     for (auto [w, h] : {std::pair{40, 5}, std::pair{3, 40}, std::pair{2, 40}, std::pair{1, 1}}) {
         PixelPlane plane = mosaic(w, h, [&](int x, int y) { return superCcdCode(p, x, y); }, turnedLinear);
-        const auto before = pixels(plane);
         CameraSensor::FujiDeMosaic(plane, p, nullptr);
-        EXPECT_EQ(pixels(plane), before) << w << "x" << h;
+        const auto before = pixels(plane);
+        if (w > 1)
+            for (size_t i = 0; i < before.size(); ++i) ASSERT_GT(before[i], 0.0f) << w << "x" << h << " " << i;
         CameraSensor::Turn45(plane, nullptr);
         if (w >= 3 && h >= 6) {
             EXPECT_EQ(plane.width(), 2);
@@ -331,11 +334,12 @@ TEST(ExrDemosaic, OwnSampleStaysEveryValueIsAtLeastZeroAndSmallPlanesStay)
                 for (int k = 0; k < 3; ++k) ASSERT_GE(at(v, w, x, y, k), 0.0f) << x << "," << y;
             }
     }
+    // Planes under six rows or four columns take the neighbourhood means of the small planes: no
+    // pixel keeps zeros for its missing colours.
     for (auto [w, h] : {std::pair{40, 5}, std::pair{3, 40}}) {
         PixelPlane plane = mosaic(w, h, [&](int x, int y) { return exrCode(p, x, y); }, plainLinear);
-        const auto before = pixels(plane);
         CameraSensor::FujiDeMosaicEXR(plane, p, nullptr);
-        EXPECT_EQ(pixels(plane), before) << w << "x" << h;
+        for (float v : pixels(plane)) ASSERT_GT(v, 0.0f) << w << "x" << h;
     }
 }
 

@@ -139,6 +139,18 @@ TEST(Scale, SizesAndRefusedFactors)
     }
     PixelPlane one(ChannelSet{Red, Green, Blue}, -3, Detail::SizeT<int>(1, 1));
     EXPECT_THROW(CameraSensor::AdjustToScale(one, 0.2f, 1.0f), FileFormatError);
+    // The scaled plane holds at most 2^28 colour samples, as the largest raw image does: refused
+    // before the result is made, the plane unchanged.
+    for (const auto& [w, h, s] : std::vector<std::tuple<int, int, float>>{{1000, 1000, 10.0f}, {16384, 16384, 1.5f}, {9500, 9500, 1.0001f}}) {
+        PixelPlane big(ChannelSet{Red, Green, Blue}, -3, Detail::SizeT<int>(w, h));
+        try {
+            CameraSensor::AdjustToScale(big, s, s);
+            ADD_FAILURE() << w << " x " << h << " by " << s << " was scaled";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message().toStdString(), "Image too large") << w << " by " << s;
+        }
+        EXPECT_EQ(big.width(), w);
+    }
 }
 
 }  // namespace GeometryTestLocal

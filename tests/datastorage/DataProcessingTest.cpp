@@ -142,7 +142,7 @@ void referenceRun(const OpSpec& s, Dense& result, const std::vector<Dense>& args
                         std::vector<double> res;
                         for (int y = blk.top; y < blk.bottom; ++y)
                             for (int x = blk.left; x < blk.right; ++x) res.push_back(result.at(x, y));
-                        evaluateBlock(s, w, h, a, single, res, tile);
+                        evaluateBlock(s, w, h, a, single, res, tile, (blk.top & 63) * 64 + (blk.left & 63));
                         int i = 0;
                         for (int y = blk.top; y < blk.bottom; ++y)
                             for (int x = blk.left; x < blk.right; ++x) result.at(x, y) = res[size_t(i++)];
@@ -605,6 +605,68 @@ TEST(Driver, StopDuringTheRunKeepsWhatWasWritten)
     EXPECT_EQ(d.at(199, 63), 0);   // fourth tile: not computed
     EXPECT_EQ(d.at(10, 70), 0);    // second tile row: not computed
     EXPECT_EQ(d.at(230, 10), 0);   // outside part: not filled
+}
+
+// The dissolve of an 8-bit coverage channel over `rects`, one driver run each, into `out`.
+void dissolveRuns(const DataChannel& coverage, DataChannel& out, const std::vector<IRect>& rects, int seed,
+                  const IPoint& offset = IPoint(0, 0))
+{
+    DataProcessingPtr op = GetDataProcessing_alpha_dissolve(-1, -1, seed);
+    op->setOpacity(0.6f);
+    for (const IRect& r : rects) {
+        DataProcessingResult res;
+        res.channel = &out;
+        res.region = tRegion<int>(r);
+        DataProcessing(*op, res, DataProcessingArgument{&coverage, offset}, nullptr);
+    }
+}
+
+// The dissolve's grain is a property of the samples' places: the same channel dissolved whole,
+// in a 40 x 40 piece, in rows, in odd strips and one sample at a time gives the same samples,
+// at sizes about the tile edge, with the coverage read at an offset too.
+TEST(Driver, DissolveGrainDoesNotDependOnHowTheAreaIsCut)
+{
+    for (int side : {1, 63, 64, 65, 150}) {
+        SCOPED_TRACE(testing::Message() << "side " << side);
+        Random rng{unsigned(side)};
+        const ISize size(side, side + 3);
+        DataChannel coverage(ISize(side + 9, side + 12), -1);
+        for (int y = 0; y < coverage.height(); ++y)
+            for (int x = 0; x < coverage.width(); ++x) {
+                const uint8_t v = uint8_t(rng.uniform(0, 255));
+                coverage.fillRect(IRect(x, y, x + 1, y + 1), &v);
+            }
+        for (const IPoint& offset : {IPoint(0, 0), IPoint(-5, -7)}) {
+            DataChannel whole(size, -1);
+            dissolveRuns(coverage, whole, {IRect(0, 0, size.width, size.height)}, 3, offset);
+            std::vector<std::vector<IRect>> cuts = {
+                {IRect(10, 13, 50, 53)},
+                {IRect(0, 0, size.width, 5), IRect(0, 5, size.width, size.height)},
+                {IRect(0, 0, 7, size.height), IRect(7, 0, 70, size.height), IRect(70, 0, size.width, size.height)},
+            };
+            std::vector<IRect> ones;
+            for (int y = 0; y < std::min(size.height, 20); ++y)
+                for (int x = 0; x < std::min(size.width, 70); ++x) ones.push_back(IRect(x, y, x + 1, y + 1));
+            cuts.push_back(ones);
+            for (size_t k = 0; k < cuts.size(); ++k) {
+                DataChannel pieces(size, -1);
+                dissolveRuns(coverage, pieces, cuts[k], 3, offset);
+                int differ = 0, compared = 0;
+                for (const IRect& r0 : cuts[k]) {
+                    const IRect r = r0 & IRect(0, 0, size.width, size.height);
+                    for (int y = r.top; y < r.bottom; ++y)
+                        for (int x = r.left; x < r.right; ++x) {
+                            uint8_t a = 0, b = 0;
+                            getData(whole, IRect(x, y, x + 1, y + 1), &a, 1);
+                            getData(pieces, IRect(x, y, x + 1, y + 1), &b, 1);
+                            differ += a != b;
+                            ++compared;
+                        }
+                }
+                EXPECT_EQ(differ, 0) << "cut " << k << " offset " << offset.x << " of " << compared;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -579,8 +579,8 @@ TEST(EngineKernels, WalkedOperationsEqualThePlainLoops)
     }
 }
 
-// Dissolve: the thresholds depend only on the seed, the result tile, the place in the block row
-// and the rows to the block's last row. Every block shape up to a tile, whole tiles handed over
+// Dissolve: the thresholds depend only on the seed, the result tile and the sample's place in
+// that tile. Every block shape up to a tile, whole tiles handed over
 // as one run of 4096, seeds and tile numbers at the edges of their ranges, every depth, random
 // coverage at opacities below and at 1.
 TEST(EngineKernels, DissolveEqualsThePlainLoop)
@@ -614,13 +614,17 @@ TEST(EngineKernels, DissolveEqualsThePlainLoop)
                             std::memcpy(&in[i * 4], &v, 4);
                         }
                     }
-                    op->process(vec.data(), in.data(), SizeT<int>(sh.w, sh.h), tile);
-                    {
-                        PlainKernels off;
-                        op->process(plain.data(), in.data(), SizeT<int>(sh.w, sh.h), tile);
+                    // The block at the tile's start, and at the last place the shape fits.
+                    const int place = sh.w >= 64 ? 0 : (64 - sh.h) * 64 + (64 - sh.w);
+                    for (int at : {0, place}) {
+                        op->processPlaced(vec.data(), in.data(), SizeT<int>(sh.w, sh.h), tile, at);
+                        {
+                            PlainKernels off;
+                            op->processPlaced(plain.data(), in.data(), SizeT<int>(sh.w, sh.h), tile, at);
+                        }
+                        ASSERT_EQ(vec, plain) << "type " << type << " seed " << seed << " opacity " << o << " block "
+                                              << sh.w << "x" << sh.h << " tile " << tile << " place " << at;
                     }
-                    ASSERT_EQ(vec, plain) << "type " << type << " seed " << seed << " opacity " << o << " block "
-                                          << sh.w << "x" << sh.h << " tile " << tile;
                 }
             }
         }

@@ -276,7 +276,8 @@ int shortcutRT(const OpSpec& s, const std::vector<const double*>& sv, int& rc)
 }
 
 // One result sample from the argument samples v[0..n-1]; first[k] is the block's first sample
-// of argument k (for the per-block constants); x and r the dissolve position.
+// of argument k (for the per-block constants); x and r the dissolve position (the sample's index
+// in its tile and 1).
 double pixelRT(const OpSpec& s, int rc, const double* v, const double* first, double prior, int x, int r,
                int tile)
 {
@@ -392,7 +393,7 @@ double pixelRT(const OpSpec& s, int rc, const double* v, const double* first, do
 }  // namespace
 
 void evaluateBlock(const OpSpec& s, int w, int h, const std::vector<std::vector<double>>& args,
-                   const std::vector<bool>& single, std::vector<double>& result, int tile)
+                   const std::vector<bool>& single, std::vector<double>& result, int tile, int place)
 {
     const int n = arity(s.op);
     const int R = s.codes[0];
@@ -423,9 +424,9 @@ void evaluateBlock(const OpSpec& s, int w, int h, const std::vector<std::vector<
         for (int x = 0; x < w; ++x) {
             const int i = y * w + x;
             for (int k = 0; k < n; ++k) v[k] = args[k][i];
-            const int xi = w == 64 ? y * 64 + x : x;
-            const int ri = w == 64 ? 1 : h - y;
-            result[i] = pixelRT(s, rc, v.data(), first.data(), result[i], xi, ri, tile);
+            // The dissolve's place: the sample's index in its tile, as in a one-row block.
+            const int xi = place + y * 64 + x;
+            result[i] = pixelRT(s, rc, v.data(), first.data(), result[i], xi, 1, tile);
         }
 }
 

@@ -49,9 +49,10 @@ std::vector<OpSpec> allCombinations(Op op);
 // One block as the driver hands it over: args[k] holds the block's samples of argument k row
 // by row (w * h, compact); single[k] says whether that argument's tile counts as holding one
 // value (then args[k] is uniform over the block); result holds the result's samples before
-// the run and receives the expected samples. `tile` is the result tile's index.
+// the run and receives the expected samples. `tile` is the result tile's index and `place` the
+// index of the block's first sample in that tile, (y mod 64) * 64 + (x mod 64).
 void evaluateBlock(const OpSpec& s, int w, int h, const std::vector<std::vector<double>>& args,
-                   const std::vector<bool>& single, std::vector<double>& result, int tile);
+                   const std::vector<bool>& single, std::vector<double>& result, int tile, int place = 0);
 
 // Random samples of a type: frequent 0 and max, otherwise uniform (float: often k / 255).
 double randomSample(int t, uint64_t& state);

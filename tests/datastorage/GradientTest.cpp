@@ -273,6 +273,38 @@ TEST(GradientRender, DoublePlaneTakesStopColours)
     }
 }
 
+// Stop opacities outside 0..100 (as a file may hold them) draw as the nearest end, in every
+// sample type: 150 % is opaque and -30 % transparent, not a wrapped sample (150 % of 255 is 382,
+// which wrapped to 126).
+TEST(GradientRender, StopOpacityOutsideItsRangeIsClamped)
+{
+    for (int type : {TypeUInt8, TypeUInt16, TypeFloat}) {
+        SCOPED_TRACE(type);
+        GradientData g;
+        g.smoothness = 0;
+        g.points = {stop(0, 0, 150), stop(1, 1, -30)};
+        GradientOverlayPoints pl;
+        pl.start = PointT<double>(0, 0);
+        pl.end = PointT<double>(64, 0);
+        PixelPlane plane(ChannelSet{Red, Green, Blue, Alpha}, type, SizeT<int>(65, 1));
+        DrawGradient(&plane, g, pl, tRegion<int>(plane.bounds()), nullptr, 0, nullptr);
+        const double max = type == TypeUInt8 ? 255 : type == TypeUInt16 ? 65535 : 1;
+        double first = 0, last = 1;
+        if (type == TypeUInt8) {
+            const auto a = BlurRef::readChannel<unsigned char>(*plane.channelReadOnly(Alpha));
+            first = a.front(), last = a.back();
+        } else if (type == TypeUInt16) {
+            const auto a = BlurRef::readChannel<unsigned short>(*plane.channelReadOnly(Alpha));
+            first = a.front(), last = a.back();
+        } else {
+            const auto a = BlurRef::readChannel<float>(*plane.channelReadOnly(Alpha));
+            first = a.front(), last = a.back();
+        }
+        EXPECT_EQ(first, max);
+        EXPECT_EQ(last, 0);
+    }
+}
+
 TEST(GradientRender, StopsWithoutOwnValues)
 {
     GradientData g;

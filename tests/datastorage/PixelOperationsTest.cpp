@@ -356,10 +356,12 @@ TEST(PixelOperationVectors, DissolveThresholds)
     EXPECT_EQ(runOne(d16, 3, 1, {{55198, 21972, 38710}}), (std::vector<double>{65535, 65535, 65535}));
     EXPECT_EQ(runOne(d16, 3, 1, {{55197, 21971, 38709}}), (std::vector<double>{0, 0, 0}));
 
-    // A 3 x 2 block, alpha 255 everywhere, K = 128 (v = 32896).
+    // A 3 x 2 block at its tile's first sample, alpha 255 everywhere, K = 128 (v = 32896): the
+    // first row has the thresholds of tile places 0, 1, 2 (55198, 21972, 38710), the second those
+    // of places 64, 65, 66 (45670, 46108, 30840).
     const OpSpec half = spec(Op::Dissolve, {-1, -1}, 0.5f);
     EXPECT_EQ(runOne(half, 3, 2, {{255, 255, 255, 255, 255, 255}}),
-              (std::vector<double>{255, 0, 255, 0, 255, 0}));
+              (std::vector<double>{0, 255, 0, 0, 0, 255}));
 
     // Seed 2 in tile 0 gives the thresholds of seed 1 in tile 1.
     std::vector<double> ramp;

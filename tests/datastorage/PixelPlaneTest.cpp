@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "datastorage/filters/Gradient.h"
 #include "datastorage/pixels/PixelPlane.h"
 #include "support/DensePlane.h"
 #include "support/Printers.h"
@@ -126,6 +127,30 @@ TEST(PixelPlane, WriteOnlyAccess)
         PixelPlane d(a);
         DataChannel* g = d.channelWriteOnly(rc.rect, Green);
         EXPECT_EQ(g->isMonotone(nullptr), rc.writeOnly) << rc.rect;
+    }
+}
+
+// Channels converted one at a time: the plane is mixed while they differ and has the one type
+// again once every channel has it, by either way of replacing a channel; a gradient then draws.
+TEST(PixelPlane, CommonTypeComesBackWhenEveryChannelHasIt)
+{
+    for (bool byChannel : {false, true}) {
+        SCOPED_TRACE(byChannel ? "channel copies" : "type changes");
+        PixelPlane p(ChannelSet{Red, Green, Blue, Alpha}, -1, ISize(70, 3));
+        for (Channel id : {Red, Green, Blue, Alpha}) {
+            EXPECT_EQ(p.channelType(ChannelNone), id == Red ? -1 : 0);
+            if (byChannel) p.addChannel(id, DataChannel(ISize(70, 3), -2));
+            else p.addChannel(id, -2);
+        }
+        EXPECT_EQ(p.channelType(ChannelNone), -2);
+        EXPECT_EQ(p.colorChannelType(), -2);
+        GradientData g;
+        GradientOverlayPoints pl;
+        pl.end = Detail::PointT<double>(69, 0);
+        DrawGradient(&p, g, pl, Detail::tRegion<int>(p.bounds()), nullptr, 0, nullptr);
+        uint16_t last = 0;
+        getData(*p.channelReadOnly(Red), IRect(69, 0, 70, 1), &last, 2);
+        EXPECT_EQ(last, 65535) << "the gradient drew";
     }
 }
 

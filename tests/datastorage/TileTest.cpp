@@ -85,16 +85,16 @@ TEST(MonotoneCache, LargeElementsAreComparedWhole)
     EXPECT_EQ(z->data()[300 * 4096 - 1], 0);
 }
 
-// With 101 or more entries, inserting a new value drops the entries that only the cache holds,
-// through cacheMonotone and (so that many fill values cannot grow the cache without bound)
-// through getMonotone alike.
+// A purge drops the entries that only the cache holds, and only those. It runs before an
+// insertion once the map holds at least 101 entries and twice what the last purge kept, through
+// cacheMonotone and (so that many fill values cannot grow the cache without bound) through
+// getMonotone alike.
 TEST(MonotoneCache, PurgeDropsOnlyUnusedEntries)
 {
     for (bool viaCacheMonotone : {true, false}) {
         SCOPED_TRACE(viaCacheMonotone ? "cacheMonotone" : "getMonotone");
         std::vector<TilePtr> held;
         std::vector<uint16_t> heldValues;
-        // Fill up to 120 live entries first, so the map is at its threshold whatever it held.
         for (int i = 0; i < 120; ++i) {
             const uint16_t v = uint16_t(30000 + i + (viaCacheMonotone ? 0 : 500));
             held.push_back(cachedTile(2, &v));
@@ -104,29 +104,63 @@ TEST(MonotoneCache, PurgeDropsOnlyUnusedEntries)
         // Drop half: their entries are now held by the cache alone.
         held.resize(60);
         heldValues.resize(60);
-        const uint16_t fresh = uint16_t(viaCacheMonotone ? 40000 : 40001);
-        TilePtr t;
-        if (viaCacheMonotone) {
-            t = new TileDescriptor(2);
-            uint16_t* d = reinterpret_cast<uint16_t*>(t->data());
-            for (int i = 0; i < TileDescriptor::Elements; ++i) d[i] = fresh;
-            t->setMonotone(true);
-            TileDescriptor* mine = t.get();
-            MonotoneCache::cacheMonotone(t, 2);
-            EXPECT_EQ(t.get(), mine);  // registered as the cached tile of its value
-        } else {
-            MonotoneCache::getMonotone(t, 2, &fresh);
+        // New values until one insertion purges.
+        bool purged = false;
+        for (int i = 0; i < 100000 && !purged; ++i) {
+            const uint16_t fresh = uint16_t(40000 + i + (viaCacheMonotone ? 0 : 12000));
+            const int limit = MonotoneCache::purgeLimit();
+            const int count = MonotoneCache::entryCount();
+            const int64_t visits = MonotoneCache::purgeVisits();
+            TilePtr t;
+            if (viaCacheMonotone) {
+                t = new TileDescriptor(2);
+                uint16_t* d = reinterpret_cast<uint16_t*>(t->data());
+                for (int j = 0; j < TileDescriptor::Elements; ++j) d[j] = fresh;
+                t->setMonotone(true);
+                TileDescriptor* mine = t.get();
+                MonotoneCache::cacheMonotone(t, 2);
+                EXPECT_EQ(t.get(), mine);  // registered as the cached tile of its value
+            } else {
+                MonotoneCache::getMonotone(t, 2, &fresh);
+            }
+            held.push_back(t);
+            heldValues.push_back(fresh);
+            purged = MonotoneCache::purgeVisits() != visits;
+            EXPECT_EQ(purged, count >= limit) << count << " " << limit;
+            if (purged) {
+                EXPECT_GE(limit, cMonotoneCache::PurgeThreshold);
+                EXPECT_EQ(MonotoneCache::entryCount(), int(held.size()));
+                EXPECT_EQ(MonotoneCache::purgeLimit(), std::max(cMonotoneCache::PurgeThreshold, 2 * int(held.size()) - 2));
+            }
         }
-        EXPECT_EQ(MonotoneCache::entryCount(), 61);
+        ASSERT_TRUE(purged);
         for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(cachedTile(2, &heldValues[i]).get(), held[i].get());
-        EXPECT_EQ(cachedTile(2, &fresh).get(), t.get());
     }
+}
+
+// Entries that all stay in use: the purges visit a bounded number of entries per insertion, not
+// every entry at every insertion (which grew quadratically: 5,000 tiles, about 12.5 million visits).
+TEST(MonotoneCache, PurgeWorkStaysLinearWhileEntriesStayInUse)
+{
+    const int start = MonotoneCache::entryCount();
+    const int64_t before = MonotoneCache::purgeVisits();
+    constexpr int n = 5000;
+    std::vector<TilePtr> held;
+    for (int i = 0; i < n; ++i) {
+        const uint16_t v = uint16_t(3000 + i);
+        held.push_back(cachedTile(2, &v));
+    }
+    const int64_t visits = MonotoneCache::purgeVisits() - before;
+    EXPECT_LE(visits, 4 * int64_t(n + start + cMonotoneCache::PurgeThreshold)) << visits;
+    EXPECT_GE(MonotoneCache::entryCount(), n);
 }
 
 TEST(MonotoneCache, ManyFillValuesStayBounded)
 {
     DataChannel c(ISize(64, 64), -2);
-    for (int v = 0; v < 2000; ++v) {
+    // Enough fill values to reach the purge limit whatever earlier work left it at, and 2000 more.
+    const int fills = MonotoneCache::purgeLimit() + 2000;
+    for (int v = 0; v < fills; ++v) {
         const uint16_t x = uint16_t(v + 1);
         c.fillRect(c.bounds(), &x);
     }

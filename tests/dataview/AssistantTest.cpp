@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPainter>
+#include <QPixmap>
+
 #include <gtest/gtest.h>
 
 #include "Fixtures.h"
@@ -325,4 +328,90 @@ TEST(AssistantBuild, OneViewportGetsThreeOverlaysAndUpdateRepaintsOnlyWhatIsAske
     a->Update(true, false, false);
     EXPECT_TRUE(a->HorizontalRuler()->IsDirty());
     EXPECT_TRUE(a->VerticalRuler()->IsDirty());
+}
+
+// A grid whose spacing is doubled on screen keeps its lines on the same image rows and columns
+// while the view pans: every drawn line lies on a multiple of the drawn spacing from the origin,
+// whatever the scroll position (25 %: a 10-pixel grid drawn every 20 image pixels; 4 % and 1 %:
+// the default 100-pixel grid drawn every 200 and 800 image pixels).
+TEST(GridPhase, DrawnLinesStayOnTheImageWhilePanning)
+{
+    WindowFixture f(800, 600, 400, 100000);
+    Assistant* a = f.window->GetAssistantRW();
+    a->SetGridEnabled(true);
+    struct Case {
+        double zoom, step, period;
+    } cases[] = {{0.25, 10, 20}, {0.04, 100, 200}, {0.01, 100, 800}};
+    for (const PointT<int> origin : {PointT<int>(0, 0), PointT<int>(3, 7)}) {
+        a->SetOrigin(origin);
+        for (const Case& c : cases) {
+            GridScheme g;
+            g.step = c.step;
+            a->SetSchemeGrid(g);
+            int checkedRows = 0, checkedColumns = 0;
+            for (int shift = 0; shift < 40; shift += 4) {
+                // Pans by 4 screen pixels at a time, deep inside the image.
+                const double cy = 60000 + shift / c.zoom;
+                const double cx = 200 + shift / c.zoom / 8;
+                f.window->SetImagePivotZoom(DPoint(cx, cy), c.zoom, false);
+                ASSERT_DOUBLE_EQ(f.window->ImageZoom(), c.zoom);
+                const auto& seg = a->LastGridLines(0, 0);
+                for (size_t i = 0; i + 1 < seg.size(); i += 2) {
+                    const bool row = seg[i].y == seg[i + 1].y && seg[i].x != seg[i + 1].x;
+                    // Lines sit one screen pixel above (left of) their exact position.
+                    const PointT<double> at = f.vp()->Viewport2Image(PointT<double>(seg[i].x + 1, seg[i].y + 1));
+                    const double v = row ? at.y - origin.y : at.x - origin.x;
+                    const double cells = v / c.period;
+                    EXPECT_NEAR(cells, std::round(cells), 1e-6)
+                        << "zoom " << c.zoom << " shift " << shift << (row ? " row " : " column ") << v;
+                    ++(row ? checkedRows : checkedColumns);
+                }
+            }
+            EXPECT_GT(checkedRows, 10) << c.zoom;
+        }
+    }
+}
+
+// The top ruler drawn over a view whose origin lies inside it: each labelled mark carries the
+// distance from the origin without a sign, drawn 2.5 pixels right of its line on the ruler's
+// background (..., 200, 150, 100, 50, 0, 50, ... in pixels at zoom 1 with the origin at 200).
+TEST(RulerPainting, LabelsLeftOfTheOriginShowTheDistance)
+{
+    WindowFixture f(800, 600, 800, 600);
+    Assistant* a = f.window->GetAssistantRW();
+    a->SetOrigin(PointT<int>(200, 0));
+    f.window->SetImagePivotZoom(DPoint(400, 300), 1.0, false);
+    ASSERT_DOUBLE_EQ(f.vp()->ImageZoom(), 1.0);
+    RulersScheme scheme;
+    const int W = f.vp()->width(), H = 18;
+    QPixmap ruler(W, H);
+    ruler.fill(scheme.bg_color);
+    PaintRulerSection(ruler, Qt::Horizontal, f.vp(), 0, a, scheme, 72, 72);
+    const QImage got = ruler.toImage().convertToFormat(QImage::Format_RGB32);
+    const double s = StyleScale();
+    const int px = std::max(1, int(10 * s));
+    // The marks: step 50 pixels, value 0 at the origin's view column + 1.
+    const double Z = f.vp()->Image2Viewport(PointT<double>(200, 0)).x;
+    int checked = 0, left = 0;
+    for (int k = -4; k <= 4; ++k) {
+        const int x = int(std::trunc(Z + 1.0 + 50.0 * k));
+        if (x < 0 || x + 50 > W) continue;
+        QPixmap want(W, H);
+        want.fill(scheme.bg_color);
+        {
+            QPainter p(&want);
+            QFont font = p.font();
+            font.setPixelSize(px);
+            p.setFont(font);
+            p.drawText(int(std::trunc(x + 2.5)), int(std::trunc(px - 2 * s)), QString::number(std::abs(50 * k)));
+        }
+        const QImage ref = want.toImage().convertToFormat(QImage::Format_RGB32);
+        // The label's own area: right of the mark line, above the ticks, before the next mark.
+        const QRect area(x + 1, 0, 48, int(px - 2 * s) + 2);
+        EXPECT_EQ(got.copy(area), ref.copy(area)) << "the label at " << 50 * k;
+        ++checked;
+        if (k < 0) ++left;
+    }
+    EXPECT_GE(checked, 6);
+    EXPECT_GE(left, 3);
 }

@@ -1,6 +1,7 @@
 // The colour picker: alpha-weighted means of a small square, the opacity rule, edges, and no pick
 // without a data source.
 #include <QSignalSpy>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -140,4 +141,31 @@ TEST(EyeDropperMeta, MetaObjectCastsToTheToolInterface)
     EXPECT_EQ(object->qt_metacast("DataView::AbstractTool"),
               static_cast<void*>(static_cast<AbstractTool*>(&tool)));
     EXPECT_NE(object->qt_metacast("DataView::AbstractTool"), static_cast<void*>(object));
+}
+
+// At zoom 4 and above the view pixels left of and above the image's first column and row lie
+// outside the image: they ask for no colour, while the first view pixel over the image picks.
+TEST_F(PickFixture, ViewPixelsJustLeftOfOrAboveTheImageAreOutsideAtEveryZoom)
+{
+    QImage img(20, 20, QImage::Format_ARGB32);
+    img.fill(qRgba(0, 0, 255, 255));
+    setImage(img);
+    for (double zoom : {1.0, 4.0, 8.0, 16.0}) {
+        SCOPED_TRACE(zoom);
+        f.window->SetImagePivotZoom(DPoint(10, 10), zoom, false);
+        QSignalSpy requested(&tool, &EyeDropperTool::colorRequested);
+        const PointT<double> corner = f.vp()->Image2Viewport(PointT<double>(0, 0));
+        const int x0 = int(std::ceil(corner.x)), y0 = int(std::ceil(corner.y));
+        auto click = [&](int x, int y) {
+            sendMouse(f.vp(), QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton, Qt::LeftButton);
+            sendMouse(f.vp(), QEvent::MouseButtonRelease, QPoint(x, y), Qt::LeftButton, Qt::NoButton);
+        };
+        for (int d = 1; d < int(zoom); ++d) {
+            click(x0 - d, y0 + 2);
+            click(x0 + 2, y0 - d);
+        }
+        EXPECT_EQ(requested.count(), 0);
+        click(x0, y0);
+        EXPECT_EQ(requested.count(), 1);
+    }
 }

@@ -257,10 +257,10 @@ TEST_F(GuideFixture, TheMouseMarkFollowsThePointerAndZeroMeansNone)
     EXPECT_EQ(v[30], left->width());
 }
 
-TEST_F(GuideFixture, LabelsBeforeTheOriginCarryAMinusSign)
+TEST_F(GuideFixture, LabelsBeforeTheOriginShowTheDistanceWithoutASign)
 {
-    // The origin in the middle of the image: the labels read -100, -50, 0, 50, 100 around it, so
-    // each label before the origin is wider (by its sign) than the one as far after it.
+    // The origin in the middle of the image: the labels read 100, 50, 0, 50, 100 around it, so
+    // each label before the origin is as wide as the one as far after it (no sign).
     a->SetOrigin(PointT<int>(200, 200));
     f.window->SetImagePivotZoom(DPoint(200, 200), 1.0);
     QApplication::processEvents();
@@ -300,6 +300,6 @@ TEST_F(GuideFixture, LabelsBeforeTheOriginCarryAMinusSign)
         ASSERT_GE(zero, 2u);
         ASSERT_LT(zero + 2, marks.size());
         for (std::size_t d = 1; d <= 2; ++d)
-            EXPECT_GT(labelWidth(zero - d), labelWidth(zero + d) + 1) << (top ? "top " : "left ") << d;
+            EXPECT_NEAR(labelWidth(zero - d), labelWidth(zero + d), 1) << (top ? "top " : "left ") << d;
     }
 }

@@ -77,6 +77,32 @@ TEST(WindowScroll, BarsFollowTheView)
     EXPECT_EQ(v->value(), 10000);
 }
 
+// An image too large at its zoom for hundredths of a view pixel in the bars' int range: the bars
+// still reach its far end and follow the view over the whole image on both axes.
+TEST(WindowScroll, BarsReachTheFarEndOfAVeryLargeImageAtTheLargestZoom)
+{
+    for (const bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "wide" : "tall");
+        const int w = wide ? 400000 : 100, h = wide ? 100 : 400000;
+        WindowFixture f(600, 400, w, h);
+        QScrollBar* bar = wide ? f.window->HorizontalScrollBar() : f.window->VerticalScrollBar();
+        const int view = wide ? 600 : 400;
+        auto along = [&](const PointT<double>& p) { return wide ? p.x : p.y; };
+        f.window->SetImagePivotZoom(DPoint(w, h), 64);
+        const double far = along(f.window->ImagePivot());
+        EXPECT_NEAR(far, 400000 - view / 2.0 / 64, 0.5);
+        EXPECT_LT(bar->minimum(), bar->maximum());
+        EXPECT_EQ(bar->value(), bar->maximum()) << "the bar stops short of the image's end";
+        // Moving the bar pans over the whole image: its middle and its end.
+        bar->setValue(bar->minimum() + (bar->maximum() - bar->minimum()) / 2);
+        EXPECT_NEAR(along(f.window->ImagePivot()), 200000, 1.0);
+        bar->setValue(bar->maximum());
+        EXPECT_NEAR(along(f.window->ImagePivot()), far, 1.0);
+        bar->setValue(bar->minimum());
+        EXPECT_NEAR(along(f.window->ImagePivot()), view / 2.0 / 64, 1.0);
+    }
+}
+
 TEST(WindowZoom, ZoomStepsAtAPoint)
 {
     WindowFixture f(800, 600, 2000, 2000);
@@ -269,6 +295,43 @@ TEST(WindowRouting, WheelScrollsZoomsOrGoesToTheTool)
     wheel(-120, Qt::NoModifier);
     EXPECT_EQ(f.window->ImagePivot(), p0);
     f.window->SetTool(nullptr);
+}
+
+// A sideways wheel (a tilt or a sideways swipe) scrolls sideways, whatever the modifiers other
+// than Alt; a turn of no angle neither scrolls nor zooms.
+TEST(WindowRouting, ASidewaysWheelScrollsSidewaysAndATurnOfNoAngleDoesNothing)
+{
+    WindowFixture f(400, 300, 3000, 3000);
+    f.window->SetImagePivotZoom(DPoint(1500, 1500), 2.0);
+    auto wheel = [&](QPoint angle, Qt::KeyboardModifiers mods) {
+        const QPoint at(100, 100);
+        QWheelEvent e(QPointF(at), QPointF(f.vp()->mapToGlobal(at)), QPoint(), angle, Qt::NoButton, mods,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(f.vp(), &e);
+    };
+    struct Case {
+        const char* what;
+        QPoint angle;
+        Qt::KeyboardModifiers mods;
+        double dx, dy, zoom;
+    };
+    const Case cases[] = {
+        {"tilt right", QPoint(-120, 0), Qt::NoModifier, 10, 0, 2},
+        {"tilt left", QPoint(120, 0), Qt::NoModifier, -10, 0, 2},
+        {"tilt with Control", QPoint(-120, 0), Qt::ControlModifier, 10, 0, 2},
+        {"no angle", QPoint(0, 0), Qt::NoModifier, 0, 0, 2},
+        {"no angle with Control", QPoint(0, 0), Qt::ControlModifier, 0, 0, 2},
+        {"no angle with Alt", QPoint(0, 0), Qt::AltModifier, 0, 0, 2},
+        {"down", QPoint(0, -120), Qt::NoModifier, 0, 10, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.window->SetImagePivotZoom(DPoint(1500, 1500), 2.0);
+        wheel(c.angle, c.mods);
+        EXPECT_NEAR(f.window->ImagePivot().x - 1500, c.dx, 1e-9);
+        EXPECT_NEAR(f.window->ImagePivot().y - 1500, c.dy, 1e-9);
+        EXPECT_DOUBLE_EQ(f.window->ImageZoom(), c.zoom);
+    }
 }
 
 TEST(WindowRouting, KeysModifiersAndTheViewportMask)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+#include <QtGlobal>
+
 #include <lcms2.h>
 #include <tiffio.h>
 
@@ -17,14 +20,17 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 using Nemro::HostApp::ColorModel;
@@ -1203,4 +1209,390 @@ open(out, "wb").write(b"\x89PNG\r\n\x1a\n" + body)
             EXPECT_EQ(warnings, std::vector<std::string>{c.warning});
         }
     }
+}
+
+namespace {
+
+// The address space this process takes now, in bytes (from /proc/self/statm).
+std::size_t addressSpace()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+// Runs body in a child whose address space may grow by `headroom` bytes past what it takes at
+// the fork: the exit status of body's result (0 true, 2 false), -1 when the child ended by a
+// signal (an abort), with body's error text.
+int inChildWithMemory(std::size_t headroom, const std::function<bool(std::string&)>& body, std::string* error)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlim_t cap = rlim_t(addressSpace() + headroom);
+        const rlimit limit{cap, cap};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const rlimit seconds{60, 60};
+        ::setrlimit(RLIMIT_CPU, &seconds);
+        std::string why;
+        const bool ok = body(why);
+        (void)!::write(fds[1], why.data(), why.size());
+        ::_exit(ok ? 0 : 2);
+    }
+    ::close(fds[1]);
+    std::string why;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (error)
+        *error = why;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The names in a folder other than . and ..
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+// An arithmetic-coded frame is bounded against the file's size too (a fraction of a bit a block
+// is all such data need): a 123-byte file whose frame says 32767 x 32767 or 23000 x 23000 is
+// refused before the image is made; a flat 4000 x 4000 frame (about 130 kilopixels a byte, the
+// densest cjpeg makes) and a small photograph-like one read as djpeg reads them.
+TEST(HostImageJpeg, AnArithmeticFrameSizeTheFileCannotBackIsRefused)
+{
+    RpcTest::TempFolder dir;
+    if (!shell("cjpeg -version 2>&1 || true"))
+        GTEST_SKIP() << "cjpeg is not installed";
+    greyJpeg(dir); // writes in.pgm
+    const std::string arithmetic = shell("cjpeg -grayscale -arithmetic " + dir.path() + "/in.pgm").value_or("");
+    ASSERT_FALSE(arithmetic.empty());
+    const std::size_t sof = arithmetic.find("\xFF\xC9");
+    ASSERT_NE(sof, std::string::npos);
+    writeBytes(dir.path() + "/small.jpg", arithmetic);
+    EXPECT_EQ(readInChild(dir.path() + "/small.jpg", djpegGrey(dir.path() + "/small.jpg"), 60), 0);
+    for (const int side : {32767, 23000}) {
+        SCOPED_TRACE(side);
+        std::string bytes = arithmetic.substr(0, sof + 10);
+        bytes[sof + 5] = char(side >> 8);
+        bytes[sof + 6] = char(side & 0xFF);
+        bytes[sof + 7] = char(side >> 8);
+        bytes[sof + 8] = char(side & 0xFF);
+        // The rest of the frame header, a scan header and a few bytes of data: 123 bytes in all.
+        bytes += arithmetic.substr(sof + 10, arithmetic.find("\xFF\xDA") - sof - 10);
+        const std::size_t sos = arithmetic.find("\xFF\xDA");
+        bytes += arithmetic.substr(sos, 10);
+        bytes.resize(121, '\0');
+        bytes += "\xFF\xD9";
+        ASSERT_EQ(bytes.size(), 123u);
+        const std::string path = dir.path() + "/huge.jpg";
+        writeBytes(path, bytes);
+        std::string error;
+        EXPECT_EQ(readInChild(path, std::string(), 60, &error), 2);
+        EXPECT_EQ(error, "the JPEG file is too short for the image size its header gives");
+    }
+    std::string pgm = "P5\n4000 4000\n255\n";
+    pgm.append(std::size_t(4000) * 4000, char(128));
+    writeBytes(dir.path() + "/flat.pgm", pgm);
+    for (const char* options : {"-arithmetic", "-arithmetic -progressive"}) {
+        SCOPED_TRACE(options);
+        const std::string flat =
+            shell(std::string("cjpeg -grayscale ") + options + " " + dir.path() + "/flat.pgm").value_or("");
+        ASSERT_FALSE(flat.empty());
+        EXPECT_LT(flat.size(), 250u);
+        const std::string path = dir.path() + "/flat.jpg";
+        writeBytes(path, flat);
+        std::string error;
+        EXPECT_NE(readInChild(path, std::string(), 60, &error), 2) << error;
+        EXPECT_EQ(error, "");
+    }
+}
+
+// Memory that runs out while an image is read or written ends the call with a message, never an
+// abort, and the write leaves neither the target nor a temporary file: a Deflate TIFF of
+// 16384 x 16384 grey read with less room than its rows take; a 16-bit image written as TIFF
+// (whose samples are turned into the file's range in a copy) with less room than the copy.
+TEST(HostImageMemory, AllocationFailuresEndWithAMessage)
+{
+    RpcTest::TempFolder dir;
+    const std::string tiff = dir.path() + "/large.tif";
+    {
+        TIFF* tif = TIFFOpen(tiff.c_str(), "w");
+        ASSERT_NE(tif, nullptr);
+        const int side = 16384;
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, side);
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, side);
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(tif, TIFFTAG_ZIPQUALITY, 1);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 256);
+        std::vector<std::uint8_t> row(side, 9);
+        for (int y = 0; y < side; ++y)
+            ASSERT_EQ(TIFFWriteScanline(tif, row.data(), uint32_t(y), 0), 1);
+        TIFFClose(tif);
+    }
+    std::string error;
+    const int read = inChildWithMemory(std::size_t(96) << 20, [&](std::string& why) {
+        HostImage image;
+        return Nemro::HostApp::readImage(tiff, image, why);
+    }, &error);
+    EXPECT_EQ(read, 2);
+    EXPECT_EQ(error, "not enough memory to read the image");
+
+    const std::string folder = dir.path() + "/out";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const int written = inChildWithMemory(std::size_t(160) << 20, [&](std::string& why) {
+        HostImage image;
+        image.model = ColorModel::RGB;
+        image.bits = 16;
+        image.width = 6000;
+        image.height = 4000;
+        image.data.assign(std::size_t(image.rowBytes()) * std::size_t(image.height), 0x40);
+        Nemro::HostApp::WriteOptions options;
+        options.unnamedTemporary = false;
+        return Nemro::HostApp::writeImage(folder + "/out.tif", image, why, options);
+    }, &error);
+    EXPECT_EQ(written, 2);
+    EXPECT_EQ(error, "cannot write the image: not enough memory");
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>());
+}
+
+// A PNG chunk whose length runs past the end of the file is refused by the host's own pass
+// before a reader allocates what the length says (a 1.9 GB tEXt in a file of a few hundred
+// bytes); chunks inside the file read as libpng reads them.
+TEST(HostImagePng, AChunkLongerThanTheFileIsRefusedBeforeItIsRead)
+{
+    RpcTest::TempFolder dir;
+    const std::string script = R"(
+import struct, sys, zlib
+def chunk(t, d, length=None):
+    n = len(d) if length is None else length
+    return struct.pack(">I", n) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+out, claimed = sys.argv[1], int(sys.argv[2])
+w, h = 6, 4
+rows = b"".join(b"\0" + bytes((x * 30 + y * 11) % 256 for x in range(w)) for y in range(h))
+body = chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 0, 0, 0, 0))
+text = b"Comment\0" + b"x" * 200
+body += chunk(b"tEXt", text, claimed if claimed else None)
+body += chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+open(out, "wb").write(b"\x89PNG\r\n\x1a\n" + body)
+)";
+    writeBytes(dir.path() + "/make.py", script);
+    const std::string path = dir.path() + "/in.png";
+    ASSERT_TRUE(shell("python3 " + dir.path() + "/make.py " + path + " 0"));
+    std::string error;
+    EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
+                  HostImage image;
+                  return Nemro::HostApp::readImage(path, image, why) && image.width == 6 && image.height == 4 &&
+                         image.sample(5, 3, 0) == (5 * 30 + 3 * 11) % 256;
+              }, &error),
+              0)
+        << error;
+    for (const char* claimed : {"1900000000", "4294967295", "260"}) {
+        SCOPED_TRACE(claimed);
+        ASSERT_TRUE(shell("python3 " + dir.path() + "/make.py " + path + " " + claimed));
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        EXPECT_LT(int(file.tellg()), 400);
+        const int result = inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
+            HostImage image;
+            return Nemro::HostApp::readImage(path, image, why);
+        }, &error);
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(error, "the PNG file is damaged (a chunk runs past the end of the file)");
+    }
+    // A header whose rows the file's deflate data cannot hold is refused before the toolkit makes
+    // the image (20000 x 20000 RGBA in a few hundred bytes); a flat 4000 x 4000 grey image of
+    // ImageMagick's, as dense as deflate makes them, is read.
+    writeBytes(dir.path() + "/huge.py", R"(
+import struct, sys, zlib
+def chunk(t, d):
+    return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+body = chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 8, 6, 0, 0, 0))
+body += chunk(b"IDAT", zlib.compress(b"\0" * 80001 * 64)) + chunk(b"IEND", b"")
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + body)
+)");
+    ASSERT_TRUE(shell("python3 " + dir.path() + "/huge.py " + path));
+    EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
+                  HostImage image;
+                  return Nemro::HostApp::readImage(path, image, why);
+              }, &error),
+              2);
+    EXPECT_EQ(error, "the PNG file is too short for the image size its header gives");
+    const std::string flat = dir.path() + "/flat.png";
+    ASSERT_TRUE(shell("convert -size 4000x4000 xc:gray50 -depth 8 -define png:compression-level=9 " + flat));
+    EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
+                  HostImage image;
+                  return Nemro::HostApp::readImage(flat, image, why) && image.width == 4000;
+              }, &error),
+              0)
+        << error;
+}
+
+namespace {
+
+// Messages of the toolkit while a call runs.
+std::vector<std::string> toolkitMessages;
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    toolkitMessages.push_back(text.toStdString());
+}
+
+} // namespace
+
+// An ICC profile's segments are taken apart from the file's other APP2 segments: behind 600
+// others (which the host keeps only 512 of) the profile still arrives, byte for byte as
+// exiftool reads it; a LUT profile, which the toolkit cannot turn into a colour space, arrives
+// from JPEG and PNG without a word of the toolkit; a profile whose segments do not come together
+// is left out with a warning.
+TEST(HostImageJpeg, IccProfilesArriveWhateverTheOtherSegments)
+{
+    RpcTest::TempFolder dir;
+    if (!shell("exiftool -ver"))
+        GTEST_SKIP() << "exiftool is not installed";
+    const std::string jpeg = greyJpeg(dir);
+    ASSERT_FALSE(jpeg.empty());
+    // An RGB JPEG (cjpeg) with the LUT profile embedded by exiftool.
+    std::string ppm = "P6\n9 7\n255\n";
+    for (int i = 0; i < 9 * 7 * 3; ++i)
+        ppm += char(i * 5 % 256);
+    writeBytes(dir.path() + "/in.ppm", ppm);
+    const std::vector<std::uint8_t> lut = lutProfile();
+    writeBytes(dir.path() + "/lut.icc", std::string(lut.begin(), lut.end()));
+    const std::string rgb = dir.path() + "/rgb.jpg";
+    ASSERT_TRUE(shell("cjpeg " + dir.path() + "/in.ppm > " + rgb));
+    ASSERT_TRUE(shell("exiftool -q -overwrite_original '-ICC_Profile<=" + dir.path() + "/lut.icc' " + rgb));
+    const std::string embedded = shell("exiftool -b -ICC_Profile " + rgb).value_or("");
+    ASSERT_EQ(embedded, std::string(lut.begin(), lut.end()));
+    std::string bytes;
+    {
+        std::ifstream f(rgb, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    const std::size_t icc = bytes.find("ICC_PROFILE");
+    ASSERT_NE(icc, std::string::npos);
+    std::string others;
+    for (int i = 0; i < 600; ++i)
+        others += std::string("\xFF\xE2\x00\x08" "FPXR\0\0", 10);
+    const std::string behind = bytes.substr(0, icc - 4) + others + bytes.substr(icc - 4);
+    // The profile's only segment numbered 2 of 2: no profile.
+    std::string broken = bytes;
+    broken[icc + 12] = 2;
+    broken[icc + 13] = 2;
+    const struct {
+        const char* name;
+        std::string content;
+        bool profile;
+    } cases[] = {{"plain.jpg", bytes, true}, {"behind.jpg", behind, true}, {"broken.jpg", broken, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.path() + "/" + c.name;
+        writeBytes(path, c.content);
+        toolkitMessages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+        HostImage image;
+        std::string error;
+        std::vector<std::string> warnings;
+        const bool read = Nemro::HostApp::readImage(path, image, error, &warnings);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(read) << error;
+        EXPECT_EQ(image.width, 9);
+        EXPECT_EQ(toolkitMessages, std::vector<std::string>());
+        if (c.profile) {
+            EXPECT_EQ(image.iccProfile, lut);
+            EXPECT_EQ(warnings, std::vector<std::string>());
+        } else {
+            EXPECT_TRUE(image.iccProfile.empty());
+            EXPECT_EQ(warnings, std::vector<std::string>{
+                                    "the colour profile's segments do not make one profile; it was left out"});
+        }
+    }
+    // The same profile in a PNG's iCCP chunk (ImageMagick writes it).
+    const std::string png = dir.path() + "/lut.png";
+    ASSERT_TRUE(shell("convert " + dir.path() + "/in.ppm -profile " + dir.path() + "/lut.icc " + png));
+    toolkitMessages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepMessage);
+    HostImage image;
+    std::string error;
+    const bool read = Nemro::HostApp::readImage(png, image, error);
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(image.iccProfile, lut);
+    EXPECT_EQ(toolkitMessages, std::vector<std::string>());
+}
+
+// An output that is a FIFO or a character device is written through, never replaced by a file:
+// the FIFO's reader gets the bytes a regular output gets, the null device takes the file, the
+// full one fails the write with the system's reason; a folder is refused. No temporary file is
+// left anywhere.
+TEST(HostImageOutput, OutputsThatAreNoRegularFileKeepTheirKind)
+{
+    RpcTest::TempFolder dir;
+    const HostImage image = randomImage(ColorModel::RGB, 8, false, 65, 63, 9);
+    auto write = [&](const std::string& path, std::string& error) {
+        Nemro::HostApp::WriteOptions options;
+        options.unnamedTemporary = false;
+        return Nemro::HostApp::writeImage(path, image, error, options);
+    };
+    auto kindOf = [](const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? unsigned(st.st_mode & S_IFMT) : 0u;
+    };
+    std::string error;
+    const std::string regular = dir.path() + "/regular.png";
+    ASSERT_TRUE(write(regular, error)) << error;
+    std::string expected;
+    {
+        std::ifstream f(regular, std::ios::binary);
+        expected.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    const std::string fifo = dir.path() + "/fifo.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream f(fifo, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    });
+    const bool toFifo = write(fifo, error);
+    reader.join();
+    EXPECT_TRUE(toFifo) << error;
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(kindOf(fifo), unsigned(S_IFIFO));
+    const std::string null = dir.path() + "/null.png", full = dir.path() + "/full.png";
+    if (::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+        ::mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+        EXPECT_TRUE(write(null, error)) << error;
+        EXPECT_EQ(kindOf(null), unsigned(S_IFCHR));
+        EXPECT_FALSE(write(full, error));
+        EXPECT_EQ(error, "cannot write the image: writing the file: No space left on device");
+        EXPECT_EQ(kindOf(full), unsigned(S_IFCHR));
+    }
+    const std::string folder = dir.path() + "/folder.png";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(write(folder, error));
+    EXPECT_EQ(error, "cannot write the image: the target is neither a regular file, a character device nor a FIFO");
+    for (const std::string& name : namesIn(dir.path()))
+        EXPECT_NE(name[0], '.') << name;
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& name : namesIn(tmp && *tmp ? tmp : "/tmp"))
+        EXPECT_EQ(name.find("png.quorvane-"), std::string::npos) << name;
 }

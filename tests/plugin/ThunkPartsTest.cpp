@@ -14,6 +14,8 @@
 #include "platform/ModulePath.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -315,6 +317,27 @@ TEST(PluginLaunch, EditorLiesThreeFoldersAboveThePluginBundle)
     ::setenv("QUORVANE_EDITOR", "/somewhere/editor", 1);
     EXPECT_EQ(childName(), "/somewhere/editor");
     ::unsetenv("QUORVANE_EDITOR");
+}
+
+// The switches of the bundle's "Info.ini" are read only from a file whose serialised values the
+// toolkit's stream reads safely: a list said to hold 2^31 - 1 items gives no switch instead of
+// ending the host.
+TEST(PluginLaunch, BundleSwitchesComeOnlyFromAReadableFile)
+{
+    const std::string bundle = pluginBundlePath();
+    ASSERT_FALSE(bundle.empty());
+    const std::string path = bundle + "/Info.ini";
+    ASSERT_FALSE(QFile::exists(QString::fromStdString(path))) << "the test's own bundle has no Info.ini";
+    const auto write = [&](const char* text) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("[General]\nDumpImage=yes\n");
+    EXPECT_EQ(bundleInfo("DumpImage"), "yes");
+    write("[General]\nDumpImage=yes\nx=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n");
+    EXPECT_EQ(bundleInfo("DumpImage"), "");
+    QFile::remove(QString::fromStdString(path));
 }
 
 TEST(PluginLaunch, UrlDecoding)

@@ -91,6 +91,47 @@ TEST(PublishSettings, WithoutKeyringSecretsStayInMemoryAndNeverInTheFile)
     EXPECT_EQ(again.GetSettings()->value("Twitter/characters_reserved").toInt(), 23);
 }
 
+// The publishers' settings and the cookie jar are INI files: a serialised value the toolkit's
+// stream cannot read (a list said to hold 2^31 - 1 items) is dropped before the store reads the
+// file, and the other entries are read.
+TEST(PublishSettings, UnreadableStoredValuesAreDropped)
+{
+    QTemporaryDir dir;
+    const QByteArray hostile = "bad=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    const QString settingsPath = dir.path() + "/p.conf";
+    write(settingsPath, "[Twitter]\ncharacters_reserved=23\n" + hostile);
+    {
+        PublisherSettings s(settingsPath, nullptr);
+        EXPECT_EQ(s.GetSettings()->value("Twitter/characters_reserved").toInt(), 23);
+        EXPECT_FALSE(s.GetSettings()->contains("Twitter/bad"));
+    }
+    const QString jarPath = dir.path() + "/web.cookie";
+    QByteArray data;
+    {
+        QDataStream out(&data, QIODevice::WriteOnly);
+        out << QByteArray("a=b; expires=Fri, 01-Jan-2100 00:00:00 GMT; domain=.x.org; path=/");
+        QSettings f(jarPath, QSettings::IniFormat);
+        f.setValue("jar_ver", 1u);
+        f.setValue("count", 1);
+        f.setValue("data", data);
+    }
+    QFile jarFile(jarPath);
+    ASSERT_TRUE(jarFile.open(QIODevice::Append));
+    jarFile.write(hostile);
+    jarFile.close();
+    PermaNetworkCookieJar jar;
+    jar.SetFilePath(jarPath);
+    jar.LoadCookies();
+    EXPECT_EQ(jar.cookies().size(), 1);
+    jar.SaveCookies();
+    EXPECT_EQ(QSettings(jarPath, QSettings::IniFormat).value("count").toInt(), 1);
+}
+
 TEST(PublishSettings, RemovingAGroupLeavesTheOthers)
 {
     QTemporaryDir dir;
@@ -274,11 +315,21 @@ TEST(PublishJson, ReadsWhatTheRealParserReads)
     EXPECT_EQ(list->getItem(3), nullptr);
     EXPECT_EQ(list->getMember("x"), nullptr);
     EXPECT_EQ(item.getMemberValue("ok"), "true");
-    EXPECT_EQ(item.getMemberValue("n"), "-1500");
+    // Literals as written: no number goes through a double.
+    EXPECT_EQ(item.getMemberValue("n"), "-1.5e3");
     EXPECT_EQ(item.getMemberValue("id"), "1234567890123");
     EXPECT_EQ(item.getMemberValue("z"), "null");
     ASSERT_TRUE(item.Parse(QStringLiteral("{\"u\":\"caf\\u00e9 \\/ \\\"q\\\"\"}")));
     EXPECT_EQ(item.getMemberValue("u"), QStringLiteral("café / \"q\""));
+    // Ids past 2^53, and escapes decoded once: a backslash-u written as text stays text.
+    ASSERT_TRUE(item.Parse(QByteArray(R"({"a":9007199254740993,"b":[123456789012345678901234567890,-0.0,1E300],)"
+                                      R"("c":"\\u0041","d":"\ud834\udd1e\t","a":18014398509481985})")));
+    EXPECT_EQ(item.getMemberValue("a"), "18014398509481985");  // the later of two members of one name
+    EXPECT_EQ(item.getMember("b")->getItem(0)->getValue(), "123456789012345678901234567890");
+    EXPECT_EQ(item.getMember("b")->getItem(1)->getValue(), "-0.0");
+    EXPECT_EQ(item.getMember("b")->getItem(2)->getValue(), "1E300");
+    EXPECT_EQ(item.getMemberValue("c"), QStringLiteral("\\u0041"));
+    EXPECT_EQ(item.getMemberValue("d"), QString::fromUcs4(U"\U0001D11E\t"));
 }
 
 TEST(PublishJson, RejectsBrokenAndTooDeepInput)

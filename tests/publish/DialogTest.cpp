@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScreen>
+
 #include "LoopbackServer.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "formats/FileSaveOptions.h"
@@ -43,6 +45,7 @@ public:
     explicit EncodingDialog(QWidget* parent) : PublishDialog(parent) {}
     void startSaving() { StartSaving(); }
     bool encodeRunning() const { return saveThread && saveThread->isRunning(); }
+    void setWebView(bool show) { SetWebView(show); }
 };
 
 class PublishDialogTest : public ::testing::Test {
@@ -92,6 +95,36 @@ TEST_F(PublishDialogTest, UploadProgressIsScaledIntoTheBarsRange)
 
 // Checking the new-album box makes the album list editable with "New Album" to overwrite;
 // choosing another album unchecks it and the list is read-only again.
+// The dialog is centred on one screen, its origin included: on two monitors side by side the
+// desktop's centre lies on the seam (a second monitor right of a 1920-pixel one, or left of and
+// above the primary one, as the windowing system places them).
+TEST_F(PublishDialogTest, TheDialogIsCentredOnTheScreenOfItsWindow)
+{
+    struct Case {
+        QRect area;
+        QSize size;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {QRect(0, 0, 1920, 1080), QSize(400, 300), QPoint(760, 390)},
+        {QRect(1920, 0, 1280, 1024), QSize(400, 300), QPoint(2360, 362)},
+        {QRect(-1280, -200, 1280, 1024), QSize(400, 300), QPoint(-840, 162)},
+        {QRect(1920, 24, 1281, 999), QSize(401, 301), QPoint(2360, 373)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PublishDialog::CentredOn(c.area, c.size), c.at) << c.at.x();
+
+    // Through the dialog: the screen of the window it belongs to, its free area.
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    EncodingDialog dialog(&owner);
+    dialog.resize(240, 160);
+    ASSERT_EQ(dialog.PlacementScreen(), owner.screen());
+    dialog.setWebView(false);
+    const QRect area = owner.screen()->availableGeometry();
+    EXPECT_EQ(dialog.pos(), QPoint(area.x() + area.width() / 2 - 120, area.y() + area.height() / 2 - 80));
+}
+
 TEST_F(PublishDialogTest, NewAlbumControls)
 {
     EncodingDialog d(nullptr);

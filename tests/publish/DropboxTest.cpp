@@ -52,6 +52,9 @@ struct DropboxService {
     QByteArray uploaded;
     QByteArray committedPath;
 
+    // A path as a JSON string's text (the service escapes a backslash).
+    static QByteArray json(const QString& path) { return path.toUtf8().replace("\\", "\\\\"); }
+
     HttpResponse listing(const HttpRequest& r)
     {
         QString path = QUrl::fromPercentEncoding(r.path().mid(int(strlen("/1/metadata/dropbox"))));
@@ -64,11 +67,11 @@ struct DropboxService {
         if (listingStatus != 200) return {listingStatus, {}, {}, false};
         if (!listingBody.isEmpty()) return {200, listingBody, {}, false};
         const QString base = path == "/" ? QString() : path;
-        QByteArray contents = R"({"path":")" + (base + "/picture.jpg").toUtf8() + R"(","is_dir":false},{"path":")" +
-                              (base + "/Gone").toUtf8() + R"(","is_dir":true,"is_deleted":true})";
+        QByteArray contents = R"({"path":")" + json(base + "/picture.jpg") + R"(","is_dir":false},{"path":")" +
+                              json(base + "/Gone") + R"(","is_dir":true,"is_deleted":true})";
         for (const QString& s : f.subfolders)
-            contents += R"(,{"path":")" + (base + "/" + s).toUtf8() + R"(","is_dir":true})";
-        return {200, R"({"hash":")" + f.hash + R"(","path":")" + path.toUtf8() + R"(","contents":[)" + contents + "]}",
+            contents += R"(,{"path":")" + json(base + "/" + s) + R"(","is_dir":true})";
+        return {200, R"({"hash":")" + f.hash + R"(","path":")" + json(path) + R"(","contents":[)" + contents + "]}",
                 {}, false};
     }
 
@@ -89,7 +92,7 @@ struct DropboxService {
             const QString path = QUrlQuery(QString::fromLatin1(r.body)).queryItemValue("path", QUrl::FullyDecoded);
             if (folders.contains(path)) return {403, R"({"error":"exists"})", {}, false};
             folders[path] = {"hn", {}};
-            return {200, R"({"path":")" + path.toUtf8() + R"("})", {}, false};
+            return {200, R"({"path":")" + json(path) + R"("})", {}, false};
         }
         if (r.path() == "/1/chunked_upload") {
             uploaded += r.body;
@@ -99,7 +102,7 @@ struct DropboxService {
         if (r.path().startsWith("/1/commit_chunked_upload/dropbox")) {
             committedPath = QByteArray::fromPercentEncoding(r.path().mid(int(strlen("/1/commit_chunked_upload/dropbox"))));
             if (!commitBody.isEmpty()) return {200, commitBody, {}, false};
-            return {200, R"({"path":")" + committedPath + R"("})", {}, false};
+            return {200, R"({"path":")" + json(QString::fromUtf8(committedPath)) + R"("})", {}, false};
         }
         if (r.path().startsWith("/1/shares/dropbox")) return {200, R"({"url":")" + shareUrl + R"("})", {}, false};
         return {404, {}, {}, false};
@@ -252,6 +255,27 @@ TEST_F(DropboxPublish, NamesInRepliesAreReadAsUtf8)
     EXPECT_EQ(childNames(d->FolderTree()->topLevelItem(0)), QStringList{QStringLiteral("Caf\u00e9")});
 }
 
+// Escapes are decoded once, by the reader: names holding a backslash-u as text ("a\u002fb",
+// "\u0041") are listed, shown and uploaded into as they are named, not as "a/b" (which was left
+// out of the tree) or "A" (another folder).
+TEST_F(DropboxPublish, NamesHoldingABackslashUAreKeptAsWritten)
+{
+    service.accountBody = R"({"display_name":"Ann \\u0041","uid":7})";
+    service.folders = {{"/", {"h0", {QStringLiteral("a\\u002fb"), QStringLiteral("\\u0041")}}},
+                       {QStringLiteral("/a\\u002fb"), {"h1", {}}},
+                       {QStringLiteral("/\\u0041"), {"h2", {}}}};
+    auto d = open();
+    ASSERT_TRUE(waitState(d.get(), DropboxPublisher::ReadyToUpload)) << d->ErrorText().toStdString();
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Ann \\u0041"));
+    EXPECT_EQ(childNames(d->FolderTree()->topLevelItem(0)), (QStringList{QStringLiteral("a\\u002fb"), QStringLiteral("\\u0041")}));
+    type(d->FolderEdit(), QStringLiteral("/\\u0041"));
+    ASSERT_EQ(d->FolderTree()->selectedItems().size(), 1);
+    EXPECT_EQ(d->FolderTree()->selectedItems().first()->text(0), QStringLiteral("\\u0041"));
+    QTest::mouseClick(d->form()->btnUpload, Qt::LeftButton);
+    ASSERT_TRUE(waitState(d.get(), DropboxPublisher::Published)) << d->ErrorText().toStdString();
+    EXPECT_EQ(service.committedPath, QByteArray("/\\u0041/Image.jpeg"));
+}
+
 TEST_F(DropboxPublish, UnchangedFoldersComeFromTheCacheAndAFolderListedAgainDropsStaleSubfolders)
 {
     { auto d = open(); ASSERT_TRUE(waitState(d.get(), DropboxPublisher::ReadyToUpload)); }
@@ -323,7 +347,9 @@ TEST(DropboxFolderCache, NodesAndLookups)
     EXPECT_EQ(FindFolderItem(&tree, "/"), root);
     EXPECT_EQ(FindFolderItem(&tree, ""), root);
     EXPECT_EQ(FindFolderItem(&tree, "/A/B"), ab);
-    EXPECT_EQ(FindFolderItem(&tree, "/B\\u00e9"), b);
+    EXPECT_EQ(FindFolderItem(&tree, QStringLiteral("/Bé")), b);
+    // Paths come from the reader with their escapes decoded: a backslash-u in a path is a name's text.
+    EXPECT_EQ(FindFolderItem(&tree, "/B\\u00e9"), nullptr);
     EXPECT_EQ(FindFolderItem(&tree, "/C/B"), nullptr);
     EXPECT_EQ(FindItemByPath(root, QString("/")), root);
     EXPECT_EQ(FindItemByPath(root, QString("/A/B")), ab);

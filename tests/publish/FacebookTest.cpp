@@ -45,6 +45,16 @@ struct FacebookService {
     QList<QByteArray> authorizeTargets;
     QByteArray meBody = R"({"name":"Ann \u00e9","id":"100"})";
     QByteArray tripsName = "Trips";
+    // The lists come in two pages each, as the service pages long lists.
+    bool paged = false;
+
+    // The list's page named by the request's cursor: the first page names the next one.
+    static QByteArray listPage(const HttpRequest& r, const QByteArray& first, const QByteArray& second)
+    {
+        const QUrlQuery q(QUrl::fromEncoded("http://x" + r.target));
+        if (q.queryItemValue("after") == "c2") return R"({"data":[)" + second + R"(],"paging":{"cursors":{"before":"c2","after":"c3"}}})";
+        return R"({"data":[)" + first + R"(],"paging":{"cursors":{"before":"c1","after":"c2"},"next":"https://elsewhere.example.com/x?after=c2"}})";
+    }
 
     HttpResponse operator()(const HttpRequest& r)
     {
@@ -63,6 +73,21 @@ struct FacebookService {
         if (r.method == "POST" && path.endsWith("/photos")) return {uploadStatus, uploadBody, {}, false};
         if (path == "/v2.8/me") return {200, meBody, {}, false};
         if (path == "/v2.8/me/permissions") return {200, granted, {}, false};
+        if (paged && path == "/v2.8/100/albums")
+            return {albumsStatus,
+                    listPage(r, R"({"can_upload":true,"id":"11","name":"Trips","type":"normal"})",
+                         R"({"can_upload":true,"id":"14","name":"Later","type":"normal"})"),
+                    {}, false};
+        if (paged && path == "/v2.8/me/accounts")
+            return {200,
+                    listPage(r, R"({"name":"Page One","id":"200","access_token":"page-tok","perms":["CREATE_CONTENT"]})",
+                         R"({"name":"Page Two","id":"202","access_token":"page-tok","perms":["CREATE_CONTENT"]})"),
+                    {}, false};
+        if (paged && (path == "/v2.8/200/albums" || path == "/v2.8/202/albums"))
+            return {200,
+                    listPage(r, R"({"can_upload":true,"id":"2)" + path.mid(6, 3) + R"(1","name":"First )" + path.mid(6, 3) + R"(","type":"normal"})",
+                         R"({"can_upload":true,"id":"2)" + path.mid(6, 3) + R"(2","name":"Second )" + path.mid(6, 3) + R"(","type":"normal"})"),
+                    {}, false};
         if (path == "/v2.8/100/albums")
             return {albumsStatus,
                     R"({"data":[{"can_upload":true,"id":"11","name":")" + tripsName + R"(","type":"normal"},)"
@@ -205,6 +230,29 @@ TEST_F(FacebookPublish, SignsInListsAlbumsAndPagesAndUploadsIntoTheChosenAlbum)
     EXPECT_FALSE(settings->GetSettings()->contains("Facebook/permissions"));
 }
 
+// Lists longer than a page are read page by page: the albums and pages of the second pages are
+// offered too.
+TEST_F(FacebookPublish, AlbumsAndPagesOfEveryPageOfTheListsAreOffered)
+{
+    service.paged = true;
+    auto d = open();
+    ASSERT_TRUE(waitState(d.get(), FacebookPublisher::ReadyToPost)) << d->ErrorText().toStdString();
+    ASSERT_EQ(d->Pages().size(), 3);
+    EXPECT_EQ(d->Pages()[1].name, "Page One");
+    EXPECT_EQ(d->Pages()[2].name, "Page Two");
+    QStringList own;
+    for (const auto& a : d->Pages()[0].albums) own << a.name;
+    EXPECT_EQ(own, (QStringList{"NEMRO Software Photos", "Trips", "Later", QString(), "Page One", "Page Two"}));
+    for (int p = 1; p <= 2; ++p) {
+        QStringList names;
+        for (const auto& a : d->Pages()[p].albums) names << a.name;
+        const QString id = d->Pages()[p].id;
+        EXPECT_EQ(names, (QStringList{d->Pages()[p].name, "First " + id, "Second " + id}));
+    }
+    // The next pages were asked of the service itself, by their cursor.
+    for (const HttpRequest& r : server->requests) EXPECT_FALSE(r.target.contains("elsewhere")) << r.target.constData();
+}
+
 // JSON is UTF-8: names sent as UTF-8 bytes (not as \u escapes) read as the service wrote them.
 TEST_F(FacebookPublish, NamesInRepliesAreReadAsUtf8)
 {
@@ -216,6 +264,19 @@ TEST_F(FacebookPublish, NamesInRepliesAreReadAsUtf8)
     EXPECT_EQ(d->Pages()[0].name, QStringLiteral("Ann \u00e9"));
     ASSERT_GE(d->form()->comboBox->count(), 2);
     EXPECT_EQ(d->form()->comboBox->itemText(1), QStringLiteral("\u00c9t\u00e9"));
+}
+
+// Escapes are decoded once, by the reader: a name holding a backslash-u as text stays as written.
+TEST_F(FacebookPublish, NamesHoldingABackslashUAreKeptAsWritten)
+{
+    service.meBody = R"({"name":"Ann \\u0041 \u00e9","id":"100"})";
+    service.tripsName = R"(\\u0041lbum)";
+    auto d = open();
+    ASSERT_TRUE(waitState(d.get(), FacebookPublisher::ReadyToPost)) << d->ErrorText().toStdString();
+    ASSERT_FALSE(d->Pages().empty());
+    EXPECT_EQ(d->Pages()[0].name, QStringLiteral("Ann \\u0041 \u00e9"));
+    ASSERT_GE(d->form()->comboBox->count(), 2);
+    EXPECT_EQ(d->form()->comboBox->itemText(1), QStringLiteral("\\u0041lbum"));
 }
 
 TEST_F(FacebookPublish, ANewAlbumForAPageIsCreatedWithoutAPublicAudience)

@@ -43,7 +43,7 @@ struct FlickrService {
     int frobStatus = 200;
     QByteArray checkBody;  // not empty: the reply to every token check
     QByteArray tokenBody = "<rsp stat=\"ok\"><auth><token>tok-1</token><perms>write</perms>"
-                           "<user nsid=\"1\" username=\"Ann \xc3\xa9\" fullname=\"\"/></auth></rsp>";
+                           "<user nsid=\"1\" username=\"Ann \xc3\xa9 &#233; &#x4E2D; \xe4\xb8\xad \\u0041\" fullname=\"\"/></auth></rsp>";
     int uploadStatus = 200;
     QByteArray uploadBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rsp stat=\"ok\"><photoid>1234</photoid></rsp>";
     int badSignatures = 0;
@@ -185,7 +185,8 @@ TEST_F(FlickrPublish, SignsInWithTheFrobAndUploadsTheSignedPhoto)
 {
     auto d = open();
     ASSERT_TRUE(waitState(d.get(), FlickrPublisher::ReadyToUpload)) << d->ErrorText().toStdString();
-    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Ann é"));
+    // UTF-8, character references and a backslash-u written as text, each as the reply means it.
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Ann é é 中 中 \\u0041"));
     EXPECT_EQ(keyring->values.value("Flickr/auth_token"), "tok-1");
     EXPECT_EQ(service.badSignatures, 0);
     d->form()->textEdit->setPlainText("A & B = C");

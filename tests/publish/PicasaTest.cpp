@@ -37,7 +37,7 @@ struct PicasaService {
     QByteArray challenge;
     bool verifierOk = false;
     int codeStatus = 200;
-    QByteArray userBody = R"({"id":"u7","name":"Ann \u00c3\u00a9"})";
+    QByteArray userBody = R"({"id":"u7","name":"Ann \u00e9 \u4e2d \\u0041"})";
     bool defaultListed = false;
     int uploadStatus = 201;
     QByteArray createdTitle;
@@ -77,7 +77,7 @@ struct PicasaService {
         if (r.path() == "/oauth2/v1/userinfo") return {200, userBody, {}, false};
         if (r.path() == "/data/feed/api/user/u7" && r.method == "GET") {
             QByteArray feed = "<?xml version='1.0' encoding='UTF-8'?><feed xmlns='http://www.w3.org/2005/Atom'>" +
-                              entry("1", "Trips \xc3\xa9") + entry("2", "Blog", "Blog") +
+                              entry("1", "Trips \xc3\xa9 &#233; &#x4E2D;") + entry("2", "Blog", "Blog") +
                               "<entry><id>https://elsewhere.example.com/data/entry/api/user/u7/albumid/9</id><title>Away</title></entry>";
             if (defaultListed) feed += entry("5", "NEMRO Software");
             return {200, feed + "</feed>", {}, false};
@@ -167,10 +167,10 @@ TEST_F(PicasaPublish, SignsInWithPkceMakesTheDefaultAlbumAndPostsThePhoto)
     EXPECT_EQ(keyring->values.value("Google+/refresh_token"), "ref/1");
     EXPECT_EQ(keyring->values.value("Google+/default_album"), "5");
     EXPECT_EQ(service.createdTitle, "NEMRO Software");
-    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Ann é"));
+    EXPECT_EQ(d->form()->usernameLabel->text(), QStringLiteral("You've signed in as  Ann é 中 \\u0041"));
     // Special albums and feeds on other hosts are not offered; the new default album comes last.
     ASSERT_EQ(d->Albums().size(), 2);
-    EXPECT_EQ(d->Albums()[0].title, QStringLiteral("Trips é"));
+    EXPECT_EQ(d->Albums()[0].title, QStringLiteral("Trips é é 中"));
     EXPECT_EQ(d->Albums()[1].title, "NEMRO Software");
     EXPECT_EQ(d->form()->comboBox->currentIndex(), 1);
     for (const HttpRequest& r : server->requests) EXPECT_FALSE(r.target.contains("acc-1")) << r.target.constData();
@@ -195,7 +195,7 @@ TEST_F(PicasaPublish, SignsInWithPkceMakesTheDefaultAlbumAndPostsThePhoto)
     QImage decoded;
     ASSERT_TRUE(decoded.loadFromData(up.body.mid(image + 4), "JPEG"));
     EXPECT_EQ(decoded.size(), source.size());
-    EXPECT_EQ(keyring->values.value("Google+/last_album"), QStringLiteral("Trips é"));
+    EXPECT_EQ(keyring->values.value("Google+/last_album"), QStringLiteral("Trips é é 中"));
     d.reset();
 
     // The refresh token skips the web log-in; the album last used is chosen again.
@@ -204,7 +204,7 @@ TEST_F(PicasaPublish, SignsInWithPkceMakesTheDefaultAlbumAndPostsThePhoto)
     ASSERT_TRUE(waitState(d.get(), PicasaPublisher::ReadyToUpload));
     EXPECT_EQ(server->requests.first().path(), "/o/oauth2/token");
     for (const HttpRequest& r : server->requests) EXPECT_NE(r.path(), "/o/oauth2/auth");
-    EXPECT_EQ(d->form()->comboBox->currentText(), QStringLiteral("Trips é"));
+    EXPECT_EQ(d->form()->comboBox->currentText(), QStringLiteral("Trips é é 中"));
     QTest::mouseClick(d->form()->btnSignOut, Qt::LeftButton);
     EXPECT_EQ(d->State(), PicasaPublisher::LoginNeeded);
     for (const char* key : {"Google+/refresh_token", "Google+/default_album", "Google+/last_album"})

@@ -141,6 +141,30 @@ TEST_F(TumblrPublish, SignsInAndPostsThePhotoToTheChosenBlog)
     EXPECT_FALSE(post.headers.value("authorization").contains("data="));
 }
 
+// Post ids are kept as the reply writes them: 18 digits and one just past 2^53 link to their own
+// post, through the text form where the service gives it.
+TEST_F(TumblrPublish, PostIdsPastTheDoublesKeepTheirDigits)
+{
+    struct Case {
+        QByteArray body;
+        const char* id;
+    };
+    const Case cases[] = {
+        {R"({"response":{"id":123456789012345678}})", "123456789012345678"},
+        {R"({"response":{"id":9007199254740993}})", "9007199254740993"},
+        {R"({"response":{"id":9007199254740992,"id_string":"9007199254740993"}})", "9007199254740993"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        service.postBody = c.body;
+        auto d = open();
+        ASSERT_TRUE(waitState(d.get(), TumblrPublisher::ReadyToPost)) << d->ErrorText().toStdString();
+        QTest::mouseClick(d->form()->btnUpload, Qt::LeftButton);
+        ASSERT_TRUE(waitState(d.get(), TumblrPublisher::Published)) << d->ErrorText().toStdString();
+        EXPECT_EQ(d->PostLink(), QStringLiteral("https://%1/post/%2").arg(d->form()->comboBox->currentText(), c.id));
+    }
+}
+
 TEST_F(TumblrPublish, FailuresAndSignOut)
 {
     service.postStatus = 200;  // only 201 is a created post

@@ -35,6 +35,7 @@ struct Service {
     int uploadStatus = 200;
     QByteArray credentialsBody = R"({"name":"Test User \u00e9"})";
     bool hangCredentials = false;
+    QByteArray mediaUrl = R"(https:\/\/twitter.example\/u\/status\/1\/photo\/1)";
 
     HttpResponse operator()(const HttpRequest& r) const
     {
@@ -57,7 +58,7 @@ struct Service {
             return {accessStatus, "oauth_token=access-tok&oauth_token_secret=access-sec", {}, false};
         }
         if (r.path() == "/1.1/statuses/update_with_media.json")
-            return {uploadStatus, R"({"entities":{"media":[{"expanded_url":"https:\/\/twitter.example\/u\/status\/1\/photo\/1"}]}})", {}, false};
+            return {uploadStatus, R"({"entities":{"media":[{"expanded_url":")" + mediaUrl + R"("}]}})", {}, false};
         return {404, {}, {}, false};
     }
 };
@@ -190,6 +191,33 @@ TEST_F(TwitterPublish, SignsInUploadsTheCompositeAndKeepsSecretsOutOfFiles)
     settings->Sync();
     for (const QByteArray secret : {"access-tok", "access-sec", "req-sec", "consumer-secret-value"})
         EXPECT_FALSE(AnyFileHolds(home.path(), secret)) << secret.constData();
+}
+
+// The status's address is the photo page's without its last two segments: a screen name holding
+// "photo" stays in it.
+TEST_F(TwitterPublish, TheStatusLinkKeepsNamesHoldingPhoto)
+{
+    struct Case {
+        QByteArray media;
+        const char* link;
+    };
+    const Case cases[] = {
+        {R"(https:\/\/twitter.example\/photographer\/status\/123456789012345678\/photo\/1)",
+         "https://twitter.example/photographer/status/123456789012345678"},
+        {R"(https:\/\/twitter.example\/photo\/status\/7\/photo\/2)", "https://twitter.example/photo/status/7"},
+        {R"(https:\/\/twitter.example\/photos\/status\/8)", "https://twitter.example/photos/status/8"},
+    };
+    makeImage(8, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        service.mediaUrl = c.media;
+        auto d = open();
+        ASSERT_TRUE(waitState(d.get(), TwitterPublisher::ReadyToPost)) << d->ErrorText().toStdString();
+        d->form()->textEdit->setPlainText("hello");
+        QTest::mouseClick(d->form()->btnUpload, Qt::LeftButton);
+        ASSERT_TRUE(waitState(d.get(), TwitterPublisher::Published)) << d->ErrorText().toStdString();
+        EXPECT_EQ(d->StatusLink(), QString::fromLatin1(c.link));
+    }
 }
 
 TEST_F(TwitterPublish, KeyringFullPublishLeavesNoSecretInTheHomeFolder)

@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -99,6 +100,30 @@ TEST_F(ApplicationObject, StoredLanguageIsResolvedAtStartAndWrittenBack)
         EXPECT_EQ(translated(InstallHint), QLatin1String(InstallHint));
     }
     EXPECT_EQ(storedLanguage(), QVariant(QString()));
+}
+
+// A settings file holding serialised values the toolkit's stream cannot read (a list said to hold
+// 2^31 - 1 items in 44 bytes kept the program from starting) loses those entries and keeps the
+// others; the program starts.
+TEST_F(ApplicationObject, UnreadableStoredValuesAreDroppedAndTheProgramStarts)
+{
+    QDir().mkpath(configDir.path() + QStringLiteral("/NEMRO"));
+    {
+        QFile f(storePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[General]\nLangNo=de\nx=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n"
+                "[Tools]\nsize=12\ndeep=@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(100000) + ")\n");
+    }
+    {
+        ShellTest::TestApplication app;
+        EXPECT_EQ(app.currentLanguage(), QStringLiteral("de"));
+        EXPECT_EQ(app.settings()->value(QStringLiteral("Tools/size")).toInt(), 12);
+        EXPECT_FALSE(app.settings()->contains(QStringLiteral("x")));
+        EXPECT_FALSE(app.settings()->contains(QStringLiteral("Tools/deep")));
+    }
+    QFile f(storePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("@Variant"));
 }
 
 TEST_F(ApplicationObject, SwitchingEmitsOneSignalWithTheResolvedCode)
@@ -319,6 +344,18 @@ TEST_F(ApplicationObject, ProductPageFollowsTheLanguage)
     ShellTest::TestApplication app;
     EXPECT_TRUE(Nemro::AppVars::productUrl().endsWith(QLatin1String("/de/quorvane/index.php?ref=btn")))
         << Nemro::AppVars::productUrl().toStdString();
+}
+
+// With no language stored the window shows English, and the product page is the English one.
+TEST_F(ApplicationObject, ProductPageOfNoStoredLanguageIsTheEnglishOne)
+{
+    storeLanguage(QString());
+    ShellTest::TestApplication app;
+    EXPECT_EQ(app.currentLanguage(), QString());
+    EXPECT_TRUE(Nemro::AppVars::productUrl().endsWith(QLatin1String("/en/quorvane/index.php?ref=btn")))
+        << Nemro::AppVars::productUrl().toStdString();
+    EXPECT_TRUE(Nemro::AppVars::productUrl(QString(), QStringLiteral("https://h.example/en/%1/index.php"))
+                    .endsWith(QLatin1String("/en/quorvane/index.php?ref=btn")));
 }
 
 TEST_F(ApplicationObject, MessageBoxReportsTheButton)

@@ -1,6 +1,7 @@
 // Pixel metrics, sizes, sub-element and sub-control rectangles at scales 1.0, 1.5 and 2.0.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QMenu>
 #include <QPixmapCache>
 #include <QPushButton>
@@ -270,6 +271,34 @@ TEST_P(ScaledStyle, GroupBoxLabelCheckBoxFrameAndContents)
     box.subControls = QStyle::SC_GroupBoxFrame;
     EXPECT_EQ(rect(QStyle::SC_GroupBoxFrame), QRect(QPoint(10, 0), QPoint(209, 104)));
     EXPECT_EQ(rect(QStyle::SC_GroupBoxContents), QRect(QPoint(10 + fw, fw), QPoint(209 - fw, 104 - fw)));
+}
+
+// A combo box given its size hint shows its longest entry whole: the label the style draws
+// (the edit field less a pixel each side) holds the text, for plain and editable boxes, with the
+// program's fonts and at every scale; so does a box at its minimum size for its current entry.
+TEST_P(ScaledStyle, AComboBoxAtItsSizeHintShowsItsTextWhole)
+{
+    for (const bool editable : {false, true}) {
+        for (const char* text : {"DejaVu Sans", "Without restriction", "W", "Delete Cropped Area"}) {
+            SCOPED_TRACE(std::string(text) + (editable ? " editable" : ""));
+            QComboBox box;
+            box.setEditable(editable);
+            box.addItem(QString::fromLatin1(text));
+            box.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+            box.resize(box.sizeHint());
+            QStyleOptionComboBox option;
+            option.initFrom(&box);
+            option.editable = editable;
+            option.currentText = box.currentText();
+            option.rect = QRect(QPoint(0, 0), box.sizeHint());
+            const QRect field = QApplication::style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+            // A line edit keeps a margin of its own inside the field.
+            const int room = field.width() - (editable ? 4 : 2);
+            EXPECT_GE(room, box.fontMetrics().horizontalAdvance(box.currentText()))
+                << "box " << box.sizeHint().width() << " field " << field.width() << " bounding "
+                << box.fontMetrics().boundingRect(box.currentText()).width();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledStyle, ::testing::Values(1.0, 1.5, 2.0));

@@ -2,7 +2,14 @@
 
 #include <csignal>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -451,7 +458,7 @@ TEST(QuorvaneFile, ZeroResolutionIsWrittenAsTheDefault)
 
 // A camera's EXIF as the published layout has it (big-endian, built byte by byte): rationals
 // whose numerators and denominators are not the reduced ones, a signed rational, a blank coded
-// UserComment, and ComponentsConfiguration, which the EXIF directory written has no row for.
+// UserComment, and ComponentsConfiguration (four bytes, the last zero).
 QByteArray cameraExif()
 {
     QByteArray b("Exif\0\0MM\0\x2A\0\0\0\x08", 14);
@@ -480,8 +487,8 @@ QByteArray cameraExif()
 }
 
 // Metadata read from a camera's JPEG is written back as read (as exiftool reads both files):
-// the rationals' numerators and denominators and a blank UserComment's bytes; what the written
-// EXIF has no place for is named by the tool.
+// the rationals' numerators and denominators, a blank UserComment's bytes and the four bytes of
+// ComponentsConfiguration, also across a save in the native format; nothing is left out.
 TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
 {
     QTemporaryDir dir;
@@ -509,14 +516,17 @@ TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
     const QByteArray theirs = facts(in);
     for (const char* pair : {"(10/1600)", "(28/10)", "(297/100)", "(-2/6)"})
         ASSERT_TRUE(theirs.contains(pair)) << pair << "\n" << theirs.constData();
-    for (const char* target : {"out.jpg", "out.tif"}) {
+    const QString native = dir.filePath("camera.nemro");
+    ASSERT_EQ(quorvaneFile({"convert", in, native}).exitCode, 0);
+    for (const char* target : {"out.jpg", "out.tif", "native.tif"}) {
         SCOPED_TRACE(target);
         const QString out = dir.filePath(QString::fromLatin1(target));
-        const ToolRun r = quorvaneFile({"convert", in, out});
+        const ToolRun r = quorvaneFile({"convert", QByteArray(target) == "native.tif" ? native : in, out});
         ASSERT_EQ(r.exitCode, 0) << r.err.constData();
-        EXPECT_TRUE(r.err.contains(out.toLocal8Bit() + ": warning: Metadata that EXIF has no place for was left out: "
-                                                        "ComponentsConfiguration\n"))
-            << r.err.constData();
+        EXPECT_FALSE(r.err.contains("left out")) << r.err.constData();
+        EXPECT_EQ(runTool("exiftool", {"-s3", "-n", "-ComponentsConfiguration", out}).out, QByteArray("1 2 3 0\n"));
+        // The native format keeps values, not the forms they were stored in.
+        if (QByteArray(target) == "native.tif") continue;
         const QByteArray ours = facts(out);
         for (const char* pair : {"ExposureTime = 0.00625 (10/1600)", "FNumber = 2.8 (28/10)", "ApertureValue = 2.97 (297/100)",
                                  "(-2/6)"})
@@ -524,6 +534,254 @@ TEST(QuorvaneFile, MetadataIsWrittenBackAsRead)
         EXPECT_EQ(comment(out), comment(in));
         EXPECT_TRUE(comment(in).contains("(32 bytes, undef[32])")) << comment(in).constData();
     }
+}
+
+// Text tags go out as UTF-8, which exiftool and our own reader read back as written: a JPEG
+// and a TIFF whose Artist and ImageDescription exiftool wrote (UTF-8), and a JPEG holding them as
+// Latin-1 bytes (read as Latin-1), converted to JPEG, TIFF and PSD, and read by info.
+TEST(QuorvaneFile, TextTagsKeepTheirCharactersAcrossASave)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 7) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString utf8 = writeFile(dir, "utf8.jpg", cjpeg.out);
+    const QString tiff = dir.filePath("utf8.tif");
+    ASSERT_EQ(runTool("convert", {writeFile(dir, "in.ppm", ppm), tiff}).exitCode, 0);
+    for (const QString& in : {utf8, tiff})
+        ASSERT_EQ(runTool("exiftool", {"-q", "-overwrite_original", QStringLiteral("-Artist=Zo\u00EB \u00DCnal"),
+                                       QStringLiteral("-ImageDescription=Caf\u00E9"), in})
+                      .exitCode,
+                  0);
+    const QString latin1 = writeFile(dir, "latin1.jpg", cjpeg.out);
+    {
+        QProcess exiftool;
+        // Bytes that are no UTF-8 go into the file as they are.
+        exiftool.start("sh", {"-c", "exiftool -q -overwrite_original \"-Artist=$(printf 'Zo\\353 \\334nal')\" "
+                                    "\"-ImageDescription=$(printf 'Caf\\351')\" \"$0\"",
+                              latin1});
+        ASSERT_TRUE(exiftool.waitForFinished(60000));
+        ASSERT_EQ(exiftool.exitCode(), 0);
+        ASSERT_EQ(runTool("exiftool", {"-b", "-Artist", latin1}).out, QByteArray("Zo\xEB \xDCnal"));
+    }
+    const QByteArray artist = QStringLiteral("Zo\u00EB \u00DCnal").toUtf8(), description = QStringLiteral("Caf\u00E9").toUtf8();
+    for (const QString& in : {utf8, tiff, latin1}) {
+        for (const char* target : {"out.jpg", "out.tif", "out.psd"}) {
+            SCOPED_TRACE(in.toStdString() + " to " + target);
+            const QString out = dir.filePath(QString::fromLatin1(target));
+            QFile::remove(out);
+            const ToolRun r = quorvaneFile({"convert", in, out});
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+            EXPECT_EQ(runTool("exiftool", {"-b", "-Artist", out}).out, artist);
+            const ToolRun info = quorvaneFile({"info", out});
+            EXPECT_TRUE(info.out.contains("  Artist = " + artist + "\n")) << info.out.constData();
+            // A JPEG's first directory describes the image from the document's own facts, which
+            // hold no description.
+            if (QByteArray(target) == "out.jpg") continue;
+            EXPECT_EQ(runTool("exiftool", {"-b", "-ImageDescription", out}).out, description);
+            EXPECT_TRUE(info.out.contains("  ImageDescription = " + description + "\n")) << info.out.constData();
+        }
+    }
+}
+
+// A UNICODE UserComment that exiftool writes without a byte-order mark, in a big-endian and a
+// little-endian EXIF block, reads as written and keeps its text across a save into a block of
+// either order, as exiftool reads it back.
+TEST(QuorvaneFile, UnicodeCommentsFollowTheirBlocksByteOrder)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 3) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString text = QStringLiteral("Gr\u00FC\u00DFe ok");
+    const QByteArray utf8 = text.toUtf8();
+    for (const char* order : {"Big-endian", "Little-endian"}) {
+        SCOPED_TRACE(order);
+        const QString in = writeFile(dir, "in.jpg", cjpeg.out);
+        ASSERT_EQ(runTool("exiftool", {"-q", "-overwrite_original", QStringLiteral("-ExifByteOrder=") + order,
+                                       QStringLiteral("-UserComment=") + text, in})
+                      .exitCode,
+                  0);
+        ASSERT_EQ(runTool("exiftool", {"-b", "-UserComment", in}).out, utf8);
+        // exiftool writes the units as the block orders them, with no mark.
+        const QByteArray dump = runTool("exiftool", {"-v3", in}).out;
+        ASSERT_TRUE(dump.contains("UserComment")) << dump.constData();
+        const ToolRun info = quorvaneFile({"info", in});
+        EXPECT_TRUE(info.out.contains("  UserComment = " + utf8 + "\n")) << info.out.constData();
+        for (const QStringList& target : {QStringList{"out.jpg"}, QStringList{"out.tif", "--option", "Format=18761"},
+                                          QStringList{"out.tif", "--option", "Format=19789"}, QStringList{"out.psd"}}) {
+            SCOPED_TRACE(target.join(' ').toStdString());
+            const QString out = dir.filePath(target[0]);
+            QFile::remove(out);
+            const ToolRun r = quorvaneFile(QStringList{"convert", in, out} + target.mid(1));
+            ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+            EXPECT_EQ(runTool("exiftool", {"-b", "-UserComment", out}).out, utf8);
+            EXPECT_TRUE(quorvaneFile({"info", out}).out.contains("  UserComment = " + utf8 + "\n"));
+        }
+    }
+}
+
+// A camera-like JPEG (exiftool writes the sensitivity, lens, owner, serial number, scene, sensing
+// and colour-filter tags cameras write) converts to JPEG, TIFF and PSD with every EXIF tag as
+// exiftool reads it in the source (but those that describe the new file), with no warning of
+// anything left out; the JPEG passes exiftool's validation.
+TEST(QuorvaneFile, CameraExifTagsSurviveASave)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n16 8\n255\n");
+    for (int i = 0; i < 16 * 8 * 3; ++i) ppm.append(char((i * 13) % 256));
+    const ToolRun cjpeg = runTool("cjpeg", {}, ppm);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString in = writeFile(dir, "camera.jpg", cjpeg.out);
+    const ToolRun tagged = runTool(
+        "exiftool", {"-q", "-overwrite_original", "-n", "-Make=Acme", "-Model=Box 1", "-ExposureTime=0.00625",
+                     "-FNumber=2.8", "-ISO=200", "-SensitivityType=2", "-StandardOutputSensitivity=200",
+                     "-RecommendedExposureIndex=210", "-ISOSpeed=220", "-ISOSpeedLatitudeyyy=100",
+                     "-ISOSpeedLatitudezzz=50", "-ComponentsConfiguration=1 2 3 0", "-CompressedBitsPerPixel=4",
+                     "-SensingMethod=2", "-FileSource=3", "-SceneType=1", "-CFAPattern=2 2 0 1 1 2", "-CustomRendered=1",
+                     "-OwnerName=Ann", "-SerialNumber=12345", "-LensInfo=24 70 2.8 4", "-LensMake=Acme",
+                     "-LensModel=Zoom 24-70", "-LensSerialNumber=987", "-OffsetTime=+01:00", "-OffsetTimeOriginal=+02:00",
+                     "-Gamma=2.2", in});
+    ASSERT_EQ(tagged.exitCode, 0) << tagged.err.constData();
+    // The EXIF directory's tags as exiftool lists them, less those the writer sets for the new file.
+    auto tags = [](const QString& path) {
+        QStringList kept;
+        for (const QByteArray& line : runTool("exiftool", {"-n", "-s", "-a", "-ExifIFD:all", path}).out.split('\n')) {
+            const QByteArray name = line.left(line.indexOf(' '));
+            if (line.isEmpty() || name == "ExifVersion" || name == "ColorSpace" || name == "ExifImageWidth" ||
+                name == "ExifImageHeight" || name == "FlashpixVersion")
+                continue;
+            kept << QString::fromUtf8(line.simplified());
+        }
+        return kept;
+    };
+    const QStringList theirs = tags(in);
+    ASSERT_EQ(theirs.size(), 25) << theirs.join('\n').toStdString();
+    for (const char* target : {"out.jpg", "out.tif", "out.psd"}) {
+        SCOPED_TRACE(target);
+        const QString out = dir.filePath(QString::fromLatin1(target));
+        const ToolRun r = quorvaneFile({"convert", in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_FALSE(r.err.contains("left out")) << r.err.constData();
+        EXPECT_EQ(tags(out).join('\n').toStdString(), theirs.join('\n').toStdString());
+    }
+    const QString out = dir.filePath("out.jpg");
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-validate", "-warning", "-a", out}).out, QByteArray("OK\n"));
+    // A JPEG written from a file without EXIF passes too.
+    const QString plain = dir.filePath("plain.jpg");
+    const QString png = dir.filePath("plain.png");
+    ASSERT_EQ(runTool("convert", {writeFile(dir, "plain.ppm", ppm), png}).exitCode, 0);
+    ASSERT_EQ(quorvaneFile({"convert", png, plain}).exitCode, 0);
+    EXPECT_EQ(runTool("exiftool", {"-s3", "-validate", "-warning", "-a", plain}).out, QByteArray("OK\n"));
+}
+
+// A target that is no regular file is never replaced by one: a FIFO and a character device are
+// written through (the FIFO's reader gets the bytes a regular target gets; a full device says
+// so), a symbolic link keeps leading where it led and its file gets the image (a relative link,
+// a chain of links, a link to a file not made yet), and a folder is refused.
+TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n20 10\n255\n");
+    for (int i = 0; i < 20 * 10 * 3; ++i) ppm.append(char((i * 17) % 256));
+    const QString in = dir.filePath("in.png");
+    ASSERT_EQ(runTool("convert", {writeFile(dir, "in.ppm", ppm), in}).exitCode, 0);
+    const QString regular = dir.filePath("regular.png");
+    ASSERT_EQ(quorvaneFile({"convert", in, regular}).exitCode, 0);
+    QFile r(regular);
+    ASSERT_TRUE(r.open(QIODevice::ReadOnly));
+    const QByteArray expected = r.readAll();
+    ASSERT_FALSE(expected.isEmpty());
+    auto kindOf = [](const QString& path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0u;
+        return unsigned(st.st_mode & S_IFMT);
+    };
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // A FIFO with a reader.
+    const QString fifo = dir.filePath("fifo.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess reader;
+    reader.start("cat", {fifo});
+    ASSERT_TRUE(reader.waitForStarted());
+    const ToolRun toFifo = quorvaneFile({"convert", in, fifo});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err.constData();
+    EXPECT_EQ(reader.readAllStandardOutput(), expected);
+    EXPECT_EQ(kindOf(fifo), unsigned(S_IFIFO));
+
+    // Character devices: the null device takes the file, the full one refuses it.
+    const QString null = dir.filePath("null.png"), full = dir.filePath("full.png");
+    if (::mknod(QFile::encodeName(null).constData(), S_IFCHR | 0600, makedev(1, 3)) == 0 &&
+        ::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0600, makedev(1, 7)) == 0) {
+        const ToolRun toNull = quorvaneFile({"convert", in, null});
+        EXPECT_EQ(toNull.exitCode, 0) << toNull.err.constData();
+        EXPECT_EQ(kindOf(null), unsigned(S_IFCHR));
+        const ToolRun toFull = quorvaneFile({"convert", in, full});
+        EXPECT_EQ(toFull.exitCode, 1);
+        EXPECT_TRUE(toFull.err.contains("Write error! (No space left on device)")) << toFull.err.constData();
+        EXPECT_EQ(kindOf(full), unsigned(S_IFCHR));
+    } else {
+        std::printf("devices not made here (%s): their cases are left out\n", std::strerror(errno));
+    }
+
+    // Symbolic links.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("real"));
+    writeFile(dir, "real/old.png", "old");
+    const QString link = dir.filePath("link.png"), chain = dir.filePath("chain.png"), ahead = dir.filePath("ahead.png");
+    ASSERT_EQ(::symlink("real/old.png", QFile::encodeName(link).constData()), 0);
+    ASSERT_EQ(::symlink("link.png", QFile::encodeName(chain).constData()), 0);
+    ASSERT_EQ(::symlink("real/new.png", QFile::encodeName(ahead).constData()), 0);
+    for (const QString& target : {link, chain, ahead}) {
+        SCOPED_TRACE(target.toStdString());
+        QFile::remove(dir.filePath("real/old.png"));
+        writeFile(dir, "real/old.png", "old");
+        const ToolRun run = quorvaneFile({"convert", in, target});
+        EXPECT_EQ(run.exitCode, 0) << run.err.constData();
+        EXPECT_EQ(kindOf(target), unsigned(S_IFLNK));
+        EXPECT_EQ(contents(target), expected);
+    }
+    EXPECT_EQ(contents(dir.filePath("real/new.png")), expected);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), dir.filePath("real/old.png"));
+
+    // A folder.
+    const QString folder = dir.filePath("folder.png");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    const ToolRun toFolder = quorvaneFile({"convert", in, folder});
+    EXPECT_EQ(toFolder.exitCode, 1);
+    EXPECT_EQ(kindOf(folder), unsigned(S_IFDIR));
+    // Nothing was left beside the targets.
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Hidden | QDir::Files | QDir::System))
+        EXPECT_FALSE(name.startsWith('.')) << name.toStdString();
+}
+
+// An image larger than the memory the tool may take ends the convert with "Not enough memory"
+// and nothing written, not an abort: a 16384 x 16384 grey ramp of cjpeg (a 268 MB plane) with
+// 220 MB of address space.
+TEST(QuorvaneFile, AnImageLargerThanTheMemoryEndsWithAMessage)
+{
+    QTemporaryDir dir;
+    QByteArray pgm("P5\n16384 16384\n255\n");
+    QByteArray rows(16384 * 16384, '\0');
+    char* at = rows.data();
+    for (int y = 0; y < 16384; ++y)
+        for (int x = 0; x < 16384; ++x) *at++ = char((x + 3 * y) & 0xFF);
+    const ToolRun cjpeg = runTool("cjpeg", {"-grayscale"}, pgm + rows);
+    ASSERT_EQ(cjpeg.exitCode, 0);
+    const QString in = writeFile(dir, "ramp.jpg", cjpeg.out);
+    const QString out = dir.filePath("ramp.tif");
+    const ToolRun limited = runTool("sh", {"-c", "ulimit -v 220000 && exec \"$0\" convert \"$1\" \"$2\"",
+                                           QStringLiteral(QUORVANE_FILE), in, out});
+    EXPECT_EQ(limited.status, QProcess::NormalExit);
+    EXPECT_EQ(limited.exitCode, 1) << limited.err.constData();
+    EXPECT_TRUE(limited.err.contains(in.toLocal8Bit() + ": Not enough memory")) << limited.err.constData();
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 // A PNG keeps no EXIF, XMP or IPTC: a JPEG that holds them converts to PNG with the warning that
@@ -690,6 +948,27 @@ TEST(QuorvaneFile, UnsupportedKindsOfKnownFormatsAreNamed)
     const ToolRun twelve = quorvaneFile({"info", writeFile(dir, "twelve.jpg", jpeg)});
     EXPECT_EQ(twelve.exitCode, 1);
     EXPECT_TRUE(twelve.err.contains("12-bit JPEG is not supported")) << twelve.err.constData();
+    // Lossless and hierarchical frames (which djpeg refuses too) are named by their kind.
+    const struct {
+        unsigned char marker;
+        const char* text;
+    } kinds[] = {{0xC3, "Lossless JPEG is not supported"},          {0xC5, "Hierarchical JPEG is not supported"},
+                 {0xC6, "Hierarchical JPEG is not supported"},      {0xC7, "Hierarchical JPEG is not supported"},
+                 {0xCB, "Lossless JPEG is not supported"},          {0xCD, "Hierarchical JPEG is not supported"},
+                 {0xCE, "Hierarchical JPEG is not supported"},      {0xCF, "Hierarchical JPEG is not supported"}};
+    for (const auto& kind : kinds) {
+        QByteArray frame = runTool(QStringLiteral("cjpeg"), {}, ppm).out;
+        frame[sof + 1] = char(kind.marker);
+        const QString path = writeFile(dir, "kind.jpg", frame);
+        EXPECT_NE(runTool(QStringLiteral("djpeg"), {path}, QByteArray()).exitCode, 0) << int(kind.marker);
+        for (const char* command : {"info", "convert"}) {
+            const ToolRun r = command == std::string("info") ? quorvaneFile({"info", path})
+                                                              : quorvaneFile({"convert", path, dir.filePath("kind.png")});
+            EXPECT_EQ(r.exitCode, 1) << int(kind.marker);
+            EXPECT_TRUE(r.err.contains(kind.text)) << int(kind.marker) << ": " << r.err.constData();
+        }
+        EXPECT_FALSE(QFile::exists(dir.filePath("kind.png")));
+    }
 
     // A TIFF of one strip of progressive JPEG data (which libtiff reads): info describes it from
     // its directory; convert names what it cannot decode and writes nothing.

@@ -321,6 +321,35 @@ const std::vector<unsigned char>& hostProfileData()
     return session().profileData;
 }
 
+std::string hostDocumentTitle(PI::FilterRecord* record)
+{
+    if (!record || !record->propertyProcs || !record->propertyProcs->getPropertyProc)
+        return std::string();
+    PI::Handle handle = nullptr;
+    std::intptr_t simple = 0;
+    const PI::OSErr err =
+        record->propertyProcs->getPropertyProc(PI::kPhotoshopSignature, PI::propTitle, 0, &simple, &handle);
+    std::string title;
+    PI::HandleProcs* procs = record->handleProcs;
+    if (!handle || !procs)
+        return title;
+    PI::int32 size = procs->getSizeProc ? procs->getSizeProc(handle) : 0;
+    if (err == 0 && size > 0 && procs->lockProc) {
+        if (PI::Ptr bytes = procs->lockProc(handle, 0)) {
+            // A lock through the channel asks the host for the size once more and copies what
+            // it then tells: only those bytes are read.
+            if (const PI::int32 held = Nemro::Glue::lockedHandleSize(handle); held >= 0)
+                size = std::min(size, held);
+            title.assign(bytes, static_cast<std::size_t>(size));
+            if (procs->unlockProc)
+                procs->unlockProc(handle);
+        }
+    }
+    if (procs->disposeProc)
+        procs->disposeProc(handle);
+    return title;
+}
+
 DS::ColorSpace expectedColorSpace()
 {
     const PI::FilterRecord* r = filterRecord();

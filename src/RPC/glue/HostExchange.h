@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <utility>
+#include <string>
 #include <vector>
 
 namespace Nemro::Host {
@@ -62,6 +63,10 @@ DS::ProfilePtr DocumentProfile();
 // The host's ICC profile bytes (empty when it has none), read once per session through the
 // handle procedures.
 const std::vector<unsigned char>& hostProfileData();
+// The host document's title bytes through the record's property and handle procedures (empty
+// when the host has none); only the bytes the locked handle holds are read, whatever size the
+// host told before.
+std::string hostDocumentTitle(PI::FilterRecord* record);
 
 // Reads the host image (clipped to the document) into plane: one channel per format entry in
 // id order. False at the first failure (the plane keeps the channels read so far).

@@ -44,6 +44,11 @@ RecordedCase::Scope::~Scope() { t_slot = m_previous; }
 int* RecordedCase::currentSlot() { return t_slot ? t_slot : &t_threadSlot; }
 
 void BaseDataProcessing::process(void*, const void*, const Nemro::Detail::SizeT<int>&, int) const {}
+void BaseDataProcessing::processPlaced(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size,
+                                       int resultTileIndex, int) const
+{
+    process(result, a1, size, resultTileIndex);
+}
 void BaseDataProcessing::process(void*, const void*, const void*, const Nemro::Detail::SizeT<int>&, int) const {}
 void BaseDataProcessing::process(void*, const void*, const void*, const void*, const Nemro::Detail::SizeT<int>&,
                                  int) const

@@ -44,6 +44,12 @@ public:
     // samples apart in every buffer; size is {width, height}; resultTileIndex is the index of
     // the result tile holding the block. Default: does nothing.
     virtual void process(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size, int resultTileIndex) const;
+    // The one-argument block process told where the block starts in its result tile: `place` is
+    // the index of the block's first sample in the tile, (y mod 64) * 64 + (x mod 64). The drivers
+    // call this one; an operation whose result depends on the sample's place in the channel (not
+    // in the block) overrides it. Default: process(result, a1, size, resultTileIndex).
+    virtual void processPlaced(void* result, const void* a1, const Nemro::Detail::SizeT<int>& size,
+                               int resultTileIndex, int place) const;
     virtual void process(void* result, const void* a1, const void* a2, const Nemro::Detail::SizeT<int>& size,
                          int resultTileIndex) const;
     virtual void process(void* result, const void* a1, const void* a2, const void* a3,

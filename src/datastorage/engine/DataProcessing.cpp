@@ -46,9 +46,10 @@ int askShortcut(const BaseDataProcessing& op, const void* const* s)
 }
 
 template <int N>
-void runProcess(const BaseDataProcessing& op, void* r, const void* const* p, const SizeT<int>& size, int tile)
+void runProcess(const BaseDataProcessing& op, void* r, const void* const* p, const SizeT<int>& size, int tile,
+                int place = 0)
 {
-    if constexpr (N == 1) op.process(r, p[0], size, tile);
+    if constexpr (N == 1) op.processPlaced(r, p[0], size, tile, place);
     else if constexpr (N == 2) op.process(r, p[0], p[1], size, tile);
     else if constexpr (N == 3) op.process(r, p[0], p[1], p[2], size, tile);
     else if constexpr (N == 4) op.process(r, p[0], p[1], p[2], p[3], size, tile);
@@ -326,7 +327,7 @@ private:
 
         const SizeT<int> size = w == kTile ? SizeT<int>(kTile * h, 1) : SizeT<int>(w, h);
         DataChannel::TileReadWrite wr(&m_res, t, DataChannel::TileReadWrite::LazyCheck);
-        if (wr.data()) runProcess<N>(m_op, resultAt(wr, x, y), p, size, t);
+        if (wr.data()) runProcess<N>(m_op, resultAt(wr, x, y), p, size, t, (y & 63) * kTile + (x & 63));
     }
 
     void copyArgument(const Cursor& c, int k, const void* const* p, const void* const* s, int x, int y, int w,

@@ -1,5 +1,5 @@
 // Invert (r = max - a) and dissolve (a hard mask from a scaled coverage and a threshold that
-// depends only on the sample's place in its block, the result tile and a seed).
+// depends only on the sample's place in its result tile, the result tile and a seed).
 #include <immintrin.h>
 
 #include "datastorage/engine/PathOptions.h"
@@ -29,8 +29,8 @@ public:
 
 namespace {
 
-// Threshold of the sample at index x of its block row, r rows from the block's last row
-// (inclusive), in result tile t. Signed 32-bit arithmetic that wraps; remainders take the
+// Threshold at index x of a block row, r rows from the block's last row (inclusive), in result
+// tile t; the dissolve asks it with x the sample's index in its tile and r = 1. Signed 32-bit arithmetic that wraps; remainders take the
 // sign of the dividend.
 inline uint16_t dissolveThreshold(int32_t seed, int t, int x, int r)
 {
@@ -58,19 +58,20 @@ __attribute__((target("avx2"), always_inline)) inline __m256i remainderBy(__m256
     return _mm256_andnot_si256(whole, rem);
 }
 
-// dissolveThreshold(seed, t, x, r) for x = 0..n-1 into out, eight at a time in 32-bit lanes
+// dissolveThreshold(seed, t, x0 + i, r) for i = 0..n-1 into out, eight at a time in 32-bit lanes
 // (the same wrapping products); the last n % 8 are left alone.
-__attribute__((target("avx2"))) void dissolveThresholds_AVX2(uint16_t* out, int n, int32_t seed, int t, int r)
+__attribute__((target("avx2"))) void dissolveThresholds_AVX2(uint16_t* out, int n, int32_t seed, int t, int r, int x0)
 {
     const uint32_t s = uint32_t(seed) * (23u * uint32_t(t) + 23u);
     const __m256i sP = _mm256_set1_epi32(int(s + 2531011u)), sQ = _mm256_set1_epi32(int(s + 5u));
     const __m256i c214013 = _mm256_set1_epi32(214013), c69069 = _mm256_set1_epi32(69069), c16807 = _mm256_set1_epi32(16807);
     const __m256i one = _mm256_set1_epi32(1), eight = _mm256_set1_epi32(8), c66 = _mm256_set1_epi32(66),
                   c67 = _mm256_set1_epi32(67);
-    __m256i x = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i x = _mm256_add_epi32(_mm256_set1_epi32(x0), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     // (x + r) % 67, kept as x steps by 8.
-    __m256i m = _mm256_setr_epi32(r % 67, (r + 1) % 67, (r + 2) % 67, (r + 3) % 67, (r + 4) % 67, (r + 5) % 67,
-                                  (r + 6) % 67, (r + 7) % 67);
+    const int b = x0 + r;
+    __m256i m = _mm256_setr_epi32(b % 67, (b + 1) % 67, (b + 2) % 67, (b + 3) % 67, (b + 4) % 67, (b + 5) % 67,
+                                  (b + 6) % 67, (b + 7) % 67);
     for (int i = 0; i + 8 <= n; i += 8) {
         const __m256i p = _mm256_add_epi32(m, one), q = _mm256_add_epi32(x, one);
         const __m256i P = _mm256_mullo_epi32(
@@ -127,7 +128,18 @@ public:
         return isZero<A>(m_k) ? ShortcutOneValue : ShortcutProcess;
     }
 
+    // A block without its place is taken as starting at its tile's first sample.
     void process(void* result, const void* a, const Nemro::Detail::SizeT<int>& size, int tile) const override
+    {
+        processPlaced(result, a, size, tile, 0);
+    }
+
+    // The threshold of a sample comes from its place in the result tile, i = y * 64 + x counted
+    // from the tile's first sample, as the threshold at index i of a one-row block (r = 1): so a
+    // sample keeps its threshold however the area around it is cut into blocks, and a whole tile
+    // handed over as one row of 4096 samples gives the same pattern as before.
+    void processPlaced(void* result, const void* a, const Nemro::Detail::SizeT<int>& size, int tile,
+                       int place) const override
     {
         sample_t<R>* dst = out<R>(result);
         const sample_t<A>* pa = in<A>(a);
@@ -137,9 +149,9 @@ public:
             uint16_t thresholds[64 * 64];
             for (int y = 0; y < h; ++y) {
                 const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
-                const int rowsLeft = h - y;
-                dissolveThresholds_AVX2(thresholds, w, seed, tile, rowsLeft);
-                for (int x = w - w % 8; x < w; ++x) thresholds[x] = dissolveThreshold(seed, tile, x, rowsLeft);
+                const int x0 = place + y * 64;
+                dissolveThresholds_AVX2(thresholds, w, seed, tile, 1, x0);
+                for (int x = w - w % 8; x < w; ++x) thresholds[x] = dissolveThreshold(seed, tile, x0 + x, 1);
                 if constexpr (A == -3) {
                     // The float coverage's rounding does not vectorise by itself.
                     uint16_t v[64 * 64];
@@ -158,11 +170,11 @@ public:
         }
         for (int y = 0; y < h; ++y) {
             const std::ptrdiff_t row = std::ptrdiff_t(y) * 64;
-            const int rowsLeft = h - y;
+            const int x0 = place + y * 64;
             for (int x = 0; x < w; ++x) {
                 const uint16_t v = scaled(pa[row + x]);
                 sample_t<R> res = 0;
-                if (v != 0 && v >= dissolveThreshold(seed, tile, x, rowsLeft)) res = maxOf<R>;
+                if (v != 0 && v >= dissolveThreshold(seed, tile, x0 + x, 1)) res = maxOf<R>;
                 dst[row + x] = res;
             }
         }

@@ -19,9 +19,12 @@ namespace Nemro::DataStorage {
 
 namespace {
 
+// A stop's opacity in percent as a sample; a value outside 0..100 (as a file may hold it) is
+// taken as the nearest end.
 template <typename P>
-P opacitySample(int32_t opacity)
+P opacitySample(int32_t percent)
 {
+    const int32_t opacity = std::clamp(percent, 0, 100);
     if constexpr (std::is_same_v<P, unsigned char>)
         return P(int64_t(double(opacity) * 0.01 * 255.0));
     else if constexpr (std::is_same_v<P, unsigned short>)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -413,7 +414,16 @@ WorkerPool& WorkerPool::instance()
     state->jobs.reserve(64);
     state->threads = std::max(1, processorCount() - 1);
     state->limit.store(state->threads + 1, std::memory_order_relaxed);
-    for (int i = 0; i < state->threads; ++i) std::thread([state, i] { state->serve(i + 1); }).detach();
+    // A thread the system cannot start (no room for its stack under a memory limit) leaves the
+    // calls fewer helpers, never an exception: the pool may first be needed in a destructor.
+    for (int i = 0; i < state->threads; ++i) {
+        try {
+            std::thread([state, i] { state->serve(i + 1); }).detach();
+        } catch (const std::system_error&) {
+            state->limit.store(i + 1, std::memory_order_relaxed);
+            break;
+        }
+    }
     auto* pool = new WorkerPool(state);
     g_pool.store(pool, std::memory_order_release);
     return *pool;

@@ -100,12 +100,10 @@ void PixelPlane::swap(PixelPlane& other)
 
 void PixelPlane::updateCommonTypeLocked(int addedType)
 {
-    if (m_channelCount == 1) {
-        for (const auto& c : m_channels)
-            if (c) m_commonType = c->type();
-    } else if (m_commonType != addedType) {
-        m_commonType = 0;
-    }
+    // A channel added or replaced with the shared type keeps it; any other change is read from
+    // the channels, so that a plane whose channels all come to one type again has that type.
+    if (m_channelCount > 1 && m_commonType != 0 && m_commonType == addedType) return;
+    m_commonType = deriveCommonTypeLocked();
 }
 
 int PixelPlane::deriveCommonTypeLocked() const

@@ -1,5 +1,7 @@
 #include "datastorage/pixels/TileDescriptor.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -478,6 +480,7 @@ void cMonotoneCache::Insert(unsigned k, int elementSize, const TilePtr& tile)
 int cMonotoneCache::Purge()
 {
     int dropped = 0;
+    m_purgeVisits += int64_t(m_entries.size());
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.tile->refCount() == 1) {
             it = m_entries.erase(it);
@@ -486,6 +489,7 @@ int cMonotoneCache::Purge()
             ++it;
         }
     }
+    m_purgeAt = int(std::min<int64_t>(std::max<int64_t>(PurgeThreshold, 2 * int64_t(size())), INT_MAX));
     return dropped;
 }
 
@@ -550,7 +554,7 @@ void MonotoneCache::getMonotone(TilePtr& tile, int elementSize, const void* valu
     makeTile(fresh, elementSize, value);
     if (map) {
         // Purging here too keeps many distinct fill values from growing the map without bound.
-        if (map->size() >= cMonotoneCache::PurgeThreshold) map->Purge();
+        if (map->PurgeDue()) map->Purge();
         map->Insert(k, elementSize, fresh);
     }
     tile = std::move(fresh);
@@ -569,7 +573,7 @@ void MonotoneCache::cacheMonotone(TilePtr& tile, int elementSize)
         tile = std::move(cached);
         return;
     }
-    if (map->size() >= cMonotoneCache::PurgeThreshold) map->Purge();
+    if (map->PurgeDue()) map->Purge();
     map->Insert(k, elementSize, tile);
 }
 
@@ -578,6 +582,20 @@ int MonotoneCache::entryCount()
     std::lock_guard<std::recursive_mutex> lock(g_cacheMutex);
     const cMonotoneCache* map = g_cache.load();
     return map ? map->size() : 0;
+}
+
+int MonotoneCache::purgeLimit()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_cacheMutex);
+    const cMonotoneCache* map = g_cache.load();
+    return map ? map->purgeLimit() : 0;
+}
+
+int64_t MonotoneCache::purgeVisits()
+{
+    std::lock_guard<std::recursive_mutex> lock(g_cacheMutex);
+    const cMonotoneCache* map = g_cache.load();
+    return map ? map->purgeVisits() : 0;
 }
 
 }  // namespace DataStorage

@@ -160,15 +160,24 @@ public:
     // Computes `key` and looks for a cached tile holding exactly `value`.
     bool Find(TilePtr& out, unsigned& key, int elementSize, const void* value) const;
     void Insert(unsigned key, int elementSize, const TilePtr& tile);
-    // Drops every entry whose tile only the cache still holds; returns how many.
+    // Drops every entry whose tile only the cache still holds; returns how many. Sets the size
+    // at which the next purge is due: twice what the purge kept, and at least PurgeThreshold.
     int Purge();
+    // True when an insertion is to purge first: the map holds PurgeThreshold entries or more and
+    // has doubled since the last purge, so that the purges' cost stays linear in the insertions
+    // however many entries stay in use.
+    bool PurgeDue() const { return size() >= m_purgeAt; }
     int size() const { return int(m_entries.size()); }
+    int purgeLimit() const { return m_purgeAt; }
+    // Entries visited by all purges so far.
+    int64_t purgeVisits() const { return m_purgeVisits; }
 
-    // The purge runs before an insertion when the map holds this many entries or more.
     static constexpr int PurgeThreshold = 101;
 
 private:
     std::multimap<uint32_t, Entry> m_entries;
+    int m_purgeAt = PurgeThreshold;
+    int64_t m_purgeVisits = 0;
 };
 
 // The process-wide entry point of the cache. Each call holds the cache's recursive mutex for
@@ -183,6 +192,10 @@ struct MonotoneCache {
     static void cacheMonotone(TilePtr& tile, int elementSize);
     // Number of cached entries (0 before first use and after process exit).
     static int entryCount();
+    // The entry count at which the next insertion purges, and the entries visited by the
+    // purges so far (0 before first use and after exit).
+    static int purgeLimit();
+    static int64_t purgeVisits();
 };
 
 }  // namespace DataStorage

@@ -377,11 +377,14 @@ void Adj_ThresholdUI::SetupUI(bool wrap)
     connect(m_vThreshold, SIGNAL(finalizedValue(int)), this, SLOT(OnThresholdChanged(int)));
 }
 
-bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& out, int bound)
+namespace {
+
+shared_ptr<DocumentData> DocumentBelow(const WorkSpace* workspace, const AdjustLayer* layer)
 {
-    // The histogram shows what lies below the adjustment layer: the document rendered with the
-    // layer and everything above it (in its group and in every enclosing group) hidden.
-    if (!workspace || !layer || !workspace->Document()) return false;
+    // The histogram shows what lies below the adjustment layer: the document with the layer and
+    // everything above it (in its group and in every enclosing group) hidden. A copy of the tree's
+    // path only: the layers' pixels stay shared.
+    if (!workspace || !layer || !workspace->Document()) return shared_ptr<DocumentData>();
     const shared_ptr<DocumentData>& current = workspace->Document();
     shared_ptr<DocumentData> below(new DocumentData(*current));
     unsigned id = layer->Id();
@@ -410,9 +413,15 @@ bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& 
         if (parentId == 0) break;
         id = parentId;
     }
+    return below;
+}
+
+bool RenderComposite(const shared_ptr<DocumentData>& document, PixelPlane& out, int bound)
+{
+    if (!document) return false;
     Detail::cSceneGraph graph;
     ActiveLayers none;
-    graph.BuildTree(below, 0, none, 1);
+    graph.BuildTree(document, 0, none, 1);
     const auto& composite = graph.Composite();
     int level = 0;
     if (bound > 0)
@@ -428,6 +437,13 @@ bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& 
     if (composite.levelCount() <= level) return false;
     out = composite.level(level).plane;
     return true;
+}
+
+}  // namespace
+
+bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& out, int bound)
+{
+    return RenderComposite(DocumentBelow(workspace, layer), out, bound);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -469,6 +485,18 @@ std::function<void()>& countThreadHook()
 
 void HistogramCount::SetThreadHook(std::function<void()> hook) { countThreadHook() = std::move(hook); }
 
+namespace {
+
+std::function<void()>& sourceHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+}  // namespace
+
+void HistogramCount::SetSourceHook(std::function<void()> hook) { sourceHook() = std::move(hook); }
+
 HistogramCount::~HistogramCount()
 {
     if (!m_state) return;
@@ -480,6 +508,34 @@ HistogramCount::~HistogramCount()
 void HistogramCount::Start(QObject* receiver, const PixelPlane& plane, const ChannelSet& channels,
                            std::function<void(Statistics)> done)
 {
+    Start(
+        receiver, [plane](PixelPlane& out) {
+            out = plane;
+            return true;
+        },
+        [channels](const PixelPlane&) { return channels; }, std::move(done));
+}
+
+void HistogramCount::StartBelow(QObject* receiver, const WorkSpace* workspace, const AdjustLayer* layer, int bound,
+                                std::function<ChannelSet(const PixelPlane&)> channels,
+                                std::function<void(Statistics)> done)
+{
+    // The tree with the layers hidden is made here (it shares the pixels); the composite is
+    // rendered on the counting thread.
+    shared_ptr<DocumentData> below = DocumentBelow(workspace, layer);
+    if (!below) return;
+    Start(
+        receiver,
+        [below, bound, hook = sourceHook()](PixelPlane& out) {
+            if (hook) hook();
+            return RenderComposite(below, out, bound);
+        },
+        std::move(channels), std::move(done));
+}
+
+void HistogramCount::Start(QObject* receiver, std::function<bool(PixelPlane&)> source,
+                           std::function<ChannelSet(const PixelPlane&)> channelsOf, std::function<void(Statistics)> done)
+{
     if (m_state) {
         QMutexLocker lock(&m_state->mutex);
         m_state->receiver = nullptr;
@@ -490,12 +546,18 @@ void HistogramCount::Start(QObject* receiver, const PixelPlane& plane, const Cha
     state->done = std::move(done);
     m_state = state;
     const std::function<void()> hook = countThreadHook();
-    QThreadPool::globalInstance()->start([state, source = PixelPlane(plane), channels, hook]() mutable {
+    QThreadPool::globalInstance()->start([state, source = std::move(source), channelsOf = std::move(channelsOf),
+                                          hook]() mutable {
         if (hook) hook();
+        PixelPlane plane;
+        const bool made = source(plane);
+        source = nullptr;
         HistogramData histogram;
-        histogram.Init(channels, false);
-        histogram.Validate(source, nullptr);
-        source = PixelPlane();
+        if (made) {
+            histogram.Init(channelsOf(plane), false);
+            histogram.Validate(plane, nullptr);
+        }
+        plane = PixelPlane();
         Statistics statistics;
         for (size_t i = 0; i < histogram.stats.size(); ++i) statistics.push_back(histogram.GetByIndex(int(i)));
         QMutexLocker lock(&state->mutex);
@@ -529,14 +591,18 @@ void HistogramCount::Finish()
 
 void Adj_ThresholdUI::AfterStart()
 {
-    if (!m_vImage) return;
-    PixelPlane plane;
-    if (!CompositeBelow(m_workspace, m_layer, plane, kHistogramSourceSize)) return;
-    ChannelSet channels = plane.channelSet(FilterColor);
-    const ColorSpace space = channels.colorSpace();
-    if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(UserType7);
-    if (channels.filter(FilterColor).isEmpty()) channels = plane.channelSet(2);
-    m_count.Start(this, plane, channels, [this, space](HistogramCount::Statistics statistics) {
+    if (!m_vImage || !m_workspace || !m_workspace->Document()) return;
+    // The composite has the document's colour channels.
+    const ColorSpace space = m_workspace->Document()->ChannelSet().filter(FilterColor).colorSpace();
+    const auto channelsOf = [](const PixelPlane& plane) {
+        ChannelSet channels = plane.channelSet(FilterColor);
+        const ColorSpace cs = channels.colorSpace();
+        if (cs == ColorSpaceRGB || cs == ColorSpaceCMYK) channels.addChannel(UserType7);
+        if (channels.filter(FilterColor).isEmpty()) channels = plane.channelSet(2);
+        return channels;
+    };
+    m_count.StartBelow(this, m_workspace, m_layer, kHistogramSourceSize, channelsOf,
+                       [this, space](HistogramCount::Statistics statistics) {
         int shown = statistics.empty() ? 0 : int(statistics.front().id);
         if (space == ColorSpaceGray) shown = Gray;
         else if (space == ColorSpaceRGB || space == ColorSpaceCMYK) shown = UserType7;
@@ -1606,12 +1672,11 @@ void Adj_LevelsUI::AfterStart()
         m_presetRow->DetectCustomMode();
     }
     if (!m_statistics.empty() || m_count.Pending()) return;
-    PixelPlane plane;
-    if (!CompositeBelow(m_workspace, m_layer, plane, kHistogramSourceSize)) return;
     ChannelSet channels = WorkingColours();
     const ColorSpace space = channels.colorSpace();
     if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);
-    m_count.Start(this, plane, channels, [this](HistogramCount::Statistics statistics) {
+    m_count.StartBelow(this, m_workspace, m_layer, kHistogramSourceSize,
+                       [channels](const PixelPlane&) { return channels; }, [this](HistogramCount::Statistics statistics) {
         for (HistogramData::Statistic& s : statistics)
             if (s.id == HistogramLuminosity) s.id = ChannelNone;
         m_statistics = std::move(statistics);
@@ -2236,9 +2301,11 @@ void Adj_CurvesUI::OnSelectColor(DataStorage::ColorExchange, IPoint point)
     DataView::ImageWindow* window = m_workspace->ImageWindow();
     GPU::FastViewport* viewport = window ? window->ActiveViewport() : nullptr;
     if (!viewport) return;
-    const int H = std::max(viewport->height(), 1);
-    const int d = std::clamp(point.y - m_pressRow, -H, H);
-    curveBox->SetSplineValue(m_addX, m_addY - float(d) / float(H));
+    // The drag counts in view pixels (image rows at the view's zoom), so that a drag over the
+    // viewport's full height changes the point by 1 at every zoom.
+    const double H = std::max(viewport->height(), 1);
+    const double d = std::clamp(double(point.y - m_pressRow) * window->ImageScale().y, -H, H);
+    curveBox->SetSplineValue(m_addX, m_addY - float(d / H));
     if (m_presetRow) m_presetRow->SetCustomPreset(PresetSelection::ModeChanged, true);
     ParamsToUI();
     emit DefferedUpdate();
@@ -2259,12 +2326,11 @@ void Adj_CurvesUI::AfterStart()
         m_presetRow->DetectCustomMode();
     }
     if (!m_statistics.empty() || m_count.Pending()) return;
-    PixelPlane plane;
-    if (!CompositeBelow(m_workspace, m_layer, plane, kHistogramSourceSize)) return;
     ChannelSet channels = WorkingColours();
     const ColorSpace space = channels.colorSpace();
     if (space == ColorSpaceRGB || space == ColorSpaceCMYK) channels.addChannel(HistogramLuminosity);
-    m_count.Start(this, plane, channels, [this](HistogramCount::Statistics statistics) {
+    m_count.StartBelow(this, m_workspace, m_layer, kHistogramSourceSize,
+                       [channels](const PixelPlane&) { return channels; }, [this](HistogramCount::Statistics statistics) {
         for (HistogramData::Statistic& s : statistics)
             if (s.id == HistogramLuminosity) s.id = ChannelNone;
         m_statistics = std::move(statistics);

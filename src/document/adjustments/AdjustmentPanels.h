@@ -113,12 +113,24 @@ public:
     // order. A count still running is forgotten.
     void Start(QObject* receiver, const DataStorage::PixelPlane& plane, const DataStorage::ChannelSet& channels,
                std::function<void(Statistics)> done);
+    // Renders the composite below `layer` (at the pyramid level whose longer side is at least
+    // `bound`, as CompositeBelow) and counts the channels `channels` names for it, both on the
+    // counting thread; the interface thread only makes the document with the layers hidden.
+    void StartBelow(QObject* receiver, const WorkSpace* workspace, const AdjustLayer* layer, int bound,
+                    std::function<DataStorage::ChannelSet(const DataStorage::PixelPlane&)> channels,
+                    std::function<void(Statistics)> done);
+    // The general form: `source` makes the plane on the counting thread (false: nothing to count).
+    void Start(QObject* receiver, std::function<bool(DataStorage::PixelPlane&)> source,
+               std::function<DataStorage::ChannelSet(const DataStorage::PixelPlane&)> channels,
+               std::function<void(Statistics)> done);
     // A count started and not handed over yet.
     bool Pending() const;
     // Waits for a pending count and hands it over now.
     void Finish();
     // Called on the counting thread before each count (tests); empty for none.
     static void SetThreadHook(std::function<void()> hook);
+    // Called on the thread that renders the composite of StartBelow, before it renders (tests).
+    static void SetSourceHook(std::function<void()> hook);
 
     struct State;
 

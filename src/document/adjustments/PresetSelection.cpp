@@ -188,7 +188,14 @@ void PresetSelection::OnBnCustomAction_clicked()
 {
     switch (m_mode) {
     case ModeStored: {
-        const QString key = cbPresetsGetKey(m_list->currentIndex());
+        const int current = m_list->currentIndex();
+        const QString key = cbPresetsGetKey(current);
+        // The built-in items are never deleted, whatever they read.
+        if (current <= 0 || current >= m_list->count() - 1 || key == PresetSelectionLocal::kDefault ||
+            key == PresetSelectionLocal::kCustom) {
+            SetCustomPreset(ModeNone, false);
+            break;
+        }
         {
             PresetSelectionLocal::Quiet q(m_list);
             m_list->removeItem(m_list->currentIndex());
@@ -249,9 +256,11 @@ void PresetSelection::OnCustomEditingFinished()
                               QMessageBox::Ok);
         return;
     }
+    // A stored preset of that name is found by its key, never by the shown text: in a
+    // translated window a name may read like the built-in "Default" or "Custom" items.
     int found = -1;
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->itemText(i) == name) {
+    for (int i = 1; i < m_list->count() - 1; ++i)
+        if (m_list->itemData(i).isValid() && m_list->itemData(i).toString() == name) {
             found = i;
             break;
         }

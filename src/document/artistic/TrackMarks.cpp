@@ -101,6 +101,9 @@ void TrackMarker::freeBuffers()
     m_bufMarkSnapshot = std::vector<uint8_t>();
     m_save8 = std::vector<uint8_t>();
     m_rect = RectT<int>();
+    m_slot = std::vector<int32_t>();
+    m_tiles = std::vector<RectT<int>>();
+    m_tilesX = m_tilesY = 0;
 }
 
 void TrackMarker::addChanged(const RectT<int>& r)
@@ -122,9 +125,8 @@ void TrackMarker::drawPair(const NodeInfo& a, const NodeInfo& b, const ArtisticC
     m_canvas = &canvas;
     if ((a.x != b.x || a.y != b.y) && finiteCoordinate(b.x) && finiteCoordinate(b.y) && finiteCoordinate(a.x) &&
         finiteCoordinate(a.y)) {
-        const float bx = a.x == b.x ? b.x + 0.00001f : b.x, by = a.y == b.y ? b.y + 0.00001f : b.y;
-        RectT<int> changed(int(std::min(a.x, bx)), int(std::min(a.y, by)), int(std::max(a.x, bx)) + 1,
-                           int(std::max(a.y, by)) + 1);
+        // The marks report what they buffered (the pair's own box is no paint of its own).
+        RectT<int> changed;
         if (markMove(b, changed)) addChanged(changed);
     }
     if (b.kind == NodeInfo::Release) endStroke(b);
@@ -135,7 +137,7 @@ void TrackMarker::endStroke(const NodeInfo& e)
 {
     if (!m_started || !finiteCoordinate(e.x) || !finiteCoordinate(e.y)) return;
     m_started = false;
-    RectT<int> changed(int(e.x), int(e.y), int(e.x) + 1, int(e.y) + 1);
+    RectT<int> changed;
     const Pt d1 = unit(m_P1 - m_P0);
     const Pt E{e.x, e.y};
     const Pt v = E - m_P1;
@@ -229,7 +231,7 @@ bool TrackMarker::markDraw(int kind, Pt A, Pt dA, Pt C, Pt dC, RectT<int>& chang
     const float r = float(m_values.diameter) / 2.0f;
     const float L = length(C - A) + turnBetween(dA, dC) * r;
     if (!(L >= 1.0f)) return false;
-    if (!buffLoadData(A, C, r + 3.0f)) return false;
+    if (!markBox(A, C, r + 3.0f)) return false;
     const int n = m_n;
     const bool oil = m_mode == TrackOilBrush;
 
@@ -254,12 +256,13 @@ bool TrackMarker::markDraw(int kind, Pt A, Pt dA, Pt C, Pt dC, RectT<int>& chang
         if (!oil && kind == MarkMove && ((E.x - S.x) * dA.x + (E.y - S.y) * dA.y) < 0.0f) chord = -1.0f;
         m_sx[k] = S.x, m_sy[k] = S.y, m_ex[k] = E.x, m_ey[k] = E.y, m_chord[k] = chord;
     }
+    selectTiles(kind, dA, dC);
+    loadTiles();
 
     Context ctx;
     ctx.kind = kind;
     ctx.L = L;
     ctx.dt = 0.8f / L;
-    const int w = m_rect.width();
     float t = m_carry / L;
     while (t <= 1.0f) {
         if (m_enabled && !m_enabled()) return false;
@@ -282,9 +285,11 @@ bool TrackMarker::markDraw(int kind, Pt A, Pt dA, Pt C, Pt dC, RectT<int>& chang
             if (!finiteCoordinate(x) || !finiteCoordinate(y)) continue;
             const int ix = int(x), iy = int(y);
             if (ix < m_rect.left || iy < m_rect.top || ix >= m_rect.right || iy >= m_rect.bottom) continue;
+            const ptrdiff_t q = at(ix, iy);
+            if (q < 0) continue;  // not reached: the buffered tiles hold every position
             m_px[k] = x, m_py[k] = y;
             m_has[k] = 1;
-            const float* src = &m_bufColor[(size_t(iy - m_rect.top) * size_t(w) + size_t(ix - m_rect.left)) * 4];
+            const float* src = &m_bufColor[size_t(q) * 4];
             std::copy(src, src + 4, &m_sampled[k * 4]);
         }
         for (int i = 0; i < n; ++i) {
@@ -300,8 +305,14 @@ bool TrackMarker::markDraw(int kind, Pt A, Pt dA, Pt C, Pt dC, RectT<int>& chang
     buffSaveData();
     ++m_marks;
     if (m_rect.isEmpty()) return false;
-    if (changed.isEmpty()) changed = m_rect;
-    else changed |= m_rect;
+    // The buffered tiles are what the mark may have changed: a mark that buffers its whole box
+    // reports the box, a larger one its tiles.
+    if (m_tiles.size() == size_t(m_tilesX) * size_t(m_tilesY)) {
+        if (changed.isEmpty()) changed = m_rect;
+        else changed |= m_rect;
+    } else {
+        for (const RectT<int>& tile : m_tiles) addChanged(tile);
+    }
     return true;
 }
 
@@ -325,8 +336,7 @@ void TrackMarker::markPoint(float t, float x, float y, int i, const Context& ctx
     const int px = int(x), py = int(y);
     const float p = m_offset[k], ap = std::fabs(p);
     const float a = m_amount[k];
-    const int w = m_rect.width();
-    const size_t at = size_t(py - m_rect.top) * size_t(w) + size_t(px - m_rect.left);
+    const size_t at = size_t(this->at(px, py));
 
     // 1. The bristle's path this step.
     const float step = ctx.dt * ctx.chord;
@@ -440,7 +450,9 @@ void TrackMarker::markPoint(float t, float x, float y, int i, const Context& ctx
                 if (m_random.next() % 200 >= 50) W -= 0.5f;
                 if (W <= 0.0f) continue;
             }
-            const size_t q = size_t(yy - m_rect.top) * size_t(w) + size_t(xx - m_rect.left);
+            const ptrdiff_t slot = this->at(xx, yy);
+            if (slot < 0) continue;  // not reached: the buffered tiles hold every footprint
+            const size_t q = size_t(slot);
             if (W > 0.0f) {
                 float& v = m_bufRelief[q];
                 float change = (relief - v) * W;
@@ -467,7 +479,7 @@ void TrackMarker::markPoint(float t, float x, float y, int i, const Context& ctx
     }
 }
 
-bool TrackMarker::buffLoadData(const Pt& A, const Pt& C, float margin)
+bool TrackMarker::markBox(const Pt& A, const Pt& C, float margin)
 {
     const float cx = A.x == C.x ? C.x + 0.00001f : C.x, cy = A.y == C.y ? C.y + 0.00001f : C.y;
     const float lx = std::min(A.x, cx) - margin, ly = std::min(A.y, cy) - margin;
@@ -487,28 +499,87 @@ bool TrackMarker::buffLoadData(const Pt& A, const Pt& C, float margin)
         return false;
     }
     m_rect = r;
-    const int w = r.width(), h = r.height();
-    const size_t n = size_t(w) * size_t(h);
+    m_tilesX = (r.width() + 63) / 64;
+    m_tilesY = (r.height() + 63) / 64;
+    return true;
+}
+
+void TrackMarker::selectTiles(int kind, const Pt& dA, const Pt& dC)
+{
+    const size_t total = size_t(m_tilesX) * size_t(m_tilesY);
+    m_slot.assign(total, -1);
+    m_tiles.clear();
+    auto take = [&](int tx, int ty) {
+        int32_t& s = m_slot[size_t(ty) * size_t(m_tilesX) + size_t(tx)];
+        if (s >= 0) return;
+        s = int32_t(m_tiles.size());
+        const int l = m_rect.left + tx * 64, t = m_rect.top + ty * 64;
+        m_tiles.push_back(RectT<int>(l, t, std::min(l + 64, m_rect.right), std::min(t + 64, m_rect.bottom)));
+    };
+    if (total <= m_wholeBoxTiles) {
+        for (int ty = 0; ty < m_tilesY; ++ty)
+            for (int tx = 0; tx < m_tilesX; ++tx) take(tx, ty);
+        return;
+    }
+    // Every bristle's curve, sampled so that consecutive samples lie at most `gap` pixels of
+    // path apart (the curve's speed is at most three times its control polygon's length); each
+    // sample takes the tiles within gap + 4 pixels (its pixel and the 5 x 5 footprint).
+    constexpr float gap = 8.0f, reach = gap + 4.0f;
+    const bool oil = m_mode == TrackOilBrush;
+    for (int i = 0; i < m_n; ++i) {
+        const size_t k = size_t(i);
+        const float chord = m_chord[k];
+        if (chord < 0.0f) continue;
+        Pt T0 = dA;
+        if (oil && kind == MarkStart && chord >= 0.01f) T0 = (1.0f / chord) * Pt{m_ex[k] - m_sx[k], m_ey[k] - m_sy[k]};
+        const float h = 0.33f * chord;
+        const Pt S{m_sx[k], m_sy[k]}, E{m_ex[k], m_ey[k]};
+        const Pt c1 = S + h * T0, c2 = E - h * dC;
+        const float polygon = length(c1 - S) + length(c2 - c1) + length(E - c2);
+        if (!finiteCoordinate(polygon)) continue;
+        const int steps = std::max(1, int(std::ceil(3.0f * polygon / gap)));
+        for (int j = 0; j <= steps; ++j) {
+            const float t = float(j) / float(steps), u = 1.0f - t;
+            const float b0 = u * u * u, b1 = 3.0f * u * u * t, b2 = 3.0f * u * t * t, b3 = t * t * t;
+            const float x = b0 * S.x + b1 * c1.x + b2 * c2.x + b3 * E.x;
+            const float y = b0 * S.y + b1 * c1.y + b2 * c2.y + b3 * E.y;
+            if (!finiteCoordinate(x) || !finiteCoordinate(y)) continue;
+            const float x0 = x - reach - float(m_rect.left), x1 = x + reach - float(m_rect.left);
+            const float y0 = y - reach - float(m_rect.top), y1 = y + reach - float(m_rect.top);
+            if (x1 < 0.0f || y1 < 0.0f || x0 >= float(m_rect.width()) || y0 >= float(m_rect.height())) continue;
+            const int tx0 = std::max(0, int(std::floor(x0)) >> 6), tx1 = std::min(m_tilesX - 1, int(x1) >> 6);
+            const int ty0 = std::max(0, int(std::floor(y0)) >> 6), ty1 = std::min(m_tilesY - 1, int(y1) >> 6);
+            for (int ty = ty0; ty <= ty1; ++ty)
+                for (int tx = tx0; tx <= tx1; ++tx) take(tx, ty);
+        }
+    }
+}
+
+void TrackMarker::loadTiles()
+{
+    const size_t n = m_tiles.size() * 4096;
+    m_peakPixels = std::max(m_peakPixels, n);
     m_bufColor.assign(n * 4, 0.0f);
     m_bufRelief.assign(n, 0.0f);
     m_bufMark.assign(n, 0);
-    getData(*m_canvas->color, r, m_bufColor.data(), unsigned(w) * 16u, m_formatF);
-    getData(*m_canvas->relief, r, m_bufRelief.data(), unsigned(w) * 4u);
-    getData(*m_canvas->mark, r, m_bufMark.data(), unsigned(w));
+    for (size_t i = 0; i < m_tiles.size(); ++i) {
+        const RectT<int>& r = m_tiles[i];
+        getData(*m_canvas->color, r, &m_bufColor[i * 4096 * 4], 64u * 16u, m_formatF);
+        getData(*m_canvas->relief, r, &m_bufRelief[i * 4096], 64u * 4u);
+        getData(*m_canvas->mark, r, &m_bufMark[i * 4096], 64u);
+    }
     m_bufMarkSnapshot = m_bufMark;
     for (size_t q = 0; q < n; ++q) {
         float* P = &m_bufColor[q * 4];
         const float a = P[m_posF[3]];
         for (int c = 0; c < 3; ++c) P[m_posF[c]] *= a;
     }
-    return true;
 }
 
 void TrackMarker::buffSaveData()
 {
     if (m_rect.isEmpty()) return;
-    const int w = m_rect.width(), h = m_rect.height();
-    const size_t n = size_t(w) * size_t(h);
+    const size_t n = m_tiles.size() * 4096;
     // The colour goes back as 8-bit samples by the sample conversion's rule (scaled by 255, plus
     // one half where not negative, NaN giving 0, at most 255, truncated), converted here in one
     // pass with the division by alpha instead of channel by channel on the way in.
@@ -532,9 +603,12 @@ void TrackMarker::buffSaveData()
         }
         o[m_pos8[3]] = to8(a);
     }
-    setData(*m_canvas->color, m_rect, m_save8.data(), unsigned(w) * 4u, m_format8);
-    setData(*m_canvas->relief, m_rect, m_bufRelief.data(), unsigned(w) * 4u);
-    setData(*m_canvas->mark, m_rect, m_bufMark.data(), unsigned(w));
+    for (size_t i = 0; i < m_tiles.size(); ++i) {
+        const RectT<int>& r = m_tiles[i];
+        setData(*m_canvas->color, r, &m_save8[i * 4096 * 4], 64u * 4u, m_format8);
+        setData(*m_canvas->relief, r, &m_bufRelief[i * 4096], 64u * 4u);
+        setData(*m_canvas->mark, r, &m_bufMark[i * 4096], 64u);
+    }
 }
 
 }  // namespace Nemro::Document::Tool

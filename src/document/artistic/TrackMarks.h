@@ -88,6 +88,11 @@ public:
     uint64_t pointsDrawn() const { return m_points; }
     // The flow of bristle i before the path scaling and paint use (tests of the pen's tilt).
     float tiltFlow(int i) const;
+    // The most pixels one mark's buffers held since the marker was made.
+    size_t peakBufferPixels() const { return m_peakPixels; }
+    // A mark whose end-point box holds at most this many 64 x 64 tiles buffers the whole box;
+    // a larger one buffers only the tiles its bristles can reach (the pixels are the same).
+    void setWholeBoxTiles(size_t tiles) { m_wholeBoxTiles = tiles; }
 
 private:
     struct Context {
@@ -101,8 +106,17 @@ private:
     bool markMove(const NodeInfo& m, RectT<int>& changed);
     bool markDraw(int kind, Pt A, Pt dA, Pt C, Pt dC, RectT<int>& changed);
     void markPoint(float t, float x, float y, int i, const Context& ctx);
-    bool buffLoadData(const Pt& A, const Pt& C, float margin);
+    bool markBox(const Pt& A, const Pt& C, float margin);
+    void selectTiles(int kind, const Pt& dA, const Pt& dC);
+    void loadTiles();
     void buffSaveData();
+    // The buffer index of pixel (x, y) of m_rect, or -1 when its tile is not buffered.
+    ptrdiff_t at(int x, int y) const
+    {
+        const int lx = x - m_rect.left, ly = y - m_rect.top;
+        const int32_t s = m_slot[size_t(ly >> 6) * size_t(m_tilesX) + size_t(lx >> 6)];
+        return s < 0 ? -1 : ptrdiff_t(s) * 4096 + ptrdiff_t((ly & 63) * 64 + (lx & 63));
+    }
     void endStroke(const NodeInfo& e);
     void addChanged(const RectT<int>& r);
 
@@ -135,8 +149,14 @@ private:
     std::vector<float> m_sx, m_sy, m_ex, m_ey, m_chord, m_px, m_py, m_sampled;
     std::vector<uint8_t> m_has;  // whether the bristle has a position at this step
 
-    // Buffers over m_rect.
+    // Buffers over the buffered tiles of m_rect: 64 x 64 pixels each, counted from m_rect's
+    // top-left corner, in the order of m_tiles (their rectangles, clipped to m_rect).
     RectT<int> m_rect;
+    int m_tilesX = 0, m_tilesY = 0;
+    std::vector<int32_t> m_slot;
+    std::vector<RectT<int>> m_tiles;
+    size_t m_wholeBoxTiles = 64;
+    size_t m_peakPixels = 0;
     std::vector<float> m_bufColor;
     std::vector<float> m_bufRelief;
     std::vector<uint8_t> m_bufMark;

@@ -113,6 +113,12 @@ void ColorBrushStroke::fillDataPlane()
     if (!C.isEmpty() && dataPlane.hasChannel(Alpha)) dataPlane.dropChannel(Alpha);
 }
 
+PointT<int> ColorBrushStroke::targetToLayer() const
+{
+    const PointT<int> layer = m_document->layerOffset(m_document->activeLayer());
+    return PointT<int>(targetOffset().x - layer.x, targetOffset().y - layer.y);
+}
+
 void ColorBrushStroke::prepareSampling(const NodeInfo* node)
 {
     const SizeT<int> size = sourcePlane().size();
@@ -122,9 +128,15 @@ void ColorBrushStroke::prepareSampling(const NodeInfo* node)
     if (!node || node->kind != NodeInfo::Press) return;
     const PixelPlane* plane = m_document->rasterLayerPlane(m_document->activeLayer());
     if (!plane) return;
-    const int px = int(std::trunc(node->x)), py = int(std::trunc(node->y));
+    // The press is in the target's coordinates (a mask or selection has offsets of its own): the
+    // colour is the layer's under the same place of the document.
+    const PointT<int> d = targetToLayer();
+    const float lx = std::trunc(node->x) + float(d.x), ly = std::trunc(node->y) + float(d.y);
     // A press outside the layer's raster has no colour under it: the previous sample stays.
-    if (!(node->x >= 0.0f && node->y >= 0.0f && px < plane->width() && py < plane->height())) return;
+    if (!(node->x >= 0.0f && node->y >= 0.0f && lx >= 0.0f && ly >= 0.0f && lx < float(plane->width()) &&
+          ly < float(plane->height())))
+        return;
+    const int px = int(lx), py = int(ly);
     const PixelFormat format = plane->pixelFormat(FilterAll);
     std::vector<unsigned char> pixel(size_t(std::max(format.pixelSize(), 1)), 0);
     getData(*plane, RectT<int>(px, py, px + 1, py + 1), pixel.data(), unsigned(pixel.size()), format);
@@ -163,15 +175,19 @@ void ColorBrushStroke::makeData(const RectT<int>& rect, const PixelPlane& source
     if (m_mode != ColorEraser || !strokeSampling || !m_document) return;
     const PixelPlane* plane = m_document->rasterLayerPlane(m_document->activeLayer());
     if (!plane) return;
-    const RectT<int> r = rect & samplingMask.bounds() & plane->bounds();
+    // The sampling mask is in the target's coordinates, the colours are read from the layer at the
+    // same places of the document.
+    const PointT<int> d = targetToLayer();
+    const RectT<int> r = rect & samplingMask.bounds() & plane->bounds().translated(-d.x, -d.y);
     if (r.isEmpty()) return;
+    const RectT<int> inLayer = r.translated(d.x, d.y);
     const ChannelSet colours = plane->channelSet(FilterColor);
     const int n = colours.count();
     if (n == 0) return;
     const PixelFormat format(colours, TypeFloat);
     const size_t w = size_t(r.width()), h = size_t(r.height());
     std::vector<float> values(w * h * size_t(n));
-    getData(*plane, r, values.data(), unsigned(w * size_t(n) * sizeof(float)), format);
+    getData(*plane, inLayer, values.data(), unsigned(w * size_t(n) * sizeof(float)), format);
     std::vector<uint16_t> m(w * h);
     getData(samplingMask, r, m.data(), unsigned(w * 2));
     const double t = strokeTolerance / 100.0, t1 = 0.2 * t;

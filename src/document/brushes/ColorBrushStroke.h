@@ -106,6 +106,8 @@ private:
     void generateSprayTip(std::vector<uint16_t>& samples, int width, int height);
     void fillDataPlane();
     void prepareSampling(const NodeInfo* node);
+    // From the target's coordinates to the active layer's: the target's offset less the layer's.
+    PointT<int> targetToLayer() const;
 
     ColorDrawMode m_mode;
 };

@@ -26,10 +26,11 @@ int askShortcut(const BaseDataProcessing& op, int n, const void* const* s)
     }
 }
 
-void runProcess(const BaseDataProcessing& op, int n, void* r, const void* const* p, const SizeT<int>& size, int tile)
+void runProcess(const BaseDataProcessing& op, int n, void* r, const void* const* p, const SizeT<int>& size, int tile,
+                int place = 0)
 {
     switch (n) {
-    case 1: op.process(r, p[0], size, tile); break;
+    case 1: op.processPlaced(r, p[0], size, tile, place); break;
     case 2: op.process(r, p[0], p[1], size, tile); break;
     case 3: op.process(r, p[0], p[1], p[2], size, tile); break;
     case 4: op.process(r, p[0], p[1], p[2], p[3], size, tile); break;
@@ -215,7 +216,8 @@ void TileMix::runStep(const Step& step, const RectT<int>& block, int t, int& not
     }
     const SizeT<int> size = w == kTile ? SizeT<int>(kTile * h, 1) : SizeT<int>(w, h);
     DataChannel::TileReadWrite wr(&res, t, DataChannel::TileReadWrite::LazyCheck);
-    if (wr.data()) runProcess(op, step.count, sampleAt(wr.data(), x, y, resElement), p, size, t);
+    if (wr.data())
+        runProcess(op, step.count, sampleAt(wr.data(), x, y, resElement), p, size, t, (y & 63) * kTile + (x & 63));
 }
 
 void TileMix::run(const RectT<int>& rect)

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QHoverEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
@@ -327,6 +328,12 @@ bool ColorWidget2::eventFilter(QObject* watched, QEvent* event) {
         popCursor();
         return true;
     case QEvent::ShortcutOverride:
+        // Escape belongs to the armed well wherever the focus is: it disarms the well (below) and
+        // reaches no shortcut (a dialog's cancel, an editor's end of editing).
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
         // Taken as the focus widget's own key, so the shortcut map fires nothing; the key press
         // that follows is swallowed below.
         if (insideForm(watched))
@@ -348,9 +355,14 @@ bool ColorWidget2::eventFilter(QObject* watched, QEvent* event) {
         if (watched == activeViewport(m_ws))
             popCursor();
         return true;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            disarm();
+            return true;
+        }
+        return !insideForm(watched);
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ContextMenu:
         return !insideForm(watched);

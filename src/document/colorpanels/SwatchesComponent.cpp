@@ -52,8 +52,9 @@ namespace {
 const char* const kSwatchesGroup = "Components/SharedColorSet";
 const char* const kSwatchesMenuContext = "SwatchesComponentMenu";
 const char* const kFormContext = "SwatchesComponentClass";
-// More saved swatches than this are not read back (a damaged or hostile settings file).
-constexpr int kMaxStoredSwatches = 1 << 16;
+// More saved swatches than this are not read back (a damaged or hostile settings file); a
+// swatches file holds no more, and the list grows to no more.
+constexpr int kMaxStoredSwatches = int(XSwatchesReader::kMaxSwatches);
 
 bool g_firstShowDone = false;
 
@@ -294,6 +295,9 @@ void SwatchesComponent::showContextMenu(const QPoint& pos) {
 }
 
 void SwatchesComponent::my_btnAdd_clicked() {
+    // The store keeps no more than a swatches file holds.
+    if (m_swatches.size() >= size_t(kMaxStoredSwatches))
+        return;
     m_swatches.push_back(sColorDef{QStringLiteral("User Swatch"), m_color, swatchDisplay(m_color)});
     refreshGrid();
 }

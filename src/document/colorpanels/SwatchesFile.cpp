@@ -50,6 +50,27 @@ const SpaceInfo* spaceByCode(ColorSpace space) {
     return nullptr;
 }
 
+// `text` without the characters XML cannot carry in any form (control characters other than tab,
+// line feed and carriage return, U+FFFE, U+FFFF, lone surrogates): the writer refuses the whole
+// document for one of them, so a name holding one made every save fail.
+QString xmlCharactersOnly(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            out += c;
+            out += text[++i];
+            continue;
+        }
+        const ushort u = c.unicode();
+        if (c.isSurrogate() || u == 0xFFFE || u == 0xFFFF || (u < 0x20 && u != '\t' && u != '\n' && u != '\r'))
+            continue;
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace
 
 QRgb swatchDisplay(const ColorExchange& colour) {
@@ -198,7 +219,7 @@ void XSwatchesWriter::writeItem(const sColorDef& swatch) {
         values += QStringLiteral("%1").arg(double(swatch.color.components[i]));
     }
     writeEmptyElement(QStringLiteral("color"));
-    writeAttribute(QStringLiteral("name"), swatch.name);
+    writeAttribute(QStringLiteral("name"), xmlCharactersOnly(swatch.name));
     writeAttribute(QStringLiteral("space"), QLatin1String(space->name));
     writeAttribute(QStringLiteral("values"), values);
 }

@@ -28,8 +28,9 @@ public:
     void readColor();
     void readUnknownElement();
 
-    // At most this many swatches are read; a longer list is refused.
-    static constexpr size_t kMaxSwatches = 1u << 20;
+    // At most this many swatches are read; a longer list is refused. The swatches panel keeps
+    // as many in the settings store and reads as many back.
+    static constexpr size_t kMaxSwatches = 1u << 16;
 
 private:
     std::vector<sColorDef>& m_list;

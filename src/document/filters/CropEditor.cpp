@@ -109,15 +109,12 @@ void Ui_CropEditor::setupUi(QWidget* form)
     gridLayout->addWidget(labelHeight, 0, 2);
     comboAspList = new QComboBox(form);
     comboAspList->setObjectName(QStringLiteral("comboAspList"));
-    // The list's width follows its entries' texts, also those set after it was first laid out
-    // (the window translates the panel once it holds it): no entry is ever cut.
-    comboAspList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    {
-        QComboBox* list = comboAspList;
-        auto keepWidth = [list] { list->setMinimumWidth(list->sizeHint().width()); };
-        QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list, keepWidth);
-        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, keepWidth);
-    }
+    // The list takes the room its column leaves beside the ratio boxes: in a narrow panel a
+    // long entry ("Without restriction") shows shortened with its arrow in sight, instead of
+    // the box running under its neighbours; the open list shows every entry whole.
+    comboAspList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    comboAspList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboAspList->setMinimumContentsLength(6);
     boxAspWidth = new QDoubleSpinBox(form);
     boxAspWidth->setObjectName(QStringLiteral("boxAspWidth"));
     boxAspHeight = new QDoubleSpinBox(form);

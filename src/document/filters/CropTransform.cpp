@@ -435,10 +435,22 @@ void CropTransform::UpdateShapeByMouse(const PointT<int>& p)
                 c = SnapToGuides(points);
             }
             if (!near0(c.x) || !near0(c.y)) {
-                const tAffineTransform<double>& M = startXForm.inverse;
-                d1 = PointT<double>(d1.x + c.x * M.m11 + c.y * M.m21, d1.y + c.x * M.m12 + c.y * M.m22);
-                if (!scaleFactors(d0, d1, h, f)) return;
-                candidate = PointT<double>(f.x * startXForm.scale.x, f.y * startXForm.scale.y);
+                // The correction is an image offset: the contents offset that moves the handle by it.
+                auto handleAt = [&](const PointT<double>& d, PointT<double>& point) {
+                    PointT<double> g;
+                    if (!scaleFactors(d0, d, h, g)) return false;
+                    sXFromState moved = xform;
+                    moved.scale = PointT<double>(g.x * startXForm.scale.x, g.y * startXForm.scale.y);
+                    moved.UpdateMatrices();
+                    point = moved.forward.map(handlePoints[h]);
+                    return true;
+                };
+                PointT<double> delta;
+                if (XFormUtils::ContentsCorrection(handleAt, d1, c, delta)) {
+                    d1 = PointT<double>(d1.x + delta.x, d1.y + delta.y);
+                    if (!scaleFactors(d0, d1, h, f)) return;
+                    candidate = PointT<double>(f.x * startXForm.scale.x, f.y * startXForm.scale.y);
+                }
             }
         }
         if (std::fabs(candidate.x - xform.scale.x) > 1e-6 || std::fabs(candidate.y - xform.scale.y) > 1e-6) {

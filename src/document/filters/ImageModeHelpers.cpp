@@ -14,6 +14,7 @@
 #include "document/workspace/DocumentData.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkJob.h"
+#include "document/xform/FreeTransform.h"
 
 namespace Nemro::Document::Filters {
 
@@ -156,7 +157,8 @@ WorkSpaceChangeFlags Crop(WorkJobContext* job, WorkSpace* workSpace, const RectT
     };
 
     target.ExclusiveData();
-    const bool sizeUnchanged = target->Size() == newSize;
+    const SizeT<int> oldSize = target->Size();
+    const bool sizeUnchanged = oldSize == newSize;
     target->SetSize(newSize);
     const XFormStrategies strategy = hide ? XFormStrategies() : XFormStrategies(XFormClip);
     BufferMgr buffers;
@@ -216,8 +218,8 @@ WorkSpaceChangeFlags Crop(WorkJobContext* job, WorkSpace* workSpace, const RectT
         changes |= WSC_SelectionContent;
     }
 
-    // Guides move with the offset of a plain crop; a turned crop (offset (0, 0)) writes them back
-    // as they are.
+    // Guides follow the content: they move with the offset of a plain crop and are carried
+    // through X, as the free transform carries them, by a turned crop.
     if (target->MetaData_GetSection("/NEMRO")) {
         const shared_ptr<MetaDataSection>& section = target->MetaData_GetSection("/NEMRO");
         std::vector<DataView::Guideline> guides;
@@ -225,11 +227,17 @@ WorkSpaceChangeFlags Crop(WorkJobContext* job, WorkSpace* workSpace, const RectT
         _InvokeGuides(Qt::Vertical, section->GetValue("GuidelinesVert"), guides);
         const bool any = !guides.empty();
         QString h, v;
-        for (const DataView::Guideline& g : guides) {
-            if (g.orientation == Qt::Horizontal)
-                h += QStringLiteral("%1;").arg(g.position + offset.y);
-            else
-                v += QStringLiteral("%1;").arg(g.position + offset.x);
+        if (rotated) {
+            const tAffineTransform<double> T =
+                tAffineTransform<double>::translation(-X.contents.left, -X.contents.top) * X.forward;
+            XFormUtils::TransformGuides(guides, T, oldSize, double(X.angle), h, v);
+        } else {
+            for (const DataView::Guideline& g : guides) {
+                if (g.orientation == Qt::Horizontal)
+                    h += GuidePositionText(g.position + offset.y);
+                else
+                    v += GuidePositionText(g.position + offset.x);
+            }
         }
         if (any) {
             shared_ptr<MetaDataSection>& rw = target->MetaData_rwGetSection("/NEMRO");

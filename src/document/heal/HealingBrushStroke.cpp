@@ -178,6 +178,27 @@ SourceMapping mapSourceRect(const RectT<int>& R, const PointT<int>& S, const Poi
     return m;
 }
 
+static RectT<int> reducedBoxesInSource(const RectT<int>& Q, const SizeT<int>& reduced, const RectT<int>& source)
+{
+    if (Q.isEmpty() || reduced.width <= 0 || reduced.height <= 0) return {};
+    // The box factors of the reduction (those of scaleData's box method for these sizes).
+    const int64_t fx = (int64_t(Q.width()) + reduced.width - 1) / reduced.width;
+    const int64_t fy = (int64_t(Q.height()) + reduced.height - 1) / reduced.height;
+    auto span = [](int64_t q0, int64_t f, int n, int64_t s0, int64_t s1, int& a, int& b) {
+        // Box i covers [q0 + i f, q0 + (i + 1) f): the first box ending after s0 and the last
+        // one starting before s1.
+        const int64_t first = s0 > q0 ? (s0 - q0) / f : 0;
+        const int64_t last = s1 > q0 ? (s1 - q0 + f - 1) / f : 0;
+        a = int(std::clamp<int64_t>(first, 0, n));
+        b = int(std::clamp<int64_t>(last, 0, n));
+    };
+    int x0, x1, y0, y1;
+    span(Q.left, fx, reduced.width, source.left, source.right, x0, x1);
+    span(Q.top, fy, reduced.height, source.top, source.bottom, y0, y1);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return RectT<int>(x0, y0, x1, y1);
+}
+
 void tFlipCopy(PixelPlane& dst, const PixelPlane& src, const ChannelSet& channels, const RectT<int>& srcRect,
                const PointT<int>& dstPoint, int flips)
 {
@@ -310,11 +331,16 @@ void HealingBrushStroke::makeData(const RectT<int>& R, const PixelPlane& source,
             converted.copy(*src, need, need.topLeft());
             src = &converted;
         }
+        // The resampling writes only the samples whose source lies in the source; the others keep
+        // the target's content. A mirrored clone resamples into a temporary that starts as the
+        // target's samples mirrored, so that mirroring it back leaves those samples as they were.
         DataChannel temporary;
         DataChannel* target = dst;
         RectT<int> targetRect = R;
-        if (s.flipMode & 3) {
+        const FlipModes flips = FlipModes(s.flipMode & 3);
+        if (flips) {
             temporary = DataChannel(R.size(), type);
+            flipCopy(temporary, *dst, R, PointT<int>(0, 0), flips);
             target = &temporary;
             targetRect = temporary.bounds();
         }
@@ -325,9 +351,21 @@ void HealingBrushStroke::makeData(const RectT<int>& R, const PixelPlane& source,
         } else if (m.reducedSize.width > 0 && m.reducedSize.height > 0) {
             DataChannel reduced(m.reducedSize, type);
             scaleData<ScaleBoxed>(&reduced, src, reduced.bounds(), Q);
-            scaleData<ScaleBicubic>(target, &reduced, targetRect, reduced.bounds());
+            // Only the boxes that hold source samples are resampled: the reduced channel is cut to
+            // them and the bicubic step reads it at their place in Q, so destination samples
+            // beyond them are not reached.
+            const RectT<int> held = reducedBoxesInSource(Q, m.reducedSize, src->bounds());
+            if (held == reduced.bounds()) {
+                scaleData<ScaleBicubic>(target, &reduced, targetRect, reduced.bounds());
+            } else if (!held.isEmpty()) {
+                DataChannel cut(held.size(), type);
+                cut.copy(reduced, held, PointT<int>(0, 0));
+                const RectT<int> placed(-held.left, -held.top, m.reducedSize.width - held.left,
+                                        m.reducedSize.height - held.top);
+                scaleData<ScaleBicubic>(target, &cut, targetRect, placed);
+            }
         }
-        if (s.flipMode & 3) flipCopy(*dst, temporary, temporary.bounds(), R.topLeft(), FlipModes(s.flipMode & 3));
+        if (flips) flipCopy(*dst, temporary, temporary.bounds(), R.topLeft(), flips);
     }
 }
 

@@ -1552,23 +1552,33 @@ namespace LayerEffectsReliefLocal {
 // The stroke combiner's alpha step as a kernel of the simple point-processing driver: the
 // destination alpha a and the coverage m at the same coordinates give
 // a' = ((m k) p + (1 - m k) (a k)) / k, with k the sample scale (1 / 255, 1 / 65535 or 1) and p
-// the opacity; integers are truncated and limited, floats clamped to 0..1. A tile that lies
-// wholly inside the rectangle and whose alpha and coverage each hold one value is filled with
+// the opacity, computed exactly; integers are truncated and limited, floats clamped to 0..1. A
+// tile that lies wholly inside the rectangle and whose alpha and coverage each hold one value is filled with
 // the one result.
 template <typename T>
 class ColorStrokeKernel : public SimplePointProcessingT<ColorStrokeKernel<T>, ProgressIsolation> {
 public:
     ColorStrokeKernel(DataChannel& alpha, const DataChannel& coverage, float opacity)
-        : m_alpha(alpha), m_coverage(coverage), m_p(opacity), m_V(SampleMax(alpha.type())), m_k(1.0f / m_V),
+        : m_alpha(alpha), m_coverage(coverage), m_p(opacity), m_V(SampleMax(alpha.type())),
           m_a(&alpha), m_m(&coverage)
     {
     }
+    // Integers: a' = (m p V + (V - m) a) / V, exact before the truncation: the numerator is
+    // exact in the wide type (8-bit in double, 16-bit in long double, whose 64-bit significand
+    // holds m V p) and a correctly rounded quotient cannot pass an integer, so full coverage at
+    // full opacity is V and zero coverage keeps a.
     T value(T a, T m) const
     {
-        const float mk = float(m) * m_k;
-        const float v = (mk * m_p + (1.0f - mk) * (float(a) * m_k)) / m_k;
-        if constexpr (std::is_same_v<T, float>) return std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
-        else return T(std::clamp(std::trunc(v), 0.0f, m_V));
+        if constexpr (std::is_same_v<T, float>) {
+            const double v = double(m) * double(m_p) + (1.0 - double(m)) * double(a);
+            return std::isnan(v) ? 0.0f : float(std::clamp(v, 0.0, 1.0));
+        } else {
+            using W = std::conditional_t<std::is_same_v<T, uint8_t>, double, long double>;
+            const W V = W(m_V);
+            const W v = (W(m) * W(m_p) * V + (V - W(m)) * W(a)) / V;
+            if (!(v > 0)) return T(0);
+            return v >= V ? T(m_V) : T(v);
+        }
     }
     int checkTile(const PointT<int>& tile)
     {
@@ -1598,7 +1608,7 @@ public:
 private:
     DataChannel& m_alpha;
     const DataChannel& m_coverage;
-    float m_p, m_V, m_k;
+    float m_p, m_V;
     RWDataChannelPositionHolder m_a;
     RODataChannelPositionHolder m_m;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace Nemro::Document {
 
@@ -387,6 +388,11 @@ QString GetTranslateText(int type, int dots)
     QString text = QCoreApplication::translate("Adjustments", names[type]);
     if (dots != 0 && type != 5) text += QLatin1String("...");
     return text;
+}
+
+QString GuidePositionText(double position)
+{
+    return QString::number(position, 'g', QLocale::FloatingPointShortest) + QLatin1Char(';');
 }
 
 }  // namespace Nemro::Document

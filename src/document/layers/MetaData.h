@@ -115,4 +115,9 @@ private:
 // when `dots` is not 0.
 QString GetTranslateText(int type, int dots);
 
+// The text of one stored guide position in the "/NEMRO" values "GuidelinesHorz" and
+// "GuidelinesVert": the shortest decimal form that reads back as the same double, then ";".
+// Every writer of a guide position uses it, so that a guide comes back exactly where it was.
+QString GuidePositionText(double position);
+
 }  // namespace Nemro::Document

@@ -87,6 +87,32 @@ bool PlaceContent(const RectT<int64_t>& D, const SizeT<int>& doc, bool clip, sPl
     return true;
 }
 
+bool PlaceMerged(const RectT<int>& A, const RectT<int>& B, const SizeT<int>& doc, RectT<int>& canvas, bool& keepA,
+                 bool& keepB)
+{
+    const int64_t reach = PlacementReach(doc);
+    auto wide = [](const RectT<int>& r) { return RectT<int64_t>(r.left, r.top, r.right, r.bottom); };
+    auto beyond = [&](const RectT<int>& r) {
+        return !r.isEmpty() && (int64_t(r.right) < -reach || int64_t(r.left) > int64_t(doc.width) + reach ||
+                                int64_t(r.bottom) < -reach || int64_t(r.top) > int64_t(doc.height) + reach);
+    };
+    keepA = !A.isEmpty();
+    keepB = !B.isEmpty();
+    sPlacement p;
+    if (keepA && keepB) {
+        const int64_t w = int64_t(doc.width) + 2 * reach + A.width() + B.width();
+        const int64_t h = int64_t(doc.height) + 2 * reach + A.height() + B.height();
+        if (!PlaceContent(wide(A | B), doc, false, p) || p.size.width > w || p.size.height > h) {
+            if (beyond(B)) keepB = false;
+            else keepA = false;
+        }
+    }
+    const RectT<int> U = keepA && keepB ? (A | B) : keepA ? A : B;
+    if (!PlaceContent(wide(U), doc, false, p)) return false;
+    canvas = RectT<int>(p.offset.x, p.offset.y, p.offset.x + p.size.width, p.offset.y + p.size.height);
+    return true;
+}
+
 namespace {
 
 // A content position along one axis (its start, with the content's extent): exact within the

@@ -61,6 +61,16 @@ bool Reframe(const Detail::RectT<int64_t>& content, const Detail::SizeT<int>& do
 bool PlaceContent(const Detail::RectT<int64_t>& content, const Detail::SizeT<int>& documentSize, bool clip,
                   sPlacement& out);
 
+// Where a raster that holds content A (what stays of a layer) and a placed piece B (merged into
+// it) goes, by the rule a whole-layer move keeps: one raster holds both while it stays within
+// the bound (the document, the reach around it on every side and the two contents' sizes), on
+// the document and the tile grid, or on a box of its own when all it holds lies wholly beyond
+// the reach. When the two are too far apart to share a bounded raster, the one wholly beyond the
+// reach (the piece, when both are) is cut: `keepA` and `keepB` say what stays. False when
+// nothing fits the raster limits.
+bool PlaceMerged(const Detail::RectT<int>& A, const Detail::RectT<int>& B, const Detail::SizeT<int>& documentSize,
+                 Detail::RectT<int>& canvas, bool& keepA, bool& keepB);
+
 // A plan of the move procedure (and of validation: delta 0, no clip, bounds not clipped).
 struct sMovePlan {
     bool offsetOnly = false;   // preview without clip: only the offset changes

@@ -68,7 +68,10 @@ bool tUnmatrix3x3<T>::Do(const tAffineTransform<T>& src)
     T sx, sy, shXY = shearXY, shYX = shearYX;
     T ax = m.m11, ay = m.m12, bx = m.m21, by = m.m22;
     auto len = [](T x, T y) { return std::sqrt(x * x + y * y); };
-    if (std::fabs(m.m21) > 1e-6 && std::fabs(m.m22) > 1e-6) {
+    // The first form keeps a's direction and leaves a shear of x by y (shear xy); the second keeps
+    // b's direction and leaves a shear of y by x (shear yx).
+    const bool keepA = std::fabs(m.m21) > 1e-6 && std::fabs(m.m22) > 1e-6;
+    if (keepA) {
         sx = len(ax, ay);
         if (sx != 0) { ax /= sx; ay /= sx; }
         const T k = ax * bx + ay * by;
@@ -88,17 +91,19 @@ bool tUnmatrix3x3<T>::Do(const tAffineTransform<T>& src)
         shYX = sx != 0 ? k / sx : 0;
     }
     if (ax * by - ay * bx < 0) {
+        // A reflection: one axis and its scale turn round, and so does the shear the form left
+        // (a = sx a' + k b', b = sy b' in the second form: negating either axis negates k / sx).
         if (ax > 0) {
             bx = -bx;
             by = -by;
             sy = -sy;
-            shXY = -shXY;
         } else {
             ax = -ax;
             ay = -ay;
             sx = -sx;
-            shXY = -shXY;
         }
+        if (keepA) shXY = -shXY;
+        else shYX = -shYX;
     }
     translateX = m.m31;
     translateY = m.m32;
@@ -240,14 +245,45 @@ struct Cubic {
     double x1, y1, x2, y2, x3, y3, x4, y4;
 };
 
+bool finiteCubic(const Cubic& c)
+{
+    for (double v : {c.x1, c.y1, c.x2, c.y2, c.x3, c.y3, c.x4, c.y4})
+        if (!std::isfinite(v)) return false;
+    return true;
+}
+
+// Under half a pixel: every control point within half a pixel of the start in both directions.
+bool tinyCubic(const Cubic& c)
+{
+    for (double v : {c.x2 - c.x1, c.x3 - c.x1, c.x4 - c.x1, c.y2 - c.y1, c.y3 - c.y1, c.y4 - c.y1})
+        if (!(std::fabs(v) < 0.5)) return false;
+    return true;
+}
+
 void flattenCubic(const Cubic& whole, std::vector<PointT<double>>& out)
 {
+    // A curve with a point that is not finite cannot be halved into anything: it ends at its end
+    // point when that is finite and adds nothing otherwise.
+    if (!finiteCubic(whole)) {
+        if (std::isfinite(whole.x4) && std::isfinite(whole.y4)) out.emplace_back(whole.x4, whole.y4);
+        return;
+    }
+    // Halving: the second half takes the curve's slot and the first goes on top, so the stack
+    // never holds more curves than the deepest level reached plus one. The halving goes at most
+    // kDepth levels deep, so one curve adds at most 2^kDepth points: flat to half a pixel, that
+    // reaches curves billions of pixels long, and a longer curve (or one whose flatness test is
+    // lost in rounding) stays bounded; a sub-curve under half a pixel is not halved further.
     constexpr int kStack = 32;
+    constexpr int kDepth = 16;
+    static_assert(kDepth < kStack);
     Cubic stack[kStack];
+    int depth[kStack];
     int top = 0;
     stack[0] = whole;
+    depth[0] = 0;
     while (top >= 0) {
         const Cubic& c = stack[top];
+        const int level = depth[top];
         double l = std::fabs(c.x4 - c.x1) + std::fabs(c.y4 - c.y1);
         double d;
         if (l > 1) {
@@ -257,12 +293,12 @@ void flattenCubic(const Cubic& whole, std::vector<PointT<double>>& out)
             d = std::fabs(c.x1 - c.x2) + std::fabs(c.y1 - c.y2) + std::fabs(c.x1 - c.x3) + std::fabs(c.y1 - c.y3);
             l = 1;
         }
-        if (d < 0.5 * l || top == kStack - 1) {
+        if (d < 0.5 * l || level == kDepth || tinyCubic(c)) {
             out.emplace_back(c.x4, c.y4);
             --top;
             continue;
         }
-        // de Casteljau at t = 0.5: the second half takes this slot, the first goes on top.
+        // de Casteljau at t = 0.5.
         const double x12 = (c.x1 + c.x2) / 2, y12 = (c.y1 + c.y2) / 2;
         const double x23 = (c.x2 + c.x3) / 2, y23 = (c.y2 + c.y3) / 2;
         const double x34 = (c.x3 + c.x4) / 2, y34 = (c.y3 + c.y4) / 2;
@@ -272,7 +308,9 @@ void flattenCubic(const Cubic& whole, std::vector<PointT<double>>& out)
         const Cubic first{c.x1, c.y1, x12, y12, x123, y123, xm, ym};
         const Cubic second{xm, ym, x234, y234, x34, y34, c.x4, c.y4};
         stack[top] = second;
+        depth[top] = level + 1;
         stack[++top] = first;
+        depth[top] = level + 1;
     }
 }
 

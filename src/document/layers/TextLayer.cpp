@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QTextBlock>
@@ -21,6 +23,7 @@
 #include "document/layers/PaintStorage.h"
 #include "document/layers/RasterLayerSupport.h"
 #include "document/layers/Shapes.h"
+#include "document/layers/TextMarkupBounds.h"
 
 namespace Nemro::Document {
 
@@ -92,14 +95,40 @@ QVariant cTextLayerDocument::EmptyImage()
     return image;
 }
 
+QVariant cTextLayerDocument::InlineImage(const QUrl& name, int64_t& areaLeft)
+{
+    // The header is read first: an image past the markup's largest side or past what is left of
+    // the text's budget is not decoded (it shows as a missing one).
+    const QByteArray bytes = DecodeDataUrl(name);
+    const QSize size = EncodedImageSize(bytes);
+    if (!size.isValid() || size.isEmpty() || size.width() > TextMarkupBounds::kMaxLength ||
+        size.height() > TextMarkupBounds::kMaxLength)
+        return EmptyImage();
+    const int64_t area = int64_t(size.width()) * size.height();
+    if (area > areaLeft) return EmptyImage();
+    areaLeft -= area;
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.size() != size) return EmptyImage();
+    if (QCoreApplication::instance() && QCoreApplication::instance()->thread() == QThread::currentThread())
+        return QPixmap::fromImage(image);
+    return image;
+}
+
 QVariant cTextLayerDocument::loadResource(int type, const QUrl& name)
 {
-    QVariant r;
-    if (IsInlineResource(name)) r = QTextDocument::loadResource(type, name);
-    if (type != ImageResource) return r;
-    const bool image = (r.userType() == QMetaType::QPixmap && !r.value<QPixmap>().isNull()) ||
-                       (r.userType() == QMetaType::QImage && !r.value<QImage>().isNull());
-    return image ? r : EmptyImage();
+    if (type != ImageResource) {
+        // Style sheets are taken only from the markup itself, where their rules are counted.
+        if (type == StyleSheetResource) return QVariant();
+        return IsInlineResource(name) ? QTextDocument::loadResource(type, name) : QVariant();
+    }
+    const QVariant r = IsInlineResource(name) ? InlineImage(name, imageAreaLeft) : EmptyImage();
+    // Kept, so that the image is decoded (and charged) once.
+    addResource(type, name, r);
+    return r;
 }
 
 cTextLayerDocument* cTextLayerDocument::Clone(const QTextDocument& source)

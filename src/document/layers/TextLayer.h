@@ -9,6 +9,7 @@
 
 #include "datastorage/foundation/Region.h"
 #include "document/layers/Layer.h"
+#include "document/layers/TextMarkupBounds.h"
 
 namespace Nemro::Document {
 
@@ -29,11 +30,18 @@ public:
     // True for a resource a text layer's document loads: a data address.
     static bool IsInlineResource(const QUrl& name);
 
+    // The image of data address `name`, decoded only when its header gives sides within the
+    // markup's bound and an area within `areaLeft` (which it then takes from it); else the empty
+    // image.
+    static QVariant InlineImage(const QUrl& name, int64_t& areaLeft);
+    static QVariant EmptyImage();
+
 protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
-    static QVariant EmptyImage();
+    // What is left of the pixels of inline images the document decodes.
+    int64_t imageAreaLeft = TextMarkupBounds::kMaxImageArea;
 };
 
 class TextLayer : public Layer {

@@ -122,6 +122,11 @@ int DrawExtraModeToIconItem(const Document::WorkSpace* workspace, DataStorage::C
 ChannelsComponent::ChannelsComponent(QWidget* parent) : DocumentPanel(parent)
 {
     for (QString& s : m_stamps) s = QStringLiteral("-");
+    // The composite row's icon is in the display's colours: a new display makes it again.
+    WhenDisplayChanges(this, [this] {
+        m_stamps[0] = QStringLiteral("-");
+        if (isVisible() && m_workspace && MakeThumbnail(2)) UpdateThumbnails(2);
+    });
     m_icons.Load();
     setObjectName(QStringLiteral("ChannelsComponent"));
     resize(255, 206);

@@ -213,6 +213,12 @@ void HistoryTree::OnTreeHistory_currentItemChanged()
 HistoryComponent::HistoryComponent(QWidget* parent) : DocumentPanel(parent), m_states(std::make_unique<UndoState>())
 {
     buildForm();
+    // The thumbnail is in the display's colours: a new display makes it again.
+    WhenDisplayChanges(this, [this] {
+        if (m_thumbnailKey.isEmpty()) return;
+        m_thumbnailKey = QStringLiteral("-");
+        if (isVisible() && m_workspace) MakeThumbnail();
+    });
     static const char* const icons[6] = {nullptr, "components/newdoc", "components/checkpoint",
                                          "components/undo_group_up", "components/delete", "components/undo_collapse"};
     for (int i = 0; i < 6; ++i) {

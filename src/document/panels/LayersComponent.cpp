@@ -1,5 +1,7 @@
 #include "document/panels/LayersComponent.h"
 
+#include <QTreeWidgetItemIterator>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -208,6 +210,18 @@ LayersComponent::LayersComponent(QWidget* parent) : DocumentPanel(parent)
     m_tree->setContextMenuPolicy(Qt::PreventContextMenu);
     m_tree->setColumnCount(1);
     m_tree->SetLayersComponent(this);
+    // Row thumbnails are in the display's colours: a new display makes every one again.
+    WhenDisplayChanges(this, [this] {
+        if (!isVisible() || !m_workspace) return;
+        for (QTreeWidgetItemIterator it(m_tree); *it; ++it) {
+            LayerDataHolder* h = holderOf(*it);
+            if (!h) continue;
+            if (!h->thumbnailKey.isEmpty()) h->thumbnailKey = QStringLiteral("-");
+            if (!h->maskThumbnailKey.isEmpty()) h->maskThumbnailKey = QStringLiteral("-");
+            RemakeRowThumbnail(0, h->layerId);
+            RemakeRowThumbnail(1, h->layerId);
+        }
+    });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, &LayersComponent::OnItemCollapsed);
     connect(m_tree, &QTreeWidget::itemExpanded, this, &LayersComponent::OnItemExpanded);
     connect(m_tree, &LayersTree::DeletePressed, this, &LayersComponent::on_bnDelete_clicked);
@@ -1015,7 +1029,12 @@ void LayersComponent::UpdateParentLocks(QTreeWidgetItem* item)
 void LayersComponent::OnThumbnailReady(int kind, int id)
 {
     if (!isVisible() || !m_workspace || sender() != m_workspace || (kind != 0 && kind != 1) || id == 0) return;
-    QTreeWidgetItem* row = FindTreeItem(unsigned(id), NodeLayer, -666, m_tree->invisibleRootItem());
+    RemakeRowThumbnail(kind, unsigned(id));
+}
+
+void LayersComponent::RemakeRowThumbnail(int kind, unsigned id)
+{
+    QTreeWidgetItem* row = FindTreeItem(id, NodeLayer, -666, m_tree->invisibleRootItem());
     LayerDataHolder* h = holderOf(row);
     if (!h) return;
     const Layer* layer = layerOf(h->layerId);

@@ -230,6 +230,9 @@ private:
 
     void buildForm();
     void createActions();
+    // Makes a row's layer (kind 0) or mask (kind 1) thumbnail again when the workspace's picture
+    // differs from the one the row shows.
+    void RemakeRowThumbnail(int kind, unsigned id);
     void RetranslateActions();
     // Sets the texts of a menu's entries (and its sub-menus' titles) that keep their source text
     // in "translateTag"; other entries are left alone.

@@ -107,6 +107,13 @@ QImage ConvertThumbnailForDisplay(const QImage& image, const QWidget* widget)
     return out;
 }
 
+void WhenDisplayChanges(QObject* receiver, std::function<void()> remake)
+{
+    CMM::cManagerCMM_Profile* registry = CMM::ManagerCMM_Profile();
+    if (!registry || !receiver) return;
+    QObject::connect(registry, &CMM::cManagerCMM_Profile::ProfileChanged, receiver, [remake] { remake(); });
+}
+
 QSize IconSize64(const QIcon& icon)
 {
     return icon.isNull() ? QSize() : icon.actualSize(QSize(64, 64));

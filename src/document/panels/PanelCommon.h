@@ -2,6 +2,8 @@
 // handle type of the records behind rows, and thumbnail helpers.
 #pragma once
 
+#include <functional>
+
 #include <QIcon>
 #include <QImage>
 #include <QPalette>
@@ -54,6 +56,9 @@ void ClearRowTips(QAbstractItemView* view);
 
 // A thumbnail image converted from sRGB for the screen that shows `widget` (the alpha kept).
 QImage ConvertThumbnailForDisplay(const QImage& image, const QWidget* widget);
+// Calls `remake` (on the receiver's thread) whenever a display profile changes, while the receiver
+// lives: thumbnails converted for the display are made again for the new display.
+void WhenDisplayChanges(QObject* receiver, std::function<void()> remake);
 
 // The actual size of an icon asked for at 64 x 64 (an empty size for a null icon).
 QSize IconSize64(const QIcon& icon);

@@ -25,13 +25,24 @@ std::vector<const LayerEffect*> EffectsOf(const Layer* l, int priority)
     return out;
 }
 
-// The first effect of the layer with the kind `type` (any priority), or null.
-const shared_ptr<LayerEffect>* EffectOfType(const Layer* l, int type)
+// The effect of the layer with the kind `type` (any priority) that comes `occurrence` effects of
+// that kind after the first (0: the first), or null. A layer read from a file may hold several
+// effects of one kind; the k-th node of a kind stands for the k-th effect of that kind.
+const shared_ptr<LayerEffect>* EffectOfType(const Layer* l, int type, int occurrence = 0)
 {
     if (!l) return nullptr;
     for (const auto& e : l->Effects())
-        if (e && e->Type() == type) return &e;
+        if (e && e->Type() == type && occurrence-- == 0) return &e;
     return nullptr;
+}
+
+// How many entries before index i of `list` have the kind of entry i.
+template <typename List, typename KindOf>
+int OccurrenceBefore(const List& list, size_t i, KindOf kindOf)
+{
+    int n = 0;
+    for (size_t j = 0; j < i; ++j) n += kindOf(list[j]) == kindOf(list[i]);
+    return n;
 }
 
 void BuildEffectNodes(const Layer* l, int priority, EffectNodeList& list)
@@ -134,10 +145,14 @@ void cBaseNodeSG::InitEffectsCache(const PixelFormat& format, const SizeT<int>& 
                 EffectNodeList& previous = old->mEffectNodes[p];
                 bool reuse = R && le.size() == re.size() && ListMatches(previous, le);
                 bool disabledChange = false;
+                const auto typeOf = [](const LayerEffect* e) { return e->Type(); };
                 for (size_t k = 0; reuse && k < le.size(); ++k) {
                     const LayerEffect* a = le[k];
+                    // The counterpart: the effect of R of a's kind and a's occurrence of it.
+                    int occurrence = OccurrenceBefore(le, k, typeOf);
                     size_t j = 0;
-                    while (j < re.size() && re[j]->Type() != a->Type()) ++j;
+                    for (; j < re.size(); ++j)
+                        if (re[j]->Type() == a->Type() && occurrence-- == 0) break;
                     if (j != k) {
                         reuse = false;
                         break;
@@ -155,9 +170,13 @@ void cBaseNodeSG::InitEffectsCache(const PixelFormat& format, const SizeT<int>& 
                 EffectNodeList fresh;
                 BuildEffectNodes(L, p, fresh);
                 if (fresh.size() != previous.size()) changed = true;
+                const auto kindOf = [](const EffectNodePtr& n) { return n->mEffectType; };
                 for (size_t i = 0; i < fresh.size(); ++i) {
+                    // The old node of the same kind and the same occurrence of it.
+                    int occurrence = OccurrenceBefore(fresh, i, kindOf);
                     size_t j = 0;
-                    while (j < previous.size() && previous[j]->mEffectType != fresh[i]->mEffectType) ++j;
+                    for (; j < previous.size(); ++j)
+                        if (previous[j]->mEffectType == fresh[i]->mEffectType && occurrence-- == 0) break;
                     if (j < previous.size()) {
                         if (i != j) changed = true;
                         fresh[i]->SwapWithOld(previous[j].get());
@@ -236,9 +255,11 @@ int cBaseNodeSG::ApplyLocalDirty(ChannelsDirty& out, ChannelsDirty& local, bool 
         effectsChanged = true;
     }
     if (!mEffectsOff) {
+        const auto kindOf = [](const EffectNodePtr& n) { return n->mEffectType; };
         for (EffectNodeList& list : mEffectNodes)
-            for (EffectNodePtr& n : list) {
-                const shared_ptr<LayerEffect>* e = EffectOfType(l, n->mEffectType);
+            for (size_t i = 0; i < list.size(); ++i) {
+                EffectNodePtr& n = list[i];
+                const shared_ptr<LayerEffect>* e = EffectOfType(l, n->mEffectType, OccurrenceBefore(list, i, kindOf));
                 const bool disabled = !e || (*e)->IsDisabled();
                 if (disabled != n->mDisabled) {
                     n->mDisabled = disabled;

@@ -1,6 +1,7 @@
 #include "document/workspace/DocumentData.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace Nemro::Document {
 
@@ -25,10 +26,13 @@ bool pathToLayer(const LayerGroup* group, unsigned id, std::vector<const LayerGr
     return false;
 }
 
+std::atomic<int64_t> g_idsGathered{0};
+
 void collectIds(const LayerGroup* group, std::vector<unsigned>& ids)
 {
     for (const shared_ptr<Layer>& child : group->GetChildren()) {
         if (!child) continue;
+        g_idsGathered.fetch_add(1, std::memory_order_relaxed);
         if (child->Id() != 0) ids.push_back(child->Id());
         if (auto* sub = dynamic_cast<const LayerGroup*>(child.get())) collectIds(sub, ids);
     }
@@ -257,9 +261,26 @@ void DocumentData::GetParentsToLayer(unsigned id, std::vector<const LayerGroup*>
 
 unsigned DocumentData::MakeLayerId() const
 {
+    // From the tree as it is (a caller may have changed it through a handle it kept); only the
+    // additions of internalAddLayer use the kept ids.
     std::vector<unsigned> ids;
     if (m_root) collectIds(m_root.get(), ids);
     return smallestFree(ids);
+}
+
+int64_t DocumentData::LayersVisitedForIds() { return g_idsGathered.load(std::memory_order_relaxed); }
+
+unsigned DocumentData::TakeKeptFreeId()
+{
+    if (!m_layerIds.valid) {
+        m_layerIds.Drop();
+        std::vector<unsigned> ids;
+        if (m_root) collectIds(m_root.get(), ids);
+        m_layerIds.ids.insert(ids.begin(), ids.end());
+        m_layerIds.valid = true;
+    }
+    while (m_layerIds.ids.count(m_layerIds.floor)) ++m_layerIds.floor;
+    return m_layerIds.floor;
 }
 
 unsigned DocumentData::internalAddLayer(shared_ptr<Layer>& layer, unsigned parentId, unsigned referenceId,
@@ -268,12 +289,23 @@ unsigned DocumentData::internalAddLayer(shared_ptr<Layer>& layer, unsigned paren
     if (!layer) return 0;
     if (layer->Id() == 0) {
         layer.ExclusiveData();
-        layer->SetId(MakeLayerId());
+        layer->SetId(TakeKeptFreeId());
     }
     if (m_activeLayers.layers.empty()) m_activeLayers.layers.push_back(layer->Id());
+    // The kept ids learn the new layer's, and those of a group's content.
+    const auto keep = [this](const Layer* added) {
+        if (!m_layerIds.valid) return;
+        m_layerIds.ids.insert(added->Id());
+        if (auto* group = dynamic_cast<const LayerGroup*>(added)) {
+            std::vector<unsigned> inside;
+            collectIds(group, inside);
+            m_layerIds.ids.insert(inside.begin(), inside.end());
+        }
+    };
     if (parentId == 0) {
         m_root.ExclusiveData();
         m_root->AddChild(layer, referenceId, mode);
+        keep(layer.get());
         return layer->Id();
     }
     const shared_ptr<Layer>& parent = m_root->GetChild(parentId);
@@ -285,6 +317,7 @@ unsigned DocumentData::internalAddLayer(shared_ptr<Layer>& layer, unsigned paren
     shared_ptr<Layer>& rwParent = m_root->rwGetChild(parentId);
     rwParent.ExclusiveData();
     static_cast<LayerGroup*>(rwParent.get())->AddChild(layer, referenceId, mode);
+    keep(layer.get());
     return layer->Id();
 }
 

@@ -3,6 +3,8 @@
 // the view annotations (active layers and active selection) recorded with it.
 #pragma once
 
+#include <unordered_set>
+
 #include <QImage>
 #include <QString>
 #include <vector>
@@ -53,7 +55,12 @@ public:
     void SetMetaData(const shared_ptr<MetaData>& metadata) { m_metadata = metadata; }
     const shared_ptr<MetaData>& GetMetaData() const { return m_metadata; }
     const shared_ptr<LayerGroup>& Root() const { return m_root; }
-    shared_ptr<LayerGroup>& rwRoot() { return m_root; }
+    // Write access to the tree; the ids kept for MakeLayerId are gathered again afterwards.
+    shared_ptr<LayerGroup>& rwRoot()
+    {
+        m_layerIds.Drop();
+        return m_root;
+    }
 
     // Selections.
     const SelectionList& Selections() const { return m_selections; }
@@ -82,6 +89,8 @@ public:
     void GetParentsToLayer(unsigned id, std::vector<const LayerGroup*>& groups, bool nearestFirst) const;
     unsigned internalAddLayer(shared_ptr<Layer>& layer, unsigned parentId, unsigned referenceId, eInsertMode mode);
     unsigned MakeLayerId() const;
+    // Layers visited by the id collections of all documents so far (a count of work).
+    static int64_t LayersVisitedForIds();
     bool IsLayerVisible(unsigned id) const;
     LayerLocks TotalLayerLocks(unsigned id) const;
     const LayerGroup* DetailLayerLocks(unsigned id, LayerLocks& inherited, LayerLocks& own) const;
@@ -98,7 +107,33 @@ public:
     QString genThumbnailTag(const Selection* selection) const override;
 
 private:
+    // The ids of the layer tree, gathered on the first internalAddLayer that needs a free id and
+    // kept up to date by the later ones, so that adding n layers (a file's load) costs n steps, not
+    // n collections and sorts of the whole tree. Every other write access to the tree drops it; a
+    // copy of the document starts without it.
+    struct LayerIds {
+        LayerIds() = default;
+        LayerIds(const LayerIds&) {}
+        LayerIds& operator=(const LayerIds&)
+        {
+            Drop();
+            return *this;
+        }
+        void Drop()
+        {
+            valid = false;
+            ids.clear();
+            floor = 1;
+        }
+        bool valid = false;
+        std::unordered_set<unsigned> ids;
+        unsigned floor = 1;  // every id from 1 below it is in use
+    };
+    // The smallest free id from the kept ids, moving the floor up to it.
+    unsigned TakeKeptFreeId();
+
     shared_ptr<MetaData> m_metadata;
+    LayerIds m_layerIds;
     shared_ptr<LayerGroup> m_root;
     mutable Document::ActiveLayers m_activeLayers;
     SelectionList m_selections;

@@ -5,11 +5,6 @@
 
 namespace Nemro::Document {
 
-QString GuidePositionText(double position)
-{
-    return QStringLiteral("%1;").arg(position, 0, 'g', 6);
-}
-
 DataView::SnapModes GuideToolWS::GetSnapMode() const
 {
     return GuideTool::GetSnapMode() | DataView::SnapModes(16 | 32);

@@ -25,7 +25,4 @@ private:
     bool m_joined = false;
 };
 
-// The text of one stored guide position ("%1;"), as the "/NEMRO" values hold them.
-QString GuidePositionText(double position);
-
 }  // namespace Nemro::Document

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -49,15 +50,19 @@ void validateTree(const Layer* layer, const shared_ptr<DocumentData>& document, 
             if (child) validateTree(child.get(), document, graph);
 }
 
-// The decimal number behind the last space of a name; -1 when there is none.
-int trailingNumber(const QString& name)
+// The decimal number behind the last space of a name, in 64 bits (a name read from a file may end
+// in any number); -1 when there is none.
+qint64 trailingNumber(const QString& name)
 {
     int space = name.lastIndexOf(QLatin1Char(' '));
     if (space < 0) return -1;
     bool ok = false;
-    int n = name.mid(space + 1).toInt(&ok, 10);
+    const qint64 n = name.mid(space + 1).toLongLong(&ok, 10);
     return ok ? n : -1;
 }
+
+// The number after `highest` for a default name; the largest number stays itself.
+qint64 nextNumber(qint64 highest) { return highest < std::numeric_limits<qint64>::max() ? highest + 1 : highest; }
 
 // A stored selection whose raster reaches outside the document is framed to it, as one added
 // by a command is (a snapshot shared with others gets its own copy of the list and the selection
@@ -274,12 +279,14 @@ void WorkSpace::SetDocuments(const snapshots_t& input, const QString& name, bool
             m_deferred |= 0x10;
         }
     }
-    int highest = 0;
+    qint64 highest = 0;
     for (const SnapshotInfo& r : snapshots.records)
         if (!r.name.isEmpty()) highest = std::max(highest, trailingNumber(r.name));
     for (size_t i = 0; i + 1 < snapshots.records.size(); ++i)
-        if (snapshots.records[i].name.isEmpty())
-            snapshots.records[i].name = QCoreApplication::translate("Document", "Checkpoint %1").arg(++highest);
+        if (snapshots.records[i].name.isEmpty()) {
+            highest = nextNumber(highest);
+            snapshots.records[i].name = QCoreApplication::translate("Document", "Checkpoint %1").arg(highest);
+        }
 
     if (snapshots.records.empty()) {
         m_document = shared_ptr<DocumentData>();
@@ -504,11 +511,11 @@ QString WorkSpace::LayerRefusalText(const char* key, unsigned id) const
 
 QString WorkSpace::NextSnapshotName() const
 {
-    int highest = 0;
+    qint64 highest = 0;
     if (const UndoRedo* g = m_history.ActiveGroup())
         for (const auto& e : g->entries)
             if (e.type == UndoRedo::HolderCheckpoint) highest = std::max(highest, trailingNumber(e.name));
-    return QCoreApplication::translate("Document", "Checkpoint %1").arg(highest + 1);
+    return QCoreApplication::translate("Document", "Checkpoint %1").arg(nextNumber(highest));
 }
 
 // History moves.
@@ -909,7 +916,7 @@ namespace {
 QString copySuffix() { return QLatin1Char(' ') + QCoreApplication::translate("Document", "copy"); }
 
 // The number a default name ends with (a copy suffix and what follows it are ignored); -1 for none.
-int nameNumber(const QString& name)
+qint64 nameNumber(const QString& name)
 {
     QString s = name;
     int copy = s.lastIndexOf(copySuffix());
@@ -919,7 +926,7 @@ int nameNumber(const QString& name)
 }
 
 // The copy number of `text` relative to `base` (any base when null); 0 when it has none.
-int copyNumber(const QString& text, const QString* base)
+qint64 copyNumber(const QString& text, const QString* base)
 {
     const QString S = copySuffix();
     int at = text.lastIndexOf(S);
@@ -929,7 +936,7 @@ int copyNumber(const QString& text, const QString* base)
     if (end == text.size()) return 1;
     if (text[end] != QLatin1Char(' ')) return 0;
     bool ok = false;
-    int n = text.mid(end + 1).toInt(&ok, 10);
+    const qint64 n = text.mid(end + 1).toLongLong(&ok, 10);
     return ok ? n : 1;
 }
 
@@ -946,40 +953,59 @@ void walkLayers(const LayerGroup* group, const std::function<void(const Layer*)>
 
 QString WorkSpace::NextSelectionName() const
 {
-    int highest = 0;
+    qint64 highest = 0;
     if (m_document)
         for (const auto& sel : m_document->Selections())
             if (sel) highest = std::max(highest, nameNumber(sel->Name()));
-    return QCoreApplication::translate("Document", "Selection %1").arg(highest + 1);
+    return QCoreApplication::translate("Document", "Selection %1").arg(nextNumber(highest));
 }
 
-void WorkSpace::FillMaxLayerNameId(int* numbers) const
+namespace {
+
+// The highest default-name numbers of groups (slot 0) and other layers (slot 1).
+void maxLayerNameNumbers(const DocumentData* document, qint64* numbers)
 {
-    for (int i = 0; i < 7; ++i) numbers[i] = 0;
-    if (!m_document || !m_document->Root()) return;
-    walkLayers(m_document->Root().get(), [&](const Layer* l) {
+    numbers[0] = numbers[1] = 0;
+    if (!document || !document->Root()) return;
+    walkLayers(document->Root().get(), [&](const Layer* l) {
         int slot = l->Type() == LayerTypeGroup ? 0 : 1;
         numbers[slot] = std::max(numbers[slot], nameNumber(l->Name()));
     });
 }
 
+QString layerName(eLayerType type, qint64 group, qint64 layer)
+{
+    if (type == LayerTypeGroup) return QCoreApplication::translate("Document", "Group %1").arg(nextNumber(group));
+    return QCoreApplication::translate("Document", "Layer %1").arg(nextNumber(layer));
+}
+
+}  // namespace
+
+void WorkSpace::FillMaxLayerNameId(int* numbers) const
+{
+    for (int i = 0; i < 7; ++i) numbers[i] = 0;
+    qint64 wide[2];
+    maxLayerNameNumbers(m_document.get(), wide);
+    // Numbers past the int range are held at its end.
+    for (int i = 0; i < 2; ++i) numbers[i] = int(std::min<qint64>(wide[i], std::numeric_limits<int>::max()));
+}
+
 QString WorkSpace::NextLayerName(eLayerType type, const int* numbers) const
 {
-    if (type == LayerTypeGroup) return QCoreApplication::translate("Document", "Group %1").arg(numbers[0] + 1);
-    return QCoreApplication::translate("Document", "Layer %1").arg(numbers[1] + 1);
+    return layerName(type, numbers[0], numbers[1]);
 }
 
 QString WorkSpace::NextLayerName(eLayerType type) const
 {
-    int numbers[7];
-    FillMaxLayerNameId(numbers);
-    return NextLayerName(type, numbers);
+    qint64 numbers[2];
+    maxLayerNameNumbers(m_document.get(), numbers);
+    return layerName(type, numbers[0], numbers[1]);
 }
 
 QString WorkSpace::LayerDuplicateName(const QString& name) const
 {
     QString base;
-    int highest = copyNumber(name, nullptr);
+    qint64 highest = copyNumber(name, nullptr);
     if (highest > 0)
         base = name.left(name.lastIndexOf(copySuffix()) + copySuffix().size());
     else
@@ -988,7 +1014,7 @@ QString WorkSpace::LayerDuplicateName(const QString& name) const
         walkLayers(m_document->Root().get(),
                    [&](const Layer* l) { highest = std::max(highest, copyNumber(l->Name(), &base)); });
     if (highest == 0) return base;
-    return QStringLiteral("%1 %2").arg(base).arg(highest + 1);
+    return QStringLiteral("%1 %2").arg(base).arg(nextNumber(highest));
 }
 
 // Active layers.

@@ -56,9 +56,6 @@ RectT<int> layerRect(const Layer* l)
 
 RectT<int> maskRect(const Layer* l) { return l->MaskOpacityBounds().translated(l->MaskOffset()); }
 
-// A number as the guides store it: general format, shortest precision.
-QString guideNumber(double v) { return QString::number(v, 'g', -1); }
-
 }  // namespace
 
 namespace FreeTransformLocal {
@@ -588,6 +585,25 @@ void FreeTransform::endLevelPreview()
     m_levelPreviewId = 0;
 }
 
+void TransformGuides(const std::vector<DataView::Guideline>& guides, const tAffineTransform<double>& T,
+                     const SizeT<int>& size, double angle, QString& horz, QString& vert)
+{
+    const double a = std::fabs(angle);
+    for (const DataView::Guideline& g : guides) {
+        const bool horizontal = g.orientation == Qt::Horizontal;
+        const PointT<double> p0 = horizontal ? PointT<double>(0, g.position) : PointT<double>(g.position, 0);
+        const PointT<double> p1 = horizontal ? PointT<double>(size.width, g.position) : PointT<double>(g.position, size.height);
+        const PointT<double> q0 = T.map(p0), q1 = T.map(p1);
+        bool toHorizontal;
+        if (std::fabs(std::fabs(q0.y) - std::fabs(q1.y)) <= kTol) toHorizontal = true;
+        else if (std::fabs(std::fabs(q0.x) - std::fabs(q1.x)) <= kTol) toHorizontal = false;
+        else if (a >= 45 && a <= 135) toHorizontal = !horizontal;
+        else toHorizontal = horizontal;
+        if (toHorizontal) horz += GuidePositionText(q0.y);
+        else vert += GuidePositionText(q0.x);
+    }
+}
+
 void FreeTransform::transformGuides(const SizeT<int>& size, int32_t& changes)
 {
     if (!document || !document->GetMetaData()) return;
@@ -599,21 +615,8 @@ void FreeTransform::transformGuides(const SizeT<int>& size, int32_t& changes)
     if (guides.empty()) return;
     const tAffineTransform<double> T =
         tAffineTransform<double>::translation(-xform.contents.left, -xform.contents.top) * xform.forward;
-    const double a = std::fabs(double(xform.angle));
     QString horz, vert;
-    for (const DataView::Guideline& g : guides) {
-        const bool horizontal = g.orientation == Qt::Horizontal;
-        const PointT<double> p0 = horizontal ? PointT<double>(0, g.position) : PointT<double>(g.position, 0);
-        const PointT<double> p1 = horizontal ? PointT<double>(size.width, g.position) : PointT<double>(g.position, size.height);
-        const PointT<double> q0 = T.map(p0), q1 = T.map(p1);
-        bool toHorizontal;
-        if (std::fabs(std::fabs(q0.y) - std::fabs(q1.y)) <= kTol) toHorizontal = true;
-        else if (std::fabs(std::fabs(q0.x) - std::fabs(q1.x)) <= kTol) toHorizontal = false;
-        else if (a >= 45 && a <= 135) toHorizontal = !horizontal;
-        else toHorizontal = horizontal;
-        if (toHorizontal) horz += QStringLiteral("%1;").arg(guideNumber(q0.y));
-        else vert += QStringLiteral("%1;").arg(guideNumber(q0.x));
-    }
+    TransformGuides(guides, T, size, double(xform.angle), horz, vert);
     shared_ptr<MetaDataSection>& rw = workSpace->MetaData_rwGetSection("/NEMRO");
     if (!rw) return;
     rw.ExclusiveData();
@@ -931,6 +934,29 @@ void FreeTransform::ExpandPlaneForMerge(const PointT<int>& A, const RectT<int>& 
     }
 }
 
+namespace {
+
+// The merged raster of the layer's remaining content LR and the floating piece FR (document
+// coordinates) on a document of `size`: the raster placement rule of a whole-layer move
+// (PlaceMerged), which keeps both on the document and the tile grid as ExpandPlaneForMerge does,
+// but cuts a piece placed wholly beyond the reach instead of growing the raster over the span.
+// Falls back to ExpandPlaneForMerge when nothing fits the placement limits.
+void mergePlacement(const RectT<int>& LR, const RectT<int>& FR, SizeT<int>& size, PointT<int>& newOffset,
+                    PointT<int>& placement, bool& keepA, bool& keepB)
+{
+    RectT<int> c;
+    if (!PlaceMerged(LR, FR, size, c, keepA, keepB)) {
+        keepA = keepB = true;
+        FreeTransform::ExpandPlaneForMerge(LR.topLeft(), unite(LR, FR), size, newOffset, placement);
+        return;
+    }
+    size = SizeT<int>(c.width(), c.height());
+    newOffset = c.topLeft();
+    placement = PointT<int>(LR.left - c.left, LR.top - c.top);
+}
+
+}  // namespace
+
 void FreeTransform::Cleanup(bool commit)
 {
     using namespace DataStorage;
@@ -954,19 +980,22 @@ void FreeTransform::Cleanup(bool commit)
             const RectT<int> LR = B.translated(cutLayer->Offset());
             const RectT<int> FR = layerRect(floatingLayer);
             const RectT<int> U = unite(LR, FR);
-            ExpandPlaneForMerge(LR.topLeft(), U, size, newOffset, placement);
+            bool keepA = true, keepB = true;
+            mergePlacement(LR, FR, size, newOffset, placement, keepA, keepB);
             if (rl && rl->Plane()) {
                 const PixelPlane& old = *rl->Plane();
-                if (!(old.size() == size) || !(cutLayer->Offset() == newOffset) || !(B.topLeft() == placement)) {
+                if (!(old.size() == size) || !(cutLayer->Offset() == newOffset) || !(B.topLeft() == placement) ||
+                    !keepA) {
                     PixelPlane fresh(old.channelSet(ChannelFilter(7)), old.colorChannelType(), size, old.profile());
-                    if (!B.isEmpty()) copy(fresh, old, old.channelSet(ChannelFilter(7)), B, placement);
+                    if (!B.isEmpty() && keepA) copy(fresh, old, old.channelSet(ChannelFilter(7)), B, placement);
                     rl->rwPlane().exclusiveData()->swap(fresh);
                     cutLayer->SetOffset(newOffset);
-                    cutLayer->SetOpacityBounds(B.isEmpty() ? B : RectT<int>(placement, B.size()), true);
+                    cutLayer->SetOpacityBounds(B.isEmpty() || !keepA ? RectT<int>() : RectT<int>(placement, B.size()),
+                                               true);
                 }
                 PixelPlane* dst = rl->rwPlane().exclusiveData();
                 const PixelPlane& src = floatingLayer->RasterPlane();
-                if (!FR.isEmpty()) {
+                if (!FR.isEmpty() && keepB) {
                     LayerCombiner normal;
                     normal.Apply(*dst, Detail::tRegion<int>(FR.translated(-newOffset.x, -newOffset.y)), src,
                                  PointT<int>(floatingLayer->Offset().x - newOffset.x, floatingLayer->Offset().y - newOffset.y),
@@ -980,17 +1009,20 @@ void FreeTransform::Cleanup(bool commit)
             const RectT<int> LR = B.translated(cutLayer->MaskOffset());
             const RectT<int> FR = maskRect(floatingLayer);
             const RectT<int> U = unite(LR, FR);
-            ExpandPlaneForMerge(LR.topLeft(), U, size, newOffset, placement);
+            bool keepA = true, keepB = true;
+            mergePlacement(LR, FR, size, newOffset, placement, keepA, keepB);
             const DataChannel& old = *cutLayer->Mask();
-            if (!(old.size() == size) || !(cutLayer->MaskOffset() == newOffset) || !(B.topLeft() == placement)) {
+            if (!(old.size() == size) || !(cutLayer->MaskOffset() == newOffset) || !(B.topLeft() == placement) ||
+                !keepA) {
                 DataChannel fresh(size, TypeUInt8);
-                if (!B.isEmpty()) fresh.copy(old, B, placement);
+                if (!B.isEmpty() && keepA) fresh.copy(old, B, placement);
                 cutLayer->rwMask().exclusiveData()->swap(fresh);
                 cutLayer->SetMaskOffset(newOffset);
-                cutLayer->SetMaskOpacityBounds(B.isEmpty() ? B : RectT<int>(placement, B.size()), true);
+                cutLayer->SetMaskOpacityBounds(B.isEmpty() || !keepA ? RectT<int>() : RectT<int>(placement, B.size()),
+                                               true);
             }
             DataChannel* m = cutLayer->rwMask().exclusiveData();
-            if (floatingLayer->Mask() && !FR.isEmpty()) {
+            if (floatingLayer->Mask() && !FR.isEmpty() && keepB) {
                 const DataChannel& p = *floatingLayer->Mask();
                 if (DataProcessingPtr op = GetDataProcessing_alpha_blend(m->type(), m->type(), p.type())) {
                     DataProcessingResult result;

@@ -145,6 +145,13 @@ private:
     QMetaObject::Connection m_viewMoved;
 };
 
+// The guides carried through T (old image to new image) as the texts of "GuidelinesHorz" and
+// "GuidelinesVert": each guide's line over the old canvas `size` is mapped; it stays or becomes
+// horizontal or vertical by where its ends land (by the turn `angle` in degrees when neither
+// end pair lines up), at the mapped position of its start.
+void TransformGuides(const std::vector<DataView::Guideline>& guides, const tAffineTransform<double>& T,
+                     const Detail::SizeT<int>& size, double angle, QString& horz, QString& vert);
+
 // The largest layer id of a tree.
 class FnMaxLayerId : public LayerVisitor {
 public:

@@ -14,6 +14,7 @@
 #include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -81,9 +82,11 @@ cTextControl::~cTextControl() = default;
 
 QVariant cTextControl::loadResource(int type, const QUrl& name)
 {
-    // Pasted HTML may name local files or remote addresses; only inline data is read.
-    if (cTextLayerDocument::IsInlineResource(name)) return QTextEdit::loadResource(type, name);
-    return QVariant();
+    // Pasted HTML may name local files or remote addresses; only inline data is read, images
+    // only within their bounds, style sheets not at all.
+    if (!cTextLayerDocument::IsInlineResource(name) || type == QTextDocument::StyleSheetResource) return QVariant();
+    if (type == QTextDocument::ImageResource) return cTextLayerDocument::InlineImage(name, imageAreaLeft);
+    return QTextEdit::loadResource(type, name);
 }
 
 void cTextControl::changeEvent(QEvent* e)
@@ -254,17 +257,23 @@ void cTextControl::insertFromMimeData(const QMimeData* source)
     // The fragment's resources resolve against a scratch document that, like the layer's own,
     // loads only inline data.
     cTextLayerDocument scratch;
-    if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText()) {
-        const QString html = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
-                             QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext")));
+    // Pasted and dropped markup is outside data: the toolkit builds and lays out only what keeps
+    // the bounds of a stored text; markup past them is pasted as its plain text, and a plain text
+    // past them not at all.
+    const QFont current = textCursor().charFormat().font();
+    const double pixels = current.pixelSize() > 0 ? current.pixelSize() : std::max(1.0, current.pointSizeF()) * 96 / 72;
+    QString html;
+    if (source->hasFormat(QStringLiteral("application/x-qrichtext")) && acceptRichText())
+        html = QStringLiteral("<meta name=\"qrichtext\" content=\"1\" />") +
+               QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext")));
+    else if (source->hasHtml() && acceptRichText())
+        html = source->html();
+    if (!html.isNull() && TextMarkupWithinBounds(html, pixels)) {
         scratch.setHtml(html);
-        have = true;
-    } else if (source->hasHtml() && acceptRichText()) {
-        scratch.setHtml(source->html());
         have = true;
     } else {
         const QString text = source->text();
-        if (!text.isNull()) {
+        if (!text.isNull() && TextMarkupWithinBounds(text.toHtmlEscaped(), pixels)) {
             scratch.setPlainText(text);
             have = true;
         }

@@ -116,8 +116,11 @@ void Ui_TextLayerEditor::setupUi(QWidget* form)
     cbFontDB->setDuplicatesEnabled(true);
     cbStyle = new QComboBox(form);
     cbStyle->setObjectName(QStringLiteral("cbStyle"));
-    cbStyle->setMinimumWidth(100);
+    // The style box yields to the family box in a narrow column (a fixed least width took the
+    // room the family's name needs); it keeps room for a short style name.
+    cbStyle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cbStyle->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbStyle->setMinimumContentsLength(4);
     cbStyle->setIconSize(QSize(0, 0));
     cbStyle->setDuplicatesEnabled(true);
     eFontSize = new QSpinBox(form);
@@ -1271,9 +1274,26 @@ void TextLayerEditor::on_eFontSize_valueChanged(int v)
 
 void TextLayerEditor::OnEyeDropperPick(DataStorage::ColorExchange c, IPoint) { on_bnFontColor_colorChanged(c); }
 
+namespace {
+
+// A picked colour as the text's colour, which holds the document's own RGB values: a colour with
+// a profile (a pick from the image or another well) is converted into the document's profile,
+// so a pick of the document's (20, 200, 40) stays (20, 200, 40) in any RGB document; a colour
+// without one is taken as the document's values already.
+QColor documentColour(const DataStorage::ColorExchange& value, const Document::WorkSpace* ws)
+{
+    const Document::DocumentData* doc = ws ? ws->Document().get() : nullptr;
+    if (!doc || !value.profile || value.colorSpace != DataStorage::ColorSpaceRGB ||
+        doc->ChannelSet().incompleteColorSpace() != DataStorage::ColorSpaceRGB)
+        return value.GetQColor();
+    return value.GetQColor(doc->Profile());
+}
+
+}  // namespace
+
 void TextLayerEditor::on_bnFontColor_colorChanged(DataStorage::ColorExchange value)
 {
-    const QColor c = value.GetQColor();
+    const QColor c = documentColour(value, WorkSpace());
     DataView::ImageWindow* w = ImageWindow();
     if (w && w->Tool() == &eyeDropper) {
         w->SetTool(savedTool);

@@ -77,6 +77,7 @@ private:
     QBasicTimer blinkTimer;
     bool phase = false;
     bool focused = false;
+    int64_t imageAreaLeft = TextMarkupBounds::kMaxImageArea;
 };
 
 // Normalises a fragment document as it is pasted: fonts from `current`, pixel sizes in points,

@@ -43,6 +43,31 @@ double ratio(double num, double den) { return double(float(std::fabs(num / den))
 
 }  // namespace
 
+bool ContentsCorrection(const std::function<bool(const PointT<double>&, PointT<double>&)>& at, const PointT<double>& d1,
+                        const PointT<double>& c, PointT<double>& delta)
+{
+    PointT<double> p0, px, py;
+    if (!at(d1, p0) || !at(PointT<double>(d1.x + 1, d1.y), px) || !at(PointT<double>(d1.x, d1.y + 1), py))
+        return false;
+    const PointT<double> jx(px.x - p0.x, px.y - p0.y), jy(py.x - p0.x, py.y - p0.y);
+    const bool wantX = std::fabs(c.x) > kTol, wantY = std::fabs(c.y) > kTol;
+    const double rowX = jx.x * jx.x + jy.x * jy.x, rowY = jx.y * jx.y + jy.y * jy.y;
+    const double det = jx.x * jy.y - jy.x * jx.y;
+    const double scale = std::max(rowX, rowY);
+    if (wantX && wantY && std::fabs(det) > 1e-9 * scale) {
+        delta = PointT<double>((c.x * jy.y - c.y * jy.x) / det, (c.y * jx.x - c.x * jx.y) / det);
+    } else {
+        // One constraint: the axis asked for, or of two the one the points move along most.
+        const bool useX = wantX && (!wantY || rowX >= rowY);
+        const double n2 = useX ? rowX : rowY;
+        if (!(n2 > 1e-18)) return false;
+        const double k = (useX ? c.x : c.y) / n2;
+        delta = useX ? PointT<double>(jx.x * k, jy.x * k) : PointT<double>(jx.y * k, jy.y * k);
+    }
+    return std::isfinite(delta.x) && std::isfinite(delta.y);
+}
+
+
 PointT<double> Transform::SkewAngles(const sDocXForm& t)
 {
     const double sx = t.scale.x, sy = t.scale.y;
@@ -160,11 +185,10 @@ bool Transform::dragScale(const PointT<int>& p)
     const bool side = (mode & XF_VCenter) != 0;
     const bool topBottom = h == 1 || h == 5;
     const bool corner = h < 8 && (h % 2) == 0;
-    PointT<double> candidate = xform.scale;
-    for (int pass = 0; pass < 2; ++pass) {
+    auto scaleFor = [&](const PointT<double>& d, PointT<double>& result) {
         // A press on the pivot's line leaves that ratio undefined: the factor keeps its start.
-        const double rx = d0.x != 0 ? d1.x / d0.x : 1.0;
-        const double ry = d0.y != 0 ? d1.y / d0.y : 1.0;
+        const double rx = d0.x != 0 ? d.x / d0.x : 1.0;
+        const double ry = d0.y != 0 ? d.y / d0.y : 1.0;
         double fx, fy;
         if (keepAspect) {
             if (side) { fx = rx; fy = std::fabs(rx); }
@@ -176,7 +200,19 @@ bool Transform::dragScale(const PointT<int>& p)
             else { fx = rx; fy = ry; }
         }
         if (!std::isfinite(fx) || !std::isfinite(fy) || std::fabs(fx) <= kTol || std::fabs(fy) <= kTol) return false;
-        candidate = PointT<double>(fx * startXForm.scale.x, fy * startXForm.scale.y);
+        result = PointT<double>(fx * startXForm.scale.x, fy * startXForm.scale.y);
+        return true;
+    };
+    auto handleAt = [&](const PointT<double>& d, PointT<double>& point) {
+        sDocXForm copy = xform;
+        if (!scaleFor(d, copy.scale)) return false;
+        copy.UpdateMatrices();
+        point = copy.forward.map(handlePoints[h]);
+        return true;
+    };
+    PointT<double> candidate = xform.scale;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!scaleFor(d1, candidate)) return false;
         if (pass == 1 || !CanSnap() || h >= 8) break;
         sDocXForm copy = xform;
         copy.scale = candidate;
@@ -188,8 +224,10 @@ bool Transform::dragScale(const PointT<int>& p)
             c = SnapToGuides(neighbourPoints(copy, h));
         }
         if (nearZero(c)) break;
-        const tAffineTransform<double>& M = startXForm.inverse;
-        d1 = PointT<double>(d1.x + c.x * M.m11 + c.y * M.m21, d1.y + c.x * M.m12 + c.y * M.m22);
+        // The correction is an image offset: the contents offset that moves the handle by it.
+        PointT<double> delta;
+        if (!ContentsCorrection(handleAt, d1, c, delta)) break;
+        d1 = PointT<double>(d1.x + delta.x, d1.y + delta.y);
     }
     if (!differs(candidate, xform.scale)) return false;
     xform.scale = candidate;
@@ -209,9 +247,8 @@ bool Transform::dragSkew(const PointT<int>& p)
     const double ty0 = ratio(sx, sy) * startXForm.shear.y;
     const int h = HandleIndex(mode);
     const bool horizontal = (mode & (XF_Top | XF_Bottom)) != 0;
-    PointT<double> candidate = xform.shear;
-    for (int pass = 0; pass < 2; ++pass) {
-        const PointT<double> D(d1.x - d0.x, d1.y - d0.y);
+    auto shearFor = [&](const PointT<double>& d, PointT<double>& result) {
+        const PointT<double> D(d.x - d0.x, d.y - d0.y);
         double tx = tx0, ty = ty0;
         if (horizontal) {
             const int hh = int(contentRect.bottom - contentRect.top);
@@ -227,15 +264,30 @@ bool Transform::dragSkew(const PointT<int>& p)
             ty += e;
         }
         const double ax = clampSkew(std::atan(tx) * kDegAtan), ay = clampSkew(std::atan(ty) * kDegAtan);
-        candidate = PointT<double>(std::tan(ax / kDegAtan) * std::fabs(sx / sy), std::tan(ay / kDegAtan) * std::fabs(sy / sx));
-        if (!std::isfinite(candidate.x) || !std::isfinite(candidate.y)) return false;
+        result = PointT<double>(std::tan(ax / kDegAtan) * std::fabs(sx / sy), std::tan(ay / kDegAtan) * std::fabs(sy / sx));
+        return std::isfinite(result.x) && std::isfinite(result.y);
+    };
+    auto handleAt = [&](const PointT<double>& d, PointT<double>& point) {
+        sDocXForm copy = xform;
+        if (!shearFor(d, copy.shear)) return false;
+        copy.UpdateMatrices();
+        point = copy.forward.map(handlePoints[h]);
+        return true;
+    };
+    PointT<double> candidate = xform.shear;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!shearFor(d1, candidate)) return false;
         if (pass == 1 || !CanSnap() || h >= 8) break;
         sDocXForm copy = xform;
         copy.shear = candidate;
         copy.UpdateMatrices();
         const PointT<double> c = SnapToGuides(neighbourPoints(copy, h));
         if (nearZero(c)) break;
-        d1 = PointT<double>(d1.x + c.x, d1.y + c.y);
+        // The correction is an image offset, d1 a contents offset of the start state: the
+        // change of d1 that moves the skewed edge by it (the edge moves along itself only).
+        PointT<double> delta;
+        if (!ContentsCorrection(handleAt, d1, c, delta)) break;
+        d1 = PointT<double>(d1.x + delta.x, d1.y + delta.y);
     }
     if (!differs(candidate, xform.shear)) return false;
     xform.shear = candidate;

@@ -50,7 +50,9 @@ Detail::PointT<int> sXFromState::ScreenToContents(const Detail::PointT<int>& p) 
 {
     const Detail::PointT<int> image = viewport->Viewport2Image(p);
     const Detail::PointT<double> c = inverse.map(Detail::PointT<double>(image.x, image.y));
-    return {int(std::trunc(c.x)), int(std::trunc(c.y))};
+    // Rounded down, as the view's own integer mapping: a point left of or above the contents
+    // is not column or row 0.
+    return {int(std::floor(c.x)), int(std::floor(c.y))};
 }
 
 Detail::PointT<double> sXFromState::ScreenToContents(const Detail::PointT<double>& p) const

@@ -6,6 +6,7 @@
 #include <QMetaType>
 #include <QTextDocument>
 #include <cstdint>
+#include <functional>
 
 #include "datastorage/foundation/Geometry.h"
 #include "document/layers/DocXForm.h"
@@ -70,6 +71,16 @@ struct sXFromLParam {
 // component flips vertically.
 inline bool IsFlip(const Detail::PointT<double>& v) { return v.x == 0 || v.y == 0; }
 inline bool IsHorizontalFlip(const Detail::PointT<double>& v) { return IsFlip(v) && v.x == -1; }
+
+// The change of a drag's contents offset d1 that moves the snapped points by the image correction
+// c of a snap. `at(d, point)` gives the image point of the dragged handle for the offset d (false
+// when d gives no transform); the handle moves affinely with d, so its two unit steps give the
+// map from contents offsets to image motion. Only the components of c that a guide asked for are
+// met: a drag that moves the points along one direction only (a side of a turned frame, a
+// skewed edge) meets one of them, the one it moves along most. False when none can be met.
+bool ContentsCorrection(const std::function<bool(const Detail::PointT<double>&, Detail::PointT<double>&)>& at,
+                        const Detail::PointT<double>& d1, const Detail::PointT<double>& c,
+                        Detail::PointT<double>& delta);
 
 // A layer transform seen through a view: contents to image by the transform, image to screen by
 // the view.

@@ -1,6 +1,7 @@
 // The one exception of all format code, and the guard that every public format operation puts
 // around its body: the message of a FileFormatError becomes the format's last error, any other
-// exception becomes "Unknown exception", both are logged and the operation answers false.
+// exception becomes "Not enough memory" (a failed allocation) or "Unknown exception", both are
+// logged and the operation answers false.
 #pragma once
 
 #include <QString>
@@ -29,7 +30,10 @@ QString FormatText(const char* text);
 
 // Logs a caught FileFormatError as "<where> : exception caught <message>" and returns its message.
 QString ReportCaught(const char* where, const FileFormatError& error);
-// Logs an unknown exception as "<where> : exception caught" and returns "Unknown exception".
+// Inside a handler of an exception that is no FileFormatError: "Not enough memory" for an
+// allocation that failed, else "Unknown exception" (translated).
+QString CaughtUnknownText();
+// Logs an unknown exception as "<where> : exception caught" and returns CaughtUnknownText().
 QString ReportCaughtUnknown(const char* where);
 
 // Runs `body` (which returns bool); a thrown error becomes `lastError` and the result false.

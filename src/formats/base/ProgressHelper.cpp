@@ -1,6 +1,7 @@
 #include "formats/base/ProgressHelper.h"
 
 #include <cstdarg>
+#include <new>
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -44,10 +45,21 @@ QString ReportCaught(const char* where, const FileFormatError& error)
     return error.Message();
 }
 
+QString CaughtUnknownText()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return FormatText("Not enough memory");
+    } catch (...) {
+    }
+    return FormatText("Unknown exception");
+}
+
 QString ReportCaughtUnknown(const char* where)
 {
     FormatLogCritical("%s : exception caught\n", where);
-    return FormatText("Unknown exception");
+    return CaughtUnknownText();
 }
 
 ProgressHelper::ProgressHelper(DS::ProgressData* progress) : m_progress(progress), m_range(progress) {}

@@ -340,7 +340,8 @@ int TileJpegCodec::decodeTile(T* row, int n)
     } catch (const FileFormatError&) {
         return int(copied);
     }
-    return n;
+    // A frame of fewer samples than the tile leaves it short.
+    return int(copied);
 }
 
 int TileJpegCodec::DecodeRow(unsigned char* row, int n) { return decodeTile(row, n); }
@@ -363,6 +364,8 @@ int StripJpegCodec::decodeStrip(T* row, int n)
     try {
         while (copied < n) {
             if (rowCursor >= spr || !currentRow) {
+                // The frame's rows end the strip's samples: what follows the frame is no row.
+                if (rowCounter >= height) break;
                 currentRow = ReadJpegRow(rowCounter);
                 ++rowCounter;
                 rowCursor = 0;

@@ -52,6 +52,9 @@ TiffJpegCodec::TiffJpegCodec(TiffFileStruct* file) : TiffCodec(file)
     const TiffDirectoryFields& d = file->Directory();
     photometric = d.photometric;
     oldStyle = d.compression == 6;
+    directoryBits = oldStyle ? 0 : std::uint8_t(std::min<unsigned>(d.bitsPerSample, 255));
+    unitWidth = width;
+    unitRows = rowsPerStrip;
     maxHSampling = d.ycbcrSubsampling[0] ? d.ycbcrSubsampling[0] : 1;
     maxVSampling = d.ycbcrSubsampling[1] ? d.ycbcrSubsampling[1] : 1;
     const int n = std::max<int>(1, samplesPerPixel);
@@ -245,13 +248,15 @@ TiffJpegCodec::Segment TiffJpegCodec::readSegment(BaseReadWrite& s, unsigned sho
     case 0xFFC0:
     case 0xFFC1:
         if (!stripHeader) break;
-        progressiveFrame = false;
+        unsupportedFrame = 0;
         readFrame(s);
         return Segment::Continue;
-    case 0xFFC2:
-    case 0xFFCA:
-        // Progressive frames (Huffman or arithmetic coded) are not decoded; Reset refuses them.
-        if (stripHeader) progressiveFrame = true;
+    case 0xFFC2: case 0xFFC3: case 0xFFC5: case 0xFFC6: case 0xFFC7:
+    case 0xFFC9: case 0xFFCA: case 0xFFCB: case 0xFFCD: case 0xFFCE: case 0xFFCF:
+    case 0xFFDE:
+        // Progressive, lossless, arithmetic-coded and hierarchical frames are not decoded;
+        // Reset refuses them by their kind.
+        if (stripHeader) unsupportedFrame = marker;
         break;
     case 0xFFC4: return readHuffmanSegment(s, payload) ? Segment::Continue : Segment::Fail;
     case 0xFFDB: readQuantSegment(s, payload); return Segment::Continue;
@@ -370,8 +375,24 @@ void TiffJpegCodec::Reset()
     failed = false;
     validateFrame();
     ReadJpegHeader();
-    if (progressiveFrame) throw FileFormatError(FormatText("Progressive JPEG compression in TIFF files is not supported"));
+    switch (unsupportedFrame) {
+    case 0: break;
+    case 0xFFC2: case 0xFFCA:
+        throw FileFormatError(FormatText("Progressive JPEG compression in TIFF files is not supported"));
+    case 0xFFC3: case 0xFFCB:
+        throw FileFormatError(FormatText("Lossless JPEG compression in TIFF files is not supported"));
+    case 0xFFC9:
+        throw FileFormatError(FormatText("Arithmetic-coded JPEG compression in TIFF files is not supported"));
+    default:
+        throw FileFormatError(FormatText("Hierarchical JPEG compression in TIFF files is not supported"));
+    }
     if (frameInvalid) damaged();
+    // The frame's precision is the directory's depth (libtiff: "Improper JPEG data precision"):
+    // the loaders unpack rows of that depth.
+    if (directoryBits && bitsPerSample != directoryBits) damaged();
+    // Nor may a new-style frame be larger than its strip or tile (libtiff: "JPEG strip/tile size
+    // exceeds expected dimensions"): its rows would not be the unit's rows.
+    if (!oldStyle && ((unitWidth && width > unitWidth) || (unitRows && rowsPerStrip > unitRows))) damaged();
     maxSample = (1u << bitsPerSample) - 1u;
     sampleOffset = float((1u << bitsPerSample) + 1u) * 0.5f;
     InitBuffer();

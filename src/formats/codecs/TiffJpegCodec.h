@@ -169,7 +169,14 @@ private:
     bool frameInvalid = false, failed = false;
     // The frame last read is progressive (it lasts as the frame's geometry does, until a
     // baseline or extended sequential frame replaces it).
-    bool progressiveFrame = false;
+    // The start-of-frame marker of a frame kind this codec does not decode (progressive,
+    // arithmetic-coded, lossless, hierarchical); 0 for a baseline or extended Huffman frame.
+    unsigned short unsupportedFrame = 0;
+    // New-style JPEG: the directory's BitsPerSample, which every frame's precision must equal
+    // (0: not checked).
+    std::uint8_t directoryBits = 0;
+    // The strip's or tile's width and rows from the directory, which no new-style frame passes.
+    std::uint32_t unitWidth = 0, unitRows = 0;
     // ReferenceBlackWhite's stretch of Y, Cb and Cr (decoded, level-shifted) before the YCbCr
     // conversion: v * scale + offset; only when it is not the full range.
     bool rbwStretch = false;

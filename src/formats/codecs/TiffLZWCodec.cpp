@@ -483,10 +483,8 @@ int TiffLZWCodec::decodeLZW(unsigned char* row, int n)
     if (n <= 0) return 0;
     if (!started) Reset();
     const std::size_t want = std::size_t(n);
-    if (endOfInformation) {
-        std::memset(row, 0, want);
-        return n;
-    }
+    // Rows asked for past the end code have no data: the strip is cut short.
+    if (endOfInformation) throw FileFormatError(FormatText("Read error!"));
     if (historyEnd - consumed < want && !fill(want)) endOfInformation = true;
     const std::size_t have = std::min(want, historyEnd - consumed);
     std::memcpy(row, history.get() + consumed, have);
@@ -495,7 +493,7 @@ int TiffLZWCodec::decodeLZW(unsigned char* row, int n)
         // The stream stands right after the compressed data again.
         if (inLen > inPos) m_stream->Skip(-static_cast<long long>(inLen - inPos));
         inPos = inLen = 0;
-        if (have < want) std::memset(row + have, 0, want - have);
+        if (have < want) throw FileFormatError(FormatText("Read error!"));
     }
     return n;
 }

@@ -46,6 +46,10 @@ class OpcodeData {
 public:
     virtual ~OpcodeData() = default;
     virtual void Apply(DataStorage::PixelPlane& plane, unsigned short whiteLevel) = 0;
+    // The samples Apply visits on `plane` at most (the list's work budget adds them up).
+    virtual uint64_t Cost(const DataStorage::PixelPlane& plane) const = 0;
+    // Samples visited (and list entries read) by the Apply calls so far.
+    uint64_t Work = 0;
 };
 
 struct Opcode {
@@ -169,6 +173,8 @@ public:
     double FloatBlackLevel = 0.0;
     // The id of the first required opcode that could not be read (0: none).
     uint32_t UnknownRequiredOpcode = 0;
+    // A mosaic pattern whose repeat the Bayer and four-colour readers cannot index.
+    bool UnsupportedPattern = false;
 
 private:
     bool readMapTag(const PContainerNode& ifd, const char* name, const uint32_t dims[3], std::vector<HSBModify>& map);
@@ -182,6 +188,8 @@ private:
     void dispatchRead(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress);
     bool nextUnit();
     bool isCompressed() const;
+    // Uncompressed integer samples of fewer than 16 bits other than 8, packed without gaps.
+    bool packedDepth() const;
 
     uint32_t m_width = 0;
     uint32_t m_height = 0;

@@ -70,6 +70,18 @@ bool clip(Detail::RectT<int>& r, const PixelPlane& plane)
     return r.right > r.left && r.bottom > r.top;
 }
 
+// Samples of `area` clipped to the plane, times `channels`.
+uint64_t areaCost(const PixelPlane& plane, Detail::RectT<int> area, size_t channels)
+{
+    if (!clip(area, plane)) return 0;
+    return uint64_t(area.right - area.left) * uint64_t(area.bottom - area.top) * channels;
+}
+
+uint64_t wholeCost(const PixelPlane& plane)
+{
+    return areaCost(plane, Detail::RectT<int>(0, 0, plane.width(), plane.height()), colourIds(plane).size());
+}
+
 Block load(PixelPlane& plane, Channel id, const Detail::RectT<int>& rect)
 {
     Block b;
@@ -220,12 +232,18 @@ public:
     std::vector<double> Coefficients;
     bool FourColorCFA = false;
 
+    uint64_t Cost(const PixelPlane& plane) const override
+    {
+        return areaCost(plane, Area, selectPlanes(plane, Plane, Planes, FourColorCFA).size());
+    }
+
     void Apply(PixelPlane& plane, unsigned short whiteLevel) override
     {
         if (!sampleTypeOk(plane) || RowPitch == 0 || ColPitch == 0) return;
         Detail::RectT<int> r = Area;
         if (!clip(r, plane)) return;
         const std::vector<Channel> ids = selectPlanes(plane, Plane, Planes, FourColorCFA);
+        Work += Cost(plane);
         if (plane.channelType(DataStorage::ChannelNone) == -3) {
             const ProcessingMapPolynomial<-3> op(Coefficients, whiteLevel, RowPitch, ColPitch);
             for (Channel id : ids) op.process(plane, id, r);
@@ -267,12 +285,18 @@ public:
         return top * (1 - fr) + bottom * fr;
     }
 
+    uint64_t Cost(const PixelPlane& plane) const override
+    {
+        return areaCost(plane, Area, selectPlanes(plane, Plane, Planes, FourColorCFA).size());
+    }
+
     void Apply(PixelPlane& plane, unsigned short) override
     {
         if (!sampleTypeOk(plane) || RowPitch == 0 || ColPitch == 0) return;
         Detail::RectT<int> r = Area;
         if (!clip(r, plane)) return;
         const std::vector<Channel> ids = selectPlanes(plane, Plane, Planes, FourColorCFA);
+        Work += Cost(plane);
         const double H = plane.height(), W = plane.width();
         for (size_t i = 0; i < ids.size(); ++i) {
             const uint32_t mapPlane = std::min<uint32_t>(uint32_t(i), MapPlanes - 1);
@@ -298,6 +322,11 @@ public:
         m_bits[i >> 6] |= uint64_t(1) << (i & 63);
         m_tiles[size_t(y / 64) * size_t(m_across) + size_t(x / 64)] = 1;
         m_any = true;
+    }
+    // Marks columns left .. right - 1 of row y.
+    void markSpan(int y, int left, int right)
+    {
+        for (int x = left; x < right; ++x) mark(x, y);
     }
     bool operator()(int x, int y) const
     {
@@ -346,6 +375,7 @@ protected:
                 if (!bad.inTile(tx, ty)) continue;
                 const Detail::RectT<int> tile(tx * kTile, ty * kTile, std::min(whole.right, tx * kTile + kTile),
                                               std::min(whole.bottom, ty * kTile + kTile));
+                Work += areaCost(plane, tile, ids.size());
                 Detail::RectT<int> around(tile.left - kReach, tile.top - kReach, tile.right + kReach,
                                           tile.bottom + kReach);
                 clip(around, plane);
@@ -394,9 +424,13 @@ class FixBadPixelsConstant : public BadPixelRepair {
 public:
     uint32_t Constant = 0;
 
+    // The search, then the repair.
+    uint64_t Cost(const PixelPlane& plane) const override { return 2 * wholeCost(plane); }
+
     void Apply(PixelPlane& plane, unsigned short whiteLevel) override
     {
         if (!sampleTypeOk(plane)) return;
+        Work += wholeCost(plane);
         const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
         const std::vector<Channel> ids = colourIds(plane);
         if (ids.empty()) return;
@@ -429,19 +463,72 @@ public:
     std::vector<std::pair<int, int>> Points;  // (column, row)
     std::vector<Detail::RectT<int>> Rects;
 
+    // The list, one pass over the image to mark the rectangles, then the repair.
+    uint64_t Cost(const PixelPlane& plane) const override
+    {
+        return Points.size() + 2 * Rects.size() + uint64_t(std::max(plane.width(), 0)) * uint64_t(std::max(plane.height(), 0)) +
+               wholeCost(plane);
+    }
+
     void Apply(PixelPlane& plane, unsigned short) override
     {
         if (!sampleTypeOk(plane)) return;
         const int W = plane.width(), H = plane.height();
         BadSites bad(W, H);
+        Work += Points.size();
         for (const auto& [x, y] : Points)
             if (x >= 0 && y >= 0 && x < W && y < H) bad.mark(x, y);
-        for (Detail::RectT<int> r : Rects) {
-            if (!clip(r, plane)) continue;
-            for (int y = r.top; y < r.bottom; ++y)
-                for (int x = r.left; x < r.right; ++x) bad.mark(x, y);
-        }
+        markRects(plane, bad);
         repair(plane, bad);
+    }
+
+private:
+    // The rectangles are swept row by row: each adds its columns to a running count as the sweep
+    // enters its top row and takes them away at its bottom, so a row is marked in one pass over
+    // the columns however many rectangles cover it, and overlapping or repeated rectangles cost
+    // no more than the image.
+    void markRects(const PixelPlane& plane, BadSites& bad)
+    {
+        std::vector<Detail::RectT<int>> rects;
+        rects.reserve(Rects.size());
+        for (Detail::RectT<int> r : Rects)
+            if (clip(r, plane)) rects.push_back(r);
+        Work += 2 * Rects.size();
+        if (rects.empty()) return;
+        const int W = plane.width();
+        std::vector<size_t> byTop(rects.size()), byBottom(rects.size());
+        for (size_t i = 0; i < rects.size(); ++i) byTop[i] = byBottom[i] = i;
+        std::sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) { return rects[a].top < rects[b].top; });
+        std::sort(byBottom.begin(), byBottom.end(), [&](size_t a, size_t b) { return rects[a].bottom < rects[b].bottom; });
+        std::vector<int> edges(size_t(W) + 1, 0);  // +1 where a covering run starts, -1 where it ends
+        size_t entered = 0, left = 0;
+        int active = 0;
+        const int firstRow = rects[byTop[0]].top;
+        int lastRow = 0;
+        for (const Detail::RectT<int>& r : rects) lastRow = std::max(lastRow, r.bottom);
+        for (int y = firstRow; y < lastRow; ++y) {
+            for (; left < byBottom.size() && rects[byBottom[left]].bottom <= y; ++left) {
+                const Detail::RectT<int>& r = rects[byBottom[left]];
+                --edges[size_t(r.left)];
+                ++edges[size_t(r.right)];
+                --active;
+            }
+            for (; entered < byTop.size() && rects[byTop[entered]].top <= y; ++entered) {
+                const Detail::RectT<int>& r = rects[byTop[entered]];
+                ++edges[size_t(r.left)];
+                --edges[size_t(r.right)];
+                ++active;
+            }
+            if (active == 0) continue;
+            Work += uint64_t(W);
+            int cover = 0, runStart = 0;
+            for (int x = 0; x <= W; ++x) {
+                const int before = cover;
+                cover += edges[size_t(x)];
+                if (before == 0 && cover > 0) runStart = x;
+                if (before > 0 && cover == 0) bad.markSpan(y, runStart, x);
+            }
+        }
     }
 };
 
@@ -465,9 +552,12 @@ public:
     double K[5] = {0, 0, 0, 0, 0};
     double Cx = 0.5, Cy = 0.5;
 
+    uint64_t Cost(const PixelPlane& plane) const override { return wholeCost(plane); }
+
     void Apply(PixelPlane& plane, unsigned short) override
     {
         if (!sampleTypeOk(plane)) return;
+        Work += wholeCost(plane);
         const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
         if (whole.right <= 0 || whole.bottom <= 0) return;
         const RadialFrame f(plane, Cx, Cy);
@@ -495,9 +585,12 @@ public:
     std::vector<Coefficients> PerPlane;
     double Cx = 0.5, Cy = 0.5;
 
+    uint64_t Cost(const PixelPlane& plane) const override { return wholeCost(plane); }
+
     void Apply(PixelPlane& plane, unsigned short) override
     {
         if (!sampleTypeOk(plane) || PerPlane.empty()) return;
+        Work += wholeCost(plane);
         const Detail::RectT<int> whole(0, 0, plane.width(), plane.height());
         if (whole.right <= 0 || whole.bottom <= 0) return;
         const RadialFrame f(plane, Cx, Cy);
@@ -539,6 +632,7 @@ public:
 class UnsupportedOpcode : public OpcodeData {
 public:
     explicit UnsupportedOpcode(uint32_t id) : m_id(id) {}
+    uint64_t Cost(const PixelPlane&) const override { return 0; }
     void Apply(PixelPlane&, unsigned short) override
     {
         throw FileFormatError(FormatText("Unsupported opcode: %1").arg(m_id));
@@ -673,6 +767,17 @@ OpcodeList DngFileStruct::CreateOpcodeList(QByteArray data)
 
 void DngFileStruct::ApplyOpcodes(const OpcodeList& list, DataStorage::PixelPlane& plane)
 {
+    // Each opcode's work is bounded by the plane, but a list may repeat opcodes without end: the
+    // whole list may cost as much as kOpcodeListPasses opcodes over the whole plane. Real lists
+    // hold a handful (a gain map per colour, a warp, a vignette).
+    constexpr uint64_t kOpcodeListPasses = 64;
+    const uint64_t budget = kOpcodeListPasses * std::max<uint64_t>(DngOpcodesLocal::wholeCost(plane), 4096);
+    uint64_t cost = 0;
+    for (const Opcode& op : list) {
+        if (!op.Data) continue;
+        cost += std::min(op.Data->Cost(plane), budget + 1);
+        if (cost > budget) throw FileFormatError(FormatText("Damaged file!"));
+    }
     for (const Opcode& op : list)
         if (op.Data) op.Data->Apply(plane, static_cast<unsigned short>(WhiteLevel & 0xFFFFu));
 }

@@ -46,7 +46,42 @@ inline void pixelOf(PIXEL<n, Dest>& out, const Source* stored, unsigned spp, con
     }
 }
 
+// Samples of a depth without a packing of its own (below 8 bits, 9, 11, 13 and 15), most
+// significant bit first without gaps, through a byte-fed bit buffer that Reset drops; a row that
+// runs into the end of the data returns its complete samples.
+class PackedBits : public Codecs::BaseCodec {
+public:
+    PackedBits(BaseReadWrite* stream, unsigned bits) : BaseCodec(stream), m_bits(bits) {}
+    void Reset() override { m_buffer = m_count = 0; }
+    using BaseCodec::DecodeRow;
+    int DecodeRow(unsigned short* row, int n) override
+    {
+        int done = 0;
+        try {
+            for (; done < n; ++done) {
+                while (m_count < m_bits) {
+                    m_buffer = (m_buffer << 8) | m_stream->GetChar();
+                    m_count += 8;
+                }
+                m_count -= m_bits;
+                row[done] = static_cast<unsigned short>((m_buffer >> m_count) & ((1u << m_bits) - 1u));
+            }
+        } catch (const FileFormatError&) {
+        }
+        return n <= 0 ? n : done;
+    }
+
+private:
+    unsigned m_bits;
+    uint32_t m_buffer = 0, m_count = 0;
+};
+
 }  // namespace DngReadLocal
+
+bool DngFileStruct::packedDepth() const
+{
+    return !isCompressed() && SampleFormat != 3 && BitsPerSample != 8 && BitsPerSample < 16 && BitsPerSample > 0;
+}
 
 DataStorage::ChannelSet DngRawChannels(const DngFileStruct& dng)
 {
@@ -82,7 +117,10 @@ void DngFileStruct::SetCodec()
         case 10: codec = std::make_shared<Dng10Bit>(this); break;
         case 12: codec = std::make_shared<Raw12Bit>(this); break;
         case 14: codec = std::make_shared<Dng14Bit>(this); break;
-        default: break;
+        default:
+            if (BitsPerSample < 16 && SampleFormat != 3)
+                codec = std::make_shared<DngReadLocal::PackedBits>(this, unsigned(BitsPerSample));
+            break;
         }
     }
     if (codec) SetCodec(codec);
@@ -167,8 +205,7 @@ void DngFileStruct::readStrips(DataStorage::PixelPlane& plane, DataStorage::Prog
     // Uncompressed rows of packed samples start on a byte each: when a row's bits are not a
     // whole number of bytes every row is sought to and read by a fresh codec (the packings carry
     // their pending bits from one call to the next).
-    const bool packed = !isCompressed() && (BitsPerSample == 10 || BitsPerSample == 12 || BitsPerSample == 14) &&
-                        (uint64_t(rowSamples) * BitsPerSample) % 8 != 0;
+    const bool packed = packedDepth() && (uint64_t(rowSamples) * BitsPerSample) % 8 != 0;
     const uint64_t rowBytes = (uint64_t(rowSamples) * BitsPerSample + 7) / 8;
     const size_t ask = rowSamples;
     uint64_t stripStart = 0;
@@ -241,6 +278,7 @@ void DngFileStruct::dispatchRead(DataStorage::PixelPlane& plane, DataStorage::Pr
 
 void DngFileStruct::ReadImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
+    if (UnsupportedPattern) throw FileFormatError(FormatText("The colour filter pattern of the raw data is not supported"));
     const bool isFloat = SampleFormat == 3;
     if (isFloat ? (BitsPerSample != 16 && BitsPerSample != 24 && BitsPerSample != 32) : BitsPerSample > 16)
         throw FileFormatError(FormatText("Unsupported bit depth!"));

@@ -137,9 +137,7 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
     // Uncompressed rows of packed samples start on a byte each: when a row's bits are not a whole
     // number of bytes every row is sought to and read by a fresh codec, as the full-size reader does.
     const uint64_t rowSamples = uint64_t(S) * IW;
-    const bool packedRows = !tiled && !isCompressed() &&
-                            (BitsPerSample == 10 || BitsPerSample == 12 || BitsPerSample == 14) &&
-                            (rowSamples * BitsPerSample) % 8 != 0;
+    const bool packedRows = !tiled && packedDepth() && (rowSamples * BitsPerSample) % 8 != 0;
     const uint64_t rowBytes = (rowSamples * BitsPerSample + 7) / 8;
     uint64_t stripStart = 0;
     // One strip row or one tile; false when it cannot be sought to or comes back short.
@@ -204,18 +202,20 @@ void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& out, DataStorage::
     helper.setEstimate(int(RH));
     std::vector<T> rows(size_t(rowSamples) * 2 + 1);
     std::vector<PIXEL<N, U>> line(size_t(RW) + 1);
-    for (uint32_t i = 0; i < top; ++i)
-        if (!readStep(rows.data(), rowSamples)) return;
-    // A strip that cannot be read ends the thumbnail with the rows it gave.
+    // A strip that cannot be read is a read error, as a tile is.
+    auto readRow = [&](T* into) {
+        if (!readStep(into, rowSamples)) throw FileFormatError(FormatText("Read error!"));
+    };
+    for (uint32_t i = 0; i < top; ++i) readRow(rows.data());
     for (uint32_t y = 0; y < RH; ++y) {
-        if (!readStep(rows.data(), rowSamples)) return;
-        if (!staggeredRow && !readStep(rows.data() + size_t(rowSamples), rowSamples)) return;
+        readRow(rows.data());
+        if (!staggeredRow) readRow(rows.data() + size_t(rowSamples));
         const SiteView<T> view{rows.data(), size_t(rowSamples), S, int64_t(left), -int64_t(2) * y,
                                int64_t(IW) - int64_t(left)};
         for (uint32_t x = 0; x < RW; ++x) fill(line[x], view, int64_t(F) * x, int64_t(2) * y);
         DataStorage::setData(out, Detail::RectT<int>(0, int(y), int(RW), int(y) + 1), line.data(),
                              unsigned(size_t(RW) * sizeof(PIXEL<N, U>)), format);
-        if (staggeredRow && !readStep(rows.data(), rowSamples)) return;
+        if (staggeredRow) readRow(rows.data());
         helper.NextStep();
     }
 }
@@ -258,6 +258,7 @@ void DngFileStruct::dispatchReduced(DataStorage::PixelPlane& plane, DataStorage:
 
 void DngFileStruct::ReadReducedImage(DataStorage::PixelPlane& plane, DataStorage::ProgressData* progress)
 {
+    if (UnsupportedPattern) throw FileFormatError(FormatText("The colour filter pattern of the raw data is not supported"));
     const bool isFloat = SampleFormat == 3;
     if (isFloat ? (BitsPerSample != 16 && BitsPerSample != 24 && BitsPerSample != 32) : BitsPerSample > 16)
         throw FileFormatError(FormatText("Unsupported bit depth!"));

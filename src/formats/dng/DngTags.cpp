@@ -198,6 +198,7 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
     bool haveLinearization = false;
     bool haveWhiteLevel = false;
     int cfaBytes = 0;
+    QByteArray cfaCodes;  // the pattern's colour codes as stored, one a site
 
     if (ifd0.HoldsAnything()) {
         PDataNode t;
@@ -398,6 +399,8 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
             const QByteArray p = t.GetValue(0).toByteArray();
             const int n = p.size();
             cfaBytes = n;
+            cfaCodes.clear();
+            for (int i = 0; i < n; ++i) cfaCodes.append(char(FourColor ? CfaGcmy(uchar(p[i])) : CfaRgb(uchar(p[i]))));
             if (n > 0) {
                 const int size = std::max(n, 16);
                 QByteArray pattern(size, char(0));
@@ -515,6 +518,26 @@ bool DngFileStruct::ReadMetaData(PContainerNode tree)
         MosaicType = 4;
     else
         MosaicType = 5;
+    // The Bayer and four-colour readers index a pattern of two columns by eight rows: a pattern of
+    // other repeat dimensions is laid out in that grid when it repeats within it (a 4 x 4 Bayer
+    // pattern, say); one that does not (columns repeating every four) cannot be demosaiced.
+    UnsupportedPattern = false;
+    if ((MosaicType == 1 || MosaicType == 5) && CFARepeatRows > 0 && CFARepeatCols > 0 &&
+        uint64_t(CFARepeatRows) * CFARepeatCols <= uint64_t(cfaCodes.size())) {
+        const uint64_t R = CFARepeatRows, C = CFARepeatCols;
+        auto code = [&](uint64_t y, uint64_t x) { return cfaCodes[int((y % R) * C + x % C)]; };
+        bool fits = true;
+        for (uint64_t y = 0; y < 8 * R && fits; ++y)
+            for (uint64_t x = 0; x < 2 * C && fits; ++x) fits = code(y, x) == code(y % 8, x % 2);
+        if (fits) {
+            QByteArray grid(16, char(0));
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 2; ++x) grid[y * 2 + x] = code(uint64_t(y), uint64_t(x));
+            CFAPattern = grid;
+        } else {
+            UnsupportedPattern = true;
+        }
+    }
     const uint32_t h = ImageLength - MarginTop - MarginBottom;
     const uint32_t w = ImageWidth - MarginLeft - MarginRight;
     if (h == 0 || h > ImageLength || w == 0 || w > ImageWidth) return false;

@@ -35,17 +35,20 @@ bool guardLoad(const char* where, bool damaged, const FileFormatBase& format, Bo
     } catch (const FileFormatError& e) {
         FormatLogCritical("%s : exception caught %s\n", where, e.Message().toLocal8Bit().constData());
         format.SetLastError(e.Message());
+    } catch (const std::bad_alloc&) {
+        FormatLogCritical("%s : exception caught\n", where);
+        format.SetLastError(CaughtUnknownText());
     } catch (const std::exception&) {
         if (damaged) {
             FormatLogCritical("%s : exception caught %s\n", where, "Damaged file!");
             format.SetLastError(FormatText("Damaged file!"));
         } else {
             FormatLogCritical("%s : exception caught\n", where);
-            format.SetLastError(FormatText("Unknown exception"));
+            format.SetLastError(CaughtUnknownText());
         }
     } catch (...) {
         FormatLogCritical("%s : exception caught\n", where);
-        format.SetLastError(FormatText("Unknown exception"));
+        format.SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -82,6 +85,10 @@ void DngFileStruct::CheckDevelopedSize() const
     const unsigned long long channels = std::max(unsigned(DngRawChannels(*this).count()), 4u);
     const unsigned long long bytes = (unsigned long long)w * h * channels * (SampleFormat == 3 ? 4u : 2u);
     if (w == 0 || h == 0 || bytes > MemoryLimit()) throw FileFormatError(FormatText("Image too large"));
+    // The aspect scaling may not make the developed image larger than the largest raw image read.
+    if (MosaicType != 2 && MosaicType != 3 && (DefaultScaleH != 1.0f || DefaultScaleV != 1.0f) &&
+        uint64_t(w) * h * (NoColorMatrix ? 1u : 3u) > CameraSensor::kMaxScaledSamples)
+        throw FileFormatError(FormatText("Image too large"));
 }
 
 bool DngFileStruct::GetImageInfo(ImageInfoStruct& info)

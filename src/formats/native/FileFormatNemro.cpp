@@ -25,7 +25,7 @@ bool quietly(const FileFormatBase& format, Body&& body)
     } catch (const FileFormatError& e) {
         format.SetLastError(e.Message());
     } catch (...) {
-        format.SetLastError(FormatText("Unknown exception"));
+        format.SetLastError(CaughtUnknownText());
     }
     return false;
 }
@@ -121,7 +121,8 @@ bool FileFormatNemro::LoadData(QIODevice* device, snapshots_t& snapshots, DS::Pr
     return GuardFormatOperation("FileFormatNemro::LoadData()", m_lastError, [&] {
         Opened opened(device);
         snapshots_t read;
-        opened.root->ReadBlocks(read, progress);
+        QStringList warnings;
+        opened.root->ReadBlocks(read, progress, &warnings);
         if (read.records.empty()) throw FileFormatError(FormatText("Damaged file!"));
         SnapshotInfo& current =
             read.activeIndex >= 0 ? read.records[size_t(read.activeIndex)] : read.records.back();
@@ -133,6 +134,7 @@ bool FileFormatNemro::LoadData(QIODevice* device, snapshots_t& snapshots, DS::Pr
         for (SnapshotInfo& s : read.records) snapshots.records.push_back(s);
         snapshots.activeIndex = read.activeIndex >= 0 ? int32_t(before) + read.activeIndex : -1;
         snapshots.metadata = read.metadata;
+        for (const QString& w : warnings) AddWarning(w);
         return true;
     });
 }

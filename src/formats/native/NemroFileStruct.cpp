@@ -337,6 +337,16 @@ QByteArray BlockFileStruct::ReadByteArray()
     return bytes;
 }
 
+QByteArray BlockFileStruct::ReadCountedBytes()
+{
+    const uint32_t n = ReadLong();
+    const long long pos = Position();
+    if (pos < 0 || uint64_t(pos) > m_length || uint64_t(n) > m_length - uint64_t(pos)) fail("Damaged file!");
+    QByteArray bytes = Read((long long)n);
+    if (bytes.size() != int(n)) fail("Read error!");
+    return bytes;
+}
+
 QByteArray BlockFileStruct::ReadRest()
 {
     const long long pos = Position();
@@ -350,13 +360,24 @@ QByteArray BlockFileStruct::ReadRest()
 
 QString BlockFileStruct::ReadTextBlock()
 {
+    bool damaged = false;
+    return ReadTextBlock(damaged);
+}
+
+QString BlockFileStruct::ReadTextBlock(bool& damaged)
+{
+    damaged = false;
     const uint32_t n = ReadLong() / 2;
     MemoryStream memory(ReadRest());
     memory.stream->SetCodec(std::make_shared<Codecs::NemroZipPredCodec>(memory.stream.get()));
+    damaged = true;
     if (n > uint32_t(memory.data.size()) * 1032u + 64u) return QString();
     std::vector<unsigned short> units(n);
+    damaged = false;
     if (n == 0) return QString();
-    if (memory.stream->ReadDecoded(units.data(), n) != int(n)) return QString();
+    const bool decoded = memory.stream->ReadDecoded(units.data(), n) == int(n);
+    damaged = !decoded;
+    if (!decoded) return QString();
     return QString::fromUtf16(units.data(), int(n));
 }
 

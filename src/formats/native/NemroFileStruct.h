@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include "datastorage/pixels/DataChannel.h"
 #include "datastorage/pixels/PixelPlane.h"
@@ -213,9 +214,12 @@ public:
     // Tile n of `channel`, just read, kept as entry `index` for the tiles that share it.
     void Keep(DS::DataChannel& channel, int tileNumber, unsigned index);
     // Counts tiles of the channels and planes a read makes against the budget of one file, so
-    // that a small file cannot make huge rasters of shared tiles; past it: "Damaged file!".
-    void Charge(int64_t tiles);
+    // that a small file cannot make huge rasters of shared tiles; past it `refusal` ("Damaged
+    // file!" unless the caller names another).
+    void Charge(int64_t tiles, const char* refusal = "Damaged file!");
     int64_t budget = int64_t(1) << 26;
+    // What the load could not read and left out (each line once), for the format's warnings.
+    QStringList warnings;
 
     struct Entry {
         int64_t offset;
@@ -258,8 +262,12 @@ public:
     QString ReadText();
     QByteArray ReadByteArray();
     QString ReadTextBlock();
+    // The same; `damaged` tells a text that could not be decoded from an empty one.
+    QString ReadTextBlock(bool& damaged);
     // The rest of the window from the current position (bounded).
     QByteArray ReadRest();
+    // A u32 count and that many bytes, which must lie inside the piece.
+    QByteArray ReadCountedBytes();
 
     void ReadDataChannel(TilesDump& dump, DS::DataChannel& channel, DS::ProgressData* progress, bool old = false);
     void ReadPixelPlane(TilesDump& dump, DS::PixelPlane& plane, DS::ProgressData* progress);
@@ -269,7 +277,8 @@ public:
     bool ReadMetaDataValue(TilesDump& dump, MetaData& metadata, const QByteArray& sectionPath);
     bool ReadProfile(DS::ProfilePtr& profile);
 
-    void ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress);
+    // Warnings of the load go to `warnings`.
+    void ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress, QStringList* warnings = nullptr);
     void ReadBlocks(DS::PixelPlane& plane, DS::ProfilePtr& profile, shared_ptr<MetaData>& metadata, QImage* thumbnail,
                     DS::ProgressData* progress);
     void ReadSnapshot(TilesDump& dump, snapshots_t& snapshots, DS::ProgressData* progress);

@@ -1,4 +1,6 @@
 // The native file's profile and metadata records.
+#include <algorithm>
+
 #include "formats/native/NemroFileStruct.h"
 
 #include <QBuffer>
@@ -114,8 +116,12 @@ uint64_t NemroFileStruct::WriteMetaDataValue(const MetaDataSection::Entry& entry
     } else {
         elements.append(value);
     }
-    const int code = valueCode(elements.front());
+    int code = valueCode(elements.front());
     if (code == 0) return 0;
+    // Bytes holding a zero byte go counted (code 17): the zero-ended form would cut them there.
+    if (code == 13 && std::any_of(elements.begin(), elements.end(),
+                                  [](const QVariant& v) { return v.toByteArray().contains('\0'); }))
+        code = 17;
     uint64_t total = uint64_t(WriteBuffer(entry.name.constData()));
     total += WriteWord(uint16_t(code | (list ? 0x8000 : 0)));
     if (list) total += WriteWord(uint16_t(elements.size()));
@@ -132,6 +138,12 @@ uint64_t NemroFileStruct::WriteMetaDataValue(const MetaDataSection::Entry& entry
             total += uint64_t(WriteBuffer(reinterpret_cast<const unsigned char*>(b.constData()), b.size()));
             PutChar(0);
             total += 1;
+            break;
+        }
+        case 17: {
+            const QByteArray b = v.toByteArray();
+            total += WriteLong(uint32_t(b.size()));
+            total += uint64_t(WriteBuffer(reinterpret_cast<const unsigned char*>(b.constData()), b.size()));
             break;
         }
         case 14: total += WriteText(v.toString()); break;
@@ -211,7 +223,7 @@ bool BlockFileStruct::ReadMetaDataValue(TilesDump& dump, MetaData& metadata, con
     const int code = int(word & 0x7FFF);
     unsigned count = 1;
     if (word & 0x8000) count = ReadWord();
-    if (code == 0 || code > 16) return false;
+    if (code == 0 || code > 17) return false;
     QVariantList values;
     static const int channelType = qRegisterMetaType<DS::DataChannel::shared_ptr_t>("Nemro::DataStorage::DataChannel::shared_ptr_t");
     for (unsigned i = 0; i < count; ++i) {
@@ -235,6 +247,7 @@ bool BlockFileStruct::ReadMetaDataValue(TilesDump& dump, MetaData& metadata, con
             break;
         }
         case 13: values.append(ReadByteArray()); break;
+        case 17: values.append(ReadCountedBytes()); break;
         case 14: values.append(ReadText()); break;
         case 15: values.append(QVariant(ReadColor().GetQColor())); break;
         default: break;

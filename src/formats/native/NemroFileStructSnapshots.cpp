@@ -262,10 +262,13 @@ void BlockFileStruct::ReadRasterLayer(TilesDump& dump, DocumentData& document, A
     ProgressHelper helper(progress);
     const double maskShare = table.size() >= 2 ? 0.2 : 0.0;
     const TableElement* planeEntry = findTag(table, TagLayerPlane);
-    if (!planeEntry) fail("Damaged file!");
     helper.setComplexity(1.0 - maskShare);
     DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane);
-    Piece(*planeEntry, headerEnd)->ReadPixelPlane(dump, *plane.exclusiveData(), helper.Progress());
+    // A layer without pixels (an empty plane) is written without a plane entry.
+    if (planeEntry)
+        Piece(*planeEntry, headerEnd)->ReadPixelPlane(dump, *plane.exclusiveData(), helper.Progress());
+    else
+        *plane.exclusiveData() = DS::PixelPlane(document.ChannelSet(), document.SampleType(), SizeT<int>(0, 0), document.Profile());
     plane.exclusiveData()->setProfile(document.Profile());
     raster->SetPlane(plane);
     {
@@ -393,7 +396,7 @@ void BlockFileStruct::ReadThumbnailJpeg(QImage* image, int size)
     if (!image || !DS::ThumbnailToQImage(*image, plane, size)) fail("Damaged file!");
 }
 
-void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress)
+void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progress, QStringList* warnings)
 {
     const std::vector<TableElement> table = ReadTable();
     Seek(0);
@@ -422,6 +425,7 @@ void BlockFileStruct::ReadBlocks(snapshots_t& snapshots, DS::ProgressData* progr
     }
     const size_t read = snapshots.records.size() - before;
     snapshots.activeIndex = index < read ? int32_t(before + index) : -1;
+    if (warnings) *warnings += dump.warnings;
     if (!thumbnail.isNull() && !snapshots.records.empty()) {
         const SnapshotInfo& current =
             snapshots.activeIndex >= 0 ? snapshots.records[size_t(snapshots.activeIndex)] : snapshots.records.back();

@@ -13,7 +13,7 @@
 #include "document/layers/PaintStorage.h"
 #include "document/layers/TextLayer.h"
 #include "formats/native/NemroFileStructLocal.h"
-#include "formats/native/TextMarkupBounds.h"
+#include "document/layers/TextMarkupBounds.h"
 
 namespace Nemro::Document::FileFormat {
 
@@ -107,6 +107,18 @@ PNemroLayerStruct BlockFileStruct::ReadTextLayerHeader()
     return r;
 }
 
+namespace {
+
+// The pixel size of a text's default font on the layer's layout device (points count as at 96 dpi,
+// more than the layout's own 72).
+double TextFontPixels(const QFont& font)
+{
+    if (font.pixelSize() > 0) return font.pixelSize();
+    return font.pointSizeF() > 0 ? font.pointSizeF() * 96 / 72 : 16;
+}
+
+}  // namespace
+
 void BlockFileStruct::ReadTextLayer(TilesDump& dump, DocumentData& document, ActiveLayers& active, unsigned parentId)
 {
     const std::vector<TableElement> table = ReadTable();
@@ -136,8 +148,14 @@ void BlockFileStruct::ReadTextLayer(TilesDump& dump, DocumentData& document, Act
     }
     if (const TableElement* e = findTag(table, TagTextDocument)) {
         // The toolkit builds and lays out whatever the markup asks for: it is checked first.
-        const QString html = Piece(*e, headerEnd)->ReadTextBlock();
-        if (!TextMarkupWithinBounds(html)) fail("Damaged file!");
+        bool damaged = false;
+        const QString html = Piece(*e, headerEnd)->ReadTextBlock(damaged);
+        if (!TextMarkupWithinBounds(html, TextFontPixels(d->defaultFont()))) fail("Damaged file!");
+        // The layer is kept, and the load says that its text is gone (a save would not bring it back).
+        if (damaged) {
+            const QString warning = FormatText("The damaged text of the text layer \"%1\" was left out.").arg(text->Name());
+            if (!dump.warnings.contains(warning)) dump.warnings.append(warning);
+        }
         d->setHtml(html);
     }
     readMask(*this, dump, table, headerEnd, *text, true, nullptr);
@@ -147,8 +165,8 @@ void BlockFileStruct::ReadTextLayer(TilesDump& dump, DocumentData& document, Act
     // count against the file's budget like every raster the load makes.
     const RectT<int> box = h->TextRect();
     if (int64_t(box.width()) > kMaxRenderedRasterSide || int64_t(box.height()) > kMaxRenderedRasterSide)
-        fail("Damaged file!");
-    dump.Charge(tilesOf(box.size()) * document.ChannelSet().count());
+        fail("Image too large");
+    dump.Charge(tilesOf(box.size()) * document.ChannelSet().count(), "Image too large");
     h->rasterPlane = DS::PixelPlane(document.ChannelSet(), document.SampleType(), SizeT<int>(0, 0), document.Profile());
     QAbstractTextDocumentLayout::PaintContext context;
     h->UpdateRasterPlane(Detail::tRegion<int>(), document.Size(), context, nullptr);

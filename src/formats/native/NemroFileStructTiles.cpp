@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include <QBuffer>
 
@@ -204,9 +207,9 @@ void TilesDump::Collect(BlockFileStruct& root, const std::vector<TableElement>& 
     }
 }
 
-void TilesDump::Charge(int64_t tiles)
+void TilesDump::Charge(int64_t tiles, const char* refusal)
 {
-    if (tiles < 0 || tiles > budget) fail("Damaged file!");
+    if (tiles < 0 || tiles > budget) fail(refusal);
     budget -= tiles;
 }
 
@@ -350,13 +353,19 @@ void BlockFileStruct::ReadDataChannel(TilesDump& dump, DS::DataChannel& channel,
                 jobs.push_back(std::move(job));
             }
         }
+        // Each decoded tile is a step as it is done, so that progress and a stop come while the
+        // channel decodes (a stop ends the pool call: the tiles not started are skipped).
+        std::mutex steps;
         DS::WorkerPool::instance().forEach(int64_t(jobs.size()), [&](int64_t i) {
             const Job& job = jobs[size_t(i)];
             TilesDump::DecodeTile(fresh, job.tile, job.bytes, job.codec);
+            std::lock_guard<std::mutex> lock(steps);
+            helper.NextStep();
         });
         for (const Job& job : jobs) dump.Keep(fresh, job.tile, job.index);
         for (int64_t n = 0; n < count; ++n) {
-            if (!first[size_t(n)]) dump.ReadTile(fresh, int(n), indices[size_t(n)]);
+            if (first[size_t(n)]) continue;
+            dump.ReadTile(fresh, int(n), indices[size_t(n)]);
             helper.NextStep();
         }
     }

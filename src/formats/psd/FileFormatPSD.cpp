@@ -13,6 +13,7 @@
 #include "formats/base/FileFormatError.h"
 #include "formats/FileSaveOptions.h"
 #include "formats/JpegFileStruct.h"
+#include "formats/TagsFileStruct.h"
 #include "formats/base/ProgressHelper.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/FormatSlots.h"
@@ -84,7 +85,7 @@ PContainerNode exifTree(const FileSaveOptionsPSD& o, const PsdFileStruct& psd, c
     if (!copyright.isEmpty()) ifd0.AddNode(PDataNode("Copyright", copyright));
     PContainerNode exif("EXIF");
     MetaDataSectionToNodeContainer(exif, metadata->GetSection("EXIF"));
-    exif.AddNode(PDataNode("ExifVersion", QByteArray("0230")));
+    exif.AddNode(PDataNode("ExifVersion", TagsFileStruct::ExifVersionFor(exif)));
     exif.AddNode(PDataNode("PixelXDimension", unsigned(plane.width())));
     exif.AddNode(PDataNode("PixelYDimension", unsigned(plane.height())));
     unsigned colourSpace = psd.colorMode == 3 ? 1 : 65535;
@@ -454,6 +455,12 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             plane.height() < 1)
             throw FileFormatError(plane.width() < 1 || plane.height() < 1 ? FormatText("Bad image size!") : TooLargeText());
         if (o->layerRecords.size() > PsdFileStruct::MaxLayerRecords) throw FileFormatError(FormatText("Too many layers!"));
+        // A layer or mask the format cannot hold would make readers refuse every layer of the file.
+        for (const PSDLayerStruct& r : o->layerRecords)
+            for (const Detail::RectT<int>& rect : {r.bounds, r.maskRect, r.realMaskRect})
+                if (!rect.isEmpty() &&
+                    PsdFileStruct::RectOutside(rect.left, rect.top, rect.right, rect.bottom, int64_t(GetMaxSaveSide())))
+                    throw FileFormatError(TooLargeText());
         o->bitsPerSample = depth;
 
         PsdFileStruct psd(o->device, o->version);
@@ -499,7 +506,11 @@ bool FileFormatPSD::Save(const SaveOptionsPtr& options, DS::ProgressData* progre
             psd.alphaIdentifiers = {0};
             psd.hasMergedTransparency = true;
         }
-        psd.WriteImageResources(o->metadata, exifTree(*o, psd, plane), layered);
+        const PContainerNode exif = exifTree(*o, psd, plane);
+        // As the JPEG and TIFF writers say it: what the EXIF resource leaves out, and why.
+        if (exif.HoldsAnything())
+            for (const QString& text : TagsFileStruct::LeftOutTexts(TagsFileStruct::UnwritableValues(exif))) AddWarning(text);
+        psd.WriteImageResources(o->metadata, exif, layered);
         psd.WriteLayerAndMaskInfo();
 
         const bool cmyk = space == DS::ColorSpaceCMYK;

@@ -10,8 +10,11 @@
 #include <QIODevice>
 
 #include "cmm/Profile.h"
+#include "document/layers/MetaData.h"
 #include "datastorage/pixels/ChannelFill.h"
 #include "datastorage/pixels/DataChannel.h"
+#include "datastorage/pixels/PlaneTransfer.h"
+#include "document/combiner/LayerCombinerBase.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/JpegFileStruct.h"
 #include "formats/TagsFileStruct.h"
@@ -490,8 +493,8 @@ void PsdFileStruct::readGuides(PContainerNode root, uint32_t size)
     while (count > 0 && left >= 5) {
         const int32_t location = int32_t(ReadLong());
         const unsigned direction = GetChar();
-        const float pixels = float(location * 0.03125);
-        const QString text = QStringLiteral("%1;").arg(double(pixels), 0, 'g', 6);
+        // Positions are in 1/32 pixel: exact in a double.
+        const QString text = GuidePositionText(location * 0.03125);
         (direction != 0 ? horizontal : vertical) += text;
         --count;
         left -= 5;
@@ -797,10 +800,7 @@ uint64_t PsdFileStruct::readLayerStruct(uint64_t end)
         need(18, end);
         const int32_t top = int32_t(ReadLong()), left = int32_t(ReadLong());
         const int32_t bottom = int32_t(ReadLong()), right = int32_t(ReadLong());
-        const auto outside = [&](int64_t l, int64_t t, int64_t r, int64_t b) {
-            return r < l || b < t || r - l > limit || b - t > limit || std::abs(l) > 4 * limit ||
-                   std::abs(t) > 4 * limit || std::abs(r) > 4 * limit || std::abs(b) > 4 * limit;
-        };
+        const auto outside = [&](int64_t l, int64_t t, int64_t r, int64_t b) { return RectOutside(l, t, r, b, limit); };
         if (outside(left, top, right, bottom)) damaged();
         record.bounds = RectT<int>(left, top, right, bottom);
         record.offset = PointT<int>(left, top);
@@ -1142,6 +1142,11 @@ uint64_t PsdFileStruct::readLayerData(uint64_t end, size_t firstRecord)
             }
             seekTo(channelStart);
             if (rect.isEmpty()) continue;
+            // The channel is made only for a size its bytes can fill.
+            const unsigned compression = ReadWord();
+            checkCodedSize(entry.length - 2, uint64_t(rect.width()) * uint64_t(rect.height()) * uint64_t(sampleBytes(channelType)),
+                           compression);
+            seekTo(channelStart);
             DS::DataChannel::shared_ptr_t data(new DS::DataChannel(rect.size(), channelType));
             readChannel(*data.exclusiveData(), entry.channel == DS::Extra ? DS::Mask : entry.channel, channelEnd);
             entry.data = data;
@@ -1437,9 +1442,19 @@ void PsdFileStruct::sampleChannelRows(uint64_t start, uint64_t end, const RectT<
     } else if (compression == 1) {
         // The row byte counts find each sampled row without decoding the rows before it.
         const bool wide = version == 2;
-        need(uint64_t(h) * (wide ? 4 : 2), end);
+        const unsigned entry = wide ? 4 : 2;
+        need(uint64_t(h) * entry, end);
+        // The table in one read (each row's count through the stream costs a call a row).
+        const QByteArray table = Read(int64_t(uint64_t(h) * entry));
+        if (uint64_t(table.size()) != uint64_t(h) * entry) readError();
+        const auto* t = reinterpret_cast<const unsigned char*>(table.constData());
         std::vector<uint64_t> offsets(size_t(h) + 1, 0);
-        for (unsigned y = 0; y < h; ++y) offsets[y + 1] = offsets[y] + (wide ? ReadLong() : ReadWord());
+        for (unsigned y = 0; y < h; ++y) {
+            const unsigned char* e = t + size_t(y) * entry;
+            const uint64_t count = wide ? (uint64_t(e[0]) << 24 | uint64_t(e[1]) << 16 | uint64_t(e[2]) << 8 | e[3])
+                                        : (uint64_t(e[0]) << 8 | e[1]);
+            offsets[y + 1] = offsets[y] + count;
+        }
         const uint64_t data = uint64_t(Position());
         for (const auto& [i, y] : wanted) {
             const uint64_t count = offsets[y + 1] - offsets[y];
@@ -1464,16 +1479,22 @@ void PsdFileStruct::sampleChannelRows(uint64_t start, uint64_t end, const RectT<
 }
 
 template <typename T>
-bool PsdFileStruct::compositeRecords(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys,
+bool PsdFileStruct::compositeRecords(const std::vector<std::vector<unsigned>>& xs, const std::vector<unsigned>& ys,
                                      std::vector<double>& out)
 {
     constexpr double top = PsdMatte<T>::top;
     std::vector<DS::Channel> ids;
     for (DS::Channel id : DS::ChannelSet::standardChannels(colorSpace, false)) ids.push_back(id);
-    const size_t n = ids.size(), count = xs.size() * ys.size();
+    const size_t n = ids.size();
+    // The positions as one row of samples: position j of row i at first[i] + j.
+    std::vector<size_t> first(ys.size() + 1, 0);
+    for (size_t i = 0; i < ys.size(); ++i) first[i + 1] = first[i] + xs[i].size();
+    const size_t count = first.back();
     out.assign(count * (n + 1), 0.0);
-    // Only records that are composited as straight colour over what lies below can be
-    // composited here: other blend modes, clipping, masks and adjustments say nothing.
+    if (count == 0) return false;
+    // Only records composited by a blend mode over what lies below can be composited here:
+    // groups other than pass-through or full Normal, clipping, masks, adjustments and the
+    // dissolve's pattern say nothing.
     for (const PSDLayerStruct& record : layers) {
         if (record.sectionType == 1 || record.sectionType == 2) {
             if (record.flags & 0x02) return false;
@@ -1481,22 +1502,41 @@ bool PsdFileStruct::compositeRecords(const std::vector<unsigned>& xs, const std:
             continue;
         }
         if (record.sectionType != 0 || (record.flags & 0x02)) continue;
-        if (record.adjustmentKey != 0 || record.blendMode != 2 || record.clipping != 0) return false;
+        if (record.adjustmentKey != 0 || record.clipping != 0) return false;
+        if (record.blendMode == LayerCombinerBase::Dissolve || record.blendMode == LayerCombinerBase::PassThrough)
+            return false;
         for (const ChannelStruct& entry : record.channels)
             if ((entry.channel == DS::Mask || entry.channel == DS::Extra) && entry.length > 2) return false;
     }
+    DS::ChannelSet set;
+    for (DS::Channel id : ids) set.addChannel(id);
+    set.addChannel(DS::Alpha);
+    const SizeT<int> size(int(count), 1);
+    const RectT<int> whole(0, 0, int(count), 1);
+    // What lies below: transparent to start with.
+    DS::PixelPlane below(set, channelType, size);
+    const T zero = T(0);
+    for (DS::Channel id : set) below.channelWriteOnly(id)->fillRect(whole, &zero);
     bool any = false;
-    std::vector<double> layer;
+    std::vector<T> row(count), alpha(count);
+    std::vector<std::vector<T>> colour(n, std::vector<T>(count));
     for (size_t r = 0; r < layers.size() && r < channelData.size(); ++r) {
         const PSDLayerStruct& record = layers[r];
         // Pixel records that are shown; dividers, groups and adjustments add no pixels of their own.
         if (record.sectionType != 0 || record.adjustmentKey != 0 || (record.flags & 0x02)) continue;
         const RectT<int>& bounds = record.bounds;
         if (bounds.isEmpty()) continue;
-        layer.assign(count * (n + 1), -1.0);
-        for (size_t i = 0; i < count; ++i) layer[i * (n + 1) + n] = 1.0;
+        // Outside the layer: no coverage. Inside: opaque unless the record has transparency.
+        for (size_t i = 0; i < ys.size(); ++i)
+            for (size_t j = 0; j < xs[i].size(); ++j) {
+                const bool inside = int(ys[i]) >= bounds.top && int(ys[i]) < bounds.bottom && int(xs[i][j]) >= bounds.left &&
+                                    int(xs[i][j]) < bounds.right;
+                alpha[first[i] + j] = inside ? T(top) : T(0);
+            }
+        for (auto& c : colour) std::fill(c.begin(), c.end(), T(0));
         uint64_t at = channelData[r];
         std::vector<bool> found(n, false);
+        bool covers = false;
         for (const ChannelStruct& entry : record.channels) {
             const uint64_t start = at;
             at += entry.length;
@@ -1505,32 +1545,35 @@ bool PsdFileStruct::compositeRecords(const std::vector<unsigned>& xs, const std:
             if (k == n && entry.channel != DS::Alpha) continue;
             if (k < n) found[k] = true;
             const bool invert = colorSpace == DS::ColorSpaceCMYK && k < n;
-            sampleChannelRows<T>(start, start + entry.length, bounds, invert, ys, [&](size_t yi, const T* row) {
-                for (size_t xi = 0; xi < xs.size(); ++xi) {
-                    const int x = int(xs[xi]);
+            std::vector<T>& into = k < n ? colour[k] : alpha;
+            sampleChannelRows<T>(start, start + entry.length, bounds, invert, ys, [&](size_t yi, const T* samples) {
+                for (size_t j = 0; j < xs[yi].size(); ++j) {
+                    const int x = int(xs[yi][j]);
                     if (x < bounds.left || x >= bounds.right) continue;
-                    layer[(yi * xs.size() + xi) * (n + 1) + k] = double(row[x - bounds.left]) / top;
+                    into[first[yi] + j] = samples[x - bounds.left];
+                    covers = true;
                 }
             });
         }
-        if (std::find(found.begin(), found.end(), false) != found.end()) continue;
-        // Straight colour over what lies below, with the layer's opacity.
-        for (size_t i = 0; i < count; ++i) {
-            double* below = &out[i * (n + 1)];
-            const double* over = &layer[i * (n + 1)];
-            if (over[0] < 0.0) continue;  // outside the layer
-            const double a = std::clamp(over[n], 0.0, 1.0) * double(record.opacity);
-            const double total = a + below[n] * (1.0 - a);
-            if (total > 0.0)
-                for (size_t k = 0; k < n; ++k) below[k] = (over[k] * a + below[k] * below[n] * (1.0 - a)) / total;
-            below[n] = total;
-            any = true;
-        }
+        if (!covers || std::find(found.begin(), found.end(), false) != found.end()) continue;
+        DS::PixelPlane over(set, channelType, size);
+        for (size_t k = 0; k < n; ++k) DS::setData(*over.channelWriteOnly(ids[k]), whole, colour[k].data(), unsigned(count * sizeof(T)));
+        DS::setData(*over.channelWriteOnly(DS::Alpha), whole, alpha.data(), unsigned(count * sizeof(T)));
+        const CombinerFunction combine = LayerCombinerBase::FunctionOfMode(record.blendMode);
+        if (!combine) return false;
+        combine(below, Nemro::Detail::tRegion<int>(whole), over, PointT<int>(0, 0), set, over.channelReadOnly(DS::Alpha), true,
+                std::clamp(record.opacity, 0.0f, 1.0f));
+        any = true;
     }
-    return any;
+    if (!any) return false;
+    for (size_t k = 0; k <= n; ++k) {
+        DS::getData(*below.channelReadOnly(k < n ? ids[k] : DS::Alpha), whole, row.data(), unsigned(count * sizeof(T)));
+        for (size_t i = 0; i < count; ++i) out[i * (n + 1) + k] = double(row[i]) / top;
+    }
+    return true;
 }
 
-bool PsdFileStruct::layersComposite(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys,
+bool PsdFileStruct::layersComposite(const std::vector<std::vector<unsigned>>& xs, const std::vector<unsigned>& ys,
                                     std::vector<double>& out)
 {
     // The records are read again on their own, and the state of the read that asked is kept.
@@ -1579,37 +1622,71 @@ bool PsdFileStruct::mattedWithWhite(const DS::PixelPlane& plane, unsigned step)
     const DS::ChannelSet colours = DS::ChannelSet::standardChannels(colorSpace, false);
     const size_t n = size_t(colours.count());
     const unsigned w = unsigned(plane.width()), h = unsigned(plane.height());
-    // A bounded sample of the pixels (rows and columns spread over the image) decides.
-    const std::vector<unsigned> ys = spread(h, MatteSampleRows), xs = spread(w, MatteSampleColumns);
     auto decide = [&](auto sample) {
         using T = decltype(sample);
         constexpr double top = PsdMatte<T>::top;
-        std::vector<double> merged(xs.size() * ys.size() * (n + 1));
+        const T opaque = T(top), clear = T(0);
+        // The rows holding partly transparent pixels: tiles of one value opaque or clear hold
+        // none and are passed over unread.
+        std::vector<unsigned> partRows;
+        std::vector<T> band(size_t(w) * 64 + 1);
+        for (unsigned y0 = 0; y0 < h; y0 += 64) {
+            const unsigned y1 = std::min(h, y0 + 64);
+            bool anyPart = false;
+            for (unsigned x0 = 0; x0 < w && !anyPart; x0 += 64) {
+                const RectT<int> tile(int(x0), int(y0), int(std::min(w, x0 + 64)), int(y1));
+                T value = T(0);
+                anyPart = !(alphaChannel->isMonotone(tile, &value) && (value == opaque || value == clear));
+            }
+            if (!anyPart) continue;
+            DS::getData(*alphaChannel, RectT<int>(0, int(y0), int(w), int(y1)), band.data(), unsigned(w * sizeof(T)));
+            for (unsigned y = y0; y < y1; ++y) {
+                const T* a = band.data() + size_t(y - y0) * w;
+                for (unsigned x = 0; x < w; ++x)
+                    if (a[x] != opaque && a[x] != clear) {
+                        partRows.push_back(y);
+                        break;
+                    }
+            }
+        }
+        // Matting leaves opaque and clear pixels as they are: without partly transparent pixels
+        // the colour reads the same either way.
+        if (partRows.empty()) return false;
+        std::vector<unsigned> ys;
+        for (unsigned i : spread(unsigned(partRows.size()), MatteSampleRows)) ys.push_back(partRows[i]);
+        std::vector<std::vector<unsigned>> xs(ys.size());
+        std::vector<double> merged;
         std::vector<T> row(size_t(w) + 1);
+        std::vector<std::vector<T>> values(n + 1, std::vector<T>(size_t(w) + 1));
         for (size_t yi = 0; yi < ys.size(); ++yi) {
             const RectT<int> rect(0, int(ys[yi]), int(w), int(ys[yi]) + 1);
+            DS::getData(*alphaChannel, rect, values[n].data(), unsigned(w * sizeof(T)));
+            std::vector<unsigned> part;
+            for (unsigned x = 0; x < w; ++x)
+                if (values[n][x] != opaque && values[n][x] != clear) part.push_back(x);
+            for (unsigned i : spread(unsigned(part.size()), MatteSampleColumns)) xs[yi].push_back(part[i]);
             size_t k = 0;
-            for (DS::Channel id : colours) {
-                DS::getData(*plane.channelReadOnly(id), rect, row.data(), unsigned(w * sizeof(T)));
-                for (size_t xi = 0; xi < xs.size(); ++xi) merged[(yi * xs.size() + xi) * (n + 1) + k] = double(row[xs[xi]]);
-                ++k;
-            }
-            DS::getData(*alphaChannel, rect, row.data(), unsigned(w * sizeof(T)));
-            for (size_t xi = 0; xi < xs.size(); ++xi) merged[(yi * xs.size() + xi) * (n + 1) + n] = double(row[xs[xi]]);
+            for (DS::Channel id : colours) DS::getData(*plane.channelReadOnly(id), rect, values[k++].data(), unsigned(w * sizeof(T)));
+            for (unsigned x : xs[yi])
+                for (size_t c = 0; c <= n; ++c) merged.push_back(double(values[c][x]));
         }
+        const size_t count = merged.size() / (n + 1);
         std::vector<double> whites;
         for (size_t k = 0; k < n; ++k)
             whites.push_back(PsdMatte<T>::white(colorSpace == DS::ColorSpaceCMYK, colorSpace == DS::ColorSpaceLab && k > 0));
 
         // With layers: the reading of the merged image nearer to the composite of the layers.
-        std::vector<unsigned> fullXs, fullYs;
-        for (unsigned x : xs) fullXs.push_back(std::min(x * step, width - 1));
-        for (unsigned y : ys) fullYs.push_back(std::min(y * step, height - 1));
+        std::vector<unsigned> fullYs;
+        std::vector<std::vector<unsigned>> fullXs(xs.size());
+        for (size_t yi = 0; yi < ys.size(); ++yi) {
+            fullYs.push_back(std::min(ys[yi] * step, height - 1));
+            for (unsigned x : xs[yi]) fullXs[yi].push_back(std::min(x * step, width - 1));
+        }
         std::vector<double> composite;
-        if (layersComposite(fullXs, fullYs, composite)) {
+        if (layersComposite(fullXs, fullYs, composite) && composite.size() == merged.size()) {
             double offMatted = 0, offStraight = 0;
             bool compared = false;
-            for (size_t i = 0; i < xs.size() * ys.size(); ++i) {
+            for (size_t i = 0; i < count; ++i) {
                 const double* m = &merged[i * (n + 1)];
                 const double* c = &composite[i * (n + 1)];
                 const double a = m[n] / top;
@@ -1628,7 +1705,7 @@ bool PsdFileStruct::mattedWithWhite(const DS::PixelPlane& plane, unsigned step)
         // w x (1 - a) and w x (1 - a) + top x a. The sample and its alpha are each rounded to a
         // level: up to a level apart from that range, half a level more allowed.
         const double slack = 1.5 * top / 255.0;
-        for (size_t i = 0; i < xs.size() * ys.size(); ++i) {
+        for (size_t i = 0; i < count; ++i) {
             const double* m = &merged[i * (n + 1)];
             const double alpha = std::clamp(m[n] / top, 0.0, 1.0);
             for (size_t k = 0; k < n; ++k) {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <type_traits>
@@ -166,6 +167,13 @@ public:
     bool LoadICCProfile(DataStorage::ProfilePtr& profile) const;
     void AddStdContainer(PContainerNode root);
     uint32_t MaxSide() const { return version == 2 ? MaxSidePSB : MaxSidePSD; }
+    // Whether a layer or mask rectangle lies outside what a file of sides up to `limit` holds:
+    // inverted, wider or taller than the limit, or a corner more than four limits from the origin.
+    static bool RectOutside(int64_t l, int64_t t, int64_t r, int64_t b, int64_t limit)
+    {
+        return r < l || b < t || r - l > limit || b - t > limit || std::abs(l) > 4 * limit || std::abs(t) > 4 * limit ||
+               std::abs(r) > 4 * limit || std::abs(b) > 4 * limit;
+    }
 
     // ---- descriptors (bounded by `end`, the end of the enclosing block) ----------------
     void ReadDescriptor(PContainerNode parent, uint64_t end, int depth = 0);
@@ -335,17 +343,21 @@ private:
     MergedStart startMergedImage();
     void readMergedImage(DataStorage::PixelPlane* full, DataStorage::PixelPlane* reduced, unsigned step);
     // Whether the merged colour of a plane with alpha (every `step`-th pixel of the image) was
-    // matted with white. With layers, the reading nearer to their composite wins; without them,
-    // false when a sample lies where no matted colour can lie. Both look at a bounded sample of
-    // the pixels.
+    // matted with white. Only partly transparent pixels tell (matting leaves the others as they
+    // are), wherever they lie: a bounded sample of them (rows spread over the rows that hold
+    // any, pixels spread over each row's) decides. With layers, the reading nearer to their
+    // composite wins; without them, false when a sample lies where no matted colour can lie.
     bool mattedWithWhite(const DataStorage::PixelPlane& plane, unsigned step);
-    static constexpr unsigned MatteSampleRows = 64, MatteSampleColumns = 256;
-    // The composite of the shown pixel records at the image positions xs x ys, straight colour
-    // and alpha from 0 to 1 per position; false when the records add no pixel there (or cannot
-    // be read). The caller's read state is kept.
-    bool layersComposite(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys, std::vector<double>& out);
+    static constexpr unsigned MatteSampleRows = 16, MatteSampleColumns = 1024;
+    // The composite of the shown pixel records, by the layer combiner of their blend modes, at
+    // the image positions xs[i] of row ys[i] (ys ascending), straight colour and alpha from 0 to 1
+    // per position in that order; false when the records add no pixel there or cannot be
+    // composited here (or read). The caller's read state is kept.
+    bool layersComposite(const std::vector<std::vector<unsigned>>& xs, const std::vector<unsigned>& ys,
+                         std::vector<double>& out);
     template <typename T>
-    bool compositeRecords(const std::vector<unsigned>& xs, const std::vector<unsigned>& ys, std::vector<double>& out);
+    bool compositeRecords(const std::vector<std::vector<unsigned>>& xs, const std::vector<unsigned>& ys,
+                          std::vector<double>& out);
     // The rows `ys` (image rows) of one layer channel whose data lie at start .. end, handed to
     // `use` with their index in `ys`; rows outside `rect` are not read.
     template <typename T>

@@ -173,7 +173,15 @@ void PsdFileStruct::GetRasterLayer(DocumentData& document, const PSDLayerStruct&
                                    unsigned parentId)
 {
     const DS::ChannelSet channels = DS::ChannelSet::standardChannels(colorSpace, true);
-    DS::PixelPlane::shared_ptr_t plane(new DS::PixelPlane(channels, channelType, record.bounds.size()));
+    // Pixels only where channel data fill them: a record whose channels hold no data is a layer
+    // without pixels, whatever size its bounds declare.
+    bool backed = false;
+    for (const ChannelStruct& entry : record.channels)
+        if (entry.channel != DS::Mask && entry.data && channels.contains(entry.channel) &&
+            entry.data->size() == record.bounds.size())
+            backed = true;
+    DS::PixelPlane::shared_ptr_t plane(
+        new DS::PixelPlane(channels, channelType, backed ? record.bounds.size() : SizeT<int>(0, 0)));
     auto* raster = new RasterLayer;
     shared_ptr<Layer> layer(raster);
     raster->SetState(LayerState(record.state));

@@ -17,6 +17,7 @@
 #include "formats/psd/PsdText.h"
 #include "document/layers/LayerCombiner.h"
 #include "document/layers/TextLayer.h"
+#include "document/layers/TextMarkupBounds.h"
 #include "platform/Fonts.h"
 
 namespace Nemro::Document::FileFormat {
@@ -103,6 +104,30 @@ PContainerNode element(const PContainerNode& array, int i)
 
 // The run of character formats in force at `index`: runs past the last one keep the last.
 int clampRun(int index, int count) { return std::clamp(index, 0, std::max(0, count - 1)); }
+
+// The bounds of a stored text's markup (TextMarkupBounds) on a text built from engine data: its
+// length, its paragraphs' indents, and its laid-out height counted as the markup's is.
+bool withinTextBounds(const QString& text, const std::vector<int>& runLengths, const std::vector<QTextCharFormat>& runs,
+                      const std::vector<QTextBlockFormat>& paragraphs)
+{
+    using B = TextMarkupBounds;
+    if (text.size() > B::kMaxCharacters) return false;
+    const auto length = [](double v) { return std::isfinite(v) && std::fabs(v) <= B::kMaxLength; };
+    double largest = 0;
+    for (const QTextCharFormat& f : runs) largest = std::max(largest, f.font().pointSizeF() * 96.0 / 72.0);
+    double height = double(paragraphs.size()) * largest * 1.5;
+    for (const QTextBlockFormat& b : paragraphs)
+        if (!length(b.textIndent()) || !length(b.leftMargin()) || !length(b.rightMargin())) return false;
+    long long counted = 0;
+    for (size_t i = 0; i < runs.size() && counted < text.size(); ++i) {
+        // Characters past the runs keep the last run's format.
+        const long long left = text.size() - counted;
+        const long long n = i + 1 == runs.size() ? left : std::min<long long>(runLengths[i], left);
+        height += double(n) * runs[i].font().pointSizeF() * 96.0 / 72.0 * 1.5;
+        counted += n;
+    }
+    return height <= B::kMaxLaidOutHeight;
+}
 
 }  // namespace PsdTextLocal
 
@@ -309,6 +334,10 @@ bool PsdFileStruct::GetTextLayer(DocumentData& document, const PSDLayerStruct& r
     }
     if (chars.empty()) return false;
     if (!std::isfinite(shift)) return false;
+    // The toolkit lays out whatever the text asks for: it is held to the bounds of a stored
+    // text's markup (its characters; each character may start a line of its run's font), and a
+    // text past them is loaded from the layer's pixels.
+    if (!withinTextBounds(text, slen, chars, blocks)) return false;
 
     // The text, paragraph by paragraph, in its character runs; paragraphs beyond the last
     // style run keep the last run's format.

@@ -129,10 +129,9 @@ void RafFileStruct::readMosaic(DataStorage::PixelPlane& plane, DataStorage::Prog
     std::vector<unsigned short> raw(ImageWidth);
     std::vector<Pixel> out(imageWidth);
     uint32_t* histogram[3] = {RawHistograms[0].data(), RawHistograms[1].data(), RawHistograms[2].data()};
-    for (uint32_t i = 0; i < MarginTop; ++i)
-        if (!ReadRawRow(raw.data())) return;
+    for (uint32_t i = 0; i < MarginTop; ++i) ReadWholeRawRow(raw.data());
     for (uint32_t y = 0; y < imageHeight; ++y) {
-        if (!ReadRawRow(raw.data())) break;
+        ReadWholeRawRow(raw.data());
         const unsigned short* samples = raw.data() + MarginLeft;
         for (uint32_t x = 0; x < imageWidth; ++x) place(out[x], layout(x, y, 0), samples[x], histogram);
         writeRow(plane, y, out);
@@ -169,20 +168,14 @@ void RafFileStruct::ReadFujiImage(DataStorage::PixelPlane& plane, DataStorage::P
     std::vector<unsigned short> raw(ImageWidth);
     std::vector<Pixel> out(imageWidth);
     uint32_t* histogram[3] = {RawHistograms[0].data(), RawHistograms[1].data(), RawHistograms[2].data()};
-    for (uint32_t i = 0; i < MarginTop; ++i)
-        if (!ReadRawRow(raw.data())) return;
+    for (uint32_t i = 0; i < MarginTop; ++i) ReadWholeRawRow(raw.data());
     for (uint32_t y = 0; y < imageHeight; ++y) {
-        bool whole = true;
-        for (uint32_t phase = 0; phase < 2 && whole; ++phase) {
-            if (!ReadRawRow(raw.data())) {
-                whole = false;
-                break;
-            }
+        for (uint32_t phase = 0; phase < 2; ++phase) {
+            ReadWholeRawRow(raw.data());
             const unsigned short* samples = raw.data() + MarginLeft;
             for (uint32_t x = phase, k = 0; x < imageWidth; x += 2, ++k)
                 place(out[x], layout(x, y, 0), samples[k], histogram);
         }
-        if (!whole) break;
         writeRow(plane, y, out);
         helper.NextStep();
     }
@@ -205,10 +198,9 @@ void RafFileStruct::ReadFujiImageEXR(DataStorage::PixelPlane& plane, DataStorage
     const DataStorage::PixelFormat format = rowFormat();
     for (uint32_t pass = 0; pass < 2; ++pass) {
         const uint32_t start = packedOrder ? 1 - pass : pass;
-        for (uint32_t i = 0; i < MarginTop; ++i)
-            if (!ReadRawRow(raw.data())) return;
+        for (uint32_t i = 0; i < MarginTop; ++i) ReadWholeRawRow(raw.data());
         for (uint32_t y = 0; y < imageHeight; ++y) {
-            if (!ReadRawRow(raw.data())) break;
+            ReadWholeRawRow(raw.data());
             const Detail::RectT<int> rect(0, int(y), int(imageWidth), int(y) + 1);
             // The other pass's columns of this row stay.
             DataStorage::getData(plane, rect, out.data(), unsigned(out.size() * sizeof(Pixel)), format);
@@ -218,9 +210,10 @@ void RafFileStruct::ReadFujiImageEXR(DataStorage::PixelPlane& plane, DataStorage
             writeRow(plane, y, out);
             helper.NextStep();
         }
-        // The rows below complete the frame, so that the next pass starts at the second one.
-        for (uint32_t i = 0; i < MarginBottom; ++i)
-            if (!ReadRawRow(raw.data())) return;
+        // The rows below complete the frame, so that the next pass starts at the second one (after
+        // the last pass nothing needs them).
+        if (pass == 0)
+            for (uint32_t i = 0; i < MarginBottom; ++i) ReadWholeRawRow(raw.data());
     }
     FinishStatistics(2 * imageWidth * imageHeight);
 }

@@ -165,6 +165,12 @@ bool RawFileStruct::ReadRawRow(unsigned short* row, bool resetCodec)
     return ReadDecoded(row, ImageWidth) >= int(ImageWidth);
 }
 
+void RawFileStruct::ReadWholeRawRow(unsigned short* row, bool resetCodec)
+{
+    // Sensor data that end before the image does are a cut file: refused, never read as black rows.
+    if (!ReadRawRow(row, resetCodec)) throw FileFormatError(FormatText("Read error!"));
+}
+
 void RawFileStruct::ResetHistograms()
 {
     RawHistograms.resize(3);
@@ -211,12 +217,11 @@ void RawFileStruct::ReadMosaicImage(DataStorage::PixelPlane& plane, DataStorage:
                                  stride, format);
         bandTop = filled;
     };
-    for (uint32_t i = 0; i < MarginTop; ++i)
-        if (!ReadRawRow(row.data(), resetCodec)) return;
+    for (uint32_t i = 0; i < MarginTop; ++i) ReadWholeRawRow(row.data(), resetCodec);
     uint32_t* histogram[3] = {RawHistograms[0].data(), RawHistograms[1].data(), RawHistograms[2].data()};
     try {
         for (uint32_t y = 0; y < imageHeight; ++y) {
-            if (!ReadRawRow(row.data(), resetCodec)) break;
+            ReadWholeRawRow(row.data(), resetCodec);
             const unsigned short* samples = row.data() + MarginLeft;
             RGBstruct<unsigned short>* o = out.data() + size_t(y - bandTop) * imageWidth;
             // The pattern's colour depends on the column's parity only.

@@ -137,6 +137,8 @@ public:
     // after RowsPerStrip rows (resetting the codec when `resetCodec`); false when the strips are
     // exhausted, a seek fails or the codec delivers a short row.
     bool ReadRawRow(unsigned short* row, bool resetCodec = true);
+    // The same for a row the image needs: a failed fetch throws FileFormatError("Read error!").
+    void ReadWholeRawRow(unsigned short* row, bool resetCodec = true);
     // Restarts the strip cursor: the next row read seeks to the first strip.
     void RewindStrips();
     // The mosaic reader: a new 16-bit Red, Green, Blue, Alpha plane of the image area, each

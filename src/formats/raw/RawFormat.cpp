@@ -53,7 +53,7 @@ bool RawFormatBase::guarded(const char* operation, bool log, Body&& body) const
         SetLastError(e.Message());
     } catch (...) {
         if (log) FormatLogCritical("%s::%s() : exception caught\n", m_row.className, operation);
-        SetLastError(FormatText("Unknown exception"));
+        SetLastError(CaughtUnknownText());
     }
     return false;
 }

@@ -372,12 +372,12 @@ uint32_t Rw2FileStruct::ReadScaledImage(DataStorage::PixelPlane& plane, DataStor
     std::vector<RGBstruct<unsigned short>> out(w);
     const DataStorage::PixelFormat format(DataStorage::ChannelSet::standardChannels(DataStorage::ColorSpaceRGB, false),
                                           -2);
-    for (uint32_t i = 0; i < MarginTop; ++i)
-        if (!ReadRawRow(a.data(), false)) return 0;
+    for (uint32_t i = 0; i < MarginTop; ++i) ReadWholeRawRow(a.data(), false);
     uint32_t* histogram[3] = {RawHistograms[0].data(), RawHistograms[1].data(), RawHistograms[2].data()};
     uint32_t rows = 0;
     for (uint32_t Y = 0; Y < h; ++Y) {
-        if (!ReadRawRow(a.data(), false) || !ReadRawRow(b.data(), false)) break;
+        ReadWholeRawRow(a.data(), false);
+        ReadWholeRawRow(b.data(), false);
         const unsigned c0 = std::min<unsigned>(layout(0, 2 * Y, 0), 2u);
         const bool greenFirst = c0 == 1;
         const unsigned ca = std::min<unsigned>(greenFirst ? layout(1, 2 * Y, 0) : layout(0, 2 * Y, 0), 2u);

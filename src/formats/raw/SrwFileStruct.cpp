@@ -448,7 +448,7 @@ void SrwFileStruct::readMosaic(DataStorage::PixelPlane& plane, DataStorage::Prog
     const DataStorage::PixelFormat format(DataStorage::ChannelSet::standardChannels(DataStorage::ColorSpaceRGB, false),
                                           -2);
     for (uint32_t i = 0; i < MarginTop; ++i)
-        if (!ReadRawRow(a.data(), true)) throw FileFormatError(damaged);
+        ReadWholeRawRow(a.data(), true);
     uint32_t* histogram[3] = {RawHistograms[0].data(), RawHistograms[1].data(), RawHistograms[2].data()};
     auto writeRow = [&](uint32_t y, auto sample) {
         for (uint32_t x = 0; x < imageWidth; ++x) {
@@ -466,12 +466,17 @@ void SrwFileStruct::readMosaic(DataStorage::PixelPlane& plane, DataStorage::Prog
     };
     if constexpr (!pairs) {
         for (uint32_t y = 0; y < imageHeight; ++y) {
-            if (!ReadRawRow(a.data(), true)) break;
+            ReadWholeRawRow(a.data(), true);
             writeRow(y, [&](uint32_t col) { return a[col]; });
         }
     } else {
         for (uint32_t y = 0; y < imageHeight; y += 2) {
-            if (!ReadRawRow(a.data(), true) || !ReadRawRow(b.data(), true)) break;
+            ReadWholeRawRow(a.data(), true);
+            // The partner of a last unpaired row may lie below the raw frame: zeros then.
+            if (y + 1 < imageHeight || uint64_t(MarginTop) + y + 1 < ImageLength)
+                ReadWholeRawRow(b.data(), true);
+            else if (!ReadRawRow(b.data(), true))
+                std::fill(b.begin(), b.end(), 0);
             writeRow(y, [&](uint32_t col) { return (col & 1) ? b[col - 1] : a[col]; });
             if (y + 1 < imageHeight) writeRow(y + 1, [&](uint32_t col) { return (col & 1) ? b[col] : a[col + 1]; });
         }

@@ -273,6 +273,17 @@ bool FakeMaster::serve()
                 return false;
             break;
         }
+        case S2M_GetProperty: {
+            Nemro::Glue::FixedMsg<40> m;
+            RpcMasterBroker::load_message(m);
+            const auto found = properties.find(m.get<std::uint32_t>(12));
+            Nemro::Glue::FixedMsg<40> reply;
+            reply.put<std::uint64_t>(24, found == properties.end() ? 0 : found->second);
+            reply.put<std::int16_t>(32, found == properties.end() ? -1 : 0);
+            if (!RpcMasterBroker::send_message(M2S_PropertyReply, reply))
+                return false;
+            break;
+        }
         case S2M_DisposePIHandle: {
             if (!RpcMasterBroker::send_message(M2S_Void, nullptr, 0))
                 return false;

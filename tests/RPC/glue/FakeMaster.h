@@ -67,6 +67,8 @@ public:
     // Answers to S2M_GetPIHandleSize given, in order, before the handles' own sizes are told (a
     // host whose handle changes size between two questions).
     std::vector<std::int32_t> sizeAnswers;
+    // Complex properties served to S2M_GetProperty by key: a handle token (0: none).
+    std::map<std::uint32_t, std::uint64_t> properties;
     std::string lastSuiteName;
     std::vector<RectRequest> rectRequests;
     RpcTest::ForkedChild child;

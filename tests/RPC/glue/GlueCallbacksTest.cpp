@@ -136,6 +136,38 @@ TEST(EmulatedCallbacks, HandleBytesAreBoundedByTheLocalCopyWhenTheSizeChanges)
     EXPECT_EQ(master.finish(), 0);
 }
 
+constexpr std::uint64_t TitleHandle = 0x7200;
+
+// Reads the host document's title; the result is the number of its bytes.
+void titleEntry(std::int16_t selector, void* record, std::intptr_t*, std::int16_t* result)
+{
+    if (selector != PI::filterSelectorStart)
+        return;
+    const std::string title = Nemro::Host::hostDocumentTitle(static_cast<PI::FilterRecord*>(record));
+    *result = title == "title" ? 5 : static_cast<std::int16_t>(-static_cast<int>(title.size()));
+}
+
+// The same for the document's title: a host telling 3,000 bytes first and 5 at the lock gives
+// the five bytes of the copy and reads nothing past it.
+TEST(EmulatedCallbacks, TheTitleIsBoundedByTheLocalCopyWhenTheSizeChanges)
+{
+    for (const std::vector<std::int32_t>& answers : {std::vector<std::int32_t>{3000, 5}, std::vector<std::int32_t>{}}) {
+        SCOPED_TRACE(answers.empty() ? "one size" : "3000 then 5");
+        FakeMaster master;
+        master.image.init(4, 4, 1, 1);
+        master.handles[TitleHandle] = "title";
+        master.properties[PI::propTitle] = TitleHandle;
+        master.sizeAnswers = answers;
+        ASSERT_TRUE(master.start(&titleEntry));
+        Msg_FilterRecord snap = master.snapshot(PI::plugInModeGrayScale);
+        Msg_FilterRecordChanges changes;
+        ASSERT_TRUE(master.runSelector(M2S_Start, snap, &changes));
+        EXPECT_EQ(changes.result, 5);
+        master.stop();
+        EXPECT_EQ(master.finish(), 0);
+    }
+}
+
 TEST(EmulatedCallbacks, AbsentHostServicesAreNullButCoreProceduresAreSet)
 {
     Msg_FilterRecord snap;

@@ -4,6 +4,8 @@
 // Widgets are driven by synthesised events where the panel listens to the user.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <QApplication>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
@@ -602,6 +604,39 @@ TEST(AdjustmentPanels, AutoLevelsWaitForACountStillRunning)
         EXPECT_NEAR(it->second.SrcLight, 180 / 255.0f, 0.5f / 255) << c;
     }
     panel->accept(false);
+}
+
+// Opening the threshold, levels or curves panel renders the composite below the layer on the
+// counting thread, not on the interface thread, and the histogram that comes back is the count
+// of that composite.
+TEST(AdjustmentPanels, TheCompositeBelowIsRenderedOffTheInterfaceThread)
+{
+    app();
+    RegisterAdjustments();
+    std::vector<uint8_t> rgb(size_t(64) * 64 * 3, 30);
+    std::atomic<QThread*> rendering{nullptr};
+    std::atomic<int> renders{0};
+    HistogramCount::SetSourceHook([&]() {
+        rendering = QThread::currentThread();
+        ++renders;
+    });
+    for (int kind : {6, 0, 1}) {
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        WorkSpace ws;
+        const unsigned id = imageWithAdjustment(ws, 64, 64, rgb, kind);
+        const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+        std::unique_ptr<AdjustmentPanel> panel(static_cast<AdjustmentPanel*>(layer->MakePropertyUI(layer)));
+        rendering = nullptr;
+        renders = 0;
+        panel->start(&ws);
+        QThreadPool::globalInstance()->waitForDone(60000);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(renders.load(), 1);
+        EXPECT_NE(rendering.load(), nullptr);
+        EXPECT_NE(rendering.load(), QThread::currentThread());
+        panel->accept(false);
+    }
+    HistogramCount::SetSourceHook({});
 }
 
 // The thread that counts is not the interface thread; a panel closed while its count runs is

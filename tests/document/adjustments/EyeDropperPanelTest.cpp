@@ -462,6 +462,38 @@ TEST(CurvesEyeDroppers, AddPointAndDragMoveThePointAndPenModeSwitchesOff)
     r.panel->accept(false);
 }
 
+// The add-point drag is measured in view pixels: eight of them up raise the point by 8 / H (H the
+// viewport's height) whatever the zoom, at 1, 2 and 4 alike.
+TEST(CurvesEyeDroppers, TheAddPointDragIsTheSameAtEveryZoom)
+{
+    const Colours colours{{{102, 128, 153}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}}};
+    for (const int zoom : {1, 2, 4}) {
+        SCOPED_TRACE(zoom);
+        CurvesRig r(1, colours);
+        r.window.SetImagePivotZoom(PointT<double>(32, 8), zoom);
+        QApplication::processEvents();
+        r.clickButton("btnAddPoint");
+        ASSERT_TRUE(r.picker());
+        GPU::FastViewport* vp = r.window.MasterViewport();
+        const QPoint press = r.at(8, 12) + QPoint(0, zoom / 2);
+        TestSupport::sendLeftMouse(vp, QEvent::MouseButtonPress, press);
+        QApplication::processEvents();
+        auto composite = curveOf(r, DS::ChannelNone);
+        ASSERT_EQ(composite.size(), 3u);
+        const float y0 = composite[1].y;
+        const QPoint up = press - QPoint(0, 8);
+        TestSupport::sendLeftMouse(vp, QEvent::MouseMove, up);
+        QApplication::processEvents();
+        const int H = r.window.ActiveViewport()->height();
+        composite = curveOf(r, DS::ChannelNone);
+        ASSERT_EQ(composite.size(), 3u);
+        EXPECT_NEAR(composite[1].y, y0 + 8.0f / float(H), 1e-5f);
+        TestSupport::sendLeftMouse(vp, QEvent::MouseButtonRelease, up);
+        QApplication::processEvents();
+        r.panel->accept(false);
+    }
+}
+
 TEST(CurvesEyeDroppers, OutOfRangePicksStayInsideTheCurveRange)
 {
     CurvesRig r(1, Colours{{{102, 128, 153}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}}});

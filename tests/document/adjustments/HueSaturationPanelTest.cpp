@@ -52,6 +52,65 @@ TEST(HueRangeSlider, PaintsTheBandsWhereThePositionsSay)
     EXPECT_EQ(spy.count(), 0);
 }
 
+// One mouse move longer than the bar (the pointer far past its ends) moves the limits as the same
+// drag in short moves does: they stay on the circle 0..1, a turn of the whole range by 1.25 bars
+// is a turn by a quarter.
+TEST(HueRangeSlider, AMoveLongerThanTheBarKeepsTheLimitsOnTheCircle)
+{
+    app();
+    struct Case {
+        const char* what;
+        int press, to;
+        bool sameAsShortMoves; // a handle pushed round a whole turn squeezes its neighbours
+    };
+    const Case cases[] = {
+        {"inner band right by 1.25 bars", 80, 330, true},
+        {"inner band left by 1.65 bars", 80, -250, true},
+        {"inner band right by 4.25 turns", 80, 930, true},
+        {"outer start band right by 1.1 bars", 50, 270, true},
+        {"inner start handle right by 1.3 bars", 60, 320, false},
+        {"outer end handle left by 2.2 bars", 142, -298, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto drag = [&](HueSaturationSlider& s, int moves) {
+            QTest::mousePress(&s, Qt::LeftButton, Qt::NoModifier, QPoint(c.press, 4));
+            for (int k = 1; k <= moves; ++k) {
+                const double x = c.press + double(c.to - c.press) * k / moves;
+                QMouseEvent move(QEvent::MouseMove, QPointF(x, 4), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(&s, &move);
+            }
+            QTest::mouseRelease(&s, Qt::LeftButton, Qt::NoModifier, QPoint(c.to, 4));
+            return s.positions();
+        };
+        HueSaturationSlider once, steps;
+        once.resize(200, 8);
+        steps.resize(200, 8);
+        const auto p = drag(once, 1);
+        const auto q = drag(steps, std::abs(c.to - c.press));
+        float turns = 0; // the gaps between the limits in their circular order add up to one turn
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_GE(p[size_t(k)], 0.0f) << k;
+            EXPECT_LE(p[size_t(k)], 1.0f) << k;
+            float gap = p[size_t((k + 1) % 4)] - p[size_t(k)];
+            turns += gap <= 0 ? gap + 1 : gap;
+            if (c.sameAsShortMoves)
+                EXPECT_NEAR(p[size_t(k)], q[size_t(k)], 1e-3f) << k;
+        }
+        EXPECT_NEAR(turns, 1.0f, 1e-4f) << "the limits changed their order";
+    }
+    // The whole range turned by 1.25 bars is the default range a quarter turn on.
+    HueSaturationSlider s;
+    s.resize(200, 8);
+    QTest::mousePress(&s, Qt::LeftButton, Qt::NoModifier, QPoint(80, 4));
+    QMouseEvent move(QEvent::MouseMove, QPointF(330, 4), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&s, &move);
+    QTest::mouseRelease(&s, Qt::LeftButton, Qt::NoModifier, QPoint(330, 4));
+    const std::array<float, 4> turned{0.45f, 0.55f, 0.75f, 0.95f};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(s.positions()[size_t(k)], turned[size_t(k)], 1e-5f) << k;
+}
+
 TEST(HueRangeSlider, DraggingPushesNeighboursAndReportsDeferred)
 {
     app();

@@ -555,6 +555,48 @@ TEST(LevelsPanelPresets, SaveChooseDefaultChooseAgainAndDelete)
     f.panel->accept(false);
 }
 
+// In a translated window a preset may be named as the built-in items read: it is a preset of its
+// own, chosen and deleted as such, and the built-in items stay.
+TEST(LevelsPanelPresets, APresetNamedAsATranslatedBuiltInItemIsItsOwn)
+{
+    for (const char* name : {"DEFAULT", "CUSTOM"}) {
+        SCOPED_TRACE(name);
+        LevelsPanelTestLocal::Capitals capitals("DocumentFilters");
+        QCoreApplication::installTranslator(&capitals);
+        {
+            Fixture f;
+            auto* list = f.child<QComboBox>("cbPresets");
+            auto* button = f.child<QToolButton>("bnCustomAction");
+            ASSERT_TRUE(list && button);
+            ASSERT_EQ(list->itemText(0), QStringLiteral("DEFAULT"));
+            ASSERT_EQ(list->itemText(list->count() - 1), QStringLiteral("CUSTOM"));
+            const int count = list->count();
+            f.type(f.child<QSpinBox>("srcDark"), "30");
+            QTest::mouseClick(button, Qt::LeftButton);
+            ASSERT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeNaming);
+            ASSERT_TRUE(list->lineEdit());
+            list->lineEdit()->selectAll();
+            QTest::keyClicks(list->lineEdit(), QLatin1String(name));
+            QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+            SmartPtr<LevelsPresets> store = LevelsPresets::Acquire();
+            ASSERT_TRUE(store->presets.count(name));
+            EXPECT_EQ(f.panel->Presets()->Mode(), PresetSelection::ModeStored);
+            const int at = list->currentIndex();
+            EXPECT_GT(at, 0) << "the built-in item was chosen";
+            EXPECT_LT(at, list->count() - 1) << "the built-in item was chosen";
+            EXPECT_EQ(list->itemData(at).toString(), QLatin1String(name));
+            QTest::mouseClick(button, Qt::LeftButton); // delete
+            EXPECT_FALSE(store->presets.count(name));
+            EXPECT_EQ(list->count(), count);
+            EXPECT_EQ(list->itemData(0).toString(), QStringLiteral("Default"));
+            EXPECT_EQ(list->itemData(list->count() - 1).toString(), QStringLiteral("Custom"));
+            LevelsPresets::Release(store);
+            f.panel->accept(false);
+        }
+        QCoreApplication::removeTranslator(&capitals);
+    }
+}
+
 TEST(LevelsPanelPresets, ReservedNamesAreRefusedAndEscapeCancels)
 {
     Fixture f;

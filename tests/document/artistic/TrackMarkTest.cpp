@@ -792,3 +792,45 @@ TEST(TrackPath, FixedPathIsTheSameOnEveryRunAndTiling)
 
 }  // namespace
 }  // namespace Nemro::ArtisticTest
+
+namespace Nemro::ArtisticTest {
+
+// One long diagonal mark works on its own footprint: its buffers hold the tiles its bristles
+// reach, not the whole box of its end points, and the changed region is those tiles; the paint
+// is the same as with the whole box buffered (the reference), for every track tool, on a
+// painted canvas and a clear one.
+TEST(TrackBuffers, ALongDiagonalMarkWorksOnItsOwnFootprint)
+{
+    const int side = 1600, D = 20;
+    const std::vector<TrackMarker::Pt> pts = {{30, 30}, {50, 50}, {1550, 1530}, {1565, 1550}};
+    for (eTrackDrawMode mode : {TrackOilBrush, TrackRoller, TrackFeltTip, TrackArtPen}) {
+        SCOPED_TRACE(int(mode));
+        Paint footprint({side, side}), whole({side, side});
+        // A band of existing wet paint the mark crosses, so that pick-up and mixing take part.
+        for (Paint* p : {&footprint, &whole}) {
+            const uint8_t px[4] = {200, 40, 10, 255}, wet = 255;
+            p->color.channelReadWrite(Red)->fillRect(RectT<int>(700, 0, 780, side), &px[0]);
+            p->color.channelReadWrite(Green)->fillRect(RectT<int>(700, 0, 780, side), &px[1]);
+            p->color.channelReadWrite(Blue)->fillRect(RectT<int>(700, 0, 780, side), &px[2]);
+            p->color.channelReadWrite(Alpha)->fillRect(RectT<int>(700, 0, 780, side), &px[3]);
+            p->mark.fillRect(RectT<int>(700, 0, 780, side), &wet);
+        }
+        Track a(mode, trackValues(D, 0.7f, 0.9f, 1.0f, 0.2f, 0.3f));
+        Track b(mode, trackValues(D, 0.7f, 0.9f, 1.0f, 0.2f, 0.3f));
+        b.marker.setWholeBoxTiles(size_t(1) << 40);
+        a.stroke(footprint, pts);
+        b.stroke(whole, pts);
+        ASSERT_GT(a.marker.marksDrawn(), 0u);
+        EXPECT_EQ(a.marker.pointsDrawn(), b.marker.pointsDrawn());
+        EXPECT_TRUE(sameShifted(footprint, whole, 0, 0)) << "the paint of the footprint equals the whole box's";
+        // The whole box of the long mark holds about 770 x 760 pixels; the footprint a band of
+        // tiles along the diagonal, a few tiles wide.
+        const size_t band = size_t(side / 64) * 2 * 4096;
+        EXPECT_GT(b.marker.peakBufferPixels(), size_t(700) * 700);
+        EXPECT_LE(a.marker.peakBufferPixels(), band);
+        EXPECT_LE(footprint.changed.area(), int64_t(band) * 3);
+        EXPECT_GT(whole.changed.area(), int64_t(2) * 700 * 700);
+    }
+}
+
+}  // namespace Nemro::ArtisticTest

@@ -291,6 +291,48 @@ TEST(Eraser, SamplingWeighsColoursByDistance)
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(sampleAt(rig.stroke.samplingMask, i * 8 + 3, 3), want[i], 3) << i;
 }
 
+// Sampling while the eraser works on a layer mask: the colours are the layer's under the same
+// place of the document, whatever the offsets of the layer and of its mask. The layer lies 16 px
+// right of the document-sized mask (a new mask is made at 0, 0 whatever the layer's offset), red
+// on its left half and blue on its right.
+TEST(Eraser, SamplingOnALayerMaskReadsTheLayerUnderTheSamePlace)
+{
+    struct Case {
+        PointT<int> layerOffset, maskOffset;
+    } cases[] = {{{16, 0}, {0, 0}}, {{16, 3}, {5, 1}}, {{0, 0}, {0, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "layer " << c.layerOffset.x << "," << c.layerOffset.y << " mask "
+                                        << c.maskOffset.x << "," << c.maskOffset.y);
+        ColorRig rig(ColorEraser, ChannelSet{Mask}, TypeUInt8, {96, 40});
+        rig.doc.docChannels = ChannelSet{Red, Green, Blue};
+        rig.doc.layer = PixelPlane(ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, {64, 32});
+        const uint8_t full = 255, none = 0;
+        for (Channel ch : {Red, Green, Blue, Alpha}) {
+            const bool left = ch == Red || ch == Alpha, right = ch == Blue || ch == Alpha;
+            rig.doc.layer.channelReadWrite(ch)->fillRect(RectT<int>(0, 0, 32, 32), left ? &full : &none);
+            rig.doc.layer.channelReadWrite(ch)->fillRect(RectT<int>(32, 0, 64, 32), right ? &full : &none);
+        }
+        rig.doc.offset = c.layerOffset;
+        rig.doc.maskOffset = c.maskOffset;
+        rig.doc.mask = DataChannel({90, 38}, TypeUInt8);
+        rig.stroke.updateDataInfo();
+        rig.stroke.sampling = true;
+        rig.stroke.tolerance = 20;
+        // A press over the red half: document x = layer x + offset = 24 + layer offset.
+        const PointT<int> press(c.layerOffset.x + 24 - c.maskOffset.x, c.layerOffset.y + 10 - c.maskOffset.y);
+        ASSERT_TRUE(rig.begin(node(float(press.x) + 0.5f, float(press.y) + 0.5f, NodeInfo::Press)));
+        EXPECT_NEAR(rig.stroke.sampledColor.components[0], 1.0, 1e-6);
+        EXPECT_NEAR(rig.stroke.sampledColor.components[2], 0.0, 1e-6);
+        rig.stroke.makeData(RectT<int>(0, 0, 90, 38), rig.stroke.sourcePlane(), rig.stroke.dataPlane);
+        // In mask coordinates: red (kept erasable) and blue (blocked) at their places.
+        const PointT<int> d(c.layerOffset.x - c.maskOffset.x, c.layerOffset.y - c.maskOffset.y);
+        EXPECT_EQ(sampleAt(rig.stroke.samplingMask, d.x + 5, d.y + 5), 65535);
+        EXPECT_EQ(sampleAt(rig.stroke.samplingMask, d.x + 31, d.y + 20), 65535);
+        EXPECT_EQ(sampleAt(rig.stroke.samplingMask, d.x + 32, d.y + 20), 0);
+        EXPECT_EQ(sampleAt(rig.stroke.samplingMask, d.x + 63, d.y + 31), 0);
+    }
+}
+
 TEST(Eraser, PressOutsideTheLayerKeepsTheSampledColour)
 {
     ColorRig rig(ColorEraser, ChannelSet{Red, Green, Blue, Alpha}, TypeUInt8, {32, 32});

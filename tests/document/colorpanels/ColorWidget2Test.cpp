@@ -105,6 +105,22 @@ TEST(ColorWidget2, WhileArmedKeysReachTheFormOnlyAndRightPressesOutsideAreSwallo
     EXPECT_EQ(s.outsideEdit->text(), "ok");
 }
 
+// Escape disarms the armed well, with the focus in a field of the form or outside it.
+TEST(ColorWidget2, EscapeDisarms) {
+    Scene s;
+    for (QLineEdit* focus : {s.inside, s.outsideEdit}) {
+        s.well->Select();
+        ASSERT_EQ(ColorWidget2::selectedColorWidget, s.well);
+        focus->window()->activateWindow();
+        focus->setFocus();
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr) << (focus == s.inside ? "inside" : "outside");
+        // Disarmed: keys reach the field outside again.
+        QTest::keyClicks(s.outsideEdit, "k");
+    }
+    EXPECT_EQ(s.outsideEdit->text(), "kk");
+}
+
 TEST(ColorWidget2, ALeftClickOnAnotherWellTakesItsColour) {
     Scene s;
     QSignalSpy spy(s.well, &ColorWidget2::colorSelected);

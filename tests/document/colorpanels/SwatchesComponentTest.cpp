@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -299,6 +300,69 @@ TEST(SwatchesComponent, LoadingAndSavingGoThroughFilesAndRefuseBadOnesWithAMessa
     ASSERT_EQ(panel.swatches().size(), 2u);
     EXPECT_EQ(panel.swatches()[1].name, "two");
     EXPECT_EQ(panel.swatches()[1].rgb, qRgb(40, 50, 60));
+}
+
+// The panel keeps in the settings store as many swatches as a swatches file may hold, so a list
+// loaded from a file comes back whole at the next start (a file could hold 16 times more than
+// the store gave back); a longer file is refused with its reason, and the list grows no longer.
+// A name holding a control character is saved without it instead of failing every save.
+TEST(SwatchesComponent, EveryListAFileHoldsSurvivesTheNextStart) {
+    QSettings* store = ColorPanelsTest::freshStore();
+    Seams seams;
+    QTemporaryDir dir;
+    const auto swatchesFile = [&](const QString& name, size_t n) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<swatches version=\"1.0\">");
+        for (size_t i = 0; i < n; ++i)
+            f.write(QStringLiteral("<color name=\"s%1\" space=\"Gray\" values=\"%2\"/>").arg(i).arg(double(i % 7) / 6).toUtf8());
+        f.write("</swatches>");
+        return path;
+    };
+    const size_t most = XSwatchesReader::kMaxSwatches;
+    {
+        SwatchesComponent panel;
+        seams.nextPath = swatchesFile("longer.swatches", most + 1);
+        panel.my_btnLoad_clicked();
+        ASSERT_EQ(seams.messages.size(), 1);
+        EXPECT_TRUE(seams.messages[0].contains(QStringLiteral("The file holds more than %1 swatches.").arg(most)))
+            << seams.messages[0].toStdString();
+        EXPECT_EQ(panel.swatches().size(), 143u);
+        seams.messages.clear();
+        seams.nextPath = swatchesFile("most.swatches", most);
+        panel.my_btnLoad_clicked();
+        EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join("\n").toStdString();
+        ASSERT_EQ(panel.swatches().size(), most);
+        panel.my_btnAdd_clicked();
+        EXPECT_EQ(panel.swatches().size(), most);
+    }
+    EXPECT_EQ(store->value("Components/SharedColorSet/currentSwatches/count").toULongLong(), most);
+    // The store holds them in bytes bounded by the list (a file's 1,048,576 swatches made it
+    // about 220 MB).
+    store->sync();
+    EXPECT_LE(QFileInfo(store->fileName()).size(), qint64(most) * 256);
+    {
+        SwatchesComponent panel;
+        ASSERT_EQ(panel.swatches().size(), most);
+        EXPECT_EQ(panel.swatches().back().name, QStringLiteral("s%1").arg(most - 1));
+    }
+    store->remove("Components/SharedColorSet/currentSwatches");
+    {
+        SwatchesComponent panel;
+        std::vector<sColorDef> named = {{QStringLiteral("tab\tbell\x07" "end"), ColorExchange(QColor(1, 2, 3)), 0}};
+        panel.setDefaultPalette(&named);
+        for (int round = 0; round < 2; ++round) {
+            seams.messages.clear();
+            seams.nextPath = dir.filePath("named.swatches");
+            panel.my_btnSave_clicked();
+            EXPECT_TRUE(seams.messages.isEmpty()) << seams.messages.join("\n").toStdString();
+        }
+        std::vector<sColorDef> back;
+        ASSERT_TRUE(loadSwatchesFile(dir.filePath("named.swatches"), back).ok);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].name, QStringLiteral("tab\tbellend"));
+    }
 }
 
 // The file dialogs' titles and filter are the panel's texts in the language in force.

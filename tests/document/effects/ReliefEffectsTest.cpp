@@ -826,6 +826,52 @@ TEST(StrokeCombinerTest, OpacityHalfWithFullCoverage)
         }
 }
 
+// The stroke alpha a' = m p + (1 - m / V) a of stored samples a and m, computed exactly: in
+// integers, (m p V + (V - m) a) / V with p's exact binary value (p = P / 2^24 scaled to an integer
+// numerator), truncated and limited to V; in float, in double. Returned on the 0..1 scale of Dense.
+float ExactStrokeAlpha(int type, float a01, float m01, float p)
+{
+    if (type == TypeFloat) return float(std::clamp(double(m01) * p + (1.0 - double(m01)) * a01, 0.0, 1.0));
+    const int64_t V = type == TypeUInt8 ? 255 : 65535;
+    const int64_t a = std::llround(double(a01) * V), m = std::llround(double(m01) * V);
+    int e = 0;
+    const double f = std::frexp(double(p), &e);  // p = f 2^e, f in [0.5, 1)
+    const int64_t P = std::llround(std::ldexp(f, 40));   // p = P 2^(e - 40), exact for a float
+    // num / den with num = m P V 2^(e-40) + (V - m) a, den = V; scaled by 2^(40 - e).
+    const int shift = 40 - e;
+    using I = __int128;
+    const I num = I(m) * P * V + (I(V - m) * a << shift);
+    const I den = I(V) << shift;
+    I q = num < 0 ? 0 : num / den;
+    if (q > V) q = V;
+    return float(int64_t(q)) / float(V);
+}
+
+// Full coverage at full opacity makes the alpha full and no coverage keeps it, in every sample
+// type and at tile-border sizes, with one-value and noisy tiles alike.
+TEST(StrokeCombinerTest, FullOpacityGivesFullAlphaAndNoCoverageKeepsIt)
+{
+    for (int t : {TypeUInt8, TypeUInt16, TypeFloat})
+        for (int w : {1, 63, 64, 65}) {
+            SCOPED_TRACE(testing::Message() << t << " " << w);
+            const SizeT<int> size(w, 2);
+            DataChannel alpha(size, t), coverage(size, t);
+            for (int x = 0; x < w; ++x) {
+                Put(alpha, x, 0, 255);
+                Put(alpha, x, 1, x % 3 == 0 ? 255 : int(x * 37 % 256));
+                Put(coverage, x, 0, x % 2 ? 255 : 0);
+                Put(coverage, x, 1, 0);
+            }
+            const std::vector<float> a0 = Dense(alpha);
+            ColorStroke_PP(alpha, coverage, RectT<int>(0, 0, w, 2), 1.0f);
+            const std::vector<float> got = Dense(alpha);
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(got[size_t(x)], 1.0f) << x;
+                ASSERT_EQ(got[size_t(w + x)], a0[size_t(w + x)]) << x;
+            }
+        }
+}
+
 // The combiner's alpha step against the published per-sample form a' = (m k p + (1 - m k) a k) / k
 // on channels with one-value tiles and noisy ones, over the whole channel and over a rectangle
 // that cuts tiles; a one-value pair of tiles inside the rectangle becomes the shared one-value
@@ -853,18 +899,15 @@ TEST(StrokeCombinerTest, TilesAndSamplesFollowThePerSampleForm)
                 const float p = 0.6f;
                 ColorStroke_PP(alpha, coverage, rect, p);
                 const std::vector<float> got = Dense(alpha);
-                const float V = MaxOf(t), k = 1.0f / V;
                 for (int y = 0; y < 140; ++y)
                     for (int x = 0; x < w; ++x) {
                         const size_t i = size_t(y) * size_t(w) + size_t(x);
                         float want = a0[i];
                         if (x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom) {
-                            const float a = std::round(a0[i] * V), m = std::round(m0[i] * V);
-                            const float as = t == TypeFloat ? a0[i] : a, ms = t == TypeFloat ? m0[i] : m;
-                            const float v = (ms * k * p + (1.0f - ms * k) * (as * k)) / k;
-                            want = t == TypeFloat ? std::clamp(v, 0.0f, 1.0f) : std::clamp(std::trunc(v), 0.0f, V) / V;
+                            want = ExactStrokeAlpha(t, a0[i], m0[i], p);
                         }
-                        ASSERT_EQ(got[i], want) << x << "," << y;
+                        if (t == TypeFloat) ASSERT_NEAR(got[i], want, 1e-7) << x << "," << y;
+                        else ASSERT_EQ(got[i], want) << x << "," << y;
                     }
                 if (w >= 64 && rect.left == 0) {
                     // Tile 0 lay inside the rectangle with one alpha and one coverage value.

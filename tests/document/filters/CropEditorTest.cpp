@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
+#include <QStyle>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include <cmath>
 #include <functional>
 
+#include "dataview/Assistant.h"
 #include "dataview/ImageWindow.h"
 #include "document/filters/CropEditor.h"
 #include "document/filters/CropTransform.h"
@@ -264,6 +267,52 @@ TEST(CropFrame, DragsMatchTheirQTransforms)
             q.translate(-pv.x, -pv.y);
         }
         EXPECT_TRUE(sameCorners(*f, q));
+    }
+}
+
+// A side or corner of a turned crop frame dragged near a guide stops with the snapped points on
+// the guide: the drag is made once without snapping, a guide is put 1.5 image pixels beyond
+// where the handle went, and the snapped drag ends with one of its points exactly on it.
+TEST(CropFrame, SnappedScaleOfATurnedFrameEndsOnTheGuide)
+{
+    for (int h : {3, 4, 5}) {
+        SCOPED_TRACE(h);
+        double guide = 0;
+        bool vertical = true;
+        for (bool snapping : {false, true}) {
+            Rig r({200, 150});
+            r.open({40, 20, 120, 90});
+            CropTransform* f = r.frame();
+            ASSERT_NE(f, nullptr);
+            r.drag(r.at(150, 20), r.at(140, 80));  // a turn of about 30 degrees
+            ASSERT_GT(std::fabs(double(f->xform.angle)), 10.0);
+            if (snapping) {
+                DataView::Assistant* a = r.window.GetAssistantRW();
+                a->SetSnapEnabled(true);
+                a->SetSnapMode(DataView::SnapModes(DataView::SnapGuides));
+                a->SetGuidelines({{guide, vertical ? Qt::Vertical : Qt::Horizontal}});
+                a->SetGuidelinesEnabled(true);
+            }
+            const PointT<double> before = f->xform.forward.map(f->handlePoints[h]);
+            const QPoint from = r.at(before.x, before.y);
+            r.mouse(QEvent::MouseMove, from);
+            ASSERT_EQ(f->mode & 0xFF, XF_Scale);
+            r.drag(from, from + QPoint(9, 7));
+            const PointT<double> after = f->xform.forward.map(f->handlePoints[h]);
+            if (!snapping) {
+                vertical = std::fabs(after.x - before.x) >= std::fabs(after.y - before.y);
+                guide = (vertical ? after.x : after.y) + 1.5;
+                continue;
+            }
+            double nearest = 1e9;
+            const int ids[3] = {(h + 7) % 8, h, (h + 1) % 8};
+            for (int i : ids) {
+                if (h % 2 == 0 && i != h) continue;
+                const PointT<double> q = f->xform.forward.map(f->handlePoints[i]);
+                nearest = std::min(nearest, std::fabs((vertical ? q.x : q.y) - guide));
+            }
+            EXPECT_LT(nearest, 1e-6) << (vertical ? "vertical" : "horizontal") << " guide at " << guide;
+        }
     }
 }
 
@@ -584,23 +633,37 @@ namespace CropEditorTestLocal {
 // and nothing infinite reaches the frame.
 // The ratio list keeps room for its longest entry, whatever squeezes the panel and whenever the
 // entries got their texts.
-TEST(CropEditor, TheRatioListKeepsTheWidthOfItsLongestEntry)
+// In a panel as narrow as the window's side column the ratio list stays inside its column: its
+// arrow is in sight beside the ratio boxes, whatever the length of its entries (a long entry shows
+// shortened); given the room, it shows its longest entry whole.
+TEST(CropEditor, TheRatioListStaysInItsColumnAndShowsItsEntriesWholeWhenRoomAllows)
 {
     Rig r({300, 200});
     CropEditor* e = r.open({0, 0, 100, 100});
     QComboBox* list = e->ui->comboAspList;
-    auto widest = [list] {
-        int w = 0;
-        for (int i = 0; i < list->count(); ++i)
-            w = std::max(w, list->fontMetrics().horizontalAdvance(list->itemText(i)));
-        return w;
-    };
-    // What a layout gives it at the least: its own minimum, else its hint.
-    auto least = [list] { return list->minimumWidth() > 0 ? list->minimumWidth() : list->minimumSizeHint().width(); };
-    EXPECT_GE(least(), widest());
-    // A longer text for the first entry, as another language gives, widens the list too.
-    list->setItemText(0, list->itemText(0) + QStringLiteral(" of any kind at all"));
-    EXPECT_GE(least(), widest());
+    QWidget* panel = e->MakePropertyUI();
+    ASSERT_NE(panel, nullptr);
+    QWidget* width = e->ui->boxAspWidth;
+    for (const bool longer : {false, true}) {
+        SCOPED_TRACE(longer ? "a longer first entry" : "as built");
+        if (longer)
+            list->setItemText(0, list->itemText(0) + QStringLiteral(" of any kind at all"));
+        panel->setFixedWidth(255);
+        panel->show();
+        QApplication::processEvents();
+        EXPECT_LE(list->geometry().right(), width->geometry().left()) << "the list runs under the Width box";
+    }
+    // With room to spare the list is as wide as its widest entry needs.
+    panel->setFixedWidth(600);
+    QApplication::processEvents();
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    EXPECT_GE(field.width(), widest);
+    panel->hide();
 }
 
 TEST(CropFrame, APressLevelWithThePivotKeepsThatFactor)

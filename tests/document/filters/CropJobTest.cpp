@@ -343,32 +343,73 @@ TEST(CropJob, TurnedCropEqualsTheAffineResamplingOfTheSameMatrix)
     }
 }
 
-// A turned crop moves no guide: each is written back at its place and orientation.
-TEST(CropJob, TurnedCropRewritesGuidesUnchanged)
+// A turned crop carries the guides with the content: a guide's start point on the old canvas is
+// turned back by the frame's angle about the frame's centre onto the new canvas's centre; at a
+// quarter turn a horizontal guide becomes vertical and the other way round, at small angles it
+// keeps its orientation (the position of its turned start point). Positions are written in
+// their shortest exact form.
+TEST(CropJob, TurnedCropCarriesTheGuidesWithTheContent)
 {
+    struct Guide {
+        double position;
+        bool horizontal;
+    };
     struct Case {
         float angle;
-        QString horz, vert;
+        std::vector<Guide> in;
+        std::vector<Guide> out;  // orientation after the crop; positions computed below
     };
     const std::vector<Case> cases = {
-        {90.f, "30;", ""},
-        {-90.f, "30;", ""},
-        {90.f, "", "20;"},
-        {0.5f, "50;", "12.5;"},
-        {33.f, "10;70;", "45;"},
+        {90.f, {{30, true}}, {{0, false}}},
+        {-90.f, {{30, true}}, {{0, false}}},
+        {90.f, {{20, false}}, {{0, true}}},
+        {180.f, {{12.25, true}, {40, false}}, {{0, true}, {0, false}}},
+        {0.5f, {{50, true}, {12.5, false}}, {{0, true}, {0, false}}},
+        {33.f, {{10, true}, {70, true}, {45, false}}, {{0, true}, {0, true}, {0, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.angle);
         Doc D({100, 100});
         D.raster(0, {0, 0, 100, 100}, DS::TypeUInt8, true);
-        D.guides(c.horz, c.vert);
+        QString h, v;
+        for (const Guide& g : c.in) (g.horizontal ? h : v) += QString::number(g.position) + ";";
+        D.guides(h, v);
         Space S(D.d);
         const WorkSpaceChangeFlags f = S.crop({0, 0, 100, 100}, frameAt({0, 0}, {100, 100}, c.angle), false);
         EXPECT_TRUE(int(f) & 0x1000000);
+        ASSERT_EQ(S.doc().Size(), SizeT<int>(100, 100));
+        // The content at p lands at R(-angle) (p - centre) + centre, with R(a) turning the x axis
+        // towards the y axis.
+        const double a = -double(c.angle) * M_PI / 180.0, cs = std::cos(a), sn = std::sin(a);
+        QStringList wantH, wantV;
+        for (size_t i = 0; i < c.in.size(); ++i) {
+            const Guide& g = c.in[i];
+            const double px = (g.horizontal ? 0.0 : g.position) - 50, py = (g.horizontal ? g.position : 0.0) - 50;
+            const double qx = px * cs - py * sn + 50, qy = px * sn + py * cs + 50;
+            (c.out[i].horizontal ? wantH : wantV) << QString::number(c.out[i].horizontal ? qy : qx, 'f', 6);
+        }
         const shared_ptr<MetaDataSection>& n = S.doc().MetaData_GetSection("/NEMRO");
-        EXPECT_EQ(n->GetValue("GuidelinesHorz").toString(), c.horz);
-        EXPECT_EQ(n->GetValue("GuidelinesVert").toString(), c.vert);
+        auto read = [](const QString& text) {
+            QStringList out;
+            for (const QString& part : text.split(';', Qt::SkipEmptyParts)) out << QString::number(part.toDouble(), 'f', 6);
+            return out;
+        };
+        EXPECT_EQ(read(n->GetValue("GuidelinesHorz").toString()), wantH);
+        EXPECT_EQ(read(n->GetValue("GuidelinesVert").toString()), wantV);
     }
+}
+
+// A plain crop writes the moved guides in their shortest exact form, far from the origin too.
+TEST(CropJob, PlainCropKeepsEveryDigitOfTheGuides)
+{
+    Doc D({100, 100});
+    D.raster(0, {0, 0, 100, 100}, DS::TypeUInt8, true);
+    D.guides("100000.5;0.1;", "1234567.25;");
+    Space S(D.d);
+    EXPECT_TRUE(int(S.crop({10, 20, 60, 70}, sDocXForm(), false)) & 0x1000000);
+    const shared_ptr<MetaDataSection>& n = S.doc().MetaData_GetSection("/NEMRO");
+    EXPECT_EQ(n->GetValue("GuidelinesHorz").toString(), QStringLiteral("99980.5;-19.9;"));
+    EXPECT_EQ(n->GetValue("GuidelinesVert").toString(), QStringLiteral("1234557.25;"));
 }
 
 TEST(CropJob, AStoppedCropLeavesTheDocumentBitForBit)

@@ -292,6 +292,85 @@ TEST(CloneStroke, MirroredCloneBeyondTheSourceKeepsTheTargetOnPlanesOfAnySize)
     }
 }
 
+// Scaled and mirrored clones near the source's edge follow the unscaled rule: a target pixel
+// whose source lies beyond the source layer keeps its own content, on every resampling path
+// (bicubic, box reduction straight to the tile, box reduction then bicubic, each mirrored or
+// not), on layers of 63, 64 and 65 pixels (across the tile border) and larger, for the colour
+// channels and Alpha alike.
+// The model: target pixel x stands for source position (x + 0.5 - D.x) / s + S.x, mirrored
+// around S.x; pixels within a few source pixels of the source's edge may go either way.
+TEST(CloneStroke, ScaledAndMirroredClonesBeyondTheSourceKeepTheTarget)
+{
+    struct Case {
+        float scale;
+        int flips;
+    };
+    const Case cases[] = {{1.0f, 0}, {1.0f, 1}, {2.0f, 0},  {0.75f, 0}, {0.5f, 0},
+                          {0.4f, 0}, {0.25f, 0}, {0.75f, 1}, {2.0f, 1},  {0.4f, 3}};
+    const SizeT<int> sourceSize(40, 64);
+    for (const ChannelSet& channels : {kGray, kRGBA})
+        for (int type : {TypeUInt8, TypeUInt16, TypeFloat})
+            for (SizeT<int> size : {SizeT<int>(63, 63), SizeT<int>(64, 64), SizeT<int>(65, 65), SizeT<int>(200, 100)})
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(testing::Message() << "channels " << channels.count() << " type " << type << " size "
+                                                    << size.width << " scale " << c.scale << " flips " << c.flips);
+                    Rig rig(HealingClone, channels, type, size);
+                    const double top = type == TypeUInt8 ? 255 : type == TypeUInt16 ? 65535 : 1.0;
+                    const double flat = type == TypeFloat ? 0.3125 : type == TypeUInt8 ? 77 : 20000;
+                    if (channels.contains(Alpha)) {
+                        for (int y = 0; y < size.height; ++y)
+                            for (int x = 0; x < size.width; ++x)
+                                setSampleAt(*rig.doc.layer.channelReadWrite(Alpha), x, y, top);
+                        rig.stroke.updateDataInfo();
+                    }
+                    rig.sourcePlane = PixelPlane(channels, type, sourceSize);
+                    for (auto it = channels.begin(); it != channels.end(); ++it)
+                        for (int y = 0; y < sourceSize.height; ++y)
+                            for (int x = 0; x < sourceSize.width; ++x)
+                                setSampleAt(*rig.sourcePlane.channelReadWrite(Channel(it.id())), x, y,
+                                            Channel(it.id()) == Alpha ? top : flat);
+                    const PointT<int> S(36, 32), D(32, 32);
+                    rig.stroke.next.workspace = &rig.sourcePlane;
+                    rig.stroke.next.sourcePoint = S;
+                    rig.stroke.next.referencePoint = D;
+                    rig.stroke.next.scale = c.scale;
+                    rig.stroke.next.flipMode = c.flips;
+                    const PixelPlane before = rig.doc.layer;
+                    rig.run({node(8, 32, NodeInfo::Press), node(56, 32, NodeInfo::Move),
+                             node(56, 32, NodeInfo::Release)});
+                    ASSERT_EQ(rig.doc.commits, 1);
+                    const int k = c.scale <= 1.0f ? int(std::floor(1.0f / c.scale)) : 1;
+                    const double margin = 2.5 + k;
+                    auto where = [&](int t, int d, int s, int extent, bool flip) {
+                        double p = (t + 0.5 - d) / c.scale + s;
+                        if (flip) p = 2.0 * s - p;
+                        if (p < -margin || p > extent + margin) return -1;  // clearly beyond
+                        if (p > margin && p < extent - margin) return 1;    // clearly inside
+                        return 0;
+                    };
+                    int inside = 0, outside = 0;
+                    for (int y = 0; y < size.height; ++y)
+                        for (int x = 0; x < size.width; ++x) {
+                            if (rig.track(x, y) != 65535) continue;
+                            const int wx = where(x, D.x, S.x, sourceSize.width, c.flips & 1);
+                            const int wy = where(y, D.y, S.y, sourceSize.height, c.flips & 2);
+                            const bool beyond = wx < 0 || wy < 0, within = wx > 0 && wy > 0;
+                            if (!beyond && !within) continue;
+                            for (auto it = channels.begin(); it != channels.end(); ++it) {
+                                const Channel id = Channel(it.id());
+                                const double got = sampleAt(*rig.doc.layer.channelReadOnly(id), x, y);
+                                const double want = beyond ? sampleAt(*before.channelReadOnly(id), x, y)
+                                                           : (id == Alpha ? top : flat);
+                                ASSERT_NEAR(got, want, type == TypeFloat ? 1e-6 : 0.0)
+                                    << (beyond ? "beyond " : "within ") << x << ", " << y << " channel " << int(id);
+                            }
+                            ++(beyond ? outside : inside);
+                        }
+                    EXPECT_GT(inside, 40);
+                    EXPECT_GT(outside, 40);
+                }
+}
+
 TEST(CloneStroke, QuarterScaleIsTheBoxMeanOfFourByFourBlocks)
 {
     Rig rig(HealingClone, kGray, TypeFloat, {128, 128});

@@ -1,5 +1,6 @@
 // Vector shapes: elements, stamps, bounds, flattening, create modes and transform folding.
 #include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -273,4 +274,113 @@ TEST(Unmatrix, DecomposesAndRefuses)
     ASSERT_TRUE(v.Do(tAffineTransform<double>(-2, 0, 0, 3, 0, 0)));
     EXPECT_DOUBLE_EQ(v.scaleX, -2);
     EXPECT_DOUBLE_EQ(v.scaleY, 3);
+}
+
+namespace {
+
+// The linear part in row-vector order: scale, then shear (x by y as shear.x, y by x as
+// shear.y), then rotation by `degrees`.
+tAffineTransform<double> composed(double degrees, PointT<double> scale, PointT<double> shear, double dx = 0,
+                                  double dy = 0)
+{
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    const double l11 = scale.x, l12 = scale.x * shear.y, l21 = scale.y * shear.x, l22 = scale.y;
+    return tAffineTransform<double>(l11 * c - l12 * s, l11 * s + l12 * c, l21 * c - l22 * s, l21 * s + l22 * c, dx, dy);
+}
+
+void expectSameLinear(const tAffineTransform<double>& got, const tAffineTransform<double>& want, double tol)
+{
+    EXPECT_NEAR(got.m11, want.m11, tol);
+    EXPECT_NEAR(got.m12, want.m12, tol);
+    EXPECT_NEAR(got.m21, want.m21, tol);
+    EXPECT_NEAR(got.m22, want.m22, tol);
+}
+
+struct LinearCase {
+    double angle;
+    PointT<double> scale, shear;
+};
+
+// Rotations, shears of either kind and reflections on either axis; with a zero in the second
+// row (no turn, or a quarter turn) the decomposition takes its second form.
+const LinearCase kLinearCases[] = {
+    {0, {-1, 1}, {0, 0.4}},      {0, {-1, 1}, {0, -0.4}},    {0, {1, -1}, {0, 0.4}},    {0, {-1, 1}, {0.4, 0}},
+    {0, {1, -1}, {0.4, 0}},      {0, {-1, -1}, {0, 0.4}},    {90, {-1, 1}, {0, 0.4}},   {90, {1, -1}, {0.3, 0}},
+    {30, {-1, 1}, {0, 0.4}},     {30, {1, -1}, {0.4, 0}},    {-60, {-2, 0.5}, {0.25, 0}}, {135, {1.5, -0.75}, {0, -0.6}},
+    {180, {-1, 1}, {0, 0.4}},    {45, {2, 3}, {0.2, 0}},     {-90, {1, 1}, {0, 0.5}},   {10, {-1, 1}, {0, 0}},
+};
+
+}  // namespace
+
+// Decomposing a product and composing the parts again gives the product back, reflections and
+// shears of either kind included.
+TEST(Unmatrix, RecomposesToTheMatrixItDecomposed)
+{
+    for (const LinearCase& c : kLinearCases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " scale " << c.scale.x << ", " << c.scale.y
+                                        << " shear " << c.shear.x << ", " << c.shear.y);
+        const tAffineTransform<double> m = composed(c.angle, c.scale, c.shear, 7, -3);
+        tUnmatrix3x3<double> u;
+        ASSERT_TRUE(u.Do(m));
+        const tAffineTransform<double> back =
+            composed(u.rotation * 180.0 / M_PI, {u.scaleX, u.scaleY}, {u.shearXY, u.shearYX}, u.translateX,
+                     u.translateY);
+        expectSameLinear(back, m, 1e-12);
+        EXPECT_DOUBLE_EQ(back.m31, 7);
+        EXPECT_DOUBLE_EQ(back.m32, -3);
+    }
+}
+
+// A shapes layer folded through a flipped and skewed transform draws with the product of its own
+// transform and the applied one.
+TEST(Shapes, FoldedTransformIsTheProductOfBoth)
+{
+    BufferMgr mgr;
+    Shapes plain("P");
+    plain.rwPaths().push_back(rectPath(0, 0, 40, 20, Shape_Elements::CreateAdd));
+    for (const LinearCase& c : kLinearCases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " scale " << c.scale.x << ", " << c.scale.y
+                                        << " shear " << c.shear.x << ", " << c.shear.y);
+        sDocXForm t;
+        t.ContentsResize(PointT<int>(0, 0), Detail::SizeT<int>(40, 20));
+        t.angle = float(c.angle);
+        t.scale = c.scale;
+        t.shear = c.shear;
+        t.UpdateMatrices();
+        Shapes folded(plain);
+        folded.CombineXForm(t, plain, mgr);
+        const sDocXForm drawn = folded.GetXForm(mgr, PointT<int>(0, 0), 0);
+        expectSameLinear(drawn.forward, composed(double(float(c.angle)), c.scale, c.shear), 1e-6);
+    }
+}
+
+// One curve's flattening is bounded: a curve spanning 10^15 pixels and one with a control point
+// that is not a number give a bounded polyline, the finite one ending at its end point; a curve
+// under half a pixel is not halved.
+TEST(ShapeElements, FlatteningIsBoundedForHugeAndNonFiniteCurves)
+{
+    std::vector<std::vector<PointT<double>>> out;
+    Shape_Elements huge;
+    huge.moveTo(0, 0);
+    huge.cubicTo({0, 1e15}, {1e15, 1e15}, {1e15, 0});
+    huge.Get(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_LE(out[0].size(), (1u << 16) + 1);
+    EXPECT_EQ(out[0].back(), PointT<double>(1e15, 0));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Shape_Elements broken;
+    broken.moveTo(0, 0);
+    broken.cubicTo({nan, 10}, {20, 30}, {40, 0});
+    broken.lineTo(50, 0);
+    broken.Get(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], (std::vector<PointT<double>>{{0, 0}, {40, 0}, {50, 0}}));
+
+    Shape_Elements tiny;
+    tiny.moveTo(0, 0);
+    tiny.cubicTo({0, 0.4}, {0.4, 0.4}, {0.4, 0});
+    tiny.Get(out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], (std::vector<PointT<double>>{{0, 0}, {0.4, 0}}));
 }

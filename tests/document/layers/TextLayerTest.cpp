@@ -208,6 +208,41 @@ TEST_F(TextLayerTest, RotationAndScaleTransforms)
     EXPECT_NEAR(double(coverage(scaled.RasterPlane())), 4.0 * double(before), 0.12 * 4.0 * double(before));
 }
 
+// A flipped and skewed transform folds into the text's own parameters so that the text draws
+// with the product of its transform and the applied one (the skew keeps its side under a flip).
+TEST_F(TextLayerTest, FlippedAndSkewedTransformsDrawTheProduct)
+{
+    struct Case {
+        float angle;
+        PointT<double> scale, shear;
+    };
+    const Case cases[] = {{0, {-1, 1}, {0, 0.4}}, {0, {1, -1}, {0, 0.4}}, {0, {-1, 1}, {0.4, 0}},
+                          {90, {-1, 1}, {0, 0.4}}, {30, {1, -1}, {0, -0.3}}};
+    BufferMgr mgr;
+    auto* layer = new TextLayer;
+    shared_ptr<Layer> handle(layer);
+    layer->SetDataHolder(holder("Text", 12));
+    const DocumentFrame doc = RgbDocument(ISize(1000, 1000));
+    layer->InitValidation(&doc);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "angle " << c.angle << " scale " << c.scale.x << ", " << c.scale.y
+                                        << " shear " << c.shear.x << ", " << c.shear.y);
+        sDocXForm xf = layer->GetXForm(mgr, true);
+        xf.angle = c.angle;
+        xf.scale = c.scale;
+        xf.shear = c.shear;
+        xf.UpdateMatrices();
+        TextLayer moved(*layer);
+        moved.Transform(layer, xf, doc.Size(), mgr, XFormStrategies(), nullptr);
+        const tAffineTransform<double> got = moved.GetXForm(mgr, true).forward;
+        // The source draws untransformed, so the product is the applied transform's linear part.
+        EXPECT_NEAR(got.m11, xf.forward.m11, 1e-6);
+        EXPECT_NEAR(got.m12, xf.forward.m12, 1e-6);
+        EXPECT_NEAR(got.m21, xf.forward.m21, 1e-6);
+        EXPECT_NEAR(got.m22, xf.forward.m22, 1e-6);
+    }
+}
+
 TEST_F(TextLayerTest, HoldersAreCopiedOnWriteWithTheirOwnDocument)
 {
     auto* layer = new TextLayer;

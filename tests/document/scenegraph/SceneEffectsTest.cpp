@@ -5,6 +5,8 @@
 // incremental validation after random edits with a fresh render, pixel for pixel.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <cmath>
 #include <algorithm>
@@ -809,6 +811,55 @@ TEST(SceneEffectsNodes, AnEffectNodeWithoutItsEffectDrawsNothing)
     buildAndValidate(fresh, e);
     std::string which;
     EXPECT_TRUE(samePixels(g, fresh, &which)) << which;
+}
+
+// Two effects of one kind on a layer (as a native file may hold them) each draw their own: two
+// drop shadows, one 20 px to the right and one 20 px down, in two colours. Where only one shadow
+// falls, the composite is that of the layer with that shadow alone, exactly; where neither
+// reaches, the background. The second shadow once drew as the first one twice.
+TEST(SceneEffectsNodes, TwoEffectsOfOneKindEachDrawTheirOwn)
+{
+    app();
+    const SizeT<int> size(130, 130);
+    const RectT<int> place(20, 20, 60, 60);
+    const auto shadow = [](int angle, QColor colour) {
+        auto* s = new DropShadow;
+        s->rwParams().angle = angle;
+        s->rwParams().distance = 20;
+        s->rwParams().size = 0;
+        s->rwParams().color = ColorExchange(colour);
+        return shared_ptr<LayerEffect>(s);
+    };
+    const auto render = [&](std::vector<shared_ptr<LayerEffect>> effects) {
+        Random rng(5);
+        Doc d = makeDoc(size, TypeUInt8);
+        shared_ptr<Layer> back = raster(d, rng, RectT<int>(size), true);
+        d.data->internalAddLayer(back, 0, 0, InsertAbove);
+        shared_ptr<Layer> fx = raster(d, rng, place, true);
+        for (size_t i = 0; i < effects.size(); ++i) fx->AddEffect(effects[i], int(i));
+        d.data->internalAddLayer(fx, 0, 0, InsertAbove);
+        auto g = std::make_unique<cSceneGraph>();
+        buildAndValidate(*g, d);
+        return g;
+    };
+    const auto right = [&] { return shadow(0, QColor(0, 0, 255)); };
+    const auto down = [&] { return shadow(90, QColor(0, 255, 0)); };
+    const auto both = render({right(), down()});
+    const auto onlyRight = render({right()});
+    const auto onlyDown = render({down()});
+    const auto none = render({});
+    const PixelPlane& b = compositeOf(*both);
+    const auto same = [&](const cSceneGraph& ref, const RectT<int>& r) {
+        int differ = 0;
+        for (Channel c : b.channelSet(FilterColor))
+            differ += readRect(*b.channelReadOnly(c), r) != readRect(*compositeOf(ref).channelReadOnly(c), r);
+        return differ == 0;
+    };
+    // Right of the layer: the right shadow alone; below it: the down shadow alone.
+    EXPECT_TRUE(same(*onlyRight, RectT<int>(62, 42, 78, 58)));
+    EXPECT_TRUE(same(*onlyDown, RectT<int>(42, 62, 58, 78)));
+    EXPECT_FALSE(same(*none, RectT<int>(42, 62, 58, 78)));
+    EXPECT_TRUE(same(*none, RectT<int>(90, 90, 120, 120)));
 }
 
 // Effect caches kept across a cache set-up are made again when the document's size changed.

@@ -780,6 +780,65 @@ TEST(SceneGraphValidation, DeferredRequestsAreServedOnce)
     EXPECT_EQ(validated, 2);
 }
 
+// A Dissolve layer's grain belongs to the samples' places: after a 40 x 40 edit, the partly
+// re-rendered composite at 50 % and 25 % (and 100 %) is the composite a fresh graph renders of
+// the edited document, sample for sample (the grain once came from the blocks the edit was cut
+// into: 2,055 of 4,096 alpha samples of the re-rendered tile differed at 50 %).
+TEST(SceneGraphValidation, DissolveGrainAfterAPartialEditIsTheFreshGrain)
+{
+    app();
+    const SizeT<int> size(2100, 1500);
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        Doc d = makeDoc(size, TypeUInt8, true);
+        auto* raster = new RasterLayer;
+        ChannelSet cs = d.colours;
+        cs.addChannel(Alpha);
+        PixelPlane::shared_ptr_t plane(new PixelPlane(cs, TypeUInt8, size));
+        for (Channel c : cs) {
+            const uint8_t v = c == Alpha ? 230 : uint8_t(40 + int(c) * 60);
+            plane.exclusiveData()->channelReadWrite(c)->fillRect(RectT<int>(0, 0, size.width, size.height), &v);
+        }
+        raster->SetPlane(plane);
+        raster->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Dissolve, 0.5f)));
+        setBlend(*raster, d.colours, false);
+        shared_ptr<Layer> l(raster);
+        l->SetCommonVisible(true);
+        const unsigned id = d.data->internalAddLayer(l, 0, 0, InsertAbove);
+        cSceneGraph g;
+        g.SetSyncLevel(level);
+        buildAndValidate(g, d);
+        ASSERT_TRUE(g.IsValid());
+        // The edit: 40 x 40 pixels of another colour and alpha, inside one tile of every level.
+        auto* r = static_cast<RasterLayer*>(const_cast<Layer*>(d.data->GetLayer(id).get()));
+        PixelPlane* p = r->rwPlane().exclusiveData();
+        const RectT<int> edit(70, 70, 110, 110);
+        for (Channel c : cs) {
+            const uint8_t v = c == Alpha ? 180 : uint8_t(200 - int(c) * 50);
+            p->channelReadWrite(c)->fillRect(edit, &v);
+        }
+        r->SetDirtyOpacityBounds();
+        g.InvalidateLayer(id, cs, &edit);
+        g.Validate(false);
+        ASSERT_TRUE(g.IsValid());
+        cSceneGraph fresh;
+        fresh.SetSyncLevel(level);
+        buildAndValidate(fresh, d);
+        ASSERT_TRUE(fresh.IsValid());
+        ASSERT_GT(g.Composite().levelCount(), level);
+        const PixelPlane& a = g.Composite().level(level).plane;
+        const PixelPlane& b = fresh.Composite().level(level).plane;
+        for (Channel c : a.channelSet(FilterColor | FilterAuxiliary)) {
+            const auto got = Nemro::TestSupport::DenseChannel::fromChannel(*a.channelReadOnly(c));
+            const auto want = Nemro::TestSupport::DenseChannel::fromChannel(*b.channelReadOnly(c));
+            int differ = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) differ += got.value<uint8_t>(x, y) != want.value<uint8_t>(x, y);
+            EXPECT_EQ(differ, 0) << "channel " << c;
+        }
+    }
+}
+
 // A synchronous validation set to a coarser level renders that level and leaves the finer ones:
 // one opaque layer of 2 x 2 blocks gives, at level 1, one sample per block (the block's value),
 // while level 0 stays to be rendered.

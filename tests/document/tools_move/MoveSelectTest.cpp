@@ -296,6 +296,86 @@ TEST(MoveCut, AUniformAnswerForASmallLayerDoesNotStandForALargerOne)
     EXPECT_EQ(results[0], results[1]);
 }
 
+// The uniformity answer belongs to the selection it was found on: after a whole-layer move that
+// carries the selection along, hovering another layer asks the moved selection afresh, and cuts
+// where a fresh tool cuts (the moved selection's hole lies over that layer).
+TEST(MoveCut, AUniformAnswerDoesNotOutliveTheSelectionsMove)
+{
+    const RectT<int> big(60, 60, 140, 140), inner(70, 70, 130, 130), hole(20, 20, 40, 40);
+    Fixture f({200, 200}, {{0, false, big, big, 3}, {0, false, inner, inner, 5}});
+    f.ws().BeginTransaction("sel", QString(), BM_Command);
+    Selection* s = nullptr;
+    DS::DataChannel* r = f.ws().CreateSelectionRaster(s, true, false);
+    const uint8_t full = 255, none = 0;
+    r->fillRect(RectT<int>(0, 0, 200, 200), &full);
+    r->fillRect(hole, &none);
+    f.ws().InvalidateSelection(s->Id(), RectT<int>(0, 0, 200, 200), true);
+    f.ws().Commit();
+    ActiveLayers first;
+    first.layers = {1};
+    f.ws().SetActiveLayers(first);
+    auto tool = makeTool(false, false);
+    f.setTool(tool);
+    const QPoint p = f.viewOf(100.5, 100.5);
+    tool->UpdateTransformModeByMouse(PointT<int>(p.x(), p.y()), false);
+    ASSERT_FALSE(tool->TransformMode() & MoveTool::ModeCut) << "the big layer lies in the selection's full part";
+    f.drag(p, p + (f.viewOf(60, 60) - f.viewOf(0, 0)));
+    ASSERT_EQ(placed(f.layer(1)), big.translated(60, 60));
+    const Selection* moved = f.doc().GetSelection(f.ws().ActiveSelection()).get();
+    // The selection went with the layer: its hole now lies at (80, 80)-(100, 100), over the
+    // inner layer.
+    ASSERT_EQ(moved->OpacityBounds().translated(moved->Offset()).topLeft(), PointT<int>(60, 60));
+    ActiveLayers second;
+    second.layers = {2};
+    f.ws().SetActiveLayers(second);
+    const QPoint q = f.viewOf(110.5, 110.5);
+    tool->UpdateTransformModeByMouse(PointT<int>(q.x(), q.y()), false);
+    auto fresh = makeTool(false, false);
+    f.setTool(fresh);
+    fresh->UpdateTransformModeByMouse(PointT<int>(q.x(), q.y()), false);
+    ASSERT_TRUE(fresh->TransformMode() & MoveTool::ModeCut);
+    EXPECT_TRUE(tool->TransformMode() & MoveTool::ModeCut) << "the tool that moved the selection answers as a fresh one";
+}
+
+// A cut piece dropped far beyond the reach around the document is placed by the rule a
+// whole-layer move keeps: the layer's raster stays within the document, the reach (4096 pixels
+// here) and the contents' sizes instead of growing over the whole span; what lies wholly beyond
+// the reach (the piece) is cut, and everything the layer keeps stays where it was.
+TEST(MoveCut, APieceDroppedFarAwayKeepsTheLayersRasterBounded)
+{
+    const RectT<int> layerRect(0, 0, 100, 100), sel(10, 10, 30, 30);
+    for (int far : {400000, -400000}) {
+        SCOPED_TRACE(far);
+        Fixture f({100, 100}, {{0, false, layerRect, layerRect, 11}});
+        f.select(sel);
+        auto tool = makeTool(false, false);
+        f.setTool(tool);
+        const shared_ptr<Layer> before = f.doc().GetLayer(1);
+        const QPoint from = f.viewOf(20, 20);
+        tool->UpdateTransformModeByMouse(PointT<int>(from.x(), from.y()), false);
+        ASSERT_TRUE(tool->TransformMode() & MoveTool::ModeCut);
+        f.drag(from, from + (f.viewOf(far, 0) - f.viewOf(0, 0)));
+        EXPECT_FALSE(f.ws().InTransaction());
+        const auto* after = dynamic_cast<const RasterLayer*>(f.layer(1));
+        ASSERT_NE(after, nullptr);
+        ASSERT_TRUE(after->Plane());
+        const SizeT<int> size = after->Plane()->size();
+        EXPECT_LE(size.width, 100 + 2 * 4096 + 100 + 20) << size.width;
+        EXPECT_LE(size.height, 100 + 2 * 4096 + 100 + 20) << size.height;
+        const auto was = documentPixels(*before, layerRect);
+        const auto now = documentPixels(*after, layerRect);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x) {
+                const size_t i = size_t(y * 100 + x);
+                if (sel.contains(x, y)) {
+                    ASSERT_EQ(now.at(int(DS::Alpha))[i], 0) << "hole at " << x << "," << y;
+                } else {
+                    for (const auto& [id, v] : was) ASSERT_EQ(now.at(id)[i], v[i]) << id << " at " << x << "," << y;
+                }
+            }
+    }
+}
+
 TEST(MoveCut, SoftSelectionBelowHalfDoesNotCut)
 {
     Fixture f({100, 100}, {{0, false, RectT<int>(0, 0, 100, 100), RectT<int>(0, 0, 100, 100), 4}});

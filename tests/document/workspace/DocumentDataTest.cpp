@@ -241,3 +241,45 @@ TEST(DocumentData, ChannelSetKeepsColourAndAuxiliaryOnly)
     EXPECT_TRUE(s.records.empty());
     EXPECT_EQ(s.activeIndex, -1);
 }
+
+// Layers added with id 0, as a loader adds them, take the smallest free id each, beside layers
+// that come with ids of their own; the ids are learnt once, not collected again for every layer
+// (which cost n * n / 2 layer visits: 8 million for 4,000). A write to the tree through rwRoot
+// makes the next free id come from the tree as it is then.
+TEST(DocumentData, LayersAddedWithoutIdsTakeFreeIdsInLinearWork)
+{
+    DocumentData d;
+    auto five = raster(5), nine = group(9);
+    d.internalAddLayer(five, 0, 0, InsertAbove);
+    d.internalAddLayer(nine, 0, 0, InsertAbove);
+    constexpr unsigned n = 4000;
+    const int64_t before = DocumentData::LayersVisitedForIds();
+    std::vector<unsigned> got;
+    for (unsigned i = 0; i < n; ++i) {
+        auto l = raster(0);
+        got.push_back(d.internalAddLayer(l, i % 2 ? 9 : 0, 0, InsertAbove));
+        if (i == 100) {
+            // A layer with an id of its own ahead of the free ones.
+            auto own = raster(110);
+            d.internalAddLayer(own, 0, 0, InsertAbove);
+        }
+    }
+    const int64_t visits = DocumentData::LayersVisitedForIds() - before;
+    EXPECT_LE(visits, 4 * int64_t(n)) << visits;
+    std::vector<unsigned> want;
+    for (unsigned id = 1; want.size() < n; ++id)
+        if (id != 5 && id != 9 && id != 110) want.push_back(id);
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(d.MakeLayerId(), want.back() + 1);
+
+    // Removing layer 3 through the tree's write access frees its id.
+    shared_ptr<LayerGroup>& root = d.rwRoot();
+    root.ExclusiveData();
+    ASSERT_TRUE(root->GetChild(3));
+    EXPECT_TRUE(root->UnlinkChild(3));
+    EXPECT_EQ(d.MakeLayerId(), 3u);
+    auto l = raster(0);
+    EXPECT_EQ(d.internalAddLayer(l, 0, 0, InsertAbove), 3u);
+    auto m = raster(0);
+    EXPECT_EQ(d.internalAddLayer(m, 0, 0, InsertAbove), want.back() + 1);
+}

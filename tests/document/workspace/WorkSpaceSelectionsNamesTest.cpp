@@ -191,3 +191,26 @@ TEST(WorkSpaceActiveLayers, MaskFlagNeedsOneLayerWithAMask)
 }
 
 }  // namespace WorkSpaceSelectionsNamesTestLocal
+
+namespace WorkSpaceSelectionsNamesTestLocal {
+
+// Default names after names that end in the largest int (or beyond it, as a file may hold them)
+// go on counting in 64 bits instead of wrapping to a negative number; the largest 64-bit number
+// is not passed.
+TEST(WorkSpaceNames, NumbersAtTheIntLimitGoOnCounting)
+{
+    Fixture f({{"Layer 2147483647", false}, {"Group 9223372036854775807", true}, {"Sky copy 2147483647", false}});
+    EXPECT_EQ(f.ws.NextLayerName(LayerTypeRaster), "Layer 2147483648");
+    EXPECT_EQ(f.ws.NextLayerName(LayerTypeGroup), "Group 9223372036854775807");
+    EXPECT_EQ(f.ws.LayerDuplicateName("Sky"), "Sky copy 2147483648");
+    int numbers[7];
+    f.ws.FillMaxLayerNameId(numbers);
+    EXPECT_EQ(numbers[1], 2147483647);
+    EXPECT_EQ(f.ws.NextLayerName(LayerTypeRaster, numbers), "Layer 2147483648");
+    f.addSelection("Selection 2147483647", false);
+    EXPECT_EQ(f.ws.NextSelectionName(), "Selection 2147483648");
+    f.addSelection("Selection 2147483648", false);
+    EXPECT_EQ(f.ws.NextSelectionName(), "Selection 2147483649");
+}
+
+}  // namespace WorkSpaceSelectionsNamesTestLocal

@@ -13,6 +13,7 @@
 #include "datastorage/pixels/PixelPlane.h"
 #include "document/layers/MetaData.h"
 #include "document/layers/RasterLayer.h"
+#include "document/workspace/GuideToolWS.h"
 #include "document/workspace/RenderGraph.h"
 #include "document/workspace/WorkSpace.h"
 
@@ -265,4 +266,40 @@ TEST(ViewData, TheBoundNavigatorsViewportIsTheRenderGraphsNavigatorViewport)
     EXPECT_EQ(graph->navigatorViewports, VPs({first.Viewport(), nullptr, second.Viewport()}));
     ws.SetNavigator(nullptr);
     EXPECT_EQ(graph->navigatorViewports, VPs({first.Viewport(), nullptr, second.Viewport(), nullptr}));
+}
+
+// A guide made by the guide editor is stored in the shortest form that reads back as the same
+// double, so that undo and redo bring it back exactly where it was dropped.
+TEST(ViewData, GuidesMadeByTheGuideEditorComeBackExactlyAfterUndoAndRedo)
+{
+    Bound b("", "");
+    GuideToolWS* editor = b.ws.GuideEditor();
+    ASSERT_NE(editor, nullptr);
+    const double positions[] = {100000.5, 1234567.25, 1.0 / 3.0, 33.333333, -0.1, 98765.4321012};
+    G made;
+    for (double p : positions) {
+        const int o = made.size() % 2 ? V : H;
+        editor->BeginTransaction();
+        editor->SaveGuideline({p, o});
+        editor->Commit();
+        made.push_back({o, p});
+    }
+    // The stored texts hold the positions in the order made, each orientation in its value.
+    G stored;
+    const auto& section = b.ws.Document()->MetaData_GetSection("/NEMRO");
+    ASSERT_TRUE(section);
+    std::vector<DataView::Guideline> read;
+    _InvokeGuides(Qt::Horizontal, section->GetValue("GuidelinesHorz"), read);
+    _InvokeGuides(Qt::Vertical, section->GetValue("GuidelinesVert"), read);
+    for (const auto& g : read) stored.push_back({int(g.orientation), g.position});
+    G byOrientation;
+    for (const auto& g : made)
+        if (g.first == H) byOrientation.push_back(g);
+    for (const auto& g : made)
+        if (g.first == V) byOrientation.push_back(g);
+    EXPECT_EQ(stored, byOrientation);
+    for (size_t i = 0; i < made.size(); ++i) b.ws.Undo();
+    EXPECT_EQ(b.guides(), G());
+    for (size_t i = 0; i < made.size(); ++i) b.ws.Redo();
+    EXPECT_EQ(b.guides(), byOrientation);
 }

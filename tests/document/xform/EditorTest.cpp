@@ -385,6 +385,27 @@ TEST(TransformEditorImage, HalfTurnMovesTheGuides)
     EXPECT_EQ(t->GetValue("GuidelinesVert").toString().toStdString(), "50;");
 }
 
+// The guides a transform of the whole image carries are written in their shortest exact form:
+// far from the origin a flip keeps every digit (a horizontal guide stays, a vertical one x
+// becomes 80 - x).
+TEST(TransformEditorImage, FlippedGuidesKeepEveryDigit)
+{
+    EditorRig rig(SizeT<int>(80, 50), DS::TypeUInt8, true, {{RectT<int>(0, 0, 80, 50), 5}});
+    rig.ws.BeginTransaction(QStringLiteral("guides"), QString(), 5);
+    shared_ptr<MetaDataSection>& s = rig.ws.MetaData_rwGetSection("/NEMRO");
+    ASSERT_TRUE(bool(s));
+    s.ExclusiveData();
+    s->SetValue("GuidelinesHorz", QStringLiteral("1234567.25;0.1;"));
+    s->SetValue("GuidelinesVert", QStringLiteral("100000.5;"));
+    rig.ws.Commit();
+    ASSERT_TRUE(rig.open(silentCommand(4, XF_Scale, -1, 0)).isEmpty());
+    for (int i = 0; i < 10 && rig.ws.InTransaction(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    rig.close();
+    const shared_ptr<MetaDataSection>& t = rig.ws.Document()->GetMetaData()->GetSection("/NEMRO");
+    EXPECT_EQ(t->GetValue("GuidelinesHorz").toString().toStdString(), "1234567.25;0.1;");
+    EXPECT_EQ(t->GetValue("GuidelinesVert").toString().toStdString(), "-99920.5;");
+}
+
 TEST(TransformEditorActions, TableOfHostActions)
 {
     const RectT<int> r(10, 10, 60, 40);

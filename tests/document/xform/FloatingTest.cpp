@@ -108,6 +108,33 @@ TEST(FloatingMove, MergeGrowsThePlaneOnTheTileGrid)
     EXPECT_EQ(alphaAt(L, 15, 15), 0);
 }
 
+// A piece moved far beyond the reach around the document (4096 pixels here) merges by the raster
+// placement rule of a whole-layer move: the layer's plane stays within the document, the reach
+// and the contents' sizes instead of growing over the whole span, the piece wholly beyond the
+// reach is cut, and what the layer keeps stays where it was.
+TEST(FloatingMove, APieceMovedFarAwayKeepsThePlaneBounded)
+{
+    for (int far : {400000, -400000}) {
+        SCOPED_TRACE(far);
+        const RectT<int> layer(10, 10, 70, 60);
+        EditorRig rig(SizeT<int>(100, 80), DS::TypeUInt8, false, {{layer, 5}});
+        rig.select(RectT<int>(20, 20, 40, 40), 255);
+        ASSERT_TRUE(rig.open(interactive(2)).isEmpty());
+        ASSERT_TRUE(freeEngine(rig)->cutMode);
+        hostMove(rig, far, 0);
+        rig.ok();
+        const Layer* L = rig.layer(rig.ids[0]);
+        const auto* r = dynamic_cast<const RasterLayer*>(L);
+        ASSERT_NE(r, nullptr);
+        ASSERT_TRUE(r->Plane());
+        EXPECT_LE(r->Plane()->width(), 100 + 2 * 4096 + 60 + 20);
+        EXPECT_LE(r->Plane()->height(), 80 + 2 * 4096 + 50 + 20);
+        EXPECT_EQ(alphaAt(L, 30, 30), 0);   // the hole
+        EXPECT_EQ(alphaAt(L, 15, 15), 255); // the untouched part
+        EXPECT_EQ(alphaAt(L, 60, 50), 255);
+    }
+}
+
 TEST(FloatingMove, ExpandPlaneForMerge)
 {
     struct Case {

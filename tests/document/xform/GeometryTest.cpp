@@ -35,7 +35,8 @@ TEST(TransformState, ViewsTakePartInEquality)
     EXPECT_FALSE(a == b);
 }
 
-TEST(TransformState, IntegerMappingsTruncateTowardZero)
+// Integer mappings round down: a screen point left of the contents is column -1, not 0.
+TEST(TransformState, IntegerMappingsRoundDown)
 {
     FrameRig rig;
     const PointT<int> screen(137, 91);
@@ -45,7 +46,7 @@ TEST(TransformState, IntegerMappingsTruncateTowardZero)
     s.translation = PointT<double>(image.x + 0.7, image.y - 3.9);
     s.UpdateMatrices();
     const PointT<int> c = s.ScreenToContents(screen);
-    EXPECT_EQ(c.x, 0);
+    EXPECT_EQ(c.x, -1);
     EXPECT_EQ(c.y, 3);
     EXPECT_EQ(s.ScreenToImage(screen).x, image.x);
 }
@@ -497,4 +498,86 @@ TEST(TransformUndo, ResetPivotIsOneStep)
 }
 
 }  // namespace
+}  // namespace XFormTest
+
+namespace XFormTest {
+namespace {
+
+// The image points a drag of handle h snaps: all eight handles for a move, the handle alone at a
+// scaled corner, the handle and its two neighbours otherwise.
+std::vector<PointT<double>> snappedPoints(const GeoEngine& e, int32_t kind, int h)
+{
+    std::vector<PointT<double>> out;
+    if (kind == XF_Move) {
+        for (int i = 0; i < 8; ++i) out.push_back(e.xform.forward.map(e.handlePoints[i]));
+    } else if (kind == XF_Scale && h % 2 == 0) {
+        out.push_back(e.xform.forward.map(e.handlePoints[h]));
+    } else {
+        for (int i : {(h + 7) % 8, h, (h + 1) % 8}) out.push_back(e.xform.forward.map(e.handlePoints[i]));
+    }
+    return out;
+}
+
+}  // namespace
+
+// A drag near a guide stops with the snapped points on the guide, on plain, scaled and turned
+// frames alike, for moves, scales at corners and sides and skews: the drag is first made without
+// snapping, a guide is put 1.5 image pixels beyond where the dragged handle went (across the
+// axis it moved along most), and the snapped drag must end with one of its points exactly on it.
+TEST(TransformDrag, SnappedDragsEndOnTheGuide)
+{
+    struct Frame {
+        const char* name;
+        double scale;
+        float angle;
+    };
+    const Frame frames[] = {{"plain", 1, 0}, {"scaled", 1.125, 0}, {"turned 30", 1, 30},
+                            {"turned 90", 1, 90}, {"scaled and turned", 1.25, -20}};
+    struct Drag {
+        int32_t kind;
+        int handle;
+        int dx, dy;
+    };
+    const Drag drags[] = {{XF_Move, 0, 13, 7},  {XF_Scale, 2, 9, -6}, {XF_Scale, 3, 11, 3},
+                          {XF_Skew, 1, 12, 4},  {XF_Skew, 3, 5, 10},  {XF_Skew, 5, -9, 2}};
+    FrameRig rig;
+    GeoEngine& e = *rig.engine;
+    DataView::Assistant* a = rig.window.GetAssistantRW();
+    for (const Frame& fr : frames)
+        for (const Drag& d : drags) {
+            SCOPED_TRACE(testing::Message() << fr.name << " kind " << d.kind << " handle " << d.handle);
+            a->SetSnapEnabled(false);
+            a->SetGuidelines({});
+            e.UpdateContentRect();
+            e.xform.scale = PointT<double>(fr.scale, fr.scale);
+            e.xform.angle = fr.angle;
+            e.xform.UpdateMatrices();
+            const sXFromState start = e.xform;
+            const int32_t mode = d.kind == XF_Move ? XF_Move : (kHandleBits[d.handle] | d.kind);
+            const PointT<int> at = d.kind == XF_Move ? e.screenOf(e.xform.pivot) : e.screenOf(e.handlePoints[d.handle]);
+            const PointT<int> to = plus(at, d.dx, d.dy);
+            // Unsnapped.
+            const int h = d.kind == XF_Move ? 0 : d.handle;
+            const PointT<double> before = start.forward.map(e.handlePoints[h]);
+            e.press(mode, at);
+            e.UpdateShapeByMouse(to);
+            const PointT<double> after = e.xform.forward.map(e.handlePoints[h]);
+            const bool vertical = std::fabs(after.x - before.x) >= std::fabs(after.y - before.y);
+            const double guide = (vertical ? after.x : after.y) + 1.5;
+            // Snapped, from the same start.
+            e.xform = start;
+            a->SetSnapEnabled(true);
+            a->SetSnapMode(DataView::SnapModes(DataView::SnapGuides));
+            a->SetGuidelines({{guide, vertical ? Qt::Vertical : Qt::Horizontal}});
+            a->SetGuidelinesEnabled(true);
+            e.press(mode, at);
+            e.UpdateShapeByMouse(to);
+            EXPECT_TRUE(matchesOracle(e.xform));
+            double nearest = 1e9;
+            for (const PointT<double>& q : snappedPoints(e, d.kind, h))
+                nearest = std::min(nearest, std::fabs((vertical ? q.x : q.y) - guide));
+            EXPECT_LT(nearest, 1e-6) << (vertical ? "vertical" : "horizontal") << " guide at " << guide;
+        }
+}
+
 }  // namespace XFormTest

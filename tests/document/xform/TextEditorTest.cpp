@@ -25,6 +25,7 @@
 #include "EditorFixture.h"
 #include "document/layers/TextLayer.h"
 #include "document/xform/TextLayerEditor.h"
+#include "cmm/XFormTestSupport.h"
 #include "document/colorpanels/ColorWidget2.h"
 #include "gui/ColorDialog.h"
 #include "gui/ColorWidget.h"
@@ -385,6 +386,40 @@ TEST(TextEditor, PasteIsNormalised)
     QApplication::clipboard()->setMimeData(image);
     rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(6), nullptr);
     EXPECT_TRUE(rig.doc()->toPlainText().isEmpty());
+}
+
+// Pasted markup is held to the bounds of a stored text before the toolkit builds it (tables
+// nested past the bound hung the editor): past them the plain text is pasted, and a plain text
+// past them nothing.
+TEST(TextEditor, PastedHtmlPastTheBoundsIsPastedAsPlainText)
+{
+    TextRig rig;
+    ASSERT_TRUE(rig.open(RectT<int>(30, 40, 30, 40)).isEmpty());
+    struct Case {
+        const char* name;
+        QString html, text, pasted;
+    };
+    const std::vector<Case> cases = {
+        {"tables nested past the bound", QStringLiteral("<table><tr><td>").repeated(12) + QStringLiteral("deep"),
+         QStringLiteral("deep"), QStringLiteral("deep")},
+        {"elements left open", QStringLiteral("<input>").repeated(1000) + QStringLiteral("open"), QStringLiteral("open"),
+         QStringLiteral("open")},
+        {"within", QStringLiteral("<table><tr><td>").repeated(3) + QStringLiteral("t"), QStringLiteral("t"), QStringLiteral("t")},
+        {"a plain text past the bounds", QStringLiteral("<table><tr><td>").repeated(12),
+         QStringLiteral("a ").repeated(200000), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.doc()->clear();
+        auto* mime = new QMimeData;
+        mime->setHtml(c.html);
+        mime->setText(c.text);
+        QApplication::clipboard()->setMimeData(mime);
+        rig.editor->DoHostMenuAction(WorkSpaceFilter::eActionType(6), nullptr);
+        EXPECT_EQ(rig.doc()->toPlainText().trimmed(), c.pasted);
+        const bool within = QString::fromLatin1(c.name) == QLatin1String("within");
+        EXPECT_EQ(!rig.doc()->rootFrame()->childFrames().isEmpty(), within);
+    }
 }
 
 TEST(TextEditor, PastedHtmlReadsNoLocalFile)
@@ -954,6 +989,53 @@ TEST(TextEditor, TheFontColourWellPicksAndADoubleClickOpensTheColourDialog)
     EXPECT_TRUE(dialog.isNull());
     QApplication::processEvents();
     EXPECT_EQ(rig.formatAt(1).foreground().color().rgb(), QColor(10, 200, 30).rgb()) << "cancelled: nothing changes";
+    rig.editor->OnCancel();
+}
+
+}  // namespace XFormTest
+
+namespace XFormTest {
+
+// In an Adobe RGB document, a colour of the document's (20, 200, 40) picked by the font colour
+// well (here from another well holding that document colour) reaches the text as (20, 200, 40),
+// the document's values; it was turned into sRGB and back and stored as (113, 200, 47). The well
+// and the eyedropper give the same text colour.
+TEST(TextEditor, TheFontColourWellKeepsTheDocumentsValuesInAnAdobeRgbDocument)
+{
+    using Nemro::GUI::ColorWidget2;
+    const QByteArray adobeBytes = CMM::Test::LcmsAdobeBytes();
+    CMM::cProfile::ptr_t adobe = CMM::Test::LoadOurs(adobeBytes);
+    ASSERT_TRUE(adobe);
+    TextRig rig;
+    std::vector<unsigned> ids;
+    snapshots_t s = buildDocument(SizeT<int>(320, 200), DS::TypeUInt8, true, {{RectT<int>(0, 0, 320, 200), 1}}, ids);
+    s.records[0].document->SetProfile(adobe);
+    rig.ws().SetDocuments(s, QStringLiteral("adobe"), true);
+    rig.ws().SetSingleActiveLayer(ids.back());
+    QApplication::processEvents();
+    ASSERT_EQ(rig.open(RectT<int>(30, 40, 230, 90)), QString());
+    rig.type(QStringLiteral("HHH"));
+    rig.cursorAt(3, 0);
+    auto* well = rig.editor->MakePropertyUI()->findChild<ColorWidget2*>(QStringLiteral("bnFontColor"));
+    ASSERT_NE(well, nullptr);
+
+    const float rgba[4] = {20 / 255.0f, 200 / 255.0f, 40 / 255.0f, 1.0f};
+    const DS::ColorExchange picked(DS::PixelFormat({DS::Red, DS::Green, DS::Blue, DS::Alpha}, DS::TypeFloat), adobe,
+                                   rgba);
+    QWidget outside;
+    auto* other = new Nemro::GUI::ColorWidget(&outside);
+    other->setGeometry(0, 0, 40, 30);
+    other->setColor(picked);
+    outside.resize(60, 50);
+    outside.move(1500, 1200);
+    outside.show();
+    QApplication::processEvents();
+    QTest::mouseClick(well, Qt::LeftButton, Qt::NoModifier, well->rect().center());
+    ASSERT_EQ(ColorWidget2::selectedColorWidget, well);
+    QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(20, 15));
+    QApplication::processEvents();
+    EXPECT_EQ(ColorWidget2::selectedColorWidget, nullptr);
+    EXPECT_EQ(rig.formatAt(1).foreground().color().rgb(), QColor(20, 200, 40).rgb());
     rig.editor->OnCancel();
 }
 

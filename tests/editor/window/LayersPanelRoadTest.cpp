@@ -194,3 +194,27 @@ TEST(LayersPanelRoad, ReturnInTheOpacityFieldAfterABlendModeGivesTheKeysBackToTh
     EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
+
+// 77 typed into the top bar's Size field (the colour brush's) and dropped with Escape, then a click
+// elsewhere: the field shows what it showed before, and the size saved at Apply is still 50.
+TEST(LayersPanelRoad, EscapeInTheTopBarsSizeFieldDropsWhatWasTyped)
+{
+    const auto semaphoresBefore = semaphoreSets();
+    Sandbox box;
+    const HostImage image = WindowRoad::plainImage(200, 150, true, 30, 160, 210);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), image, error)) << error;
+    ASSERT_TRUE(QDir().mkpath(box.file("shots")));
+    const WindowRoad::DriverRun run =
+        WindowRoad::runDriver(box, ESCAPE_FIELD_DRIVER, in, out, WindowRoad::quoted(box.file("shots")), 180);
+    ASSERT_TRUE(run.succeeded()) << run.output;
+    EXPECT_NE(run.output.find("typed"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("field as before"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("result = 0"), std::string::npos) << run.output;
+    const std::string settings = LayersPanelRoadLocal::savedSettings(box);
+    EXPECT_NE(settings.find("\nColorBrushTool\\Diameter=50\n"), std::string::npos) << settings;
+    EXPECT_TRUE(waitUntil([&] { return noProcessIn(box); }));
+    EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
+}

@@ -86,6 +86,38 @@ TEST(TextRoad, TypedTextComesBackInsideItsBounds)
     EXPECT_TRUE(noNewSemaphoreSets(semaphoresBefore));
 }
 
+// Pasting HTML of tables nested 30 deep (991 bytes) into a text hung the editor (its paste built
+// the markup unchecked); the markup past the stored text's bounds is not built: the editor goes on
+// taking the typed text, which comes back as one line, within the run's time.
+TEST(TextRoad, PastedMarkupPastTheBoundsLeavesTheEditorTyping)
+{
+    Sandbox box;
+    const HostImage input = WindowRoad::plainImage(400, 300, true, 230, 230, 230);
+    const QString in = box.file("in.png");
+    const QString out = box.file("out.png");
+    std::string error;
+    ASSERT_TRUE(Nemro::HostApp::writeImage(in.toStdString(), input, error)) << error;
+    const WindowRoad::DriverRun run = WindowRoad::runDriver(box, TEXT_PASTE_DRIVER, in, out, "''", 240);
+    ASSERT_TRUE(run.succeeded()) << run.output;
+    ASSERT_NE(run.output.find("result = 0"), std::string::npos) << run.output;
+    HostImage result;
+    ASSERT_TRUE(Nemro::HostApp::readImage(out.toStdString(), result, error)) << error;
+    int top = input.height, bottom = -1;
+    long changed = 0;
+    for (int y = 0; y < input.height; ++y)
+        for (int x = 0; x < input.width; ++x) {
+            bool differs = false;
+            for (int p = 0; p < result.planes(); ++p) differs = differs || result.sample(x, y, p) != input.sample(x, y, p);
+            if (!differs) continue;
+            ++changed;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    // The typed line arrived, and nothing of the pasted tables (their frames and the x).
+    ASSERT_GT(changed, 50) << run.output;
+    EXPECT_LT(bottom - top, 40) << top << " " << bottom;
+}
+
 namespace TextRoadLocal {
 
 namespace DS = Nemro::DataStorage;

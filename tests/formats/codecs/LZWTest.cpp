@@ -149,12 +149,21 @@ TEST(LZW, TheSmallestStreamBothWays)
     EXPECT_EQ(e.data, QByteArray("\x80\x80", 2));
 }
 
-TEST(LZW, RowsSplitStringsAndZerosFollowTheEnd)
+// A row that the end code cuts short, and every row after it, fails as libtiff fails it ("Not
+// enough data at scanline"); the rows before it are whole.
+TEST(LZW, RowsSplitStringsAndRowsPastTheEndFail)
 {
     const QByteArray stream("\x80\x10\x48\x50\x28\x08", 6);
-    // Rows of 3: "ABA", then "B" and zeros after the end code; every row is whole.
-    EXPECT_EQ(decodeAll(stream, 3, 3), QByteArray("ABAB\0\0\0\0\0", 9));
     EXPECT_EQ(decodeAll(stream, 1, 4), "ABAB");
+    EXPECT_EQ(decodeAll(stream, 2, 2), "ABAB");
+    EXPECT_EQ(decodeAll(stream, 3, 1), "ABA");
+    // Rows of 3: "ABA", then "B" and the end code.
+    EXPECT_EQ(damageOf(stream, 3, 2), "Read error!");
+    EXPECT_EQ(damageOf(stream, 3, 3), "Read error!");
+    // Whole rows, then one more that meets the end code at once.
+    EXPECT_EQ(damageOf(stream, 1, 5), "Read error!");
+    EXPECT_EQ(damageOf(stream, 4, 2), "Read error!");
+    EXPECT_EQ(damageOf(stream, 1, 4), "");
 }
 
 // The model's streams, both orders, long enough for every code width and several Clears;
@@ -325,10 +334,8 @@ private:
     }
     void decode(unsigned char* out, std::uint32_t r)
     {
-        if (ended) {
-            std::memset(out, 0, r);
-            return;
-        }
+        // Rows past the end code are cut short: the strip fails.
+        if (ended) throw FF::FileFormatError("Read error!");
         if (pendingDone > 0) {
             const std::uint32_t left = table[size_t(pending)].length - pendingDone;
             if (left > r) {
@@ -382,7 +389,7 @@ private:
             }
             prev = current;
         }
-        if (ended && r > 0) std::memset(out, 0, r);
+        if (ended && r > 0) throw FF::FileFormatError("Read error!");
     }
 
     QByteArray m_data;
@@ -507,12 +514,15 @@ TEST(LZW, TheStreamStandsRightAfterTheEndCode)
                     codec->Reset();
                     std::vector<unsigned char> row(static_cast<size_t>(rowLength));
                     QByteArray got;
-                    // One row more than the data fills: that one meets the end code.
-                    for (size_t r = 0; r <= n / size_t(rowLength); ++r) {
+                    // The rows the data fills, then one more: that one meets the end code
+                    // and fails.
+                    for (size_t r = 0; r < n / size_t(rowLength); ++r) {
                         ASSERT_EQ(file.ReadDecoded(row.data(), unsigned(rowLength)), rowLength);
                         got.append(reinterpret_cast<const char*>(row.data()), rowLength);
                     }
-                    EXPECT_EQ(got.left(int(n)), bytesOf(data)) << n << " " << runs << " " << oldStyle << " " << rowLength;
+                    EXPECT_THROW(file.ReadDecoded(row.data(), unsigned(rowLength)), FF::FileFormatError);
+                    const size_t whole = n / size_t(rowLength) * size_t(rowLength);
+                    EXPECT_EQ(got, bytesOf(data).left(int(whole))) << n << " " << runs << " " << oldStyle << " " << rowLength;
                     EXPECT_EQ(file.Position(), strip.size()) << n << " " << runs << " " << oldStyle << " " << rowLength;
                     ++cases;
                 }

@@ -327,6 +327,44 @@ TEST(LosslessJpeg, CutDataEndsTheRowsShortWithoutReadingPastIt)
     }
 }
 
+// A frame of fewer rows than its tile or strip fills only its rows: the tile codec returns the
+// frame's samples (short of the tile, which the reader refuses) instead of the whole tile, and
+// the strip codec ends at the frame's last row instead of decoding the bytes after the frame
+// (here the next strip's) as rows.
+TEST(LosslessJpeg, FramesOfFewerRowsThanTheirUnitEndShort)
+{
+    for (unsigned rows : {1u, 40u, 63u}) {
+        SCOPED_TRACE(rows);
+        const auto frame = randomFrame(65, rows, 1, 12, 1, rows);
+        const auto stream = RawTest::encodeLossless(frame);
+        const size_t unit = size_t(65) * 64;
+        int got = -1;
+        const auto tile = decodeTile(stream, unit, false, &got);
+        EXPECT_EQ(got, int(frame.samples.size()));
+        for (size_t i = 0; i < frame.samples.size(); ++i) ASSERT_EQ(tile[i], frame.samples[i]);
+
+        std::vector<unsigned char> followed = stream;
+        const auto next = RawTest::encodeLossless(randomFrame(65, 64, 1, 12, 1, 99));
+        followed.insert(followed.end(), next.begin(), next.end());
+        Memory m(bytesOf(followed));
+        FF::BaseReadWrite s(&m.device, 0x4949);
+        auto codec = std::make_shared<C::StripJpegCodec>(&s, false);
+        s.SetCodec(codec);
+        codec->Reset();
+        std::vector<unsigned short> row(65);
+        for (unsigned r = 0; r < rows; ++r) {
+            ASSERT_EQ(s.ReadDecoded(row.data(), 65u), 65);
+            for (size_t x = 0; x < 65; ++x) ASSERT_EQ(row[x], frame.samples[r * 65 + x]);
+        }
+        EXPECT_EQ(s.ReadDecoded(row.data(), 65u), 0) << "no row after the frame's last";
+        // Whole: every row asked for, and the frame's exact samples in one call.
+        s.Seek(0);
+        codec->Reset();
+        std::vector<unsigned short> all(frame.samples.size());
+        EXPECT_EQ(s.ReadDecoded(all.data(), unsigned(all.size())), int(all.size()));
+    }
+}
+
 #ifdef NEMRO_HAVE_LIBRAW
 // LibRaw reads the same streams inside a DNG file (one tile or one strip, two components of half
 // the image width, as cameras write them) as the outside reference.

@@ -906,4 +906,101 @@ TEST(DngOpcodes, BadPixelRepairGivesTheWholePlaneResultsTileByTile)
     }
 }
 
+
+// Rectangles of a bad-pixel list are marked in one sweep over the image: thousands of rectangles
+// over the whole image (and overlapping, repeated, cut by the image's edge) cost about the image,
+// counted in samples visited, and mark exactly the sites the same list given as points marks.
+TEST(DngOpcodes, BadPixelRectanglesCostTheImageNotTheList)
+{
+    Bare b;
+    for (const auto& size : std::vector<std::pair<int, int>>{{1, 1}, {63, 64}, {65, 63}, {130, 97}}) {
+        const int W = size.first, H = size.second;
+        std::vector<std::vector<uint32_t>> rects;  // top, left, bottom, right
+        for (int i = 0; i < 4000; ++i) rects.push_back({0, 0, uint32_t(H), uint32_t(W)});
+        std::mt19937 rng(uint32_t(W * 7 + H));
+        std::uniform_int_distribution<int> rx(0, W + 3), ry(0, H + 3);
+        std::vector<std::vector<uint32_t>> small;
+        for (int i = 0; i < 40; ++i) {
+            int l = rx(rng), r = rx(rng), t = ry(rng), d = ry(rng);
+            if (l > r) std::swap(l, r);
+            if (t > d) std::swap(t, d);
+            small.push_back({uint32_t(t), uint32_t(l), uint32_t(d), uint32_t(r)});
+        }
+        small.push_back({uint32_t(H + 5), 0, uint32_t(H + 9), uint32_t(W)});  // wholly outside
+        auto listOf = [&](const std::vector<std::vector<uint32_t>>& rs, const std::vector<std::pair<int, int>>& pts) {
+            DngWriter::Opcodes o;
+            o.begin(5);
+            o.u32(0);
+            o.u32(uint32_t(pts.size()));
+            o.u32(uint32_t(rs.size()));
+            for (const auto& [x, y] : pts) {
+                o.u32(uint32_t(y));
+                o.u32(uint32_t(x));
+            }
+            for (const std::vector<uint32_t>& r : rs)
+                for (uint32_t v : r) o.u32(v);
+            return b.dng->CreateOpcodeList(o.bytes());
+        };
+        auto source = [&](int x, int y, int c) { return double(1 + (x * 37 + y * 1013 + c * 7) % 65000); };
+        // Thousands of whole-image rectangles.
+        {
+            OpcodeList list = listOf(rects, {});
+            ASSERT_EQ(list.size(), 1u);
+            DS::PixelPlane p = planeOf(W, H, -2, 3, source);
+            list.front().Data->Apply(p, 65535);
+            const uint64_t area = uint64_t(W) * uint64_t(H);
+            EXPECT_LE(list.front().Data->Work, 2 * rects.size() + 4 * area + 3 * area) << W << "x" << H;
+            EXPECT_LE(list.front().Data->Work, list.front().Data->Cost(p)) << W << "x" << H;
+        }
+        // Small overlapping rectangles against the same sites as points.
+        std::vector<std::pair<int, int>> points;
+        std::vector<char> seen(size_t(W) * H, 0);
+        for (const std::vector<uint32_t>& r : small)
+            for (uint32_t y = r[0]; y < r[2] && y < uint32_t(H); ++y)
+                for (uint32_t x = r[1]; x < r[3] && x < uint32_t(W); ++x)
+                    if (!seen[size_t(y) * W + x]++) points.emplace_back(int(x), int(y));
+        for (bool mosaic : {true, false}) {
+            b.dng->PhotometricInterpretation = mosaic ? 32803 : 34892;
+            OpcodeList byRects = listOf(small, {}), byPoints = listOf({}, points);
+            ASSERT_EQ(byRects.size(), 1u);
+            ASSERT_EQ(byPoints.size(), 1u);
+            DS::PixelPlane a = planeOf(W, H, -2, 3, source), c = planeOf(W, H, -2, 3, source);
+            byRects.front().Data->Apply(a, 65535);
+            byPoints.front().Data->Apply(c, 65535);
+            for (int ch = 0; ch < 3; ++ch)
+                EXPECT_EQ(values(a, DS::Red + ch), values(c, DS::Red + ch)) << W << "x" << H << " channel " << ch;
+        }
+    }
+}
+
+// An opcode list's work is bounded by the plane: a list repeating a whole-image opcode beyond any
+// real file's count is refused before anything runs; a real list's length is applied.
+TEST(DngOpcodes, ListsRepeatingWholeImageOpcodesAreRefused)
+{
+    Bare b;
+    for (const auto& [count, refused] : std::vector<std::pair<int, bool>>{{8, false}, {64, false}, {65, true}, {4000, true}}) {
+        DngWriter::Opcodes o;
+        for (int i = 0; i < count; ++i) {
+            o.begin(3);  // FixVignetteRadial, k0 = 0: leaves every sample as it is
+            for (int k = 0; k < 5; ++k) o.f64(0.0);
+            o.f64(0.5);
+            o.f64(0.5);
+        }
+        OpcodeList list = b.dng->CreateOpcodeList(o.bytes());
+        ASSERT_EQ(list.size(), size_t(count));
+        DS::PixelPlane p = planeOf(100, 80, -3, 3, [](int, int, int) { return 0.25; });
+        bool threw = false;
+        try {
+            b.dng->ApplyOpcodes(list, p);
+        } catch (const FileFormatError& e) {
+            threw = true;
+            EXPECT_EQ(e.Message(), "Damaged file!");
+        }
+        EXPECT_EQ(threw, refused) << count;
+        uint64_t work = 0;
+        for (const Opcode& op : list) work += op.Data->Work;
+        EXPECT_EQ(work, refused ? 0u : uint64_t(count) * 100 * 80 * 3) << count;
+    }
+}
+
 }  // namespace DngDevelopTestLocal

@@ -388,6 +388,12 @@ TEST(DngRaw, SamplesEqualDcrawAndLibRaw)
         {"tiles32margins", 160, 120, 16, false, 32, 0, {6, 10, 110, 150}},
         {"stripsmargins", 160, 120, 16, true, 0, 16, {2, 4, 118, 156}},
         {"eightbit", 66, 40, 8, false, 0, 0, {}},
+        // Packed depths, rows of a whole number of bytes or not, in one strip or several.
+        {"bits11", 65, 33, 11, false, 0, 0, {}},
+        {"bits13", 63, 31, 13, false, 0, 0, {}},
+        {"bits13big", 63, 31, 13, true, 0, 0, {}},
+        {"bits13strips", 64, 31, 13, false, 0, 4, {}},
+        {"bits11margins", 64, 40, 11, false, 0, 0, {2, 2, 38, 62}},
     };
     for (const RawCase& c : cases) compareWithTools(c);
 }
@@ -725,6 +731,58 @@ TEST(DngLoad, PatternsWithoutAColourAreRefusedAndShortFramesDevelop)
     }
 }
 
+// The Bayer reader indexes a pattern two columns wide and eight rows high: a pattern of other
+// repeat dimensions that repeats within that grid (a 4 x 4 or a 2 x 4 Bayer pattern, a 4 x 2 one)
+// develops exactly as its 2 x 2 form, on the full load and on the thumbnail; one whose colours
+// repeat every four columns is refused by name instead of demosaiced with the wrong colours.
+TEST(DngLoad, PatternsOfOtherRepeatDimensions)
+{
+    auto codes = [](const char* rows) {
+        std::vector<uint8_t> v;
+        for (const char* c = rows; *c; ++c) v.push_back(*c == 'R' ? 0 : *c == 'G' ? 1 : 2);
+        return v;
+    };
+    struct Case {
+        const char* name;
+        uint16_t rows, cols;
+        std::vector<uint8_t> pattern;
+        bool develops;
+    };
+    const std::vector<Case> cases = {
+        {"4 x 4 Bayer", 4, 4, codes("RGRG" "GBGB" "RGRG" "GBGB"), true},
+        {"2 x 4 Bayer", 2, 4, codes("RGRG" "GBGB"), true},
+        {"4 x 2 Bayer", 4, 2, codes("RG" "GB" "RG" "GB"), true},
+        {"4 x 4, four columns", 4, 4, codes("RGBG" "GBGR" "BGRG" "GRGB"), false},
+        {"2 x 4, four columns", 2, 4, codes("RGBG" "GRGB"), false},
+    };
+    DngWriter::File reference = bayerFile(66, 40);
+    reference.ifd0.shorts(33421, {2, 2});
+    reference.ifd0.bytes(33422, 1, codes("RGGB"));
+    const Loaded expected = loadPlane(DngWriter::Write(reference));
+    ASSERT_TRUE(expected.ok) << expected.error.toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DngWriter::File f = bayerFile(66, 40);
+        f.ifd0.shorts(33421, {c.rows, c.cols});
+        f.ifd0.bytes(33422, 1, c.pattern);
+        const QByteArray bytes = DngWriter::Write(f);
+        const Loaded l = loadPlane(bytes);
+        EXPECT_EQ(l.ok, c.develops) << l.error.toStdString();
+        FileFormatDng format;
+        QBuffer b;
+        b.setData(bytes);
+        QImage thumb;
+        EXPECT_EQ(format.LoadThumbnail(&b, thumb, 16, nullptr), c.develops);
+        if (c.develops) {
+            EXPECT_EQ(DngTestUtil::planeValues(l.plane, {DS::Red, DS::Green, DS::Blue}),
+                      DngTestUtil::planeValues(expected.plane, {DS::Red, DS::Green, DS::Blue}));
+        } else {
+            EXPECT_EQ(l.error, QStringLiteral("The colour filter pattern of the raw data is not supported"));
+            EXPECT_EQ(format.LastError(), QStringLiteral("The colour filter pattern of the raw data is not supported"));
+        }
+    }
+}
+
 TEST(DngLoad, DefaultScaleBeyondTheMemoryLimitIsRefused)
 {
     struct Case {
@@ -733,8 +791,11 @@ TEST(DngLoad, DefaultScaleBeyondTheMemoryLimitIsRefused)
         bool tooLarge;
     };
     // 6000 x 4000 scaled by 10 each way is 2.4 Gpx, 19.2 GB as 16-bit RGBA: above the 16 GiB limit.
-    // The strip is cut, so a load that goes on to read it fails another way.
-    for (const Case& c : {Case{6000, 4000, 10, 10, true}, Case{6000, 4000, 1, 1, false}}) {
+    // 1000 x 1000 by 10 each way is 10^8 pixels, 3 x 10^8 colour samples: more than the 2^28 the
+    // largest raw image holds; by 9 each way 2.43 x 10^8 fit. The strip is cut, so a load that
+    // goes on to read it fails another way.
+    for (const Case& c : {Case{6000, 4000, 10, 10, true}, Case{6000, 4000, 1, 1, false}, Case{1000, 1000, 10, 10, true},
+                          Case{1000, 1000, 9, 9, false}, Case{16000, 2000, 1, 3, true}, Case{2000, 2000, 10, 1, false}}) {
         DngWriter::File f;
         f.raw.width = c.w;
         f.raw.height = c.h;

@@ -576,8 +576,9 @@ TEST(ReducedFaults, FourByFourWorkedBlocks)
     }
 }
 
-// Damaged files: a short strip ends the plane quietly with the rows before it; a short tile, a
-// missing tile offset or a cancel is an error; nothing reads outside its buffers (ASan build).
+// Damaged files: a short strip, a short tile, a missing strip or tile offset or a cancel is an
+// error (the rows read before a short strip are in the plane); nothing reads outside its buffers
+// (ASan build). The thumbnail road refuses a cut file with the same message.
 TEST(ReducedFaults, DamagedStripsAndTiles)
 {
     Case strips{"s", Kind::Bayer, 40, 40, 16, 1, 1, 0, 0, 10};
@@ -587,7 +588,12 @@ TEST(ReducedFaults, DamagedStripsAndTiles)
     Open o(ws.bytes.left(cut));
     ASSERT_TRUE(o.read);
     DS::PixelPlane plane;
-    EXPECT_NO_THROW(o.dng->ReadReducedImage(plane, nullptr));
+    try {
+        o.dng->ReadReducedImage(plane, nullptr);
+        ADD_FAILURE() << "a short strip was read";
+    } catch (const FileFormatError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Read error!"));
+    }
     ASSERT_EQ(plane.width(), 20);
     const std::vector<double> v = colourValues(plane);
     Open whole(ws.bytes);
@@ -615,7 +621,18 @@ TEST(ReducedFaults, DamagedStripsAndTiles)
     EXPECT_THROW(few.dng->ReadReducedImage(plane, nullptr), FileFormatError);
     Open fewStrips(ws.bytes);
     fewStrips.dng->StripOffsets.resize(1);
-    EXPECT_NO_THROW(fewStrips.dng->ReadReducedImage(plane, nullptr));
+    EXPECT_THROW(fewStrips.dng->ReadReducedImage(plane, nullptr), FileFormatError);
+    {
+        FileFormatDng format;
+        QBuffer b;
+        b.setData(ws.bytes.left(cut));
+        QImage thumbnail;
+        EXPECT_FALSE(format.LoadThumbnail(&b, thumbnail, 16, nullptr));
+        EXPECT_EQ(format.LastError(), QStringLiteral("Read error!"));
+        QBuffer w;
+        w.setData(ws.bytes);
+        EXPECT_TRUE(format.LoadThumbnail(&w, thumbnail, 16, nullptr)) << format.LastError().toStdString();
+    }
 
     // A cancel stops the read with "Canceled by user".
     DS::ProgressData progress;

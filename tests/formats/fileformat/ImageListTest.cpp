@@ -89,6 +89,50 @@ TEST(ImageList, JpegThumbnailsAreMeasuredFromTheirHeader)
     EXPECT_EQ(list(root, QByteArray(10, '\0')).size(), 1u);
 }
 
+// The fill bytes before a JPEG thumbnail's markers are bounded: a run of a megabyte of them, to
+// which 200 directories point, reads a few kilobytes for each (it read the whole run each time)
+// and leaves those images out; a header with a few fill bytes is measured.
+TEST(ImageList, FillBytesOfAJpegHeaderAreBounded)
+{
+    struct Counting : QBuffer {
+        qint64 bytes = 0;
+        qint64 readData(char* data, qint64 max) override
+        {
+            const qint64 n = QBuffer::readData(data, max);
+            if (n > 0) bytes += n;
+            return n;
+        }
+    };
+    auto images = [](const QByteArray& stream, int thumbnails, qint64* read) {
+        std::vector<FF::PContainerNode> ifds{directory("IFD0", {{"ImageWidth", 640}, {"ImageLength", 480}})};
+        FF::PContainerNode root("root"), tmp("TMP");
+        tmp.AddNode(ifds[0]);
+        for (int i = 1; i <= thumbnails; ++i)
+            tmp.AddNode(directory(("IFD" + std::to_string(i)).c_str(),
+                                  {{"Compression", 6}, {"JPEGInterchangeFormat", 40}, {"JPEGInterchangeFormatLength", 20}},
+                                  uint32_t(100 + i)));
+        root.AddNode(tmp);
+        Counting buffer;
+        buffer.setData(stream);
+        buffer.open(QIODevice::ReadOnly);
+        FF::TagsFileStruct tiff(&buffer, 0x4949);
+        const std::list<Image> list = tiff.GetImageDataList(root);
+        *read = buffer.bytes;
+        return list;
+    };
+    const QByteArray header = jpegHeader(64, 48);
+    qint64 read = 0;
+    const QByteArray filled = QByteArray(40, '\0') + header.left(2) + QByteArray(1 << 20, '\xff') + header.mid(8);
+    const std::list<Image> refused = images(filled, 200, &read);
+    EXPECT_EQ(refused.size(), 1u);
+    EXPECT_LT(read, qint64(200) * 16384);
+    const QByteArray few = QByteArray(40, '\0') + header.left(2) + QByteArray(7, '\xff') + header.mid(2);
+    const std::list<Image> measured = images(few, 2, &read);
+    ASSERT_EQ(measured.size(), 3u);
+    EXPECT_EQ(measured.back().width, 64u);
+    EXPECT_EQ(measured.back().height, 48u);
+}
+
 TEST(ImageList, KindsAndPages)
 {
     FF::PContainerNode reduced = directory("IFD0", {{"ImageWidth", 256}, {"ImageLength", 171}, {"NewSubfileType", 1}});

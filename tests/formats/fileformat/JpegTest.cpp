@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
+#include <stdexcept>
 
 #include <QBuffer>
 #include <QFile>
@@ -616,6 +618,52 @@ TEST_F(JpegFiles, ManyCommentsAreReadInTimeLinearInTheirNumber)
     EXPECT_EQ(metaValue(l, "TMP/TEXT", "29998").toString(), "29998");
 }
 
+// Comments are charged to a budget of 16 MB (their bytes and 512 for each one's node): of
+// 300,000 empty ones (1.2 MB of file, which took about 150 MB kept) the first 32,768 are kept,
+// the rest counted and named in a warning; djpeg decodes the file to the same pixels.
+TEST_F(JpegFiles, CommentsPastTheirBudgetAreLeftOutWithAWarning)
+{
+    const QByteArray src = cjpeg(makePpm(8, 8, 3, 1), {});
+    const int n = 300000;
+    const QByteArray jpeg = withSegments(src, segment(0xFE, QByteArray()).repeated(n));
+    const Loaded l = load(jpeg);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto& text = l.metadata->GetSection("TMP/TEXT");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Entries().size(), 32768u);
+    EXPECT_TRUE(text->IsExistValue("32767"));
+    EXPECT_FALSE(text->IsExistValue("32768"));
+    EXPECT_EQ(l.warnings, QStringList{"Comments past the first 32768 were left out (267232 more)"});
+    EXPECT_EQ(planeBytes(l.plane, DS::ColorSpaceRGB), djpeg(jpeg).samples);
+}
+
+// An allocation that fails is told as "Not enough memory", not as an unknown exception, by the
+// guard every format's slots run in (the file tool's road: QuorvaneFile.AnImageLargerThanTheMemory...).
+TEST_F(JpegFiles, AllocationFailuresSayNotEnoughMemory)
+{
+    QString error;
+    EXPECT_FALSE(FF::GuardFormatOperation("test", error, []() -> bool { throw std::bad_alloc(); }));
+    EXPECT_EQ(error, QStringLiteral("Not enough memory"));
+    EXPECT_FALSE(FF::GuardFormatOperation("test", error, []() -> bool { throw std::runtime_error("x"); }));
+    EXPECT_EQ(error, QStringLiteral("Unknown exception"));
+
+}
+
+// Extended XMP (exiftool writes a packet too large for one segment as the standard packet and
+// extension segments) is not read, and the load says so.
+TEST_F(JpegFiles, ExtendedXmpLeftOutIsNamed)
+{
+    const QByteArray src = cjpeg(makePpm(8, 8, 3, 1), {});
+    const QByteArray large = exiftool(src, {"-XMP-dc:Description=" + QString(70000, QLatin1Char('d')), "-XMP-dc:Title=T"});
+    ASSERT_TRUE(large.contains("http://ns.adobe.com/xmp/extension/"));
+    const Loaded l = load(large);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(l.warnings, QStringList{"The extended XMP data were left out"});
+    const Loaded small = load(exiftool(src, {"-XMP-dc:Title=T"}));
+    ASSERT_TRUE(small.ok);
+    EXPECT_EQ(small.warnings, QStringList());
+}
+
 namespace {
 
 // The JPEG stream with its scan `index` (0 the first: the SOS segment and its data up to the
@@ -646,6 +694,29 @@ int scanCount(const QByteArray& jpeg)
 }
 
 }  // namespace
+
+// The scans of a frame are bounded by what the file's data can back, not only by their number:
+// a flat 8192 x 8192 progressive file (cjpeg, four scans) whose last refinement scan, 99 bytes
+// that pass over a million blocks, is repeated to 500 scans is refused; the file as cjpeg wrote
+// it reads.
+TEST_F(JpegFiles, ScansBeyondWhatTheDataBacksAreRefused)
+{
+    QByteArray pgm("P5\n8192 8192\n255\n");
+    pgm.append(QByteArray(8192 * 8192, char(200)));
+    writeFile(path("scans.txt"), "0: 0 0 0 1;\n0: 1 63 0 1;\n0: 0 0 1 0;\n0: 1 63 1 0;\n");
+    const QByteArray four = cjpeg(pgm, {"-grayscale", "-scans", path("scans.txt")});
+    ASSERT_EQ(scanCount(four), 4);
+    const Loaded plain = load(four);
+    ASSERT_TRUE(plain.ok) << plain.error.toStdString();
+    EXPECT_EQ(plain.plane.width(), 8192);
+    const QByteArray many = withScanRepeated(four, 3, 497);
+    ASSERT_EQ(scanCount(many), 500);
+    EXPECT_LT(many.size(), 320000);
+    const Loaded refused = load(many);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QStringLiteral("The JPEG file has more scans than its data can back"));
+}
+
 
 // A progressive file of more scans than the reader takes (each is a pass over the whole frame,
 // and thousands of empty ones over a large frame took minutes) is refused with a message that
@@ -1139,8 +1210,8 @@ TEST_F(JpegFiles, SavedExifPassesExiftoolValidation)
 }
 
 // A camera file's EXIF directory, written by exiftool, comes back from our writer tag for tag
-// (values as exiftool reads them), but for the tags no EXIF table of ours holds: those are named
-// in the save's warning. Date texts that are no valid date keep their bytes.
+// (values as exiftool reads them), with no warning of anything left out. Date texts that are no
+// valid date keep their bytes.
 TEST_F(JpegFiles, RewrittenExifKeepsEveryTagItCanWrite)
 {
     const QByteArray src = cjpeg(makePpm(48, 32, 3, 5), {"-quality", "90"});
@@ -1188,10 +1259,8 @@ TEST_F(JpegFiles, RewrittenExifKeepsEveryTagItCanWrite)
             EXPECT_EQ(it->second, value) << key.toStdString();
     }
     dropped.sort();
-    EXPECT_EQ(dropped, (QStringList{"ComponentsConfiguration", "CompressedBitsPerPixel", "CustomRendered", "FileSource",
-                                    "LensModel", "SceneType", "SensingMethod"}));
-    ASSERT_EQ(saved.warnings.size(), 1) << saved.warnings.join('\n').toStdString();
-    for (const QString& name : dropped) EXPECT_TRUE(saved.warnings[0].contains(name)) << name.toStdString();
+    EXPECT_EQ(dropped, QStringList());
+    EXPECT_EQ(saved.warnings, QStringList());
     // The blank date keeps its bytes, and the valid one its value.
     EXPECT_EQ(after.at("ExifIFD:CreateDate").toString(), "    :  :     :  :  ");
     EXPECT_EQ(after.at("ExifIFD:DateTimeOriginal").toString(), "2020:01:02 03:04:05");

@@ -1453,6 +1453,11 @@ TEST(NativeRecords, EveryRecordMatchesItsByteLayout)
     rows.push_back(valueRow("unsigned 64-bit", "M", qulonglong(1) << 40, Le().bytes("M").u16(9).u64(uint64_t(1) << 40).b));
     rows.push_back(valueRow("double list", "G", QVariantList{1.5, 2.0}, Le().bytes("G").u16(0x800B).u16(2).f64(1.5).f64(2.0).b));
     rows.push_back(valueRow("bytes", "Y", QByteArray("ab"), Le().bytes("Y").u16(13).bytes("ab").b));
+    // Bytes that hold a zero byte (an EXIF ComponentsConfiguration) go counted, whole.
+    rows.push_back(valueRow("bytes with a zero", "Z", QByteArray("\x01\x02\x03\x00", 4),
+                            Le().bytes("Z").u16(17).u32(4).raw(QByteArray("\x01\x02\x03\x00", 4)).b));
+    rows.push_back(valueRow("byte list with a zero", "W", QVariantList{QByteArray("a"), QByteArray("\0b", 2)},
+                            Le().bytes("W").u16(0x8011).u16(2).u32(1).raw("a").u32(2).raw(QByteArray("\0b", 2)).b));
     rows.push_back(valueRow("text", "T", QStringLiteral("nä"), Le().bytes("T").u16(14).utf16(QStringLiteral("nä")).b));
     rows.push_back(valueRow("colour", "C", QColor(255, 0, 51, 102),
                             Le().bytes("C").u16(15).u8(18).u8(2).f32(1.0f).f32(0.0f).f32(0.2f).f32(0.4f).b));
@@ -1474,6 +1479,25 @@ TEST(NativeRecords, EveryRecordMatchesItsByteLayout)
 // A colour value comes back as the colour it was, in a whole file and inside a list.
 // Stop opacities are percentages: a file's values outside 0..100 are read as the nearest end, so
 // the drawn alpha of an 8-bit plane is full or none, not the value wrapped past 255 or below 0.
+// Counted bytes whose count runs past their piece are refused before anything of that size is
+// taken; a count the piece holds reads whole.
+TEST(NativeRecords, CountedBytesStayInsideTheirPiece)
+{
+    for (const uint32_t count : {3u, 4u, 0xFFFFFFFFu}) {
+        Reader r(Le().bytes("Z").u16(17).u32(count).raw(QByteArray("\0ab", 3)).b);
+        FF::TilesDump dump(r.block.get());
+        Doc::MetaData meta;
+        bool read = false;
+        const QString error = errorOf([&] { read = r.block->ReadMetaDataValue(dump, meta, QByteArray("/S")); });
+        if (count == 3) {
+            EXPECT_TRUE(read);
+            EXPECT_EQ(meta.GetSection("/S")->GetValue("Z").toByteArray(), QByteArray("\0ab", 3));
+        } else {
+            EXPECT_EQ(error, QStringLiteral("Damaged file!")) << count;
+        }
+    }
+}
+
 TEST(NativeRecords, GradientStopOpacitiesAreClamped)
 {
     Le bytes;
@@ -1723,6 +1747,142 @@ TEST(NativeFormat, LoadMetaInfoReadsTheCurrentSnapshotsMetadata)
     Doc::shared_ptr<Doc::MetaData> meta(new Doc::MetaData);
     EXPECT_FALSE(format.LoadMetaInfo(&cutBuffer, meta));
     EXPECT_FALSE(format.LastError().isEmpty());
+}
+
+}  // namespace NativeTestLocal
+
+namespace NativeTestLocal {
+
+// A text block whose stored length asks for more units than its data decode to: the layer is
+// kept without its text and the load warns that the text was left out (a save would lose it);
+// the whole block reads without a warning. The file tool prints the warning.
+TEST(NativeFormat, ADamagedTextBlockIsAWarning)
+{
+    const FF::FileFormatNemro format;
+    const Built built = buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(6, 5));
+    QString html;
+    for (const auto& layer : built.snapshots.records[0].document->Root()->GetChildren())
+        if (layer->Type() == Doc::LayerTypeText)
+            html = static_cast<const Doc::TextLayer&>(*layer).DataHolder()->document->toHtml();
+    ASSERT_FALSE(html.isEmpty());
+    const QByteArray whole = saveHistory(format, built, false);
+    QByteArray block;
+    {
+        QBuffer b(&block);
+        b.open(QIODevice::WriteOnly);
+        FF::NemroFileStruct f(&b);
+        f.WriteTextBlock(html);
+    }
+    const int at = whole.indexOf(block);
+    ASSERT_GE(at, 0);
+    for (bool damaged : {false, true}) {
+        SCOPED_TRACE(damaged ? "damaged" : "whole");
+        QByteArray bytes = whole;
+        if (damaged) {
+            // The length field: two bytes (one unit) more than the data hold.
+            const QByteArray original = bytes.mid(at, 4);
+            uint32_t length = uint32_t(uint8_t(original[0])) | uint32_t(uint8_t(original[1])) << 8 |
+                     uint32_t(uint8_t(original[2])) << 16 | uint32_t(uint8_t(original[3])) << 24;
+            ASSERT_EQ(length, uint32_t(html.size() * 2)) << "little-endian length";
+            length += 2;
+            for (int k = 0; k < 4; ++k) bytes[at + k] = char(length >> (8 * k));
+        }
+        if (damaged && !qEnvironmentVariable("NATIVE_FUZZ_SEEDS").isEmpty()) {
+            QFile seed(qEnvironmentVariable("NATIVE_FUZZ_SEEDS") + QStringLiteral("/text-block-damaged.nemro"));
+            ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+            seed.write(bytes);
+        }
+        QBuffer buffer(&bytes);
+        Doc::snapshots_t loaded;
+        format.ClearWarnings();
+        ASSERT_TRUE(format.LoadData(&buffer, loaded, nullptr)) << format.LastError().toStdString();
+        const Doc::TextLayer* text = nullptr;
+        for (const auto& layer : loaded.records[0].document->Root()->GetChildren())
+            if (layer->Type() == Doc::LayerTypeText) text = static_cast<const Doc::TextLayer*>(layer.get());
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->DataHolder()->document->toPlainText().isEmpty(), damaged);
+        EXPECT_EQ(format.Warnings(), damaged ? QStringList{QStringLiteral("The damaged text of the text layer \"Text\" was left out.")}
+                                             : QStringList{});
+        const QString quorvaneFile = QStringLiteral(QUORVANE_FILE);
+        if (!damaged || quorvaneFile.isEmpty() || !QFile::exists(quorvaneFile)) continue;
+        QTemporaryDir dir;
+        const QString in = dir.filePath(QStringLiteral("damaged-text.nemro"));
+        {
+            QFile f(in);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            ASSERT_EQ(f.write(bytes), bytes.size());
+        }
+        QProcess p;
+        p.start(quorvaneFile, {QStringLiteral("convert"), in, dir.filePath(QStringLiteral("out.psd"))});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(p.readAllStandardError().contains("warning: The damaged text of the text layer \"Text\" was left out."));
+    }
+}
+
+}  // namespace NativeTestLocal
+
+#include "datastorage/foundation/WorkerPool.h"
+#include "datastorage/pixels/TileDescriptor.h"
+
+namespace NativeTestLocal {
+
+class SteppedProgress : public DS::ProgressData {
+public:
+    std::function<void()> onStep;
+    void done() override
+    {
+        DS::ProgressData::done();
+        if (onStep) onStep();
+    }
+    void done(int64_t count) override
+    {
+        DS::ProgressData::done(count);
+        if (onStep) onStep();
+    }
+};
+
+// A channel's tiles report a progress step each as they are decoded: on one thread the tiles
+// alive grow by one from step to step of the first channel (not all 100 decoded before its first
+// step), and there is a step for every tile; a stop at the first step ends the load.
+TEST(NativeFormat, TilesStepTheProgressAsTheyDecode)
+{
+    const FF::FileFormatNemro format;
+    const Built built = buildDocument(DS::ColorSpaceRGB, DS::TypeUInt8, true, SizeT<int>(640, 640));
+    const QByteArray bytes = saveHistory(format, built, false);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        const int before = DS::workThreadCount();
+        DS::setWorkThreadCount(threads);
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        DS::PixelPlane plane;
+        DS::ProfilePtr profile;
+        Doc::shared_ptr<Doc::MetaData> metadata(new Doc::MetaData);
+        SteppedProgress progress;
+        std::mutex m;
+        int steps = 0;
+        int64_t tilesAtFirstStep = -1, tilesDecodedBetween = -1;
+        const int64_t tilesBefore = DS::TileDescriptor::liveCount();
+        progress.onStep = [&] {
+            std::lock_guard<std::mutex> lock(m);
+            ++steps;
+            if (steps == 1) tilesAtFirstStep = DS::TileDescriptor::liveCount() - tilesBefore;
+            if (steps == 50) tilesDecodedBetween = DS::TileDescriptor::liveCount() - tilesBefore - tilesAtFirstStep;
+        };
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, nullptr, &progress)) << format.LastError().toStdString();
+        // Four channels of 100 tiles.
+        EXPECT_GE(steps, 400);
+        // The first channel's tiles decode between its steps 1 and 50 (one a step).
+        if (threads == 1) EXPECT_EQ(tilesDecodedBetween, 49);
+        SteppedProgress stopping;
+        stopping.onStep = [&] { stopping.setStop(true); };
+        QByteArray again = bytes;
+        QBuffer b(&again);
+        EXPECT_FALSE(format.LoadPlane(&b, plane, profile, metadata, nullptr, &stopping));
+        EXPECT_EQ(format.LastError(), QStringLiteral("Canceled by user"));
+        DS::setWorkThreadCount(before);
+    }
 }
 
 }  // namespace NativeTestLocal

@@ -29,7 +29,7 @@
 #include "document/layers/TextLayer.h"
 #include "formats/native/FileFormatNemro.h"
 #include "formats/native/NemroFileStruct.h"
-#include "formats/native/TextMarkupBounds.h"
+#include "document/layers/TextMarkupBounds.h"
 
 namespace NativeTextBoundsTestLocal {
 
@@ -45,6 +45,7 @@ struct StoredText {
     SizeT<int> box{0, 0};
     PointT<double> scale{1, 1};
     float angle = 0;
+    double points = 12;  // the document's default font
 };
 
 // A whole native file of one RGB snapshot (8 x 8, with its merged image) whose only layer is the
@@ -88,7 +89,7 @@ QByteArray nativeFileWithText(const StoredText& t)
     uint64_t textBytes = f.WriteTextLayerHeader(text);
     FF::NemroFileStruct::Entries pieces;
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPointSizeF(12);
+    font.setPointSizeF(t.points);
     pieces.emplace_back(FF::TagTextFont, int64_t(f.WriteFont(font)));
     pieces.emplace_back(FF::TagTextDocument, int64_t(f.WriteTextBlock(t.html)));
     for (const auto& p : pieces) textBytes += uint64_t(p.second);
@@ -129,6 +130,51 @@ const Doc::TextLayer* onlyText(const Read& r)
 
 QString repeated(const QString& s, int n) { return s.repeated(n); }
 
+// Tables `depth` deep, each row of `cells` cells each holding the next table.
+QString nestedTables(int depth, int cells)
+{
+    QString t = QStringLiteral("a");
+    for (int d = 0; d < depth; ++d)
+        t = QStringLiteral("<table><tr>") + repeated(QStringLiteral("<td>") + t + QStringLiteral("</td>"), cells) +
+            QStringLiteral("</tr></table>");
+    return t;
+}
+
+// The bytes of a PNG file of `width` x `height` RGBA pixels with data for one byte: a reader that
+// trusts the header makes a plane of that size before finding that no more data follow.
+QByteArray pngHeaderOnly(uint32_t width, uint32_t height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    const auto chunk = [&](const char* type, const QByteArray& data) {
+        QByteArray body = QByteArray(type, 4) + data;
+        const auto be = [](uint32_t v) {
+            const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+            return QByteArray(b, 4);
+        };
+        png += be(uint32_t(data.size())) + body +
+               be(uint32_t(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))));
+    };
+    QByteArray ihdr;
+    for (const uint32_t v : {width, height})
+        for (int shift : {24, 16, 8, 0}) ihdr.append(char(v >> shift));
+    ihdr.append("\x08\x06\x00\x00\x00", 5);
+    chunk("IHDR", ihdr);
+    // The first row's bytes only.
+    QByteArray row(1, '\0');
+    uLongf packed = 64;
+    QByteArray idat(int(packed), '\0');
+    compress(reinterpret_cast<Bytef*>(idat.data()), &packed, reinterpret_cast<const Bytef*>(row.constData()), uLong(row.size()));
+    idat.resize(int(packed));
+    chunk("IDAT", idat);
+    chunk("IEND", QByteArray());
+    return png;
+}
+
+QString pngAddress(uint32_t width, uint32_t height)
+{
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(pngHeaderOnly(width, height).toBase64());
+}
+
 // Markup a hostile file may hold, as the reproducers had it: each asks the toolkit for more
 // than any text layer can show (each of them hung the read for minutes or more).
 struct Hostile {
@@ -154,6 +200,28 @@ std::vector<Hostile> hostileTexts()
         {"size by character references", QStringLiteral("<img width=\"&#53;000000\" height=\"&#x35;000000\" />")},
         {"divisions nested deep", repeated(QStringLiteral("<div>"), 200000) + QStringLiteral("a")},
         {"tables nested deep", repeated(QStringLiteral("<table><tr><td>"), 20) + QStringLiteral("a")},
+        // Each value within its bound, their sums not.
+        {"lines of the largest font", repeated(QStringLiteral("<span style=\"font-size:4000pt\">a<br /></span>"), 3000)},
+        {"images of the largest height", repeated(QStringLiteral("<img width=\"200\" height=\"16000\" />"), 1000)},
+        {"paragraphs of the largest line height", repeated(QStringLiteral("<p style=\"line-height:16000px\">a</p>"), 2200)},
+        {"paragraphs of the largest margin", repeated(QStringLiteral("<p style=\"margin-bottom:16000px\">a</p>"), 2200)},
+        {"a style sheet's margin on every paragraph",
+         QStringLiteral("<style>p { margin-top: 16000px }</style>") + repeated(QStringLiteral("<p>a</p>"), 2200)},
+        {"cell paddings of one table",
+         QStringLiteral("<table cellpadding=\"16000\">") + repeated(QStringLiteral("<tr><td>a</td></tr>"), 200) +
+             QStringLiteral("</table>")},
+        {"line breaks", repeated(QStringLiteral("a<br>"), 3000000)},
+        {"style rules times elements",
+         QStringLiteral("<style>") + repeated(QStringLiteral("p { color: red }"), 10000) + QStringLiteral("</style>") +
+             repeated(QStringLiteral("<p>a</p>"), 10000)},
+        {"unclosed inputs", repeated(QStringLiteral("<input>"), 200000)},
+        {"unclosed word breaks", repeated(QStringLiteral("<wbr>"), 200000)},
+        {"unclosed links", repeated(QStringLiteral("<link>"), 200000)},
+        {"unclosed columns", repeated(QStringLiteral("<col>"), 200000)},
+        {"cells of tables in tables", nestedTables(6, 4)},
+        {"an inline image larger than any side", QStringLiteral("<img src=\"%1\" width=\"10\" height=\"10\" />").arg(pngAddress(20000, 20000))},
+        {"inline images past the area of a text",
+         repeated(QStringLiteral("<img src=\"%1\" width=\"10\" height=\"10\" />").arg(pngAddress(16000, 16000)), 3)},
     };
 }
 
@@ -161,7 +229,7 @@ TEST(NativeTextBounds, HostileMarkupIsRefusedBeforeItIsBuilt)
 {
     for (const Hostile& h : hostileTexts()) {
         SCOPED_TRACE(h.name);
-        EXPECT_FALSE(FF::TextMarkupWithinBounds(h.html));
+        EXPECT_FALSE(Doc::TextMarkupWithinBounds(h.html));
         // Through the whole read: the layer cannot be read, so neither can the layers.
         const Read r = readNative(nativeFileWithText({h.html}));
         EXPECT_FALSE(r.ok);
@@ -203,7 +271,7 @@ TEST(NativeTextBounds, TextsOurWriterWritesAreRead)
     image.setHeight(20);
     c.insertImage(image);
     const QString html = d.toHtml();
-    EXPECT_TRUE(FF::TextMarkupWithinBounds(html)) << html.toStdString();
+    EXPECT_TRUE(Doc::TextMarkupWithinBounds(html)) << html.toStdString();
     const Read r = readNative(nativeFileWithText({html}));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     const Doc::TextLayer* text = onlyText(r);
@@ -214,7 +282,7 @@ TEST(NativeTextBounds, TextsOurWriterWritesAreRead)
 // Each bound by itself, at its value and past it.
 TEST(NativeTextBounds, EachBoundHoldsAtItsValue)
 {
-    using B = FF::TextMarkupBounds;
+    using B = Doc::TextMarkupBounds;
     struct Row {
         QString within, past;
     };
@@ -237,18 +305,47 @@ TEST(NativeTextBounds, EachBoundHoldsAtItsValue)
         {repeated(QStringLiteral("<div>a</div>"), 10000) + repeated(QStringLiteral("<br>"), 10000) +
              repeated(QStringLiteral("<p>a"), 10000),
          repeated(QStringLiteral("<div><span>"), 10000)},
+        // Only what the toolkit's import takes as empty opens nothing.
+        {repeated(QStringLiteral("<br><img><hr><meta>"), 100), repeated(QStringLiteral("<input>"), B::kMaxDepth + 1)},
+        {repeated(QStringLiteral("<p>a</p>"), 1000), repeated(QStringLiteral("<wbr><col><link>"), B::kMaxDepth / 3 + 1)},
+        // The totals.
+        {QStringLiteral("<!--%1-->").arg(QString(int(B::kMaxCharacters) - 7, QLatin1Char('x'))),
+         QStringLiteral("<!--%1-->").arg(QString(int(B::kMaxCharacters) - 6, QLatin1Char('x')))},
+        {repeated(QStringLiteral("<br>"), int(B::kMaxNodes)), repeated(QStringLiteral("<br>"), int(B::kMaxNodes) + 1)},
+        {QStringLiteral("<style>p, li, td, th, h1, h2, h3, h4, h5, h6 { white-space: pre-wrap; }</style>") +
+             repeated(QStringLiteral("<br>"), int(B::kMaxStyleMatches / 10) - 1),
+         QStringLiteral("<style>p, li, td, th, h1, h2, h3, h4, h5, h6, div { white-space: pre-wrap; }</style>") +
+             repeated(QStringLiteral("<br>"), int(B::kMaxStyleMatches / 10) - 1)},
+        {nestedTables(4, 4) + repeated(QStringLiteral("<table><tr><td>a</td><td>a</td><td>a</td><td>"), 8),
+         nestedTables(6, 4)},
+        {repeated(QStringLiteral("<p style=\"margin-bottom:16000px\">a</p>"), 240),
+         repeated(QStringLiteral("<p style=\"margin-bottom:16000px\">a</p>"), 260)},
+        {QStringLiteral("<img src=\"%1\" />").arg(pngAddress(16000, 4096)),
+         QStringLiteral("<img src=\"%1\" />").arg(pngAddress(16000, 4096)).repeated(2)},
         // Names, addresses and colours are no sizes.
         {QStringLiteral("<img src=\"p123456789.png\" style=\"font-family:'Font 900000'; color:#999999\" />"),
          QStringLiteral("<img style=\"width:\\35 000000px\" />")},
     };
     for (const Row& row : rows) {
-        EXPECT_TRUE(FF::TextMarkupWithinBounds(row.within)) << row.within.left(200).toStdString();
-        EXPECT_FALSE(FF::TextMarkupWithinBounds(row.past)) << row.past.left(200).toStdString();
+        EXPECT_TRUE(Doc::TextMarkupWithinBounds(row.within)) << row.within.left(200).toStdString();
+        EXPECT_FALSE(Doc::TextMarkupWithinBounds(row.past)) << row.past.left(200).toStdString();
     }
 }
 
+// The laid-out height is counted in the document's own font where the markup gives none: a text
+// of 3,000 lines is read at 12 pt and refused at 4,000 pt.
+TEST(NativeTextBounds, TheDocumentsFontCountsInTheLaidOutHeight)
+{
+    const QString lines = repeated(QStringLiteral("a<br />"), 3000);
+    const Read small = readNative(nativeFileWithText({lines, {0, 0}, {1, 1}, 0.f, 12}));
+    EXPECT_TRUE(small.ok) << small.error.toStdString();
+    const Read large = readNative(nativeFileWithText({lines, {0, 0}, {1, 1}, 0.f, 4000}));
+    EXPECT_FALSE(large.ok);
+    EXPECT_EQ(large.error, QStringLiteral("Damaged file!"));
+}
+
 // A text box that the layer's transform maps past the largest plane a text or shapes layer is
-// rendered into is refused as a layer that cannot be read (a 16,000 px box at scale 100 asked
+// rendered into is refused as too large (a 16,000 px box at scale 100 asked
 // for a plane of 1.6 million px a side); a large one within it is read and rendered.
 TEST(NativeTextBounds, TextBoxesPastTheRasterBoundAreRefused)
 {
@@ -257,7 +354,7 @@ TEST(NativeTextBounds, TextBoxesPastTheRasterBoundAreRefused)
         SCOPED_TRACE(scale);
         const Read r = readNative(nativeFileWithText({html, SizeT<int>(16000, 16000), PointT<double>(scale, scale)}));
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, QStringLiteral("Damaged file!"));
+        EXPECT_EQ(r.error, QStringLiteral("Image too large"));
     }
     const Read r = readNative(nativeFileWithText({html, SizeT<int>(300, 100), PointT<double>(40, 2), 10.0f}));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -530,6 +627,39 @@ TEST(NativeTextResources, InlineImagesRender)
     EXPECT_GE(renderedCopy(*text->DataHolder()).fileColoured, 100);
 }
 
+// An inline image is decoded only when its header gives sides within the markup's bound and an
+// area within what is left of the text's budget; else it is the missing image. The markup's own
+// size of it changes nothing (it is decoded at its own size).
+TEST(NativeTextResources, InlineImagesAreSizedByTheirHeaderBeforeDecoding)
+{
+    const auto address = [](int w, int h) {
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        QImage image(w, h, QImage::Format_Grayscale8);
+        image.fill(90);
+        image.save(&out, "PNG");
+        return QUrl(QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64()));
+    };
+    const auto sizeOf = [](const QVariant& v) {
+        return v.userType() == QMetaType::QPixmap ? v.value<QPixmap>().size() : v.value<QImage>().size();
+    };
+    Doc::TextLayer::sDataHolder holder;
+    holder.document->setHtml(QStringLiteral("<img width=\"10\" height=\"10\" src=\"%1\" />").arg(address(16001, 1).toString()));
+    EXPECT_EQ(sizeOf(holder.document->resource(QTextDocument::ImageResource, address(16001, 1))), QSize(16, 16));
+    EXPECT_EQ(sizeOf(holder.document->resource(QTextDocument::ImageResource, address(16000, 1))), QSize(16000, 1));
+    // The budget is taken image by image.
+    int64_t left = 250;
+    EXPECT_EQ(sizeOf(Doc::cTextLayerDocument::InlineImage(address(10, 20), left)), QSize(10, 20));
+    EXPECT_EQ(left, 50);
+    EXPECT_EQ(sizeOf(Doc::cTextLayerDocument::InlineImage(address(10, 6), left)), QSize(16, 16));
+    EXPECT_EQ(left, 50);
+    EXPECT_EQ(sizeOf(Doc::cTextLayerDocument::InlineImage(address(10, 5), left)), QSize(10, 5));
+    EXPECT_EQ(left, 0);
+    // A header the reader cannot read decodes nothing.
+    EXPECT_EQ(sizeOf(Doc::cTextLayerDocument::InlineImage(QUrl(QStringLiteral("data:image/png;base64,AAAA")), left)), QSize(16, 16));
+}
+
 // With NATIVE_FUZZ_SEEDS=<folder> the hostile texts and boxes, and a text naming resources
 // outside the file, are written there as seeds of the native fuzz target.
 TEST(NativeTextBounds, SeedsWrittenWhenAsked)
@@ -544,6 +674,16 @@ TEST(NativeTextBounds, SeedsWrittenWhenAsked)
     write(QStringLiteral("text-huge-images.nemro"), nativeFileWithText({hostileTexts()[1].html}));
     write(QStringLiteral("text-line-height.nemro"), nativeFileWithText({hostileTexts()[4].html}));
     write(QStringLiteral("text-tables-nested.nemro"), nativeFileWithText({hostileTexts()[11].html}));
+    // The texts within each bound whose sums are not (after the first twelve).
+    const std::vector<Hostile> hostile = hostileTexts();
+    for (size_t k = 12; k < hostile.size(); ++k) {
+        const Hostile& h = hostile[k];
+        QString name = QString::fromLatin1(h.name);
+        name.replace(QLatin1Char(' '), QLatin1Char('-'));
+        name.remove(QLatin1Char('\''));
+        // The largest of them is left out: the fuzzer's seeds are kept small.
+        if (h.html.size() < 4000000) write(QStringLiteral("text-sum-%1.nemro").arg(name), nativeFileWithText({h.html}));
+    }
     write(QStringLiteral("text-outside-resources.nemro"),
           nativeFileWithText({QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"file:///etc/style.css\" /></head>"
                                              "<body background=\"x.png\"><p>a<img src=\"file:///usr/share/pixmaps/x.png\" />"

@@ -688,6 +688,57 @@ TEST(Png, CgbiFilesLoadAsTheirPlainTwinWithRedAndBlueExchanged)
         for (size_t i = 0; i + 3 < exchanged.samples.size(); i += 4) std::swap(exchanged.samples[i], exchanged.samples[i + 2]);
         EXPECT_TRUE(sameAsLibpng(l.plane, exchanged));
     }
+    // Only the four-sample rows of colour type 6 are stored blue-green-red-alpha: grey, grey with
+    // alpha, RGB and palette CgBI rows load as their plain twin as libpng decodes it, unexchanged.
+    struct Kind {
+        int type, depth, bytesPerPixel;
+    };
+    for (const Kind& k : {Kind{0, 8, 1}, Kind{4, 8, 2}, Kind{2, 8, 3}, Kind{3, 8, 1}, Kind{0, 4, 1}}) {
+        for (const Size& size : {Size{1, 7, 0}, Size{65, 11, 0}, Size{64, 3, 0}, Size{9, 9, 1}}) {
+            SCOPED_TRACE("type " + std::to_string(k.type) + " width " + std::to_string(size.width) + " interlace " +
+                         std::to_string(size.interlace));
+            std::vector<std::pair<unsigned, unsigned>> passes;
+            if (size.interlace) {
+                const unsigned start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+                const unsigned step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+                for (int p = 0; p < 7; ++p)
+                    passes.emplace_back((size.width - 1 + step[p][0] - start[p][0]) / step[p][0],
+                                        (size.height - 1 + step[p][1] - start[p][1]) / step[p][1]);
+            } else {
+                passes.emplace_back(size.width, size.height);
+            }
+            QByteArray rows;
+            unsigned s = size.width * 7 + unsigned(k.type);
+            int filter = 0;
+            for (const auto& [columns, count] : passes) {
+                if (columns == 0 || count == 0) continue;
+                const unsigned rowBytes = (columns * unsigned(k.bytesPerPixel) * unsigned(k.depth) + 7) / 8;
+                for (unsigned y = 0; y < count; ++y) {
+                    rows.append(char(filter++ % 5));
+                    for (unsigned i = 0; i < rowBytes; ++i) {
+                        s = s * 1103515245u + 12345u;
+                        rows.append(char((s >> 16) % 7 == 0 ? (s >> 8) : (s >> 20) % 4 + (i % 3) * 50));
+                    }
+                }
+            }
+            std::vector<Chunk> chunks = {{"CgBI", QByteArray("\x50\x00\x20\x06", 4)},
+                                         {"IHDR", ihdr(size.width, size.height, k.depth, k.type, size.interlace)}};
+            std::vector<Chunk> extra;
+            if (k.type == 3) {
+                QByteArray plte;
+                for (int i = 0; i < 256; ++i) plte.append(char(i)).append(char(255 - i)).append(char(i * 7));
+                extra.push_back({"PLTE", plte});
+                chunks.push_back({"PLTE", plte});
+            }
+            const Reference plain = libpng(handMade(ihdr(size.width, size.height, k.depth, k.type, size.interlace), rows, extra));
+            ASSERT_TRUE(plain.ok);
+            chunks.push_back({"IDAT", rawDeflate(rows)});
+            chunks.push_back({"IEND", QByteArray()});
+            const Loaded l = load(assemble(chunks));
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            EXPECT_TRUE(sameAsLibpng(l.plane, plain));
+        }
+    }
     // The profile of a CgBI file is raw deflate data too.
     DS::ProfilePtr profile = Nemro::CMM::cProfile::Create_sRGB();
     ASSERT_TRUE(profile);

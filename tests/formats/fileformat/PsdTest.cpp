@@ -26,6 +26,7 @@
 
 #include "datastorage/pixels/DataChannel.h"
 #include "formats/base/FileFormatError.h"
+#include "formats/native/FileFormatNemro.h"
 #include "formats/psd/FileFormatPSD.h"
 #include "formats/psd/PsdEngineData.h"
 #include "formats/psd/PsdFileStruct.h"
@@ -573,6 +574,30 @@ TEST(PsdResources, ResolutionGuidesShortThumbnailAndBounds)
     bad.key("8BIM").u16(1039).u16(0).u32(1000).raw(QByteArray(8, '\0'));
     f.resources = bad.d;
     EXPECT_FALSE(loadPlane(build(f)).ok);
+}
+
+// Grid and guide positions (1/32 pixel) become stored guides in their shortest exact form, far
+// from the origin too: 100000.5 and 1234567.25 stay what they are.
+TEST(PsdResources, GuidesFarFromTheOriginKeepEveryDigit)
+{
+    File f;
+    f.merged = encodeMerged(std::vector<QByteArray>(3, QByteArray(16, '\1')), 4, 4, 4, 0, false);
+    Bytes res;
+    resource(res, 1032,
+             Bytes().u32(1).u32(0).u32(0).u32(3).u32(3200016).u8(1).u32(39506152).u8(0).u32(1).u8(1).d);
+    f.resources = res.d;
+    QByteArray bytes = build(f);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FF::PsdFileStruct psd(&buffer, 1);
+    psd.ReadFileHeader();
+    psd.ReadColorModeData(26);
+    FF::PContainerNode root;
+    psd.ReadImageResources(psd.colorModeDataEnd, root);
+    EXPECT_EQ(root.FindContainer("NEMRO").GetDataNode("GuidelinesHorz").GetValue(0).toString(),
+              QStringLiteral("100000.5;0.03125;"));
+    EXPECT_EQ(root.FindContainer("NEMRO").GetDataNode("GuidelinesVert").GetValue(0).toString(),
+              QStringLiteral("1234567.25;"));
 }
 
 // ---- layers ---------------------------------------------------------------------------------------
@@ -1592,6 +1617,45 @@ TEST(PsdText, TypeToolDataBecomesATextLayer)
     EXPECT_EQ(children(rootOf(raster)).at(0)->Type(), Doc::LayerTypeRaster);
 }
 
+// A type text whose laid-out height passes what a stored text may ask for (3,000 paragraphs of a
+// 4,000 pt font, about 1.6e7 pixels, hung the toolkit's layout) is loaded from the layer's pixels;
+// the same font on one line, or the many paragraphs at 24 pt, stay text.
+TEST(PsdText, TextsPastTheLaidOutBoundAreLoadedFromTheirPixels)
+{
+    struct Case {
+        const char* name;
+        int paragraphs;
+        QByteArray size;
+        bool text;
+    };
+    const Case cases[] = {
+        {"many paragraphs of the largest font", 3000, "4000.0", false},
+        {"300 paragraphs of the largest font", 300, "4000.0", false},
+        {"one paragraph of the largest font", 1, "4000.0", true},
+        {"many paragraphs of a common font", 3000, "24.0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray lengths;
+        for (int i = 0; i < c.paragraphs; ++i) lengths += i ? " 2" : "2";
+        QByteArray engine = engineData(QStringLiteral("a\r").repeated(c.paragraphs), lengths, QByteArray::number(2 * c.paragraphs));
+        engine.replace("/FontSize 24.0", "/FontSize " + c.size);
+        Layer l = rgbLayer(RectT<int>(20, 20, 60, 44), QStringLiteral("Text"), 1);
+        l.blocks += typeTool({1, 0, 0, 1, 20, 40}, engine);
+        const QByteArray file = build(layered({l}, 100, 80));
+        const Loaded loaded = loadData(file, FF::FileFormatPSD::editableTextAndShapes);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(children(rootOf(loaded)).at(0)->Type() == Doc::LayerTypeText, c.text);
+        // With PSD_FUZZ_SEEDS=<folder> the refused text is written there as a seed of the PSD fuzz target.
+        const QString folder = qEnvironmentVariable("PSD_FUZZ_SEEDS");
+        if (!folder.isEmpty() && c.paragraphs == 300) {
+            QFile f(folder + QStringLiteral("/type-text-past-the-laid-out-bound.psd"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            EXPECT_EQ(f.write(file), file.size());
+        }
+    }
+}
+
 // A type layer whose engine data leave a unit with a backslash as its high byte unescaped (as
 // writers that escape only "(", ")" and the backslash do) keeps its text: "U+5C71 A" reads back
 // (the text layer lost its engine data and came back as pixels). With PSD_FUZZ_SEEDS=<folder>
@@ -1860,12 +1924,46 @@ TEST(PsdLayers, LayersWithoutPixelsConvertToLayeredTargets)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(build(layered({divider, fill, text, folderRecord}, 12, 10)));
     }
+    // The tree as names, kinds and nesting, top-most first.
+    std::function<std::string(const Doc::LayerGroup&)> tree = [&](const Doc::LayerGroup& g) {
+        std::string out;
+        for (const auto& layer : g.GetChildren()) {
+            out += "(" + layer->Name().toStdString() + ":" + std::to_string(int(layer->Type()));
+            if (layer->Type() == Doc::LayerTypeText)
+                out += ":" + dynamic_cast<const Doc::TextLayer&>(*layer).DataHolder()->document->toPlainText().toStdString();
+            if (layer->Type() == Doc::LayerTypeGroup) out += tree(static_cast<const Doc::LayerGroup&>(*layer));
+            out += ")";
+        }
+        return out;
+    };
+    auto treeOf = [&](FF::FileFormatBase& format, const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) return std::string("unreadable");
+        Doc::snapshots_t snapshots;
+        if (!format.LoadData(&f, snapshots, nullptr) || snapshots.records.empty())
+            return "refused: " + format.LastError().toStdString();
+        return tree(*snapshots.records.front().document->Root());
+    };
+    FF::FileFormatPSD psd;
+    const std::string expected = treeOf(psd, in);
+    // A folder holding the text layer over the fill layer.
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '('), 3) << expected;
+    ASSERT_NE(expected.find("(Text:"), std::string::npos) << expected;
     for (const char* name : {"out.psd", "out.psb", "out.nemro"}) {
         QProcess p;
-        p.start(quorvaneFile, {QStringLiteral("convert"), in, dir.filePath(QString::fromLatin1(name))});
+        const QString out = dir.filePath(QString::fromLatin1(name));
+        p.start(quorvaneFile, {QStringLiteral("convert"), in, out});
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << name;
         EXPECT_EQ(p.exitCode(), 0) << name << ": " << p.readAllStandardError().toStdString();
+        std::unique_ptr<FF::FileFormatBase> format;
+        if (out.endsWith("psd"))
+            format.reset(new FF::FileFormatPSD);
+        else if (out.endsWith("psb"))
+            format.reset(new FF::FileFormatPSB);
+        else
+            format.reset(new FF::FileFormatNemro);
+        EXPECT_EQ(treeOf(*format, out), expected) << name;
     }
 }
 
@@ -2333,6 +2431,22 @@ TEST(PsdSeeds, WrittenWhenAsked)
                                   QByteArray("\x00\x01\x80\xff\x0b\xfe", 6)},
                                  3, 2, 3, 1, false);
     save("built-matted-damaged-layers.psd", build(matted));
+    // A PSB record declaring 300,000 x 300,000 pixels without channel data (a layer without
+    // pixels), and straight merged colour over a partly transparent Multiply layer.
+    Layer declared;
+    declared.rect = RectT<int>(0, 0, 300000, 300000);
+    File declaredFile = layered({declared}, 4, 4);
+    declaredFile.version = 2;
+    save("built-declared-without-data.psb", build(declaredFile));
+    Layer under = rgbLayer(RectT<int>(0, 0, 3, 2), QStringLiteral("Under"), 1, 8, [](int c, int x, int) { return c < 0 ? 150.0 : 200.0 + x; });
+    Layer multiply = rgbLayer(RectT<int>(1, 0, 3, 2), QStringLiteral("Multiply"), 1, 8, [](int c, int, int y) { return c < 0 ? 128.0 : 220.0 + y; });
+    multiply.blend = "mul ";
+    File straight = layered({under, multiply}, 3, 2);
+    straight.channels = 4;
+    straight.resources = ids.d;
+    straight.merged = encodeMerged({QByteArray(6, '\xc8'), QByteArray(6, '\xd0'), QByteArray(6, '\xe0'), QByteArray(6, '\xb4')}, 3, 2, 3, 0,
+                                   false);
+    save("built-multiply-straight-merged.psd", build(straight));
     // Gradient fills whose scale is far beyond the stop locations and NaN.
     std::vector<Layer> gradients;
     for (double scale : {1e300, std::numeric_limits<double>::quiet_NaN()}) {
@@ -2610,6 +2724,180 @@ TEST(PsdLayers, IdsFollowEachOtherInFileOrder)
             }
         EXPECT_EQ(groups, 4u);
     }
+}
+
+}  // namespace PsdTestLocal
+
+#include <malloc.h>
+
+namespace PsdTestLocal {
+
+// Records whose bounds declare far more pixels than their channel data can fill: a record without
+// channel data is a layer without pixels, and a channel whose bytes cannot fill its rectangle is
+// refused before anything of its size is made. Heap bytes in use are counted after the load (the
+// document holds what the load kept).
+TEST(PsdLayers, DeclaredSizesWithoutDataTakeNoMemory)
+{
+    auto heapInUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return (long long)(m.uordblks + m.hblkhd);
+    };
+    struct Case {
+        const char* name;
+        int version, side, records;
+        QByteArray channelData;  // empty: the record has no channels
+    };
+    const std::vector<Case> cases = {
+        {"PSB 300,000 square, no channels", 2, 300000, 1, QByteArray()},
+        {"PSB 300,000 square twice, no channels", 2, 300000, 2, QByteArray()},
+        {"PSD 30,000 square, no channels", 1, 30000, 1, QByteArray()},
+        {"PSB 300,000 square, raw channels of 10 bytes", 2, 300000, 1, QByteArray(12, '\0')},
+        {"PSB 300,000 square, run-length channels of 10 bytes", 2, 300000, 1, Bytes().u16(1).d + QByteArray(10, '\0')},
+        {"PSD 30,000 square, deflate channels of 10 bytes", 1, 30000, 1, Bytes().u16(2).d + QByteArray(10, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Layer> layers;
+        for (int i = 0; i < c.records; ++i) {
+            Layer l;
+            l.rect = RectT<int>(0, 0, c.side, c.side);
+            l.name = QStringLiteral("Declared %1").arg(i);
+            if (!c.channelData.isEmpty())
+                for (int id : {-1, 0, 1, 2}) l.channels.push_back({int16_t(id), c.channelData});
+            layers.push_back(l);
+        }
+        File f = layered(layers, 40, 30);
+        f.version = c.version;
+        const long long before = heapInUse();
+        const Loaded l = loadData(build(f));
+        const long long grown = heapInUse() - before;
+        EXPECT_LT(grown, 32ll << 20) << l.error.toStdString();
+        if (c.channelData.isEmpty()) {
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            const auto& kids = rootOf(l).GetChildren();
+            ASSERT_EQ(kids.size(), size_t(c.records));
+            for (const auto& layer : kids) {
+                const auto* raster = dynamic_cast<const Doc::RasterLayer*>(layer.get());
+                ASSERT_TRUE(raster);
+                EXPECT_TRUE(!raster->Plane() || raster->Plane()->width() == 0);
+            }
+        }
+    }
+    // A record whose colour channels hold data and that has no transparency stays opaque.
+    Layer opaque = rgbLayer(RectT<int>(1, 1, 66, 65), QStringLiteral("Opaque"), 1);
+    opaque.channels.erase(opaque.channels.begin());
+    const Loaded l = loadData(build(layered({opaque}, 70, 70)));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const auto* raster = dynamic_cast<const Doc::RasterLayer*>(rootOf(l).GetChildren().front().get());
+    ASSERT_TRUE(raster && raster->Plane());
+    EXPECT_EQ(raster->Plane()->size(), SizeT<int>(65, 64));
+    EXPECT_EQ(sampleAt(*raster->Plane(), DS::Alpha, 64, 63), 255);
+}
+
+}  // namespace PsdTestLocal
+
+namespace PsdTestLocal {
+
+// ImageMagick's straight merged colour where the partly transparent pixels lie between any 64
+// rows spread over the image: a band of 11 rows at alpha 0.5 and a 12 x 12 watermark, on an
+// opaque plasma 2,000 rows high. Composited on white, the merged image reads as ImageMagick
+// composites its source on white, within a level.
+TEST(PsdImageMagick, TranslucencyBetweenSampledRowsIsStraightColour)
+{
+    int rc = 0;
+    tool("convert", {"-version"}, &rc);
+    if (rc != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        const char* shape;  // the translucent area of the alpha mask
+        const char* depth;
+    };
+    for (const Case& c : {Case{"band", "rectangle 0,1003 299,1013", "8"}, Case{"watermark", "rectangle 137,1517 148,1528", "8"},
+                          Case{"band16", "rectangle 0,1003 299,1013", "16"}}) {
+        SCOPED_TRACE(c.name);
+        const QString source = dir.filePath(QString::fromLatin1(c.name) + ".png"), psd = dir.filePath(QString::fromLatin1(c.name) + ".psd");
+        tool("convert", {"-size", "300x2000", "-seed", "5", "plasma:", "(", "-size", "300x2000", "xc:white", "-fill", "gray50",
+                         "-draw", c.shape, ")", "-alpha", "off", "-compose", "copyopacity", "-composite", "-depth", c.depth, source},
+             &rc);
+        ASSERT_EQ(rc, 0);
+        tool("convert", {source, "-depth", c.depth, psd}, &rc);
+        ASSERT_EQ(rc, 0);
+        const QByteArray onWhite =
+            tool("convert", {source, "-background", "white", "-alpha", "remove", "-depth", "16", "-endian", "MSB", "rgb:-"}, &rc);
+        ASSERT_EQ(rc, 0);
+        QFile file(psd);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Loaded l = loadPlane(file.readAll());
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const int w = l.plane.width(), h = l.plane.height();
+        ASSERT_EQ(onWhite.size(), w * h * 6);
+        const double top = l.plane.colorChannelType() == DS::TypeUInt16 ? 65535.0 : 255.0;
+        const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+        double worst = 0;
+        int translucent = 0;
+        for (int y = 1000; y < 1530; ++y)
+            for (int x = 0; x < w; ++x) {
+                const double a = sampleAt(l.plane, DS::Alpha, x, y) / top;
+                if (a > 0 && a < 1) ++translucent;
+                for (int k = 0; k < 3; ++k) {
+                    const double ours = (sampleAt(l.plane, ids[k], x, y) / top * a + (1 - a)) * 255.0;
+                    const int at = ((y * w + x) * 3 + k) * 2;
+                    const double theirs = ((uchar(onWhite[at]) << 8) | uchar(onWhite[at + 1])) / 257.0;
+                    worst = std::max(worst, std::abs(ours - theirs));
+                }
+            }
+        EXPECT_GT(translucent, 100);
+        EXPECT_LE(worst, 1.0);
+    }
+}
+
+// A light straight-colour merged image over a Multiply layer: both layers partly transparent, the
+// merged image stored as the published separable blend gives it (the backdrop's colour mixed with
+// the blend by the backdrop's alpha, then laid over it). Light colours fit the matted range, so
+// only the composite of the layers in their own mode tells the merged colour is straight: it
+// loads exactly as stored.
+TEST(PsdMerged, StraightColourOverAMultiplyLayerIsKept)
+{
+    const int w = 65, h = 64;
+    auto bottomColour = [](int x, int y, int c) { return 200.0 + (x * 3 + y * 5 + c * 11) % 50; };
+    auto topColour = [](int x, int y, int c) { return 190.0 + (x * 7 + y * 2 + c * 13) % 60; };
+    const double bottomAlpha = 0.6, topAlpha = 0.5;
+    Layer bottom = rgbLayer(RectT<int>(0, 0, w, h), QStringLiteral("Bottom"), 1, 8, [&](int c, int x, int y) {
+        return c < 0 ? std::round(bottomAlpha * 255) : bottomColour(x, y, c);
+    });
+    Layer over = rgbLayer(RectT<int>(0, 0, w, h), QStringLiteral("Multiply"), 1, 8, [&](int c, int x, int y) {
+        return c < 0 ? std::round(topAlpha * 255) : topColour(x, y, c);
+    });
+    over.blend = "mul ";
+    File f = layered({bottom, over}, w, h);
+    f.channels = 4;
+    Bytes res;
+    resource(res, 1053, Bytes().u32(0).d);  // the fourth channel is the merged image's transparency
+    f.resources = res.d;
+    // The published formula on the stored 8-bit values.
+    const double ab = std::round(bottomAlpha * 255) / 255.0, as = std::round(topAlpha * 255) / 255.0;
+    const double a = as + ab * (1 - as);
+    std::vector<QByteArray> planes;
+    for (int c = 0; c < 3; ++c)
+        planes.push_back(samples(w, h, 1, [&](int x, int y) {
+            const double cb = bottomColour(x, y, c) / 255.0, cs = topColour(x, y, c) / 255.0;
+            const double mixed = (1 - ab) * cs + ab * (cb * cs);
+            const double straight = (as * mixed + ab * (1 - as) * cb) / a;
+            return std::round(straight * 255.0);
+        }));
+    planes.push_back(samples(w, h, 1, [&](int, int) { return std::round(a * 255.0); }));
+    f.merged = encodeMerged(planes, w, h, w, 0, false);
+    const Loaded l = loadPlane(build(f));
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    ASSERT_EQ(sampleAt(l.plane, DS::Alpha, 3, 4), std::round(a * 255.0));
+    int off = 0;
+    const DS::Channel ids[3] = {DS::Red, DS::Green, DS::Blue};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                if (sampleAt(l.plane, ids[c], x, y) != uchar(planes[size_t(c)][y * w + x])) ++off;
+    EXPECT_EQ(off, 0);
 }
 
 }  // namespace PsdTestLocal

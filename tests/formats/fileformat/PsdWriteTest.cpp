@@ -1913,3 +1913,86 @@ TEST(PsdWriteAgPsd, SecondReaderSeesTheSameLayers)
 }
 
 }  // namespace PsdWriteTestLocal
+
+namespace PsdWriteTestLocal {
+
+// A layer or a layer mask wider or taller than the format holds: PSD refuses the save with the
+// size message (a file with such a record would lose every layer in any reader), PSB writes it,
+// and our reader and psd-tools read the wide layer back at its place and size.
+TEST(PsdWrite, LayersBeyondTheFormatsSideAreRefusedOrWrittenAsPsb)
+{
+    struct Case {
+        const char* name;
+        RectT<int> layer;
+        int maskWidth;  // 0: no mask
+    };
+    const std::vector<Case> cases = {
+        {"layer 30,001 wide", RectT<int>(-29990, 1, 11, 3), 0},
+        {"layer 30,001 tall", RectT<int>(2, -30000, 4, 1), 0},
+        {"mask 30,001 wide", RectT<int>(0, 0, 8, 2), 30001},
+        {"layer 30,000 wide", RectT<int>(-29990, 1, 10, 3), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool fits = c.layer.width() <= 30000 && c.layer.height() <= 30000 && c.maskWidth <= 30000;
+        Doc::shared_ptr<Doc::DocumentData> d(new Doc::DocumentData);
+        d.ExclusiveData();
+        d->SetChannelSet(channelsOf(DS::ColorSpaceRGB, true));
+        d->SetChannelType(DS::TypeUInt8);
+        d->SetSize(SizeT<int>(12, 6));
+        const unsigned bottom = add(*d, raster(DS::ColorSpaceRGB, DS::TypeUInt8, RectT<int>(0, 0, 12, 6), QStringLiteral("Bottom"),
+                                               Doc::LayerCombiner::Normal, 1.0f, 1),
+                                    0, 0);
+        Doc::shared_ptr<Doc::Layer> wide =
+            raster(DS::ColorSpaceRGB, DS::TypeUInt8, c.layer, QStringLiteral("Wide"), Doc::LayerCombiner::Normal, 1.0f, 2);
+        if (c.maskWidth) {
+            DS::DataChannel::shared_ptr_t mask(new DS::DataChannel(SizeT<int>(c.maskWidth, 1), DS::TypeUInt8));
+            const uint8_t v = 200;
+            mask.exclusiveData()->fillRect(RectT<int>(0, 0, c.maskWidth, 1), &v);
+            wide->SetMask(mask);
+        }
+        add(*d, wide, 0, bottom);
+        Doc::snapshots_t snapshots;
+        snapshots.records.push_back(Doc::SnapshotInfo{d, QString()});
+        DS::PixelPlane composite(channelsOf(DS::ColorSpaceRGB, true), DS::TypeUInt8, SizeT<int>(12, 6));
+        fill(composite, 3);
+        const Saved psd = saveDocument(snapshots, composite, 1);
+        EXPECT_EQ(psd.ok, fits) << psd.error.toStdString();
+        if (!fits) {
+            EXPECT_EQ(psd.error, FF::FileFormatPSD().TooLargeText());
+        }
+        const Saved psb = saveDocument(snapshots, composite, 2);
+        ASSERT_TRUE(psb.ok) << psb.error.toStdString();
+        for (const auto& [version, bytes] : std::vector<std::pair<int, QByteArray>>{{1, psd.bytes}, {2, psb.bytes}}) {
+            if (version == 1 && !fits) continue;
+            const Loaded l = load(bytes, version);
+            ASSERT_TRUE(l.ok) << version << " " << l.error.toStdString();
+            const auto kids = kidsOf(*l.snapshots.records[0].document->Root());
+            ASSERT_EQ(kids.size(), 2u) << version;
+            const auto* back = dynamic_cast<const Doc::RasterLayer*>(kids.front().get());
+            ASSERT_TRUE(back) << version;
+            EXPECT_EQ(back->Name(), QStringLiteral("Wide"));
+            EXPECT_EQ(back->Offset().x, c.layer.left) << version;
+            EXPECT_EQ(back->Offset().y, c.layer.top) << version;
+            EXPECT_EQ(back->Plane()->width(), c.layer.width()) << version;
+            EXPECT_EQ(back->HasMask(), c.maskWidth != 0) << version;
+        }
+        int rc = 0;
+        run("/usr/bin/python3", {"-c", "import psd_tools"}, &rc);
+        if (rc != 0) continue;
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, QStringLiteral("wide.psb"), psb.bytes);
+        const QByteArray listed = run("/usr/bin/python3",
+                                      {"-c", "import sys\nfrom psd_tools import PSDImage\n"
+                                             "for l in PSDImage.open(sys.argv[1]):\n"
+                                             "    print('%s %d %d %d %d' % (l.name, l.left, l.top, l.right, l.bottom))",
+                                       path},
+                                      &rc);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(listed.toStdString(), QStringLiteral("Bottom 0 0 12 6\nWide %1 %2 %3 %4\n")
+                                            .arg(c.layer.left).arg(c.layer.top).arg(c.layer.right).arg(c.layer.bottom)
+                                            .toStdString());
+    }
+}
+
+}  // namespace PsdWriteTestLocal

@@ -8,14 +8,19 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <thread>
+#include <chrono>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <tiffio.h>
@@ -27,6 +32,7 @@
 #include "datastorage/pixels/PathOptions.h"
 #include "datastorage/pixels/PixelFormat.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileMemory.h"
 #include "formats/PathOptions.h"
 #include "formats/base/FileFormatError.h"
 #include "formats/FileFormatTiff.h"
@@ -222,7 +228,9 @@ double expected(const Shape& s, const Image& im, unsigned x, unsigned y, unsigne
         if (f == 0.0f) return 0.0;
         return f;
     }
-    if (s.sampleFormat == 2) v ^= 1ull << (s.bits - 1);
+    // Signed whole words are moved into the unsigned range; narrower signed samples read as
+    // stored, as ImageMagick reads them.
+    if (s.sampleFormat == 2 && s.bits >= 16) v ^= 1ull << (s.bits - 1);
     double out;
     if (s.bits <= 8) out = double(v * 255 / maskOf(s.bits));
     else if (s.bits <= 16) out = double(v * 65535 / maskOf(s.bits));
@@ -240,6 +248,20 @@ struct Loaded {
     DS::PixelPlane plane;
     DS::ProfilePtr profile;
 };
+
+// The C library's count of heap bytes in use (the program's operator new takes its blocks from
+// malloc).
+long long heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return (long long)(m.uordblks + m.hblkhd);
+}
+
+// The heap and the tile pool's chunks mapped now: the memory an image takes.
+long long memoryInUse()
+{
+    return heapInUse() + (long long)(DS::tileSampleChunks() * (long long)DS::TileSampleArena::ChunkBytes);
+}
 
 Loaded load(const QString& path, bool preview = false, QImage* image = nullptr)
 {
@@ -813,6 +835,40 @@ TEST(TiffOutsideTools, EveryCompressionOfTiffcpLoadsAsTheSource)
     for (std::size_t i = 0; i < wide.size(); ++i) ASSERT_EQ(wide[i], rgbPixels[i] * 257) << i;
 }
 
+// FillOrder 2 as tiffcp writes it (-f lsb2msb: every stored byte of every compression with its
+// bits reversed, JPEG excepted) reads as the source for every compression, as libtiff reads it.
+TEST(TiffOutsideTools, ReversedFillOrderOfEveryCompressionLoadsAsTheSource)
+{
+    QTemporaryDir dir;
+    const QStringList compressions[] = {{"-c", "none"},     {"-c", "packbits"}, {"-c", "lzw"},
+                                        {"-c", "lzw:2"},    {"-c", "zip"},      {"-c", "zip:2", "-t", "-w", "16", "-l", "16"},
+                                        {"-c", "g3"},       {"-c", "g4"},       {"-c", "packbits", "-r", "3"}};
+    int k = 0;
+    for (const auto& size : {std::pair<unsigned, unsigned>{1, 1}, {63, 65}, {64, 64}, {65, 63}})
+        for (const QStringList& args : compressions) {
+            const bool bilevel = args[1].startsWith("g") || args.size() > 2 && args[1] == "packbits";
+            const QString source = baseFixture(dir.path(), bilevel ? "bw" : "rgb", size.first, size.second, bilevel);
+            const Loaded want = load(source);
+            ASSERT_TRUE(want.ok);
+            const QString out = dir.path() + QString("/f%1.tif").arg(k++);
+            run("tiffcp", QStringList{"-f", "lsb2msb"} + args << source << out);
+            SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " " << args.join(' ').toStdString());
+            ASSERT_TRUE(run("tiffinfo", {out}).contains("FillOrder: lsb-to-msb"));
+            TIFF* t = TIFFOpen(out.toLocal8Bit().constData(), "r");
+            ASSERT_TRUE(t);
+            std::vector<uint32_t> rgba(std::size_t(size.first) * size.second);
+            ASSERT_TRUE(TIFFReadRGBAImageOriented(t, size.first, size.second, rgba.data(), ORIENTATION_TOPLEFT, 0));
+            TIFFClose(t);
+            const Loaded l = load(out);
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            const std::vector<double> got = pixels(l.plane);
+            ASSERT_EQ(got, pixels(want.plane));
+            const unsigned n = bilevel ? 2 : 4;
+            for (std::size_t i = 0; i < rgba.size(); ++i)
+                ASSERT_EQ(got[i * n], double(TIFFGetR(rgba[i]))) << "libtiff, pixel " << i;
+        }
+}
+
 TEST(TiffReading, OrientationScaledLoadingDirectoryChoiceAndProfile)
 {
     QTemporaryDir dir;
@@ -901,6 +957,227 @@ TEST(TiffReading, OrientationScaledLoadingDirectoryChoiceAndProfile)
     QFile tf2(two);
     ASSERT_TRUE(format.LoadThumbnail(&tf2, thumb, 4, nullptr));
     EXPECT_EQ(thumb.width(), 4);
+}
+
+// A first page without NewSubfileType is a full image (the tag's default is 0): a file of two
+// such pages, the second marked 0, opens at its first, as libtiff opens it.
+TEST(TiffReading, FirstPageWithoutSubfileTypeIsTheImage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/pages.tif";
+    TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "w");
+    ASSERT_TRUE(t);
+    for (int page = 0; page < 2; ++page) {
+        const uint32_t w = page == 0 ? 5 : 7;
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, w);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, 3);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 3);
+        if (page == 1) TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+        std::vector<unsigned char> r(w, static_cast<unsigned char>(page == 0 ? 30 : 220));
+        for (uint32_t y = 0; y < 3; ++y) TIFFWriteScanline(t, r.data(), y, 0);
+        TIFFWriteDirectory(t);
+    }
+    TIFFClose(t);
+    EXPECT_EQ(run("tiffinfo", {path}).count("Subfile Type"), 1) << "only the second page has NewSubfileType";
+    uint32_t libtiffWidth = 0;
+    uint32_t first = 0;
+    if (TIFF* r = TIFFOpen(path.toLocal8Bit().constData(), "r")) {
+        TIFFGetField(r, TIFFTAG_IMAGEWIDTH, &libtiffWidth);
+        std::vector<uint32_t> rgba(std::size_t(libtiffWidth) * 3);
+        TIFFReadRGBAImage(r, libtiffWidth, 3, rgba.data(), 0);
+        first = TIFFGetR(rgba[0]);
+        TIFFClose(r);
+    }
+    const Loaded l = load(path);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    EXPECT_EQ(libtiffWidth, 5u);
+    EXPECT_EQ(uint32_t(l.plane.width()), libtiffWidth);
+    EXPECT_EQ(pixels(l.plane)[0], double(first));
+    EXPECT_EQ(first, 30u);
+}
+
+// A little-endian strip image of `samples` samples a pixel (BitsPerSample given once), with
+// SampleFormat, over the bytes of its one strip.
+QByteArray sampleFormatTiff(uint32_t w, uint32_t h, uint32_t bits, uint32_t samples, uint32_t photometric,
+                            uint32_t sampleFormat, const QByteArray& strip)
+{
+    const uint16_t tags[][2] = {{256, uint16_t(w)}, {257, uint16_t(h)}, {258, uint16_t(bits)}, {259, 1},
+                                {262, uint16_t(photometric)}, {273, 0}, {277, uint16_t(samples)}, {278, uint16_t(h)},
+                                {279, 0}, {339, uint16_t(sampleFormat)}};
+    const int n = int(sizeof tags / sizeof tags[0]);
+    QByteArray b("II\x2a\x00\x08\x00\x00\x00", 8);
+    auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    put(uint32_t(n), 2);
+    for (const auto& t : tags) {
+        const bool isLong = t[0] == 273 || t[0] == 279;
+        put(t[0], 2);
+        put(isLong ? 4 : 3, 2);
+        put(1, 4);
+        put(t[0] == 273 ? uint32_t(8 + 2 + 12 * n + 4) : t[0] == 279 ? uint32_t(strip.size()) : t[1], 4);
+    }
+    put(0, 4);
+    return b + strip;
+}
+
+// Integer CIELab of 24, 32 and 64 bits holds a* and b* as two's complement as 8 and 16-bit Lab
+// does: ImageMagick's Lab of rgb(200, 100, 50) at 8, 16 and 32 bits, and the 32-bit samples
+// rewritten at 24 and 64 bits, all read as the same colour. Signed samples of 1 to 8 bits read
+// as stored, as ImageMagick reads them (a 1-bit signed image is not inverted, a signed 8-bit
+// Lab grey stays grey).
+TEST(TiffReading, IntegerLabAndNarrowSignedSamplesReadAsImageMagickReadsThem)
+{
+    QTemporaryDir dir;
+    std::map<int, std::vector<double>> lab;
+    for (int depth : {8, 16, 32}) {
+        const QString path = dir.path() + QString("/lab%1.tif").arg(depth);
+        run("convert", {"-size", "2x2", "xc:rgb(200,100,50)", "-colorspace", "Lab", "-depth", QString::number(depth), path});
+        ASSERT_TRUE(run("tiffinfo", {path}).contains("CIE L*a*b*"));
+        if (depth != 8) EXPECT_EQ(run("convert", {path, "-colorspace", "sRGB", "-depth", "8", "txt:-"}).count("srgb(199,100,50)"), 4);
+        const Loaded l = load(path);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const std::vector<double> p = pixels(l.plane);
+        const double full = depth == 8 ? 255.0 : depth == 16 ? 65535.0 : 1.0;
+        lab[depth] = {p[0] / full, p[1] / full, p[2] / full};
+        if (depth == 32) {
+            // The stored samples again at 24 bits (their top three bytes) and at 64 (twice).
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QByteArray s24, s64;
+            for (int i = 0; i < 12; ++i) {
+                uint32_t v;
+                std::memcpy(&v, bytes.constData() + 8 + 4 * i, 4);
+                for (int k = 1; k < 4; ++k) s24.append(char((v >> (8 * k)) & 0xFF));
+                for (int k = 0; k < 8; ++k) s64.append(char((v >> (8 * (k % 4))) & 0xFF));
+            }
+            for (const auto& [wide, strip] : {std::pair<int, QByteArray>{24, s24}, {64, s64}}) {
+                const QString w = dir.path() + QString("/lab%1.tif").arg(wide);
+                QFile out(w);
+                ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+                out.write(sampleFormatTiff(2, 2, uint32_t(wide), 3, 8, 1, strip));
+                out.close();
+                const Loaded lw = load(w);
+                ASSERT_TRUE(lw.ok) << lw.error.toStdString();
+                const std::vector<double> q = pixels(lw.plane);
+                lab[wide] = {q[0], q[1], q[2]};
+            }
+        }
+    }
+    for (int depth : {8, 24, 32, 64})
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(lab[depth][c], lab[16][c], depth == 8 ? 1.5 / 255 : 1.0 / 65535) << depth << " bits, channel " << c;
+
+    // Narrow signed samples against ImageMagick's reading of the same bytes.
+    struct Narrow {
+        uint32_t bits, width;
+        QByteArray strip;
+    } narrow[] = {{1, 8, QByteArray::fromHex("a0")}, {4, 4, QByteArray::fromHex("078f")}, {8, 4, QByteArray::fromHex("007f80ff")}};
+    for (const Narrow& c : narrow) {
+        const QString path = dir.path() + QString("/signed%1.tif").arg(c.bits);
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(sampleFormatTiff(c.width, 1, c.bits, 1, 1, 2, c.strip));
+        out.close();
+        const QString raw = dir.path() + QString("/signed%1.gray").arg(c.bits);
+        run("convert", {path, "-depth", "8", "gray:" + raw});
+        QFile magick(raw);
+        ASSERT_TRUE(magick.open(QIODevice::ReadOnly));
+        const QByteArray want = magick.readAll();
+        ASSERT_EQ(want.size(), int(c.width));
+        const Loaded l = load(path);
+        ASSERT_TRUE(l.ok) << l.error.toStdString();
+        const std::vector<double> got = pixels(l.plane);
+        for (uint32_t x = 0; x < c.width; ++x) EXPECT_EQ(got[x * 2], double(uint8_t(want[int(x)]))) << c.bits << " bits, pixel " << x;
+    }
+    const QString grey = dir.path() + "/lab8signed.tif";
+    QFile out(grey);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(sampleFormatTiff(1, 1, 8, 3, 8, 2, QByteArray::fromHex("800000")));
+    out.close();
+    const QString rgb = run("convert", {grey, "-colorspace", "sRGB", "-depth", "8", "txt:-"});
+    EXPECT_TRUE(QRegularExpression("srgb\\((\\d+),\\1,\\1\\)").match(rgb).hasMatch()) << "ImageMagick reads a grey: " << rgb.toStdString();
+    const Loaded l = load(grey);
+    ASSERT_TRUE(l.ok) << l.error.toStdString();
+    const std::vector<double> p = pixels(l.plane);
+    EXPECT_EQ(p[0], 128);
+    EXPECT_EQ(p[1], 128) << "a* 0";
+    EXPECT_EQ(p[2], 128) << "b* 0";
+}
+
+// Every orientation turns the image as ImageMagick's -auto-orient turns it, at the planes' tile
+// borders and in the smallest image; the turn holds the image about once: a 3000 x 2000 RGB file
+// turned a quarter takes little more memory than its plane (it held the image three times).
+TEST(TiffReading, OrientationsTurnAsImageMagickWithTheImageHeldOnce)
+{
+    QTemporaryDir dir;
+    int k = 0;
+    for (const auto& size : {std::pair<unsigned, unsigned>{1, 1}, {65, 63}, {64, 64}, {130, 70}})
+        for (unsigned orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(testing::Message() << size.first << "x" << size.second << " orientation " << orientation);
+            const Shape shape{"oriented", 8, 1, 2, 4, true, 1, 0, 16, 1, 1, false, size.first, size.second};
+            const QString path = writeFixture(dir.path(), shape, makeImage(shape, 40 + k++));
+            {
+                TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r+");
+                TIFFSetField(t, TIFFTAG_ORIENTATION, orientation);
+                TIFFRewriteDirectory(t);
+                TIFFClose(t);
+            }
+            const QString raw = path + ".rgba";
+            run("convert", {path, "-auto-orient", "-depth", "8", "rgba:" + raw});
+            QFile f(raw);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray want = f.readAll();
+            const Loaded l = load(path);
+            ASSERT_TRUE(l.ok) << l.error.toStdString();
+            const bool turned = orientation >= 5;
+            ASSERT_EQ(l.plane.width(), int(turned ? size.second : size.first));
+            ASSERT_EQ(l.plane.height(), int(turned ? size.first : size.second));
+            const std::vector<double> got = pixels(l.plane);
+            ASSERT_EQ(std::size_t(want.size()), got.size());
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], double(uint8_t(want[int(i)]))) << "sample " << i;
+        }
+
+    const Shape big{"big", 8, 1, 2, 3, false, 1, 0, 64, 1, 1, false, 3000, 2000};
+    const QString upright = writeFixture(dir.path(), big, makeImage(big, 3));
+    const QString turned = dir.path() + "/turned.tif";
+    QFile::copy(upright, turned);
+    {
+        TIFF* t = TIFFOpen(turned.toLocal8Bit().constData(), "r+");
+        TIFFSetField(t, TIFFTAG_ORIENTATION, 8);
+        TIFFRewriteDirectory(t);
+        TIFFClose(t);
+    }
+    auto peak = [&](const QString& path) {
+        DS::releaseIdleTileSamples();
+        const long long before = memoryInUse();
+        std::atomic<bool> done{false};
+        std::atomic<long long> most{0};
+        std::thread watch([&] {
+            while (!done.load()) {
+                most = std::max(most.load(), memoryInUse() - before);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        {
+            const Loaded l = load(path);
+            EXPECT_TRUE(l.ok) << l.error.toStdString();
+            most = std::max(most.load(), memoryInUse() - before);
+        }
+        done = true;
+        watch.join();
+        return most.load();
+    };
+    const long long plain = peak(upright), turn = peak(turned);
+    const long long image = 3000ll * 2000 * 4;  // the plane: three colours and alpha
+    // The measure sees the plane; the turn adds at most half an image (bands, the pool's ready
+    // chunks), where it added two.
+    EXPECT_GT(plain, image / 2);
+    EXPECT_LT(turn, image + image / 2) << "upright " << plain << ", turned " << turn;
 }
 
 TEST(TiffReading, PaletteIndexesBeyondTheMapTakeItsLastEntry)

@@ -1021,6 +1021,68 @@ TEST(TiffInterop, ProgressiveJpegStripsAndTilesAreRefusedByName)
     }
 }
 
+// The other JPEG frame kinds the reader's decoder does not decode are refused by their name at
+// the strip's or tile's start: arithmetic-coded frames (which libtiff decodes through libjpeg),
+// lossless and hierarchical frames (which libtiff refuses too).
+TEST(TiffInterop, OtherJpegFrameKindsAreRefusedByName)
+{
+    QTemporaryDir dir;
+    struct Kind {
+        const char* name;
+        QStringList cjpeg;
+        char sof;  // the start-of-frame marker the baseline frame is turned into (0: as written)
+        bool libtiffReads;
+        const char* error;
+    } kinds[] = {
+        {"arithmetic", {"-arithmetic"}, 0, true, "Arithmetic-coded JPEG compression in TIFF files is not supported"},
+        {"lossless", {}, char(0xC3), false, "Lossless JPEG compression in TIFF files is not supported"},
+        {"hierarchical", {}, char(0xC5), false, "Hierarchical JPEG compression in TIFF files is not supported"},
+        {"baseline", {}, 0, true, ""},
+    };
+    const std::vector<JpegUnits> layouts = {{65, 63, true, {}, 0, 16, false, 1, {}}, {65, 63, true, {}, 16, 16, true, 1, {}}};
+    int index = 0;
+    for (const Kind& k : kinds)
+        for (const JpegUnits& layout : layouts) {
+            SCOPED_TRACE(testing::Message() << k.name << (layout.unitW ? " tiles" : " strips"));
+            JpegUnits made = layout;
+            made.cjpeg = k.cjpeg;
+            QByteArray bytes = jpegUnitsTiff(made);
+            if (k.sof) {
+                // Every unit's grey frame header (SOF0, length 11) under the other marker.
+                const QByteArray sof0("\xFF\xC0\x00\x0B\x08", 5);
+                int turned = 0;
+                for (int at = bytes.indexOf(sof0); at >= 0; at = bytes.indexOf(sof0, at + 1), ++turned) bytes[at + 1] = k.sof;
+                ASSERT_GT(turned, 0);
+            }
+            const QString path = dir.filePath(QString("kind%1.tif").arg(index++));
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            std::vector<uint32_t> reference(std::size_t(layout.w) * layout.h);
+            int ok = 0;
+            withLibtiffMessages([&] {
+                if (TIFF* t = TIFFOpen(path.toLocal8Bit().constData(), "r")) {
+                    ok = TIFFReadRGBAImageOriented(t, uint32_t(layout.w), uint32_t(layout.h), reference.data(), ORIENTATION_TOPLEFT, 0);
+                    TIFFClose(t);
+                }
+            });
+            EXPECT_EQ(ok == 1, k.libtiffReads);
+            const Loaded back = load(path);
+            if (*k.error) {
+                EXPECT_FALSE(back.ok);
+                EXPECT_EQ(back.error.toStdString(), k.error);
+                continue;
+            }
+            ASSERT_TRUE(back.ok) << back.error.toStdString();
+            const std::vector<double> got = samples(back.plane);
+            int worst = 0;
+            for (std::size_t p = 0; p < reference.size(); ++p)
+                worst = std::max(worst, std::abs(int(got[p * 2]) - int(TIFFGetR(reference[p]))));
+            EXPECT_LE(worst, 2);
+        }
+}
+
 namespace {
 
 // Old-style LZW as the old encoders wrote it: codes least significant bit first, the code

@@ -278,6 +278,18 @@ TEST(TiffDirectories, UserCommentsInAsciiAndUnicode)
         EXPECT_EQ(node.Name(), "UserComment");
         EXPECT_EQ(node.GetValue(0), c.expected) << c.bytes.toHex().constData();
     }
+    // Units without a byte-order mark are in the block's order; a mark decides for itself.
+    FF::TagsFileStruct motorola(nullptr, 0x4D4D);
+    const Case big[] = {{QByteArray("UNICODE\0\0H\0i", 12), QStringLiteral("Hi")},
+                        {QByteArray("UNICODE\0\0G\0r\0\xfc\0\xdf\0e", 18), QStringLiteral("Gr\u00fc\u00dfe")},
+                        {QByteArray("UNICODE\0\xff\xfeH\0i\0", 14), QStringLiteral("Hi")},
+                        {QByteArray("UNICODE\0\xfe\xff\0H\0i", 14), QStringLiteral("Hi")}};
+    for (const Case& c : big) {
+        FF::PDataNode node("", c.bytes);
+        node.SetAttribute("Id", 37510);
+        motorola.SetDescription(node);
+        EXPECT_EQ(node.GetValue(0), c.expected) << c.bytes.toHex().constData();
+    }
     FF::PDataNode noId("");
     tiff.SetDescription(noId);
     EXPECT_EQ(noId.Name(), "Unknown ()");
@@ -478,7 +490,8 @@ TEST(TiffDescriptions, NamesByDirectoryKind)
                                         : named(c.id, maker);
         EXPECT_EQ(n.Name(), QByteArray(c.name)) << c.id << " kind " << c.kind;
     }
-    EXPECT_EQ(FF::TagNameCount(), 343);
+    EXPECT_EQ(FF::TagNameCount(), 346);
+    EXPECT_EQ(named(36881, general).Name(), QByteArray("OffsetTimeOriginal"));
     // Text tags become strings, other ASCII tags keep their bytes.
     EXPECT_EQ(named(305, general).GetValue(0), QVariant(QStringLiteral("Editor")));
     EXPECT_EQ(named(271, general).GetValue(0).toByteArray().size(), 7);

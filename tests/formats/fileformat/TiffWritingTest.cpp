@@ -131,12 +131,18 @@ TEST(TiffValues, ValueToTagTable)
     EXPECT_EQ(entryFor("Make", QByteArray("ABC\0", 4), FF::IFDtags, FF::IFDtagsCount, &ok).GetAttribute("Length").toInt(),
               4);
     EXPECT_EQ(entryFor("Make", QVariant(), FF::IFDtags, FF::IFDtagsCount, &ok).GetAttribute("Length").toInt(), 1);
-    // Latin-1 text stays Latin-1; text it cannot hold goes as UTF-8 instead of question marks.
+    // Text goes as UTF-8, as readers read it (Latin-1 text too).
     EXPECT_EQ(entryFor("Artist", QString::fromUtf8("Zoë"), FF::IFDtags, FF::IFDtagsCount, &ok).GetValue(0).toByteArray(),
-              QByteArray("Zo\xeb\0", 4));
+              QByteArray("Zo\xc3\xab\0", 5));
     EXPECT_EQ(entryFor("Artist", QString::fromUtf8("Σ"), FF::IFDtags, FF::IFDtagsCount, &ok).GetValue(0).toByteArray(),
               QByteArray("\xce\xa3\0", 3));
 
+    // What is left out is named with its reason.
+    EXPECT_EQ(FF::TagsFileStruct::LeftOutTexts({}), QStringList());
+    EXPECT_EQ(FF::TagsFileStruct::LeftOutTexts({"MakerNote", "Unknown (700)", "ImageNumber", "Unknown (12)"}),
+              QStringList({"Metadata that EXIF has no place for was left out: ImageNumber",
+                           "Metadata of tags this program does not know was left out: Unknown (700), Unknown (12)",
+                           "The camera's maker note was left out: its offsets point into the camera's own file"}));
     const FF::PDataNode width = entryFor("PixelXDimension", 640, FF::EXIFtags, FF::EXIFtagsCount, &ok);
     EXPECT_EQ(width.GetAttribute("Type").toInt(), 4);
     EXPECT_EQ(width.GetValue(0).toUInt(), 640u);

@@ -222,7 +222,9 @@ TEST(PefReader, StripsAreSoughtEveryRowsPerStripRowsAndTheCodecResetAtEachSeek)
     EXPECT_EQ(DngTestUtil::firstDifference(rawSamples(PefWriter::Write(p)), asDoubles(p.samples, 5, 0, 0, 5, 6)), -1);
 }
 
-TEST(PefReader, ShortDataLeavesTheLowerRowsAtZeroAndKeepsTheStatistics)
+// Data that end inside the image are a read error (as dcraw's "Unexpected end of file"), not
+// rows left black without a word; the rows before the end are in the plane.
+TEST(PefReader, ShortDataIsAReadError)
 {
     PefWriter::Pef p;
     p.width = 64;
@@ -240,23 +242,25 @@ TEST(PefReader, ShortDataLeavesTheLowerRowsAtZeroAndKeepsTheStatistics)
     o->pef->stripOffsets[0] = uint32_t(bytes.size()) - 64 * 2 * 3;  // three rows of data left
     o->pef->SetCodec();
     DS::PixelPlane plane;
-    o->pef->ReadImage(plane, nullptr);
+    auto readError = [&] {
+        try {
+            o->pef->ReadImage(plane, nullptr);
+        } catch (const FileFormatError& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(readError(), QStringLiteral("Read error!"));
     const std::vector<double> v = DngTestUtil::mosaicSamples(plane);
     ASSERT_EQ(v.size(), 64u * 40u);
     for (size_t i = 64u * 3u; i < v.size(); ++i) ASSERT_EQ(v[i], 0.0) << i;
-    EXPECT_EQ(o->pef->BlackLevel.size(), 3u);
-    uint64_t counted = 0;
-    for (const auto& h : o->pef->RawHistograms)
-        for (uint32_t c : h) counted += c;
-    EXPECT_EQ(counted, 64u * 3u);
     // Exhausted strip offsets are a failed row read, not a read from wherever the stream stands.
     o->pef->stripOffsets.clear();
     o->pef->RewindStrips();
-    o->pef->ReadImage(plane, nullptr);
-    for (double x : DngTestUtil::mosaicSamples(plane)) ASSERT_EQ(x, 0.0);
+    EXPECT_EQ(readError(), QStringLiteral("Read error!"));
 }
 
-TEST(PefReader, ACutInTheTopMarginEndsTheReadWithoutEstimates)
+TEST(PefReader, ACutInTheTopMarginIsAReadErrorWithoutEstimates)
 {
     PefWriter::Pef p;
     p.width = 64;
@@ -275,7 +279,7 @@ TEST(PefReader, ACutInTheTopMarginEndsTheReadWithoutEstimates)
     o->pef->AutoNeutral = {0.25, 0.5, 0.75};
     o->pef->SetCodec();
     DS::PixelPlane plane;
-    o->pef->ReadImage(plane, nullptr);
+    EXPECT_THROW(o->pef->ReadImage(plane, nullptr), FileFormatError);
     EXPECT_EQ(plane.width(), 64);
     EXPECT_EQ(plane.height(), 38);
     for (double x : DngTestUtil::mosaicSamples(plane)) ASSERT_EQ(x, 0.0);

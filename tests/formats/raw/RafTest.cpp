@@ -500,7 +500,10 @@ TEST(RafRaw, DataCutOutAreMissingNotCompressed)
     }
 }
 
-TEST(RafRaw, ACutFileKeepsTheRowsReadAndEstimatesFromThem)
+// Sensor data cut before the image's last row are a read error, whether the cut falls in the top
+// margin or among the image rows, on the reader and on the format's load road; dcraw reads the
+// same files to "Unexpected end of file". A file cut in the bottom margin holds the whole image.
+TEST(RafRaw, ACutFileIsAReadError)
 {
     const uint32_t rw = 64, rh = 48;
     const auto s = field(rw, rh, 14);
@@ -511,23 +514,43 @@ TEST(RafRaw, ACutFileKeepsTheRowsReadAndEstimatesFromThem)
     Opened full(whole);
     ASSERT_TRUE(full.ok);
     const uint32_t samplesAt = full.raf->rawOffset;
-    for (uint32_t rows : {2u, 3u, 20u}) {
+    QTemporaryDir dir;
+    for (uint32_t rows : {2u, 3u, 20u, 43u, 44u, 48u}) {
         SCOPED_TRACE(rows);
         const QByteArray cut = whole.left(int(samplesAt + rows * rw * 2));
+        // The image's rows are 4 .. 43 of the frame.
+        const bool readable = rows >= 44;
         Opened o(cut);
         ASSERT_TRUE(o.ok);
         DS::PixelPlane plane;
         o.raf->SetCodec();
-        o.raf->ReadRawImage(plane, nullptr);
-        const Mosaic m = mosaicOf(plane);
-        ASSERT_EQ(m.w, 56);
-        const uint32_t read = rows > 4 ? rows - 4 : 0;
-        for (uint32_t y = 0; y < 40; ++y)
-            for (uint32_t x = 0; x < 56; ++x)
-                ASSERT_EQ(m.value[size_t(y) * 56 + x], y < read ? s[size_t(y + 4) * rw + x + 4] : 0) << x << "," << y;
-        // Estimates only when image rows were read; a cut in the top margin leaves them as they were.
-        EXPECT_EQ(o.raf->BlackLevel.empty(), read == 0);
-        EXPECT_EQ(o.raf->AutoNeutral.empty(), read == 0);
+        if (readable) {
+            o.raf->ReadRawImage(plane, nullptr);
+        } else {
+            try {
+                o.raf->ReadRawImage(plane, nullptr);
+                ADD_FAILURE() << "a cut file was read";
+            } catch (const FF::FileFormatError& e) {
+                EXPECT_EQ(e.Message(), QStringLiteral("Read error!"));
+            }
+        }
+        FF::FileFormatRaf format;
+        QBuffer b;
+        b.setData(cut);
+        DS::PixelPlane developed;
+        DS::ProfilePtr profile;
+        Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
+        EXPECT_EQ(format.LoadPlane(&b, developed, profile, meta, nullptr, nullptr), readable);
+        if (!readable) {
+            EXPECT_EQ(format.LastError(), QStringLiteral("Read error!"));
+        }
+        if (!haveTool("dcraw")) continue;
+        const QString path = writeTemp(dir, QStringLiteral("cut-%1.raf").arg(rows), cut);
+        QProcess p;
+        p.start(QStringLiteral("dcraw"), {"-D", "-4", "-c", path});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        // dcraw reads the whole frame, the rows below the image included.
+        EXPECT_EQ(p.readAllStandardError().contains("Unexpected end of file"), rows < rh) << rows;
     }
 }
 

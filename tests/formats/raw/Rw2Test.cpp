@@ -554,7 +554,14 @@ TEST(Rw2Raw, BandedMosaicMatchesRowByRow)
             if (c.strips) f.rw2->stripOffsets.resize(c.strips);
             f.rw2->SetCodec();
             DS::PixelPlane plane;
-            f.rw2->ReadImage(plane, nullptr);
+            // Strips cut short are a read error; the rows read before it are in the plane.
+            bool refused = false;
+            try {
+                f.rw2->ReadImage(plane, nullptr);
+            } catch (const FF::FileFormatError& e) {
+                refused = e.Message() == QStringLiteral("Read error!");
+            }
+            EXPECT_EQ(refused, c.strips != 0);
             FF::rawPathOptions.set({});
             std::vector<int> ids;
             for (DS::Channel id : plane.channelSet(DS::FilterAll)) ids.push_back(int(id));
@@ -694,7 +701,15 @@ TEST(Rw2Damaged, RefusedOrReadAsFarAsTheDataGo)
         EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
     }
 
-    // Strips that run out: the rows they hold, the rest 0, no error.
+    auto readError = [](FF::Rw2FileStruct& rw2, DS::PixelPlane& plane) {
+        try {
+            rw2.ReadImage(plane, nullptr);
+        } catch (const FF::FileFormatError& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    // Strips that run out: a read error, the rows they hold in the plane.
     {
         Options o;
         o.width = 64;
@@ -707,12 +722,13 @@ TEST(Rw2Damaged, RefusedOrReadAsFarAsTheDataGo)
         f.rw2->stripOffsets.resize(2);
         f.rw2->SetCodec();
         DS::PixelPlane plane;
-        f.rw2->ReadImage(plane, nullptr);
+        EXPECT_EQ(readError(*f.rw2, plane), QStringLiteral("Read error!"));
         const std::vector<double> v = DngTestUtil::mosaicSamples(plane);
         for (uint32_t i = 0; i < 64u * 63u; ++i) ASSERT_EQ(v[i], i < 64u * 32u ? double(scene[i]) : 0.0) << i;
     }
 
-    // Compressed data cut after its first block: the rows it holds, then nothing from padding.
+    // Compressed data cut after its first block: a read error, the rows it holds in the plane and
+    // nothing from padding.
     {
         Options o;
         o.storage = Storage::Compressed;
@@ -730,7 +746,7 @@ TEST(Rw2Damaged, RefusedOrReadAsFarAsTheDataGo)
         f.rw2->stripOffsets = {end};
         f.rw2->SetCodec();
         DS::PixelPlane plane;
-        f.rw2->ReadImage(plane, nullptr);
+        EXPECT_EQ(readError(*f.rw2, plane), QStringLiteral("Read error!"));
         const std::vector<double> v = DngTestUtil::mosaicSamples(plane);
         for (uint32_t i = 0; i < 140u * 200u; ++i) ASSERT_EQ(v[i], i < 140u * 102u ? double(scene[i]) : 0.0) << i;
     }
@@ -745,14 +761,14 @@ TEST(Rw2Damaged, RefusedOrReadAsFarAsTheDataGo)
         ASSERT_TRUE(f.read);
         f.rw2->stripOffsets = {uint32_t(bytes.size()) + 100};
         DS::PixelPlane plane;
-        EXPECT_FALSE(f.rw2->LoadThumbnail(f.root, plane, 160, nullptr));
-        // The top rows cannot be read: the plane keeps its size and nothing else happens.
+        EXPECT_THROW(f.rw2->LoadThumbnail(f.root, plane, 160, nullptr), FF::FileFormatError);
+        // The top rows cannot be read: a read error, the plane keeps its size, no estimates.
         Opened g(bytes);
         g.rw2->MarginTop = 1;
         g.rw2->imageHeight = 47;
         g.rw2->stripOffsets = {uint32_t(bytes.size())};
         g.rw2->SetCodec();
-        g.rw2->ReadImage(plane, nullptr);
+        EXPECT_EQ(readError(*g.rw2, plane), QStringLiteral("Read error!"));
         EXPECT_EQ(plane.height(), 47);
         EXPECT_TRUE(g.rw2->BlackLevel.empty());
     }

@@ -250,8 +250,11 @@ TEST(SrwStructure, FloatingValuesOfIntegerTagsSaturate)
             DS::PixelPlane plane;
             DS::ProfilePtr profile;
             Nemro::Document::shared_ptr<Nemro::Document::MetaData> meta(new Nemro::Document::MetaData());
-            if (!format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr))
-                EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
+            if (!format.LoadPlane(&b, plane, profile, meta, nullptr, nullptr)) {
+                EXPECT_TRUE(format.LastError() == QStringLiteral("Damaged file!") ||
+                            format.LastError() == QStringLiteral("Read error!"))
+                    << format.LastError().toStdString();
+            }
         }
 }
 
@@ -600,7 +603,7 @@ TEST(SrwDamaged, RefusedOrReadAsFarAsTheDataGo)
         EXPECT_FALSE(load(SrwWriter::Write(o, words)));
         EXPECT_EQ(format.LastError(), QStringLiteral("Damaged file!"));
     }
-    // Cut inside the top margin: refused; cut inside the image: the rows read, no error.
+    // Cut inside the top margin or inside the image: a read error.
     {
         Options o;
         QByteArray bytes = SrwWriter::Write(o, words);
@@ -613,9 +616,13 @@ TEST(SrwDamaged, RefusedOrReadAsFarAsTheDataGo)
         Opened g(bytes);
         g.srw->stripOffsets = {uint32_t(bytes.size()) - 64 * 2 * 5};
         g.srw->SetCodec();
-        g.srw->ReadImage(plane, nullptr);
+        try {
+            g.srw->ReadImage(plane, nullptr);
+            ADD_FAILURE() << "a cut file was read";
+        } catch (const FF::FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Read error!"));
+        }
         EXPECT_EQ(plane.height(), 46);
-        EXPECT_EQ(g.srw->BlackLevel.size(), 3u);
     }
     // A row-offset table past the end of the file: the read error of the byte reader.
     {

@@ -82,15 +82,15 @@ TEST(ViewTransform, CentresClampsAndRounds)
     vp.SetImagePivot(PointT<double>(0, 150), false);
     const PointT<int> left = vp.Viewport2Image(PointT<int>(0, 0));
     EXPECT_EQ(left.x, 0);
-    // Integer points truncate toward zero: at scale 2 the 400 x 300 image sits at view offset
-    // (-100, 0) in this 1000 x 600 view, so view x 99 is image x -0.5 and 97 is -1.5.
+    // Integer points round down: at scale 2 the 400 x 300 image sits at view offset (-100, 0)
+    // in this 1000 x 600 view, so view x 99 is image x -0.5 (column -1, not 0) and 97 is -1.5.
     vp.resize(1000, 600);
     vp.SetVisible(small.get(), true, false);
     vp.SetImagePivotScale(PointT<double>(200, 150), PointT<double>(2, 2), false);
     vp.SetImagePivot(PointT<double>(200, 150), false);
     ASSERT_DOUBLE_EQ(vp.ViewOffset().x, -100);
     struct Case { int view; int image; };
-    for (const Case c : {Case{99, 0}, Case{98, -1}, Case{97, -1}, Case{96, -2}, Case{100, 0}, Case{101, 0},
+    for (const Case c : {Case{99, -1}, Case{98, -1}, Case{97, -2}, Case{96, -2}, Case{100, 0}, Case{101, 0},
                          Case{102, 1}, Case{899, 399}, Case{900, 400}})
         EXPECT_EQ(vp.Viewport2Image(PointT<int>(c.view, 300)).x, c.image) << c.view;
     vp.SetVisible(wide.get(), true, false);

@@ -211,8 +211,21 @@ private:
     ActiveLayers m_movable;
     std::vector<std::pair<unsigned, std::shared_ptr<BufferMgr>>> m_layerBuffers;
     shared_ptr<Selection> m_selection;
+    // The uniformity test's last rectangle (image coordinates) and answer, kept for the selection
+    // raster, offset and bounds it was made on: a selection moved or trimmed (by this tool or
+    // anything else) is tested afresh.
     mutable DataView::RectT<int> m_uniformRect;
     mutable bool m_uniformAnswer = false;
+    struct UniformKey {
+        const void* raster = nullptr;
+        DataView::PointT<int> offset;
+        DataView::RectT<int> bounds;
+        bool operator==(const UniformKey& o) const
+        {
+            return raster == o.raster && offset == o.offset && bounds == o.bounds;
+        }
+    };
+    mutable UniformKey m_uniformKey;
     double m_content[4] = {0, 0, 0, 0};
     DataView::PointT<double> m_handles[9];
 

@@ -50,17 +50,6 @@ void trimSelection(Selection& s, const RectT<int>& keep)
 RectT<int> planeExtent(const Layer* l) { return l->OpacityBounds().translated(l->Offset()); }
 RectT<int> maskExtent(const Layer* l) { return l->MaskOpacityBounds().translated(l->MaskOffset()); }
 
-// The canvas that holds `u` and the whole document, its origin lowered to a multiple of 64.
-RectT<int> canvasFor(const RectT<int>& u, const SizeT<int>& doc)
-{
-    RectT<int> c = u;
-    if (doc.width > 0 && doc.height > 0) c |= RectT<int>(0, 0, doc.width, doc.height);
-    auto down64 = [](int v) { return v >= 0 ? (v / 64) * 64 : -((-v + 63) / 64) * 64; };
-    c.left = down64(std::min(c.left, 0));
-    c.top = down64(std::min(c.top, 0));
-    return c;
-}
-
 }  // namespace
 
 void MoveTool::sStateCUT::setPlaneIdentity(const Layer* layer)
@@ -243,19 +232,21 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         if (!working->HasMask() || !piece->Mask()) return 0;
         const RectT<int> A = maskExtent(working), B = maskExtent(piece.get());
         U = A | B;
-        const RectT<int> c = canvasFor(U, doc);
+        RectT<int> c;
+        bool keepA = true, keepB = true;
+        if (!PlaceMerged(A, B, doc, c, keepA, keepB)) return 0;
         const RectT<int> now(working->MaskOffset(), working->Mask()->size());
-        if (now != c) {
+        if (now != c || !keepA) {
             auto* ch = new DataChannel(c.size(), TypeUInt8);
-            ch->copy(*working->Mask(), working->Mask()->bounds(),
-                     PointT<int>(now.left - c.left, now.top - c.top));
+            if (keepA)
+                ch->copy(*working->Mask(), working->Mask()->bounds(), PointT<int>(now.left - c.left, now.top - c.top));
             working->SetMask(Layer::MaskPtr(ch));
             working->SetMaskOffset(c.topLeft());
             working->SetDirtyMaskOpacityBounds();
         }
         DataChannel* mask = working->rwMask().exclusiveData();
         const DataChannel& p = *piece->Mask();
-        DataProcessingPtr op = GetDataProcessing_alpha_blend(mask->type(), mask->type(), p.type());
+        DataProcessingPtr op = keepB ? GetDataProcessing_alpha_blend(mask->type(), mask->type(), p.type()) : nullptr;
         if (op) {
             DataProcessingResult result;
             result.channel = mask;
@@ -272,14 +263,17 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         if (!r || !r->Plane() || !piece->Plane()) return 0;
         const RectT<int> A = planeExtent(working), B = planeExtent(piece.get());
         U = A | B;
-        const RectT<int> c = canvasFor(U, doc);
+        RectT<int> c;
+        bool keepA = true, keepB = true;
+        if (!PlaceMerged(A, B, doc, c, keepA, keepB)) return 0;
         const RectT<int> now(working->Offset(), r->Plane()->size());
-        if (now != c) {
+        if (now != c || !keepA) {
             const PixelPlane& old = *r->Plane();
             auto* plane = new PixelPlane(old.channelSet(FilterAll), old.colorChannelType(), c.size(),
                                          old.profile());
-            copy(*plane, old, old.channelSet(FilterAll), RectT<int>(0, 0, old.width(), old.height()),
-                 PointT<int>(now.left - c.left, now.top - c.top));
+            if (keepA)
+                copy(*plane, old, old.channelSet(FilterAll), RectT<int>(0, 0, old.width(), old.height()),
+                     PointT<int>(now.left - c.left, now.top - c.top));
             r->SetPlane(Layer::PlanePtr(plane));
             r->SetOffset(c.topLeft());
         }
@@ -287,9 +281,10 @@ int MoveTool::sStateCUT::FinalizeTransform(Document::WorkSpace* ws, const sXForm
         const PixelPlane& src = *piece->Plane();
         ChannelSet composite = src.channelSet(FilterAll);
         LayerCombiner normal(2, 1.0f);
-        normal.Apply(*dst, Detail::tRegion<int>(B.translated(-c.left, -c.top)), src,
-                     PointT<int>(piece->Offset().x - c.left, piece->Offset().y - c.top), composite,
-                     src.channelReadOnly(Alpha), true);
+        if (keepB)
+            normal.Apply(*dst, Detail::tRegion<int>(B.translated(-c.left, -c.top) & dst->bounds()), src,
+                         PointT<int>(piece->Offset().x - c.left, piece->Offset().y - c.top), composite,
+                         src.channelReadOnly(Alpha), true);
         r->SetDirtyOpacityBounds();
         channels = dst->channelSet(FilterAll);
         setPlaneIdentity(working);

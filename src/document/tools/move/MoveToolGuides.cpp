@@ -16,9 +16,7 @@ using DataView::PointT;
 QString MoveTool::GuidesText(const std::vector<double>& positions)
 {
     QString text;
-    // The shortest form that reads back to the same double, so that undo and redo give the
-    // guide back exactly where it was dropped.
-    for (double p : positions) text += QString::number(p, 'g', QLocale::FloatingPointShortest) + QLatin1Char(';');
+    for (double p : positions) text += GuidePositionText(p);
     return text;
 }
 

@@ -89,7 +89,13 @@ void MoveTool::cutDecision(const PointT<int>& viewPos, bool mouse, bool shift)
         RectT<int> R(S.left + 6, S.top + 6, S.right - 6, S.bottom - 6);
         if (!R.isEmpty()) R &= E;
         // A uniform answer holds for every rectangle inside the tested one, a non-uniform one
-        // for every rectangle that contains it; any other rectangle is tested again.
+        // for every rectangle that contains it; any other rectangle is tested again, and so is
+        // every rectangle once the selection's raster, offset or bounds changed.
+        const UniformKey key{m_selection->Raster().data(), m_selection->Offset(), m_selection->OpacityBounds()};
+        if (!(key == m_uniformKey)) {
+            m_uniformRect = RectT<int>();
+            m_uniformKey = key;
+        }
         bool uniform;
         const bool cached = !m_uniformRect.isEmpty() && !R.isEmpty() &&
                             (m_uniformAnswer ? m_uniformRect.contains(R) : R.contains(m_uniformRect));

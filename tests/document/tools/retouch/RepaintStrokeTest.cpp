@@ -4,6 +4,8 @@
 // the pixels under the tip, and one undo restores the layer bit for bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -67,8 +69,10 @@ PixelPlane pressOnce(const PixelPlane& original, SizeT<int> size, int type, Rt::
     unsigned id = 0;
     ws.SetDocuments(rasterDocument(original, size, type, id), "doc", true);
     ws.SetSingleActiveLayer(id);
-    if (!working.isEmpty()) ws.SetWorkingChannels(working);
     WorkSpaceBrushDocument adapter(ws);
+    // A workspace without a view keeps no working channels of its own: the stroke reads them
+    // from the adapter.
+    if (!working.isEmpty()) adapter.setWorkingChannels(working);
     RepaintBrushStroke stroke(mode);
     stroke.setDocument(&adapter);
     stroke.setEditPermitted(true);
@@ -289,6 +293,41 @@ TEST(RepaintStroke, DodgeAndBurnInAnotherSpaceGoThroughRgbLikeLcms2)
         EXPECT_TRUE(sameChannel(*out.channelReadOnly(Alpha), *original.channelReadOnly(Alpha)));
     }
     cmsCloseProfile(gray);
+}
+
+// The working channels choose what dodge and burn change: one colour channel alone, the worked
+// colour channels of RGB, L alone of a Lab set of more than one channel; alpha worked on beside
+// a colour channel stays. Dodge midtones at 100 % take 64 to 128, burn midtones 128 to 102.
+TEST(RepaintStroke, WorkingChannelsChooseTheRetouchedChannels)
+{
+    const SizeT<int> size{20, 20};
+    struct Case {
+        ChannelSet layer, working;
+        Rt::RepaintMode mode;
+        std::vector<Channel> changed;
+    } cases[] = {
+        {{Red, Green, Blue, Alpha}, {Red}, Rt::RepaintMode::Dodge, {Red}},
+        {{Red, Green, Blue, Alpha}, {Green, Blue}, Rt::RepaintMode::Dodge, {Green, Blue}},
+        {{Red, Green, Blue, Alpha}, {Blue}, Rt::RepaintMode::Burn, {Blue}},
+        {{Red, Green, Blue, Alpha}, {Red, Alpha}, Rt::RepaintMode::Dodge, {Red}},
+        {{L, A, B, Alpha}, {L, A}, Rt::RepaintMode::Dodge, {L}},
+        {{L, A, B, Alpha}, {A}, Rt::RepaintMode::Burn, {A}},
+    };
+    for (const Case& c : cases) {
+        const bool dodge = c.mode == Rt::RepaintMode::Dodge;
+        const double in = dodge ? 64 : 128, out = dodge ? 128 : 102;
+        std::vector<double> values;
+        for (Channel ch : c.layer) values.push_back(ch == Alpha ? 255 : in);
+        const PixelPlane original = uniformPlane(c.layer, TypeUInt8, size, values.data());
+        const PixelPlane got = pressOnce(original, size, TypeUInt8, c.mode, 2, 4, 1.0f, 10.5f, 10.5f, c.working);
+        for (Channel ch : c.layer) {
+            const bool changes = std::find(c.changed.begin(), c.changed.end(), ch) != c.changed.end();
+            const double want = ch == Alpha ? 255 : changes ? out : in;
+            EXPECT_EQ(sampleAt(*got.channelReadOnly(ch), 10, 10), want)
+                << "working " << c.working.count() << " first " << int(c.working.front()) << " channel " << int(ch);
+            EXPECT_EQ(sampleAt(*got.channelReadOnly(ch), 1, 1), ch == Alpha ? 255 : in) << "far from the tip";
+        }
+    }
 }
 
 TEST(RepaintStroke, HalfCoverageShowsTheMidpoint)
