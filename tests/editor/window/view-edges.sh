@@ -7,8 +7,9 @@
 #          (so the clicks have been taken once the view shows the new zoom) and checks that the
 #          tool palette's current-colour well is still black; then clicks the image's first pixel
 #          and waits for the well to take the image's colour.
+#   ruler  takes the settled window as shot "ruler" for the test to read the top ruler from.
 # Places are found in screenshots: the image (its solid colour R G B, WIDTH pixels wide), the
-# current-colour wells (black at the first start).
+# view's grey background, the current-colour wells (black at the first start).
 # Exit status: the host's, or 2 when a step failed (the reason on standard error).
 #
 #   bash view-edges.sh HOST PLUGIN INPUT OUTPUT FOLDER STEP R G B WIDTH
@@ -73,6 +74,11 @@ pick)
   shot_until picked colour_at picked "$WELL_X" "$WELL_Y" "$R" "$G" "$B" ||
     fail "The current colour did not take the image's first pixel"
   echo "first pixel picked"
+  ;;
+ruler)
+  read -r VX VY VW VH < <(python3 "$FIND" "$DIR/start.ppm" 136 136 136 300 60 880) || fail "No view found"
+  echo "view block $VX $VY $VW $VH"
+  cp "$DIR/start.ppm" "$DIR/ruler.ppm"
   ;;
 esac
 press "$WINDOW" ctrl+s || fail "Apply was not pressed"
