@@ -44,8 +44,16 @@ bool cVectorSelection::Init(const DataChannel* mask)
         mask = &converted;
     }
     std::vector<Vectorizer::sSegment> segments;
-    Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127, segments);
+    const bool whole =
+        Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127, segments, SegmentBudget);
     m_tracedSegments = segments.size();
+    if (!whole) {
+        // Too fine to be drawn whole: traced from the halvings of the mask.
+        segments.clear();
+        const DataPyramid halvings(PixelPlane(*mask, Selection));
+        m_extent = RectT<int>(0, 0, mask->width(), mask->size().height);
+        return traceLevels(halvings, Selection, 1);
+    }
     if (segments.empty()) return false;
     m_polylines = Vectorizer::PolylineSegments(segments, m_points);
     FillGroups(m_points, m_polylines);
@@ -77,8 +85,15 @@ bool cVectorSelection::Init(const DataPyramid* pyramid, int level)
     m_requestedLevel = m_level = level;
     m_extent = l0.bounds();
     m_tracedSegments = 0;
+    return traceLevels(*pyramid, c, level);
+}
+
+bool cVectorSelection::traceLevels(const DataPyramid& p, Channel c, int first)
+{
+    const DataPyramid* pyramid = &p;
+    const int levels = p.levelCount();
     std::vector<Vectorizer::sSegment> segments;
-    for (int L = level; L < levels; ++L) {
+    for (int L = first; L < levels; ++L) {
         const PyramidLevel& pl = pyramid->level(L);
         const DataChannel* mask = L == 0 ? pyramid->channelReadOnly(c) : pl.channelReadOnly(pl.bounds(), c);
         if (!mask) return true;

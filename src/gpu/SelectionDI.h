@@ -60,6 +60,9 @@ public:
     static constexpr size_t SegmentBudget = size_t(1) << 20;
 
 private:
+    // Traces channel c from level `first` on, up to the first level whose outline fits the budget.
+    bool traceLevels(const DataStorage::DataPyramid& pyramid, DataStorage::Channel c, int first);
+
     bool m_dirty = true;
     RectT<int> m_lastVisible;
     double m_lastAxis[2] = {-1, -1};

@@ -669,11 +669,14 @@ TEST(SelectionOutline, NoisySelectionsAreTracedWithinTheSegmentBudget)
     const DataPyramid p = selectionPyramid(w, h, [&](int, int) { return (rng() & 1u) != 0; });
     ASSERT_GT(p.levelCount(), 4);
     const size_t perTry = cVectorSelection::SegmentBudget + size_t(4) * (w + 2);
-    for (int level : {0, 2}) {
+    // -1: the mask alone, as an outline image of a decoration traces it (halved when too fine).
+    for (int level : {0, 2, -1}) {
         SCOPED_TRACE(level);
         cVectorSelection outline;
-        if (level == 0) outline.Init(&p);
+        if (level < 0) outline.Init(p.channelReadOnly(Selection));
+        else if (level == 0) outline.Init(&p);
         else outline.Init(&p, level);
+        level = std::max(level, 0);
         EXPECT_EQ(outline.RequestedLevel(), level);
         EXPECT_GE(outline.TracedLevel(), level);
         EXPECT_LT(outline.TracedLevel(), p.levelCount());
