@@ -1,5 +1,6 @@
 #include "gpu/SelectionDI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "gpu/FastViewport.h"
@@ -32,6 +33,9 @@ bool cVectorSelection::Init(const DataChannel* mask)
     if (!m_dirty) return true;
     ClearPolyGroups();
     m_dirty = false;
+    m_requestedLevel = m_level = 0;
+    m_extent = RectT<int>();
+    m_tracedSegments = 0;
     if (!mask) return true;
     DataChannel converted;
     if (mask->type() != TypeUInt8) {
@@ -40,7 +44,16 @@ bool cVectorSelection::Init(const DataChannel* mask)
         mask = &converted;
     }
     std::vector<Vectorizer::sSegment> segments;
-    Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127, segments);
+    const bool whole =
+        Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127, segments, SegmentBudget);
+    m_tracedSegments = segments.size();
+    if (!whole) {
+        // Too fine to be drawn whole: traced from the halvings of the mask.
+        segments.clear();
+        const DataPyramid halvings(PixelPlane(*mask, Selection));
+        m_extent = RectT<int>(0, 0, mask->width(), mask->size().height);
+        return traceLevels(halvings, Selection, 1);
+    }
     if (segments.empty()) return false;
     m_polylines = Vectorizer::PolylineSegments(segments, m_points);
     FillGroups(m_points, m_polylines);
@@ -55,13 +68,55 @@ bool cVectorSelection::Init(const PixelPlane* plane)
     return Init(c == ChannelNone ? nullptr : plane->channelReadOnly(c));
 }
 
-bool cVectorSelection::Init(const DataPyramid* pyramid)
+bool cVectorSelection::Init(const DataPyramid* pyramid) { return Init(pyramid, 0); }
+
+bool cVectorSelection::Init(const DataPyramid* pyramid, int level)
 {
-    if (!m_dirty) return true;
-    if (!pyramid || pyramid->levelCount() == 0) return Init(static_cast<const DataChannel*>(nullptr));
+    const int levels = pyramid ? pyramid->levelCount() : 0;
+    level = std::clamp(level, 0, std::max(0, levels - 1));
+    if (!m_dirty && level == m_requestedLevel) return true;
+    m_dirty = true;
+    if (levels == 0) return Init(static_cast<const DataChannel*>(nullptr));
     const PyramidLevel& l0 = pyramid->level(0);
     const Channel c = chooseMask(l0.channelSet(FilterColor | FilterAuxiliary), l0.channelSet(FilterAuxiliary));
-    return Init(c == ChannelNone ? nullptr : pyramid->channelReadOnly(c));
+    if (c == ChannelNone) return Init(static_cast<const DataChannel*>(nullptr));
+    ClearPolyGroups();
+    m_dirty = false;
+    m_requestedLevel = m_level = level;
+    m_extent = l0.bounds();
+    m_tracedSegments = 0;
+    return traceLevels(*pyramid, c, level);
+}
+
+bool cVectorSelection::traceLevels(const DataPyramid& p, Channel c, int first)
+{
+    const DataPyramid* pyramid = &p;
+    const int levels = p.levelCount();
+    std::vector<Vectorizer::sSegment> segments;
+    for (int L = first; L < levels; ++L) {
+        const PyramidLevel& pl = pyramid->level(L);
+        const DataChannel* mask = L == 0 ? pyramid->channelReadOnly(c) : pl.channelReadOnly(pl.bounds(), c);
+        if (!mask) return true;
+        DataChannel converted;
+        if (mask->type() != TypeUInt8) {
+            converted = DataChannel(mask->size(), TypeUInt8);
+            converted.copy(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), PointT<int>(0, 0));
+            mask = &converted;
+        }
+        const bool whole = Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127,
+                                            segments, SegmentBudget);
+        m_tracedSegments += segments.size();
+        if (!whole) {
+            segments.clear();
+            continue;
+        }
+        m_level = L;
+        if (segments.empty()) return false;
+        m_polylines = Vectorizer::PolylineSegments(segments, m_points);
+        FillGroups(m_points, m_polylines);
+        return !m_groups.empty();
+    }
+    return false;
 }
 
 void cVectorSelection::FillGroups(const std::vector<Vectorizer::sPolyPoint>& points, int count)
@@ -124,11 +179,21 @@ RectT<double> cVectorSelection::GroupsBounds() const
     RectT<double> r;
     for (const sGroup& g : m_groups)
         if (g.count >= 2 && !g.bounds.isEmpty()) r |= g.bounds;
-    return r;
+    if (m_level == 0 || r.isEmpty()) return r;
+    const double f = double(1 << m_level);
+    r = RectT<double>(r.left * f, r.top * f, r.right * f, r.bottom * f);
+    return r & RectT<double>(m_extent.left, m_extent.top, m_extent.right, m_extent.bottom);
 }
 
-void cVectorSelection::Transform(const RectT<int>& visible, const RectT<int>&, const tAffineTransform<double>& M)
+void cVectorSelection::Transform(const RectT<int>& visible0, const RectT<int>&, const tAffineTransform<double>& M0)
 {
+    // The polylines are in pixels of the traced level.
+    const double f = double(1 << m_level);
+    const tAffineTransform<double> M = m_level ? tAffineTransform<double>::scaling(f, f) * M0 : M0;
+    const RectT<int> visible =
+        m_level ? RectT<int>(int(std::floor(visible0.left / f)), int(std::floor(visible0.top / f)),
+                             int(std::ceil(visible0.right / f)), int(std::ceil(visible0.bottom / f)))
+                : visible0;
     const PointT<double> o = M.map(PointT<double>(0, 0)), ux = M.map(PointT<double>(1, 0)),
                          uy = M.map(PointT<double>(0, 1));
     const double ax = std::hypot(ux.x - o.x, ux.y - o.y), ay = std::hypot(uy.x - o.x, uy.y - o.y);
@@ -282,11 +347,14 @@ bool SelectionDI::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& dirty, c
     m_notReady = true;
     const RectT<double> r = vp->ImageViewRect(m_pyramid, true);
     if (r.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);
-    if (!m_outline.Init(m_pyramid)) return m_outline.AddLastDirtyBackground(dirty, view);
+    const PointT<double> sc = vp->ImageScale();
+    // The outline is traced at the level the image is shown from.
+    double levelScale = std::max(std::fabs(sc.x), std::fabs(sc.y));
+    const int level = m_pyramid->GetLevelForScale(levelScale);
+    if (!m_outline.Init(m_pyramid, level)) return m_outline.AddLastDirtyBackground(dirty, view);
     RectT<int> ri(selectionRha(r.left), selectionRha(r.top), selectionRha(r.right), selectionRha(r.bottom));
     if (!ri.isEmpty()) ri &= m_pyramid->level(0).bounds();
     if (ri.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);
-    const PointT<double> sc = vp->ImageScale();
     const PointT<double> o = vp->Image2Viewport(PointT<double>(0, 0), m_pyramid);
     const tAffineTransform<double> M(sc.x, 0, 0, sc.y, o.x, o.y);
     m_outline.Transform(ri, view, M);

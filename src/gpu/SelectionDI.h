@@ -1,7 +1,10 @@
 // The selection outline: a pyramid connected with draw effect 8 is shown as the marching-ants
 // outline of its mask. The outline is traced into polylines once per change of the pyramid and
 // turned into view-space point lists only when the visible part, the scale or the whole-pixel
-// translation of the view changed.
+// translation of the view changed. A pyramid's mask is traced at the level the view shows (a
+// zoomed-out view needs no full-resolution outline), and one trace makes at most
+// `SegmentBudget` segments: a level whose outline needs more is given up for the next coarser
+// level, whose outline is drawn scaled up.
 #pragma once
 
 #include <vector>
@@ -29,6 +32,9 @@ public:
     bool Init(const DataStorage::PixelPlane* plane);
     bool Init(const DataStorage::DataChannel* mask);
     bool Init(const DataStorage::DataPyramid* pyramid);
+    // Traces the level `level` of the pyramid, or a coarser one when the outline of that level
+    // needs more than `SegmentBudget` segments. Polylines are in the traced level's pixels.
+    bool Init(const DataStorage::DataPyramid* pyramid, int level);
     void ClearPolyGroups();
     void FillGroups(const std::vector<DataStorage::Vectorizer::sPolyPoint>& points, int count);
     void MarkFullDirty(int);
@@ -45,8 +51,18 @@ public:
     int GroupCount() const { return int(m_groups.size()); }
     int PolylineCount() const { return m_polylines; }
     bool SimplifiedInUse() const { return m_simplifiedInUse != 0; }
+    // The level asked for by the last trace, and the level traced.
+    int RequestedLevel() const { return m_requestedLevel; }
+    int TracedLevel() const { return m_level; }
+    // The segments made by the last trace, the given-up levels included: its work.
+    size_t TracedSegments() const { return m_tracedSegments; }
+
+    static constexpr size_t SegmentBudget = size_t(1) << 20;
 
 private:
+    // Traces channel c from level `first` on, up to the first level whose outline fits the budget.
+    bool traceLevels(const DataStorage::DataPyramid& pyramid, DataStorage::Channel c, int first);
+
     bool m_dirty = true;
     RectT<int> m_lastVisible;
     double m_lastAxis[2] = {-1, -1};
@@ -56,6 +72,10 @@ private:
     int m_simplifiedInUse = 0;
     int m_polylines = 0;
     int m_simplifiedPolylines = 0;
+    int m_requestedLevel = 0;
+    int m_level = 0;
+    size_t m_tracedSegments = 0;
+    RectT<int> m_extent;  // the traced raster in level-0 pixels (empty: unbounded)
     std::vector<DataStorage::Vectorizer::sPolyPoint> m_points;
     std::vector<DataStorage::Vectorizer::sPolyPoint> m_simplified;
     tRegion<int> m_lastDrawn;

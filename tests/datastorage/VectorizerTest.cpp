@@ -391,6 +391,37 @@ TEST(Vectorizer, RandomMasksTraceExactlyTheirInside)
         }
 }
 
+// A trace bounded on its segment count is the whole trace when that fits the bound; otherwise
+// it is given up with a beginning of the whole trace that passes the bound by less than what
+// one row of the scan can make.
+TEST(Vectorizer, BoundedTraceStopsWithinOneRowOfTheBound)
+{
+    const ISize sizes[] = {{1, 1}, {64, 64}, {65, 130}, {300, 70}};
+    Random rng(118);
+    for (const ISize& size : sizes) {
+        DataChannel c(size, -1);
+        randomMask(rng, c);
+        const auto whole = trace(c, c.bounds());
+        const size_t n = whole.size();
+        const size_t oneRow = size_t(4) * size_t(size.width + 2);
+        for (size_t bound : {size_t(0), n / 3, n / 2, n ? n - 1 : 0, n, n + 1, SIZE_MAX}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << " bound " << bound << " of " << n);
+            std::vector<Seg> segs = {{1, 2, 3, 4, 5}};
+            const bool done = Vectorizer::Make(c, c.bounds(), 127, segs, bound);
+            if (n <= bound) {
+                EXPECT_TRUE(done);
+                EXPECT_EQ(segs, whole);
+                continue;
+            }
+            EXPECT_FALSE(done);
+            EXPECT_GT(segs.size(), bound);
+            EXPECT_LE(segs.size(), bound + oneRow);
+            ASSERT_LE(segs.size(), n);
+            EXPECT_TRUE(std::equal(segs.begin(), segs.end(), whole.begin()));
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace VectorizerTestLocal

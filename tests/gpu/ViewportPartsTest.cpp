@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -630,6 +631,127 @@ TEST(SelectionOutline, WiderMasksAreTracedAtTheirEightBitValue)
         const RectT<double> b = outline.GroupsBounds();
         EXPECT_EQ(b, RectT<double>(10, 20, 66, 30)) << b.left << " " << b.top << " " << b.right << " " << b.bottom;
     }
+}
+
+namespace {
+
+// A selection pyramid, inside (255) where `inside(x, y)`, else 0.
+template <class Inside>
+DataPyramid selectionPyramid(int w, int h, Inside inside)
+{
+    PixelPlane plane(ChannelSet{Selection}, TypeUInt8, SizeT<int>(w, h));
+    std::vector<uint8_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = inside(x, y) ? 255 : 0;
+    setData(plane, RectT<int>(0, 0, w, h), px.data(), unsigned(w), PixelFormat({Selection}, TypeUInt8));
+    return DataPyramid(plane);
+}
+
+std::vector<PointT<float>> stripsOf(const cVectorSelection& outline)
+{
+    std::vector<PointT<float>> all;
+    for (const auto& sh : outline) {
+        all.insert(all.end(), sh.strip.begin(), sh.strip.end());
+        all.insert(all.end(), sh.segments.begin(), sh.segments.end());
+    }
+    return all;
+}
+
+}  // namespace
+
+// A noisy 4000 x 3000 selection: one trace makes at most the segment budget per level it tries
+// (plus one row of the scan), at the level of a full-size view and of a zoomed-out one, and the
+// outline kept is that of a whole level.
+TEST(SelectionOutline, NoisySelectionsAreTracedWithinTheSegmentBudget)
+{
+    std::mt19937 rng(118);
+    const int w = 4000, h = 3000;
+    const DataPyramid p = selectionPyramid(w, h, [&](int, int) { return (rng() & 1u) != 0; });
+    ASSERT_GT(p.levelCount(), 4);
+    const size_t perTry = cVectorSelection::SegmentBudget + size_t(4) * (w + 2);
+    // -1: the mask alone, as an outline image of a decoration traces it (halved when too fine).
+    for (int level : {0, 2, -1}) {
+        SCOPED_TRACE(level);
+        cVectorSelection outline;
+        if (level < 0) outline.Init(p.channelReadOnly(Selection));
+        else if (level == 0) outline.Init(&p);
+        else outline.Init(&p, level);
+        level = std::max(level, 0);
+        EXPECT_EQ(outline.RequestedLevel(), level);
+        EXPECT_GE(outline.TracedLevel(), level);
+        EXPECT_LT(outline.TracedLevel(), p.levelCount());
+        EXPECT_LE(outline.TracedSegments(), size_t(outline.TracedLevel() - level + 1) * perTry);
+        // The level traced is the finest whose whole outline fits the budget.
+        std::vector<Vectorizer::sSegment> segments;
+        const PyramidLevel& l = p.level(outline.TracedLevel());
+        Vectorizer::Make(*l.channelReadOnly(l.bounds(), Selection), l.bounds(), 127, segments);
+        EXPECT_LE(segments.size(), cVectorSelection::SegmentBudget);
+        if (outline.TracedLevel() > level) {
+            const PyramidLevel& finer = p.level(outline.TracedLevel() - 1);
+            Vectorizer::Make(*finer.channelReadOnly(finer.bounds(), Selection), finer.bounds(), 127, segments);
+            EXPECT_GT(segments.size(), cVectorSelection::SegmentBudget);
+        }
+    }
+}
+
+// Selections of ordinary outlines traced from a pyramid at full size draw the same points as
+// the trace of the whole mask, at every scale of a full-size view; a rectangle's are its corners.
+TEST(SelectionOutline, OrdinarySelectionsKeepTheirFullSizeOutline)
+{
+    const int w = 1200, h = 900;
+    const DataPyramid rect = selectionPyramid(w, h, [](int x, int y) { return x >= 37 && x < 1000 && y >= 21 && y < 700; });
+    const DataPyramid ellipse = selectionPyramid(w, h, [](int x, int y) {
+        const double dx = (x + 0.5 - 611) / 430.0, dy = (y + 0.5 - 433) / 301.0;
+        return dx * dx + dy * dy <= 1.0;
+    });
+    const RectT<int> all(0, 0, w, h);
+    {
+        cVectorSelection outline;
+        ASSERT_TRUE(outline.Init(&rect));
+        EXPECT_EQ(outline.TracedLevel(), 0);
+        EXPECT_EQ(outline.GroupsBounds(), RectT<double>(37, 21, 1000, 700));
+        outline.Transform(all, all, scaled(1));
+        const std::vector<PointT<float>> want = {{37, 21}, {999, 21}, {999, 699}, {37, 699}, {37, 21}};
+        EXPECT_EQ(stripsOf(outline), want);
+    }
+    for (const DataPyramid* p : {&rect, &ellipse}) {
+        const DataChannel& mask = *p->channelReadOnly(Selection);
+        for (double s : {1.0, 2.0, 0.75, 3.5}) {
+            SCOPED_TRACE(s);
+            cVectorSelection fromPyramid, fromMask;
+            ASSERT_TRUE(fromPyramid.Init(p, 0));
+            ASSERT_TRUE(fromMask.Init(&mask));
+            EXPECT_EQ(fromPyramid.TracedLevel(), 0);
+            EXPECT_EQ(fromPyramid.PolylineCount(), fromMask.PolylineCount());
+            fromPyramid.Transform(all, all, scaled(s));
+            fromMask.Transform(all, all, scaled(s));
+            EXPECT_EQ(stripsOf(fromPyramid), stripsOf(fromMask));
+            EXPECT_EQ(fromPyramid.GroupsBounds(), fromMask.GroupsBounds());
+        }
+    }
+}
+
+// A zoomed-out view's outline is traced at the level the view shows and drawn scaled to the
+// view: a rectangle on multiples of 4 traced at level 2 has its exact corners.
+TEST(SelectionOutline, ZoomedOutViewsTraceTheLevelTheyShow)
+{
+    const DataPyramid p = selectionPyramid(1200, 900, [](int x, int y) { return x >= 64 && x < 1000 && y >= 32 && y < 800; });
+    cVectorSelection outline;
+    ASSERT_TRUE(outline.Init(&p, 2));
+    EXPECT_EQ(outline.TracedLevel(), 2);
+    EXPECT_EQ(outline.TracedSegments(), 4u);
+    EXPECT_EQ(outline.GroupsBounds(), RectT<double>(64, 32, 1000, 800));
+    const RectT<int> all(0, 0, 1200, 900);
+    outline.Transform(all, all, scaled(0.25));
+    EXPECT_FALSE(outline.SimplifiedInUse());
+    const std::vector<PointT<float>> want = {{16, 8}, {249, 8}, {249, 199}, {16, 199}, {16, 8}};
+    EXPECT_EQ(stripsOf(outline), want);
+    // Back at full size the mask is traced again at level 0.
+    ASSERT_TRUE(outline.Init(&p, 0));
+    EXPECT_EQ(outline.TracedLevel(), 0);
+    outline.Transform(all, all, scaled(1));
+    const std::vector<PointT<float>> full = {{64, 32}, {999, 32}, {999, 799}, {64, 799}, {64, 32}};
+    EXPECT_EQ(stripsOf(outline), full);
 }
 
 namespace {

@@ -25,8 +25,8 @@ bool Vectorizer::fnPolyPointLess(const sEndPoint& a, const sEndPoint& b)
 // Trace
 
 Vectorizer::Maker::Maker(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold,
-                         std::vector<sSegment>& segments)
-    : m_channel(channel), m_rect(rect), m_threshold(threshold), m_segments(segments)
+                         std::vector<sSegment>& segments, size_t maxSegments)
+    : m_channel(channel), m_rect(rect), m_threshold(threshold), m_segments(segments), m_maxSegments(maxSegments)
 {
 }
 
@@ -41,12 +41,23 @@ void Vectorizer::Make(const DataChannel& channel, const RectT<int>& rect, unsign
     Maker(channel, rect, threshold, segments).Do();
 }
 
-void Vectorizer::Maker::Do()
+bool Vectorizer::Make(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold,
+                      std::vector<sSegment>& segments, size_t maxSegments)
+{
+    segments.clear();
+    if (channel.elementSize() != 1) {
+        qCritical("Vectorizer: the mask must have 8-bit samples\n");
+        return true;
+    }
+    return Maker(channel, rect, threshold, segments, maxSegments).Do();
+}
+
+bool Vectorizer::Maker::Do()
 {
     m_segments.clear();
-    if (m_rect.isEmpty()) return;
+    if (m_rect.isEmpty()) return true;
     m_rect &= m_channel.bounds();
-    if (m_rect.isEmpty() || m_channel.elementSize() != 1) return;
+    if (m_rect.isEmpty() || m_channel.elementSize() != 1) return true;
     m_segments.reserve(1024);
 
     m_scan = RectT<int>(m_rect.left - 1, m_rect.top - 1, m_rect.right + 1, m_rect.bottom + 1) & m_channel.bounds();
@@ -64,14 +75,19 @@ void Vectorizer::Maker::Do()
         const int rows = bottom - top;
         buildBand(top, bottom);
         // The last row of the band before, now that the row after it is known.
-        if (top > m_scan.top) produceRow(top - 1, m_lists[0], m_lists[1], m_lists[2]);
+        if (top > m_scan.top) {
+            produceRow(top - 1, m_lists[0], m_lists[1], m_lists[2]);
+            if (m_segments.size() > m_maxSegments) return false;
+        }
         for (int y = top; y < bottom - 1; ++y) {
             const int k = 2 + (y - top);
             produceRow(y, m_lists[k - 1], m_lists[k], m_lists[k + 1]);
+            if (m_segments.size() > m_maxSegments) return false;
         }
         if (bottom == m_scan.bottom) {
             const int k = 2 + rows - 1;
             produceRow(bottom - 1, m_lists[k - 1], m_lists[k], empty);
+            if (m_segments.size() > m_maxSegments) return false;
         } else {
             // The band's last two rows become the rows before the next band.
             std::swap(m_lists[0], m_lists[rows]);
@@ -79,6 +95,7 @@ void Vectorizer::Maker::Do()
         }
         top = bottom;
     }
+    return true;
 }
 
 // Fills lists 2 .. 2 + (bottom - top) with the runs of the rows of one band.

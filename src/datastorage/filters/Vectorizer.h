@@ -3,6 +3,7 @@
 // small scale.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,12 @@ public:
     // A channel whose samples are not 8-bit gives no segments.
     static void Make(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold,
                      std::vector<sSegment>& segments);
+    // The same trace, given up as soon as more than `maxSegments` segments have been made (the
+    // rows of the scan are produced one at a time, so the list then holds at most one row's
+    // segments beyond the bound). Returns false when the trace was given up; `segments` then
+    // holds the part made so far.
+    static bool Make(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold,
+                     std::vector<sSegment>& segments, size_t maxSegments);
     // Clears `points` and fills it with polylines that chain all segments; returns their number.
     static int PolylineSegments(const std::vector<sSegment>& segments, std::vector<sPolyPoint>& points);
     // Appends to `out` (empty on entry) the simplified polylines of `in`. `count` is the number
@@ -71,9 +78,11 @@ public:
 // two rows before it and the row after it.
 class Vectorizer::Maker {
 public:
-    Maker(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold, std::vector<sSegment>& segments);
+    Maker(const DataChannel& channel, const RectT<int>& rect, unsigned char threshold, std::vector<sSegment>& segments,
+          size_t maxSegments = SIZE_MAX);
 
-    void Do();
+    // Returns false when the trace was given up at the bound on the segment count.
+    bool Do();
     // Emits the segments of the inside run [x0, x1) against the run list of a neighbouring row,
     // at height h: the top borders (`above`, neighbour row above) or bottom borders.
     void MakeHorizontalSegs(int x0, int x1, int h, const std::vector<int>& neighbourRuns, bool above);
@@ -92,6 +101,7 @@ private:
     RectT<int> m_scan;  // the rectangle grown by one pixel, clipped to the channel
     unsigned char m_threshold;
     std::vector<sSegment>& m_segments;
+    size_t m_maxSegments;
     // 0 and 1: the two rows before the band; 2 to 65: the band's rows; 66: a row without
     // inside runs (the rows above and below the scan area).
     std::vector<int> m_lists[kLists];

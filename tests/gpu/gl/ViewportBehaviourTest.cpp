@@ -192,6 +192,35 @@ TEST_F(Shown, SelectionOutlineMarchesAlongTheMaskBorder)
     vp->Disconnect(&sel);
 }
 
+// A zoomed-out view traces the selection at the level it shows, and again at full size when
+// zoomed back in; the ants keep the selection's bounds.
+TEST_F(Shown, ZoomedOutViewTracesTheSelectionAtTheLevelItShows)
+{
+    auto base = solid(1024, 768, qRgb(40, 90, 160), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    DataPyramid sel(PixelFormat({Selection}, TypeUInt8), SizeT<int>(1024, 768), ProfilePtr());
+    const unsigned char on = 255;
+    fill(sel, tRegion<int>(RectT<int>(160, 120, 800, 600)), &on, PixelFormat({Selection}, TypeUInt8));
+    vp->Connect(&sel, PointT<double>(0, 0), 8, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    auto* item = dynamic_cast<SelectionDI*>(vp->ItemOf(&sel));
+    ASSERT_NE(item, nullptr);
+    vp->SetAnimationTicks(0);
+    struct Case {
+        double scale;
+        int level;
+    } const cases[] = {{0.25, 2}, {1.0, 0}, {0.5, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
+        vp->SetImagePivotScale(PointT<double>(512, 384), PointT<double>(c.scale, c.scale), false);
+        frame();
+        EXPECT_EQ(item->Outline().TracedLevel(), c.level);
+        EXPECT_EQ(item->Outline().TracedSegments(), 4u);
+        EXPECT_EQ(vp->AntsBounds(), RectT<double>(160, 120, 800, 600));
+    }
+    vp->Disconnect(&sel);
+}
+
 TEST_F(Shown, TransparentPixelsShowTheCheckerboardFixedToTheImage)
 {
     auto clear = solid(600, 400, qRgba(0, 0, 0, 0), true, vp->MonitorProfile());
