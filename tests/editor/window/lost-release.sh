@@ -26,12 +26,12 @@ PANEL="930 300 260 200"
 xdotool mousemove --window "$WINDOW" 5 5
 wait_image_block
 
-# The other window, found by its instance name.
+# The other window (an X client of its own, which names no process), found by its instance name.
 xmessage -name quorvane-other -geometry 240x80+920+900 "another window" &
 OTHER_PID=$!
 OTHER=""
 for _ in $(seq 100); do
-  OTHER=$(one_window --pid "$OTHER_PID" --classname '^quorvane-other$') && break
+  OTHER=$(one_window --classname '^quorvane-other$') && break
   sleep 0.1
 done
 [ -n "$OTHER" ] || fail "The other window did not appear"
