@@ -905,6 +905,7 @@ bool ImageWindow::routeViewportEvent(FastViewport* vp, QEvent* event)
         auto* ke = static_cast<QKeyEvent*>(event);
         const bool press = event->type() == QEvent::KeyPress;
         bool handled = false;
+        noteDisplayKey(ke->key(), press, ke->isAutoRepeat());
         if (ke->key() == Qt::Key_Space) {
             if (press) {
                 if (m_noLocalTool || m_localActive) return false;
@@ -1022,7 +1023,7 @@ void ImageWindow::releaseLostKeys(Qt::KeyboardModifiers real, bool all)
         const Qt::KeyboardModifiers bit = modifierOfKey(key);
         // An arrow: the keyboard itself tells, where the display can (a quick switch of windows
         // moves no focus the toolkit reports).
-        const bool up = !bit && Platform::KeyDownNow(key) == std::optional<bool>(false);
+        const bool up = !bit && displaySawDown(key) && Platform::KeyDownNow(key) == std::optional<bool>(false);
         if (all || (bit && !(real & bit)) || up) {
             lost.push_back(key);
             gone |= bit;
@@ -1032,10 +1033,32 @@ void ImageWindow::releaseLostKeys(Qt::KeyboardModifiers real, bool all)
     for (int key : lost) deliverKey(false, key, mods, false, ToolClock());
 }
 
+void ImageWindow::noteDisplayKey(int key, bool press, bool autoRepeat)
+{
+    if (key != Qt::Key_Space && key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up &&
+        key != Qt::Key_Down)
+        return;
+    const auto at = std::find(m_displaySawDown.begin(), m_displaySawDown.end(), key);
+    if (!press) {
+        if (at != m_displaySawDown.end()) m_displaySawDown.erase(at);
+        return;
+    }
+    if (autoRepeat) return;
+    const bool down = Platform::KeyDownNow(key) == std::optional<bool>(true);
+    if (down && at == m_displaySawDown.end()) m_displaySawDown.push_back(key);
+    else if (!down && at != m_displaySawDown.end()) m_displaySawDown.erase(at);
+}
+
+bool ImageWindow::displaySawDown(int key) const
+{
+    return std::find(m_displaySawDown.begin(), m_displaySawDown.end(), key) != m_displaySawDown.end();
+}
+
 bool ImageWindow::endLostSpaceHand()
 {
     if (!m_localActive || m_localTool != &m_moveTool) return false;
-    if (Platform::KeyDownNow(Qt::Key_Space) != std::optional<bool>(false)) return false;
+    if (!displaySawDown(Qt::Key_Space) || Platform::KeyDownNow(Qt::Key_Space) != std::optional<bool>(false))
+        return false;
     SetLocalTool(-1);
     return true;
 }

@@ -179,6 +179,9 @@ private:
     // Ends the space bar's hand when the keyboard says the space bar is up (its release went to
     // another window); true when it ended.
     bool endLostSpaceHand();
+    // Records whether the display's keyboard reports a space or arrow press down as it comes.
+    void noteDisplayKey(int key, bool press, bool autoRepeat);
+    bool displaySawDown(int key) const;
 
     MultiViewport* m_multi = nullptr;
     ImageWindowLayout* m_layout = nullptr;
@@ -210,6 +213,11 @@ private:
     bool m_ignoreKeys = false;
     bool m_noLocalTool = false;
     std::vector<int> m_heldKeys;
+    // The keys (space, arrows) whose press the display's keyboard also reported down when it came:
+    // only for those does the display's word that the key is up mean its release was lost (a press
+    // sent by a program, or a tap already let go when its press is read, leaves the display's state
+    // no witness).
+    std::vector<int> m_displaySawDown;
     QButtonGroup* m_tabGroup = nullptr;
 };
 
