@@ -626,7 +626,11 @@ QByteArray DecodeDataUrl(const QUrl& url)
     if (url.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0) return QByteArray();
     // As the toolkit reads them: the percent-encoded address after the scheme, the payload after
     // the first comma, base64 when the part before it ends in ";base64".
-    const QByteArray data = QByteArray::fromPercentEncoding(url.url(QUrl::FullyEncoded | QUrl::RemoveScheme).toLatin1());
+    // (The two kinds of option are joined with the flags' own |=: the toolkit's | between them
+    // casts to an enumeration a value outside it.)
+    QUrl::FormattingOptions options(QUrl::RemoveScheme);
+    options |= QUrl::FullyEncoded;
+    const QByteArray data = QByteArray::fromPercentEncoding(url.url(options).toLatin1());
     const int comma = data.indexOf(',');
     if (comma < 0) return QByteArray();
     const QByteArray head = data.left(comma).trimmed();
