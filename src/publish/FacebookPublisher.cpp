@@ -271,7 +271,11 @@ void FacebookPublisher::GetPageAlbumsList(const QString& id, const QString& toke
 {
     QString path = QLatin1Char('/') + QString::fromLatin1(PercentEncode(id)) + QStringLiteral("/albums?fields=can_upload,id,name,type");
     if (!after.isEmpty()) path += QStringLiteral("&after=") + QString::fromLatin1(PercentEncode(after));
+    const QPointer<QNetworkReply> awaited = pendingReply;
     QNetworkReply* reply = SendRequest("GET", GraphRequest(path, token));
+    // A page's album list is read beside the reply awaited (the next page of the pages' list): it
+    // does not take that reply's place, whichever of the two is asked for last.
+    if (ofAPage) pendingReply = awaited;
     reply->setProperty("facebookPage", id);
     reply->setProperty("facebookPageAlbums", ofAPage);
     reply->setProperty("facebookAfter", after);

@@ -692,16 +692,30 @@ TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
     ASSERT_EQ(quorvaneFile({"convert", in, regular}).exitCode, 0);
     QFile r(regular);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
-    const QByteArray expected = r.readAll();
+    // The writer stamps each file with the time it was written (tIME): two files written a second
+    // apart differ there and only there.
+    auto withoutTime = [](const QByteArray& png) {
+        if (png.size() < 8) return png;
+        QByteArray out = png.left(8);
+        for (int at = 8; at + 12 <= png.size();) {
+            const auto* p = reinterpret_cast<const unsigned char*>(png.constData() + at);
+            const long long length = (long long)p[0] << 24 | (long long)p[1] << 16 | (long long)p[2] << 8 | p[3];
+            if (length > png.size() - at - 12) return png;
+            if (png.mid(at + 4, 4) != "tIME") out.append(png.mid(at, int(length) + 12));
+            at += int(length) + 12;
+        }
+        return out;
+    };
+    const QByteArray expected = withoutTime(r.readAll());
     ASSERT_FALSE(expected.isEmpty());
     auto kindOf = [](const QString& path) {
         struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return 0u;
         return unsigned(st.st_mode & S_IFMT);
     };
-    auto contents = [](const QString& path) {
+    auto contents = [&](const QString& path) {
         QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        return f.open(QIODevice::ReadOnly) ? withoutTime(f.readAll()) : QByteArray();
     };
 
     // A FIFO with a reader.
@@ -713,7 +727,7 @@ TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
     const ToolRun toFifo = quorvaneFile({"convert", in, fifo});
     ASSERT_TRUE(reader.waitForFinished(60000));
     EXPECT_EQ(toFifo.exitCode, 0) << toFifo.err.constData();
-    EXPECT_EQ(reader.readAllStandardOutput(), expected);
+    EXPECT_EQ(withoutTime(reader.readAllStandardOutput()), expected);
     EXPECT_EQ(kindOf(fifo), unsigned(S_IFIFO));
 
     // Character devices: the null device takes the file, the full one refuses it.
