@@ -1,6 +1,9 @@
 // The TIFF format: files written at test time by libtiff (every bit depth, sample format,
 // layout, byte order, compression and predictor) load with the samples libtiff was given;
 // damaged directories are refused with their text; what we write reads back in libtiff.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
@@ -250,11 +253,16 @@ struct Loaded {
 };
 
 // The C library's count of heap bytes in use (the program's operator new takes its blocks from
-// malloc).
+// malloc); under AddressSanitizer, whose allocator the C library's count does not see, the
+// sanitizer's own.
 long long heapInUse()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return (long long)__sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 m = mallinfo2();
     return (long long)(m.uordblks + m.hblkhd);
+#endif
 }
 
 // The heap and the tile pool's chunks mapped now: the memory an image takes.
