@@ -26,6 +26,8 @@
 #include "camera/CameraSensor.h"
 #include "camera/BandBudget.h"
 
+#include "camera/SmallMosaic.h"
+
 namespace Nemro::Document::FileFormat {
 
 namespace BayerDemosaicLocal {
@@ -332,44 +334,11 @@ private:
     std::vector<unsigned char>& dir;
 };
 
-// Planes one pixel wide or high: every missing colour is the mean of that colour's samples in the
-// smallest square neighbourhood that holds one; a colour the plane lacks takes the pixel's own.
-// The pattern repeats every two columns and eight rows, so a colour the plane holds lies within
-// seven samples of every pixel: the search ends there, whatever the plane's length.
+// Planes one pixel wide or high: the small-plane search (SmallMosaic.h). The pattern repeats every
+// two columns and eight rows, so a colour the plane holds lies within seven samples of every pixel.
 void smallPlane(DataStorage::PixelPlane& plane, const Pattern& pat)
 {
-    const int W = plane.width(), H = plane.height();
-    DataStorage::PixelFormat format(DataStorage::ChannelSet{DataStorage::Red, DataStorage::Green, DataStorage::Blue},
-                                    -3);
-    std::vector<float> in(size_t(W) * size_t(H) * 3), out;
-    DataStorage::getData(plane, Nemro::Detail::RectT<int>(0, 0, W, H), in.data(), unsigned(W) * 12u, format);
-    out = in;
-    const int reach = std::min(std::max(W, H), 8);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            const int own = pat.at(x, y);
-            const float ownValue = in[(size_t(y) * size_t(W) + size_t(x)) * 3 + size_t(own)];
-            for (int k = 0; k < 3; ++k) {
-                if (k == own) continue;
-                float value = ownValue;
-                for (int r = 1; r <= reach; ++r) {
-                    double sum = 0;
-                    int n = 0;
-                    for (int yy = std::max(0, y - r); yy <= std::min(H - 1, y + r); ++yy)
-                        for (int xx = std::max(0, x - r); xx <= std::min(W - 1, x + r); ++xx)
-                            if (pat.at(xx, yy) == k) {
-                                sum += in[(size_t(yy) * size_t(W) + size_t(xx)) * 3 + size_t(k)];
-                                ++n;
-                            }
-                    if (n) {
-                        value = static_cast<float>(sum / n);
-                        break;
-                    }
-                }
-                out[(size_t(y) * size_t(W) + size_t(x)) * 3 + size_t(k)] = value;
-            }
-        }
-    DataStorage::setData(plane, Nemro::Detail::RectT<int>(0, 0, W, H), out.data(), unsigned(W) * 12u, format);
+    DemosaicSmallMosaic(plane, [&](int x, int y) { return pat.at(x, y); });
 }
 
 }  // namespace BayerDemosaicLocal
