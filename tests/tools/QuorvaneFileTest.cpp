@@ -692,8 +692,10 @@ TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
     ASSERT_EQ(quorvaneFile({"convert", in, regular}).exitCode, 0);
     QFile r(regular);
     ASSERT_TRUE(r.open(QIODevice::ReadOnly));
-    // The writer stamps each file with the time it was written (tIME): two files written a second
-    // apart differ there and only there.
+    // The writer stamps each file with the time it was written (tIME) and the colour profile it
+    // embeds with the time that profile was made (bytes 24 to 35 of its header, inside the
+    // compressed iCCP chunk): two files written a second apart differ there and only there.
+    // The profile is compared decompressed, without its date.
     auto withoutTime = [](const QByteArray& png) {
         if (png.size() < 8) return png;
         QByteArray out = png.left(8);
@@ -701,7 +703,17 @@ TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
             const auto* p = reinterpret_cast<const unsigned char*>(png.constData() + at);
             const long long length = (long long)p[0] << 24 | (long long)p[1] << 16 | (long long)p[2] << 8 | p[3];
             if (length > png.size() - at - 12) return png;
-            if (png.mid(at + 4, 4) != "tIME") out.append(png.mid(at, int(length) + 12));
+            const QByteArray type = png.mid(at + 4, 4), data = png.mid(at + 8, int(length));
+            if (type == "iCCP" && data.indexOf('\0') >= 0) {
+                // Name, a zero, the method byte, then the zlib stream.
+                const int name = data.indexOf('\0');
+                QByteArray sized("\x00\x10\x00\x00", 4);  // a size hint of 1 MiB for qUncompress
+                QByteArray profile = qUncompress(sized + data.mid(name + 2));
+                if (profile.size() >= 36) profile.replace(24, 12, QByteArray(12, '\0'));
+                out.append(type + data.left(name + 2) + profile);
+            } else if (type != "tIME") {
+                out.append(png.mid(at, int(length) + 12));
+            }
             at += int(length) + 12;
         }
         return out;
@@ -780,6 +792,15 @@ TEST(QuorvaneFile, TargetsThatAreNoRegularFileKeepTheirKind)
 // 220 MB of address space.
 TEST(QuorvaneFile, AnImageLargerThanTheMemoryEndsWithAMessage)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // A sanitizer's shadow memory is reserved address space: under any limit that holds the
+    // image out, the tool's libraries cannot even be mapped.
+    GTEST_SKIP() << "an address-space limit leaves a sanitized program no room to start";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "an address-space limit leaves a sanitized program no room to start";
+#endif
+#endif
     QTemporaryDir dir;
     QByteArray pgm("P5\n16384 16384\n255\n");
     QByteArray rows(16384 * 16384, '\0');
