@@ -379,6 +379,12 @@ void Adj_ThresholdUI::SetupUI(bool wrap)
 
 namespace {
 
+std::function<void()>& renderedHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 shared_ptr<DocumentData> DocumentBelow(const WorkSpace* workspace, const AdjustLayer* layer)
 {
     // The histogram shows what lies below the adjustment layer: the document with the layer and
@@ -416,12 +422,17 @@ shared_ptr<DocumentData> DocumentBelow(const WorkSpace* workspace, const AdjustL
     return below;
 }
 
-bool RenderComposite(const shared_ptr<DocumentData>& document, PixelPlane& out, int bound)
+bool RenderComposite(const shared_ptr<DocumentData>& document, PixelPlane& out, int bound,
+                     const std::vector<Detail::SourceCopy>& sources = {},
+                     const std::function<void()>& rendered = {})
 {
     if (!document) return false;
     Detail::cSceneGraph graph;
     ActiveLayers none;
     graph.BuildTree(document, 0, none, 1);
+    // The layers' copies at every level that the document's own graph already holds: the level
+    // counted is rendered from those, not rebuilt from the full-size layers.
+    graph.AdoptSourceCopies(sources);
     const auto& composite = graph.Composite();
     int level = 0;
     if (bound > 0)
@@ -436,6 +447,7 @@ bool RenderComposite(const shared_ptr<DocumentData>& document, PixelPlane& out, 
     graph.Validate(false);
     if (composite.levelCount() <= level) return false;
     out = composite.level(level).plane;
+    if (rendered) rendered();
     return true;
 }
 
@@ -497,6 +509,8 @@ std::function<void()>& sourceHook()
 
 void HistogramCount::SetSourceHook(std::function<void()> hook) { sourceHook() = std::move(hook); }
 
+void HistogramCount::SetRenderedHook(std::function<void()> hook) { renderedHook() = std::move(hook); }
+
 HistogramCount::~HistogramCount()
 {
     if (!m_state) return;
@@ -521,14 +535,19 @@ void HistogramCount::StartBelow(QObject* receiver, const WorkSpace* workspace, c
                                 std::function<void(Statistics)> done)
 {
     // The tree with the layers hidden is made here (it shares the pixels); the composite is
-    // rendered on the counting thread.
+    // rendered on the counting thread, from the layers' copies that the document's graph holds
+    // at every level it has shown (taken here, sharing their pixels).
     shared_ptr<DocumentData> below = DocumentBelow(workspace, layer);
     if (!below) return;
+    std::vector<Detail::SourceCopy> sources;
+    if (const auto* shown = dynamic_cast<const Detail::cSceneGraph*>(workspace->Graph()))
+        sources = shown->SourceCopies();
     Start(
         receiver,
-        [below, bound, hook = sourceHook()](PixelPlane& out) {
+        [below, bound, sources = std::move(sources), hook = sourceHook(),
+         rendered = renderedHook()](PixelPlane& out) {
             if (hook) hook();
-            return RenderComposite(below, out, bound);
+            return RenderComposite(below, out, bound, sources, rendered);
         },
         std::move(channels), std::move(done));
 }

@@ -115,7 +115,10 @@ public:
                std::function<void(Statistics)> done);
     // Renders the composite below `layer` (at the pyramid level whose longer side is at least
     // `bound`, as CompositeBelow) and counts the channels `channels` names for it, both on the
-    // counting thread; the interface thread only makes the document with the layers hidden.
+    // counting thread; the interface thread only makes the document with the layers hidden and
+    // takes the workspace graph's copies of the raster layers at every level (sharing their
+    // pixels), so that a level the view has shown is rendered without rebuilding the levels
+    // below it from the full-size layers.
     void StartBelow(QObject* receiver, const WorkSpace* workspace, const AdjustLayer* layer, int bound,
                     std::function<DataStorage::ChannelSet(const DataStorage::PixelPlane&)> channels,
                     std::function<void(Statistics)> done);
@@ -131,6 +134,9 @@ public:
     static void SetThreadHook(std::function<void()> hook);
     // Called on the thread that renders the composite of StartBelow, before it renders (tests).
     static void SetSourceHook(std::function<void()> hook);
+    // Called on that thread once the composite is rendered, while the render's own planes are
+    // still alive (tests).
+    static void SetRenderedHook(std::function<void()> hook);
 
     struct State;
 

@@ -492,6 +492,80 @@ bool cSceneGraph::ThumbnailSource(int32_t type, unsigned id, PixelPlane& out) co
     return true;
 }
 
+namespace {
+
+// The cache format the source copies are made in (as the node's SyncSourceData makes them).
+PixelFormat SourceFormatOf(const cBaseNodeSG& node)
+{
+    if (node.mCache.levelCount() == 0) return PixelFormat();
+    PixelFormat f = node.mCache.level(0).plane.pixelFormat(FilterColor | FilterAuxiliary);
+    if (f.hasChannel(Extra)) {
+        f.removeChannel(Extra);
+        f.buildTables();
+    }
+    return f;
+}
+
+template <class Visit>
+void VisitNodes(const NodeList& list, const Visit& visit)
+{
+    for (const NodePtr& n : list) {
+        if (!n) continue;
+        visit(*n);
+        if (n->mKind == NodeGroup)
+            if (const auto* g = dynamic_cast<const cGroupLayerSG*>(n.get())) VisitNodes(g->mChildren, visit);
+    }
+}
+
+}  // namespace
+
+std::vector<SourceCopy> cSceneGraph::SourceCopies() const
+{
+    std::vector<SourceCopy> copies;
+    if (mState < SGCaches || JobRunning() || JobInProcessing()) return copies;
+    VisitNodes(mNodes, [&](const cBaseNodeSG& n) {
+        // Raster layers only: their copies are all the layer's pixels the node keeps.
+        const Layer* l = n.mLayer.data();
+        if (n.mKind != NodeRaster || !l || !n.mDirty.isEmpty() || n.mPreviewLevel >= 0 || n.mPreviewPending ||
+            n.mSourceData.levelCount() == 0 || n.mCache.levelCount() == 0 ||
+            !(n.mSourceData.level(0).size() == n.CacheSize()))
+            return;
+        SourceCopy c;
+        c.id = n.mLayerId;
+        c.layer = l;
+        c.kind = n.mKind;
+        c.format = SourceFormatOf(n);
+        c.size = n.CacheSize();
+        c.profile = n.mCache.profile();
+        c.data = n.mSourceData;
+        c.dataBounds = n.mSourceDataBounds;
+        c.mask = n.mSourceMask;
+        c.maskBounds = n.mSourceMaskBounds;
+        copies.push_back(std::move(c));
+    });
+    return copies;
+}
+
+int cSceneGraph::AdoptSourceCopies(const std::vector<SourceCopy>& copies)
+{
+    if (mState < SGCaches) return 0;
+    int adopted = 0;
+    for (const SourceCopy& c : copies) {
+        auto* n = const_cast<cBaseNodeSG*>(LayerNode(c.id));
+        if (!n || n->mKind != c.kind || n->mLayer.data() != c.layer || n->mPreviewLevel >= 0 ||
+            !n->CacheFits(c.format, c.size, c.profile) || !(SourceFormatOf(*n) == c.format))
+            continue;
+        n->mSourceData = c.data;
+        n->mSourceDataBounds = c.dataBounds;
+        n->mSourceMask = c.mask;
+        n->mSourceMaskBounds = c.maskBounds;
+        // The copies hold the layer's pixels: nothing is to be copied in from it.
+        n->mDirty.clear();
+        ++adopted;
+    }
+    return adopted;
+}
+
 void cSceneGraph::UpdateInitLayerPtr()
 {
     for (NodePtr& n : mNodes) n->UpdateInitLayerPtr();

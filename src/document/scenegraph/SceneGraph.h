@@ -70,6 +70,21 @@ private:
 
 class ThumbnailThread;
 
+// A node's copies of its layer's pixels and mask at every level, with their records of what is
+// stale, taken for another graph of the same layers (copying shares the channels).
+struct SourceCopy {
+    unsigned id = 0;
+    const Layer* layer = nullptr;
+    int32_t kind = -1;
+    PixelFormat format;
+    SizeT<int> size{0, 0};
+    ProfilePtr profile;
+    PyramidScaledPP data{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    RectT<int> dataBounds;
+    PyramidScaledPP mask{PixelFormat(), SizeT<int>(0, 0), ProfilePtr(), -1};
+    RectT<int> maskBounds;
+};
+
 class cSceneGraph : public QObject, public WorkJobContext, public RenderGraph {
     Q_OBJECT
 public:
@@ -132,6 +147,15 @@ public:
     void StopJobs() override;
     // The list (the top-level list or a group's children) holding the node of `id`, and its index.
     bool FindLayerNode(unsigned id, NodeList*& list, int& index);
+
+    // The source copies of every node whose layer has nothing waiting to be copied in. Empty while
+    // the render job runs (it writes them).
+    std::vector<SourceCopy> SourceCopies() const;
+    // After BuildTree and before the first validation: every node of the same id, kind and layer
+    // whose caches have the copy's format, size and profile takes the copy instead of copying
+    // its layer's pixels again, so that a validation at a level the copies hold rebuilds none of
+    // the levels below it. Returns the number of nodes that took one.
+    int AdoptSourceCopies(const std::vector<SourceCopy>& copies);
 
     // Job context.
     void SetEnableJobContext(bool enable) override;

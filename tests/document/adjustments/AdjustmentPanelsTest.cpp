@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <random>
 
 #include <QApplication>
 #include <QDoubleSpinBox>
@@ -26,11 +27,14 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "datastorage/filters/Histogram.h"
 #include "datastorage/pixels/PlaneTransfer.h"
+#include "datastorage/pixels/TileDescriptor.h"
 #include "document/UserCommands.h"
 #include "document/adjustments/AdjustmentPanels.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
+#include "document/scenegraph/SceneGraph.h"
 #include "document/workspace/WorkSpace.h"
 #include "gui/ColorMixers.h"
 #include "gui/GradientParam.h"
@@ -637,6 +641,107 @@ TEST(AdjustmentPanels, TheCompositeBelowIsRenderedOffTheInterfaceThread)
         panel->accept(false);
     }
     HistogramCount::SetSourceHook({});
+}
+
+// A document of three RGBA layers of random samples (the lowest opaque, the others partly
+// transparent, the top one offset), w x h, with an adjustment layer of `kind` on top.
+unsigned threeLayersWithAdjustment(WorkSpace& ws, int w, int h, int kind)
+{
+    const DS::ChannelSet rgba = DS::ChannelSet::standardChannels(DS::ColorSpaceRGB, true);
+    shared_ptr<DocumentData> d(new DocumentData);
+    d->SetSize(SizeT<int>(w, h));
+    d->SetChannelSet(rgba);
+    d->SetChannelType(DS::TypeUInt8);
+    std::mt19937 rng(7);
+    for (int n = 0; n < 3; ++n) {
+        auto* l = new RasterLayer;
+        DS::PixelPlane::shared_ptr_t p(new DS::PixelPlane(rgba, DS::TypeUInt8, SizeT<int>(w, h)));
+        std::vector<uint8_t> row(static_cast<size_t>(w));
+        for (DS::Channel c : rgba)
+            for (int y = 0; y < h; ++y) {
+                for (auto& b : row) b = c == DS::Alpha ? uint8_t(n == 0 ? 255 : rng() % 256) : uint8_t(rng());
+                DS::setData(*p.exclusiveData()->channelReadWrite(c), Nemro::Detail::RectT<int>(0, y, w, y + 1),
+                            row.data(), unsigned(row.size()));
+            }
+        l->SetPlane(p);
+        if (n == 2) l->SetOffset(Nemro::Detail::PointT<int>(37, -11));
+        l->SetCombiner(shared_ptr<LayerCombiner>(new LayerCombiner(LayerCombiner::Normal, 1.0f)));
+        l->SetBlendChannels(rgba);
+        shared_ptr<Layer> layer(l);
+        d->internalAddLayer(layer, 0, 0, InsertAbove);
+    }
+    snapshots_t s;
+    s.records.push_back({d, QString()});
+    ws.SetDocuments(s, "doc", true);
+    ActiveLayers a;
+    a.layers = {3};
+    return UserCommands::CreateAdjustLayer(&ws, a, kind, InsertAbove);
+}
+
+// The histogram of the composite below an adjustment layer is rendered from the copies of the
+// layers that the document's graph holds at the level shown: the tiles it makes follow the
+// counted level, the same for an image twice as large whose counted level is of the same size,
+// and at most the composite, the layers' caches and their copies at that level. The counts
+// equal those of the composite rendered from the full-size layers.
+TEST(AdjustmentPanels, TheCompositeBelowIsRenderedFromTheCountedLevel)
+{
+    app();
+    RegisterAdjustments();
+    const int bound = 256;
+    struct Case {
+        int w, h;
+        int level;  // the counted level: 385 x 257 for both
+    };
+    const Case cases[] = {{770, 514, 1}, {1540, 1028, 2}};
+    int64_t made[2] = {0, 0};
+    int64_t levelTiles = 0;
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        WorkSpace ws(std::make_unique<Nemro::Document::Detail::cSceneGraph>());
+        const unsigned id = threeLayersWithAdjustment(ws, c.w, c.h, 0);
+        ASSERT_NE(id, 0u);
+        const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+        // The view has shown the counted level.
+        auto* shown = dynamic_cast<Nemro::Document::Detail::cSceneGraph*>(ws.Graph());
+        ASSERT_TRUE(shown);
+        shown->SetSyncLevel(c.level);
+        shown->Validate(false);
+
+        DS::PixelPlane reference;
+        ASSERT_TRUE(CompositeBelow(&ws, layer, reference, bound));
+        ASSERT_EQ(reference.size(), SizeT<int>(385, 257));
+        levelTiles = int64_t(reference.tilesAcross()) * reference.tilesDown() * 4;
+
+        std::atomic<int64_t> before{0}, after{0};
+        HistogramCount::SetSourceHook([&]() { before = DS::TileDescriptor::liveCount(); });
+        HistogramCount::SetRenderedHook([&]() { after = DS::TileDescriptor::liveCount(); });
+        QObject receiver;
+        HistogramCount count;
+        HistogramCount::Statistics got;
+        const DS::ChannelSet channels = reference.channelSet(DS::FilterColor);
+        count.StartBelow(&receiver, &ws, layer, bound, [channels](const DS::PixelPlane&) { return channels; },
+                         [&](HistogramCount::Statistics s) { got = std::move(s); });
+        count.Finish();
+        HistogramCount::SetSourceHook({});
+        HistogramCount::SetRenderedHook({});
+        made[i] = after - before;
+
+        DS::HistogramData expected;
+        expected.Init(channels, false);
+        expected.Validate(reference, nullptr);
+        ASSERT_EQ(got.size(), expected.stats.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            const DS::HistogramData::Statistic e = expected.GetByIndex(int(k));
+            EXPECT_EQ(got[k].id, e.id);
+            ASSERT_EQ(got[k].bins.size(), e.bins.size());
+            for (size_t v = 0; v < e.bins.size(); ++v)
+                ASSERT_EQ(got[k].bins[v], e.bins[v]) << "statistic " << k << " bin " << v;
+        }
+    }
+    EXPECT_EQ(made[0], made[1]);
+    // The composite and the three layers' caches at the counted level, beside the layers' copies.
+    EXPECT_LE(made[1], 4 * levelTiles);
 }
 
 // The thread that counts is not the interface thread; a panel closed while its count runs is
