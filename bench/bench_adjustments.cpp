@@ -22,6 +22,7 @@
 #include "document/adjustments/PathOptions.h"
 #include "document/layers/AdjustLayer.h"
 #include "document/layers/RasterLayer.h"
+#include "document/scenegraph/SceneGraph.h"
 #include "document/workspace/WorkSpace.h"
 
 #include <opencv2/core.hpp>
@@ -220,7 +221,10 @@ BENCHMARK(BM_ThresholdGrayLab)
 // interface thread spends in the panel's start (the document with the layers above hidden); the
 // iteration's time is the whole histogram, the composite rendered at the counted level and
 // counted on the worker, until the panel has it. Beside it, BM_Adjustment's levels
-// over a 4000 x 3000 plane are the panel's other cost while it is open.
+// over a 4000 x 3000 plane are the panel's other cost while it is open. The third argument: 0, a
+// workspace without a render graph (the composite made from the full-size layers); 1, with the
+// editor's graph, validated at the level a view of about 1500 pixels shows (the layers' copies
+// there are what the count starts from).
 void BM_HistogramPanelOpen(benchmark::State& state)
 {
     static int argc = 1;
@@ -231,8 +235,9 @@ void BM_HistogramPanelOpen(benchmark::State& state)
     RegisterAdjustments();
     const int kind = int(state.range(0));
     const SizeT<int> size(int(state.range(1)), int(state.range(1)) * 2 / 3);
+    const bool shown = state.range(2) != 0;
     const ChannelSet rgba = ChannelSet::standardChannels(ColorSpaceRGB, true);
-    WorkSpace ws;
+    WorkSpace ws(shown ? std::make_unique<Nemro::Document::Detail::cSceneGraph>() : nullptr);
     {
         shared_ptr<DocumentData> d(new DocumentData);
         d->SetSize(size);
@@ -263,6 +268,17 @@ void BM_HistogramPanelOpen(benchmark::State& state)
     a.layers = {3};
     const unsigned id = UserCommands::CreateAdjustLayer(&ws, a, kind, InsertAbove);
     const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    if (auto* graph = dynamic_cast<Nemro::Document::Detail::cSceneGraph*>(ws.Graph())) {
+        // The view shows the whole image in a window of about 1500 pixels.
+        int level = 0;
+        for (int i = graph->Composite().levelCount() - 1; i >= 0; --i)
+            if (graph->Composite().level(i).size().width >= 1500) {
+                level = i;
+                break;
+            }
+        graph->SetSyncLevel(level);
+        graph->Validate(false);
+    }
     double ui = 0;
     for (auto _ : state) {
         std::unique_ptr<AdjustmentPanel> panel(static_cast<AdjustmentPanel*>(layer->MakePropertyUI(layer)));
@@ -276,7 +292,7 @@ void BM_HistogramPanelOpen(benchmark::State& state)
     state.counters["ui_ms"] = ui / double(state.iterations());
 }
 BENCHMARK(BM_HistogramPanelOpen)
-    ->ArgsProduct({{6, 0, 1}, {3000, 6000}})
+    ->ArgsProduct({{6, 0, 1}, {3000, 6000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
