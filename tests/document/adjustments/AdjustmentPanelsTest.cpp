@@ -690,14 +690,16 @@ TEST(AdjustmentPanels, TheCompositeBelowIsRenderedFromTheCountedLevel)
     const int bound = 256;
     struct Case {
         int w, h;
-        int level;  // the counted level: 385 x 257 for both
+        int shownLevel;  // the level the view has shown; the counted level is 385 x 257 in each
     };
-    const Case cases[] = {{770, 514, 1}, {1540, 1028, 2}};
+    // The counted level shown (the tiles made are compared), then a coarser level and the full
+    // size shown (the counts only).
+    const Case cases[] = {{770, 514, 1}, {1540, 1028, 2}, {1540, 1028, 3}, {1540, 1028, 0}};
     int64_t made[2] = {0, 0};
     int64_t levelTiles = 0;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < 4; ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " shown at level " << c.shownLevel);
         WorkSpace ws(std::make_unique<Nemro::Document::Detail::cSceneGraph>());
         const unsigned id = threeLayersWithAdjustment(ws, c.w, c.h, 0);
         ASSERT_NE(id, 0u);
@@ -705,7 +707,7 @@ TEST(AdjustmentPanels, TheCompositeBelowIsRenderedFromTheCountedLevel)
         // The view has shown the counted level.
         auto* shown = dynamic_cast<Nemro::Document::Detail::cSceneGraph*>(ws.Graph());
         ASSERT_TRUE(shown);
-        shown->SetSyncLevel(c.level);
+        shown->SetSyncLevel(c.shownLevel);
         shown->Validate(false);
 
         DS::PixelPlane reference;
@@ -725,7 +727,7 @@ TEST(AdjustmentPanels, TheCompositeBelowIsRenderedFromTheCountedLevel)
         count.Finish();
         HistogramCount::SetSourceHook({});
         HistogramCount::SetRenderedHook({});
-        made[i] = after - before;
+        if (i < 2) made[i] = after - before;
 
         DS::HistogramData expected;
         expected.Init(channels, false);
