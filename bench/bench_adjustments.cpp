@@ -292,7 +292,7 @@ void BM_HistogramPanelOpen(benchmark::State& state)
     state.counters["ui_ms"] = ui / double(state.iterations());
 }
 BENCHMARK(BM_HistogramPanelOpen)
-    ->ArgsProduct({{6, 0, 1}, {3000, 6000}, {0, 1}})
+    ->ArgsProduct({{6, 0, 1}, {3000, 6000, 12000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);

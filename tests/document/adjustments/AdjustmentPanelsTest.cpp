@@ -746,6 +746,78 @@ TEST(AdjustmentPanels, TheCompositeBelowIsRenderedFromTheCountedLevel)
     EXPECT_LE(made[1], 4 * levelTiles);
 }
 
+// The layers' copies that a count takes from the document's graph stay as they were taken while
+// the interface thread paints the layers and the graph renders them again at the level shown,
+// before the count starts and while it renders: the counts are those of the composite before
+// the paint (run under ThreadSanitizer too).
+TEST(AdjustmentPanels, TheCountedCopiesKeepTheirPixelsWhileTheViewRendersAnEdit)
+{
+    app();
+    RegisterAdjustments();
+    WorkSpace ws(std::make_unique<Nemro::Document::Detail::cSceneGraph>());
+    const unsigned id = threeLayersWithAdjustment(ws, 770, 514, 0);
+    ASSERT_NE(id, 0u);
+    const AdjustLayer* layer = ws.Document()->Get<AdjustLayer>(id).get();
+    auto* shown = dynamic_cast<Nemro::Document::Detail::cSceneGraph*>(ws.Graph());
+    ASSERT_TRUE(shown);
+    shown->SetSyncLevel(1);
+    shown->Validate(false);
+    DS::PixelPlane reference;
+    ASSERT_TRUE(CompositeBelow(&ws, layer, reference, 256));
+    const DS::ChannelSet channels = reference.channelSet(DS::FilterColor);
+
+    // Paints a band of the lowest and the top layer with `value` and lets the graph render it.
+    auto paint = [&](uint8_t value) {
+        ws.BeginTransaction("Paint", QString(), BM_Command);
+        for (unsigned layerId : {1u, 3u}) {
+            DS::PixelPlane* plane = ws.rwRasterLayerPlane(layerId, 1);
+            ASSERT_NE(plane, nullptr);
+            for (DS::Channel c : plane->channelSet(DS::FilterColor))
+                plane->channelReadWrite(c)->fillRect({0, 60, 700, 400}, &value);
+            ws.InvalidateLayer(layerId, plane->channelSet(DS::FilterColor), true);
+        }
+        ws.Commit();
+        shown->Validate(false);
+    };
+    QSemaphore started, painted;
+    std::atomic<bool> rendered{false};
+    HistogramCount::SetSourceHook([&]() {
+        started.release();
+        painted.acquire();
+    });
+    HistogramCount::SetRenderedHook([&]() { rendered = true; });
+    QObject receiver;
+    HistogramCount count;
+    HistogramCount::Statistics got;
+    count.StartBelow(&receiver, &ws, layer, 256, [channels](const DS::PixelPlane&) { return channels; },
+                     [&](HistogramCount::Statistics st) { got = std::move(st); });
+    ASSERT_TRUE(started.tryAcquire(1, 60000));
+    paint(200);
+    painted.release();
+    for (int n = 0; !rendered && n < 50; ++n) paint(uint8_t(n * 5));
+    count.Finish();
+    HistogramCount::SetSourceHook({});
+    HistogramCount::SetRenderedHook({});
+
+    DS::HistogramData expected;
+    expected.Init(channels, false);
+    expected.Validate(reference, nullptr);
+    ASSERT_EQ(got.size(), expected.stats.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+        const DS::HistogramData::Statistic e = expected.GetByIndex(int(k));
+        ASSERT_EQ(got[k].bins.size(), e.bins.size());
+        for (size_t v = 0; v < e.bins.size(); ++v)
+            ASSERT_EQ(got[k].bins[v], e.bins[v]) << "statistic " << k << " bin " << v;
+    }
+    // The paint reached the view: the composite below is another one now.
+    DS::PixelPlane after;
+    ASSERT_TRUE(CompositeBelow(&ws, ws.Document()->Get<AdjustLayer>(id).get(), after, 256));
+    DS::HistogramData now;
+    now.Init(channels, false);
+    now.Validate(after, nullptr);
+    EXPECT_NE(now.GetByIndex(0).bins, expected.GetByIndex(0).bins);
+}
+
 // The thread that counts is not the interface thread; a panel closed while its count runs is
 // not called when the count ends.
 TEST(AdjustmentPanels, HistogramCountOnAWorkerOutlivesItsPanel)
