@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "datastorage/foundation/PathOptions.h"
 #include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pyramid/AffineTransform.h"
 #include "datastorage/pyramid/DataPyramid.h"
@@ -122,6 +123,15 @@ void BM_OursUnstreamedPyramidAllLevels_RGBA8(benchmark::State& state)
     pyramidAllLevels(state);
     pyramidPathOptions.change([&](PyramidPathOptions& o) { o.streamedBuilds = true; });
 }
+// The same with every level's call open to every thread of the pool (PoolPathOptions::
+// workBoundThreads off: the path before the levels took the threads their bytes are worth),
+// interleaved with it in one run.
+void BM_OursUnboundedPyramidAllLevels_RGBA8(benchmark::State& state)
+{
+    poolPathOptions.change([&](PoolPathOptions& o) { o.workBoundThreads = false; });
+    pyramidAllLevels(state);
+    poolPathOptions.change([&](PoolPathOptions& o) { o.workBoundThreads = true; });
+}
 // BM_PyramidAllLevels_RGBA8 with the worker pool's trace on: where a pyramid's wall time goes
 // on several threads. Counters (per iteration): `calls` (pool calls), `serial_ms` (the caller
 // alone, outside every call), `in_calls_ms` (inside calls), `busy` (the share of the threads'
@@ -218,6 +228,11 @@ BENCHMARK(BM_PyramidAllLevels_RGBA8)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_OursUnstreamedPyramidAllLevels_RGBA8)
+    ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_OursUnboundedPyramidAllLevels_RGBA8)
     ->ArgsProduct({{1024, 4096, 8192}, {1, 2, 4, 0}})
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()

@@ -112,6 +112,11 @@
 // bicubic rows of opaque pieces)
 // (`BM_OursPlaneParts`: workloads 7, 8, 10 and 11 with each plane part mapping every colour channel
 // of its tiles, the path before the parts by channel; `BM_OursTracedPlaneParts`: the same traced)
+// (`BM_OursUnboundedThreads`: workloads 0, 3, 4, 5, 10 and 11 with every call open to every thread
+// of the pool, the path before the reductions took the threads their bytes are worth;
+// `BM_OursReductionShare`: workloads 0 and 10 with the cost a reduction counts for each thread
+// it takes set by a fifth argument, in KiB moved; `BM_OursThreadSweep` and `BM_OpenCVThreadSweep`:
+// workloads 0, 10 and 11 in 8-bit on 2 to 14 threads, where a call stops gaining from more)
 #include "ResampleBenchSupport.h"
 
 #include <opencv2/core.hpp>
@@ -127,6 +132,7 @@
 #include <initializer_list>
 #include <map>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -1147,6 +1153,21 @@ void BM_OursTraced(benchmark::State& state)
     state.counters["calls"] = mean(n, double(state.iterations()));
     state.counters["items"] = mean(double(itemLengths.size()), n);
     state.counters["call_us"] = median(span);
+    {
+        // The median length of each kind of call (by its items) that a quarter of the iterations or
+        // more make: callof_<items>, us; and the pool threads it was open to, helpersof_<items>.
+        std::map<int64_t, std::vector<double>> byCount;
+        std::map<int64_t, int> helpersOf;
+        for (const auto& [serial, c] : calls)
+            if (c.end) byCount[c.count].push_back(double(c.end - c.begin) / us);
+        for (const TraceEvent& e : events)
+            if (e.kind == TraceEvent::Call) helpersOf[e.item] = e.helpers;
+        for (auto& [items, v] : byCount)
+            if (v.size() * 4 >= size_t(n)) {
+                state.counters["callof_" + std::to_string(items)] = median(v);
+                state.counters["helpersof_" + std::to_string(items)] = helpersOf[items];
+            }
+    }
     state.counters["item_us"] = median(itemLengths);
     state.counters["first_item_us"] = median(firstItem);
     state.counters["arrive_us"] = median(arrive);
@@ -1217,6 +1238,23 @@ void BM_OursSleepInCalls(benchmark::State& state)
 void BM_OursPoolBefore(benchmark::State& state)
 {
     oursWithout(state, {POOL_PATH(chunkedClaims)});
+}
+
+// Ours with every call open to every thread of the pool (the path before the reductions' calls
+// took the threads their bytes are worth), for before and after in the same run.
+void BM_OursUnboundedThreads(benchmark::State& state)
+{
+    oursWithout(state, {POOL_PATH(workBoundThreads)});
+}
+
+// Ours with each thread of a reduction costing the time of moving state.range(4) KiB
+// (PyramidSizeOptions::reductionThreadKiB), for the cost's choice.
+void BM_OursReductionShare(benchmark::State& state)
+{
+    const PyramidSizeOptions saved = pyramidSizeOptions();
+    pyramidSizeOptions.change([&](PyramidSizeOptions& o) { o.reductionThreadKiB = uint16_t(state.range(4)); });
+    runOursBench(state, false);
+    pyramidSizeOptions.set(saved);
 }
 
 // Every workload at 1, 16 and 64 Mpx (64 Mpx in 8-bit only, to keep the memory use moderate),
@@ -1458,7 +1496,29 @@ BENCHMARK(BM_OursPerPixelCubic)->Apply([](benchmark::internal::Benchmark* b) { c
 BENCHMARK(BM_OursPoolBefore)->Apply([](benchmark::internal::Benchmark* b) {
     for (int64_t w : {0, 1, 2, 3, 4, 5, 7, 10, 11, 12}) cases(b, true, false, w);
 });
+BENCHMARK(BM_OursUnboundedThreads)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 3, 4, 5, 10, 11}) cases(b, true, false, w);
+});
+BENCHMARK(BM_OursReductionShare)->Apply([](benchmark::internal::Benchmark* b) {
+    for (int64_t w : {0, 10})
+        for (int64_t mp : {1, 4, 16})
+            for (int64_t kib : {64, 128, 192, 256, 384, 512}) b->Args({w, mp, 8, 0, kib});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
+});
 BENCHMARK(BM_OpenCV)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
+// Ours and OpenCV on 2 to 14 threads, 8-bit, 1, 4 and 16 Mpx: where a call stops gaining from
+// more threads (workload 10, and the x2 map 11 and channel bilinear x0.5 0 beside it). Ours takes
+// its bound on these threads too (BM_OursUnboundedThreads for every thread asked for).
+void threadSweep(benchmark::internal::Benchmark* b)
+{
+    for (int64_t w : {0, 10, 11})
+        for (int64_t mp : {1, 4, 16})
+            for (int64_t t : {2, 3, 4, 6, 8, 10, 12, 14}) b->Args({w, mp, 8, t});
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.1);
+}
+BENCHMARK(BM_Ours)->Name("BM_OursThreadSweep")->Apply(threadSweep);
+BENCHMARK(BM_OpenCV)->Name("BM_OpenCVThreadSweep")->Apply(threadSweep);
+
 BENCHMARK(BM_OpenCVArea)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, true); });
 BENCHMARK(BM_OpenCVKeptDestination)->Apply([](benchmark::internal::Benchmark* b) { cases(b, true, false); });
 BENCHMARK(BM_OursColdSource)->Apply([](benchmark::internal::Benchmark* b) {

@@ -26,6 +26,9 @@ struct alignas(8) PoolPathOptions {
     // Whether gatherRanges runs the gathered calls' parts as one pool call (true in production;
     // off, each call runs on its own, its parts in a pool call of its own).
     bool gatheredRanges : 1 = true;
+    // Whether a call given a bound on its threads (threadsForWork) takes no more (true in
+    // production; off, every call is open to every thread of the pool).
+    bool workBoundThreads : 1 = true;
 };
 
 // The options in force: poolPathOptions() reads them; poolPathOptions.set and

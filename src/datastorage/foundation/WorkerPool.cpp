@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -79,7 +80,7 @@ struct Trace {
     std::atomic<size_t> used{0};
     std::atomic<uint32_t> calls{0};
 
-    void add(uint32_t call, uint8_t kind, int64_t item, int64_t begin, int64_t end, bool slept = false)
+    void add(uint32_t call, uint8_t kind, int64_t item, int64_t begin, int64_t end, bool slept = false, int helpers = 0)
     {
         const size_t k = used.fetch_add(1, std::memory_order_relaxed);
         if (k >= events->size()) return;
@@ -88,6 +89,7 @@ struct Trace {
         e.thread = t_poolThread;
         e.kind = kind;
         e.slept = slept ? 1 : 0;
+        e.helpers = helpers;
         e.item = item;
         e.begin = begin;
         e.end = end;
@@ -438,13 +440,14 @@ int WorkerPool::lookingThreads() const { return std::max(0, m_state->watching.lo
 
 void WorkerPool::setConcurrency(int threads) { m_state->limit.store(std::max(1, threads), std::memory_order_relaxed); }
 
-void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body, int64_t shorterFrom)
+void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body, int64_t shorterFrom, int threads)
 {
     if (count <= 0) return;
     Job job;
     job.body = &body;
     job.count = count;
-    job.helpers = int(std::min<int64_t>(concurrency() - 1, count - 1));
+    const int open = threads > 0 && poolPathOptions().workBoundThreads ? std::min(concurrency(), threads) : concurrency();
+    job.helpers = int(std::min<int64_t>(open - 1, count - 1));
     // Calls of many items per thread claim them in chunks of at most a quarter of a thread's
     // share of what is left: the first claims take several items, the last ones one.
     if (job.helpers > 0 && poolPathOptions().chunkedClaims && count >= kChunkedItems * (job.helpers + 1)) {
@@ -468,11 +471,21 @@ void WorkerPool::forEach(int64_t count, const std::function<void(int64_t)>& body
         job.trace->add(job.serial, ns_poolTesting::TraceEvent::Drained, 0, now, now);
     }
     if (job.helpers > 0) m_state->finish(&job);
-    if (job.trace) job.trace->add(job.serial, ns_poolTesting::TraceEvent::Call, count, began, ticks());
+    if (job.trace) job.trace->add(job.serial, ns_poolTesting::TraceEvent::Call, count, began, ticks(), false, job.helpers);
     if (job.error) std::rethrow_exception(job.error);
 }
 
 void parallelFor(int64_t count, const std::function<void(int64_t)>& part) { WorkerPool::instance().forEach(count, part); }
+
+int threadsForWork(int64_t work, int64_t perThread)
+{
+    if (perThread <= 0) return 0;
+    if (work <= perThread) return 1;
+    const double shares = double(work) / double(perThread);
+    int64_t n = int64_t(std::sqrt(shares));
+    while (double(n) * double(n) < shares) ++n;  // rounded up, exact where the root is whole
+    return int(std::min<int64_t>(n, 1 << 20));
+}
 
 namespace ns_poolTesting {
 
@@ -505,6 +518,12 @@ int lookingPoolThreads() { return WorkerPool::instance().lookingThreads(); }
 
 int workThreadCount() { return WorkerPool::instance().concurrency(); }
 
+int callThreadCount(int threads)
+{
+    const int all = WorkerPool::instance().concurrency();
+    return threads > 0 && poolPathOptions().workBoundThreads ? std::min(all, threads) : all;
+}
+
 void setWorkThreadCount(int threads) { WorkerPool::instance().setConcurrency(threads); }
 
 namespace {
@@ -524,13 +543,17 @@ struct RangeGathering {
     // caught it on its way (its parts and the calls after the thrower are not run).
     std::exception_ptr error;
     std::vector<Part> longParts, shortParts;
+    // The sum of the handed calls' thread bounds; 0 (no bound) once a call without one was handed.
+    int64_t threads = 0;
+    bool unbounded = false;
     // For the trace: when the gathering began and when its pool call ended.
     int64_t began = 0, poolEnded = 0;
 
     // Runs calls [i, count), then, after the last, every gathered part.
     void from(int i);
     // A ranged call of the current call: its parts, then the calls after it (and so the parts).
-    void hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts, int64_t parts);
+    void hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts, int64_t parts,
+              int threads);
 };
 
 void RangeGathering::from(int i)
@@ -551,20 +574,23 @@ void RangeGathering::from(int i)
     if (trace && began) trace->add(0, ns_poolTesting::TraceEvent::Gathering, total, began, ticks());
     if (total > 0) {
         const int64_t shorterFrom = heads > 0 && heads < total ? heads : -1;  // all of one length: none named
+        const int bound = unbounded ? 0 : int(std::min<int64_t>(threads, 1 << 20));
         WorkerPool::instance().forEach(
             total,
             [self, heads](int64_t k) {
                 const Part& p = k < heads ? self->longParts[size_t(k)] : self->shortParts[size_t(k - heads)];
                 (*p.range)(p.begin, p.end);
             },
-            shorterFrom);
+            shorterFrom, bound);
     }
     if (trace) poolEnded = ticks();
 }
 
 void RangeGathering::hand(const std::function<void(int64_t, int64_t)>& range, const int64_t* bounds, int64_t headParts,
-                          int64_t parts)
+                          int64_t parts, int threads)
 {
+    if (threads > 0) this->threads += threads;
+    else unbounded = true;
     for (int64_t k = 0; k < parts; ++k)
         (k < headParts ? longParts : shortParts).push_back({&range, bounds[k], bounds[k + 1]});
     try {
@@ -613,7 +639,8 @@ void gatherRanges(int count, const std::function<void(int)>& call)
     if (gathering.error) std::rethrow_exception(gathering.error);
 }
 
-void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range)
+void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range,
+                    int threads)
 {
     if (total <= 0) return;
     grain = std::max<int64_t>(grain, 1);
@@ -623,19 +650,21 @@ void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::func
     if (RangeGathering* g = gatheringOf()) {
         std::vector<int64_t> bounds(size_t(used) + 1);
         for (int64_t i = 0; i <= used; ++i) bounds[size_t(i)] = std::min(total, i * chunk);
-        g->hand(range, bounds.data(), used, used);
+        g->hand(range, bounds.data(), used, used, threads);
         return;
     }
-    parallelFor(used, [&](int64_t i) { range(i * chunk, std::min(total, (i + 1) * chunk)); });
+    WorkerPool::instance().forEach(
+        used, [&](int64_t i) { range(i * chunk, std::min(total, (i + 1) * chunk)); }, -1, threads);
 }
 
-void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range)
+void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range,
+                           int threads)
 {
     if (total <= 0) return;
     part = std::max<int64_t>(part, 1);
     const int64_t shorter = std::max<int64_t>(part / 4, std::max<int64_t>(fewest, 1));
     if (!poolPathOptions().taperedRanges || shorter >= part || total <= part) {
-        parallelRanges(total, part, 256, range);
+        parallelRanges(total, part, 256, range, threads);
         return;
     }
     part = std::max<int64_t>(part, (total + 255) / 256);  // at most about 256 long ranges, as parallelRanges
@@ -647,7 +676,7 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
         std::vector<int64_t> bounds(size_t(headRanges + tailRanges) + 1);
         for (int64_t i = 0; i <= headRanges; ++i) bounds[size_t(i)] = i * part;
         for (int64_t i = 1; i <= tailRanges; ++i) bounds[size_t(headRanges + i)] = std::min(total, head + i * shorter);
-        g->hand(range, bounds.data(), headRanges, headRanges + tailRanges);
+        g->hand(range, bounds.data(), headRanges, headRanges + tailRanges, threads);
         return;
     }
     WorkerPool::instance().forEach(
@@ -660,7 +689,7 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
                 range(b, std::min(total, b + shorter));
             }
         },
-        headRanges > 0 ? headRanges : -1);
+        headRanges > 0 ? headRanges : -1, threads);
 }
 
 }  // namespace Nemro::DataStorage

@@ -37,7 +37,9 @@ public:
     // the first exception is rethrown here. `shorterFrom`, when not negative, says that the
     // items from it on are shorter than those before (the tails of tapered and gathered ranges):
     // only the items before it are claimed several at a time.
-    void forEach(int64_t count, const std::function<void(int64_t)>& body, int64_t shorterFrom = -1);
+    // `threads`, when positive, bounds the threads that work on this call, the caller included
+    // (threadsForWork: a call whose work is worth fewer threads than the pool has wakes no more).
+    void forEach(int64_t count, const std::function<void(int64_t)>& body, int64_t shorterFrom = -1, int threads = 0);
 
     // How many pool threads are idle and still looking for a call now (a call made at once takes
     // them without a wake-up); a snapshot that may change before the caller acts on it.
@@ -58,10 +60,25 @@ int lookingPoolThreads();
 int workThreadCount();
 void setWorkThreadCount(int threads);
 
+// The threads worth putting on a call of `work` units when every thread it takes costs the call
+// `perThread` units' worth of time (its wake-up, its arrival, its first part's cold caches, the
+// caller's wait for the latest to leave, and on a busy machine the chance that one of them is
+// preempted): on n threads the call takes about work / n + n perThread, least at n = sqrt(work /
+// perThread), rounded up. At least 1; 0 (no bound) when `perThread` is not positive. A caller
+// bounds the threads with it, and its cut of the call may follow them (callThreadCount), never
+// its results.
+int threadsForWork(int64_t work, int64_t perThread);
+
+// The threads a call bounded by `threads` (0: no bound) is open to, the caller included: what a
+// caller that sizes its parts by the threads counts on.
+int callThreadCount(int threads);
+
 // Splits [0, total) into at most `parts` consecutive ranges of at least `grain` elements each
 // (the last may be shorter) and calls range(begin, end) for each on the pool. The split depends
 // only on total, grain and parts, never on the threads available.
-void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range);
+// `threads`, when positive, bounds the threads that work on the call (as in forEach).
+void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::function<void(int64_t, int64_t)>& range,
+                    int threads = 0);
 
 // Like parallelRanges(total, part, 256) (consecutive ranges of `part` elements, or of about
 // total / 256 when that is more), but when a quarter of `part` is at least `fewest` and less than
@@ -69,7 +86,9 @@ void parallelRanges(int64_t total, int64_t grain, int64_t parts, const std::func
 // starting on a multiple of the long ranges' length), so that the threads of a call run out of
 // work closer together: the threads that take the last long ranges would otherwise keep the
 // others waiting for up to a range's time. The split depends only on total, part and fewest.
-void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range);
+// `threads` as in parallelRanges.
+void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const std::function<void(int64_t, int64_t)>& range,
+                           int threads = 0);
 
 // Calls call(0), ..., call(count - 1) on this thread, in order, and runs the parts of the first
 // parallelRanges or parallelTaperedRanges call each of them makes on this thread as one call of
@@ -80,7 +99,8 @@ void parallelTaperedRanges(int64_t total, int64_t part, int64_t fewest, const st
 // destinations, none read by another call); a ranged call inside a part, or after the gathered
 // parts have run, runs as usual. The parts are the ranges each call would run alone. The first
 // exception of a call or a part reaches the caller (even when a call caught it on its way), the
-// calls after the thrower and the parts not yet started left out.
+// calls after the thrower and the parts not yet started left out. The gathered pool call takes
+// at most the sum of the calls' thread bounds (no bound when a call has none).
 void gatherRanges(int count, const std::function<void(int)>& call);
 
 namespace ns_poolTesting {
@@ -89,7 +109,8 @@ namespace ns_poolTesting {
 // Times are steady_clock ticks; `thread` is 0 for a thread outside the pool, 1.. for pool threads.
 struct TraceEvent {
     enum Kind : uint8_t {
-        Call,     // a forEach call: begin when it started, end when it returned; `item` its count
+        Call,     // a forEach call: begin when it started, end when it returned; `item` its count,
+                  // `helpers` the pool threads it was open to
         Arrive,   // a pool thread joined the call (begin = end); `slept` when it came from its futex
         Item,     // one item: begin and end; `item` its index
         Drained,  // the caller ran out of items (begin = end)
@@ -101,6 +122,7 @@ struct TraceEvent {
     int16_t thread = 0;
     uint8_t kind = 0;
     uint8_t slept = 0;
+    int32_t helpers = 0;
     int64_t item = 0;
     int64_t begin = 0, end = 0;
 };

@@ -724,7 +724,9 @@ bool channelTransform(const DataChannel& src, DataChannel& dst, const RectT<int>
     const DataChannel::ReadScope reading(&src != &dst ? &src : nullptr);
     // Tiles of the fused rows take a few microseconds: parts of fewer would cost more to hand
     // out than they take.
-    runTiles(R, &src != &dst, K == KBicubic, tiles, map.halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R));
+    // They take the threads their bytes are worth, as in the plane frame.
+    const int threads = map.halfInterior.isEmpty() ? 0 : BoxHalving::reductionThreads(5 * area(R) * int64_t(sizeof(T)));
+    runTiles(R, &src != &dst, K == KBicubic, tiles, map.halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R), threads);
     return !steps.found();
 }
 

@@ -134,8 +134,9 @@ struct TileSpan {
 // by rows, and measured slower in short parts); otherwise a part takes at least `fewestTiles`
 // (the last ones fewer, down to 4: parallelTaperedRanges).
 // Each part writes its own destination tiles; the split depends only on R and the arguments.
+// `threads`, when positive, bounds the threads the parts run on (threadsForWork).
 template <typename F>
-void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int64_t fewestTiles = 4)
+void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int64_t fewestTiles = 4, int threads = 0)
 {
     const TileSpan span(R);
     const int64_t count = span.count(R);
@@ -148,8 +149,8 @@ void runTiles(const RectT<int>& R, bool parallel, bool rows, const F& tiles, int
         const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
         tiles(a, b);
     };
-    if (rows) parallelRanges(count, kGrain, 256, part);
-    else parallelTaperedRanges(count, kGrain, 4, part);
+    if (rows) parallelRanges(count, kGrain, 256, part, threads);
+    else parallelTaperedRanges(count, kGrain, 4, part, threads);
 }
 
 // How runChannelTiles cuts the tiles of R: parts of `grain` tiles (at least the fewest asked
@@ -174,13 +175,13 @@ inline ChannelCut channelCut(const RectT<int>& R, int channels, int64_t fewestTi
 // cut.grain tiles, from cut.tail on, then tiles(a, b, c, 1) for the tiles before it in parts of
 // cut.grain tiles of one channel c, one channel after another: the threads run out of work
 // closer together, and only those last parts pay for each tile's set-up once per channel. Each
-// part writes its own destination tiles of its channels.
+// part writes its own destination tiles of its channels. `threads` as in runTiles.
 template <typename F>
-void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, const ChannelCut& cut)
+void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, const ChannelCut& cut, int threads = 0)
 {
     const int64_t count = TileSpan(R).count(R), grain = cut.grain, tail = cut.tail;
     const int64_t headParts = (count - tail + grain - 1) / grain, tailBlocks = tail / grain;
-    parallelFor(headParts + tailBlocks * channels, [&](int64_t k) {
+    WorkerPool::instance().forEach(headParts + tailBlocks * channels, [&](int64_t k) {
         const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
         if (k < headParts) {
             const int64_t a = tail + k * grain;
@@ -189,7 +190,7 @@ void runChannelTiles(const RectT<int>& R, int channels, const F& tiles, const Ch
             const int64_t j = k - headParts, a = j % tailBlocks * grain;
             tiles(a, a + grain, int(j / tailBlocks), 1);
         }
-    });
+    }, -1, threads);
 }
 
 // Calls whose tiles make fewer parts than this per thread take parts by channel too.

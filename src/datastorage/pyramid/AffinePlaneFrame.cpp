@@ -529,9 +529,14 @@ static bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<i
         if (map.srcA && map.srcA != map.dstA) reading.emplace_back(map.srcA);
     }
     const int64_t fewestTiles = map.halfInterior.isEmpty() ? 4 : halfRowsPartTiles(R);
+    // The fused x0.5 rows move their samples at a fraction of a nanosecond each: the call takes
+    // the threads its bytes are worth (the destination's and the four times as many it reads),
+    // and its parts are cut for those.
+    const int threads = map.halfInterior.isEmpty() ? 0 : BoxHalving::reductionThreads(5 * area(R) * n * int64_t(sizeof(T)));
+    const int callThreads = callThreadCount(threads);
     const TileSpan& span = map.span;
-    if (map.channelParts && span.count(R) / fewestTiles < kChannelPartsBelow * workThreadCount()) {
-        const ChannelCut cut = channelCut(R, n, fewestTiles, workThreadCount());
+    if (map.channelParts && callThreads > 1 && span.count(R) / fewestTiles < kChannelPartsBelow * callThreads) {
+        const ChannelCut cut = channelCut(R, n, fewestTiles, callThreads);
         if (progress) {
             int64_t tailArea = 0;
             for (int64_t tile = 0; tile < cut.tail; ++tile) {
@@ -540,9 +545,10 @@ static bool planeTransform(const PixelPlane& src, PixelPlane& dst, const RectT<i
             }
             progress->setEstimate(area(R) + (n - 1) * tailArea);
         }
-        runChannelTiles(R, n, channelTiles, cut);
+        runChannelTiles(R, n, channelTiles, cut, threads);
     } else {
-        runTiles(R, &src != &dst, K == KBicubic, [&](int64_t a, int64_t b) { channelTiles(a, b, 0, n); }, fewestTiles);
+        runTiles(R, &src != &dst, K == KBicubic, [&](int64_t a, int64_t b) { channelTiles(a, b, 0, n); }, fewestTiles,
+                 threads);
     }
     return !steps.found();
 }

@@ -138,6 +138,11 @@ inline T meanOf(T a, T b)
 
 }  // namespace
 
+int reductionThreads(int64_t bytes)
+{
+    return threadsForWork(bytes, int64_t(std::max<int>(1, pyramidSizeOptions().reductionThreadKiB)) << 10);
+}
+
 bool fetchesAhead(const DataChannel& src)
 {
     return int64_t(src.width()) * src.height() * src.elementSize() >=

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "datastorage/foundation/WorkerPool.h"
 #include "datastorage/pixels/DataChannel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -105,6 +106,17 @@ void halveTile(DataChannel* dst, const DataChannel* src, int tx, int ty, int nex
 // tiles, 4 to 16. A part's first tile has no tile before it to fetch its sources ahead, so longer
 // parts wait less, while a call of a few hundred tiles still has a part for every thread.
 inline int64_t partTiles(int64_t tiles) { return tiles / 32 < 4 ? 4 : (tiles / 32 > 16 ? 16 : tiles / 32); }
+
+// The threads worth waking for a reduction (the box means, the nearest and bilinear maps that
+// shrink, a pyramid level) that moves `bytes` bytes of samples, its destination's and its
+// source's (threadsForWork, each thread costing the time of moving
+// PyramidSizeOptions::reductionThreadKiB, 256 KiB). These calls take a fraction of a nanosecond
+// a sample and are bound by the memory's bandwidth well before every processor works on them: the
+// halving of 1 Mpx 8-bit RGB (3.75 MiB, about 0.12 ms on one thread) takes four threads, of 4 Mpx
+// eight, of 16 Mpx sixteen. On all 15 processors of a busy machine the 1 and 4 Mpx halvings ran
+// slower than on five (each thread woken added its wake-up, its arrival and its first part's cold
+// caches, and the call waited for the latest of them).
+int reductionThreads(int64_t bytes);
 
 // Whether the reductions by two (halveTile, channel nearest, the bilinear map x -> 2x) fetch the
 // tiles of `src` ahead: for sources of 8 MiB of samples or more, which are unlikely to be in the

@@ -620,6 +620,9 @@ void PyramidLevel::buildStreamed(const Build& range, Channel c) const
     // row order of about a 32nd of the level, 4 to 16 (a level of few rows still gives every
     // thread work, and a part's tiles after its first have their sources fetched ahead).
     const int64_t part = std::max<int64_t>(BoxHalving::partTiles(tiles), std::min<int64_t>(across, tiles / 64));
+    // On the threads its bytes are worth: each tile written reads four (the small levels at the
+    // top of a pyramid are calls of a few tiles).
+    const int threads = BoxHalving::reductionThreads(tiles * 5 * kSide * kSide * int64_t(d->elementSize()));
     parallelRanges(tiles, part, 256, [&](int64_t a, int64_t b) {
         const DataChannel::ReleaseBatch batch;
         DataChannel::TileReadOnly reader(s, -1);
@@ -668,7 +671,7 @@ void PyramidLevel::buildStreamed(const Build& range, Channel c) const
             to->isTileMonotone(0);  // a pending single-value check runs here, not under the level's lock
             d->tileCopy(n, *to, 0);
         }
-    });
+    }, threads);
 }
 
 void PyramidLevel::InvalidateData(const RectT<int>& rect, Channel c)

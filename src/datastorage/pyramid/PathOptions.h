@@ -267,6 +267,9 @@ struct alignas(8) PyramidSizeOptions {
     // Nearest-neighbour reductions into 2^nearestStreamFrom bytes of destination samples or
     // more write their whole 16- and 32-bit tiles by non-temporal stores (16 MiB).
     uint8_t nearestStreamFrom = 24;
+    // A reduction counts each thread it takes as costing the time of moving reductionThreadKiB
+    // KiB of samples (BoxHalving::reductionThreads): 256 KiB, about 8 us.
+    uint16_t reductionThreadKiB = 256;
 
     // The size a field names, in bytes.
     static constexpr int64_t bytes(uint8_t log2) { return log2 == 0 ? 0 : int64_t(1) << (log2 & 63); }

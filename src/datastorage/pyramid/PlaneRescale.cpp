@@ -466,15 +466,21 @@ void reduceBoxed(const DataChannel* src, DataChannel* dst, int fx, int fy, Progr
         // Boxes of 2 x 2 read the source tiles directly, one destination tile at a time, in
         // parts of 4 to 16 tiles (a small channel has too few tile rows to keep every thread busy).
         const int64_t count = int64_t(tilesX) * tilesY;
-        parallelTaperedRanges(count, BoxHalving::partTiles(count), 4, [&](int64_t a, int64_t b) {
-            const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
-            for (int64_t i = a; i < b; ++i) {
-                const int64_t n = i + 1 < b ? i + 1 : -1;  // the part's next tile
-                BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX), n < 0 ? -1 : int(n % tilesX),
-                                         n < 0 ? -1 : int(n / tilesX));
-                if (!steps.testThenDone()) return;
-            }
-        });
+        // On the threads the bytes are worth (the destination's and the source's).
+        const int threads = BoxHalving::reductionThreads(
+            (int64_t(dst->width()) * dst->height() + int64_t(src->width()) * src->height()) * int64_t(sizeof(T)));
+        parallelTaperedRanges(
+            count, BoxHalving::partTiles(count), 4,
+            [&](int64_t a, int64_t b) {
+                const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+                for (int64_t i = a; i < b; ++i) {
+                    const int64_t n = i + 1 < b ? i + 1 : -1;  // the part's next tile
+                    BoxHalving::halveTile<T>(dst, src, int(i % tilesX), int(i / tilesX), n < 0 ? -1 : int(n % tilesX),
+                                             n < 0 ? -1 : int(n / tilesX));
+                    if (!steps.testThenDone()) return;
+                }
+            },
+            threads);
         return;
     }
     forTileRows(tilesY, tilesX, src != dst, [&](int trA, int trB) {

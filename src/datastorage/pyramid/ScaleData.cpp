@@ -82,6 +82,9 @@ void halve(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
     const int tx0 = srcRect.left / kSide, tx1 = (srcRect.right - 1) / kSide;
     const int ty0 = srcRect.top / kSide, ty1 = (srcRect.bottom - 1) / kSide;
     // Source tile rows 2k and 2k + 1 write destination tile row k: parts take whole pairs.
+    // The threads its bytes are worth: the source's and a quarter as many written.
+    const int threads =
+        BoxHalving::reductionThreads(int64_t(srcRect.width()) * srcRect.height() * src->elementSize() * 5 / 4);
     forTileRows(ty0 / 2, ty1 / 2, (tx1 - tx0 + 2) / 2, [&](int kA, int kB) {
     DataChannel::TileReadWrite writer(dst, -1, DataChannel::TileReadWrite::LazyCheck);
     for (int ty = std::max(ty0, 2 * kA); ty <= std::min(ty1, 2 * kB + 1); ++ty) {
@@ -142,7 +145,7 @@ void halve(DataChannel* dst, const DataChannel* src, const RectT<int>& srcRect)
             if (oddY) loneRow(y1 - 1);
         }
     }
-    });
+    }, 16, threads);
 }
 
 template <template <typename, typename> class Walk, template <typename> class Rule>
@@ -190,10 +193,11 @@ void fillPart(DataChannel* dst, int n, const RectT<int>& part, const void* value
 }
 
 // Calls rows(tyA, tyB) for parts of the tile rows first..last (inclusive) on the worker pool,
-// parts of about `minTiles` tiles or more. Each destination tile row belongs to one part, so
-// parts write distinct tiles; the split depends only on the sizes.
+// parts of about `minTiles` tiles or more, on at most `threads` threads when positive. Each
+// destination tile row belongs to one part, so parts write distinct tiles; the split depends only
+// on the sizes.
 template <typename F>
-void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTiles = 16)
+void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTiles = 16, int threads = 0)
 {
     const int64_t count = int64_t(last) - first + 1;
     if (count <= 0) return;
@@ -202,10 +206,13 @@ void forTileRows(int first, int last, int tilesPerRow, const F& rows, int minTil
         rows(first, last);
         return;
     }
-    parallelRanges(count, grain, 256, [&](int64_t a, int64_t b) {
-        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
-        rows(first + int(a), first + int(b) - 1);
-    });
+    parallelRanges(
+        count, grain, 256,
+        [&](int64_t a, int64_t b) {
+            const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+            rows(first + int(a), first + int(b) - 1);
+        },
+        threads);
 }
 
 // The tiles of the tile rows first..last and tile columns left..right (inclusive), numbered row
@@ -226,19 +233,31 @@ struct TileSpan {
 // pool (the last ones shorter, down to 4: parallelTaperedRanges): a call on a small channel has
 // only a few tile rows, too few to keep every thread busy.
 // Each tile belongs to one part, so parts write distinct tiles; the split depends only on the
-// sizes.
+// sizes. `threads`, when positive, bounds the threads the parts run on.
 template <typename F>
-void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 4)
+void forTiles(const TileSpan& span, const F& tiles, int64_t minTiles = 4, int threads = 0)
 {
     if (span.count <= 0) return;
     if (span.count <= minTiles) {
         tiles(int64_t(0), span.count);
         return;
     }
-    parallelTaperedRanges(span.count, minTiles, 4, [&](int64_t a, int64_t b) {
-        const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
-        tiles(a, b);
-    });
+    parallelTaperedRanges(
+        span.count, minTiles, 4,
+        [&](int64_t a, int64_t b) {
+            const DataChannel::ReleaseBatch releases;  // the zero tiles replaced by the part's writers
+            tiles(a, b);
+        },
+        threads);
+}
+
+// The threads a reduction from S of `src` into D of `dst` is worth (BoxHalving::reductionThreads
+// of the bytes of both); 0 (no bound) for a call that enlarges.
+int reductionThreadsOf(const DataChannel& dst, const RectT<int>& D, const DataChannel& src, const RectT<int>& S)
+{
+    const int64_t to = int64_t(D.width()) * D.height(), from = int64_t(S.width()) * S.height();
+    if (from < to) return 0;
+    return BoxHalving::reductionThreads(to * dst.elementSize() + from * src.elementSize());
 }
 
 // Half away from zero.
@@ -1012,7 +1031,7 @@ void nearest(DataChannel* dst, const DataChannel* src, const RectT<int>& dstRect
             if (streamed) _mm_sfence();
         }
     }
-    }, std::clamp<int64_t>(span.count / 16, kNearestFewestPartTiles, kNearestPartTiles));
+    }, std::clamp<int64_t>(span.count / 16, kNearestFewestPartTiles, kNearestPartTiles), reductionThreadsOf(*dst, D, *src, S));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1354,7 +1373,7 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, RectT<int> dstRect
             storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
-    });
+    }, 4, reductionThreadsOf(*dst, D, *src, S));
     return true;
 }
 
@@ -1399,7 +1418,8 @@ bool scaleDataBoxed(DataChannel* dst, const DataChannel* src, int fx, int fy)
             storeMeans(dst, ty * dst->tilesAcross() + tx, P, acc);
         }
     }
-    }, fx == 2 && fy == 2 && dst != src ? BoxHalving::partTiles(span.count) : 4);
+    }, fx == 2 && fy == 2 && dst != src ? BoxHalving::partTiles(span.count) : 4,
+       reductionThreadsOf(*dst, dst->bounds(), *src, src->bounds()));
     return true;
 }
 
@@ -1462,7 +1482,7 @@ bool halveMeansByTiles(DataChannel* dst, const DataChannel* src, const RectT<int
                                                     : DataChannel::TileReadWrite::KeepSamples);
             if (writer.data()) mean(writer.data(), reader, src, S);
         }
-    });
+    }, 4, reductionThreadsOf(*dst, dstRect, *src, srcRect));
     return true;
 }
 
