@@ -182,13 +182,6 @@ void PanelDroppers::Toggle(QWidget* panel, QToolButton* button, WorkSpace* works
     m_tool.UpdateCursor(DataView::CursorRefresh);
 }
 
-void PanelDroppers::PrepareSource(WorkSpace* workspace, const AdjustLayer* layer)
-{
-    // The picker reads the plane in document coordinates: the full-size composite.
-    if (m_sourceReady) return;
-    m_sourceReady = true;
-    if (CompositeBelow(workspace, layer, m_source)) m_tool.SetDataSource(&m_source);
-}
 
 void PanelDroppers::SwitchOff(QWidget* panel, bool ofLayer)
 {
@@ -456,6 +449,76 @@ bool RenderComposite(const shared_ptr<DocumentData>& document, PixelPlane& out, 
 bool CompositeBelow(WorkSpace* workspace, const AdjustLayer* layer, PixelPlane& out, int bound)
 {
     return RenderComposite(DocumentBelow(workspace, layer), out, bound);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The eye droppers' source, rendered on a worker thread
+
+struct PanelDroppers::PendingSource {
+    QMutex mutex;
+    QWaitCondition finished;
+    bool done = false;
+    bool made = false;
+    PixelPlane plane;
+};
+
+namespace {
+std::function<void()>& sourceHook();
+}
+
+void PanelDroppers::PrepareSource(WorkSpace* workspace, const AdjustLayer* layer)
+{
+    // The picker reads the plane in document coordinates: the full-size composite. It is
+    // rendered on a worker, from the layers' copies the document's graph holds; the picker
+    // asks for its colour (colorRequested) before it reads its source, and waits there.
+    if (m_pending || m_sourceTaken) return;
+    auto pending = std::make_shared<PendingSource>();
+    m_pending = pending;
+    QObject::connect(&m_tool, &DataView::EyeDropperTool::colorRequested, &m_tool, [this]() { TakeSource(); },
+                     Qt::DirectConnection);
+    shared_ptr<DocumentData> below = DocumentBelow(workspace, layer);
+    if (!below) {
+        pending->done = true;
+        return;
+    }
+    std::vector<Detail::SourceCopy> sources;
+    if (const auto* shown = dynamic_cast<const Detail::cSceneGraph*>(workspace->Graph()))
+        sources = shown->SourceCopies();
+    QThreadPool::globalInstance()->start(
+        [pending, below = std::move(below), sources = std::move(sources), hook = sourceHook()]() mutable {
+            if (hook) hook();
+            PixelPlane plane;
+            bool made = false;
+            try {
+                made = RenderComposite(below, plane, 0, sources);
+            } catch (const std::bad_alloc&) {
+                // No source: the picks pick nothing.
+                plane = PixelPlane();
+                made = false;
+            }
+            below.reset();
+            sources.clear();
+            QMutexLocker lock(&pending->mutex);
+            pending->plane = std::move(plane);
+            pending->made = made;
+            pending->done = true;
+            pending->finished.wakeAll();
+        });
+}
+
+bool PanelDroppers::TakeSource()
+{
+    if (!m_pending) return m_sourceMade;
+    {
+        QMutexLocker lock(&m_pending->mutex);
+        while (!m_pending->done) m_pending->finished.wait(&m_pending->mutex);
+        m_sourceMade = m_pending->made;
+        if (m_sourceMade) m_source = std::move(m_pending->plane);
+    }
+    m_pending.reset();
+    m_sourceTaken = true;
+    if (m_sourceMade) m_tool.SetDataSource(&m_source);
+    return m_sourceMade;
 }
 
 // ---------------------------------------------------------------------------------------------

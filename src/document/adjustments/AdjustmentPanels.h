@@ -132,7 +132,8 @@ public:
     void Finish();
     // Called on the counting thread before each count (tests); empty for none.
     static void SetThreadHook(std::function<void()> hook);
-    // Called on the thread that renders the composite of StartBelow, before it renders (tests).
+    // Called on the thread that renders the composite of StartBelow, or the eye droppers'
+    // full-size composite, before it renders (tests).
     static void SetSourceHook(std::function<void()> hook);
     // Called on that thread once the composite is rendered, while the render's own planes are
     // still alive (tests).
@@ -293,8 +294,14 @@ public:
     DataView::EyeDropperTool& Tool() { return m_tool; }
     // The picture the picker reads.
     DataStorage::PixelPlane& Source() { return m_source; }
-    // Gives the picker the full-size composite below the layer, made on the first call.
+    // Gives the picker the full-size composite below the layer: the first call starts its
+    // render on a worker thread (the interface thread only makes the document with the layers
+    // hidden); the picker's first pick waits for it.
     void PrepareSource(WorkSpace* workspace, const AdjustLayer* layer);
+    // Whether the picker has its source (waits for a render still running).
+    bool TakeSource();
+
+    struct PendingSource;
 
 private:
     DataView::EyeDropperTool m_tool;
@@ -302,7 +309,9 @@ private:
     DataView::AbstractTool* m_savedTool = nullptr;
     QPointer<DataView::ImageWindow> m_window;
     DataStorage::PixelPlane m_source;
-    bool m_sourceReady = false;
+    std::shared_ptr<PendingSource> m_pending;
+    bool m_sourceTaken = false;
+    bool m_sourceMade = false;
 };
 
 // A picked colour as float samples of the working colour channels (of L, A, B for Lab) in the

@@ -13,6 +13,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -191,6 +195,52 @@ TEST(LevelsEyeDroppers, ButtonsSwitchTheWindowToolOneAtATime)
     r.panel->accept(false);
     r.panel.reset();
     EXPECT_EQ(r.window.Tool(), r.before);
+}
+
+// The full-size picture the droppers read is rendered on a worker thread when the first dropper
+// goes on (the interface thread does not render it); a pick made before the render ends waits
+// for it and takes the picked square's colour. Both panels with droppers.
+TEST(LevelsEyeDroppers, TheDroppersPictureIsRenderedOffTheInterfaceThreadAndAPickWaitsForIt)
+{
+    const Colours colours{{{204, 128, 5}, {77, 250, 3}, {255, 255, 255}, {102, 128, 153}}};
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "levels" : "curves");
+        std::atomic<int> renders{0};
+        std::atomic<QThread*> rendering{nullptr};
+        QSemaphore release;
+        std::unique_ptr<LevelsRig> levels;
+        std::unique_ptr<Rig<Adj_CurvesUI>> curves;
+        if (kind == 0) levels = std::make_unique<LevelsRig>(0, colours);
+        else curves = std::make_unique<Rig<Adj_CurvesUI>>(1, colours);
+        QThreadPool::globalInstance()->waitForDone(60000);
+        QApplication::processEvents();
+        // From here on only the droppers' picture is rendered; it waits until the pick is sent.
+        HistogramCount::SetSourceHook([&]() {
+            rendering = QThread::currentThread();
+            ++renders;
+            release.acquire();
+        });
+        DS::ColorExchange picked;
+        bool got = false;
+        auto check = [&](auto& r, const char* button) {
+            r.clickButton(button);
+            ASSERT_TRUE(r.picker());
+            QObject::connect(r.picker(), &DataView::EyeDropperTool::mousePress, r.picker(),
+                             [&](DS::ColorExchange c, IPoint) { picked = c, got = true; });
+            release.release();
+            r.pick(0);
+        };
+        if (levels) check(*levels, "btnWhitePoint");
+        else check(*curves, "btnWhitePoint");
+        HistogramCount::SetSourceHook({});
+        EXPECT_EQ(renders.load(), 1);
+        EXPECT_NE(rendering.load(), nullptr);
+        EXPECT_NE(rendering.load(), QThread::currentThread());
+        ASSERT_TRUE(got);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(picked.components[k], sample(colours.rgb[0][k]), 1e-6f) << k;
+        if (levels) levels->panel->accept(false);
+        else curves->panel->accept(false);
+    }
 }
 
 TEST(LevelsEyeDroppers, WhiteBlackAndGreyPointsFollowThePickedSamples)
