@@ -917,6 +917,8 @@ bool FastViewport::OutlineTracesPending() const
 {
     for (DrawItemWO* i : m_items)
         if (i->DrawEffect() == 8 && static_cast<SelectionDI*>(i)->TracePending()) return true;
+    for (Decoration* d : m_decorations)
+        if (d->OutlineTracesPending()) return true;
     return false;
 }
 

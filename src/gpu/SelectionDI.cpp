@@ -69,12 +69,14 @@ void cVectorSelection::SetTraceHook(std::function<void()> hook)
 bool cVectorSelection::Init(const DataChannel* mask)
 {
     if (!m_dirty) return true;
-    ClearPolyGroups();
-    m_dirty = false;
-    m_requestedLevel = m_level = 0;
-    m_extent = RectT<int>();
-    m_tracedSegments = 0;
-    if (!mask) return true;
+    return Install(TraceMask(mask));
+}
+
+cVectorSelection::sTraced cVectorSelection::TraceMask(const DataChannel* mask)
+{
+    runTraceHook();
+    sTraced t;
+    if (!mask) return t;
     DataChannel converted;
     if (mask->type() != TypeUInt8) {
         converted = DataChannel(mask->size(), TypeUInt8);
@@ -84,21 +86,38 @@ bool cVectorSelection::Init(const DataChannel* mask)
     std::vector<Vectorizer::sSegment> segments;
     const bool whole =
         Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127, segments, SegmentBudget);
-    m_tracedSegments = segments.size();
+    t.segments = segments.size();
     if (!whole) {
         // Too fine to be drawn whole: traced from the halvings of the mask.
         segments.clear();
         const DataPyramid halvings(PixelPlane(*mask, Selection));
-        sTraced t;
-        t.segments = m_tracedSegments;
         t.extent = RectT<int>(0, 0, mask->width(), mask->size().height);
         traceLevels(halvings, Selection, 1, t);
-        return Install(std::move(t));
+        return t;
     }
-    if (segments.empty()) return false;
-    m_polylines = Vectorizer::PolylineSegments(segments, m_points);
-    FillGroups(m_points, m_polylines);
-    return !m_groups.empty();
+    if (segments.empty()) {
+        t.ok = false;
+        return t;
+    }
+    t.polylines = Vectorizer::PolylineSegments(segments, t.points);
+    t.groups = makeGroups(t.points, t.polylines);
+    t.ok = !t.groups.empty();
+    return t;
+}
+
+cVectorSelection::sTraced cVectorSelection::TraceImage(const PixelPlane& plane, const RectT<int>& rect)
+{
+    if (rect == RectT<int>(0, 0, plane.width(), plane.height())) {
+        const Channel c = chooseMask(plane.channelSet(FilterAll), plane.channelSet(FilterAuxiliary));
+        return TraceMask(c == ChannelNone ? nullptr : plane.channelReadOnly(c));
+    }
+    RectT<int> r = rect;
+    r &= plane.bounds();
+    // A pyramid holds colour channels and ids 13 to 16 only; the mask is one of them.
+    const ChannelFilter held = FilterColor | FilterAuxiliary;
+    DataPyramid part(plane.pixelFormat(held), r.size(), plane.profile());
+    if (!r.isEmpty()) copy(part, plane, plane.channelSet(held), r, PointT<int>(0, 0));
+    return Trace(&part, 0);
 }
 
 bool cVectorSelection::Init(const PixelPlane* plane)
@@ -124,7 +143,7 @@ bool cVectorSelection::Init(const DataPyramid* pyramid, int level)
     return Install(Trace(pyramid, level));
 }
 
-cVectorSelection::sTraced cVectorSelection::Trace(const DataPyramid* pyramid, int level)
+cVectorSelection::sTraced cVectorSelection::Trace(const DataPyramid* pyramid, int level, bool simplify)
 {
     runTraceHook();
     sTraced t;
@@ -136,6 +155,7 @@ cVectorSelection::sTraced cVectorSelection::Trace(const DataPyramid* pyramid, in
     t.requestedLevel = t.level = ClampLevel(pyramid, level);
     t.extent = l0.bounds();
     traceLevels(*pyramid, c, t.level, t);
+    if (simplify && t.polylines > 0) t.simplifiedPolylines = Vectorizer::Simplify(t.simplified, t.points, t.polylines);
     return t;
 }
 
@@ -150,6 +170,8 @@ bool cVectorSelection::Install(sTraced&& t)
     m_polylines = t.polylines;
     m_points = std::move(t.points);
     m_groups = std::move(t.groups);
+    m_simplifiedPolylines = t.simplifiedPolylines;
+    m_simplified = std::move(t.simplified);
     m_lastAxis[0] = m_lastAxis[1] = -1;
     return t.ok;
 }
@@ -453,7 +475,8 @@ void SelectionDI::startTrace(int level)
     copy->moveToThread(nullptr);
     m_trace = job;
     QThreadPool::globalInstance()->start([job, copy]() mutable {
-        auto result = std::make_shared<cVectorSelection::sTraced>(cVectorSelection::Trace(copy.get(), job->level));
+        auto result =
+            std::make_shared<cVectorSelection::sTraced>(cVectorSelection::Trace(copy.get(), job->level, true));
         copy.reset();
         QMutexLocker lock(&job->mutex);
         if (!job->owner) return;

@@ -48,11 +48,22 @@ public:
         int polylines = 0;
         std::vector<DataStorage::Vectorizer::sPolyPoint> points;
         std::vector<sGroup> groups;
+        // With `simplify`: the simplified polylines drawn at less than half size.
+        int simplifiedPolylines = 0;
+        std::vector<DataStorage::Vectorizer::sPolyPoint> simplified;
     };
     // The outline of level `level` of the pyramid (clamped to its levels), or of a coarser level
-    // when that level's outline needs more than `SegmentBudget` segments. Validates the levels it
-    // reads, so the pyramid must not be used by another thread meanwhile.
-    static sTraced Trace(const DataStorage::DataPyramid* pyramid, int level);
+    // when that level's outline needs more than `SegmentBudget` segments; with `simplify` also
+    // its simplified polylines (otherwise made when first drawn). Validates the levels it reads,
+    // so the pyramid must not be used by another thread meanwhile.
+    static sTraced Trace(const DataStorage::DataPyramid* pyramid, int level, bool simplify = false);
+    // The trace Init(mask) makes: the whole channel at full size, or its halvings when that
+    // needs more than `SegmentBudget` segments; a null mask has no outline.
+    static sTraced TraceMask(const DataStorage::DataChannel* mask);
+    // The trace of an outline image: the mask of the plane (Init(plane)) when `rect` is the whole
+    // plane, else that of the part `rect` of the plane (clipped to it), traced as a pyramid of the
+    // part at full size. The plane is only read.
+    static sTraced TraceImage(const DataStorage::PixelPlane& plane, const RectT<int>& rect);
     // Makes a trace the outline (the area of the shapes drawn before is kept to be repainted);
     // returns its `ok`.
     bool Install(sTraced&& traced);

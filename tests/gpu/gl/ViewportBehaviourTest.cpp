@@ -332,12 +332,16 @@ TEST_F(Shown, TheOutlineIsTracedOnAWorkerAndEqualsTheTraceOnTheCallingThread)
     EXPECT_EQ(item->Outline().PolylineCount(), reference.PolylineCount());
     EXPECT_EQ(vp->AntsBounds(), reference.GroupsBounds());
     const RectT<int> all(0, 0, 1400, 1050);
-    for (double s : {1.0, 0.3}) {
+    // At a tenth of the size the simplified polylines are drawn.
+    ASSERT_LE(reference.TracedLevel(), 2);
+    for (double s : {1.0, 0.1}) {
         SCOPED_TRACE(s);
         const tAffineTransform<double> M(s, 0, 0, s, 3, 5);
         item->Outline().Transform(all, all, M);
         reference.Transform(all, all, M);
-        EXPECT_EQ(item->Outline().SimplifiedInUse(), reference.SimplifiedInUse());
+        EXPECT_EQ(item->Outline().SimplifiedInUse(), s < 0.5);
+        EXPECT_EQ(reference.SimplifiedInUse(), s < 0.5);
+        EXPECT_EQ(item->Outline().GroupCount(), reference.GroupCount());
         EXPECT_EQ(pointsOf(item->Outline()), pointsOf(reference));
     }
     vp->Disconnect(sel.get());
@@ -433,6 +437,141 @@ TEST_F(Shown, AViewDestroyedWhileATraceRunsDropsTheResult)
         QApplication::processEvents();
         QApplication::sendPostedEvents();
         EXPECT_EQ(watch.count(), 1);
+    }
+}
+
+namespace {
+
+// A plane of one Selection channel, inside (255) where `inside(x, y)`, else 0.
+template <class Inside>
+PixelPlane maskPlaneOf(int w, int h, Inside inside)
+{
+    PixelPlane plane(ChannelSet{Selection}, TypeUInt8, SizeT<int>(w, h));
+    std::vector<uint8_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = inside(x, y) ? 255 : 0;
+    setData(plane, RectT<int>(0, 0, w, h), px.data(), unsigned(w), PixelFormat({Selection}, TypeUInt8));
+    return plane;
+}
+
+// The outline that an outline image of `plane` over `rect` had when it was traced on the calling
+// thread: the mask of the whole plane, or a pyramid of the part.
+void referenceOutline(cVectorSelection& ref, const PixelPlane& plane, const RectT<int>& rect)
+{
+    if (rect == plane.bounds()) {
+        ref.Init(&plane);
+        return;
+    }
+    RectT<int> r = rect;
+    r &= plane.bounds();
+    DataPyramid part(plane.pixelFormat(FilterColor | FilterAuxiliary), r.size(), plane.profile());
+    copy(part, plane, plane.channelSet(FilterColor | FilterAuxiliary), r, PointT<int>(0, 0));
+    ref.Init(&part);
+}
+
+}  // namespace
+
+// An outline image of a decoration (a selection being moved) is traced on a worker thread: the
+// update returns without it, the frame draws no outline, and the outline that comes in, with a
+// repaint, equals the trace on the calling thread.
+TEST_F(Shown, AnOutlineImageIsTracedOnAWorker)
+{
+    std::mt19937 rng(11);
+    const PixelPlane noisy = maskPlaneOf(1400, 1050, [&](int, int) { return (rng() & 1u) != 0; });
+    const PixelPlane square = maskPlaneOf(200, 150, [](int x, int y) { return x >= 40 && x < 120 && y >= 30 && y < 90; });
+    struct Case {
+        const PixelPlane* plane;
+        RectT<int> rect;
+    } const cases[] = {{&noisy, noisy.bounds()}, {&noisy, RectT<int>(100, 50, 1300, 1000)}, {&square, RectT<int>(20, 10, 200, 150)}};
+    auto base = solid(256, 192, qRgb(40, 90, 160), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    vp->SetImagePivotScale(PointT<double>(128, 96), PointT<double>(1, 1), false);
+    vp->SetAnimationTicks(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.left);
+        Decoration deco;
+        deco.BeginConstruct(8, 1.0f, true, 3);
+        deco.DrawImage(PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, 1);
+        deco.EndConstruct();
+        vp->Connect(&deco);
+        frame();
+        ASSERT_EQ(deco.ShapeCount(), 1);
+        const cVectorSelection* outline = deco.Shape(0)->Outline();
+        ASSERT_NE(outline, nullptr);
+        TraceWatch watch;
+        deco.BeginUpdate();
+        deco.UpdateImage(1, *c.plane, c.rect, PointT<double>(0, 0));
+        deco.EndUpdate();
+        EXPECT_EQ(outline->TracedSegments(), 0u) << "traced in the update";
+        EXPECT_EQ(watch.on(std::this_thread::get_id()), 0);
+        frame();
+        const int before = vp->FrameCount();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !vp->OutlineTracesPending() && vp->FrameCount() > before; }, 20000));
+        EXPECT_EQ(watch.count(), 1);
+        EXPECT_EQ(watch.on(std::this_thread::get_id()), 0);
+        cVectorSelection reference;
+        referenceOutline(reference, *c.plane, c.rect);
+        EXPECT_GT(reference.TracedSegments(), 0u);
+        EXPECT_EQ(outline->TracedLevel(), reference.TracedLevel());
+        EXPECT_EQ(outline->TracedSegments(), reference.TracedSegments());
+        EXPECT_EQ(outline->PolylineCount(), reference.PolylineCount());
+        EXPECT_EQ(outline->GroupsBounds(), reference.GroupsBounds());
+        if (c.plane == &square) {
+            // The part starts at (20, 10): the square's top edge is drawn on row 20.
+            const QImage shot = frame();
+            int ants = 0;
+            for (int x = 22; x < 98; ++x) {
+                const QRgb p = shot.pixel(x, 20) & 0xFFFFFFu;
+                ants += p == 0xFFFFFFu || p == 0u;
+            }
+            EXPECT_EQ(ants, 98 - 22);
+            EXPECT_EQ(shot.pixel(60, 40) & 0xFFFFFFu, 0x285AA0u);
+        }
+        vp->Disconnect(&deco);
+    }
+}
+
+// An update of an outline image while its trace runs supersedes it, and a decoration can go
+// while its trace runs: only the newest outline is kept, and a result for a shape that is gone
+// is dropped.
+TEST_F(Shown, AnOutlineImageUpdatedOrDestroyedWhileItsTraceRuns)
+{
+    const PixelPlane a = maskPlaneOf(120, 90, [](int x, int y) { return x >= 10 && x < 50 && y >= 10 && y < 40; });
+    const PixelPlane b = maskPlaneOf(120, 90, [](int x, int y) { return x >= 60 && x < 100 && y >= 50 && y < 80; });
+    auto base = solid(256, 192, qRgb(40, 90, 160), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy);
+        auto deco = std::make_unique<Decoration>();
+        deco->BeginConstruct(8, 1.0f, true, 3);
+        deco->DrawImage(PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, 1);
+        deco->EndConstruct();
+        vp->Connect(deco.get());
+        TraceWatch watch;
+        watch.hold = true;
+        deco->UpdateImage(1, a, a.bounds(), PointT<double>(0, 0));
+        ASSERT_TRUE(watch.started.tryAcquire(1, 10000));
+        if (destroy) {
+            vp->Disconnect(deco.get());
+            deco.reset();
+        } else {
+            deco->UpdateImage(1, b, b.bounds(), PointT<double>(0, 0));
+            ASSERT_TRUE(watch.started.tryAcquire(1, 10000));
+        }
+        watch.hold = false;
+        watch.release.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        if (destroy) continue;
+        EXPECT_FALSE(deco->OutlineTracesPending());
+        cVectorSelection reference;
+        reference.Init(&b);
+        EXPECT_EQ(deco->Shape(0)->Outline()->GroupsBounds(), RectT<double>(60, 50, 100, 80));
+        EXPECT_EQ(deco->Shape(0)->Outline()->PolylineCount(), reference.PolylineCount());
+        vp->Disconnect(deco.get());
     }
 }
 
