@@ -7,12 +7,14 @@
 // X server: run under
 // `xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb build/bench/bench_gpu_viewport`;
 // GALLIUM_NOOP=1 leaves out Mesa's rasterising (and the copies of its uploads). BM_ConvertCmykPage
-// (no GL) is the display conversion of a CMYK page, described at its function.
+// (no GL) is the display conversion of a CMYK page, described at its function;
+// BM_FrameAfterSelectionChange the interface thread's share of a noisy selection's outline.
 #include <memory>
 #include <random>
 #include <vector>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +22,7 @@
 #include "datastorage/pyramid/DataPyramid.h"
 #include "gpu/FastViewport.h"
 #include "gpu/PathOptions.h"
+#include "gpu/SelectionDI.h"
 #include "gpu/Texture.h"
 #include "gpu/TextureGrid.h"
 #include "gpu/VirtualImage.h"
@@ -173,8 +176,80 @@ void BM_ConvertCmykPage(benchmark::State& state)
         benchmark::Counter(double(kW) * kH * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
+// The interface thread's time for the frame that follows a change of a noisy 4000 x 3000
+// selection shown at 100 % in a 256 x 256 view (half its pixels selected, at random; the view is
+// small so that Mesa's drawing of the ants does not hide the rest): path 0 the trace that frame
+// made on the interface thread before (at the view's level, within the segment budget), 1 the
+// frame itself, which hands the trace to a worker and draws the outline it has (the events
+// between two changes, the outline's arrival and the ants' frames among them, are not timed).
+// `traces` counts the outlines that came in per change.
+void BM_FrameAfterSelectionChange(benchmark::State& state)
+{
+    app();
+    const bool frame = state.range(0) != 0;
+    constexpr int kW = 4000, kH = 3000;
+    const PixelFormat mask({Selection}, TypeUInt8);
+    PixelPlane plane(mask, SizeT<int>(kW, kH));
+    {
+        std::mt19937 rng(119);
+        std::vector<unsigned char> rows(size_t(kW) * 64);
+        for (int y = 0; y < kH; y += 64) {
+            for (auto& b : rows) b = (rng() & 1u) ? 255 : 0;
+            setData(plane, RectT<int>(0, y, kW, std::min(kH, y + 64)), rows.data(), unsigned(kW), mask);
+        }
+    }
+    DataPyramid sel(plane);
+    const auto base = std::make_unique<DataPyramid>(PixelFormat({Red, Green, Blue}, TypeUInt8), SizeT<int>(kW, kH),
+                                                    ProfilePtr());
+    FastViewport vp;
+    vp.resize(256, 256);
+    vp.show();
+    vp.activateWindow();
+    for (int i = 0; i < 50 && !QApplication::activeWindow(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    vp.Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    vp.Connect(&sel, PointT<double>(0, 0), 8, 1.0f);
+    vp.SetImagePivotScale(PointT<double>(kW / 2.0, kH / 2.0), PointT<double>(1, 1), false);
+    vp.grabFramebuffer();
+    if (!vp.IsValidGPU()) {
+        state.SkipWithError("no GL context: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        return;
+    }
+    auto* item = static_cast<SelectionDI*>(vp.ItemOf(&sel));
+    // The frames draw the outline of the selection before the change, as after an edit.
+    while (item->TracePending()) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    int64_t frames = 0, traces = 0, drawn = 0;
+    unsigned char v = 0;
+    for (auto _ : state) {
+        // One pixel changes.
+        v = static_cast<unsigned char>(255 - v);
+        fill(sel, tRegion<int>(RectT<int>(10, 10, 11, 11)), &v, mask);
+        const bool wasPending = item->TracePending();
+        const int framesBefore = vp.FrameCount();
+        if (frame) {
+            sel.NotifyChanges();
+            vp.Invalidate();
+            vp.grabFramebuffer();
+        } else {
+            cVectorSelection outline;
+            outline.Init(&sel, 0);
+            benchmark::DoNotOptimize(outline.PolylineCount());
+        }
+        state.PauseTiming();
+        drawn += vp.FrameCount() - framesBefore;
+        QApplication::processEvents();
+        if (wasPending && !item->TracePending()) ++traces;
+        state.ResumeTiming();
+        ++frames;
+    }
+    state.counters["traces"] = frames ? double(traces) / double(frames) : 0.0;
+    state.counters["frames"] = frames ? double(drawn) / double(frames) : 0.0;
+    vp.DisconnectAll();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
 }  // namespace
 
+BENCHMARK(BM_FrameAfterSelectionChange)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RefillView)->ArgsProduct({{100, 33}, {0, 1, 2}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConvertCmykPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PanDocument)->Arg(100)->Arg(25)->Unit(benchmark::kMillisecond)->UseRealTime();

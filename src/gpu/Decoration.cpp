@@ -3,6 +3,11 @@
 #include <atomic>
 #include <cmath>
 
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThreadPool>
+
 #include "cmm/ManagerCMM_Profile.h"
 #include "gpu/ClipperItem.h"
 #include "gpu/FastViewport.h"
@@ -295,8 +300,14 @@ public:
     {
         Update(plane, rect, anchor);
     }
+    ~cShapeImage() override
+    {
+        dropTrace();
+        receiver.reset();
+    }
     void Update(const PixelPlane& plane, const RectT<int>& rect, const PointT<double>& a)
     {
+        dropTrace();
         anchor = a;
         bounds = RectT<double>(0, 0, plane.width(), plane.height());
         if (plane.width() < 1 || plane.height() < 1) {
@@ -308,18 +319,12 @@ public:
         if (effect == 8) {
             pyramid = std::make_unique<DataPyramid>();
             outline.MarkFullDirty(0);
-            if (rect == RectT<int>(0, 0, plane.width(), plane.height())) {
-                outline.Init(&plane);
-            } else {
+            if (rect != RectT<int>(0, 0, plane.width(), plane.height())) {
                 RectT<int> r = rect;
                 r &= plane.bounds();
-                // A pyramid holds colour channels and ids 13 to 16 only; the mask is one of them.
-                const ChannelFilter held = FilterColor | FilterAuxiliary;
-                DataPyramid part(plane.pixelFormat(held), r.size(), plane.profile());
-                if (!r.isEmpty()) copy(part, plane, plane.channelSet(held), r, PointT<int>(0, 0));
-                outline.Init(&part);
                 bounds = RectT<double>(0, 0, r.width(), r.height());
             }
+            startTrace(plane, rect);
             return;
         }
         ProfilePtr profile = plane.profile();
@@ -449,12 +454,64 @@ public:
     bool IsResourcesGPU() const override { return grid.IsResourcesGPU(); }
     void CleanupGPU(FastViewport*) override { grid.CleanupGPU(); }
 
+    bool TracePending() const override { return bool(trace); }
+    const cVectorSelection* Outline() const override { return effect == 8 ? &outline : nullptr; }
+
+    // The outline of an image is traced on a worker thread from a copy of the plane (sharing its
+    // channels: a later write to the plane replaces the channel it writes); nothing is drawn
+    // until it is in. `shape` is cleared when the shape goes or a newer trace takes its place;
+    // the worker hands the result over only while it is set, under the mutex, so a queued call
+    // never outlives its receiver.
+    struct sTraceJob {
+        QMutex mutex;
+        cShapeImage* shape = nullptr;
+    };
+    void dropTrace()
+    {
+        if (!trace) return;
+        {
+            QMutexLocker lock(&trace->mutex);
+            trace->shape = nullptr;
+        }
+        trace.reset();
+    }
+    void startTrace(const PixelPlane& plane, const RectT<int>& rect)
+    {
+        dropTrace();
+        auto job = std::make_shared<sTraceJob>();
+        job->shape = this;
+        trace = job;
+        QObject* to = receiver.get();
+        QThreadPool::globalInstance()->start([job, to, plane = PixelPlane(plane), rect]() mutable {
+            auto result = std::make_shared<cVectorSelection::sTraced>(cVectorSelection::TraceImage(plane, rect));
+            plane = PixelPlane();
+            QMutexLocker lock(&job->mutex);
+            if (!job->shape) return;
+            QMetaObject::invokeMethod(
+                to,
+                [job, result]() {
+                    cShapeImage* s = nullptr;
+                    {
+                        QMutexLocker l(&job->mutex);
+                        s = job->shape;
+                    }
+                    if (!s || s->trace != job) return;
+                    s->trace.reset();
+                    s->outline.Install(std::move(*result));
+                    s->owner->ShapeContentChanged();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
     std::unique_ptr<DataPyramid> pyramid;
     bool ready = false;
     RectT<double> bounds;
     PointT<double> anchor;
     cTextureGrid grid;
     cVectorSelection outline;
+    std::shared_ptr<sTraceJob> trace;  // the outline's trace running (null: none)
+    std::unique_ptr<QObject> receiver = std::make_unique<QObject>();
 };
 
 }  // namespace
@@ -721,6 +778,19 @@ std::vector<int> Decoration::HitTest(const PointT<double>& point, eHitTestType t
     if (!ok) return hits;
     for (const auto& s : m_shapes) s->HitTest(local, type, hits);
     return hits;
+}
+
+void Decoration::ShapeContentChanged()
+{
+    m_flags |= ShapesStale;
+    if (connectedIdle() && (m_flags & Shown)) emit Repaint(false);
+}
+
+bool Decoration::OutlineTracesPending() const
+{
+    for (const auto& s : m_shapes)
+        if (s->TracePending()) return true;
+    return false;
 }
 
 bool Decoration::MarkFullDirty()

@@ -15,6 +15,7 @@
 namespace Nemro::GPU {
 
 class Decoration;
+class cVectorSelection;
 
 class cDecoShape {
 public:
@@ -29,6 +30,10 @@ public:
     virtual bool IsResourcesGPU() const { return false; }
     virtual void CleanupGPU(FastViewport*) {}
     virtual bool UpdateTextures(FastViewport*, tRegion<int>&, const RectT<int>&) { return false; }
+    // Whether the shape's outline is still being traced on a worker thread.
+    virtual bool TracePending() const { return false; }
+    // The marching-ants outline the shape draws (null when it draws none).
+    virtual const cVectorSelection* Outline() const { return nullptr; }
 
     Decoration* owner;
     int id;
@@ -112,6 +117,11 @@ public:
     RectT<double> LocalBounds() const { return m_local; }
     void CalcLocalBounds();
     bool MarkFullDirty();
+    // A shape's content came in outside an update (an outline traced on a worker): the shapes
+    // are made again and the views asked for a repaint.
+    void ShapeContentChanged();
+    // Whether an image shape's outline is still being traced on a worker thread.
+    bool OutlineTracesPending() const;
     const RectT<int>& LastDrawnArea() const { return m_lastDrawn; }
     int ShapeCount() const { return int(m_shapes.size()); }
     cDecoShape* Shape(int i) const { return m_shapes[size_t(i)].get(); }

@@ -913,6 +913,15 @@ RectT<double> FastViewport::ImageViewRect(const DataPyramid* src, bool clip) con
     return r;
 }
 
+bool FastViewport::OutlineTracesPending() const
+{
+    for (DrawItemWO* i : m_items)
+        if (i->DrawEffect() == 8 && static_cast<SelectionDI*>(i)->TracePending()) return true;
+    for (Decoration* d : m_decorations)
+        if (d->OutlineTracesPending()) return true;
+    return false;
+}
+
 RectT<double> FastViewport::AntsBounds() const
 {
     RectT<double> r;

@@ -127,6 +127,9 @@ public:
     tAffineTransform<double> Image2Viewport(const DataStorage::DataPyramid* src) const;
     RectT<double> ImageViewRect(const DataStorage::DataPyramid* src, bool clip) const;
     RectT<double> AntsBounds() const;
+    // Whether the outline of a selection shown, or of an outline image of a decoration, is still
+    // being traced on a worker thread (a selection's outline traced before is drawn until it is in).
+    bool OutlineTracesPending() const;
 
     // Repaint timing.
     void SyncAnimationTicks() { m_animationRequests = 0; }

@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThreadPool>
 
 #include "gpu/FastViewport.h"
 
@@ -28,15 +34,49 @@ Channel chooseMask(const ChannelSet& all, const ChannelSet& aux)
 // ---------------------------------------------------------------------------------------------
 // Outline
 
+namespace {
+
+std::mutex& traceHookMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::function<void()>& traceHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+void runTraceHook()
+{
+    std::function<void()> hook;
+    {
+        std::lock_guard<std::mutex> lock(traceHookMutex());
+        hook = traceHook();
+    }
+    if (hook) hook();
+}
+
+}  // namespace
+
+void cVectorSelection::SetTraceHook(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(traceHookMutex());
+    traceHook() = std::move(hook);
+}
+
 bool cVectorSelection::Init(const DataChannel* mask)
 {
     if (!m_dirty) return true;
-    ClearPolyGroups();
-    m_dirty = false;
-    m_requestedLevel = m_level = 0;
-    m_extent = RectT<int>();
-    m_tracedSegments = 0;
-    if (!mask) return true;
+    return Install(TraceMask(mask));
+}
+
+cVectorSelection::sTraced cVectorSelection::TraceMask(const DataChannel* mask)
+{
+    runTraceHook();
+    sTraced t;
+    if (!mask) return t;
     DataChannel converted;
     if (mask->type() != TypeUInt8) {
         converted = DataChannel(mask->size(), TypeUInt8);
@@ -46,18 +86,38 @@ bool cVectorSelection::Init(const DataChannel* mask)
     std::vector<Vectorizer::sSegment> segments;
     const bool whole =
         Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127, segments, SegmentBudget);
-    m_tracedSegments = segments.size();
+    t.segments = segments.size();
     if (!whole) {
         // Too fine to be drawn whole: traced from the halvings of the mask.
         segments.clear();
         const DataPyramid halvings(PixelPlane(*mask, Selection));
-        m_extent = RectT<int>(0, 0, mask->width(), mask->size().height);
-        return traceLevels(halvings, Selection, 1);
+        t.extent = RectT<int>(0, 0, mask->width(), mask->size().height);
+        traceLevels(halvings, Selection, 1, t);
+        return t;
     }
-    if (segments.empty()) return false;
-    m_polylines = Vectorizer::PolylineSegments(segments, m_points);
-    FillGroups(m_points, m_polylines);
-    return !m_groups.empty();
+    if (segments.empty()) {
+        t.ok = false;
+        return t;
+    }
+    t.polylines = Vectorizer::PolylineSegments(segments, t.points);
+    t.groups = makeGroups(t.points, t.polylines);
+    t.ok = !t.groups.empty();
+    return t;
+}
+
+cVectorSelection::sTraced cVectorSelection::TraceImage(const PixelPlane& plane, const RectT<int>& rect)
+{
+    if (rect == RectT<int>(0, 0, plane.width(), plane.height())) {
+        const Channel c = chooseMask(plane.channelSet(FilterAll), plane.channelSet(FilterAuxiliary));
+        return TraceMask(c == ChannelNone ? nullptr : plane.channelReadOnly(c));
+    }
+    RectT<int> r = rect;
+    r &= plane.bounds();
+    // A pyramid holds colour channels and ids 13 to 16 only; the mask is one of them.
+    const ChannelFilter held = FilterColor | FilterAuxiliary;
+    DataPyramid part(plane.pixelFormat(held), r.size(), plane.profile());
+    if (!r.isEmpty()) copy(part, plane, plane.channelSet(held), r, PointT<int>(0, 0));
+    return Trace(&part, 0);
 }
 
 bool cVectorSelection::Init(const PixelPlane* plane)
@@ -70,25 +130,53 @@ bool cVectorSelection::Init(const PixelPlane* plane)
 
 bool cVectorSelection::Init(const DataPyramid* pyramid) { return Init(pyramid, 0); }
 
-bool cVectorSelection::Init(const DataPyramid* pyramid, int level)
+int cVectorSelection::ClampLevel(const DataPyramid* pyramid, int level)
 {
     const int levels = pyramid ? pyramid->levelCount() : 0;
-    level = std::clamp(level, 0, std::max(0, levels - 1));
-    if (!m_dirty && level == m_requestedLevel) return true;
-    m_dirty = true;
-    if (levels == 0) return Init(static_cast<const DataChannel*>(nullptr));
-    const PyramidLevel& l0 = pyramid->level(0);
-    const Channel c = chooseMask(l0.channelSet(FilterColor | FilterAuxiliary), l0.channelSet(FilterAuxiliary));
-    if (c == ChannelNone) return Init(static_cast<const DataChannel*>(nullptr));
-    ClearPolyGroups();
-    m_dirty = false;
-    m_requestedLevel = m_level = level;
-    m_extent = l0.bounds();
-    m_tracedSegments = 0;
-    return traceLevels(*pyramid, c, level);
+    return std::clamp(level, 0, std::max(0, levels - 1));
 }
 
-bool cVectorSelection::traceLevels(const DataPyramid& p, Channel c, int first)
+bool cVectorSelection::Init(const DataPyramid* pyramid, int level)
+{
+    level = ClampLevel(pyramid, level);
+    if (!m_dirty && level == m_requestedLevel) return true;
+    return Install(Trace(pyramid, level));
+}
+
+cVectorSelection::sTraced cVectorSelection::Trace(const DataPyramid* pyramid, int level, bool simplify)
+{
+    runTraceHook();
+    sTraced t;
+    const int levels = pyramid ? pyramid->levelCount() : 0;
+    if (levels == 0) return t;
+    const PyramidLevel& l0 = pyramid->level(0);
+    const Channel c = chooseMask(l0.channelSet(FilterColor | FilterAuxiliary), l0.channelSet(FilterAuxiliary));
+    if (c == ChannelNone) return t;
+    t.requestedLevel = t.level = ClampLevel(pyramid, level);
+    t.extent = l0.bounds();
+    traceLevels(*pyramid, c, t.level, t);
+    if (simplify && t.polylines > 0) t.simplifiedPolylines = Vectorizer::Simplify(t.simplified, t.points, t.polylines);
+    return t;
+}
+
+bool cVectorSelection::Install(sTraced&& t)
+{
+    ClearPolyGroups();
+    m_dirty = false;
+    m_requestedLevel = t.requestedLevel;
+    m_level = t.level;
+    m_extent = t.extent;
+    m_tracedSegments = t.segments;
+    m_polylines = t.polylines;
+    m_points = std::move(t.points);
+    m_groups = std::move(t.groups);
+    m_simplifiedPolylines = t.simplifiedPolylines;
+    m_simplified = std::move(t.simplified);
+    m_lastAxis[0] = m_lastAxis[1] = -1;
+    return t.ok;
+}
+
+void cVectorSelection::traceLevels(const DataPyramid& p, Channel c, int first, sTraced& out)
 {
     const DataPyramid* pyramid = &p;
     const int levels = p.levelCount();
@@ -96,7 +184,7 @@ bool cVectorSelection::traceLevels(const DataPyramid& p, Channel c, int first)
     for (int L = first; L < levels; ++L) {
         const PyramidLevel& pl = pyramid->level(L);
         const DataChannel* mask = L == 0 ? pyramid->channelReadOnly(c) : pl.channelReadOnly(pl.bounds(), c);
-        if (!mask) return true;
+        if (!mask) return;
         DataChannel converted;
         if (mask->type() != TypeUInt8) {
             converted = DataChannel(mask->size(), TypeUInt8);
@@ -105,27 +193,32 @@ bool cVectorSelection::traceLevels(const DataPyramid& p, Channel c, int first)
         }
         const bool whole = Vectorizer::Make(*mask, RectT<int>(0, 0, mask->width(), mask->size().height), 127,
                                             segments, SegmentBudget);
-        m_tracedSegments += segments.size();
+        out.segments += segments.size();
         if (!whole) {
             segments.clear();
             continue;
         }
-        m_level = L;
-        if (segments.empty()) return false;
-        m_polylines = Vectorizer::PolylineSegments(segments, m_points);
-        FillGroups(m_points, m_polylines);
-        return !m_groups.empty();
+        out.level = L;
+        if (segments.empty()) {
+            out.ok = false;
+            return;
+        }
+        out.polylines = Vectorizer::PolylineSegments(segments, out.points);
+        out.groups = makeGroups(out.points, out.polylines);
+        out.ok = !out.groups.empty();
+        return;
     }
-    return false;
+    out.ok = false;
 }
 
-void cVectorSelection::FillGroups(const std::vector<Vectorizer::sPolyPoint>& points, int count)
+std::vector<cVectorSelection::sGroup> cVectorSelection::makeGroups(const std::vector<Vectorizer::sPolyPoint>& points,
+                                                                   int count)
 {
-    m_groups.assign(size_t(std::max(count, 0)), sGroup());
+    std::vector<sGroup> groups(size_t(std::max(count, 0)), sGroup());
     size_t h = 0;
     for (int g = 0; g < count && h < points.size(); ++g) {
         const size_t e = std::min(points.size(), size_t(std::max<int32_t>(points[h].y, int32_t(h + 1))));
-        sGroup& grp = m_groups[size_t(g)];
+        sGroup& grp = groups[size_t(g)];
         grp.first = int(h + 1);
         grp.count = int(e - h - 1);
         RectT<int> b;
@@ -142,6 +235,12 @@ void cVectorSelection::FillGroups(const std::vector<Vectorizer::sPolyPoint>& poi
         grp.bounds = b;
         h = e;
     }
+    return groups;
+}
+
+void cVectorSelection::FillGroups(const std::vector<Vectorizer::sPolyPoint>& points, int count)
+{
+    m_groups = makeGroups(points, count);
     m_shapes.clear();
     m_lastVisible = RectT<int>();
     m_lastAxis[0] = m_lastAxis[1] = -1;
@@ -330,15 +429,82 @@ bool cVectorSelection::AddDirtyBackground(tRegion<int>& dirty, const RectT<int>&
 // ---------------------------------------------------------------------------------------------
 // Item
 
-SelectionDI::SelectionDI(FastViewport*, const DataPyramid* pyramid, const PointT<double>& baseOffset)
-    : m_pyramid(pyramid), m_offset(baseOffset)
+// One trace on a worker. `owner` is cleared when the item goes; the worker hands the result over
+// only while it is set, under the mutex, so a queued call never outlives the receiver it was
+// posted to (the receiver drops the calls still queued when it is destroyed).
+struct SelectionDI::sTraceJob {
+    QMutex mutex;
+    SelectionDI* owner = nullptr;
+    QObject* receiver = nullptr;
+    uint64_t change = 0;
+    int level = 0;
+};
+
+SelectionDI::SelectionDI(FastViewport* vp, const DataPyramid* pyramid, const PointT<double>& baseOffset)
+    : m_vp(vp), m_pyramid(pyramid), m_offset(baseOffset), m_receiver(std::make_unique<QObject>())
 {
     if (pyramid && pyramid->levelCount() > 0) m_channels = pyramid->level(0).channelSet(FilterColor | FilterAuxiliary);
 }
 
-SelectionDI::~SelectionDI() = default;
+SelectionDI::~SelectionDI()
+{
+    if (m_trace) {
+        QMutexLocker lock(&m_trace->mutex);
+        m_trace->owner = nullptr;
+    }
+    m_receiver.reset();
+}
 
 QObject* SelectionDI::Object() const { return const_cast<DataPyramid*>(m_pyramid); }
+
+bool SelectionDI::OutlineCurrent(int level) const
+{
+    return m_shownChange == m_change && m_shownLevel == cVectorSelection::ClampLevel(m_pyramid, level);
+}
+
+void SelectionDI::startTrace(int level)
+{
+    auto job = std::make_shared<sTraceJob>();
+    job->owner = this;
+    job->receiver = m_receiver.get();
+    job->change = m_change;
+    job->level = level;
+    // The copy shares the pyramid's tiles and levels; the worker validates its own levels, and a
+    // write to the pyramid meanwhile replaces the tiles it changes instead of writing them.
+    auto copy = std::make_shared<DataPyramid>(*m_pyramid);
+    copy->moveToThread(nullptr);
+    m_trace = job;
+    QThreadPool::globalInstance()->start([job, copy]() mutable {
+        auto result =
+            std::make_shared<cVectorSelection::sTraced>(cVectorSelection::Trace(copy.get(), job->level, true));
+        copy.reset();
+        QMutexLocker lock(&job->mutex);
+        if (!job->owner) return;
+        QMetaObject::invokeMethod(
+            job->receiver,
+            [job, result]() {
+                SelectionDI* owner = nullptr;
+                {
+                    QMutexLocker l(&job->mutex);
+                    owner = job->owner;
+                }
+                if (owner) owner->traced(*job, std::move(*result));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SelectionDI::traced(const sTraceJob& job, cVectorSelection::sTraced&& result)
+{
+    if (m_trace.get() != &job) return;
+    m_trace.reset();
+    // Newer than the outline drawn even when the pyramid changed meanwhile: it is drawn until
+    // the trace of the change is in.
+    m_shownOk = m_outline.Install(std::move(result));
+    m_shownChange = job.change;
+    m_shownLevel = job.level;
+    if (m_vp && m_visible) m_vp->Repaint(1);
+}
 
 bool SelectionDI::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& dirty, const RectT<int>& view, bool tickFired,
                                         int& animationRequests)
@@ -348,10 +514,12 @@ bool SelectionDI::AddDirtyBackgroundGPU(FastViewport* vp, tRegion<int>& dirty, c
     const RectT<double> r = vp->ImageViewRect(m_pyramid, true);
     if (r.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);
     const PointT<double> sc = vp->ImageScale();
-    // The outline is traced at the level the image is shown from.
+    // The outline is traced at the level the image is shown from, on a worker; until it is in,
+    // the outline traced before is drawn.
     double levelScale = std::max(std::fabs(sc.x), std::fabs(sc.y));
-    const int level = m_pyramid->GetLevelForScale(levelScale);
-    if (!m_outline.Init(m_pyramid, level)) return m_outline.AddLastDirtyBackground(dirty, view);
+    const int level = cVectorSelection::ClampLevel(m_pyramid, m_pyramid->GetLevelForScale(levelScale));
+    if (!OutlineCurrent(level) && !m_trace) startTrace(level);
+    if (m_shownChange == 0 || !m_shownOk) return m_outline.AddLastDirtyBackground(dirty, view);
     RectT<int> ri(selectionRha(r.left), selectionRha(r.top), selectionRha(r.right), selectionRha(r.bottom));
     if (!ri.isEmpty()) ri &= m_pyramid->level(0).bounds();
     if (ri.isEmpty()) return m_outline.AddLastDirtyBackground(dirty, view);

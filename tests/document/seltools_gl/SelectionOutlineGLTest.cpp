@@ -34,8 +34,13 @@ struct OutlineWindow : ToolWindow {
         ASSERT_TRUE(waitFor([&] { return graph->IsValid(); }));
         QApplication::processEvents();
     }
+    // A frame drawn once the selection's outline is traced (the view traces it on a worker
+    // thread when a frame asks for it, and draws the outline before until then).
     QImage frame(uint64_t ticks = 0)
     {
+        vp()->SetAnimationTicks(ticks);
+        vp()->grabFramebuffer();
+        EXPECT_TRUE(waitFor([&] { return !vp()->OutlineTracesPending(); }));
         vp()->SetAnimationTicks(ticks);
         return vp()->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
     }

@@ -1,13 +1,20 @@
 // The view's transform, its item bookkeeping, the selection outline, the draw effects and clip
 // items, read back from real frames.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <mutex>
+#include <random>
+#include <thread>
 #include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPaintEvent>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include "datastorage/pixels/DataPalette.h"
+#include "datastorage/pixels/PlaneTransfer.h"
 #include "datastorage/pyramid/DataPyramid.h"
 #include "datastorage/qtbridge/QImageBridge.h"
 #include "gpu/Decoration.h"
@@ -153,10 +161,17 @@ struct Shown : public ::testing::Test {
     }
     void TearDown() override
     {
-        vp->DisconnectAll();
+        if (vp) vp->DisconnectAll();
         vp.reset();
     }
     QImage frame() { return vp->grabFramebuffer().convertToFormat(QImage::Format_ARGB32); }
+    // A frame drawn once the selection outlines the frame before asked for are traced.
+    QImage tracedFrame()
+    {
+        frame();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !vp->OutlineTracesPending(); }, 10000));
+        return frame();
+    }
     std::unique_ptr<FastViewport> vp;
 };
 
@@ -171,7 +186,7 @@ TEST_F(Shown, SelectionOutlineMarchesAlongTheMaskBorder)
     DisconnectGuard guard{vp.get()};
     vp->SetImagePivotScale(PointT<double>(128, 96), PointT<double>(1, 1), false);
     vp->SetAnimationTicks(0);
-    const QImage shot = frame();
+    const QImage shot = tracedFrame();
     EXPECT_EQ(vp->AntsBounds(), RectT<double>(40, 30, 80, 60));
     EXPECT_GT(vp->AnimationRequests(), 0);
     // Every pixel of the top border row is white or black; inside and outside keep the image.
@@ -187,7 +202,7 @@ TEST_F(Shown, SelectionOutlineMarchesAlongTheMaskBorder)
     const unsigned char off = 0;
     fill(sel, tRegion<int>(RectT<int>(0, 0, 256, 192)), &off, PixelFormat({Selection}, TypeUInt8));
     sel.NotifyChanges();
-    const QImage after = frame();
+    const QImage after = tracedFrame();
     EXPECT_EQ(after.pixel(60, 30) & 0xFFFFFFu, 0x285AA0u);
     vp->Disconnect(&sel);
 }
@@ -213,12 +228,351 @@ TEST_F(Shown, ZoomedOutViewTracesTheSelectionAtTheLevelItShows)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scale);
         vp->SetImagePivotScale(PointT<double>(512, 384), PointT<double>(c.scale, c.scale), false);
-        frame();
+        tracedFrame();
         EXPECT_EQ(item->Outline().TracedLevel(), c.level);
         EXPECT_EQ(item->Outline().TracedSegments(), 4u);
         EXPECT_EQ(vp->AntsBounds(), RectT<double>(160, 120, 800, 600));
     }
     vp->Disconnect(&sel);
+}
+
+namespace {
+
+// A selection pyramid, inside (255) where `inside(x, y)`, else 0.
+template <class Inside>
+std::unique_ptr<DataPyramid> selectionOf(int w, int h, Inside inside)
+{
+    PixelPlane plane(ChannelSet{Selection}, TypeUInt8, SizeT<int>(w, h));
+    std::vector<uint8_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = inside(x, y) ? 255 : 0;
+    setData(plane, RectT<int>(0, 0, w, h), px.data(), unsigned(w), PixelFormat({Selection}, TypeUInt8));
+    return std::make_unique<DataPyramid>(plane);
+}
+
+std::vector<PointT<float>> pointsOf(const cVectorSelection& outline)
+{
+    std::vector<PointT<float>> all;
+    for (const auto& sh : outline) {
+        all.insert(all.end(), sh.strip.begin(), sh.strip.end());
+        all.insert(all.end(), sh.segments.begin(), sh.segments.end());
+    }
+    return all;
+}
+
+// Records the threads that trace; while `hold` is set, each trace waits for a release.
+struct TraceWatch {
+    TraceWatch()
+    {
+        cVectorSelection::SetTraceHook([this] {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.push_back(std::this_thread::get_id());
+            }
+            started.release();
+            if (hold) release.acquire();
+        });
+    }
+    ~TraceWatch()
+    {
+        hold = false;
+        release.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+        cVectorSelection::SetTraceHook(nullptr);
+    }
+    int on(std::thread::id id)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(std::count(threads.begin(), threads.end(), id));
+    }
+    int count()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return int(threads.size());
+    }
+    std::mutex mutex;
+    std::vector<std::thread::id> threads;
+    std::atomic<bool> hold{false};
+    QSemaphore started, release;
+};
+
+}  // namespace
+
+// A noisy selection is traced on a worker thread: the frame that asks for it is drawn without an
+// outline, and the outline arrives later, with a repaint, equal to the trace of the same pyramid
+// on the calling thread.
+TEST_F(Shown, TheOutlineIsTracedOnAWorkerAndEqualsTheTraceOnTheCallingThread)
+{
+    std::mt19937 rng(119);
+    const auto sel = selectionOf(1400, 1050, [&](int, int) { return (rng() & 1u) != 0; });
+    auto base = solid(1400, 1050, qRgb(40, 90, 160), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    vp->Connect(sel.get(), PointT<double>(0, 0), 8, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    auto* item = dynamic_cast<SelectionDI*>(vp->ItemOf(sel.get()));
+    ASSERT_NE(item, nullptr);
+    vp->SetImagePivotScale(PointT<double>(700, 525), PointT<double>(1, 1), false);
+    TraceWatch watch;
+    frame();
+    EXPECT_EQ(item->Outline().TracedSegments(), 0u) << "traced while the frame was drawn";
+    EXPECT_TRUE(vp->AntsBounds().isEmpty());
+    EXPECT_EQ(watch.on(std::this_thread::get_id()), 0);
+    // The outline comes in without another frame being asked for here: the view repaints.
+    const int before = vp->FrameCount();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->OutlineCurrent(0) && vp->FrameCount() > before; }, 20000));
+    EXPECT_FALSE(vp->OutlineTracesPending());
+    EXPECT_EQ(watch.count(), 1);
+    EXPECT_EQ(watch.on(std::this_thread::get_id()), 0);
+
+    cVectorSelection reference;
+    ASSERT_TRUE(reference.Init(sel.get(), 0));
+    EXPECT_GT(reference.TracedSegments(), cVectorSelection::SegmentBudget);
+    EXPECT_EQ(item->Outline().TracedLevel(), reference.TracedLevel());
+    EXPECT_EQ(item->Outline().TracedSegments(), reference.TracedSegments());
+    EXPECT_EQ(item->Outline().PolylineCount(), reference.PolylineCount());
+    EXPECT_EQ(vp->AntsBounds(), reference.GroupsBounds());
+    const RectT<int> all(0, 0, 1400, 1050);
+    // At a tenth of the size the simplified polylines are drawn.
+    ASSERT_LE(reference.TracedLevel(), 2);
+    for (double s : {1.0, 0.1}) {
+        SCOPED_TRACE(s);
+        const tAffineTransform<double> M(s, 0, 0, s, 3, 5);
+        item->Outline().Transform(all, all, M);
+        reference.Transform(all, all, M);
+        EXPECT_EQ(item->Outline().SimplifiedInUse(), s < 0.5);
+        EXPECT_EQ(reference.SimplifiedInUse(), s < 0.5);
+        EXPECT_EQ(item->Outline().GroupCount(), reference.GroupCount());
+        EXPECT_EQ(pointsOf(item->Outline()), pointsOf(reference));
+    }
+    vp->Disconnect(sel.get());
+}
+
+// A change of the selection while its trace runs: the trace is not restarted meanwhile, the
+// outline drawn until then is the one before (none for a new selection), and the view ends with
+// the outline of the newer selection.
+TEST_F(Shown, AChangeWhileATraceRunsEndsWithTheNewerOutline)
+{
+    const auto sel = selectionOf(256, 192, [](int x, int y) { return x >= 40 && x < 80 && y >= 30 && y < 60; });
+    auto base = solid(256, 192, qRgb(40, 90, 160), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    vp->Connect(sel.get(), PointT<double>(0, 0), 8, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    auto* item = dynamic_cast<SelectionDI*>(vp->ItemOf(sel.get()));
+    ASSERT_NE(item, nullptr);
+    vp->SetImagePivotScale(PointT<double>(128, 96), PointT<double>(1, 1), false);
+    tracedFrame();
+    ASSERT_EQ(vp->AntsBounds(), RectT<double>(40, 30, 80, 60));
+
+    TraceWatch watch;
+    watch.hold = true;
+    const unsigned char on = 255, off = 0;
+    const PixelFormat mask({Selection}, TypeUInt8);
+    fill(*sel, tRegion<int>(RectT<int>(0, 0, 256, 192)), &off, mask);
+    fill(*sel, tRegion<int>(RectT<int>(100, 50, 150, 120)), &on, mask);
+    sel->NotifyChanges();
+    frame();
+    ASSERT_TRUE(watch.started.tryAcquire(1, 10000));
+    EXPECT_TRUE(vp->OutlineTracesPending());
+    // The second change, while the first one's trace waits.
+    fill(*sel, tRegion<int>(RectT<int>(0, 0, 256, 192)), &off, mask);
+    fill(*sel, tRegion<int>(RectT<int>(10, 20, 30, 40)), &on, mask);
+    sel->NotifyChanges();
+    frame();
+    frame();
+    EXPECT_EQ(watch.count(), 1) << "one trace at a time";
+    EXPECT_EQ(vp->AntsBounds(), RectT<double>(40, 30, 80, 60)) << "the outline before is drawn meanwhile";
+    watch.hold = false;
+    watch.release.release(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->OutlineCurrent(0) && !item->TracePending(); }, 10000));
+    EXPECT_EQ(watch.count(), 2);
+    EXPECT_EQ(vp->AntsBounds(), RectT<double>(10, 20, 30, 40));
+    // The frame shows the newer outline only.
+    const QImage shot = frame();
+    auto ant = [&](int x, int y) {
+        const QRgb p = shot.pixel(x, y) & 0xFFFFFFu;
+        return p == 0xFFFFFFu || p == 0u;
+    };
+    int newer = 0, older = 0;
+    for (int x = 12; x < 28; ++x) newer += ant(x, 20);
+    for (int x = 102; x < 148; ++x) older += ant(x, 50);
+    for (int x = 42; x < 78; ++x) older += ant(x, 30);
+    EXPECT_EQ(newer, 16);
+    EXPECT_EQ(older, 0);
+    vp->Disconnect(sel.get());
+}
+
+// A view, its selection item and the selection can go while a trace runs, or once its result
+// waits in the event queue: the result is dropped.
+TEST_F(Shown, AViewDestroyedWhileATraceRunsDropsTheResult)
+{
+    for (bool queued : {false, true}) {
+        SCOPED_TRACE(queued);
+        if (!vp) {
+            vp = std::make_unique<FastViewport>();
+            vp->resize(256, 192);
+            vp->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(vp.get()));
+        }
+        std::mt19937 rng(7);
+        auto sel = selectionOf(512, 384, [&](int, int) { return (rng() & 3u) == 0; });
+        auto base = solid(512, 384, qRgb(40, 90, 160), false, vp->MonitorProfile());
+        vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+        vp->Connect(sel.get(), PointT<double>(0, 0), 8, 1.0f);
+        TraceWatch watch;
+        watch.hold = true;
+        frame();
+        ASSERT_TRUE(watch.started.tryAcquire(1, 10000));
+        ASSERT_TRUE(vp->OutlineTracesPending());
+        if (queued) {
+            watch.hold = false;
+            watch.release.release(100);
+            QThreadPool::globalInstance()->waitForDone();
+        }
+        vp->DisconnectAll();
+        vp.reset();
+        sel.reset();
+        watch.hold = false;
+        watch.release.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents();
+        EXPECT_EQ(watch.count(), 1);
+    }
+}
+
+namespace {
+
+// A plane of one Selection channel, inside (255) where `inside(x, y)`, else 0.
+template <class Inside>
+PixelPlane maskPlaneOf(int w, int h, Inside inside)
+{
+    PixelPlane plane(ChannelSet{Selection}, TypeUInt8, SizeT<int>(w, h));
+    std::vector<uint8_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[size_t(y) * size_t(w) + size_t(x)] = inside(x, y) ? 255 : 0;
+    setData(plane, RectT<int>(0, 0, w, h), px.data(), unsigned(w), PixelFormat({Selection}, TypeUInt8));
+    return plane;
+}
+
+// The outline that an outline image of `plane` over `rect` had when it was traced on the calling
+// thread: the mask of the whole plane, or a pyramid of the part.
+void referenceOutline(cVectorSelection& ref, const PixelPlane& plane, const RectT<int>& rect)
+{
+    if (rect == plane.bounds()) {
+        ref.Init(&plane);
+        return;
+    }
+    RectT<int> r = rect;
+    r &= plane.bounds();
+    DataPyramid part(plane.pixelFormat(FilterColor | FilterAuxiliary), r.size(), plane.profile());
+    copy(part, plane, plane.channelSet(FilterColor | FilterAuxiliary), r, PointT<int>(0, 0));
+    ref.Init(&part);
+}
+
+}  // namespace
+
+// An outline image of a decoration (a selection being moved) is traced on a worker thread: the
+// update returns without it, the frame draws no outline, and the outline that comes in, with a
+// repaint, equals the trace on the calling thread.
+TEST_F(Shown, AnOutlineImageIsTracedOnAWorker)
+{
+    std::mt19937 rng(11);
+    const PixelPlane noisy = maskPlaneOf(1400, 1050, [&](int, int) { return (rng() & 1u) != 0; });
+    const PixelPlane square = maskPlaneOf(200, 150, [](int x, int y) { return x >= 40 && x < 120 && y >= 30 && y < 90; });
+    struct Case {
+        const PixelPlane* plane;
+        RectT<int> rect;
+    } const cases[] = {{&noisy, noisy.bounds()}, {&noisy, RectT<int>(100, 50, 1300, 1000)}, {&square, RectT<int>(20, 10, 200, 150)}};
+    auto base = solid(256, 192, qRgb(40, 90, 160), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    vp->SetImagePivotScale(PointT<double>(128, 96), PointT<double>(1, 1), false);
+    vp->SetAnimationTicks(0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rect.left);
+        Decoration deco;
+        deco.BeginConstruct(8, 1.0f, true, 3);
+        deco.DrawImage(PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, 1);
+        deco.EndConstruct();
+        vp->Connect(&deco);
+        frame();
+        ASSERT_EQ(deco.ShapeCount(), 1);
+        const cVectorSelection* outline = deco.Shape(0)->Outline();
+        ASSERT_NE(outline, nullptr);
+        TraceWatch watch;
+        deco.BeginUpdate();
+        deco.UpdateImage(1, *c.plane, c.rect, PointT<double>(0, 0));
+        deco.EndUpdate();
+        EXPECT_EQ(outline->TracedSegments(), 0u) << "traced in the update";
+        EXPECT_EQ(watch.on(std::this_thread::get_id()), 0);
+        frame();
+        const int before = vp->FrameCount();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !vp->OutlineTracesPending() && vp->FrameCount() > before; }, 20000));
+        EXPECT_EQ(watch.count(), 1);
+        EXPECT_EQ(watch.on(std::this_thread::get_id()), 0);
+        cVectorSelection reference;
+        referenceOutline(reference, *c.plane, c.rect);
+        EXPECT_GT(reference.TracedSegments(), 0u);
+        EXPECT_EQ(outline->TracedLevel(), reference.TracedLevel());
+        EXPECT_EQ(outline->TracedSegments(), reference.TracedSegments());
+        EXPECT_EQ(outline->PolylineCount(), reference.PolylineCount());
+        EXPECT_EQ(outline->GroupsBounds(), reference.GroupsBounds());
+        if (c.plane == &square) {
+            // The part starts at (20, 10): the square's top edge is drawn on row 20.
+            const QImage shot = frame();
+            int ants = 0;
+            for (int x = 22; x < 98; ++x) {
+                const QRgb p = shot.pixel(x, 20) & 0xFFFFFFu;
+                ants += p == 0xFFFFFFu || p == 0u;
+            }
+            EXPECT_EQ(ants, 98 - 22);
+            EXPECT_EQ(shot.pixel(60, 40) & 0xFFFFFFu, 0x285AA0u);
+        }
+        vp->Disconnect(&deco);
+    }
+}
+
+// An update of an outline image while its trace runs supersedes it, and a decoration can go
+// while its trace runs: only the newest outline is kept, and a result for a shape that is gone
+// is dropped.
+TEST_F(Shown, AnOutlineImageUpdatedOrDestroyedWhileItsTraceRuns)
+{
+    const PixelPlane a = maskPlaneOf(120, 90, [](int x, int y) { return x >= 10 && x < 50 && y >= 10 && y < 40; });
+    const PixelPlane b = maskPlaneOf(120, 90, [](int x, int y) { return x >= 60 && x < 100 && y >= 50 && y < 80; });
+    auto base = solid(256, 192, qRgb(40, 90, 160), false, vp->MonitorProfile());
+    vp->Connect(base.get(), PointT<double>(0, 0), 0, 1.0f);
+    DisconnectGuard guard{vp.get()};
+    for (bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy);
+        auto deco = std::make_unique<Decoration>();
+        deco->BeginConstruct(8, 1.0f, true, 3);
+        deco->DrawImage(PixelPlane(), RectT<int>(), PointT<double>(0, 0), true, 1);
+        deco->EndConstruct();
+        vp->Connect(deco.get());
+        TraceWatch watch;
+        watch.hold = true;
+        deco->UpdateImage(1, a, a.bounds(), PointT<double>(0, 0));
+        ASSERT_TRUE(watch.started.tryAcquire(1, 10000));
+        if (destroy) {
+            vp->Disconnect(deco.get());
+            deco.reset();
+        } else {
+            deco->UpdateImage(1, b, b.bounds(), PointT<double>(0, 0));
+            ASSERT_TRUE(watch.started.tryAcquire(1, 10000));
+        }
+        watch.hold = false;
+        watch.release.release(100);
+        QThreadPool::globalInstance()->waitForDone();
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
+        if (destroy) continue;
+        EXPECT_FALSE(deco->OutlineTracesPending());
+        cVectorSelection reference;
+        reference.Init(&b);
+        EXPECT_EQ(deco->Shape(0)->Outline()->GroupsBounds(), RectT<double>(60, 50, 100, 80));
+        EXPECT_EQ(deco->Shape(0)->Outline()->PolylineCount(), reference.PolylineCount());
+        vp->Disconnect(deco.get());
+    }
 }
 
 TEST_F(Shown, TransparentPixelsShowTheCheckerboardFixedToTheImage)
