@@ -188,29 +188,48 @@ std::set<QByteArray>& filesBeingWritten()
     return files;
 }
 
-// Enters a file into the set while it is being written.
+// The hidden file a save writes into, which keeps the system's reason for the first write
+// that failed (the formats seek back to fill in lengths and write in large blocks).
+using SaveFile = Nemro::Platform::ReasonFile<QTemporaryFile>;
+
+// A save's hidden file in the set for as long as it exists: it is made, and removed unless it
+// took the target's name, under the set's lock, so that an interrupt's removal (which takes the
+// lock) finds every hidden file there is, however close to its making or its end it comes.
 class BeingWritten {
 public:
-    explicit BeingWritten(QByteArray name) : m_name(std::move(name))
-    {
-        const std::lock_guard<std::mutex> lock(g_writingLock);
-        filesBeingWritten().insert(m_name);
-    }
+    explicit BeingWritten(SaveFile& file) : m_file(file) {}
     ~BeingWritten()
     {
         const std::lock_guard<std::mutex> lock(g_writingLock);
+        if (m_name.isEmpty()) return;
+        m_file.close();
+        m_file.remove();
         filesBeingWritten().erase(m_name);
     }
     BeingWritten(const BeingWritten&) = delete;
     BeingWritten& operator=(const BeingWritten&) = delete;
 
+    bool open()
+    {
+        const std::lock_guard<std::mutex> lock(g_writingLock);
+        if (!m_file.open()) return false;
+        m_name = QFile::encodeName(m_file.fileName());
+        filesBeingWritten().insert(m_name);
+        return true;
+    }
+    // The file has taken the target's name: nothing is left to remove.
+    void Kept()
+    {
+        const std::lock_guard<std::mutex> lock(g_writingLock);
+        m_file.setAutoRemove(false);
+        filesBeingWritten().erase(m_name);
+        m_name.clear();
+    }
+
 private:
+    SaveFile& m_file;
     QByteArray m_name;
 };
-
-// The hidden file a save writes into, which keeps the system's reason for the first write
-// that failed (the formats seek back to fill in lengths and write in large blocks).
-using SaveFile = Nemro::Platform::ReasonFile<QTemporaryFile>;
 
 // The file a save to `target` writes: the end of the chain when `target` is a symbolic link
 // (saving replaces the file the link leads to and keeps the link), else `target` itself.
@@ -290,6 +309,7 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
     // takes the target's name only once it is complete. Every way out before that removes it,
     // and no other file of the folder is touched.
     std::unique_ptr<SaveFile> temporary;
+    std::unique_ptr<BeingWritten> listed;  // after `temporary`: ends before it
     const bool viaFile = options->device == nullptr;
     const TargetKind kind = viaFile ? kindOfTarget(target) : TargetKind::File;
     if (viaFile) {
@@ -312,15 +332,14 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
                                        : info.absolutePath() + QStringLiteral("/.") + info.fileName() +
                                              QStringLiteral(".XXXXXX"));
         temporary->setAutoRemove(true);
-        if (!temporary->open()) {
+        listed = std::make_unique<BeingWritten>(*temporary);
+        if (!listed->open()) {
             m_lastError = temporary->errorString();
             ShowSaveError();
             return false;
         }
         options->device = temporary.get();
     }
-    std::unique_ptr<BeingWritten> listed;
-    if (viaFile) listed = std::make_unique<BeingWritten>(QFile::encodeName(temporary->fileName()));
 
     format->ClearWarnings();
     format->ConvertDataToCaps(options);
@@ -377,7 +396,7 @@ bool FileFormatManager::Save(const SaveOptionsPtr& options, DS::ProgressData* pr
             ShowSaveError();
             return false;
         }
-        temporary->setAutoRemove(false);
+        listed->Kept();
     }
     m_lastError.clear();
     m_lastSaved = options->fileName;
