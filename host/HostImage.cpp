@@ -108,6 +108,9 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error, s
     std::size_t at = 0;
     int scans = 0, app1 = 0, app2 = 0;
     bool exifKept = false;
+    // The largest frame the file declares, the pixels a byte of its coding may give, and the
+    // bytes of entropy-coded data its scans hold.
+    std::int64_t framePixels = 0, pixelsPerByte = 0, scanBytes = 0;
     // The profile's segments by their sequence number (1 to count), as the file gives them.
     std::vector<std::pair<std::size_t, std::size_t>> iccParts; // offset and length of each payload
     unsigned iccCount = 0;
@@ -162,9 +165,10 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error, s
             keep = ++app2 <= MaxKeptSegments;
         } else if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
             // A frame header: the toolkit makes the whole image its size gives before it decodes
-            // a scan, so the size is checked first. Huffman-coded data take at least one bit for
-            // each 8 x 8 block (the DC difference of the first scan): a file can back at most
-            // 512 pixels a byte; arithmetic-coded data at most ArithmeticPixelsPerByte.
+            // a scan, so the size is checked before the toolkit sees the file (after this pass,
+            // against the scans' data). Huffman-coded data take at least one bit for each 8 x 8
+            // block (the DC difference of the first scan): they back at most 512 pixels a byte;
+            // arithmetic-coded data at most ArithmeticPixelsPerByte.
             if (end < m + 8) {
                 error = "cannot read the image";
                 return false;
@@ -174,11 +178,8 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error, s
             if (!sidesFit(width, height, error))
                 return false;
             const bool arithmetic = code >= 0xC9;
-            const std::int64_t perByte = arithmetic ? ArithmeticPixelsPerByte : 512;
-            if (width * height > perByte * std::int64_t(n) + 65536) {
-                error = "the JPEG file is too short for the image size its header gives";
-                return false;
-            }
+            framePixels = std::max(framePixels, width * height);
+            pixelsPerByte = std::max(pixelsPerByte, arithmetic ? ArithmeticPixelsPerByte : std::int64_t(512));
         } else if (code == 0xDA && ++scans > MaxJpegScans) {
             error = "the JPEG file has more scans than the " + std::to_string(MaxJpegScans) + " it may have";
             return false;
@@ -199,8 +200,17 @@ bool jpegForToolkit(const QByteArray& in, QByteArray& out, std::string& error, s
                 ++data;
             }
             out.append(in.constData() + at, int(data - at));
+            scanBytes += std::int64_t(data - at);
             at = data;
         }
+    }
+    // Only the scans' data back the pixels, with the bytes of the frame's own headers (about
+    // 128 in a flat arithmetic-coded file, whose scan may be 3 bytes for any size): comments,
+    // application segments and repeated tables, however many, do not.
+    constexpr std::int64_t FrameHeaderBytes = 128;
+    if (framePixels > pixelsPerByte * (scanBytes + FrameHeaderBytes) + 65536) {
+        error = "the JPEG file is too short for the image size its header gives";
+        return false;
     }
     if (iccCount != 0 || iccBroken) {
         const bool whole = !iccBroken && std::all_of(iccParts.begin(), iccParts.end(),

@@ -1272,9 +1272,10 @@ std::vector<std::string> namesIn(const std::string& folder)
 
 } // namespace
 
-// An arithmetic-coded frame is bounded against the file's size too (a fraction of a bit a block
+// An arithmetic-coded frame is bounded against its scans' data too (a fraction of a bit a block
 // is all such data need): a 123-byte file whose frame says 32767 x 32767 or 23000 x 23000 is
-// refused before the image is made; a flat 4000 x 4000 frame (about 130 kilopixels a byte, the
+// refused before the image is made, and so is that file padded to 5 KB with comments or
+// application segments; a flat 4000 x 4000 frame (about 130 kilopixels a byte, the
 // densest cjpeg makes) and a small photograph-like one read as djpeg reads them.
 TEST(HostImageJpeg, AnArithmeticFrameSizeTheFileCannotBackIsRefused)
 {
@@ -1307,6 +1308,18 @@ TEST(HostImageJpeg, AnArithmeticFrameSizeTheFileCannotBackIsRefused)
         std::string error;
         EXPECT_EQ(readInChild(path, std::string(), 60, &error), 2);
         EXPECT_EQ(error, "the JPEG file is too short for the image size its header gives");
+        // Segments that hold no pixel data do not back the frame: the same file after 5 KB of
+        // empty comments, or of application segments, is refused the same.
+        for (const std::string& segment : {std::string("\xFF\xFE\x00\x02", 4), std::string("\xFF\xE2\x00\x08FPXR\0\0", 10)}) {
+            std::string padded = bytes.substr(0, 2);
+            while (padded.size() < 5200)
+                padded += segment;
+            padded += bytes.substr(2);
+            writeBytes(path, padded);
+            error.clear();
+            EXPECT_EQ(readInChild(path, std::string(), 60, &error), 2) << padded.size();
+            EXPECT_EQ(error, "the JPEG file is too short for the image size its header gives");
+        }
     }
     std::string pgm = "P5\n4000 4000\n255\n";
     pgm.append(std::size_t(4000) * 4000, char(128));
