@@ -271,6 +271,9 @@ bool pngForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
     out.reserve(in.size());
     out.append(in.constData(), std::min(in.size(), 8));
     std::uint64_t at = 8;
+    // The bytes the header's rows take (filter bytes included), and those of the image data.
+    std::int64_t rowBytes = 0, idat = 0;
+    bool ended = false;
     while (at + 8 <= n) {
         const std::uint64_t length = std::uint64_t(b[at]) << 24 | std::uint64_t(b[at + 1]) << 16 |
                                      std::uint64_t(b[at + 2]) << 8 | b[at + 3];
@@ -283,27 +286,34 @@ bool pngForToolkit(const QByteArray& in, QByteArray& out, std::string& error)
         if (at == 8 && std::memcmp(b + at + 4, "IHDR", 4) == 0 && length >= 13) {
             // The toolkit makes the whole image the header gives before its rows decode: the
             // sides must fit the host, and the rows must be ones the file's deflate data can
-            // hold (deflate expands a byte into at most 1032).
+            // hold (deflate expands a byte into at most 1032; checked after this pass, against
+            // the image data chunks).
             const unsigned char* h = b + at + 8;
             const std::int64_t width = std::int64_t(h[0]) << 24 | std::int64_t(h[1]) << 16 | std::int64_t(h[2]) << 8 | h[3];
             const std::int64_t height = std::int64_t(h[4]) << 24 | std::int64_t(h[5]) << 16 | std::int64_t(h[6]) << 8 | h[7];
             if (!sidesFit(width, height, error))
                 return false;
             const int channels = h[9] == 2 ? 3 : h[9] == 4 ? 2 : h[9] == 6 ? 4 : 1;
-            const std::int64_t rowBytes = 1 + (width * channels * std::max(1, int(h[8])) + 7) / 8;
-            if (rowBytes * height > 1032 * std::int64_t(n) + (std::int64_t(1) << 20)) {
-                error = "the PNG file is too short for the image size its header gives";
-                return false;
-            }
+            rowBytes = (1 + (width * channels * std::max(1, int(h[8])) + 7) / 8) * height;
         }
+        if (std::memcmp(b + at + 4, "IDAT", 4) == 0)
+            idat += std::int64_t(length);
         if (!iccp)
             out.append(in.constData() + at, int(12 + length));
         at += 12 + length;
-        if (end)
-            return true;
+        if (end) {
+            ended = true;
+            break;
+        }
     }
-    if (at < n) {
+    if (!ended && at < n) {
         error = "the PNG file is damaged (a chunk runs past the end of the file)";
+        return false;
+    }
+    // Only the image data chunks back the rows: text, private and other chunks, however large,
+    // do not.
+    if (rowBytes > 1032 * idat + (std::int64_t(1) << 20)) {
+        error = "the PNG file is too short for the image size its header gives";
         return false;
     }
     return true;

@@ -1441,16 +1441,23 @@ import struct, sys, zlib
 def chunk(t, d):
     return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
 body = chunk(b"IHDR", struct.pack(">IIBBBBB", 20000, 20000, 8, 6, 0, 0, 0))
+if len(sys.argv) > 2:  # padded by a text chunk of that many bytes, which backs no row
+    body += chunk(b"tEXt", b"Comment\0" + b"x" * int(sys.argv[2]))
 body += chunk(b"IDAT", zlib.compress(b"\0" * 80001 * 64)) + chunk(b"IEND", b"")
 open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + body)
 )");
-    ASSERT_TRUE(shell("python3 " + dir.path() + "/huge.py " + path));
-    EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
-                  HostImage image;
-                  return Nemro::HostApp::readImage(path, image, why);
-              }, &error),
-              2);
-    EXPECT_EQ(error, "the PNG file is too short for the image size its header gives");
+    // Neither are the rows backed by chunks other than the image data: the same header after a
+    // 2 MB text chunk is refused the same.
+    for (const char* padding : {"", " 2000000"}) {
+        SCOPED_TRACE(padding);
+        ASSERT_TRUE(shell("python3 " + dir.path() + "/huge.py " + path + padding));
+        EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
+                      HostImage image;
+                      return Nemro::HostApp::readImage(path, image, why);
+                  }, &error),
+                  2);
+        EXPECT_EQ(error, "the PNG file is too short for the image size its header gives");
+    }
     const std::string flat = dir.path() + "/flat.png";
     ASSERT_TRUE(shell("convert -size 4000x4000 xc:gray50 -depth 8 -define png:compression-level=9 " + flat));
     EXPECT_EQ(inChildWithMemory(std::size_t(512) << 20, [&](std::string& why) {
