@@ -415,6 +415,15 @@ shared_ptr<DocumentData> DocumentBelow(const WorkSpace* workspace, const AdjustL
     return below;
 }
 
+// The layers' copies at every level that the workspace's own render graph holds (sharing their
+// pixels), for a render of the same layers on another thread; none without that graph.
+std::vector<Detail::SourceCopy> ShownSourceCopies(const WorkSpace* workspace)
+{
+    if (const auto* shown = dynamic_cast<const Detail::cSceneGraph*>(workspace->Graph()))
+        return shown->SourceCopies();
+    return {};
+}
+
 bool RenderComposite(const shared_ptr<DocumentData>& document, PixelPlane& out, int bound,
                      const std::vector<Detail::SourceCopy>& sources = {},
                      const std::function<void()>& rendered = {})
@@ -481,9 +490,7 @@ void PanelDroppers::PrepareSource(WorkSpace* workspace, const AdjustLayer* layer
         pending->done = true;
         return;
     }
-    std::vector<Detail::SourceCopy> sources;
-    if (const auto* shown = dynamic_cast<const Detail::cSceneGraph*>(workspace->Graph()))
-        sources = shown->SourceCopies();
+    std::vector<Detail::SourceCopy> sources = ShownSourceCopies(workspace);
     QThreadPool::globalInstance()->start(
         [pending, below = std::move(below), sources = std::move(sources), hook = sourceHook()]() mutable {
             if (hook) hook();
@@ -602,9 +609,7 @@ void HistogramCount::StartBelow(QObject* receiver, const WorkSpace* workspace, c
     // at every level it has shown (taken here, sharing their pixels).
     shared_ptr<DocumentData> below = DocumentBelow(workspace, layer);
     if (!below) return;
-    std::vector<Detail::SourceCopy> sources;
-    if (const auto* shown = dynamic_cast<const Detail::cSceneGraph*>(workspace->Graph()))
-        sources = shown->SourceCopies();
+    std::vector<Detail::SourceCopy> sources = ShownSourceCopies(workspace);
     Start(
         receiver,
         [below, bound, sources = std::move(sources), hook = sourceHook(),
